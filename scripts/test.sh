@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test, then runs the model
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh || exit 1
+jobs=$(nproc)
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+
+status=0
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
+  && cmake --build build --parallel "$jobs" \
+  && ctest --test-dir build --output-on-failure --parallel "$jobs" || status=1
+
+cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON \
+  -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF \
+  && cmake --build build-asan --parallel "$jobs" --target quenor_model_tests \
+  && ctest --test-dir build-asan -L model --output-on-failure --parallel "$jobs" || status=1
+
+exit $status

@@ -1,0 +1,165 @@
+#include "key_value.h"
+
+namespace {
+
+constexpr std::string_view kDelimiters = "= \t\n";
+
+bool IsDelimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
+
+std::size_t SkipBlanks(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+
+// Calls take(token) for every value token after the key and then cuts the
+// line after its first token, as an in-place split leaves it.
+template <typename Take>
+void SplitValues(std::string& line, Take take) {
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n && IsDelimiter(line[i])) ++i;
+  std::size_t keyEnd = i;
+  while (keyEnd < n && !IsDelimiter(line[keyEnd])) ++keyEnd;
+  std::size_t pos = keyEnd;
+  std::size_t index = 0;
+  while (pos < n) {
+    while (pos < n && IsDelimiter(line[pos])) ++pos;
+    if (pos >= n) break;
+    std::size_t end = pos;
+    while (end < n && !IsDelimiter(line[end])) ++end;
+    if (!take(index++, std::string_view(line).substr(pos, end - pos))) break;
+    pos = end;
+  }
+  line.resize(keyEnd);
+}
+
+template <typename T, typename Convert>
+bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert) {
+  if (!KeyMatches(line, key)) return false;
+  SplitValues(line, [&](std::size_t index, std::string_view token) {
+    if (index >= out.size()) return false;
+    out[index] = convert(token);
+    return true;
+  });
+  return true;
+}
+
+}  // namespace
+
+bool ReadLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) {
+    line.clear();
+    return false;
+  }
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool KeyMatches(std::string_view line, std::string_view key) {
+  line.remove_prefix(SkipBlanks(line));
+  key.remove_prefix(SkipBlanks(key));
+  if (line.empty() || key.empty()) return false;
+  return line.substr(0, key.size()) == key;
+}
+
+bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out) {
+  return ReadTokens(line, key, out, [](std::string_view t) { return ParseDouble(t); });
+}
+
+bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out) {
+  return ReadTokens(line, key, out, [](std::string_view t) { return ParseInt(t); });
+}
+
+bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out) {
+  return ReadTokens(line, key, out, [](std::string_view t) { return ParseInt(t) != 0; });
+}
+
+bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out) {
+  return ReadTokens(line, key, std::span<unsigned char>(&out, 1),
+                    [](std::string_view t) { return static_cast<unsigned char>(ParseInt(t) & 0xFF); });
+}
+
+bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen) {
+  int values[3] = {pen.color, pen.style, pen.width};
+  if (!ReadKeyInts(line, key, values)) return false;
+  pen.color = values[0];
+  pen.style = values[1];
+  pen.width = values[2];
+  return true;
+}
+
+void WriteKeyPen(std::ostream& out, std::string_view key, const TPen& pen) {
+  out << key << '=' << FmtInt(pen.color) << ' ' << FmtInt(pen.style) << ' '
+      << FmtInt(pen.width) << '\n';
+}
+
+bool ReadKeyString(const std::string& line, std::istream& in, std::string_view key,
+                   std::string& out) {
+  if (!KeyMatches(line, key)) return false;
+  out.clear();
+  std::string text;
+  bool any = false;
+  while (ReadLine(in, text) && text.find(kEndOfString) == std::string::npos) {
+    out += text;
+    out += "\r\n";
+    any = true;
+  }
+  if (any) out.resize(out.size() - 2);
+  return true;
+}
+
+void WriteKeyString(std::ostream& out, std::string_view key, std::string_view text,
+                    std::string_view markerIndent) {
+  out << key << "=\n";
+  std::size_t start = 0;
+  while (true) {
+    std::size_t lf = text.find('\n', start);
+    std::string_view piece = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    out << piece << '\n';
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  out << markerIndent << kEndOfString << " \n";
+}
+
+bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key,
+                 std::vector<double>& out) {
+  if (!KeyMatches(line, key)) return false;
+  out.clear();
+  std::string text;
+  while (ReadLine(in, text) && text.find(kEndOfData) == std::string::npos) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      while (pos < text.size() && IsDelimiter(text[pos])) ++pos;
+      if (pos >= text.size()) break;
+      std::size_t end = pos;
+      while (end < text.size() && !IsDelimiter(text[end])) ++end;
+      out.push_back(ParseDouble(std::string_view(text).substr(pos, end - pos)));
+      pos = end;
+    }
+  }
+  return true;
+}
+
+void WriteKeyData(std::ostream& out, std::string_view key, std::span<const double> values,
+                  std::string_view indent) {
+  out << key << "=\n";
+  for (double v : values) out << indent << FmtE9(v) << '\n';
+  out << indent << kEndOfData << '\n';
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && IsDelimiter(line[pos])) ++pos;
+    if (pos >= line.size()) break;
+    std::size_t end = pos;
+    while (end < line.size() && !IsDelimiter(line[end])) ++end;
+    tokens.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return tokens;
+}

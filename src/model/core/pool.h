@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "complex.h"
+
+class Prompter;
+class TComponentBase;
+class TDPoZeFilt;
+
+// Lends the memory components and filters need for their lifetime: 1000-point
+// complex and real arrays, 131072-point buffers and the emulator's filters.
+// A request takes the first slot given back, else a new block; a given-back
+// block keeps its contents. Nothing is freed before the pool itself.
+class TDPoZeFiltList {
+ public:
+  static constexpr int kMaxFilters = 1000;
+  static constexpr int kMaxBigBuffers = 1000;
+  static constexpr int kMaxComplexArrays = 10000;
+  static constexpr int kMaxRealArrays = 20000;
+  static constexpr int kArrayPoints = 1000;
+  static constexpr int kBigBufferPoints = 131072;
+
+  // The prompter, when given, hears about a full pool.
+  explicit TDPoZeFiltList(Prompter* prompter = nullptr);
+  ~TDPoZeFiltList();
+  TDPoZeFiltList(const TDPoZeFiltList&) = delete;
+  TDPoZeFiltList& operator=(const TDPoZeFiltList&) = delete;
+
+  // Null (after a message) when the pool is full.
+  TDPoZeFilt* GetFilter(TComponentBase* owner);
+  TComplex* GetBigBuffer(int* slot);
+  void ReleaseBigBuffer(int slot);
+  TComplex* GetComplexArray();
+  void ReleaseComplexArray(const TComplex* array);  // unknown addresses are ignored
+  double* GetRealArray();
+  void ReleaseRealArray(const double* array);
+
+  int filterCount() const;
+  int complexArrayCount() const;  // allocated, lent or given back
+  int realArrayCount() const;
+  int bigBufferCount() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};

@@ -1,0 +1,6 @@
+#include "random.h"
+
+TRandom& ProgramRandom() {
+  static TRandom generator;
+  return generator;
+}

@@ -1,0 +1,171 @@
+#include "text_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+NumText Finish(char* end, NumText& n) {
+  n.len = static_cast<std::size_t>(end - n.buf);
+  return n;
+}
+
+// printf writes "inf"/"nan" with their sign; to_chars does the same, but
+// spell it out so the output never depends on the library.
+bool NonFinite(double v, NumText& n) {
+  if (std::isfinite(v)) return false;
+  std::string_view s = std::isnan(v) ? (std::signbit(v) ? "-nan" : "nan")
+                                     : (v < 0 ? "-inf" : "inf");
+  s.copy(n.buf, s.size());
+  n.len = s.size();
+  return true;
+}
+
+NumText Scientific(double v, int precision) {
+  NumText n;
+  if (NonFinite(v, n)) return n;
+  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v, std::chars_format::scientific, precision);
+  return Finish(r.ptr, n);
+}
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+NumText FmtE9(double v) { return Scientific(v, 9); }
+NumText FmtE(double v) { return Scientific(v, 6); }
+
+NumText FmtFixed(double v, int decimals) {
+  NumText n;
+  if (NonFinite(v, n)) return n;
+  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v, std::chars_format::fixed, decimals);
+  return Finish(r.ptr, n);
+}
+
+NumText FmtF2(double v) { return FmtFixed(v, 2); }
+
+NumText FmtInt(long long v) {
+  NumText n;
+  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v);
+  return Finish(r.ptr, n);
+}
+
+double ParseDouble(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i >= text.size() || text[i] == '+' || text[i] == '-') return 0.0;
+  double value = 0.0;
+  auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  if (r.ec == std::errc::invalid_argument) return 0.0;
+  if (r.ec == std::errc::result_out_of_range) {
+    // strtod gives ±HUGE_VAL on overflow and a tiny value or 0 on underflow.
+    std::string_view digits = text.substr(i, static_cast<std::size_t>(r.ptr - (text.data() + i)));
+    auto e = digits.find_first_of("eE");
+    bool bigExponent = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] != '-';
+    value = bigExponent ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return negative ? -value : value;
+}
+
+int ParseInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long long value = 0;
+  constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kLimit) value = kLimit;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence starting at i, or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned cp = 0;
+  if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+  else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+  else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+  else return 0;
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr unsigned kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Windows-1252 code points of 0x80..0x9F; the five unassigned bytes map to
+// the C1 controls of the same value, as Windows does.
+constexpr unsigned kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t len = Utf8SequenceLength(bytes, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string DisplayText(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 && c <= 0x9F) AppendUtf8(out, kCp1252High[c - 0x80]);
+    else AppendUtf8(out, c);
+  }
+  return out;
+}
+
+void CutText(std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  std::size_t cut = maxBytes;
+  if (IsValidUtf8(text)) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  text.resize(cut);
+}

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "core/program_values.h"
+#include "core/random.h"
+
+namespace {
+
+class ResetGlobalsListener : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    ResetGlobals();
+    ProgramRandom().Seed(1);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Tests never need a display; listing them at build time runs without one.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobalsListener);
+  return RUN_ALL_TESTS();
+}

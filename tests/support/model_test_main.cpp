@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "core/program_values.h"
+#include "core/random.h"
+
+namespace {
+
+// Every test starts from the program-wide values of a fresh start.
+class ResetGlobalsListener : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    ResetGlobals();
+    ProgramRandom().Seed(1);
+    std::setlocale(LC_ALL, "C");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobalsListener);
+  return RUN_ALL_TESTS();
+}

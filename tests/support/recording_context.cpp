@@ -1,0 +1,37 @@
+#include "recording_context.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TestTempRoot() {
+  const char* t = std::getenv("QUENOR6TEMP");
+  return t && *t ? t : fs::temp_directory_path().string();
+}
+
+}  // namespace
+
+std::string MakeTestDir(const std::string& name) {
+  static std::atomic<int> counter{0};
+  fs::path dir = fs::path(TestTempRoot()) /
+                 (name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+std::string TestDataPath(const std::string& name) {
+  const char* d = std::getenv("QUENOR_TEST_DATA");
+  return std::string(d ? d : "tests/data") + "/" + name;
+}
+
+RecordingContext::RecordingContext()
+    : RecordingContext(AppPaths(MakeTestDir("resources"), MakeTestDir("config"), MakeTestDir("temp"))) {}
+
+RecordingContext::RecordingContext(AppPaths paths)
+    : HeadlessContext(std::move(paths), scriptedPrompter) {}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/headless_context.h"
+#include "scripted_prompter.h"
+
+// A headless context whose prompter is scripted and which records posted
+// updates and hook calls. Its directories live under the test's temp dir.
+struct ScriptedPrompterHolder {
+  ScriptedPrompter scriptedPrompter;
+};
+
+class RecordingContext : private ScriptedPrompterHolder, public HeadlessContext {
+ public:
+  RecordingContext();
+  explicit RecordingContext(AppPaths paths);
+
+  void postUpdate(int code) override { posted.push_back(code); }
+  bool optimizerVisible() const override { return optimizerShown; }
+  void closeActiveComponentDialog() override { hooks.push_back("closeDialog"); }
+  void rebindSettingsDialog() override { hooks.push_back("rebindSettings"); }
+  void designBecameCurrent(TGenFilter&) override { hooks.push_back("becameCurrent"); }
+
+  ScriptedPrompter& script() { return scriptedPrompter; }
+
+  std::vector<int> posted;
+  std::vector<std::string> hooks;
+  bool optimizerShown = false;
+};
+
+// A fresh directory under the test temp directory, removed by the caller's
+// fixture if it wishes; unique per call.
+std::string MakeTestDir(const std::string& name);
+// Path of a hand-written fixture in tests/data.
+std::string TestDataPath(const std::string& name);
