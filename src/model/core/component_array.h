@@ -1,0 +1,69 @@
+#pragma once
+#include <array>
+#include <vector>
+
+class TComponentBase;
+
+// Category lists, rebuilt on demand from the chain.
+enum ComponentList : int {
+  CL_ALL = 0,
+  CL_TOPLEVEL,
+  CL_RLC,
+  CL_SIGNAL_BLOCKS,
+  CL_GENERATORS,
+  CL_DRIVERS,
+  CL_GS_BLOCKS,
+  CL_NAIM_BIQUADS,
+  CL_GAINS,
+  CL_DELAYS,
+  CL_RADIATORS,
+  CL_IMPEDANCE,
+  CL_LOUDSPEAKERS,
+  CL_BAFFLES,
+  CL_BOXES,
+  CL_GEN_OP_GAIN,
+  CL_COUNT
+};
+
+// A design's chain of top-level components in creation order (group members
+// hang in their groups) and its 16 category lists.
+class TComponentArray {
+ public:
+  static constexpr int kCapacity = 1000;
+
+  TComponentArray() = default;
+  ~TComponentArray();
+  TComponentArray(const TComponentArray&) = delete;
+  TComponentArray& operator=(const TComponentArray&) = delete;
+
+  TComponentBase* head = nullptr;
+
+  const std::vector<TComponentBase*>& list(int which) const { return lists_[which]; }
+  int count(int which) const { return static_cast<int>(lists_[which].size()); }
+  TComponentBase* at(int which, int index) const { return lists_[which][index]; }
+
+  void Append(TComponentBase* component);
+  // Takes a component out of the chain; false when it is not in it.
+  bool Unlink(TComponentBase* component);
+  void Rebuild();
+  void ClearSelection();
+  // Radiator k was deleted: flags k+1..49 move down, flag 49 clears.
+  void RemoveRadiator(int k);
+  // Releases and deletes every component of the chain; empties the lists.
+  void Destroy();
+  // Files a component into a list; false (nothing written) when full.
+  bool File(int which, TComponentBase* component);
+
+  // Components alive in this design (chain, group members, value sets);
+  // the factory's capacity check counts these.
+  int liveCount = 0;
+
+ private:
+  std::array<std::vector<TComponentBase*>, CL_COUNT> lists_;
+};
+
+class TGenFilter;
+// The single factory: a new component of the type, or null after a message
+// (unknown id, or the design holds 1000 components already). The component
+// is not filed anywhere; the caller appends it and rebuilds.
+TComponentBase* CreateComponent(int typeId, TGenFilter* owner);
