@@ -43,7 +43,4 @@ class TGenFilter {
   std::string nickName = "New project";
   std::string projectDir;  // ends with the separator
   bool relativePaths = true;
-
- private:
-  std::unique_ptr<TGenSettings> ownSettings_;
 };
