@@ -1,12 +1,16 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <new>
 
 #include "complex.h"
 
 // Ready-made FFTW plans for every power of two from 2 to 131072 in both
-// directions. Unnormalised; forward uses e^(-j...).
+// directions, made once in the constructor so that no caller ever plans.
+// Unnormalised: a forward and a backward transform in a row multiply by n.
+// Forward uses e^(-j...). Arrays aligned like fftw_malloc's run SIMD plans;
+// any other alignment runs a second set of plans made for unaligned data.
 class TFFT {
  public:
   static constexpr int kMaxLog2 = 17;
@@ -32,6 +36,10 @@ class TFFT {
   struct Plans;
   Plans* plans_;
 };
+
+// FFTW's planner is not thread-safe: hold this while making or destroying any
+// FFTW plan anywhere in the program. Executing plans needs no lock.
+std::mutex& FftwPlannerMutex();
 
 // FFTW-aligned storage for buffers handed to TFFT.
 void* FftwMalloc(std::size_t bytes);

@@ -11,7 +11,13 @@ class TDPoZeFilt;
 // Lends the memory components and filters need for their lifetime: 1000-point
 // complex and real arrays, 131072-point buffers and the emulator's filters.
 // A request takes the first slot given back, else a new block; a given-back
-// block keeps its contents. Nothing is freed before the pool itself.
+// block keeps its contents. Nothing is freed before the pool itself. New
+// complex and real arrays are zero; new large buffers are FFTW-aligned and
+// not cleared. GUI thread only.
+//
+// Filters borrow large buffers from the pool that made them and give them
+// back when deleted; the pool deletes its filters first, so a filter made
+// elsewhere on this pool must be deleted before the pool.
 class TDPoZeFiltList {
  public:
   static constexpr int kMaxFilters = 1000;
@@ -21,14 +27,19 @@ class TDPoZeFiltList {
   static constexpr int kArrayPoints = 1000;
   static constexpr int kBigBufferPoints = 131072;
 
-  // The prompter, when given, hears about a full pool.
+  // The prompter, when given, hears about a full pool (once, until something
+  // is given back to that pool).
   explicit TDPoZeFiltList(Prompter* prompter = nullptr);
   ~TDPoZeFiltList();
   TDPoZeFiltList(const TDPoZeFiltList&) = delete;
   TDPoZeFiltList& operator=(const TDPoZeFiltList&) = delete;
 
   // Null (after a message) when the pool is full.
+  // The first filter whose isFree is set, else a new one; the filter comes
+  // with the new owner, isFree clear and both channel maps -1, its other
+  // settings as it was given back. Its owner gives it back by setting isFree.
   TDPoZeFilt* GetFilter(TComponentBase* owner);
+  // slot receives the buffer's index for ReleaseBigBuffer (-1 when refused).
   TComplex* GetBigBuffer(int* slot);
   void ReleaseBigBuffer(int slot);
   TComplex* GetComplexArray();
