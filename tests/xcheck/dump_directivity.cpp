@@ -1,0 +1,30 @@
+#include <cmath>
+#include <iostream>
+
+#include "core/helpers.h"
+#include "core/text_format.h"
+#include "dump_registry.h"
+
+namespace {
+
+// piston <radius m> <frequency Hz> <points>: x = k a sin(angle) and the
+// piston directivity at angles spread so that x covers [0.1, 10).
+int DumpPiston(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 2;
+  const double radius = ParseDouble(args[0]);
+  const double f = ParseDouble(args[1]);
+  const int points = ParseInt(args[2]);
+  const double k = 6.28318530718 * f / 344;
+  std::cout << "x,directivity\n";
+  for (int i = 0; i < points; ++i) {
+    const double x = 0.1 + (10.0 - 0.1) * i / points;
+    const double angle = std::asin(x / (k * radius));
+    std::cout << FmtE9(k * radius * std::sin(angle)) << ','
+              << FmtE9(PistonDirectivity(f, radius, angle, 0.2)) << '\n';
+  }
+  return 0;
+}
+
+const DumpRegistration registration("piston", DumpPiston);
+
+}  // namespace
