@@ -49,7 +49,7 @@ class TDPoZeFilt {
   double Rres = 0;  // cable resistance, ohm
   double Lind = 0;  // cable inductance, henry
   double Ccap = 0;  // protection capacitor, farad
-  int mapL = 0;  // output channel of the left signal; 0 none, -1 not mapped yet
+  int mapL = 0;  // output channel 1..10 of the left signal; 0 or -1: none
   int mapR = 0;
   int N_IIR = 8;  // IIR order, or the FFT size of the FIR convolution
   bool useIter = false;
