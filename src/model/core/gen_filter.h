@@ -7,8 +7,12 @@
 #include "component_array.h"
 #include "complex.h"
 #include "curve.h"
+#include "driver_set.h"
+#include "graph_assignment.h"
 
 class AppContext;
+class TAdmittanceMatrices;
+class TCompNode;
 class TComponentBase;
 class TGenSettings;
 
@@ -20,11 +24,14 @@ class TGenFilter {
   static constexpr int kPoints = 1000;
   static constexpr int kGraphPages = 16;
   static constexpr int kSetSlots = 9;  // entry 0 is no slot
+  static constexpr int kMaxSchematicPage = 9;
+  static constexpr int kRadiators = 50;
   static constexpr std::size_t kMaxShortText = 49;
   static constexpr std::size_t kMaxDescription = 199;
   static constexpr std::size_t kMaxCallOut = 999;
 
-  // A stored set (sharedSettings) takes the settings of `mainDesign`.
+  // A stored set (sharedSettings) takes the settings of `mainDesign`;
+  // otherwise the design makes its own.
   TGenFilter(AppContext& owner, bool sharedSettings, TGenFilter* mainDesign = nullptr);
   ~TGenFilter();
   TGenFilter(const TGenFilter&) = delete;
@@ -33,14 +40,110 @@ class TGenFilter {
   AppContext& context() const { return owner; }
   TGenSettings& Settings() const { return *settings; }
 
+  // Reads one document block whose header line the caller has consumed.
+  // False when the user declined to open a block of a newer release: the
+  // design then keeps what was read before the release line, and the rest
+  // of the file should not be read.
+  bool Load(std::istream& in);
+  // Writes the document block, header line included; with storeSets also
+  // the used stored sets. Leaves `modified` alone: only a save that reached
+  // the disk clears it (see project_file.h).
+  void Save(std::ostream& out);
+
+  // Data-file names as components write and read them (see project_paths.h);
+  // nothing happens while relativePaths is clear.
+  void MakeRelativePath(std::string& path) const;
+  void MakeAbsolutePath(std::string& path) const;
+
+  // Category lists, netlist, enclosure links, matrices, then the settings
+  // dialog is rebound.
+  void RebuildNetwork();
+  // Takes a component out of the chain and, with destroy, deletes it after
+  // the question "Do you really want to delete the component(s)"; a caller
+  // removing several passes the same confirmed flag so that it asks once.
+  // False when nothing was removed.
+  bool RemoveComponent(TComponentBase* c, bool destroy, bool* confirmed);
+  // Makes the design the shown one.
+  void Activate();
+  // Curves and ranges of the 16 graph pages; computes nothing.
+  GraphAssignment UpdateGraphs();
+  // A node pair of the transfer function names a node that does not exist.
+  bool IsTransferFunctionInvalid() const;
+  // Components reload their data files onto the current grid.
+  void ReloadData();
+
+  // The simulation road: component precompute, solve, totals. Nothing
+  // happens in edit mode.
+  void Simulate();
+  void ComputeComponents();
+  void SolveNetwork(int node = 0);
+  void ComputeTotals();
+
+  // The stored set in slot k (1..8), or null.
+  TGenFilter* StoredSet(int k) const;
+  // Puts a design into slot k (1..8), freeing any set held there; its name
+  // becomes the slot's name.
+  void PutStoredSet(int k, std::unique_ptr<TGenFilter> set);
+
   AppContext& owner;
+  std::unique_ptr<TCompNode> nodes;
   TComponentArray components;
+  std::unique_ptr<TAdmittanceMatrices> matrices;
   TGenSettings* settings = nullptr;
   bool sharedSettings = false;
-  int page = 0;  // schematic page shown, 0..9
+
+  std::array<TComplex, kPoints> impedanceSum{};
+  std::array<double, kPoints> zMag{};
+  std::array<double, kPoints> zPhase{};
+  TCurve zCurveMag;
+  TCurve zCurvePhase;
+  std::array<TComplex, kPoints> pressureSum{};
+  std::array<double, kPoints> splMag{};
+  std::array<double, kPoints> splPhase{};
+  std::array<double, kPoints> groupDelay{};
+  TCurve hCurveMag;
+  TCurve hCurvePhase;
+  TCurve hCurveGDelay;
+  std::array<int, 2> tfNum{0, 1};  // numerator V(second) - V(first)
+  std::array<int, 2> tfDen{0, 1};
+  bool tfShow = false;
+  std::array<double, kPoints> tfMag{};
+  std::array<double, kPoints> tfPhase{};
+  TCurve tfCurveMag;
+  TCurve tfCurvePhase;
+
+  TDriverSet driverSet;
   bool editMode = true;
-  bool modified = false;
+  std::string author;
+  std::string description;  // lines separated by CR LF
   std::string nickName = "New project";
+  std::string fileName;
+  std::array<TRectD, kGraphPages> legend{};
+  std::array<TRectD, kGraphPages> callout{};
+  std::array<std::string, kGraphPages> callOutText{};
+  // Horizontal and vertical polar map, laid out by the graph window.
+  std::array<std::vector<double>, 2> polarMap{};
+  std::array<int, 2> schematicScroll{};
+  std::array<bool, kRadiators> radiator{};
+  bool singular = false;
+  int page = 0;  // schematic page shown, 0..9
+  std::array<int, 4> release{};
+  bool modified = false;
+  bool toleranceRun = false;
+  bool powerSweepPass = false;
   std::string projectDir;  // ends with the separator
+  bool storeSets = false;
+  std::string storeText;
+  std::array<std::string, kSetSlots> setName{};
+  std::array<bool, kSetSlots> setUsed{};
+  std::array<std::unique_ptr<TGenFilter>, kSetSlots> sets{};
+  int setNum = 0;
   bool relativePaths = true;
+
+ private:
+  bool ReadStoredSet(std::istream& in, int* previousSlot);
+  void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
+                 const char* title);
+
+  std::unique_ptr<TGenSettings> ownSettings_;
 };

@@ -1,0 +1,59 @@
+#include "braced_block.h"
+
+#include "key_value.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Every end marker (text, data, group list) begins so.
+constexpr std::string_view kEndMarkerStem = "<##++--ENDOF";
+
+}  // namespace
+
+bool StartsMultiLineValue(const std::string& line) {
+  const std::string_view t = Trimmed(line);
+  return !t.empty() && t.back() == '=';
+}
+
+bool EndsMultiLineValue(const std::string& line) {
+  return line.find(kEndMarkerStem) != std::string::npos;
+}
+
+BracedBlock ReadBracedBlock(std::istream& in) {
+  BracedBlock block;
+  std::string line;
+  int depth = 0;
+  bool inText = false;
+  while (ReadLine(in, line)) {
+    if (block.lines.empty()) {
+      const std::string_view t = Trimmed(line);
+      if (t.empty()) continue;
+      if (t != "{") {
+        block.strayLine = std::move(line);
+        return block;
+      }
+    }
+    block.lines.push_back(line);
+    if (inText) {
+      inText = !EndsMultiLineValue(line);
+      continue;
+    }
+    const std::string_view t = Trimmed(line);
+    if (t == "{") {
+      ++depth;
+    } else if (t == "}") {
+      if (--depth <= 0) {
+        block.complete = true;
+        return block;
+      }
+    } else if (StartsMultiLineValue(line)) {
+      inText = true;
+    }
+  }
+  return block;
+}

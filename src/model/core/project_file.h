@@ -1,0 +1,45 @@
+#pragma once
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class AppContext;
+class Prompter;
+class TGenFilter;
+
+// Reading and writing whole project files: one or more document blocks, one
+// design each (a file with several is a session).
+
+struct ProjectReadResult {
+  bool opened = false;  // the file could be opened at all
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+};
+
+// Reads every document block of a file. Each design gets the file's
+// directory as its projectDir; a file of one block also gives its path as
+// the design's fileName. Each design's network is rebuilt and, unless it is
+// in edit mode, simulated. Reading stops after a block of a newer release
+// the user declined to open.
+ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context);
+// The same from a stream; projectDir ends with its separator.
+std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
+                                                           const std::string& projectDir);
+
+// Writes the designs as the blocks of one file, atomically: on failure the
+// old file is unchanged, a warning with the path and the reason goes to the
+// prompter and the designs stay modified. Data-file names are written
+// relative to the file's own directory. Every design carries its stored
+// sets. Clears `modified` of the designs written only on success.
+bool WriteProjectFile(const std::string& path, const std::vector<TGenFilter*>& designs,
+                      Prompter& prompter);
+// File > Save as: writes the design alone; on success it takes the path as
+// its fileName and the path's directory as its projectDir.
+bool SaveDesignAs(TGenFilter& design, const std::string& path, Prompter& prompter);
+
+// In-memory copies (clone, store areas): the design's block as it would be
+// written, and a block read back into a fresh design. ReadDesignBlock reads
+// the header line itself and fails when it is not a document block.
+void WriteDesignBlock(std::ostream& out, TGenFilter& design);
+bool ReadDesignBlock(std::istream& in, TGenFilter& design);

@@ -1,0 +1,100 @@
+#include "project_paths.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+char SeparatorOf(std::string_view projectDir) {
+  return projectDir.find('/') != std::string_view::npos ? '/' : '\\';
+}
+
+bool SameCharacter(char a, char b) { return a == b || (IsSeparator(a) && IsSeparator(b)); }
+
+std::string WithSeparator(std::string_view text, char sep) {
+  std::string out(text);
+  std::replace_if(out.begin(), out.end(), IsSeparator, sep);
+  return out;
+}
+
+bool IsParentStep(std::string_view path, std::size_t at) {
+  return path.size() >= at + 3 && path[at] == '.' && path[at + 1] == '.' && IsSeparator(path[at + 2]);
+}
+
+bool IsAbsolute(std::string_view path) {
+  if (path.empty()) return false;
+  if (IsSeparator(path[0])) return true;
+  const unsigned char first = static_cast<unsigned char>(path[0]);
+  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return letter && path.size() >= 2 && path[1] == ':';
+}
+
+int CountParts(std::string_view text) {
+  int parts = 0;
+  bool inPart = false;
+  for (char c : text) {
+    if (IsSeparator(c)) {
+      inPart = false;
+    } else if (!inPart) {
+      inPart = true;
+      ++parts;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+void MakeRelativePath(std::string& path, std::string_view projectDir) {
+  if (path.find('*') != std::string::npos) return;
+  const char sep = SeparatorOf(projectDir);
+  const std::string up = std::string("..") + sep;
+
+  std::size_t count = 0;
+  const std::size_t limit = std::min(path.size(), projectDir.size());
+  while (count < limit && SameCharacter(path[count], projectDir[count])) ++count;
+  while (count > 0 && !(count < path.size() && IsSeparator(path[count]))) --count;
+  if (count <= 5) return;
+  if (IsSeparator(path[count]) && count + 1 < path.size()) ++count;
+
+  std::string result;
+  if (count < projectDir.size()) {
+    const int steps = std::max(1, CountParts(projectDir.substr(count)));
+    for (int i = 0; i < steps; ++i) result += up;
+  }
+  result += WithSeparator(std::string_view(path).substr(count), sep);
+  path = std::move(result);
+}
+
+void MakeAbsolutePath(std::string& path, std::string_view projectDir) {
+  if (path.find('*') != std::string::npos || path.empty() || projectDir.empty()) return;
+  const char sep = SeparatorOf(projectDir);
+
+  int steps = 0;
+  std::size_t rest = 0;
+  while (IsParentStep(path, rest)) {
+    ++steps;
+    rest += 3;
+  }
+  if (steps > 0) {
+    // Climb one directory per step: cut projectDir just after the separator
+    // that ends the parent's name.
+    std::size_t keep = projectDir.size();
+    for (std::size_t i = projectDir.size() >= 2 ? projectDir.size() - 2 : 0;; --i) {
+      keep = i + 1;
+      if (IsSeparator(projectDir[i]) && --steps == 0) break;
+      if (i == 0) break;
+    }
+    path = std::string(projectDir.substr(0, keep)) + WithSeparator(std::string_view(path).substr(rest), sep);
+    return;
+  }
+  if (IsAbsolute(path)) return;
+  path = std::string(projectDir) + WithSeparator(path, sep);
+}
+
+std::string DirectoryOfPath(std::string_view path) {
+  const std::size_t last = path.find_last_of("/\\");
+  if (last == std::string_view::npos) return {};
+  return std::string(path.substr(0, last + 1));
+}
