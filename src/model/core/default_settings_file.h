@@ -1,0 +1,18 @@
+#pragma once
+#include "atomic_file.h"
+
+class AppPaths;
+class Prompter;
+class TGenSettings;
+
+// The default settings of new designs: one settings block alone in
+// "Quenor_gensettings_default.kav" in the per-user directory (the program's
+// own directory is read-only).
+
+// "Save as default": writes the block atomically; the caller reports a
+// failure.
+WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths);
+
+// File > New: reads the block into freshly made settings. False, with the
+// settings untouched, when there is no such file.
+bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter);

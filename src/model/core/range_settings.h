@@ -1,0 +1,34 @@
+#pragma once
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace gensettings {
+
+// One selectable range set: the working range the grid spans, the displayed
+// range, the number of grid points and the input voltage.
+struct RangeSettings {
+  static constexpr double kDefaultFLow = 20;
+  static constexpr double kDefaultFHigh = 20000;
+  static constexpr double kDefaultFLowW = 1;
+  static constexpr double kDefaultFHighW = 50000;
+  static constexpr int kDefaultNPoint = 500;
+  static constexpr double kDefaultVIn = 1.0;
+
+  double fLow = kDefaultFLow;      // displayed range (Hz)
+  double fHigh = kDefaultFHigh;
+  double fLowW = kDefaultFLowW;    // working range (Hz): the grid spans it
+  bool logFScale = true;           // logarithmic, else linear spacing
+  int nPoint = kDefaultNPoint;     // 50, 100, 200, 500 or 1000 in the dialog
+  int index = 0;                   // number of the set, 0..7
+  double vIn = kDefaultVIn;        // circuit input voltage (V)
+  double fHighW = kDefaultFHighW;
+
+  // Every default but the spacing, which an older block may not state.
+  void ResetKeepingSpacing();
+  void Save(std::ostream& out) const;
+  // Reads the block when line is this set's header; otherwise nothing.
+  void Load(std::string& line, std::istream& in);
+};
+
+}  // namespace gensettings
