@@ -34,7 +34,8 @@ class TDPoZeFiltList {
   TDPoZeFiltList(const TDPoZeFiltList&) = delete;
   TDPoZeFiltList& operator=(const TDPoZeFiltList&) = delete;
 
-  // Null (after a message) when the pool is full.
+  // Every Get* returns null (after a message) when its pool is full.
+
   // The first filter whose isFree is set, else a new one; the filter comes
   // with the new owner, isFree clear and both channel maps -1, its other
   // settings as it was given back. Its owner gives it back by setting isFree.
