@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "core/app_context.h"
+#include "core/app_paths.h"
+
+class ComponentEditorRegistry;
+
+// The running program as the model sees it: owns the FFT cache (made first)
+// and the array pool, posts update codes to the main window as UpdateEvents
+// and keeps track of the one open component dialog.
+class GuiContext : public AppContext {
+ public:
+  // updateReceiver gets the posted update codes; dialogOwner owns the
+  // component dialogs (both are the main window in the program). The
+  // registry defaults to the program-wide one.
+  GuiContext(AppPaths paths, Prompter& prompter, QObject* updateReceiver, QWidget* dialogOwner,
+             const ComponentEditorRegistry* editors = nullptr);
+  ~GuiContext() override;
+  GuiContext(const GuiContext&) = delete;
+  GuiContext& operator=(const GuiContext&) = delete;
+
+  TDPoZeFiltList& pool() override { return *pool_; }
+  TFFT& fft() override { return *fft_; }
+  Prompter& prompter() override { return prompter_; }
+  const AppPaths& paths() const override { return paths_; }
+
+  // Queued, never sent: the receiver handles it after the caller returns.
+  void postUpdate(int code) override;
+
+  bool openComponentEditor(TComponentBase& component, EditAction action, int x, int y) override;
+  void closeActiveComponentDialog() override;
+  bool hasActiveComponentDialog() const override { return !activeDialog_.isNull(); }
+
+  // Set by a dialog when it opens; a dialog that closes clears it only when
+  // it is still the one named (another may have taken its place).
+  void setActiveComponentDialog(QWidget* dialog) { activeDialog_ = dialog; }
+  void clearActiveComponentDialog(QWidget* dialog);
+  QWidget* activeComponentDialog() const { return activeDialog_; }
+
+ private:
+  AppPaths paths_;
+  Prompter& prompter_;
+  QPointer<QObject> updateReceiver_;
+  QPointer<QWidget> dialogOwner_;
+  const ComponentEditorRegistry& editors_;
+  std::unique_ptr<TFFT> fft_;
+  std::unique_ptr<TDPoZeFiltList> pool_;
+  QPointer<QWidget> activeDialog_;
+};

@@ -1,0 +1,58 @@
+#include "message_box_prompter.h"
+
+#include <QMessageBox>
+
+#include "core/text_format.h"
+
+namespace {
+
+// Model texts are bytes from files of any age: UTF-8 shows as it is, older
+// Windows-1252 text is decoded.
+QString ToQString(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
+
+std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+                                     const std::string& caption) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setIcon(icon);
+  box->setWindowTitle(ToQString(caption));
+  box->setText(ToQString(text));
+  box->setTextFormat(Qt::PlainText);
+  return box;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& text,
+                                            const std::string& caption) {
+  auto box = MakeBox(parent, QMessageBox::Warning, text, caption);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->setDefaultButton(QMessageBox::Ok);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string& text,
+                                             const std::string& caption, Prompter::Buttons buttons) {
+  auto box = MakeBox(parent, QMessageBox::Question, text, caption);
+  const bool withCancel = buttons == Prompter::Buttons::YesNoCancel;
+  box->setStandardButtons(withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                     : QMessageBox::Yes | QMessageBox::No);
+  box->setDefaultButton(QMessageBox::Yes);
+  // Escape and the close button mean the cautious answer.
+  box->setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+  return box;
+}
+
+void QMessageBoxPrompter::warning(const std::string& text, const std::string& caption) {
+  makeWarningBox(parent_, text, caption)->exec();
+}
+
+Prompter::Answer QMessageBoxPrompter::question(const std::string& text, const std::string& caption,
+                                               Buttons buttons) {
+  auto box = makeQuestionBox(parent_, text, caption, buttons);
+  box->exec();
+  switch (box->standardButton(box->clickedButton())) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::YesNoCancel && !box->clickedButton() ? Answer::Cancel : Answer::No;
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "core/prompter.h"
+
+class QMessageBox;
+
+// The boxes the prompter shows, built apart from showing them so their text,
+// caption, icon and buttons can be checked without running a dialog.
+std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& text,
+                                            const std::string& caption);
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string& text,
+                                             const std::string& caption, Prompter::Buttons buttons);
+
+// Every user message as a modal message box owned by the main window:
+// warnings with the warning icon and OK, questions with the question icon
+// and Yes/No or Yes/No/Cancel.
+class QMessageBoxPrompter : public Prompter {
+ public:
+  explicit QMessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+  QWidget* parent() const { return parent_; }
+
+  void warning(const std::string& text, const std::string& caption) override;
+  Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
