@@ -27,7 +27,7 @@ std::string MakeTestDir(const std::string& name) {
 
 std::string TestDataPath(const std::string& name) {
   const char* d = std::getenv("QUENOR_TEST_DATA");
-  return std::string(d ? d : "tests/data") + "/" + name;
+  return std::string(d && *d ? d : QUENOR_SOURCE_TEST_DATA) + "/" + name;
 }
 
 RecordingContext::RecordingContext()

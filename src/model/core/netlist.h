@@ -7,10 +7,11 @@ class TComponentArray;
 // no nodes beyond ground.
 class TCompNode {
  public:
+  virtual ~TCompNode() = default;
   // Numbers the nodes of the components filed in CL_ALL.
   void Build(TComponentArray& components);
   // Highest node number in use; 0 (ground only) for now.
-  int GetMaxNode() const { return maxNode_; }
+  virtual int GetMaxNode() const { return maxNode_; }
 
  private:
   int maxNode_ = 0;
