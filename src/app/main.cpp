@@ -7,12 +7,14 @@
 #include "core/gui_context.h"
 #include "core/message_box_prompter.h"
 #include "core/random.h"
+#include "core/termination_signals.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quenor");
   InstallFontSubstitutions();
+  QuitOnTerminationSignals();
   ProgramRandom().Seed(static_cast<std::uint32_t>(
       std::chrono::system_clock::now().time_since_epoch().count()));
 
