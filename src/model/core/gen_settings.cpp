@@ -1,5 +1,6 @@
 #include "gen_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app_context.h"
@@ -51,7 +52,9 @@ TGenSettings::TGenSettings(AppContext* ownerContext)
 
 void TGenSettings::BuildFrequencyGrid() {
   const RangeSettings& range = *activeRange;
-  const int n = range.nPoint;
+  // Loaded files are repaired and the dialog offers only valid counts; the
+  // clamp only keeps a stray caller inside the arrays.
+  const int n = std::clamp(range.nPoint, 2, kMaxFreqPoints);
   const double fL = range.fLowW;
   const double fH = range.fHighW;
   if (range.logFScale) {
