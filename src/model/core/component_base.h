@@ -51,8 +51,8 @@ class TComponentBase {
 
   // 0: gives workArray back to the pool.
   virtual ~TComponentBase();
-  // 1: highest num among the owner's CL_ALL of this type (acoustic kinds
-  // share one sequence), 0 when none.
+  // 1: raises *max to the highest num among the owner's CL_ALL that shares
+  // the numbering of typeId (SharesNumbering); the caller starts it at 0.
   virtual void GetMaxNumber(int typeId, int* max);
   virtual void StoreValues(int index) {}                           // 2
   virtual void RestoreValues(int index) {}                         // 3
@@ -61,7 +61,9 @@ class TComponentBase {
   virtual void RemapReferences(int* count, const std::vector<TRefPair>& pairs);  // 6, forwards
   virtual void ReleaseData() {}                                    // 7
   virtual void ReloadData();                                       // 8, forwards
-  virtual TComponentGroup* FindGroupOf(TComponentBase* member);    // 9, forwards
+  // 9, forwards. The group hands itself back as a component; a group kind
+  // may narrow the result type (covariant override).
+  virtual TComponentBase* FindGroupOf(TComponentBase* member);
   virtual void UpdateGeometry();                                   // 10
   virtual int HitTest(int x, int y);                               // 11, pixels
   virtual bool PtInBounds(int x, int y);                           // 12, pixels
@@ -106,9 +108,19 @@ class TComponentBase {
   // Curves this kind hands to a graph page beyond the common ones (cone
   // excursion, air speed, throat impedance, in-box pressure, per-unit SPL).
   virtual std::vector<TCurve*> PageCurves(int graphPage) { return {}; }
+  // The component a radiation element (82) files into CL_RADIATORS: itself
+  // here; the radiation element answers with what it references.
+  virtual TComponentBase* RadiatorEntry() { return this; }
+  // A group answers true while it is an enclosure group shown as a card.
+  virtual bool ShownAsEnclosureCard() { return false; }
 
   // Non-virtual operations.
   void SetNumber(int newNum);
+  // Whether `other` counts for the running number of a new component of
+  // forType asked through this one: the same type, or any acoustic kind for
+  // the types 80..86 or when asked through a T/S driver (a Klippel element
+  // counts only Klippel elements).
+  bool SharesNumbering(const TComponentBase& other, int forType) const;
   bool IsInEnclosureCard(TGenFilter* design);
   int FindPinOnLead(int x, int y, int onPage);
   void ExtendRect(GridRect* r);
@@ -122,8 +134,14 @@ class TComponentBase {
   bool LoadHeader(std::istream& in);
   // Offers one header line to the common keys; true when one matched.
   bool LoadHeaderLine(std::string& line, std::istream& in);
-  // Writes the common header lines (no "  {").
+  // Writes the common header lines (no "  {"), stamping `release` with
+  // kRelease first.
   void SaveHeader(std::ostream& out);
+  // The same lines with `release` as it stands (a stand-in keeps the stamp
+  // it read).
+  void WriteHeaderLines(std::ostream& out) const;
+  // Position of label k (0..2) in grid units, rotated.
+  GridPoint GetLabelPos(int k);
 
   void* notifyTarget = nullptr;  // window a value dialog notifies (GUI handle)
   int lastPinIndex = 0;

@@ -1,0 +1,70 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class TComponentBase;
+
+// Tolerance of a parameter: during a tolerance run the value is taken times
+// 1 + tup when useUp is set, else times 1 + tdown.
+struct TTolerance {
+  bool enable = false;
+  double tup = 0.1;
+  double tdown = -0.1;
+  bool useUp = false;
+};
+
+// One named, optimisable, tolerance-analysed value of a component, with its
+// limits, display formats and the rule of its arrow-key steps. It saves
+// itself as eight key lines inside its component's section.
+class TComp {
+ public:
+  static constexpr std::size_t kMaxFormat = 19;
+  static constexpr std::size_t kMaxName = 99;
+  static constexpr std::size_t kMaxUnit = 21;
+
+  TComp(TComponentBase* owner, int stepMode, std::string name, double value, double min,
+        double max, std::string valueFormat, std::string smallFormat, std::string unit,
+        double scale);
+
+  // Clamps into the soft limits; an exceeded limit leaves a pending message
+  // for the optimizer.
+  void SetValue(double v);
+  // One arrow-key step by stepMode, clamped to the hard limits; a soft limit
+  // passed moves with the value.
+  void StepUp();
+  void StepDown();
+  // prefix + "*" + name for a marked optimizer target, else prefix + name.
+  const std::string& GetDisplayName(bool mark, std::string_view prefix);
+  // valueFormat for 0, smallFormat for 1.
+  const std::string& GetFormat(int which) const;
+  void Save(std::ostream& out, std::string_view indent) const;
+  // Offers one line to the eight keys; true when one matched.
+  bool Load(std::string& line);
+  // The key stem: the name with blanks turned into "_".
+  std::string KeyStem() const;
+
+  std::string valueFormat;
+  std::string smallFormat;
+  double val = 0.0;
+  double minVal = 0.0;
+  double maxVal = 0.0;
+  double hardMin = 0.0;  // arrow-key limits; never saved
+  double hardMax = 0.0;
+  double scale = 1.0;    // shown number = value times scale
+  bool opt = true;
+  std::string name;
+  std::string displayName;
+  bool optUp = false;
+  std::string unit;
+  TTolerance tol;
+  bool fixed = false;
+  bool showInLabel = false;
+  bool showInGrid = false;
+  TComponentBase* owner = nullptr;
+  int stepMode = 0;
+
+ private:
+  double StepDelta() const;
+  double Stepped(bool up) const;
+};

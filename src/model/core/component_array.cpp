@@ -1,0 +1,68 @@
+#include "component_array.h"
+
+#include <algorithm>
+
+#include "component_base.h"
+
+TComponentArray::~TComponentArray() { Destroy(); }
+
+void TComponentArray::Append(TComponentBase* component) {
+  if (!component) return;
+  TComponentBase** link = &head;
+  while (*link) {
+    if (*link == component) return;  // already chained; a second link would loop
+    link = &(*link)->next;
+  }
+  *link = component;
+}
+
+bool TComponentArray::Unlink(TComponentBase* component) {
+  for (TComponentBase** link = &head; *link; link = &(*link)->next) {
+    if (*link != component) continue;
+    *link = component->next;
+    component->next = nullptr;
+    // Keep no dangling entries until the next rebuild.
+    for (auto& list : lists_) std::erase(list, component);
+    return true;
+  }
+  return false;
+}
+
+void TComponentArray::Rebuild() {
+  for (auto& list : lists_) list.clear();
+  if (head) head->AddToArray(this);
+}
+
+bool TComponentArray::File(int which, TComponentBase* component) {
+  if (which < 0 || which >= CL_COUNT) return false;
+  auto& list = lists_[which];
+  if (static_cast<int>(list.size()) >= kCapacity) return false;
+  list.push_back(component);
+  return true;
+}
+
+void TComponentArray::ClearSelection() {
+  for (TComponentBase* c : lists_[CL_ALL]) c->ClearSelection();
+}
+
+void TComponentArray::RemoveRadiator(int k) {
+  constexpr int last = TComponentBase::kMaxRadiators - 1;
+  if (k < 0 || k > last) return;
+  for (TComponentBase* c : lists_[CL_ALL]) {
+    auto& flags = c->optToRadiator;
+    std::copy(flags.begin() + k + 1, flags.end(), flags.begin() + k);
+    flags[last] = false;
+  }
+}
+
+void TComponentArray::Destroy() {
+  for (auto& list : lists_) list.clear();
+  TComponentBase* c = head;
+  head = nullptr;
+  while (c) {
+    TComponentBase* following = c->next;
+    c->ReleaseData();
+    delete c;
+    c = following;
+  }
+}

@@ -1,0 +1,23 @@
+#include "app_context.h"
+#include "component_array.h"
+#include "gen_filter.h"
+#include "opaque_component.h"
+#include "prompter.h"
+
+TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
+  if (!owner) return nullptr;
+  // Capacity first: a full design refuses every id, known or not. Every
+  // component alive in the design counts, value-set members included.
+  if (owner->components.liveCount >= TComponentArray::kCapacity) {
+    owner->context().prompter().warning("Max number of components reached", "Create component");
+    return nullptr;
+  }
+  // The id is checked whole: a byte cut would turn 277 into a resistor.
+  if (!IsKnownComponentType(typeId)) {
+    owner->context().prompter().warning(
+        "Is the project file created with a newer release of Quenor?", "Unknown component");
+    return nullptr;
+  }
+  // Every kind is kept as read until its own class exists.
+  return new OpaqueComponent(typeId, owner);
+}
