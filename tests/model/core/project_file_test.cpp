@@ -307,3 +307,16 @@ TEST(ProjectFile, ASlotReadTwiceKeepsTheLaterSet) {
   EXPECT_EQ(designs[0]->StoredSet(3), nullptr);
   EXPECT_EQ(designs[0]->StoredSet(2)->setNum, 2);
 }
+
+TEST(ProjectFile, LongTextsAreCutWithoutSplittingACharacter) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  d.nickName = std::string(48, 'N') + "\xC3\xA9";        // 50 bytes, "é" at the cut
+  d.description = std::string(198, 'd') + "\r\nmore";   // the cut falls inside CR LF
+  d.callOutText[5] = std::string(1200, 'c');
+  auto designs = ReadText(Written(d), ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  EXPECT_EQ(designs[0]->nickName, std::string(48, 'N'));
+  EXPECT_EQ(designs[0]->description, std::string(198, 'd'));
+  EXPECT_EQ(designs[0]->callOutText[5].size(), TGenFilter::kMaxCallOut);
+}
