@@ -1,5 +1,6 @@
 #include "app_context.h"
 #include "component_array.h"
+#include "component_kinds.h"
 #include "gen_filter.h"
 #include "opaque_component.h"
 #include "prompter.h"
@@ -18,6 +19,7 @@ TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
         "Is the project file created with a newer release of Quenor?", "Unknown component");
     return nullptr;
   }
-  // Every kind is kept as read until its own class exists.
+  if (TComponentBase* built = CreateBuiltKind(typeId, owner)) return built;
+  // A kind without its own class yet is kept as read.
   return new OpaqueComponent(typeId, owner);
 }
