@@ -4,6 +4,7 @@
 
 #include "core/program_values.h"
 #include "core/random.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ class ResetGlobalsListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallTestEnvironment();
   // Tests never need a display; listing them at build time runs without one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

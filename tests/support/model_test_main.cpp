@@ -4,6 +4,7 @@
 
 #include "core/program_values.h"
 #include "core/random.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ResetGlobalsListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallTestEnvironment();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobalsListener);
   return RUN_ALL_TESTS();
