@@ -7,13 +7,21 @@
 TComponentArray::~TComponentArray() { Destroy(); }
 
 void TComponentArray::Append(TComponentBase* component) {
-  if (!component) return;
-  TComponentBase** link = &head;
-  while (*link) {
-    if (*link == component) return;  // already chained; a second link would loop
-    link = &(*link)->next;
+  // A linked component is in a chain already; a second link would loop.
+  if (!component || component->next || component == tail_) return;
+  if (!tail_) {
+    // Find the end once; later appends go straight there (a file of 1000
+    // sections would otherwise walk the chain 1000 times).
+    TComponentBase** link = &head;
+    while (*link) {
+      if (*link == component) return;
+      link = &(*link)->next;
+    }
+    *link = component;
+  } else {
+    tail_->next = component;
   }
-  *link = component;
+  tail_ = component;
 }
 
 bool TComponentArray::Unlink(TComponentBase* component) {
@@ -21,6 +29,7 @@ bool TComponentArray::Unlink(TComponentBase* component) {
     if (*link != component) continue;
     *link = component->next;
     component->next = nullptr;
+    if (component == tail_) tail_ = nullptr;
     // Keep no dangling entries until the next rebuild.
     for (auto& list : lists_) std::erase(list, component);
     return true;
@@ -59,6 +68,7 @@ void TComponentArray::Destroy() {
   for (auto& list : lists_) list.clear();
   TComponentBase* c = head;
   head = nullptr;
+  tail_ = nullptr;
   while (c) {
     TComponentBase* following = c->next;
     c->ReleaseData();

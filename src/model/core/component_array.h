@@ -36,6 +36,8 @@ class TComponentArray {
   TComponentArray(const TComponentArray&) = delete;
   TComponentArray& operator=(const TComponentArray&) = delete;
 
+  // First of the chain. The chain changes only through Append, Unlink and
+  // Destroy, which keep the end of the chain at hand.
   TComponentBase* head = nullptr;
 
   const std::vector<TComponentBase*>& list(int which) const { return lists_[which]; }
@@ -60,6 +62,7 @@ class TComponentArray {
 
  private:
   std::array<std::vector<TComponentBase*>, CL_COUNT> lists_;
+  TComponentBase* tail_ = nullptr;  // last of the chain, or null to look it up
 };
 
 class TGenFilter;

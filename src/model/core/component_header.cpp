@@ -1,5 +1,6 @@
 // The common header of a component's section in the project file.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "component_base.h"
@@ -9,8 +10,16 @@
 
 namespace {
 
-std::string PinKey(int i) { return "pt[" + std::string(FmtInt(i).view()) + "]"; }
-std::string LabelKey(int k) { return "pt[T" + std::string(FmtInt(k).view()) + "]"; }
+// Keys made once: every header line of every section is offered to them.
+const std::string& PinKey(int i) {
+  static const std::array<std::string, 9> keys = {"pt[0]", "pt[1]", "pt[2]", "pt[3]", "pt[4]",
+                                                  "pt[5]", "pt[6]", "pt[7]", "pt[8]"};
+  return keys[static_cast<std::size_t>(i)];
+}
+const std::string& LabelKey(int k) {
+  static const std::array<std::string, 3> keys = {"pt[T0]", "pt[T1]", "pt[T2]"};
+  return keys[static_cast<std::size_t>(k)];
+}
 
 void WritePoint(std::ostream& out, const std::string& key, GridPoint p) {
   out << "  " << key << '=' << FmtInt(p.x) << ' ' << FmtInt(p.y) << '\n';
