@@ -1,5 +1,7 @@
 #include "component_editor_registry.h"
 
+#include "core/component_base.h"
+
 void ComponentEditorRegistry::registerOpener(int typeId, Opener opener) {
   openers_[typeId] = std::move(opener);
 }
@@ -18,7 +20,7 @@ bool ComponentEditorRegistry::open(int typeId, TComponentBase& component,
 
 bool ComponentEditorRegistry::open(TComponentBase& component, AppContext::EditAction action, int x,
                                    int y, QWidget* parent) const {
-  return typeReader_ && open(typeReader_(component), component, action, x, y, parent);
+  return open(component.typeId, component, action, x, y, parent);
 }
 
 ComponentEditorRegistry& ComponentEditors() {

@@ -16,8 +16,6 @@ class ComponentEditorRegistry {
   // dialog opened.
   using Opener =
       std::function<bool(TComponentBase&, AppContext::EditAction, int x, int y, QWidget* parent)>;
-  // Reads a component's type id (the framework installs it).
-  using TypeReader = std::function<int(const TComponentBase&)>;
 
   // Replaces an earlier opener of the same type.
   void registerOpener(int typeId, Opener opener);
@@ -27,14 +25,12 @@ class ComponentEditorRegistry {
   bool open(int typeId, TComponentBase& component, AppContext::EditAction action, int x, int y,
             QWidget* parent) const;
 
-  void setTypeReader(TypeReader reader) { typeReader_ = std::move(reader); }
-  // Looks the component's type up through the type reader; false without one.
+  // Opens the dialog registered for the component's own type.
   bool open(TComponentBase& component, AppContext::EditAction action, int x, int y,
             QWidget* parent) const;
 
  private:
   std::map<int, Opener> openers_;
-  TypeReader typeReader_;
 };
 
 // The program-wide registry the dialogs register into.

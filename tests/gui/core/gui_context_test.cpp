@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+#include "core/component_array.h"
+#include "core/component_base.h"
 #include "core/component_editor_registry.h"
+#include "core/gen_filter.h"
 #include "core/gui_context.h"
 #include "core/update_event.h"
 #include "recording_context.h"
@@ -26,12 +30,6 @@ class UpdateReceiver : public QObject {
 
 AppPaths TestPaths() { return AppPaths(MakeTestDir("res"), MakeTestDir("cfg"), MakeTestDir("tmp")); }
 
-// The registry only hands the component along, so any object stands in.
-struct StandIn {
-  int typeId;
-};
-TComponentBase& AsComponent(StandIn& s) { return *reinterpret_cast<TComponentBase*>(&s); }
-int TypeOfStandIn(const TComponentBase& c) { return reinterpret_cast<const StandIn&>(c).typeId; }
 
 }  // namespace
 
@@ -96,7 +94,6 @@ TEST(GuiContext, ActiveComponentDialogIsClosedAndForgotten) {
 
 TEST(GuiContext, EditRequestsGoThroughTheRegistry) {
   ComponentEditorRegistry editors;
-  editors.setTypeReader(TypeOfStandIn);
   struct Call {
     void* component;
     AppContext::EditAction action;
@@ -113,11 +110,14 @@ TEST(GuiContext, EditRequestsGoThroughTheRegistry) {
   ScriptedPrompter prompter;
   QWidget owner;
   GuiContext context(TestPaths(), prompter, nullptr, &owner, &editors);
-  StandIn resistor{3}, unknown{99};
-  EXPECT_TRUE(context.openComponentEditor(AsComponent(resistor), AppContext::EditAction::ShiftEdit, 120, 48));
-  EXPECT_FALSE(context.openComponentEditor(AsComponent(unknown), AppContext::EditAction::Click, 0, 0));
+  RecordingContext model;
+  TGenFilter design(model, false);
+  std::unique_ptr<TComponentBase> ground(CreateComponent(CT_GND, &design));
+  std::unique_ptr<TComponentBase> resistor(CreateComponent(CT_RESISTOR, &design));
+  EXPECT_TRUE(context.openComponentEditor(*ground, AppContext::EditAction::ShiftEdit, 120, 48));
+  EXPECT_FALSE(context.openComponentEditor(*resistor, AppContext::EditAction::Click, 0, 0));
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].component, &resistor);
+  EXPECT_EQ(calls[0].component, ground.get());
   EXPECT_EQ(calls[0].action, AppContext::EditAction::ShiftEdit);
   EXPECT_EQ(calls[0].x, 120);
   EXPECT_EQ(calls[0].y, 48);
@@ -125,9 +125,4 @@ TEST(GuiContext, EditRequestsGoThroughTheRegistry) {
 
   EXPECT_TRUE(editors.contains(3));
   EXPECT_FALSE(editors.contains(99));
-  // Without a type reader nothing can be routed.
-  ComponentEditorRegistry bare;
-  bare.registerOpener(3, [](TComponentBase&, AppContext::EditAction, int, int, QWidget*) { return true; });
-  EXPECT_FALSE(bare.open(AsComponent(resistor), AppContext::EditAction::Click, 0, 0, nullptr));
-  EXPECT_TRUE(bare.open(3, AsComponent(resistor), AppContext::EditAction::Click, 0, 0, nullptr));
 }
