@@ -37,6 +37,7 @@ bool IsCSpace(char c) {
 
 NumText FmtE9(double v) { return Scientific(v, 9); }
 NumText FmtE(double v) { return Scientific(v, 6); }
+NumText FmtSci(double v, int decimals) { return Scientific(v, decimals); }
 
 NumText FmtFixed(double v, int decimals) {
   NumText n;

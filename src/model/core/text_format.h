@@ -22,6 +22,7 @@ NumText FmtE9(double v);   // "%1.9e"
 NumText FmtE(double v);    // "%e"
 NumText FmtF2(double v);   // "%1.2f"
 NumText FmtFixed(double v, int decimals);  // "%.<decimals>f"
+NumText FmtSci(double v, int decimals);    // "%.<decimals>e"
 NumText FmtInt(long long v);  // "%d"
 
 // atof semantics in the "C" locale: leading white space, optional sign, the

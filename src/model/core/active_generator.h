@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "active_component.h"
+
+// The signal generator (type 40): an ideal voltage source of val times the
+// design's input voltage from its pin to ground, whose current is an extra
+// unknown of the solver.
+class TGeneratorComponent : public TActiveComponent {
+ public:
+  explicit TGeneratorComponent(TGenFilter* owner);
+
+  void UpdateGeometry() override;
+  bool Click(int x, int y) override;
+  bool Edit(int x, int y) override;
+  void Save(std::ostream& out) override;
+  void PostSolve(const TComplex* result, int freqIndex) override;
+
+  // The source voltage: val times vIn of the design's active range set.
+  double SourceVoltage() const;
+  // The label under the name: "%1.3fV" of the source voltage.
+  std::string VoltageText() const;
+
+  double val = 1.0;  // the "Voltage gain"
+
+ protected:
+  void ReadBlockLines(std::string& line, std::istream& in) override;
+};
