@@ -16,7 +16,7 @@ cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON \
   -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF \
-  && cmake --build build-asan --parallel "$jobs" --target quenor_model_tests \
+  && cmake --build build-asan --parallel "$jobs" \
   && ctest --test-dir build-asan -L model --output-on-failure --parallel "$jobs" || status=1
 
 exit $status
