@@ -28,6 +28,9 @@ class AppContext {
 
   // Whether the optimizer window exists and is visible.
   virtual bool optimizerVisible() const { return false; }
+  // Whether the optimizer's current preset has its phase target on; the
+  // quick simulations then still form the total SPL and its phase.
+  virtual bool optimizerPhaseTargetEnabled() const { return false; }
 
   // UI hooks; headless they do nothing and return false.
   // Opens a component's editor at a pixel point of the schematic.

@@ -199,7 +199,7 @@ class TComponentBase {
   TCurve* zCurveMag = nullptr;
   TCurve* zCurvePhase = nullptr;
   TComplex* workArray = nullptr;  // complex impedance per grid point, from the pool
-  double* offAxisDiffract = nullptr;
+  bool offAxisDiffract = false;  // set by the totals around ComputeAtPosition
 
   TComponentBase* next = nullptr;
   TGenFilter* owner = nullptr;

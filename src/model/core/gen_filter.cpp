@@ -188,19 +188,6 @@ void TGenFilter::ReloadData() {
   if (components.head) components.head->ReloadData();
 }
 
-void TGenFilter::Simulate() {
-  if (editMode) return;
-  ComputeComponents();
-  SolveNetwork(0);
-  ComputeTotals();
-}
-
-void TGenFilter::ComputeComponents() {}
-
-void TGenFilter::SolveNetwork(int node) {}
-
-void TGenFilter::ComputeTotals() {}
-
 TGenFilter* TGenFilter::StoredSet(int k) const {
   if (k < 1 || k >= kSetSlots || !setUsed[k]) return nullptr;
   return sets[k].get();

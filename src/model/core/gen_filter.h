@@ -9,6 +9,8 @@
 #include "curve.h"
 #include "driver_set.h"
 #include "graph_assignment.h"
+#include "simulation_lists.h"
+#include "simulation_status.h"
 
 class AppContext;
 class TAdmittanceMatrices;
@@ -73,11 +75,15 @@ class TGenFilter {
   void ReloadData();
 
   // The simulation road: component precompute, solve, totals. Nothing
-  // happens in edit mode.
-  void Simulate();
-  void ComputeComponents();
-  void SolveNetwork(int node = 0);
-  void ComputeTotals();
+  // happens in edit mode. Each step reports what it found; a singular solve
+  // is also shown once by ComputeTotals unless the caller asks for quiet
+  // (the optimizer and the tolerance analysis tell the user when they stop).
+  SimulationStatus Simulate(bool quiet = false);
+  SimulationStatus ComputeComponents();
+  // node 0 solves every sub-circuit; another node only those holding it,
+  // and only the components of the first of them read back.
+  SimulationStatus SolveNetwork(int node = 0);
+  SimulationStatus ComputeTotals(bool quiet = false);
 
   // The stored set in slot k (1..8), or null.
   TGenFilter* StoredSet(int k) const;
@@ -131,6 +137,7 @@ class TGenFilter {
   bool modified = false;
   bool toleranceRun = false;
   bool powerSweepPass = false;
+  SimulationStatus simStatus;  // what the last solve found
   std::string projectDir;  // ends with the separator
   bool storeSets = false;
   std::string storeText;
@@ -142,8 +149,18 @@ class TGenFilter {
 
  private:
   bool ReadStoredSet(std::istream& in, int* previousSlot);
+  // Simulation helpers (simulation.cpp, solve_network.cpp, compute_totals.cpp).
+  SimulationStatus SkippedStatus() const;
+  void FillSolveLists(int node, int subCircuit);
+  void SetTransferTitles(bool invalid);
+  void ComputeListeningPositions();
+  void ComputePolarData();
+  void ComputeOnAxisTotal();
+  void ComputeTotalImpedance();
+  void ComputeTimeResponse();
   void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
                  const char* title);
 
   std::unique_ptr<TGenSettings> ownSettings_;
+  SimulationLists simLists_;
 };

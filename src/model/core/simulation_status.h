@@ -1,0 +1,14 @@
+#pragma once
+
+// What a run of the simulation road found. The steps report through this
+// instead of showing anything, so that the optimizer and the tolerance
+// analysis can run them quietly and tell the user once when they stop.
+struct SimulationStatus {
+  bool skipped = false;         // the design is in edit mode: nothing was done
+  bool singular = false;        // some sub-circuit had no solution
+  int firstSingularIndex = -1;  // grid index where that first happened
+  int droppedSubCircuits = 0;   // generator circuits beyond the solver's limit
+  int connectionFaults = 0;     // pins the netlist marks as wrongly connected
+
+  bool Solved() const { return !skipped && !singular; }
+};

@@ -1,0 +1,39 @@
+#include "solver_access.h"
+
+#include <algorithm>
+
+#include "admittance_matrices.h"
+#include "netlist.h"
+#include "simulation_status.h"
+
+namespace {
+// The result vector of a design without matrices: ground alone.
+const TComplex kGroundOnly[1] = {};
+}  // namespace
+
+int HighestSolvedNode(const TAdmittanceMatrices* matrices, const TCompNode* nodes) {
+  if (!matrices || !nodes) return 0;
+  return std::clamp(nodes->GetMaxNode(), 0, matrices->resultSize() - 1);
+}
+
+bool SolveAt(TAdmittanceMatrices* matrices, int index, int node) {
+  return matrices && matrices->Solve(index, node);
+}
+
+const TComplex* ResultVector(const TAdmittanceMatrices* matrices) {
+  return matrices ? matrices->result() : kGroundOnly;
+}
+
+int FirstSubCircuitHolding(const TAdmittanceMatrices* matrices, int node) {
+  return matrices ? matrices->SubCircuitOf(node) : -1;
+}
+
+bool SubCircuitHolds(const TAdmittanceMatrices* matrices, int subCircuit, int node) {
+  return matrices && subCircuit >= 0 && matrices->SubCircuitOf(node) == subCircuit;
+}
+
+void ReadNetworkStatus(const TAdmittanceMatrices* matrices, SimulationStatus& status) {
+  if (!matrices) return;
+  status.droppedSubCircuits = matrices->status().subCircuitsDropped;
+  status.connectionFaults = matrices->status().connectionFaults;
+}
