@@ -1,0 +1,94 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "complex.h"
+#include "crout_plan.h"
+#include "stamp_table.h"
+
+class TComponentBase;
+class TRandom;
+
+// One component's stamp in one sub-circuit.
+struct TStampCall {
+  StampFn stamp = nullptr;
+  TStampSite site;
+};
+
+// The system of one generator sub-circuit. Unknowns 1..nodeCount are its
+// nodes' voltages in rising node number, nodeCount + 1..n its extra
+// unknowns in stamping order (pass, then list order). Every array is sized
+// when the sub-circuit is made; Solve only refills and solves.
+class TAdmittanceMatrix {
+ public:
+  // nodes: the sub-circuit's global node numbers, ascending; calls: its
+  // stamped components per pass (index 1..5) in list order, their rows
+  // filled in; firstExtra: the result index of its first extra unknown.
+  TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
+                    std::array<std::vector<TStampCall>, 6> calls);
+
+  // Fills the system for grid index i (jitter from rng), solves it and
+  // copies the solution into result. True (and nothing copied) when the
+  // system is singular or any entry or solution value is not finite.
+  bool Solve(int freqIndex, TRandom& rng, TComplex* result);
+
+  // The node is one of the sub-circuit's (ground is not).
+  bool HasNode(int node) const;
+  // One of the component's pins lies on one of the sub-circuit's nodes.
+  bool HasComponent(const TComponentBase* component) const;
+
+  const std::vector<int>& nodes() const { return nodes_; }
+  int nodeCount() const { return static_cast<int>(nodes_.size()); }
+  int nUnknowns() const { return n_; }
+  int firstExtra() const { return firstExtra_; }
+
+  // Always take the dense path (the reference for tests and benchmarks).
+  void SetDenseOnly(bool on) { denseOnly_ = on; }
+  // Dense solves run because the row order changed (the first included).
+  int DenseSolves() const { return denseSolves_; }
+
+  // The assembled entry (r, c) of the last Solve before decomposition, for
+  // tests; 0 where nothing is stored.
+  TComplex Entry(int r, int c) const;
+
+ private:
+  void Assemble(int freqIndex, TRandom& rng);
+  void RecordPattern();
+  bool SolveDense();
+  bool SolvePlanned();
+  void MakePlan();
+  bool AllFinite() const;
+
+  std::vector<int> nodes_;
+  int n_ = 0;
+  int dim_ = 0;
+  int firstExtra_ = 0;
+  std::array<std::vector<TStampCall>, 6> calls_;
+
+  // Assembled system: one slot per entry that any stamp writes, plus the
+  // diagonal; row 0 goes to the scrap slot 0.
+  std::vector<char> marks_;       // dim·dim: a stamp writes (r, c)
+  std::vector<int> slotOf_;       // dim·dim; unwritten entries go to the scrap slot
+  std::vector<TComplex> values_;
+  std::vector<int> slotRow_;      // per slot
+  std::vector<int> slotColumn_;
+  std::vector<int> diagSlot_;     // per row 0..n
+  std::vector<int> completionBegin_;  // per node row, into completion_
+  std::vector<int> completion_;   // pass-1 entries each node diagonal sums
+  std::vector<int> matrixSlots_;  // slots of rows and columns 1..n
+  std::vector<std::vector<int>> rowColumns_;  // per row: its columns 1..n
+  std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
+  std::vector<int> rowSlots_;      // slots of columns 1..n, row by row
+  std::vector<TComplex> rhs_;
+
+  // Solving.
+  TCroutPlan plan_;
+  std::vector<int> planSlot_;  // assembled slot -> plan slot, -1 outside the matrix
+  std::vector<TComplex> lu_;
+  std::vector<double> scale_;     // by plan position
+  std::vector<TComplex> dense_;
+  std::vector<int> pivots_;
+  std::vector<TComplex> b_;
+  bool denseOnly_ = false;
+  int denseSolves_ = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <cmath>
+
+#include "complex.h"
+
+// Complex arithmetic written out, so that the solver's dense and sparse
+// paths round identically and no library call checks for NaN recovery in
+// the inner loops (the solver rejects non-finite systems before it
+// factors).
+namespace cplx {
+
+inline TComplex Mul(TComplex a, TComplex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// sum - a·b
+inline TComplex MulSub(TComplex sum, TComplex a, TComplex b) {
+  return {sum.real() - (a.real() * b.real() - a.imag() * b.imag()),
+          sum.imag() - (a.real() * b.imag() + a.imag() * b.real())};
+}
+
+// 1/(g + jh) = (g - jh)/(g² + h²)
+inline TComplex Reciprocal(TComplex z) {
+  const double d = z.real() * z.real() + z.imag() * z.imag();
+  return {z.real() / d, -z.imag() / d};
+}
+
+// (x + jy)/(g + jh) = ((xg + yh) + j(yg - xh))/(g² + h²)
+inline TComplex Div(TComplex num, TComplex den) {
+  const double d = den.real() * den.real() + den.imag() * den.imag();
+  return {(num.real() * den.real() + num.imag() * den.imag()) / d,
+          (num.imag() * den.real() - num.real() * den.imag()) / d};
+}
+
+inline double Modulus(TComplex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
+
+inline double AbsSum(TComplex z) { return std::fabs(z.real()) + std::fabs(z.imag()); }
+
+inline bool IsZero(TComplex z) { return z.real() == 0.0 && z.imag() == 0.0; }
+
+}  // namespace cplx
