@@ -162,9 +162,9 @@ TEST_F(OpaqueComponentTest, AFreshStandInWritesAnEmptyBody) {
 }
 
 TEST_F(OpaqueComponentTest, ACopyIsWrittenWithItsFreshNumber) {
-  auto first = std::unique_ptr<TComponentBase>(CreateComponent(CT_RESISTOR, &design));
+  auto first = std::unique_ptr<TComponentBase>(CreateComponent(CT_DRIVER, &design));
   SetRenumberOnLoad(true);
-  std::istringstream in(" Component 21\n {\n  pt[0]=1 1\n  num=5\n  {\n  R.val=2\n  }\n }\n");
+  std::istringstream in(" Component 26\n {\n  pt[0]=1 1\n  num=5\n  {\n  R.val=2\n  }\n }\n");
   auto copy = Read(in);
   SetRenumberOnLoad(false);
   EXPECT_EQ(copy->loadedNum, 5);
@@ -175,7 +175,7 @@ TEST_F(OpaqueComponentTest, ACopyIsWrittenWithItsFreshNumber) {
 }
 
 TEST_F(OpaqueComponentTest, ASectionCutShortIsClosedWhenWritten) {
-  std::istringstream in(" Component 21\n {\n  pt[0]=1 1\n  {\n   note=\nunfinished");
+  std::istringstream in(" Component 26\n {\n  pt[0]=1 1\n  {\n   note=\nunfinished");
   auto c = Read(in);
   const std::string text = Saved(*c);
   EXPECT_TRUE(text.ends_with("unfinished\n <##++--ENDOFSTRING--++##> \n  }\n }\n")) << text;
