@@ -3,6 +3,9 @@
 #include <string>
 
 #include "pen.h"
+#include "plot_coords.h"
+
+class Canvas;
 
 // A box in plot-relative coordinates (fractions of the logical area, origin
 // top left): legend and callout boxes.
@@ -37,6 +40,10 @@ class TCurve {
   int GetStep() const;
   // Widens min and max over the points with index in [from, to].
   void GetRange(double& min, double& max, int from, int to) const;
+  // Draws the curve into the plot area (origin, size in logical units).
+  // XY: abscissa holds values mapped to 0..1; polar: angles in degrees.
+  void Draw(Canvas& canvas, TPointD origin, TPointD size, const double* abscissa, double yMin,
+            double yMax, bool logY, bool polar) const;
 };
 
 // A group of up to 100 curves sharing one y axis; the slots are not owned.
@@ -57,4 +64,9 @@ class TCurves {
   // Extremes of the visible curves over the index window; 0..1 when none.
   void AutoRange(int from, int to);
   bool HasVisible() const;
+  // Layer by layer, every visible curve with the group's range.
+  void Draw(Canvas& canvas, TPointD origin, TPointD size, const double* abscissa, bool logY) const;
+  // Appends " <value><unit>" for the relative height cy (0 top, 1 bottom of
+  // the plot area); refY > 0 makes the value relative to that height.
+  void AppendValueText(double cy, double refY, std::string& out, bool logY) const;
 };

@@ -25,3 +25,6 @@ constexpr int COLOR_BLACK = 0x000000;
 constexpr int COLOR_SILVER = 0xC0C0C0;
 constexpr int COLOR_RED = 0x0000FF;
 constexpr int COLOR_BLUE = 0xFF0000;
+constexpr int COLOR_WHITE = 0xFFFFFF;
+constexpr int COLOR_GRAY = 0x808080;    // clGray
+constexpr int COLOR_PURPLE = 0x800080;

@@ -56,15 +56,19 @@ void RepairRange(Prompter* prompter, TGenSettings::RangeSettings& range) {
 }
 
 void RepairTimeView(Prompter* prompter, TGenSettings::TimedomainSettings& time) {
+  // The nearest usable value, so that a damaged file keeps as much of its
+  // intent as it can; the view's computation applies the same clamps.
   using Time = TGenSettings::TimedomainSettings;
-  if (!Time::IsSampleCount(time.N_)) {
-    Report(prompter, "N_=" + NumberText(time.N_), NumberText(Time::kDefaultN));
-    time.N_ = Time::kDefaultN;
+  const int n = Time::ClampSampleCount(time.N_);
+  if (n != time.N_) {
+    Report(prompter, "N_=" + NumberText(time.N_), NumberText(n));
+    time.N_ = n;
   }
   RepairInt(prompter, "ND", time.ND, 1, std::min(Time::kMaxShown, time.N_));
-  if (!Time::IsSampleRate(time.fs)) {
-    Report(prompter, "fs=" + NumberText(time.fs), NumberText(Time::kDefaultFs));
-    time.fs = Time::kDefaultFs;
+  const int rate = Time::NearestSampleRate(time.fs);
+  if (rate != time.fs) {
+    Report(prompter, "fs=" + NumberText(time.fs), NumberText(rate));
+    time.fs = rate;
   }
   RepairInt(prompter, "f_", time.f_, Time::kMinSquareWave, Time::kMaxSquareWave);
 }

@@ -8,6 +8,10 @@
 
 #include "complex.h"
 #include "curve.h"
+#include "fft.h"
+
+class TGenSettings;
+class TPlotXYBase;
 
 namespace gensettings {
 
@@ -38,17 +42,43 @@ struct TimedomainSettings {
   bool enable = true;
   std::vector<double> y;      // the signal shown
   std::vector<double> t;      // time of each sample (ms)
-  // Work space of the computation, sized once by it.
-  std::vector<TComplex> workA;
-  std::vector<TComplex> workB;
+  // Work space of the computation, sized once by it; aligned for FFTW.
+  std::vector<TComplex, FftwAllocator<TComplex>> workA;
+  std::vector<TComplex, FftwAllocator<TComplex>> workB;
   std::vector<double> energy;
   std::uint8_t type = 0;      // 0 impulse, 1 step, 2 energy-time, 3 square wave
 
   static bool IsSampleCount(int n);
   static bool IsSampleRate(int rate);
+  // The values the view can use, nearest to what a file holds: N_ within
+  // 128..65536 rounded up to a power of two, the listed rate nearest to fs,
+  // ND within 1..min(8192, N_), f_ within 1..200000.
+  static int ClampSampleCount(int n);
+  static int NearestSampleRate(int rate);
+  static int ClampShown(int shown, int sampleCount);
+  static int ClampSquareWave(int f);
+  // Applies all four; true when a value changed.
+  bool ClampValues();
+  // Samples the kernel's main lobe is delayed by: a quarter of N_ for the
+  // two smallest sizes (so the peak is among the samples shown), else 256.
+  static int PreDelay(int sampleCount);
+
+  // Forms y from the design's complex response on the settings' grid, with
+  // the FFT cache of the settings' owner (nothing without an owner).
+  void Compute(const TGenSettings& settings, const TComplex* response);
+  void Compute(const TGenSettings& settings, const TComplex* response, TFFT& fft);
+  // Hands the curve to a plot's left group over the time axis t (ms).
+  void AttachCurves(TPlotXYBase& plot);
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+
+ private:
+  // The windowed kernel's spectrum for kernelSize_ samples: it depends on
+  // N_ alone, so repeated computations reuse it.
+  std::vector<TComplex, FftwAllocator<TComplex>> kernelSpectrum_;
+  int kernelSize_ = 0;
+  void PrepareKernel(int n, TFFT& fft);
 };
 
 }  // namespace gensettings

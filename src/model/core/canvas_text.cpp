@@ -1,0 +1,108 @@
+#include "canvas_text.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void BreakParagraph(std::string_view para, int width, const TextWidthFn& measure,
+                    std::vector<std::string_view>& lines) {
+  std::size_t lineStart = std::string_view::npos;  // start of the line being filled
+  std::size_t lineEnd = 0;                         // end of its last word
+  std::size_t i = 0;
+  while (i < para.size()) {
+    while (i < para.size() && IsBlank(para[i])) ++i;
+    if (i >= para.size()) break;
+    std::size_t wordEnd = i;
+    while (wordEnd < para.size() && !IsBlank(para[wordEnd])) ++wordEnd;
+    if (lineStart == std::string_view::npos) {
+      lineStart = i;
+    } else if (measure(para.substr(lineStart, wordEnd - lineStart)) > width) {
+      lines.push_back(para.substr(lineStart, lineEnd - lineStart));
+      lineStart = i;
+    }
+    lineEnd = wordEnd;
+    i = wordEnd;
+  }
+  if (lineStart == std::string_view::npos) {
+    lines.push_back(para.substr(0, 0));
+  } else {
+    lines.push_back(para.substr(lineStart, lineEnd - lineStart));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string_view> BoxTextLines(std::string_view text, int width, bool wordBreak,
+                                           const TextWidthFn& measure) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    std::size_t next;
+    if (end == std::string_view::npos) {
+      end = text.size();
+      next = end;
+    } else {
+      next = end + 1;
+      if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    }
+    const std::string_view para = text.substr(start, end - start);
+    if (wordBreak) {
+      BreakParagraph(para, width, measure, lines);
+    } else {
+      lines.push_back(para);
+    }
+    start = next;
+  }
+  return lines;
+}
+
+CanvasRect FittedTextBox(const CanvasRect& box, const std::vector<std::string_view>& lines,
+                         int lineHeight, const TextWidthFn& measure) {
+  int widest = 0;
+  for (std::string_view line : lines) widest = std::max(widest, measure(line));
+  return {box.left, box.top, box.left + widest,
+          box.top + static_cast<int>(lines.size()) * lineHeight};
+}
+
+std::vector<TabbedPiece> TabbedPieces(std::string_view text, int tabStop,
+                                      const TextWidthFn& measure) {
+  std::vector<TabbedPiece> pieces;
+  const int stop = std::max(1, tabStop);
+  int offset = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', start);
+    const std::string_view piece =
+        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    if (!piece.empty()) pieces.push_back({piece, offset});
+    if (tab == std::string_view::npos) break;
+    offset += measure(piece);
+    offset = (offset / stop + 1) * stop;
+    start = tab + 1;
+  }
+  return pieces;
+}
+
+int TabbedWidth(std::string_view text, int tabStop, const TextWidthFn& measure) {
+  const int stop = std::max(1, tabStop);
+  int offset = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', start);
+    const std::string_view piece =
+        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    offset += measure(piece);
+    if (tab == std::string_view::npos) return offset;
+    offset = (offset / stop + 1) * stop;
+    start = tab + 1;
+  }
+}
+
+int CharacterCount(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
