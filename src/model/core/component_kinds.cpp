@@ -2,6 +2,15 @@
 
 #include "component_types.h"
 #include "passive_component.h"
+#include "active_delay.h"
+#include "active_gain.h"
+#include "active_generator.h"
+#include "active_opamp.h"
+#include "active_summer.h"
+#include "connector.h"
+#include "ground.h"
+#include "note.h"
+#include "trafo.h"
 
 // Each kind's file adds its case lines here when its class arrives.
 TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner) {
@@ -9,6 +18,17 @@ TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner) {
     case CT_SWITCH: case CT_WIRE: case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
     case CT_COMPLEXZ:
       return new TPassiveComponent(typeId, owner);
+    case CT_USERNOTE: return new TUserNoteComponent(owner);
+    case CT_GND: return new TGNDComponent(owner);
+    case CT_CONNECTOR: return new TConnectorComponent(owner);
+    case CT_TRAFO: return new TTrafoComponent(owner);
+    case CT_TRAFO3: return new TTrafo3Component(owner);
+    case CT_GENERATOR: return new TGeneratorComponent(owner);
+    case CT_OPAMP: return new TOPComponent(owner);
+    case CT_SUM2: return new TSum2Component(owner);
+    case CT_SUM3: return new TSum3Component(owner);
+    case CT_DELAY: return new TDelayComponent(owner);
+    case CT_GAIN: return new TGainComponent(owner);
     default:
       return nullptr;
   }
