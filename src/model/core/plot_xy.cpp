@@ -125,7 +125,14 @@ void TPlotXY::DrawAxes() {
   cv.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
   const int unitX = plotH > 0 ? L + plotW + 30 * plotW / plotH : L + plotW;
   cv.textOut(unitX, B + 8, xUnit);
+  // The frame again, so that a grid line on an edge (the top of the y
+  // range) does not grey it.
   cv.setPen(kBlackPen);
+  cv.moveTo(L, T);
+  cv.lineTo(R, T);
+  cv.lineTo(R, B);
+  cv.lineTo(L, B);
+  cv.lineTo(L, T);
 }
 
 std::string TPlotXY::FormatLogLabel(int d, int i, double span) {

@@ -1,0 +1,279 @@
+#include "canvas_qpainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "core/canvas_text.h"
+
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const char* FamilyName(FontFamily family) {
+  return family == FontFamily::Serif ? "Liberation Serif" : "Liberation Sans";
+}
+
+}  // namespace
+
+QPainterCanvas::QPainterCanvas(QPainter& painter) : p_(painter) {
+  p_.setRenderHint(QPainter::Antialiasing, false);
+  p_.setRenderHint(QPainter::TextAntialiasing, true);
+  p_.setBackground(QBrush(Qt::white));
+  Apply();
+}
+
+QColor QPainterCanvas::ToQColor(int bgr) {
+  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QPen QPainterCanvas::ToQPen(const TPen& pen, double deviceScale) {
+  if (pen.style == PS_CLEAR) return QPen(Qt::NoPen);
+  const int width = std::max(1, pen.width);
+  QPen q(ToQColor(pen.color));
+  if (width * deviceScale < 1.5) {
+    // Qt would paint a thinner line with partial coverage; GDI never goes
+    // below one whole pixel.
+    q.setCosmetic(true);
+    q.setWidth(1);
+  } else {
+    q.setWidth(width);
+  }
+  Qt::PenStyle style = Qt::SolidLine;
+  if (width == 1) {
+    switch (pen.style) {
+      case PS_DASH: style = Qt::DashLine; break;
+      case PS_DOT: style = Qt::DotLine; break;
+      case PS_DASHDOT: style = Qt::DashDotLine; break;
+      case PS_DASHDOTDOT: style = Qt::DashDotDotLine; break;
+      default: break;
+    }
+  }
+  q.setStyle(style);
+  // Thin lines end flat like GDI's; thick ones are rounded like its
+  // geometric pens.
+  q.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+  q.setJoinStyle(width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
+  return q;
+}
+
+int QPainterCanvas::PixelSizeForCellHeight(FontFamily family, int height, bool bold) {
+  static std::map<std::tuple<int, int, bool>, int> cache;
+  const auto key = std::make_tuple(static_cast<int>(family), height, bold);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  QFont font(FamilyName(family));
+  font.setBold(bold);
+  int best = std::max(1, height);
+  int bestError = -1;
+  for (int px = 1; px <= 2 * height + 4; ++px) {
+    font.setPixelSize(px);
+    const int error = std::abs(QFontMetrics(font).height() - height);
+    if (bestError < 0 || error < bestError) {
+      best = px;
+      bestError = error;
+    }
+  }
+  cache[key] = best;
+  return best;
+}
+
+QFont QPainterCanvas::ToQFont(const CanvasFont& font) {
+  QFont q(FamilyName(font.family));
+  q.setBold(font.bold);
+  q.setPixelSize(font.cellHeight ? PixelSizeForCellHeight(font.family, font.size, font.bold)
+                                 : std::max(1, font.PixelSize()));
+  return q;
+}
+
+double QPainterCanvas::DeviceScale() const {
+  return std::sqrt(std::fabs(p_.combinedTransform().determinant()));
+}
+
+void QPainterCanvas::Apply() {
+  p_.setPen(ToQPen(s_.pen, DeviceScale()));
+  p_.setBrush(s_.brushSolid ? QBrush(ToQColor(s_.brushColor)) : QBrush(Qt::NoBrush));
+  p_.setFont(ToQFont(s_.font));
+  p_.setBackgroundMode(s_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+void QPainterCanvas::setPen(const TPen& pen) {
+  s_.pen = pen;
+  p_.setPen(ToQPen(pen, DeviceScale()));
+}
+
+void QPainterCanvas::setBrush(int color, bool solid) {
+  s_.brushColor = color;
+  s_.brushSolid = solid;
+  p_.setBrush(solid ? QBrush(ToQColor(color)) : QBrush(Qt::NoBrush));
+}
+
+void QPainterCanvas::setFont(const CanvasFont& font) {
+  s_.font = font;
+  p_.setFont(ToQFont(font));
+}
+
+void QPainterCanvas::setTextAlign(HAlign h, VAlign v) {
+  s_.h = h;
+  s_.v = v;
+}
+
+void QPainterCanvas::setBackgroundOpaque(bool opaque) {
+  s_.opaque = opaque;
+  p_.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+void QPainterCanvas::save() { stack_.push_back(s_); }
+
+void QPainterCanvas::restore() {
+  if (stack_.empty()) return;
+  s_ = stack_.back();
+  stack_.pop_back();
+  Apply();
+}
+
+void QPainterCanvas::moveTo(int x, int y) { current_ = QPoint(x, y); }
+
+void QPainterCanvas::lineTo(int x, int y) {
+  const QPoint to(x, y);
+  if (HasPen()) p_.drawLine(current_, to);
+  current_ = to;
+}
+
+void QPainterCanvas::polyline(const CanvasPoint* points, std::size_t count) {
+  if (count < 2 || !HasPen()) return;
+  thread_local std::vector<QPoint> buffer;
+  buffer.resize(count);
+  for (std::size_t i = 0; i < count; ++i) buffer[i] = QPoint(points[i].x, points[i].y);
+  p_.drawPolyline(buffer.data(), static_cast<int>(count));
+}
+
+QRect QPainterCanvas::Outline(const CanvasRect& box) {
+  return QRect(box.left, box.top, box.width() - 1, box.height() - 1);
+}
+
+void QPainterCanvas::rectangle(const CanvasRect& box) {
+  if (HasPen()) {
+    p_.drawRect(Outline(box));
+  } else if (s_.brushSolid) {
+    p_.fillRect(QRect(box.left, box.top, box.width(), box.height()), p_.brush());
+  }
+}
+
+void QPainterCanvas::roundRect(const CanvasRect& box, int cornerW, int cornerH) {
+  p_.drawRoundedRect(Outline(box), cornerW / 2.0, cornerH / 2.0);
+}
+
+void QPainterCanvas::ellipse(const CanvasRect& box) { p_.drawEllipse(Outline(box)); }
+
+void QPainterCanvas::focusRect(const CanvasRect& box) {
+  QPen dotted(ToQColor(s_.pen.color));
+  dotted.setCosmetic(true);
+  dotted.setWidth(1);
+  dotted.setDashPattern({1.0, 1.0});
+  dotted.setCapStyle(Qt::FlatCap);
+  p_.save();
+  p_.setPen(dotted);
+  p_.setBrush(Qt::NoBrush);
+  p_.setBackgroundMode(Qt::TransparentMode);
+  p_.drawRect(Outline(box));
+  p_.restore();
+}
+
+int QPainterCanvas::Width(std::string_view text) const {
+  return p_.fontMetrics().horizontalAdvance(ToQString(text));
+}
+
+QPoint QPainterCanvas::Place(int x, int y, int width) const {
+  const QFontMetrics fm = p_.fontMetrics();
+  const int left = s_.h == AlignCenter ? x - width / 2 : s_.h == AlignRight ? x - width : x;
+  const int baseline = s_.v == AlignTop ? y + fm.ascent() : s_.v == AlignBottom ? y - fm.descent() : y;
+  return {left, baseline};
+}
+
+void QPainterCanvas::DrawRun(int x, int baseline, std::string_view text) {
+  if (text.empty()) return;
+  // Text takes the font's colour, not the pen's.
+  p_.save();
+  p_.setPen(ToQColor(s_.font.color));
+  p_.drawText(QPoint(x, baseline), ToQString(text));
+  p_.restore();
+}
+
+void QPainterCanvas::textOut(int x, int y, std::string_view text) {
+  const QPoint at = Place(x, y, Width(text));
+  DrawRun(at.x(), at.y(), text);
+}
+
+void QPainterCanvas::tabbedTextOut(int x, int y, std::string_view text, int tabStop) {
+  const TextWidthFn measure = [this](std::string_view t) { return Width(t); };
+  const QPoint at = Place(x, y, TabbedWidth(text, tabStop, measure));
+  for (const TabbedPiece& piece : TabbedPieces(text, tabStop, measure)) {
+    DrawRun(at.x() + piece.offset, at.y(), piece.text);
+  }
+}
+
+CanvasPoint QPainterCanvas::textExtent(std::string_view text) {
+  return {Width(text), p_.fontMetrics().height()};
+}
+
+CanvasPoint QPainterCanvas::tabbedTextExtent(std::string_view text, int tabStop) {
+  const TextWidthFn measure = [this](std::string_view t) { return Width(t); };
+  return {TabbedWidth(text, tabStop, measure), p_.fontMetrics().height()};
+}
+
+void QPainterCanvas::drawTextBox(const CanvasRect& box, std::string_view text, TextBoxFlags flags) {
+  const TextWidthFn measure = [this](std::string_view t) { return Width(t); };
+  const QFontMetrics fm = p_.fontMetrics();
+  const auto lines = BoxTextLines(text, box.width(), flags.wordBreak, measure);
+  p_.save();
+  p_.setClipRect(QRect(box.left, box.top, box.width(), box.height()), Qt::IntersectClip);
+  int top = box.top;
+  for (std::string_view line : lines) {
+    const int x = flags.alignRight ? box.right - measure(line) : box.left;
+    DrawRun(x, top + fm.ascent(), line);
+    top += fm.height();
+  }
+  p_.restore();
+}
+
+CanvasRect QPainterCanvas::measureTextBox(const CanvasRect& box, std::string_view text,
+                                          TextBoxFlags flags) {
+  const TextWidthFn measure = [this](std::string_view t) { return Width(t); };
+  const auto lines = BoxTextLines(text, box.width(), flags.wordBreak, measure);
+  return FittedTextBox(box, lines, p_.fontMetrics().height(), measure);
+}
+
+void QPainterCanvas::setClipRect(const CanvasRect& devicePixels) {
+  // Qt keeps a clip in the device space of the moment it is set, so set it
+  // with the logical mapping switched off.
+  const QTransform world = p_.worldTransform();
+  const bool view = p_.viewTransformEnabled();
+  p_.setViewTransformEnabled(false);
+  p_.setWorldTransform(QTransform());
+  p_.setClipRect(QRect(devicePixels.left, devicePixels.top, devicePixels.width(),
+                       devicePixels.height()));
+  p_.setWorldTransform(world);
+  p_.setViewTransformEnabled(view);
+}
+
+void QPainterCanvas::clearClip() { p_.setClipping(false); }
+
+CanvasPoint QPainterCanvas::deviceSize() const {
+  const QPaintDevice* device = p_.device();
+  return device ? CanvasPoint{device->width(), device->height()} : CanvasPoint{};
+}
+
+void QPainterCanvas::drawSymbol(std::string_view name, int x, int y) {
+  if (!symbols_) return;
+  p_.save();
+  symbols_(p_, name, x, y);
+  p_.restore();
+  Apply();
+}
