@@ -8,6 +8,7 @@
 
 #include "core/connector.h"
 #include "core/ground.h"
+#include "core/netlist.h"
 #include "core/note.h"
 #include "core/project_file.h"
 #include "core/trafo.h"
@@ -215,6 +216,19 @@ TEST_F(SmallParts, TransformerAndConnectorClicksGoThroughTheHooks) {
                                                  "closeDialog", "open edit type 25 at 102,102",
                                                  "closeDialog", "open click type 4 at 108,108"}));
   EXPECT_FALSE(design.modified);
+}
+
+TEST_F(SmallParts, ConnectorTakingAnothersNumberJoinsItsNode) {
+  auto* a = Add(CT_CONNECTOR);
+  auto* b = Add(CT_CONNECTOR);
+  b->page = 1;
+  design.RebuildNetwork();
+  EXPECT_EQ(design.nodes->GetMaxNode(), 2);
+  EXPECT_NE(a->nodeOfPin[1], b->nodeOfPin[1]);
+  b->num = a->num;  // what the number editor does
+  design.RebuildNetwork();
+  EXPECT_EQ(design.nodes->GetMaxNode(), 1);
+  EXPECT_EQ(a->nodeOfPin[1], b->nodeOfPin[1]);
 }
 
 // --- sections -------------------------------------------------------------
