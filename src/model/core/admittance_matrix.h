@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "complex.h"
@@ -44,8 +45,12 @@ class TAdmittanceMatrix {
 
   // Always take the dense path (the reference for tests and benchmarks).
   void SetDenseOnly(bool on) { denseOnly_ = on; }
-  // Dense solves run because the row order changed (the first included).
+  // Dense solves run because no kept plan's row order fitted (the first
+  // included).
   int DenseSolves() const { return denseSolves_; }
+  // Row orders kept at hand; the pivots may move between a few as the
+  // values change over the grid.
+  static constexpr int kPlans = 4;
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
@@ -56,7 +61,8 @@ class TAdmittanceMatrix {
   void RecordPattern();
   bool SolveDense();
   bool SolvePlanned();
-  void MakePlan();
+  bool RowScales();
+  void KeepPlan();
   bool AllFinite() const;
 
   std::vector<int> nodes_;
@@ -82,10 +88,15 @@ class TAdmittanceMatrix {
   std::vector<TComplex> rhs_;
 
   // Solving.
-  TCroutPlan plan_;
-  std::vector<int> planSlot_;  // assembled slot -> plan slot, -1 outside the matrix
+  struct Plan {
+    TCroutPlan crout;
+    std::vector<int> slot;  // assembled slot -> plan slot, -1 outside the matrix
+  };
+  std::vector<std::unique_ptr<Plan>> plans_;  // the latest that fitted first, kPlans at most
+  std::vector<std::unique_ptr<Plan>> spares_;  // made at creation, not yet used
   std::vector<TComplex> lu_;
-  std::vector<double> scale_;     // by plan position
+  std::vector<double> scale_;     // per row
+  std::vector<double> norms_;     // 1/|pivot|² per column
   std::vector<TComplex> dense_;
   std::vector<int> pivots_;
   std::vector<TComplex> b_;

@@ -19,17 +19,18 @@ inline TComplex MulSub(TComplex sum, TComplex a, TComplex b) {
           sum.imag() - (a.real() * b.imag() + a.imag() * b.real())};
 }
 
-// 1/(g + jh) = (g - jh)/(g² + h²)
-inline TComplex Reciprocal(TComplex z) {
-  const double d = z.real() * z.real() + z.imag() * z.imag();
-  return {z.real() / d, -z.imag() / d};
-}
+// 1/(g² + h²), the one division shared by 1/(g + jh) and x/(g + jh).
+inline double InverseNorm(TComplex z) { return 1.0 / (z.real() * z.real() + z.imag() * z.imag()); }
 
-// (x + jy)/(g + jh) = ((xg + yh) + j(yg - xh))/(g² + h²)
-inline TComplex Div(TComplex num, TComplex den) {
-  const double d = den.real() * den.real() + den.imag() * den.imag();
-  return {(num.real() * den.real() + num.imag() * den.imag()) / d,
-          (num.imag() * den.real() - num.real() * den.imag()) / d};
+// 1/(g + jh) = (g - jh)/(g² + h²), with q = InverseNorm(g + jh).
+inline TComplex Reciprocal(TComplex z, double q) { return {z.real() * q, -z.imag() * q}; }
+inline TComplex Reciprocal(TComplex z) { return Reciprocal(z, InverseNorm(z)); }
+
+// (x + jy)/(g + jh) = ((xg + yh) + j(yg - xh))/(g² + h²), with
+// q = InverseNorm(g + jh).
+inline TComplex Div(TComplex num, TComplex den, double q) {
+  return {(num.real() * den.real() + num.imag() * den.imag()) * q,
+          (num.imag() * den.real() - num.real() * den.imag()) * q};
 }
 
 inline double Modulus(TComplex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }

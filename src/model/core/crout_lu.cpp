@@ -4,7 +4,7 @@
 
 #include "complex_ops.h"
 
-bool CroutDecompose(TComplex* a, int dim, int n, int* pivots, double* scale) {
+bool CroutDecompose(TComplex* a, int dim, int n, int* pivots, double* scale, double* norms) {
   auto at = [a, dim](int r, int c) -> TComplex& { return a[r * dim + c]; };
   for (int r = 1; r <= n; ++r) {
     double big = 0.0;
@@ -45,15 +45,17 @@ bool CroutDecompose(TComplex* a, int dim, int n, int* pivots, double* scale) {
     }
     pivots[j] = imax;
     if (cplx::IsZero(at(j, j))) at(j, j) = TComplex(1e-30, 0.0);
+    norms[j] = cplx::InverseNorm(at(j, j));
     if (j < n) {
-      const TComplex inv = cplx::Reciprocal(at(j, j));
+      const TComplex inv = cplx::Reciprocal(at(j, j), norms[j]);
       for (int r = j + 1; r <= n; ++r) at(r, j) = cplx::Mul(at(r, j), inv);
     }
   }
   return false;
 }
 
-void CroutSubstitute(const TComplex* a, int dim, int n, const int* pivots, TComplex* b) {
+void CroutSubstitute(const TComplex* a, int dim, int n, const int* pivots, const double* norms,
+                     TComplex* b) {
   auto at = [a, dim](int r, int c) { return a[r * dim + c]; };
   int first = 0;
   for (int r = 1; r <= n; ++r) {
@@ -76,6 +78,6 @@ void CroutSubstitute(const TComplex* a, int dim, int n, const int* pivots, TComp
       const TComplex f = at(r, k);
       if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, b[k]);
     }
-    b[r] = cplx::Div(sum, at(r, r));
+    b[r] = cplx::Div(sum, at(r, r), norms[r]);
   }
 }

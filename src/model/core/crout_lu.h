@@ -13,11 +13,13 @@
 // with an exactly zero factor are skipped, which leaves every finite result
 // unchanged.
 
-// Decomposes a; pivots[j] (j = 1..n) records the row exchanged with row j,
-// scale must hold n + 1 doubles. True (singular) when a row holds nothing
+// Decomposes a; pivots[j] (j = 1..n) records the row exchanged with row j
+// and norms[j] = 1/|pivot j|², the one division each pivot costs; scale
+// and norms hold n + 1 doubles. True (singular) when a row holds nothing
 // but zeros in columns 1..n; a is then partly decomposed.
-bool CroutDecompose(TComplex* a, int dim, int n, int* pivots, double* scale);
+bool CroutDecompose(TComplex* a, int dim, int n, int* pivots, double* scale, double* norms);
 
 // Solves with a decomposed matrix; b (n + 1 entries, b[0] unused) holds the
 // right-hand side and receives the solution.
-void CroutSubstitute(const TComplex* a, int dim, int n, const int* pivots, TComplex* b);
+void CroutSubstitute(const TComplex* a, int dim, int n, const int* pivots, const double* norms,
+                     TComplex* b);

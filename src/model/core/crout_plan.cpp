@@ -8,10 +8,14 @@
 
 namespace {
 
-// One row of the fill pattern as bits over the columns 0..n.
+// The fill pattern, a row of bits over the columns 0..n per row, kept in
+// storage the plan reuses when it is rebuilt.
 class BitRows {
  public:
-  BitRows(int rows, int columns) : words_((columns + 63) / 64), bits_(rows * words_, 0) {}
+  BitRows(int rows, int columns, std::vector<std::uint64_t>& storage)
+      : words_((columns + 63) / 64), bits_(storage) {
+    bits_.assign(static_cast<std::size_t>(rows) * words_, 0);
+  }
   bool Get(int r, int c) const { return (bits_[r * words_ + c / 64] >> (c % 64)) & 1u; }
   void Set(int r, int c) { bits_[r * words_ + c / 64] |= std::uint64_t{1} << (c % 64); }
   // Row r gains the columns above k that row k holds.
@@ -26,7 +30,7 @@ class BitRows {
 
  private:
   int words_;
-  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint64_t>& bits_;
 };
 
 }  // namespace
@@ -49,7 +53,7 @@ void TCroutPlan::Build(int n, const std::vector<std::vector<int>>& rowColumns,
   // Fill: row f holds what its original row holds, the diagonal (where a
   // zero pivot is replaced), and the part above k of every row k < f it
   // holds at column k.
-  BitRows bits(w, w);
+  BitRows bits(w, w, fill_);
   for (int f = 1; f <= n; ++f) {
     for (int c : rowColumns[perm_[f]]) bits.Set(f, c);
     bits.Set(f, f);
@@ -77,7 +81,7 @@ void TCroutPlan::Build(int n, const std::vector<std::vector<int>>& rowColumns,
   targets_.clear();
   columns_.assign(w, Column{});
   auto addTarget = [&](int f, int j) {
-    Target t{slot(f, j), f, 0, static_cast<int>(ops_.size()), 0};
+    Target t{slot(f, j), f, perm_[f], 0, static_cast<int>(ops_.size()), 0};
     const int below = f < j ? f : j;
     for (int k = 1; k < below; ++k) {
       if (bits.Get(f, k) && bits.Get(k, j)) {
@@ -102,7 +106,10 @@ void TCroutPlan::Build(int n, const std::vector<std::vector<int>>& rowColumns,
   }
 
   // Positions of the rows as the dense run exchanges them, column by column.
-  std::vector<int> rowAt(w), posOf(w);
+  std::vector<int>& rowAt = rowAt_;
+  std::vector<int>& posOf = posOf_;
+  rowAt.resize(w);
+  posOf.resize(w);
   std::iota(rowAt.begin(), rowAt.end(), 0);
   std::iota(posOf.begin(), posOf.end(), 0);
   for (int j = 1; j <= n; ++j) {
@@ -133,7 +140,44 @@ void TCroutPlan::Build(int n, const std::vector<std::vector<int>>& rowColumns,
   upperBegin_[w] = static_cast<int>(upperTerms_.size());
 }
 
-bool TCroutPlan::Decompose(TComplex* lu, const double* scaleByPosition) const {
+// The dense rule: the largest scale·|a| (complex modulus), the later
+// position on a tie, the last position when every candidate is 0. The
+// square scale²·|a|² finds the few candidates that can be largest without a
+// square root each; only those are compared exactly. Two candidates whose
+// squares differ by more than 1e-12 relative compare the same way exactly,
+// so the choice is the dense one.
+int TCroutPlan::ChoosePivot(const Column& col, const TComplex* lu, const double* scaleByRow) const {
+  double top = 0.0;
+  for (int t = col.lowerBegin; t < col.lowerEnd; ++t) {
+    const Target& target = targets_[t];
+    const TComplex v = lu[target.slot];
+    const double s = scaleByRow[target.origin];
+    const double square = s * s * (v.real() * v.real() + v.imag() * v.imag());
+    if (square != square) return 0;
+    if (square > top) top = square;
+  }
+  const bool screened = top > 1e-280 && top < 1e280;
+  const double threshold = screened ? top * (1.0 - 1e-12) : 0.0;
+  double best = -1.0;
+  int bestPos = -1;
+  int winner = 0;
+  for (int t = col.lowerBegin; t < col.lowerEnd; ++t) {
+    const Target& target = targets_[t];
+    const TComplex v = lu[target.slot];
+    const double s = scaleByRow[target.origin];
+    if (screened && s * s * (v.real() * v.real() + v.imag() * v.imag()) < threshold) continue;
+    const double dum = s * cplx::Modulus(v);
+    if (dum != dum) return 0;
+    if (dum > best || (dum == best && target.nrPos > bestPos)) {
+      best = dum;
+      bestPos = target.nrPos;
+      winner = target.row;
+    }
+  }
+  return best == 0.0 ? col.lastRowFinal : winner;
+}
+
+bool TCroutPlan::Decompose(TComplex* lu, const double* scaleByRow, double* norms) const {
   const int n = n_;
   for (int j = 1; j <= n; ++j) {
     const Column& col = columns_[j];
@@ -146,27 +190,12 @@ bool TCroutPlan::Decompose(TComplex* lu, const double* scaleByPosition) const {
       }
       lu[target.slot] = sum;
     }
-    // The pivot rule of the dense run: largest scaled modulus, the later
-    // position on a tie, the last position when every candidate is 0.
-    double best = -1.0;
-    int bestPos = -1;
-    int winner = 0;
-    for (int t = col.lowerBegin; t < col.lowerEnd; ++t) {
-      const Target& target = targets_[t];
-      const double dum = scaleByPosition[target.row] * cplx::Modulus(lu[target.slot]);
-      if (dum != dum) return false;
-      if (dum > best || (dum == best && target.nrPos > bestPos)) {
-        best = dum;
-        bestPos = target.nrPos;
-        winner = target.row;
-      }
-    }
-    if (best == 0.0) winner = col.lastRowFinal;
-    if (winner != j) return false;
+    if (ChoosePivot(col, lu, scaleByRow) != j) return false;
     TComplex& pivot = lu[diagSlot_[j]];
     if (cplx::IsZero(pivot)) pivot = TComplex(1e-30, 0.0);
+    norms[j] = cplx::InverseNorm(pivot);
     if (j < n) {
-      const TComplex inv = cplx::Reciprocal(pivot);
+      const TComplex inv = cplx::Reciprocal(pivot, norms[j]);
       for (int t = col.lowerBegin; t < col.lowerEnd; ++t) {
         if (targets_[t].row != j) lu[targets_[t].slot] = cplx::Mul(lu[targets_[t].slot], inv);
       }
@@ -175,7 +204,7 @@ bool TCroutPlan::Decompose(TComplex* lu, const double* scaleByPosition) const {
   return true;
 }
 
-void TCroutPlan::Substitute(const TComplex* lu, TComplex* b) const {
+void TCroutPlan::Substitute(const TComplex* lu, const double* norms, TComplex* b) const {
   const int n = n_;
   for (int f = 1; f <= n; ++f) {
     TComplex sum = b[f];
@@ -191,6 +220,6 @@ void TCroutPlan::Substitute(const TComplex* lu, TComplex* b) const {
       const TComplex u = lu[upperTerms_[t].slot];
       if (!cplx::IsZero(u)) sum = cplx::MulSub(sum, u, b[upperTerms_[t].k]);
     }
-    b[f] = cplx::Div(sum, lu[diagSlot_[f]]);
+    b[f] = cplx::Div(sum, lu[diagSlot_[f]], norms[f]);
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "complex.h"
@@ -19,9 +20,8 @@ class TCroutPlan {
  public:
   // rowColumns[r] (r = 1..n): the columns 1..n that row r of the original
   // system can hold; pivots[j] (j = 1..n): the dense run's row exchanges.
+  // May be called again on the same plan, reusing its storage.
   void Build(int n, const std::vector<std::vector<int>>& rowColumns, const std::vector<int>& pivots);
-  bool Valid() const { return n_ > 0; }
-  void Invalidate() { n_ = 0; }
 
   int Size() const { return static_cast<int>(row_.size()); }  // stored entries
   // Where entry (r, c) of the original system lives, -1 when it cannot.
@@ -30,18 +30,20 @@ class TCroutPlan {
   int RowAt(int f) const { return perm_[f]; }
 
   // Decomposes lu (Size() entries, loaded with the original values);
-  // scaleByPosition[f] is 1/largest |Re| + |Im| of the row at position f.
-  // False when the pivot rule chooses another row than the plan's; lu is
-  // then spoiled.
-  bool Decompose(TComplex* lu, const double* scaleByPosition) const;
+  // scaleByRow[r] is 1/largest |Re| + |Im| of original row r; norms[j]
+  // receives 1/|pivot j|². False when the pivot rule chooses another row
+  // than the plan's; lu is then spoiled.
+  bool Decompose(TComplex* lu, const double* scaleByRow, double* norms) const;
+
   // Solves in place: b[f] holds the right-hand side of the row at final
   // position f on entry and unknown f on return (b[0] unused).
-  void Substitute(const TComplex* lu, TComplex* b) const;
+  void Substitute(const TComplex* lu, const double* norms, TComplex* b) const;
 
  private:
   struct Target {
     int slot;
     int row;      // final position
+    int origin;   // original row
     int nrPos;    // position the dense run gives the row at this column
     int opBegin;  // products in ops_
     int opEnd;
@@ -56,6 +58,10 @@ class TCroutPlan {
     int k;
   };
 
+  // The pivot of one column by the dense run's rule; 0 when the plan
+  // cannot tell (a value that is not a number).
+  int ChoosePivot(const Column& col, const TComplex* lu, const double* scaleByRow) const;
+
   int n_ = 0;
   std::vector<int> perm_;  // final position -> original row
   std::vector<int> fpos_;  // original row -> final position
@@ -69,4 +75,9 @@ class TCroutPlan {
   std::vector<Term> lowerTerms_;
   std::vector<int> upperBegin_;  // per row, into upperTerms_
   std::vector<Term> upperTerms_;
+  // Working storage of Build, kept so that a rebuilt plan allocates
+  // nothing once its tables are large enough.
+  std::vector<std::uint64_t> fill_;
+  std::vector<int> rowAt_;
+  std::vector<int> posOf_;
 };

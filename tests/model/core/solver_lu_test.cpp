@@ -66,11 +66,11 @@ struct RandomSystem {
 
 std::vector<TComplex> SolveDense(const RandomSystem& s, std::vector<int>& pivots) {
   std::vector<TComplex> lu = s.a;
-  std::vector<double> scale(s.dim);
+  std::vector<double> scale(s.dim), norms(s.dim);
   pivots.assign(s.dim, 0);
-  EXPECT_FALSE(CroutDecompose(lu.data(), s.dim, s.n, pivots.data(), scale.data()));
+  EXPECT_FALSE(CroutDecompose(lu.data(), s.dim, s.n, pivots.data(), scale.data(), norms.data()));
   std::vector<TComplex> x = s.b;
-  CroutSubstitute(lu.data(), s.dim, s.n, pivots.data(), x.data());
+  CroutSubstitute(lu.data(), s.dim, s.n, pivots.data(), norms.data(), x.data());
   return x;
 }
 
@@ -89,19 +89,19 @@ TEST(SolverLu, RandomSystemsOfSize1To60SolveToRoundingAndThePlanMatchesBitForBit
       plan.Build(n, s.Pattern(), pivots);
       std::vector<TComplex> lu(plan.Size());
       std::vector<double> scale(s.dim);
-      for (int f = 1; f <= n; ++f) {
-        const int r = plan.RowAt(f);
+      for (int r = 1; r <= n; ++r) {
         double big = 0.0;
         for (int c = 1; c <= n; ++c) big = std::max(big, std::fabs(s.a[r * s.dim + c].real()) + std::fabs(s.a[r * s.dim + c].imag()));
-        scale[f] = 1.0 / big;
+        scale[r] = 1.0 / big;
         for (int c = 1; c <= n; ++c) {
           if (s.a[r * s.dim + c] != TComplex()) lu[plan.SlotOf(r, c)] = s.a[r * s.dim + c];
         }
       }
-      ASSERT_TRUE(plan.Decompose(lu.data(), scale.data())) << "n " << n;
+      std::vector<double> norms(s.dim);
+      ASSERT_TRUE(plan.Decompose(lu.data(), scale.data(), norms.data())) << "n " << n;
       std::vector<TComplex> y(s.dim);
       for (int f = 1; f <= n; ++f) y[f] = s.b[plan.RowAt(f)];
-      plan.Substitute(lu.data(), y.data());
+      plan.Substitute(lu.data(), norms.data(), y.data());
       for (int c = 1; c <= n; ++c) {
         EXPECT_EQ(std::memcmp(&y[c], &x[c], sizeof(TComplex)), 0) << "n " << n << " unknown " << c;
       }
@@ -118,8 +118,8 @@ TEST(SolverLu, PivotRuleTiesZeroPivotsAndZeroRows) {
     a[1 * dim + 2] = 1.0;
     a[2 * dim + 1] = 1.0;
     std::vector<int> pivots(dim);
-    std::vector<double> scale(dim);
-    ASSERT_FALSE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data()));
+    std::vector<double> scale(dim), norms(dim);
+    ASSERT_FALSE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data(), norms.data()));
     EXPECT_EQ(pivots[1], 2);
   }
   // A pivot that becomes exactly 0 is replaced by 1e-30 instead of failing.
@@ -131,8 +131,8 @@ TEST(SolverLu, PivotRuleTiesZeroPivotsAndZeroRows) {
     a[2 * dim + 1] = 1.0;
     a[2 * dim + 2] = 1.0;
     std::vector<int> pivots(dim);
-    std::vector<double> scale(dim);
-    ASSERT_FALSE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data()));
+    std::vector<double> scale(dim), norms(dim);
+    ASSERT_FALSE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data(), norms.data()));
     EXPECT_EQ(a[2 * dim + 2], TComplex(1e-30, 0.0));
   }
   // A row of zeros is singular.
@@ -141,8 +141,8 @@ TEST(SolverLu, PivotRuleTiesZeroPivotsAndZeroRows) {
     std::vector<TComplex> a(dim * dim);
     a[1 * dim + 1] = 1.0;
     std::vector<int> pivots(dim);
-    std::vector<double> scale(dim);
-    EXPECT_TRUE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data()));
+    std::vector<double> scale(dim), norms(dim);
+    EXPECT_TRUE(CroutDecompose(a.data(), dim, n, pivots.data(), scale.data(), norms.data()));
   }
 }
 
@@ -162,16 +162,16 @@ TEST(SolverLu, APlanRefusesValuesThatWantAnotherPivot) {
   t.a[other * t.dim + 1] = t.RowNorm(other) * 10.0;
   std::vector<TComplex> lu(plan.Size());
   std::vector<double> scale(t.dim);
-  for (int f = 1; f <= 6; ++f) {
-    const int r = plan.RowAt(f);
+  for (int r = 1; r <= 6; ++r) {
     double big = 0.0;
     for (int c = 1; c <= 6; ++c) {
       big = std::max(big, std::fabs(t.a[r * t.dim + c].real()) + std::fabs(t.a[r * t.dim + c].imag()));
       if (t.a[r * t.dim + c] != TComplex()) lu[plan.SlotOf(r, c)] = t.a[r * t.dim + c];
     }
-    scale[f] = 1.0 / big;
+    scale[r] = 1.0 / big;
   }
-  EXPECT_FALSE(plan.Decompose(lu.data(), scale.data()));
+  std::vector<double> norms(t.dim);
+  EXPECT_FALSE(plan.Decompose(lu.data(), scale.data(), norms.data()));
 }
 
 }  // namespace
