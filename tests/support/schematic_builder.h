@@ -1,10 +1,13 @@
 #pragma once
 // Draws a design in code as a user would on the schematic: every part sits
 // in a cell of its own, and each pin is joined to its net by a connector
-// (numbered by the net) or a ground symbol (net 0) whose pin end meets the
-// part's pin end and whose lead points away from the part. Cells are far
-// enough apart that nothing else touches, so the netlist the program builds
-// from the drawing is exactly the nets given here.
+// numbered by the net, whose pin end meets the part's pin end and whose lead
+// points away from the part. Net 0 is ground: its connectors carry the
+// number kGroundNet, and one ground symbol in a cell of its own meets one of
+// them (a ground symbol always stands upright, so it cannot be turned away
+// from a part). Cells are far enough apart that nothing else touches, so
+// the netlist the program builds from the drawing is exactly the nets given
+// here.
 //
 // Header-only, on the model library alone, so that benchmarks and fixture
 // generators can use it as well as the tests.
@@ -21,6 +24,7 @@ class SchematicBuilder {
   static constexpr int kColumns = 11;  // 264 grid units across a page
   static constexpr int kRows = 8;      // 198 grid units down a page
   static constexpr int kPages = 10;
+  static constexpr int kGroundNet = 999;  // connector number of ground
 
   explicit SchematicBuilder(TGenFilter& design) : design_(design) {}
 
@@ -30,12 +34,7 @@ class SchematicBuilder {
   T* Add(int type) {
     TComponentBase* part = CreateComponent(type, &design_);
     if (!part) return nullptr;
-    const int page = cell_ / (kColumns * kRows);
-    const int inPage = cell_ % (kColumns * kRows);
-    ++cell_;
-    part->page = page < kPages ? page : kPages - 1;
-    part->pt[0] = {kCell / 2 + kCell * (inPage % kColumns), kCell / 2 + kCell * (inPage / kColumns)};
-    part->UpdateGeometry();
+    PlaceInNextCell(*part);
     design_.components.Append(part);
     return static_cast<T*>(part);
   }
@@ -46,18 +45,8 @@ class SchematicBuilder {
     for (int net : nets) Join(part, pin++, net);
   }
   void Join(TComponentBase* part, int pin, int net) {
-    part->UpdateGeometry();
-    const GridPoint end = part->GetPinPos(pin);
-    const GridPoint out = Outward(*part, pin);
-    TComponentBase* mark = CreateComponent(net == 0 ? CT_GND : CT_CONNECTOR, &design_);
-    if (!mark) return;
-    // The mark's own pin is 4 units from its origin, against its rotation.
-    mark->rot = out.x > 0 ? 0 : out.y > 0 ? 1 : out.x < 0 ? 2 : 3;
-    mark->pt[0] = {end.x + 4 * out.x, end.y + 4 * out.y};
-    mark->page = part->page;
-    if (net != 0) mark->num = net;
-    mark->UpdateGeometry();
-    design_.components.Append(mark);
+    if (net == 0 && !groundDrawn_) DrawGround();
+    JoinConnector(part, pin, net == 0 ? kGroundNet : net);
   }
 
   // Files the parts and builds the network; node numbers are known after.
@@ -66,6 +55,36 @@ class SchematicBuilder {
   static int NodeOf(const TComponentBase* part, int pin) { return part->nodeOfPin[pin]; }
 
  private:
+  void PlaceInNextCell(TComponentBase& part) {
+    const int page = cell_ / (kColumns * kRows);
+    const int inPage = cell_ % (kColumns * kRows);
+    ++cell_;
+    part.page = page < kPages ? page : kPages - 1;
+    part.pt[0] = {kCell / 2 + kCell * (inPage % kColumns), kCell / 2 + kCell * (inPage / kColumns)};
+    part.UpdateGeometry();
+  }
+
+  void DrawGround() {
+    groundDrawn_ = true;
+    if (TComponentBase* ground = Add(CT_GND)) JoinConnector(ground, 1, kGroundNet);
+  }
+
+  void JoinConnector(TComponentBase* part, int pin, int number) {
+    part->UpdateGeometry();
+    const GridPoint end = part->GetPinPos(pin);
+    const GridPoint out = Outward(*part, pin);
+    TComponentBase* mark = CreateComponent(CT_CONNECTOR, &design_);
+    if (!mark) return;
+    // The connector's own pin is 4 units from its origin, against its
+    // rotation.
+    mark->rot = out.x > 0 ? 0 : out.y > 0 ? 1 : out.x < 0 ? 2 : 3;
+    mark->pt[0] = {end.x + 4 * out.x, end.y + 4 * out.y};
+    mark->page = part->page;
+    mark->num = number;
+    mark->UpdateGeometry();
+    design_.components.Append(mark);
+  }
+
   // The unit step from the pin's lead towards its end: the way out of the part.
   static GridPoint Outward(TComponentBase& part, int pin) {
     const GridPoint end = part.leads[pin][0];
@@ -80,4 +99,5 @@ class SchematicBuilder {
 
   TGenFilter& design_;
   int cell_ = 0;
+  bool groundDrawn_ = false;
 };

@@ -1,0 +1,149 @@
+#include "simdump.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "core/app_context.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+#include "core/prompter.h"
+#include "simdump_csv.h"
+#include "simdump_report.h"
+
+namespace {
+
+// The grid of a design becomes the one every loop runs over.
+void UseGridOf(const TGenFilter& design) {
+  SetFreqPointCount(std::clamp(design.Settings().activeRange->nPoint, 2, kMaxFreqPoints));
+  SetFreqStep(1);
+}
+
+// Simulates a design even when it was saved in edit mode, leaving the flag
+// as it was read.
+SimulationStatus SimulateForDump(TGenFilter& design) {
+  UseGridOf(design);
+  const bool editMode = design.editMode;
+  design.editMode = false;
+  const SimulationStatus status = design.Simulate(true);
+  design.editMode = editMode;
+  return status;
+}
+
+bool WriteCsvFile(const TGenFilter& design, const std::filesystem::path& path, std::ostream& err) {
+  std::ofstream file(path, std::ios::binary);
+  if (file) WriteDesignCsv(design, file);
+  if (file.flush()) return true;
+  err << "error: cannot write " << path.string() << '\n';
+  return false;
+}
+
+}  // namespace
+
+const char* SimDumpUsage() {
+  return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]\n"
+         "  Simulates every design of the file (or the one named) and writes\n"
+         "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
+         "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
+         "  tfMag, tfPhase and probe<k> for every valid shown probe (k as in the file).\n"
+         "  --save writes the file back as read; alone it simulates nothing.\n"
+         "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
+         "  bad arguments; 2: a design was singular.\n";
+}
+
+bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& options,
+                      std::ostream& err) {
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    const bool hasValue = k + 1 < args.size();
+    if (arg == "--design" || arg == "--out" || arg == "--save") {
+      if (!hasValue) {
+        err << "quenor-simdump: " << arg << " needs a value\n" << SimDumpUsage();
+        return false;
+      }
+      const std::string& value = args[++k];
+      if (arg == "--design") {
+        options.design = value;
+        options.designGiven = true;
+      } else if (arg == "--out") {
+        options.outDir = value;
+        options.outGiven = true;
+      } else {
+        options.savePath = value;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      err << "quenor-simdump: unknown option " << arg << '\n' << SimDumpUsage();
+      return false;
+    } else if (options.file.empty()) {
+      options.file = arg;
+    } else {
+      err << "quenor-simdump: more than one file given\n" << SimDumpUsage();
+      return false;
+    }
+  }
+  if (options.file.empty()) {
+    err << SimDumpUsage();
+    return false;
+  }
+  return true;
+}
+
+int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream& out,
+               std::ostream& err) {
+  context.missingFiles.clear();
+  ProjectReadResult read = ReadProjectFile(options.file, context);
+  if (!read.opened || read.designs.empty()) {
+    err << "error: cannot read a design from " << options.file << '\n';
+    return kSimDumpFailed;
+  }
+  for (const std::string& missing : context.missingFiles)
+    err << "warning: data file not found: " << missing << '\n';
+
+  // Positions count from 1 in file order; the selection keeps them.
+  std::vector<int> selected;
+  for (int k = 0; k < static_cast<int>(read.designs.size()); ++k) {
+    if (!options.designGiven || read.designs[k]->nickName == options.design) selected.push_back(k);
+  }
+  if (options.designGiven && selected.empty()) {
+    err << "error: no design named \"" << options.design << "\" in " << options.file << '\n';
+    return kSimDumpFailed;
+  }
+
+  if (!options.savePath.empty()) {
+    std::vector<TGenFilter*> designs;
+    for (auto& d : read.designs) designs.push_back(d.get());
+    if (!WriteProjectFile(options.savePath, designs, context.prompter())) {
+      err << "error: cannot write " << options.savePath << '\n';
+      return kSimDumpFailed;
+    }
+    if (!options.outGiven) return kSimDumpOk;
+  }
+
+  const bool toStdout = options.outDir == "-";
+  if (toStdout && selected.size() != 1) {
+    err << "error: --out - writes one design; choose it with --design\n";
+    return kSimDumpFailed;
+  }
+  std::error_code ec;
+  if (!toStdout) std::filesystem::create_directories(options.outDir, ec);
+
+  int exitCode = kSimDumpOk;
+  for (int k : selected) {
+    TGenFilter& design = *read.designs[k];
+    const std::string label = DesignLabel(k + 1, design);
+    const SimulationStatus status = SimulateForDump(design);
+    ReportNetworkWarnings(design, label, err);
+    ReportSolveWarnings(design, status, label, err);
+    if (status.singular) exitCode = kSimDumpSingular;
+    if (toStdout) {
+      WriteDesignCsv(design, out);
+    } else if (!WriteCsvFile(design, std::filesystem::path(options.outDir) /
+                                          CsvFileName(k + 1, design.nickName), err)) {
+      return kSimDumpFailed;
+    }
+  }
+  return exitCode;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class AppContext;
+
+// quenor-simdump: loads a project file through the normal reader, simulates
+// its designs and writes their curves as CSV, for round-trip checks and
+// comparisons with other simulators.
+struct SimDumpOptions {
+  std::string file;
+  std::string design;     // nickname; empty: every design
+  bool designGiven = false;
+  std::string outDir = ".";
+  bool outGiven = false;  // "-": the one selected design to stdout
+  std::string savePath;   // write the loaded file back here
+};
+
+enum SimDumpExit { kSimDumpOk = 0, kSimDumpFailed = 1, kSimDumpSingular = 2 };
+
+// The usage text, ending in a line feed.
+const char* SimDumpUsage();
+// False (after a message on err) for arguments that do not fit the usage.
+bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& options,
+                      std::ostream& err);
+// Runs the whole dump: CSV to files or to out, warnings to err. The
+// context's prompter hears the reader's own messages.
+int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream& out,
+               std::ostream& err);

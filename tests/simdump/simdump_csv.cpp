@@ -1,0 +1,62 @@
+#include "simdump_csv.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/program_values.h"
+#include "core/text_format.h"
+
+namespace {
+
+bool KeptInFileName(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+bool ProbeListed(const TGenSettings::VoltageSettings& probe) { return probe.valid && probe.show; }
+
+void PutNumber(std::ostream& out, double v) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  out.write(buf, result.ptr - buf);
+}
+
+}  // namespace
+
+std::string ShortestNumber(double v) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, result.ptr);
+}
+
+std::string CsvFileName(int position, const std::string& nickName) {
+  std::string name = FmtInt(position).str() + "-";
+  for (char c : nickName) name += KeptInFileName(c) ? c : '_';
+  return name + ".csv";
+}
+
+void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
+  const TGenSettings& st = design.Settings();
+  out << "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase";
+  for (const auto& probe : st.voltageSettings) {
+    if (ProbeListed(probe)) out << ",probe" << FmtInt(probe.index);
+  }
+  out << '\n';
+  const int count = GetFreqPointCount();
+  for (int i = 0; i < count; i += GetFreqStep()) {
+    PutNumber(out, st.f[i]);
+    for (double v : {design.zMag[i], design.zPhase[i], design.splMag[i], design.splPhase[i],
+                     design.tfMag[i], design.tfPhase[i]}) {
+      out << ',';
+      PutNumber(out, v);
+    }
+    for (const auto& probe : st.voltageSettings) {
+      if (!ProbeListed(probe)) continue;
+      out << ',';
+      PutNumber(out, probe.data[i]);
+    }
+    out << '\n';
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+class TGenFilter;
+
+// "<n>-<nickname>.csv" with every character of the nickname other than a
+// letter, a digit, '-' or '_' turned into '_'; n counts from 1.
+std::string CsvFileName(int position, const std::string& nickName);
+// The header line and one row per grid index (in steps of FreqStep):
+// f, the total impedance, the total SPL, the transfer function, then every
+// valid shown probe as "probe<k>" with k its index in the file.
+void WriteDesignCsv(const TGenFilter& design, std::ostream& out);
+// Shortest text that reads back to the same double, '.' as decimal point.
+std::string ShortestNumber(double v);

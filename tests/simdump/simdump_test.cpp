@@ -1,0 +1,292 @@
+// quenor-simdump run in-process: arguments, file names, CSV layout, the
+// warnings on stderr and the exit codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/active_gain.h"
+#include "core/active_generator.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/passive_component.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+#include "recording_context.h"
+#include "schematic_builder.h"
+#include "simdump.h"
+#include "simdump_csv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Column k of a CSV row, as a number.
+double Column(const std::string& row, int k) {
+  std::istringstream in(row);
+  std::string cell;
+  for (int i = 0; i <= k; ++i) std::getline(in, cell, ',');
+  return std::stod(cell);
+}
+
+class SimDump : public testing::Test {
+ protected:
+  SimDump() : dir(MakeTestDir("simdump")) {}
+
+  // A design drawn in code: generator on net 1, 8 ohm to ground.
+  std::unique_ptr<TGenFilter> NewDesign(const std::string& nick) {
+    auto design = std::make_unique<TGenFilter>(ctx, false);
+    design->nickName = nick;
+    design->editMode = false;
+    auto& range = *design->Settings().activeRange;
+    range.nPoint = 1000;
+    range.fLowW = 20;
+    range.fHighW = 20000;
+    design->Settings().BuildFrequencyGrid();
+    return design;
+  }
+  TPassiveComponent* Resistor(SchematicBuilder& draw, double ohm, int net1, int net2) {
+    auto* r = draw.Add<TPassiveComponent>(CT_RESISTOR);
+    r->current().val = ohm;
+    draw.Join(r, {net1, net2});
+    return r;
+  }
+  void DrawGeneratorInto(TGenFilter& design, double ohm) {
+    SchematicBuilder draw(design);
+    draw.Join(draw.Add(CT_GENERATOR), {1});
+    Resistor(draw, ohm, 1, 0);
+    draw.Finish();
+    design.tfNum = {0, 1};
+    design.tfDen = {0, 1};
+  }
+  std::string Write(std::vector<std::unique_ptr<TGenFilter>>& designs, const std::string& name) {
+    std::vector<TGenFilter*> raw;
+    for (auto& d : designs) raw.push_back(d.get());
+    const std::string path = dir + "/" + name;
+    EXPECT_TRUE(WriteProjectFile(path, raw, ctx.prompter()));
+    return path;
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    SimDumpOptions options;
+    if (!ParseSimDumpArgs(args, options, err)) return kSimDumpFailed;
+    return RunSimDump(options, ctx, out, err);
+  }
+
+  RecordingContext ctx;
+  std::string dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST(SimDumpArgs, UsageIsChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{"a.kav"}, true},
+      {{"a.kav", "--design", "x", "--out", "-", "--save", "b.kav"}, true},
+      {{}, false},
+      {{"--design", "x"}, false},
+      {{"a.kav", "--design"}, false},
+      {{"a.kav", "--bogus"}, false},
+      {{"a.kav", "b.kav"}, false},
+  };
+  for (const Case& c : cases) {
+    SimDumpOptions options;
+    std::ostringstream err;
+    EXPECT_EQ(ParseSimDumpArgs(c.args, options, err), c.ok) << c.args.size();
+    if (!c.ok) {
+      EXPECT_NE(err.str().find("usage: quenor-simdump"), std::string::npos);
+    }
+  }
+  SimDumpOptions options;
+  std::ostringstream err;
+  ASSERT_TRUE(ParseSimDumpArgs({"f.kav", "--out", "-", "--design", "Two"}, options, err));
+  EXPECT_EQ(options.file, "f.kav");
+  EXPECT_EQ(options.outDir, "-");
+  EXPECT_EQ(options.design, "Two");
+}
+
+TEST(SimDumpCsv, FileNamesAndNumbers) {
+  EXPECT_EQ(CsvFileName(1, "lc_butterworth"), "1-lc_butterworth.csv");
+  EXPECT_EQ(CsvFileName(2, "New project"), "2-New_project.csv");
+  EXPECT_EQ(CsvFileName(12, "a/b-c.d"), "12-a_b-c_d.csv");
+  EXPECT_EQ(CsvFileName(3, "K\xc3\xbc"), "3-K__.csv");
+  EXPECT_EQ(ShortestNumber(1000), "1000");
+  EXPECT_EQ(ShortestNumber(-3.0101), "-3.0101");
+  EXPECT_EQ(ShortestNumber(0.1), "0.1");
+  EXPECT_EQ(ShortestNumber(1e-300), "1e-300");
+}
+
+TEST_F(SimDump, EveryDesignToItsOwnFile) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("Eight ohm"));
+  DrawGeneratorInto(*designs.back(), 8);
+  designs.push_back(NewDesign("Edited"));
+  DrawGeneratorInto(*designs.back(), 4);
+  designs.back()->editMode = true;
+  auto& probe = designs.back()->Settings().voltageSettings[3];
+  probe.n1 = 1;
+  probe.show = true;
+  const std::string file = Write(designs, "two.kav");
+  const std::string before = ReadText(file);
+
+  const std::string outDir = dir + "/out";
+  EXPECT_EQ(Run({file, "--out", outDir}), kSimDumpOk) << err.str();
+  EXPECT_EQ(err.str(), "");
+
+  const auto first = Lines(ReadText(outDir + "/1-Eight_ohm.csv"));
+  ASSERT_EQ(first.size(), 1001u);
+  EXPECT_EQ(first[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase");
+  EXPECT_EQ(first[1].substr(0, 3), "20,");
+  EXPECT_EQ(first[1000].substr(0, 6), "20000,");
+  EXPECT_NEAR(Column(first[1], 1), 8, 1e-7) << first[1];
+
+  // Saved in edit mode, simulated all the same; the file stays as it was.
+  const auto second = Lines(ReadText(outDir + "/2-Edited.csv"));
+  ASSERT_EQ(second.size(), 1001u);
+  EXPECT_EQ(second[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,probe3");
+  EXPECT_EQ(second[500].substr(second[500].rfind(',')), ",1");
+  EXPECT_NEAR(Column(second[500], 1), 4, 1e-7) << second[500];
+  EXPECT_EQ(ReadText(file), before);
+}
+
+TEST_F(SimDump, ChosenDesignToStdout) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("One"));
+  DrawGeneratorInto(*designs.back(), 8);
+  designs.push_back(NewDesign("Two"));
+  DrawGeneratorInto(*designs.back(), 2);
+  const std::string file = Write(designs, "two.kav");
+
+  EXPECT_EQ(Run({file, "--design", "Two", "--out", "-"}), kSimDumpOk);
+  const auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_NEAR(Column(lines[1], 1), 2, 1e-7) << lines[1];
+
+  // Two designs cannot share stdout.
+  EXPECT_EQ(Run({file, "--out", "-"}), kSimDumpFailed);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(SimDump, UnknownNicknameAndUnreadableFile) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("One"));
+  const std::string file = Write(designs, "one.kav");
+
+  EXPECT_EQ(Run({file, "--design", "nosuch", "--out", dir}), kSimDumpFailed);
+  EXPECT_NE(err.str().find("\"nosuch\""), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir + "/1-One.csv"));
+
+  EXPECT_EQ(Run({dir + "/missing.kav"}), kSimDumpFailed);
+  EXPECT_NE(err.str().find("missing.kav"), std::string::npos);
+  const std::string garbage = dir + "/garbage.kav";
+  std::ofstream(garbage) << "not a project\n";
+  EXPECT_EQ(Run({garbage, "--out", dir}), kSimDumpFailed);
+}
+
+TEST_F(SimDump, SaveWritesTheFileBackAsRead) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("One"));
+  DrawGeneratorInto(*designs.back(), 8);
+  designs.back()->editMode = true;
+  const std::string file = Write(designs, "one.kav");
+
+  const std::string copy = dir + "/copy.kav";
+  EXPECT_EQ(Run({file, "--save", copy}), kSimDumpOk);
+  EXPECT_EQ(ReadText(copy), ReadText(file));
+  EXPECT_FALSE(fs::exists("1-One.csv"));  // nothing simulated or written
+
+  const std::string copy2 = dir + "/copy2.kav";
+  EXPECT_EQ(Run({copy, "--save", copy2, "--out", dir}), kSimDumpOk);
+  EXPECT_EQ(ReadText(copy2), ReadText(file));
+  EXPECT_TRUE(fs::exists(dir + "/1-One.csv"));
+}
+
+TEST_F(SimDump, SingularDesignExitsWithTwo) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("Fine"));
+  DrawGeneratorInto(*designs.back(), 8);
+  // A capacitor so large that the solve overflows from some frequency on:
+  // no finite solution there.
+  designs.push_back(NewDesign("Overflow"));
+  TGenFilter& d = *designs.back();
+  SchematicBuilder draw(d);
+  draw.Join(draw.Add(CT_GENERATOR), {1});
+  auto* c = draw.Add<TPassiveComponent>(CT_CAPACITOR);
+  c->current().val = 1e272;
+  draw.Join(c, {1, 0});
+  draw.Finish();
+  const std::string file = Write(designs, "singular.kav");
+  // Where the road itself finds it singular, on the design as read.
+  ProjectReadResult read = ReadProjectFile(file, ctx);
+  ASSERT_EQ(read.designs.size(), 2u);
+  const SimulationStatus status = read.designs[1]->Simulate(true);
+  ASSERT_TRUE(status.singular);
+  ASSERT_GT(status.firstSingularIndex, 0);
+  const std::string want = "design 2 \"Overflow\": singular at " +
+                           ShortestNumber(read.designs[1]->Settings().f[status.firstSingularIndex]) +
+                           " Hz";
+
+  EXPECT_EQ(Run({file, "--out", dir}), kSimDumpSingular);
+  EXPECT_NE(err.str().find(want), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("design 1"), std::string::npos) << err.str();
+  EXPECT_TRUE(fs::exists(dir + "/2-Overflow.csv"));
+  // The program's own warning box goes to the prompter, not to stderr.
+  EXPECT_EQ(err.str().find("Singular matrix"), std::string::npos);
+}
+
+TEST_F(SimDump, NetworkWarnings) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("Faults"));
+  TGenFilter& d = *designs.back();
+  SchematicBuilder draw(d);
+  draw.Join(draw.Add(CT_GENERATOR), {1});
+  auto* gain = draw.Add<TGainComponent>(CT_GAIN);
+  draw.Join(gain, {1, 0});  // output on ground
+  auto* open = draw.Add<TPassiveComponent>(CT_RESISTOR);
+  draw.Join(open, 1, 1);  // pin 2 touches nothing
+  // Eleven more separate generator circuits: the last two are not solved.
+  for (int k = 0; k < 11; ++k) {
+    draw.Join(draw.Add(CT_GENERATOR), {10 + k});
+    Resistor(draw, 8, 10 + k, 0);
+  }
+  // A kind that is not read yet.
+  d.components.Append(CreateComponent(CT_KLIPPEL, &d));
+  draw.Finish();
+  const std::string file = Write(designs, "faults.kav");
+
+  EXPECT_EQ(Run({file, "--out", dir}), kSimDumpOk) << err.str();
+  const std::string text = err.str();
+  EXPECT_NE(text.find("design 1 \"Faults\": section of component type 100 number 1 is kept unread"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("2 generator circuit(s) beyond the 10th are not solved"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(gain->nickName + " pin 2: Cannot connect directly to GND"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" pin 2: not connected"), std::string::npos) << text;
+}
+
+}  // namespace
