@@ -44,6 +44,10 @@ bool EnsureDirectory(const std::string& path) {
 }
 
 std::string SystemTempDir() {
+  // The per-user runtime directory is private to the user and cleared at
+  // logout, the best home for a run's scratch files.
+  std::string runtime = EnvValue("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && runtime.front() == '/' && IsDirectory(runtime)) return WithoutTrailingSlash(runtime);
   std::string tmp = EnvValue("TMPDIR");
   if (!tmp.empty() && IsDirectory(tmp)) return WithoutTrailingSlash(tmp);
   return "/tmp";

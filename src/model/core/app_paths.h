@@ -38,7 +38,7 @@ class AppPaths {
   static std::string ResourceDirFor(const std::string& executableDir);
   static std::string UserDirFromEnvironment();
   // QUENOR6TEMP (created when missing), else a fresh 0700 directory under
-  // the system temp directory; privateTemp tells which.
+  // $XDG_RUNTIME_DIR or the system temp directory; privateTemp tells which.
   static std::string TempDirFromEnvironment(bool* privateTemp);
 
   const std::string& resourceDir() const { return resourceDir_; }
@@ -55,6 +55,11 @@ class AppPaths {
   // + suffix (the file is created empty with O_EXCL, so the name stays
   // ours); remembered for emptyTemp. Empty when no file could be made.
   std::string makeTempFile(const std::string& prefix, const std::string& suffix) const;
+  // The same, under the name the shell's services use: stem + six
+  // characters + ext, made exclusively and recorded.
+  std::string uniquePath(const std::string& stem, const std::string& ext) const {
+    return makeTempFile(stem, ext);
+  }
   // The fixed copy/paste file in the temp directory.
   std::string copyPasteFile() const { return tempDir_ + "/" + kCopyPaste; }
   // Deletes the files this program created in the temp directory and the

@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<long long> failAfterBytes{-1};
+std::atomic<AtomicWriteStep> failingStep{AtomicWriteStep::None};
 
 std::string ReasonOf(int err) { return std::generic_category().message(err); }
 
@@ -145,13 +146,15 @@ int MoveIntoPlace(const std::string& tempPath, const std::string& target, bool r
 
 WriteResult WriteFile(const std::string& path, const std::function<bool(std::ostream&)>& writer,
                       bool replace) {
-  const long long budget = failAfterBytes.exchange(-1);
+  const AtomicWriteStep failAt = failingStep.exchange(AtomicWriteStep::None);
+  long long budget = failAfterBytes.exchange(-1);
+  if (failAt == AtomicWriteStep::Write) budget = 0;
   WriteResult result;
   result.path = path;
   const std::string target = ResolveTarget(path);
 
   std::string tempPath;
-  int fd = CreateTemporary(target, tempPath);
+  int fd = failAt == AtomicWriteStep::Open ? (errno = EACCES, -1) : CreateTemporary(target, tempPath);
   if (fd < 0) {
     result.reason = ReasonOf(errno);
     return result;
@@ -169,9 +172,10 @@ WriteResult WriteFile(const std::string& path, const std::function<bool(std::ost
     else if (!out) err = EIO;
     else if (!wrote) err = ECANCELED;
   }
+  if (!err && failAt == AtomicWriteStep::Sync) err = EIO;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
-  if (!err) err = MoveIntoPlace(tempPath, target, replace);
+  if (!err) err = failAt == AtomicWriteStep::Rename ? EACCES : MoveIntoPlace(tempPath, target, replace);
   if (err) {
     ::unlink(tempPath.c_str());
     result.reason = ReasonOf(err);
@@ -196,8 +200,10 @@ WriteResult WriteFileIfMissing(const std::string& path,
 
 void SetAtomicWriteFailureForTesting(long long afterBytes) { failAfterBytes = afterBytes; }
 
+void SetAtomicStepFailureForTesting(AtomicWriteStep step) { failingStep = step; }
+
 std::string SaveFailureText(const WriteResult& result) {
-  return "Cannot save " + result.path + ": " + result.reason;
+  return "Could not save \"" + result.path + "\":\n" + result.reason;
 }
 
 void ReportSaveFailure(Prompter& prompter, const WriteResult& result) {

@@ -32,8 +32,14 @@ WriteResult WriteFileIfMissing(const std::string& path,
 // it. Applies to one write only.
 void SetAtomicWriteFailureForTesting(long long afterBytes);
 
-// "Cannot save <path>: <reason>", the warning shown for a failed save.
+// Test seam: the next atomic write fails at the chosen step, as a read-only
+// directory (Open), a full disk (Write), a failing device (Sync) or a
+// refused rename (Rename) would make it; None clears it. One write only.
+enum class AtomicWriteStep { None, Open, Write, Sync, Rename };
+void SetAtomicStepFailureForTesting(AtomicWriteStep step);
+
+// "Could not save "<path>":\n<reason>", the warning shown for a failed save.
 std::string SaveFailureText(const WriteResult& result);
-inline constexpr const char* kSaveFailureCaption = "Save";
+inline constexpr const char* kSaveFailureCaption = "Save project";
 // Shows the warning for a failed save; does nothing for a successful one.
 void ReportSaveFailure(Prompter& prompter, const WriteResult& result);

@@ -9,6 +9,7 @@
 #include "curve.h"
 #include "driver_set.h"
 #include "graph_assignment.h"
+#include "polar_map.h"
 #include "simulation_lists.h"
 #include "simulation_status.h"
 
@@ -127,8 +128,8 @@ class TGenFilter {
   std::array<TRectD, kGraphPages> legend{};
   std::array<TRectD, kGraphPages> callout{};
   std::array<std::string, kGraphPages> callOutText{};
-  // Horizontal and vertical polar map, laid out by the graph window.
-  std::array<std::vector<double>, 2> polarMap{};
+  // Horizontal (0) and vertical (1) polar map, computed by the graph window.
+  std::array<TPolarMap, 2> polarMap{};
   std::array<int, 2> schematicScroll{};
   std::array<bool, kRadiators> radiator{};
   bool singular = false;

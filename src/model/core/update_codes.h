@@ -24,6 +24,9 @@ enum UpdateCodes : int {
   UPD_ALL = 31,
 };
 
+// The graph window's "Clone" boxes notify it with this code plus their page.
+constexpr int UPD_GRAPH_CLONE_FIRST = 10;
+
 // Window message numbers kept for the codes' sake (posted as custom events).
 constexpr int WM_UPDATE_NOTIFY = 1124;
 constexpr int WM_UPDATE_NOTIFY2 = 1125;

@@ -33,6 +33,7 @@ bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfin
 TEST(AppPaths, PrivateTempDirWithoutQuenor6Temp) {
   const std::string systemTemp = MakeTestDir("systemp");
   ScopedEnv tmpdir("TMPDIR", systemTemp);
+  ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
   ScopedEnv noTemp("QUENOR6TEMP", nullptr);
 
   bool isPrivate = false;
@@ -64,6 +65,18 @@ TEST(AppPaths, PrivateTempDirWithoutQuenor6Temp) {
 
   // At exit the private directory goes away with our files.
   paths.releaseTemp();
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST(AppPaths, PrivateTempDirPrefersTheRuntimeDir) {
+  const std::string runtime = MakeTestDir("runtime");
+  ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
+  ScopedEnv noTemp("QUENOR6TEMP", nullptr);
+  bool isPrivate = false;
+  const std::string dir = AppPaths::TempDirFromEnvironment(&isPrivate);
+  EXPECT_TRUE(isPrivate);
+  EXPECT_TRUE(StartsWith(dir, runtime + "/quenor-")) << dir;
+  AppPaths(".", ".", dir, isPrivate).releaseTemp();
   EXPECT_FALSE(fs::exists(dir));
 }
 

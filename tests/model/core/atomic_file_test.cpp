@@ -83,7 +83,7 @@ TEST_F(AtomicFile, DirectoryThatIsAFileFailsWithPathAndReason) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.path, path);
   EXPECT_EQ(r.reason, "Not a directory");
-  EXPECT_EQ(SaveFailureText(r), "Cannot save " + path + ": Not a directory");
+  EXPECT_EQ(SaveFailureText(r), "Could not save \"" + path + "\":\nNot a directory");
   EXPECT_EQ(ReadText(dir_ + "/notadir"), "plain file");
 
   ScriptedPrompter prompter;
@@ -92,7 +92,7 @@ TEST_F(AtomicFile, DirectoryThatIsAFileFailsWithPathAndReason) {
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_FALSE(prompter.shown[0].isQuestion);
   EXPECT_EQ(prompter.shown[0].text, SaveFailureText(r));
-  EXPECT_EQ(prompter.shown[0].caption, "Save");
+  EXPECT_EQ(prompter.shown[0].caption, "Save project");
 }
 
 TEST_F(AtomicFile, FailureHalfwayLeavesOldFileIntact) {
@@ -139,4 +139,26 @@ TEST_F(AtomicFile, WriteIfMissingNeverReplaces) {
   EXPECT_EQ(r.reason, "File exists");
   EXPECT_EQ(ReadText(path), "first");
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"settings.kav"});
+}
+
+TEST_F(AtomicFile, EachFailingStepLeavesOldFileAndNoSibling) {
+  const std::string path = dir_ + "/design.kav";
+  const struct {
+    AtomicWriteStep step;
+    const char* reason;
+  } cases[] = {{AtomicWriteStep::Open, "Permission denied"},
+               {AtomicWriteStep::Write, "No space left on device"},
+               {AtomicWriteStep::Sync, "Input/output error"},
+               {AtomicWriteStep::Rename, "Permission denied"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    WriteText(path, "old");
+    SetAtomicStepFailureForTesting(c.step);
+    WriteResult r = WriteFileAtomically(path, Writes("new"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"design.kav"});
+  }
+  EXPECT_TRUE(WriteFileAtomically(path, Writes("new")).ok);
 }

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+class Prompter;
+class RunLog;
+
+// The audio library as the program starts and ends it (PortAudio in the
+// program; tests use a fake).
+class AudioLibrary {
+ public:
+  virtual ~AudioLibrary() = default;
+  // False with the library's own error text when it could not start.
+  virtual bool Initialize(std::string& error) = 0;
+  virtual void Terminate() = 0;
+};
+
+// PortAudio's Pa_Initialize and Pa_Terminate.
+class PortAudioLibrary : public AudioLibrary {
+ public:
+  bool Initialize(std::string& error) override;
+  void Terminate() override;
+};
+
+inline constexpr const char* kAudioOffCaption = "Audio functions (Ombrix & emulator) disabled";
+inline constexpr const char* kAudioOffText =
+    "Audio is switched off by QUENOR6_NO_AUDIO=1.\nUnset it (or set it to 0) and restart Quenor\n"
+    "to enable audio functions";
+// The warning when the library did not start; the same caption.
+std::string AudioFailedText(const std::string& error);
+
+struct AudioStart {
+  bool started = false;   // Terminate is due at exit
+  bool disabled = false;  // "Emulator" and "Ombrix" must be disabled
+};
+
+// Start-up step 6. QUENOR6_NO_AUDIO exactly "1" (noAudio, null when unset)
+// switches audio off with a warning; otherwise the log gets
+// "308 Port audio" and the library starts, and a failure to start is
+// treated like the switch, with its own warning.
+AudioStart StartAudio(const char* noAudio, AudioLibrary& audio, Prompter& prompter, RunLog& log);

@@ -1,0 +1,22 @@
+#include "fixed_design.h"
+
+#include <fstream>
+
+#include "core/gen_filter.h"
+#include "core/key_value.h"
+#include "core/project_paths.h"
+
+bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string first;
+  if (ReadLine(in, first) && first.find("GenFilter") == std::string::npos) {
+    // No header: the block reader's first read must meet this line again.
+    in.clear();
+    in.seekg(0);
+  }
+  design.projectDir = DirectoryOfPath(path);
+  design.Load(in);
+  design.RebuildNetwork();
+  return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+class TGenFilter;
+
+// The fixed designs ("Templates", "User defined templates", "Scratch pad")
+// are ordinary one-design project files that the program only reads. The
+// reader skips a first line holding "GenFilter" and otherwise takes the
+// first line as the block's "{" line, so a file written by TGenFilter::Save
+// and a headerless one both load. Data-file names resolve against the
+// file's directory. The network is rebuilt; nothing is simulated.
+// False, with the design untouched, when the file does not open.
+bool ReadFixedDesign(TGenFilter& design, const std::string& path);

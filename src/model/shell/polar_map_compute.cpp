@@ -1,0 +1,127 @@
+#include "polar_map_compute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/app_context.h"
+#include "core/component_base.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/graph_assignment.h"
+#include "core/program_values.h"
+#include "core/prompter.h"
+#include "core/update_codes.h"
+
+namespace {
+
+// QuickSimulation on for the map's evaluations only; the components then
+// produce just the complex responses the map needs.
+class QuickSimulationScope {
+ public:
+  QuickSimulationScope() : was_(IsQuickSimulation()) { SetQuickSimulation(true); }
+  ~QuickSimulationScope() { SetQuickSimulation(was_); }
+  QuickSimulationScope(const QuickSimulationScope&) = delete;
+  QuickSimulationScope& operator=(const QuickSimulationScope&) = delete;
+
+ private:
+  bool was_;
+};
+
+}  // namespace
+
+PolarMapGeometry ComputePolarMapGeometry(int first, int last) {
+  PolarMapGeometry g;
+  g.first = first;
+  g.last = last;
+  g.step = std::max(1, (last - first) / 300);
+  g.columns = std::max(1, (last - first) / g.step);
+  g.columnWidth = std::max(1.0, 600.0 / g.columns);
+  g.imageWidth = static_cast<int>(g.columns * g.columnWidth + 90 + 30);
+  return g;
+}
+
+void DesignPolarSources::Collect(double horizontal, double vertical, const Add& add) {
+  const bool diffract = design_.settings->polarSettings.enablePolarDiffract;
+  for (TComponentBase* c : design_.components.list(CL_ALL)) {
+    switch (c->typeId) {
+      case CT_DRIVER:
+        c->offAxisDiffract = diffract;
+        c->ComputeAtPosition(horizontal, vertical, -1);
+        if (c->combineR) add(c->positionResponse);
+        c->offAxisDiffract = false;
+        break;
+      case CT_RADIATION: {
+        TComponentBase* referred = c->RadiatorEntry();
+        if (!referred || referred == c) break;
+        c->offAxisDiffract = diffract;
+        c->ComputeAtPosition(horizontal, vertical, -1);
+        // Unlike the design's totals, the referred element's flag decides
+        // here also for a Thiele/Small driver.
+        if (referred->combineR) add(referred->typeId == CT_TSDRIVER ? c->positionResponse : referred->positionResponse);
+        c->offAxisDiffract = false;
+        break;
+      }
+      case CT_KLIPPEL:
+        c->ComputeAtPosition(horizontal, vertical, -1);
+        if (c->combineR) add(c->positionResponse);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
+                     PolarMapSources& sources, AppContext& context) {
+  if (GetFreqStep() != 1) {
+    context.prompter().warning(kPolarMapFastModeText, kPolarMapCaption);
+    return false;
+  }
+  const int count = std::clamp(grid.count, 0, TPolarMap::kPoints);
+  int first = 0;
+  int last = count;
+  DisplayedIndexWindow(grid.freq, count, 1, grid.fLow, grid.fHigh, &first, &last);
+  const PolarMapGeometry g = ComputePolarMapGeometry(first, last);
+  map.first = g.first;
+  map.last = g.last;
+  map.step = g.step;
+  map.columnWidth = g.columnWidth;
+  map.level.assign(static_cast<std::size_t>(TPolarMap::kRows) * TPolarMap::kPoints, 0.0);
+  map.freq.assign(grid.freq, grid.freq + count);
+  map.valid = true;
+
+  QuickSimulationScope quick;
+  std::vector<TComplex> sum(static_cast<std::size_t>(count));
+  const PolarMapSources::Add add = [&sum, count](const TComplex* response) {
+    if (!response) return;
+    for (int i = 0; i < count; ++i) sum[static_cast<std::size_t>(i)] += response[i];
+  };
+  for (int row = 0; row < TPolarMap::kRows; ++row) {
+    const double angle = 90.0 - 2.0 * row;
+    std::fill(sum.begin(), sum.end(), TComplex(1e-32, 0));
+    if (horizontal) {
+      sources.Collect(angle, 0.0, add);
+    } else {
+      sources.Collect(0.0, angle, add);
+    }
+    double* levels = &map.Level(0, row);
+    for (int i = 0; i < count; ++i) {
+      // |z| as sqrt of the norm: as exact as hypot here and much cheaper.
+      levels[i] = 20.0 * std::log10(std::sqrt(std::norm(sum[static_cast<std::size_t>(i)])) + 1e-12);
+    }
+  }
+  context.postUpdate(UPD_RESIMULATE_GRAPHS);
+  return true;
+}
+
+bool ComputePolarMap(TGenFilter& design, bool horizontal) {
+  const TGenSettings& settings = *design.settings;
+  PolarMapGrid grid;
+  grid.freq = settings.f.data();
+  grid.count = std::min(GetFreqPointCount(), static_cast<int>(settings.f.size()));
+  grid.fLow = settings.activeRange->fLow;
+  grid.fHigh = settings.activeRange->fHigh;
+  DesignPolarSources sources(design);
+  return ComputePolarMap(design.polarMap[horizontal ? 0 : 1], horizontal, grid, sources, design.context());
+}

@@ -1,0 +1,267 @@
+#include "project_session.h"
+
+#include <fstream>
+
+#include "core/app_context.h"
+#include "core/default_settings_file.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+#include "core/project_paths.h"
+#include "core/prompter.h"
+#include "core/text_format.h"
+#include "recent_files.h"
+#include "shell_hooks.h"
+#include "shell_text.h"
+
+namespace {
+
+void UseGridOf(const TGenFilter& design) { SetFreqPointCount(design.settings->activeRange->nPoint); }
+
+}  // namespace
+
+ProjectSession::ProjectSession(AppContext& context, ShellHooks& hooks, RecentFiles& recent)
+    : context_(context), hooks_(hooks), recent_(recent) {}
+
+ProjectSession::~ProjectSession() = default;
+
+std::vector<std::string> ProjectSession::ComboItems() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < Count(); ++i) items.push_back(ComboItemText(i + 1, DisplayText(Design(i).nickName)));
+  return items;
+}
+
+TGenFilter& ProjectSession::AppendDesign(std::unique_ptr<TGenFilter> design) {
+  designs_.push_back(std::move(design));
+  current_ = Count() - 1;
+  return *designs_.back();
+}
+
+void ProjectSession::ShowCurrentProject() {
+  TGenFilter* current = Current();
+  if (!current) return;
+  current->Activate();
+  hooks_.showCurrentProject(*current);
+}
+
+void ProjectSession::AfterCurrentChanged() {
+  ShowCurrentProject();
+  hooks_.selectLastComboItem();
+}
+
+TGenFilter& ProjectSession::New() {
+  context_.closeActiveComponentDialog();
+  hooks_.pauseStream();
+  auto fresh = std::make_unique<TGenFilter>(context_, false);
+  LoadDefaultSettings(*fresh->settings, context_.paths(), &context_.prompter());
+  TGenFilter& design = AppendDesign(std::move(fresh));
+  UseGridOf(design);
+  design.RebuildNetwork();
+  AfterCurrentChanged();
+  hooks_.updateEditMode();
+  hooks_.updateModifiedLabel();
+  hooks_.resumeStream();
+  return design;
+}
+
+bool ProjectSession::OpenWithDialog() {
+  context_.closeActiveComponentDialog();
+  const std::string path = hooks_.chooseOpenPath();
+  return !path.empty() && Open(path);
+}
+
+bool ProjectSession::Open(const std::string& path) {
+  if (!std::ifstream(path, std::ios::binary)) return false;
+
+  // The missing-files list lives only while the file is read.
+  context_.missingFiles.clear();
+  const bool wasReporting = context_.reportMissingFiles;
+  context_.reportMissingFiles = true;
+  hooks_.pauseStream();
+  recent_.Add(path);
+
+  ProjectReadResult read = ReadProjectFile(path, context_);
+  for (auto& design : read.designs) AppendDesign(std::move(design));
+
+  AfterCurrentChanged();
+  hooks_.resumeStream();
+  const std::vector<std::string> missing = UniqueInOrder(context_.missingFiles);
+  context_.missingFiles.clear();
+  context_.reportMissingFiles = wasReporting;
+  if (!missing.empty()) hooks_.showMissingFiles(missing);
+
+  hooks_.redrawSchematic();
+  hooks_.updateDriverSetControls();
+  hooks_.updateEditMode();
+  if (TGenFilter* current = Current(); current && !current->editMode) {
+    current->Simulate();
+    hooks_.refreshGraphs();
+  }
+  hooks_.updateModifiedLabel();
+  return true;
+}
+
+bool ProjectSession::WriteDesigns(const std::string& path, const std::vector<TGenFilter*>& designs) {
+  // A save carries the stored sets; what the designs had set before is
+  // theirs again afterwards.
+  std::vector<bool> storeSets;
+  for (TGenFilter* design : designs) storeSets.push_back(design->storeSets);
+  const bool ok = WriteProjectFile(path, designs, context_.prompter());
+  for (std::size_t i = 0; i < designs.size(); ++i) designs[i]->storeSets = storeSets[i];
+  return ok;
+}
+
+bool ProjectSession::SaveDesign(TGenFilter& design, bool askPath) {
+  const bool named = !askPath && !design.fileName.empty();
+  const std::string path = named ? design.fileName : hooks_.chooseSavePath();
+  if (path.empty()) return false;
+  const bool ok = WriteDesigns(path, {&design});
+  if (ok && !named) {
+    design.fileName = path;
+    design.projectDir = DirectoryOfPath(path);
+    recent_.Add(path);
+  }
+  hooks_.updateModifiedLabel();
+  return ok;
+}
+
+bool ProjectSession::SaveCurrent() {
+  return CurrentIsUserDesign() && SaveDesign(*Current(), false);
+}
+
+bool ProjectSession::SaveCurrentAs() {
+  return CurrentIsUserDesign() && SaveDesign(*Current(), true);
+}
+
+bool ProjectSession::SaveSessionAs() {
+  const std::string path = hooks_.chooseSavePath();
+  if (path.empty()) return false;
+  std::vector<TGenFilter*> userDesigns;
+  for (int i = kFixedDesigns; i < Count(); ++i) userDesigns.push_back(&Design(i));
+  const bool ok = WriteDesigns(path, userDesigns);
+  hooks_.updateModifiedLabel();
+  return ok;
+}
+
+bool ProjectSession::SettleUnsavedChanges(TGenFilter& design, const char* caption) {
+  if (!design.modified) return true;
+  const Prompter::Answer answer = context_.prompter().question(
+      SaveChangesQuestion(DisplayText(design.nickName)), caption, Prompter::Buttons::YesNoCancel);
+  switch (answer) {
+    case Prompter::Answer::Yes:
+      // A cancelled dialog or a failed save keeps the design open.
+      return SaveDesign(design, false);
+    case Prompter::Answer::No:
+      return true;
+    case Prompter::Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool ProjectSession::CloseCurrent() {
+  context_.closeActiveComponentDialog();
+  if (!Current()) return false;
+  if (!CurrentIsUserDesign()) {
+    context_.prompter().warning("Cannot close templates or scratch pad", kCloseProjectCaption);
+    return false;
+  }
+  if (!SettleUnsavedChanges(*Current(), kCloseProjectCaption)) return false;
+
+  hooks_.pauseStream();
+  hooks_.designClosing(*Current());
+  designs_.erase(designs_.begin() + current_);
+  --current_;
+  TGenFilter& design = *Current();
+  UseGridOf(design);
+  design.RebuildNetwork();
+  ShowCurrentProject();
+  hooks_.redrawSchematic();
+  hooks_.updateEditMode();
+  if (!design.editMode) {
+    design.Simulate();
+    hooks_.refreshGraphs();
+  }
+  hooks_.refreshVisibleEmulator();
+  hooks_.resumeStream();
+  hooks_.updateModifiedLabel();
+  return true;
+}
+
+bool ProjectSession::ConfirmQuit() {
+  context_.closeActiveComponentDialog();
+  for (int i = kFixedDesigns; i < Count(); ++i) {
+    if (!SettleUnsavedChanges(Design(i), kQuitCaption)) return false;
+  }
+  return true;
+}
+
+void ProjectSession::SelectDesign(int index) {
+  if (index >= 0 && index < Count() && index != current_) {
+    hooks_.pauseStream();
+    current_ = index;
+    TGenFilter& design = *Current();
+    UseGridOf(design);
+    design.RebuildNetwork();
+    design.Simulate();
+    hooks_.refreshGraphs();
+    hooks_.redrawSchematic();
+    hooks_.updateDriverSetControls();
+    ShowCurrentProject();
+    hooks_.updateEditMode();
+    hooks_.updateMenuState();
+    hooks_.focusMainWindow();
+    hooks_.resumeStream();
+  }
+  hooks_.updateModifiedLabel();
+  hooks_.refreshSnapshotSources();
+}
+
+void ProjectSession::RenameFromComboText(const std::string& text) {
+  TGenFilter* design = Current();
+  if (!design) return;
+  design->nickName = NicknameFromComboText(text);
+  design->modified = true;
+  hooks_.updateModifiedLabel();
+}
+
+namespace {
+
+// Whether a field's text, as the window shows it, differs from the stored
+// one: a design read from an old file may hold Windows-1252 bytes that the
+// window shows decoded.
+bool FieldChanged(const std::string& shown, const std::string& stored) {
+  return shown != stored && shown != DisplayText(stored);
+}
+
+// The window separates lines by LF; the design keeps CR LF as its files do.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void ProjectSession::CommitAuthor(const std::string& text) {
+  TGenFilter* design = Current();
+  if (!design || !FieldChanged(text, design->author)) return;
+  design->author = text;
+  CutText(design->author, TGenFilter::kMaxShortText);
+  design->modified = true;
+  hooks_.updateModifiedLabel();
+}
+
+void ProjectSession::CommitDescription(const std::string& text) {
+  TGenFilter* design = Current();
+  const std::string description = WithCrLf(text);
+  if (!design || !FieldChanged(description, design->description)) return;
+  design->description = description;
+  CutText(design->description, TGenFilter::kMaxDescription);
+  design->modified = true;
+  hooks_.updateModifiedLabel();
+}

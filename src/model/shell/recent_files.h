@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/atomic_file.h"
+
+// The recent-files list. `recentFiles` is what the File menu shows: the
+// paths read at start, never changed while the program runs. `recentOut`
+// starts as the same list, takes every file opened or saved, and is written
+// at exit, so a change shows at the next start.
+//
+// File format ("Quenor_init.kav" in the per-user directory): the release
+// line "release=6 34 0 20080813", then one path per line, newest first.
+class RecentFiles {
+ public:
+  static constexpr int kMaxEntries = 10;
+  // Longer lines are no path the list could have written; they are dropped.
+  static constexpr std::size_t kMaxLineLength = 998;
+
+  struct MenuItem {
+    int index = 0;        // the entry's place in recentFiles
+    std::string caption;  // the last 80 characters of the path
+    std::string path;
+  };
+
+  // LoadRecentFiles: clears both lists, then keeps each path of the file
+  // (after its first line) whose file opens for reading, up to ten. A
+  // missing file leaves both lists empty.
+  void Load(const std::string& listPath);
+  // AddRecentFile: the path moves to the front of recentOut, or is put
+  // there, the tenth dropping out when the list is full.
+  void Add(const std::string& path);
+  // SaveRecentFiles: writes the release line and recentOut atomically. A
+  // failure is no reason to stop the program: it goes to stderr only.
+  WriteResult Save(const std::string& listPath) const;
+  // BuildRecentFilesMenu: one item per entry of recentFiles.
+  std::vector<MenuItem> MenuItems() const;
+
+  std::vector<std::string> recentFiles;
+  std::vector<std::string> recentOut;
+};

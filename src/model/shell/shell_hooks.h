@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class TGenFilter;
+
+// What the project operations need of the windows. The main window
+// implements it; every call does nothing by default, so tests and headless
+// runs override only what they watch.
+class ShellHooks {
+ public:
+  virtual ~ShellHooks() = default;
+
+  // The window part of ShowCurrentProject, called after the current design
+  // was activated: refill the project combo (SessionComboItems), author,
+  // description and file name, the menu state, rebind the settings dialog,
+  // give the graph window the design's settings, refresh the optimizer's
+  // controls, rebuild the emulator's frequency tables and refresh a visible
+  // emulator window.
+  virtual void showCurrentProject(TGenFilter& current) {}
+  virtual void selectLastComboItem() {}
+  // RedrawSchematic: selection rectangle, full redraw, component list.
+  virtual void redrawSchematic() {}
+  // The schematic applies the current design's edit mode.
+  virtual void updateEditMode() {}
+  virtual void updateDriverSetControls() {}
+  virtual void updateModifiedLabel() {}
+  virtual void updateMenuState() {}
+  // RefreshGraphs: the graph assignment of the current design, the graph
+  // window's redraw and the modified label; nothing is computed.
+  virtual void refreshGraphs() {}
+  // The emulator's audio stream around every change of the current design.
+  virtual void pauseStream() {}
+  virtual void resumeStream() {}
+  // A visible emulator window refreshes its controls and redesigns its
+  // filters.
+  virtual void refreshVisibleEmulator() {}
+  // The snapshot window, when it exists, refills its source list.
+  virtual void refreshSnapshotSources() {}
+  // The schematic forgets the store area it last recalled.
+  virtual void forgetRecalledStoreArea() {}
+  virtual void focusMainWindow() {}
+  // A design is about to be deleted (closed, or at exit): windows drop
+  // every pointer into it (the graph window's curves, for one).
+  virtual void designClosing(TGenFilter& design) {}
+  // The data files that failed to load while a project file was read, each
+  // once.
+  virtual void showMissingFiles(const std::vector<std::string>& names) {}
+
+  // File choices: the chosen path, or empty when the dialog was cancelled.
+  virtual std::string chooseOpenPath() { return {}; }
+  virtual std::string chooseSavePath() { return {}; }
+};

@@ -1,0 +1,23 @@
+#include "shutdown.h"
+
+#include "audio_library.h"
+#include "core/app_paths.h"
+#include "core/gen_filter.h"
+#include "project_session.h"
+#include "recent_files.h"
+
+void RunShutdown(ShutdownParts& p) {
+  p.hooks.closeEmulatorWindow();
+  p.recent.Save(p.paths.userFile(AppPaths::kRecentFiles));
+  p.hooks.clearClipboard();
+  if (p.session.Count() > 0) {
+    p.hooks.deleteGraphWindow();
+    p.hooks.saveSnapshotStore();
+    p.paths.releaseTemp();
+    p.session.DeleteAll([&p](TGenFilter& design) { p.hooks.designDeleting(design); });
+    p.hooks.deleteOptimizerPreset();
+    if (p.audioStarted) p.audio.Terminate();
+    p.hooks.deleteLock();
+  }
+  p.hooks.destroyFftCache();
+}
