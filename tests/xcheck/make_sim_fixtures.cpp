@@ -1,0 +1,335 @@
+// sim_fixtures <xcheck dir> <bench data dir>: draws the circuits of the
+// ngspice cross-checks and of the simulation benchmark and writes them as
+// project files. Run once when a circuit changes; the files are committed
+// next to their hand-written ngspice decks (<name>.cir), which must be
+// changed with them.
+//
+// Every fixture: the generator is the only part whose impedance counts
+// (combineZ), tfNum = (0, output) and tfDen = (0, generator node), and its
+// probes are listed in the order the deck writes them.
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/schematic_builder.h"
+#include "core/active_delay.h"
+#include "core/active_gain.h"
+#include "core/active_generator.h"
+#include "core/app_paths.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/headless_context.h"
+#include "core/passive_component.h"
+#include "core/project_file.h"
+#include "core/trafo.h"
+#include "dump_registry.h"
+
+namespace {
+
+class FixtureDrawing {
+ public:
+  explicit FixtureDrawing(TGenFilter& design) : draw(design), design_(design) {}
+
+  TComponentBase* Generator(int net) {
+    TComponentBase* gen = draw.Add(CT_GENERATOR);
+    draw.Join(gen, {net});
+    return gen;
+  }
+  TPassiveComponent* R(double ohm, int a, int b) { return Passive(CT_RESISTOR, ohm, a, b); }
+  TPassiveComponent* L(double henry, double ri, int a, int b) {
+    TPassiveComponent* l = Passive(CT_INDUCTOR, henry, a, b);
+    l->current().ri = ri;
+    return l;
+  }
+  TPassiveComponent* C(double farad, double esr, double loss, int a, int b) {
+    TPassiveComponent* c = Passive(CT_CAPACITOR, farad, a, b);
+    c->current().esr = esr;
+    c->current().loss = loss;
+    return c;
+  }
+  // Any other kind, pins joined to the nets in order.
+  template <class T = TComponentBase>
+  T* Part(int type, std::initializer_list<int> nets) {
+    T* part = draw.Add<T>(type);
+    part->combineZ = false;
+    draw.Join(part, nets);
+    return part;
+  }
+
+  // Builds the network and sets the transfer function V(out)/V(in) and the
+  // probes (single nodes, in deck order), all given as nets.
+  void Finish(int inNet, int outNet, std::vector<int> probeNets) {
+    draw.Finish();
+    design_.tfNum = {0, NodeOfNet(outNet)};
+    design_.tfDen = {0, NodeOfNet(inNet)};
+    auto& probes = design_.Settings().voltageSettings;
+    for (std::size_t k = 0; k < probeNets.size() && k < probes.size(); ++k) {
+      probes[k].n1 = NodeOfNet(probeNets[k]);
+      probes[k].n2 = 0;
+      probes[k].show = true;
+      probes[k].UpdateLabel();
+    }
+  }
+
+  SchematicBuilder draw;
+
+ private:
+  TPassiveComponent* Passive(int type, double value, int a, int b) {
+    auto* part = draw.Add<TPassiveComponent>(type);
+    part->current().val = value;
+    draw.Join(part, {a, b});
+    return part;
+  }
+  // The node the netlist gave a net: the node of a connector numbered so.
+  int NodeOfNet(int net) const {
+    for (TComponentBase* c : design_.components.list(CL_ALL)) {
+      if (c->typeId == CT_CONNECTOR && c->num == net) return c->nodeOfPin[1];
+    }
+    return 0;
+  }
+
+  TGenFilter& design_;
+};
+
+// lc_butterworth: gen -> L 1.8006 mH (ri 0) -> out; C 14.067 uF and 8 ohm
+// from out to ground. Linear grid.
+void LcButterworth(FixtureDrawing& d) {
+  d.Generator(1);
+  d.L(1.8006e-3, 0, 1, 2);
+  d.C(14.067e-6, 0, 0, 2, 0);
+  d.R(8, 2, 0);
+  d.Finish(1, 2, {2});
+}
+
+// lr2_twoway: woofer L 1.2732 mH (ri 0.35) in series, C 4.974 uF (esr 0.05,
+// loss 1) and 8 ohm to ground; tweeter C 4.974 uF (esr 0.1, loss 0.5) in
+// series, L 1.2732 mH (ri 0.2) and 8 ohm to ground.
+void Lr2TwoWay(FixtureDrawing& d) {
+  d.Generator(1);
+  d.L(1.2732e-3, 0.35, 1, 2);
+  d.C(4.974e-6, 0.05, 1, 2, 0);
+  d.R(8, 2, 0);
+  d.C(4.974e-6, 0.1, 0.5, 1, 3);
+  d.L(1.2732e-3, 0.2, 3, 0);
+  d.R(8, 3, 0);
+  d.Finish(1, 3, {2, 3});
+}
+
+// trafo2: gen -> 1 ohm -> primary (pin 2 grounded); 1:2, secondary pin 4
+// grounded, into 8 ohm parallel 10 uF.
+void Trafo2(FixtureDrawing& d) {
+  d.Generator(1);
+  d.R(1, 1, 2);
+  auto* t = d.Part<TTrafoComponent>(CT_TRAFO, {2, 0, 3, 0});
+  t->values[0].N1 = 1;
+  t->values[0].N2 = 2;
+  d.R(8, 3, 0);
+  d.C(10e-6, 0, 0, 3, 0);
+  d.Finish(1, 3, {2, 3});
+}
+
+// trafo3: gen on the primary; N = 1 : 2 : 0.5; 8 ohm on 3-4, 4 ohm on 5-6
+// (or 5-6 open).
+void Trafo3(FixtureDrawing& d, bool loaded56) {
+  d.Generator(1);
+  auto* t = d.Part<TTrafo3Component>(CT_TRAFO3, {1, 0, 3, 0, 4, 0});
+  t->values[0].N1 = 1;
+  t->values[0].N2 = 2;
+  t->values[0].N3 = 0.5;
+  d.R(8, 3, 0);
+  if (loaded56) d.R(4, 4, 0);
+  d.Finish(1, 3, {3, 4});
+}
+
+// opamp_inverting: 1 kohm in; 10 kohm parallel 1.59155 nF feedback from
+// the output to pin 2; pin 1 to ground through 1 kohm; 8 ohm load.
+void OpAmpInverting(FixtureDrawing& d) {
+  d.Generator(1);
+  d.R(1e3, 1, 2);
+  d.R(10e3, 2, 3);
+  d.C(1.59155e-9, 0, 0, 2, 3);
+  d.Part(CT_OPAMP, {4, 2, 3});
+  d.R(1e3, 4, 0);
+  d.R(8, 3, 0);
+  // Pin 2 is held at exactly 0 V here: no probe on it.
+  d.Finish(1, 3, {3});
+}
+
+// sallen_key: gen -> R1 10 kohm -> a -> R2 10 kohm -> pin 1; C1 22 nF from
+// a to the output; C2 11 nF from pin 1 to ground; pins 2 and 3 joined (a
+// follower); 8 ohm load.
+void SallenKey(FixtureDrawing& d) {
+  d.Generator(1);
+  d.R(10e3, 1, 2);
+  d.R(10e3, 2, 3);
+  d.C(22e-9, 0, 0, 2, 4);
+  d.C(11e-9, 0, 0, 3, 0);
+  d.Part(CT_OPAMP, {3, 4, 4});
+  d.R(8, 4, 0);
+  d.Finish(1, 4, {2, 3});
+}
+
+// gain_block: gen -> 1 kohm -> a (159.155 nF to ground) -> gain Re 2 -> 8 ohm.
+void GainBlock(FixtureDrawing& d) {
+  d.Generator(1);
+  d.R(1e3, 1, 2);
+  d.C(159.155e-9, 0, 0, 2, 0);
+  auto* g = d.Part<TGainComponent>(CT_GAIN, {2, 3});
+  g->values[0].re.val = 2;
+  g->values[0].im.val = 0;
+  d.R(8, 3, 0);
+  d.Finish(1, 3, {2});
+}
+
+// summer: inputs gen and b (gen -> 1 kohm -> b, 159.155 nF to ground);
+// output into 8 ohm.
+void Summer(FixtureDrawing& d) {
+  d.Generator(1);
+  d.R(1e3, 1, 2);
+  d.C(159.155e-9, 0, 0, 2, 0);
+  d.Part(CT_SUM2, {3, 1, 2});
+  d.R(8, 3, 0);
+  d.Finish(1, 3, {2});
+}
+
+// delay_1ms: gen -> delay 1 ms -> 8 ohm.
+void Delay1ms(FixtureDrawing& d) {
+  d.Generator(1);
+  auto* delay = d.Part<TDelayComponent>(CT_DELAY, {1, 2});
+  delay->values[0].delay = 1e-3;
+  delay->values[0].fs = 1e3;
+  delay->values[0].useGlobalFs = false;
+  d.R(8, 2, 0);
+  d.Finish(1, 2, {2});
+}
+
+// passive40: a three-way passive crossover of 40 parts. The deck
+// passive40.cir lists the same parts in the same order.
+void Passive40(FixtureDrawing& d) {
+  d.Generator(1);
+  // Woofer: baffle-step shelf, second-order low-pass, Zobel, notch, and
+  // the driver as 6.2 ohm and 0.8 mH.
+  d.R(10, 1, 20);
+  d.L(3e-3, 0.5, 1, 20);
+  d.L(2.2e-3, 0.3, 20, 2);
+  d.C(33e-6, 0.05, 0.5, 2, 0);
+  d.L(1.0e-3, 0.2, 2, 3);
+  d.C(15e-6, 0.05, 0, 3, 0);
+  d.R(6.8, 3, 4);
+  d.C(12e-6, 0, 0, 4, 0);
+  d.R(2.2, 3, 19);
+  d.L(2e-3, 0.4, 19, 21);
+  d.C(68e-6, 0.1, 0, 21, 0);
+  d.R(6.2, 3, 5);
+  d.L(0.8e-3, 0, 5, 0);
+  // Midrange: band-pass, L-pad, notch, Zobel and the driver as 5.6 ohm
+  // and 0.3 mH.
+  d.C(22e-6, 0.08, 0.3, 1, 6);
+  d.L(1.5e-3, 0.25, 6, 0);
+  d.C(10e-6, 0, 0, 6, 7);
+  d.L(0.33e-3, 0.1, 7, 8);
+  d.C(4.7e-6, 0, 0, 8, 0);
+  d.R(3.3, 8, 9);
+  d.R(10, 9, 0);
+  d.R(4.7, 9, 10);
+  d.L(0.5e-3, 0.05, 10, 11);
+  d.C(22e-6, 0, 0, 11, 0);
+  d.R(6.8, 9, 22);
+  d.C(8e-6, 0.02, 0, 22, 0);
+  d.R(5.6, 9, 12);
+  d.L(0.3e-3, 0, 12, 0);
+  // Tweeter: third-order high-pass with a parallel notch in series,
+  // L-pad, Zobel and the driver as 5.8 ohm and 0.05 mH.
+  d.C(6.8e-6, 0.1, 0.5, 1, 13);
+  d.L(0.47e-3, 0.15, 13, 0);
+  d.C(8.2e-6, 0.1, 0.2, 13, 14);
+  d.L(0.1e-3, 0.05, 14, 23);
+  d.C(47e-6, 0, 0, 14, 23);
+  d.R(5, 14, 23);
+  d.L(0.22e-3, 0.1, 23, 0);
+  d.R(2.2, 23, 15);
+  d.R(8.2, 15, 0);
+  d.R(8, 15, 16);
+  d.C(3.3e-6, 0, 0, 16, 0);
+  d.R(5.8, 15, 17);
+  d.L(0.05e-3, 0, 17, 0);
+  d.Finish(1, 15, {3, 9, 15});
+}
+
+struct Fixture {
+  const char* name;
+  bool logGrid;
+  std::vector<std::pair<const char*, std::function<void(FixtureDrawing&)>>> designs;
+};
+
+std::vector<Fixture> Fixtures() {
+  return {
+      {"lc_butterworth", false, {{"lc_butterworth", LcButterworth}}},
+      {"lr2_twoway", true, {{"lr2_twoway", Lr2TwoWay}}},
+      {"trafo2", true, {{"trafo2", Trafo2}}},
+      {"trafo3", true,
+       {{"trafo3", [](FixtureDrawing& d) { Trafo3(d, true); }},
+        {"trafo3 open", [](FixtureDrawing& d) { Trafo3(d, false); }}}},
+      {"opamp_inverting", true, {{"opamp_inverting", OpAmpInverting}}},
+      {"sallen_key", true, {{"sallen_key", SallenKey}}},
+      {"gain_block", true, {{"gain_block", GainBlock}}},
+      {"summer", true, {{"summer", Summer}}},
+      {"delay_1ms", true, {{"delay_1ms", Delay1ms}}},
+      {"passive40", true, {{"passive40", Passive40}}},
+  };
+}
+
+bool WriteFixture(const Fixture& fixture, const std::string& path, AppContext& context) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  for (const auto& [nick, draw] : fixture.designs) {
+    auto design = std::make_unique<TGenFilter>(context, false);
+    design->nickName = nick;
+    design->editMode = false;
+    auto& range = *design->Settings().activeRange;
+    range.nPoint = 1000;
+    range.fLowW = 20;
+    range.fHighW = 20000;
+    range.fLow = 20;
+    range.fHigh = 20000;
+    range.logFScale = fixture.logGrid;
+    range.vIn = 1;
+    design->Settings().BuildFrequencyGrid();
+    FixtureDrawing drawing(*design);
+    draw(drawing);
+    designs.push_back(std::move(design));
+  }
+  std::vector<TGenFilter*> raw;
+  for (auto& d : designs) raw.push_back(d.get());
+  return WriteProjectFile(path, raw, context.prompter());
+}
+
+int MakeSimFixtures(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: quenor_xcheck_dump sim_fixtures <xcheck dir> <bench data dir>\n";
+    return 2;
+  }
+  StreamPrompter prompter;
+  HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
+  for (const Fixture& fixture : Fixtures()) {
+    const std::string name = std::string(fixture.name) + ".kav";
+    std::vector<std::string> dirs = {args[0]};
+    if (name == "passive40.kav") dirs.push_back(args[1]);
+    for (const std::string& dir : dirs) {
+      const std::string path = (std::filesystem::path(dir) / name).string();
+      if (!WriteFixture(fixture, path, context)) {
+        std::cerr << "cannot write " << path << '\n';
+        return 1;
+      }
+      std::cout << path << '\n';
+    }
+  }
+  context.paths().releaseTemp();
+  return 0;
+}
+
+const DumpRegistration kRegistration("sim_fixtures", MakeSimFixtures);
+
+}  // namespace
