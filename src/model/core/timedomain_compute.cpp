@@ -106,6 +106,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
   // The response on the transform's bins: held at the first grid value
   // below the grid, held at the last bin's value above it, linear between.
   const int count = std::min(GetFreqPointCount(), static_cast<int>(settings.f.size()));
+  const double binWidth = static_cast<double>(fs) / m;  // exact: m is a power of two
   const double* f = settings.f.data();
   const double fHigh = settings.activeRange ? settings.activeRange->fHighW
                       : count > 0           ? f[count - 1]
@@ -117,7 +118,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       a = 0;
       continue;
     }
-    const double u = static_cast<double>(j) * fs / m;
+    const double u = j * binWidth;
     while (i < count && u > f[i]) ++i;
     if (i == 0 || j == 0) {
       a = response[0];
@@ -132,13 +133,22 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
   }
   workA[0] = 0;
   workA[at(n)] = 0;
-  for (int j = 1; j < n; ++j) workA[at(j)] *= kernelSpectrum_[at(j)];
+  for (int j = 1; j < n; ++j) {
+    // Written out: std::complex's product adds a NaN recovery path the
+    // finite values here never need.
+    const TComplex a = workA[at(j)];
+    const TComplex k = kernelSpectrum_[at(j)];
+    workA[at(j)] = TComplex(a.real() * k.real() - a.imag() * k.imag(),
+                            a.real() * k.imag() + a.imag() * k.real());
+  }
 
-  std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));
   switch (type) {
     case 0:
     case 1:
     case 2:
+      // Every other bin is written below.
+      workB[0] = 0;
+      workB[at(n)] = 0;
       for (int j = 1; j < n; ++j) {
         workB[at(j)] = workA[at(j)];
         workB[at(m - j)] = std::conj(workA[at(j)]);
@@ -146,6 +156,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       curve.SetName(type == 0 ? "Impulse response" : type == 1 ? "Step response" : "Energy-time");
       break;
     case 3: {
+      std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));
       int k = static_cast<int>(std::trunc(static_cast<double>(f_) / fs * m + 0.5));
       if (k == 0) k = 1;
       double sign = 1;
@@ -159,7 +170,9 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       break;
     }
     default:
-      break;  // an unknown type shows silence under the old title
+      // An unknown type shows silence under the old title.
+      std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));
+      break;
   }
   fft.Transform(workB.data(), workA.data(), m, true);
   for (int j = 0; j < n; ++j) y[at(j)] = workA[at(j)].real();
@@ -197,7 +210,11 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
     curves.yMin = bottom / top;
     curves.yMax = 1;
   }
-  for (int k = 0; k < n; ++k) t[at(k)] = k * 1000.0 / fs;
+  if (fs != timeRate_ || n > timeCount_) {
+    for (int k = 0; k < n; ++k) t[at(k)] = k * 1000.0 / fs;
+    timeRate_ = fs;
+    timeCount_ = n;
+  }
 }
 
 void TimedomainSettings::AttachCurves(TPlotXYBase& plot) {

@@ -78,6 +78,9 @@ struct TimedomainSettings {
   // N_ alone, so repeated computations reuse it.
   std::vector<TComplex, FftwAllocator<TComplex>> kernelSpectrum_;
   int kernelSize_ = 0;
+  // t holds k * 1000 / timeRate_ for k below timeCount_.
+  int timeRate_ = kDefaultFs;
+  int timeCount_ = kMaxTransform;
   void PrepareKernel(int n, TFFT& fft);
 };
 
