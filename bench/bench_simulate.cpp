@@ -1,0 +1,210 @@
+// The cost of the simulation road: a whole Simulate of the benchmark
+// crossover and of ladders of growing size, the three steps apart, and a
+// network rebuild of a large schematic. The counter per_point is the time
+// of one grid point (every step included).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../tests/support/schematic_builder.h"
+#include "core/app_paths.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/headless_context.h"
+#include "core/passive_component.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+
+namespace {
+
+std::string DataPath(const char* name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
+}
+
+class BenchContext {
+ public:
+  BenchContext()
+      : dir_(std::filesystem::temp_directory_path() / "quenor-bench-simulate"),
+        context_(MakePaths(dir_), prompter_) {}
+  ~BenchContext() { std::filesystem::remove_all(dir_); }
+  AppContext& get() { return context_; }
+
+ private:
+  static AppPaths MakePaths(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    return AppPaths(dir.string(), dir.string(), dir.string());
+  }
+  std::filesystem::path dir_;
+  StreamPrompter prompter_;
+  HeadlessContext context_;
+};
+
+BenchContext& Context() {
+  static BenchContext context;
+  return context;
+}
+
+// The benchmark crossover as the program reads it, ready to simulate.
+std::unique_ptr<TGenFilter> LoadPassive40(benchmark::State& state) {
+  ProjectReadResult read = ReadProjectFile(DataPath("passive40.kav"), Context().get());
+  if (read.designs.size() != 1) {
+    state.SkipWithError("bench/data/passive40.kav could not be read");
+    return nullptr;
+  }
+  std::unique_ptr<TGenFilter> design = std::move(read.designs.front());
+  SetFreqPointCount(design->Settings().activeRange->nPoint);
+  SetFreqStep(1);
+  design->Simulate(true);
+  return design;
+}
+
+// An LC ladder of n sections (series L with ri, shunt C with esr) from the
+// generator into 8 ohm: n + 1 nodes. The parts meet pin to pin: a row of
+// up to 30 inductors, each junction with a capacitor down to a ground
+// symbol; a full row hands on to the next through a pair of connectors.
+std::unique_ptr<TGenFilter> Ladder(int sections) {
+  auto design = std::make_unique<TGenFilter>(Context().get(), false);
+  design->editMode = false;
+  auto& range = *design->Settings().activeRange;
+  range.nPoint = 1000;
+  range.fLowW = 20;
+  range.fHighW = 20000;
+  design->Settings().BuildFrequencyGrid();
+  auto place = [&](int type, int x, int y, int rot) {
+    auto* c = static_cast<TPassiveComponent*>(CreateComponent(type, design.get()));
+    c->page = y / 192;
+    c->rot = rot;
+    c->pt[0] = {x, y % 192};
+    c->UpdateGeometry();
+    design->components.Append(c);
+    return c;
+  };
+  int y = 6;
+  place(CT_GENERATOR, 8, y + 4, 1);  // pin on the first pin 1 at (8, y)
+  int x = 12;
+  for (int k = 1; k <= sections + 1; ++k) {
+    const bool load = k == sections + 1;
+    auto* part = place(load ? CT_RESISTOR : CT_INDUCTOR, x, y, 0);
+    if (load) {
+      part->current().val = 8;
+      place(CT_GND, x + 4, y + 4, 1);
+      break;
+    }
+    part->current().val = 1e-4;
+    part->current().ri = 0.01;
+    auto* c = place(CT_CAPACITOR, x + 4, y + 4, 1);  // pins at (x+4, y) and (x+4, y+8)
+    c->current().val = 1e-6;
+    c->current().esr = 0.01;
+    place(CT_GND, x + 4, y + 12, 1);
+    x += 8;
+    if (x > 244) {
+      // Connector pair numbered by the section hands the row on.
+      place(CT_CONNECTOR, x, y, 0)->num = k;      // pin at (x - 4, y)
+      y += 16;
+      x = 12;
+      place(CT_CONNECTOR, x - 8, y, 2)->num = k;  // pin at (x - 4, y)
+    }
+  }
+  design->RebuildNetwork();
+  design->tfNum = {0, design->nodes->GetMaxNode()};
+  design->tfDen = {0, 1};
+  SetFreqPointCount(1000);
+  SetFreqStep(1);
+  design->Simulate(true);
+  return design;
+}
+
+void CountPoints(benchmark::State& state) {
+  state.counters["per_point"] = benchmark::Counter(
+      GetFreqPointCount(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Simulate_passive40(benchmark::State& state) {
+  auto design = LoadPassive40(state);
+  if (!design) return;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_Simulate_passive40)->Name("BM_Simulate/passive40")->Unit(benchmark::kMicrosecond);
+
+void BM_Simulate_ladder(benchmark::State& state) {
+  auto design = Ladder(static_cast<int>(state.range(0)));
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+  state.counters["nodes"] = design->nodes->GetMaxNode();
+}
+BENCHMARK(BM_Simulate_ladder)
+    ->Name("BM_Simulate/ladder")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ComputeComponents(benchmark::State& state) {
+  auto design = LoadPassive40(state);
+  if (!design) return;
+  for (auto _ : state) design->ComputeComponents();
+  CountPoints(state);
+}
+BENCHMARK(BM_ComputeComponents)->Unit(benchmark::kMicrosecond);
+
+void BM_SolveNetwork(benchmark::State& state) {
+  auto design = LoadPassive40(state);
+  if (!design) return;
+  for (auto _ : state) design->SolveNetwork(0);
+  CountPoints(state);
+}
+BENCHMARK(BM_SolveNetwork)->Unit(benchmark::kMicrosecond);
+
+void BM_ComputeTotals(benchmark::State& state) {
+  auto design = LoadPassive40(state);
+  if (!design) return;
+  for (auto _ : state) design->ComputeTotals(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_ComputeTotals)->Unit(benchmark::kMicrosecond);
+
+// A schematic of n components: rows of 30 resistors that meet pin to pin,
+// each row fed from connector 1 (which meets the generator) and grounded at
+// its end; 38 rows to a page.
+std::unique_ptr<TGenFilter> ResistorRows(int components) {
+  auto design = std::make_unique<TGenFilter>(Context().get(), false);
+  design->editMode = false;
+  int count = 0;
+  auto place = [&](int type, int page, int x, int y, int rot) {
+    TComponentBase* c = CreateComponent(type, design.get());
+    if (!c) return c;
+    ++count;
+    c->page = page;
+    c->rot = rot;
+    c->pt[0] = {x, y};
+    c->UpdateGeometry();
+    design->components.Append(c);
+    return c;
+  };
+  place(CT_GENERATOR, 0, 4, 192, 1);                            // pin at (4, 188)
+  if (TComponentBase* c = place(CT_CONNECTOR, 0, 8, 188, 0)) c->num = 1;  // pin at (4, 188)
+  for (int row = 0; count + 3 <= components; ++row) {
+    const int page = row / 38;
+    const int y = 4 + 5 * (row % 38);
+    if (TComponentBase* c = place(CT_CONNECTOR, page, 4, y, 2)) c->num = 1;  // pin at (8, y)
+    int x = 12;
+    for (int k = 0; k < 30 && count + 2 <= components; ++k, x += 8) place(CT_RESISTOR, page, x, y, 0);
+    place(CT_GND, page, x - 4, y + 4, 1);  // pin on the last resistor's pin 2
+  }
+  return design;
+}
+
+void BM_RebuildNetwork(benchmark::State& state) {
+  auto design = ResistorRows(static_cast<int>(state.range(0)));
+  design->RebuildNetwork();
+  state.counters["components"] = design->components.count(CL_ALL);
+  state.counters["nodes"] = design->nodes->GetMaxNode();
+  for (auto _ : state) design->RebuildNetwork();
+}
+BENCHMARK(BM_RebuildNetwork)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
