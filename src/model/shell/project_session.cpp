@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "core/app_context.h"
 #include "core/default_settings_file.h"
 #include "core/gen_filter.h"
@@ -18,6 +20,12 @@
 namespace {
 
 void UseGridOf(const TGenFilter& design) { SetFreqPointCount(design.settings->activeRange->nPoint); }
+
+// A directory opens as a stream on Linux but is no project file.
+bool OpensAsFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && std::ifstream(path, std::ios::binary);
+}
 
 }  // namespace
 
@@ -72,7 +80,7 @@ bool ProjectSession::OpenWithDialog() {
 }
 
 bool ProjectSession::Open(const std::string& path) {
-  if (!std::ifstream(path, std::ios::binary)) return false;
+  if (!OpensAsFile(path)) return false;
 
   // The missing-files list lives only while the file is read.
   context_.missingFiles.clear();

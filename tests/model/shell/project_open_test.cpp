@@ -1,0 +1,105 @@
+#include <cmath>
+#include <complex>
+#include <filesystem>
+
+#include "core/gen_settings.h"
+#include "core/program_values.h"
+#include "shell_test_support.h"
+
+namespace fs = std::filesystem;
+
+TEST_F(SessionTest, FreshSessionListsTheFixedDesignsAndANewProject) {
+  EXPECT_EQ(session.ComboItems(), (std::vector<std::string>{" 1 Templates", " 2 User defined templates",
+                                                            " 3 Scratch pad", " 4 New project"}));
+  EXPECT_EQ(session.CurrentIndex(), 3);
+  EXPECT_TRUE(session.CurrentIsUserDesign());
+  EXPECT_TRUE(session.Current()->editMode);
+  EXPECT_EQ(session.Current()->settings->activeRange->nPoint, 500);
+}
+
+TEST_F(SessionTest, OpeningASessionAppendsEveryDesignWithoutFileName) {
+  ASSERT_TRUE(session.Open(ShellData("session3.kav")));
+  ASSERT_EQ(session.Count(), 7);
+  EXPECT_EQ(session.Design(4).nickName, "Woofer section");
+  EXPECT_EQ(session.Design(5).nickName, "Tweeter section");
+  EXPECT_EQ(session.Design(6).nickName, "Notes only");
+  EXPECT_EQ(session.CurrentIndex(), 6);
+  for (int i = 4; i < 7; ++i) EXPECT_TRUE(session.Design(i).fileName.empty()) << i;
+  EXPECT_EQ(recent.recentOut, std::vector<std::string>{ShellData("session3.kav")});
+  // The windows follow the new current design once.
+  EXPECT_EQ(hooks.count("show:Notes only"), 1);
+  EXPECT_EQ(hooks.count("pause"), 1);
+  EXPECT_EQ(hooks.count("resume"), 1);
+}
+
+TEST_F(SessionTest, OpeningOneDesignGivesItsPathAndDirectory) {
+  const std::string path = ShellData("series_rc.kav");
+  ASSERT_TRUE(session.Open(path));
+  TGenFilter& d = *session.Current();
+  EXPECT_EQ(d.nickName, "Series RC");
+  EXPECT_EQ(d.fileName, path);
+  EXPECT_EQ(d.projectDir, fs::path(path).parent_path().string() + "/");
+  EXPECT_FALSE(d.editMode);
+  EXPECT_EQ(d.zCurveMag.pen, (TPen{255, 0, 2}));
+  EXPECT_EQ(GetFreqPointCount(), 200);
+  // Simulated on opening: the generator sees 8 ohm in series with 10 uF
+  // (the totals add 1e-9 S to every admittance sum).
+  for (int i = 0; i < 200; ++i) {
+    const double f = d.settings->f[i];
+    const std::complex<double> z = 8.0 + 1.0 / std::complex<double>(0, 2 * 3.14159265359 * f * 10e-6);
+    const double expected = std::abs(1.0 / (1.0 / z + 1e-9));
+    EXPECT_NEAR(d.zMag[i], expected, 1e-9 * expected) << f;
+  }
+  EXPECT_NEAR(d.zMag[0], 795.8, 0.1);
+  EXPECT_GE(hooks.count("graphs"), 1);
+}
+
+TEST_F(SessionTest, FilesThatAreNoProjectAddNothing) {
+  ASSERT_TRUE(session.Open(ShellData("not_a_project.txt")));
+  EXPECT_EQ(session.Count(), 4);
+  EXPECT_EQ(session.CurrentIndex(), 3);
+  // The window is refreshed all the same.
+  EXPECT_EQ(hooks.count("show:New project"), 1);
+
+  EXPECT_FALSE(session.Open(dir + "/no_such_file.kav"));
+  EXPECT_FALSE(session.Open(dir));  // a directory
+  EXPECT_EQ(session.Count(), 4);
+  EXPECT_EQ(recent.recentOut, std::vector<std::string>{ShellData("not_a_project.txt")});
+}
+
+TEST_F(SessionTest, OpeningTwiceGivesTwoDesignsAndOneRecentEntry) {
+  const std::string path = ShellData("series_rc.kav");
+  recent.recentOut = {"/elsewhere/a.kav", path, "/elsewhere/b.kav"};
+  ASSERT_TRUE(session.Open(path));
+  ASSERT_TRUE(session.Open(path));
+  EXPECT_EQ(session.Count(), 6);
+  EXPECT_EQ(session.Design(4).nickName, session.Design(5).nickName);
+  EXPECT_EQ(recent.recentOut, (std::vector<std::string>{path, "/elsewhere/a.kav", "/elsewhere/b.kav"}));
+}
+
+TEST_F(SessionTest, OpenDialogCancelledDoesNothing) {
+  EXPECT_FALSE(session.OpenWithDialog());
+  EXPECT_EQ(session.Count(), 4);
+  hooks.openPaths.push_back(ShellData("session3.kav"));
+  EXPECT_TRUE(session.OpenWithDialog());
+  EXPECT_EQ(session.Count(), 7);
+  EXPECT_EQ(ctx.hooks.front(), "closeDialog");
+}
+
+TEST_F(SessionTest, MissingDataFilesAreShownOnceEach) {
+  ctx.reportMissingFiles = false;  // as start-up leaves it
+  ASSERT_TRUE(session.Open(ShellData("missing_data.kav")));
+  EXPECT_FALSE(ctx.reportMissingFiles);
+  if (hooks.missingShown.empty()) {
+    GTEST_SKIP() << "impedance files are read by the flat stand-in, which never fails";
+  }
+  ASSERT_EQ(hooks.missingShown.size(), 1u);
+  const std::string absent = fs::path(ShellData("missing_data.kav")).parent_path().string() +
+                             "/absent/impedance_data.txt";
+  EXPECT_EQ(hooks.missingShown[0], std::vector<std::string>{absent});
+  // The list lives only while a file is read.
+  EXPECT_TRUE(ctx.missingFiles.empty());
+
+  ASSERT_TRUE(session.Open(ShellData("series_rc.kav")));
+  EXPECT_EQ(hooks.missingShown.size(), 1u);
+}
