@@ -61,9 +61,7 @@ std::unique_ptr<TGenFilter> LoadPassive40(benchmark::State& state) {
 }
 
 // An LC ladder of n sections (series L with ri, shunt C with esr) from the
-// generator into 8 ohm: n + 1 nodes. The parts meet pin to pin: a row of
-// up to 30 inductors, each junction with a capacitor down to a ground
-// symbol; a full row hands on to the next through a pair of connectors.
+// generator into 8 ohm: n + 1 nodes.
 std::unique_ptr<TGenFilter> Ladder(int sections) {
   auto design = std::make_unique<TGenFilter>(Context().get(), false);
   design->editMode = false;
@@ -72,44 +70,7 @@ std::unique_ptr<TGenFilter> Ladder(int sections) {
   range.fLowW = 20;
   range.fHighW = 20000;
   design->Settings().BuildFrequencyGrid();
-  auto place = [&](int type, int x, int y, int rot) {
-    auto* c = static_cast<TPassiveComponent*>(CreateComponent(type, design.get()));
-    c->page = y / 192;
-    c->rot = rot;
-    c->pt[0] = {x, y % 192};
-    c->UpdateGeometry();
-    design->components.Append(c);
-    return c;
-  };
-  int y = 6;
-  place(CT_GENERATOR, 8, y + 4, 1);  // pin on the first pin 1 at (8, y)
-  int x = 12;
-  for (int k = 1; k <= sections + 1; ++k) {
-    const bool load = k == sections + 1;
-    auto* part = place(load ? CT_RESISTOR : CT_INDUCTOR, x, y, 0);
-    if (load) {
-      part->current().val = 8;
-      place(CT_GND, x + 4, y + 4, 1);
-      break;
-    }
-    part->current().val = 1e-4;
-    part->current().ri = 0.01;
-    auto* c = place(CT_CAPACITOR, x + 4, y + 4, 1);  // pins at (x+4, y) and (x+4, y+8)
-    c->current().val = 1e-6;
-    c->current().esr = 0.01;
-    place(CT_GND, x + 4, y + 12, 1);
-    x += 8;
-    if (x > 244) {
-      // Connector pair numbered by the section hands the row on.
-      place(CT_CONNECTOR, x, y, 0)->num = k;      // pin at (x - 4, y)
-      y += 16;
-      x = 12;
-      place(CT_CONNECTOR, x - 8, y, 2)->num = k;  // pin at (x - 4, y)
-    }
-  }
-  design->RebuildNetwork();
-  design->tfNum = {0, design->nodes->GetMaxNode()};
-  design->tfDen = {0, 1};
+  DrawLadder(*design, sections);
   SetFreqPointCount(1000);
   SetFreqStep(1);
   design->Simulate(true);

@@ -17,6 +17,7 @@
 #include "core/component_base.h"
 #include "core/gen_filter.h"
 #include "core/netlist.h"
+#include "core/passive_component.h"
 
 class SchematicBuilder {
  public:
@@ -101,3 +102,64 @@ class SchematicBuilder {
   int cell_ = 0;
   bool groundDrawn_ = false;
 };
+
+// An LC ladder drawn without connectors, for sizes beyond what one
+// connector per pin allows (the design holds at most 1000 components): the
+// generator, then `sections` times a series inductor (val, ri) whose pin 2
+// meets a capacitor (val, esr) standing down to a ground symbol, then the
+// load resistor to ground. A row holds 30 sections; a full row hands on to
+// the next through two connectors numbered by the section, and 12 rows
+// fill a page. Nodes: sections + 1; tfNum/tfDen: V(load)/V(generator).
+struct LadderValues {
+  double l = 1e-4;
+  double ri = 0.01;
+  double c = 1e-6;
+  double esr = 0.01;
+  double load = 8;
+};
+
+inline void DrawLadder(TGenFilter& design, int sections, const LadderValues& v = {}) {
+  int page = 0;
+  auto place = [&](int type, int x, int y, int rot) {
+    TComponentBase* c = CreateComponent(type, &design);
+    if (!c) return c;
+    c->page = page;
+    c->rot = rot;
+    c->pt[0] = {x, y};
+    c->UpdateGeometry();
+    design.components.Append(c);
+    return c;
+  };
+  auto value = [](TComponentBase* part) -> TPassiveComponent::TCData& {
+    return static_cast<TPassiveComponent*>(part)->current();
+  };
+  int x = 12, y = 6;
+  TComponentBase* gen = place(CT_GENERATOR, 8, y + 4, 1);  // its pin at (8, y): the first pin 1
+  for (int k = 1; k <= sections; ++k) {
+    TComponentBase* l = place(CT_INDUCTOR, x, y, 0);
+    value(l).val = v.l;
+    value(l).ri = v.ri;
+    TComponentBase* c = place(CT_CAPACITOR, x + 4, y + 4, 1);  // pins (x+4, y), (x+4, y+8)
+    value(c).val = v.c;
+    value(c).esr = v.esr;
+    place(CT_GND, x + 4, y + 12, 1);
+    x += 8;
+    if (x > 244 && k < sections) {
+      if (TComponentBase* out = place(CT_CONNECTOR, x, y, 0)) out->num = k;  // pin at (x-4, y)
+      y += 16;
+      if (y > 190) {
+        y = 6;
+        ++page;
+      }
+      x = 12;
+      if (TComponentBase* in = place(CT_CONNECTOR, x - 8, y, 2)) in->num = k;  // pin at (x-4, y)
+    }
+  }
+  TComponentBase* r = place(CT_RESISTOR, x, y, 0);
+  value(r).val = v.load;
+  place(CT_GND, x + 4, y + 4, 1);
+  design.RebuildNetwork();
+  design.tfNum = {0, r->nodeOfPin[1]};
+  // Connector nodes are numbered first: the generator's node need not be 1.
+  design.tfDen = {0, gen ? gen->nodeOfPin[1] : 0};
+}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/active_generator.h"
+#include "core/admittance_matrices.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
 #include "core/passive_component.h"
@@ -234,6 +235,42 @@ TEST_F(SimRoadCircuit, SingularFromAGridIndexOn) {
   EXPECT_TRUE(status.Solved());
   EXPECT_FALSE(design.singular);
   EXPECT_EQ(status.firstSingularIndex, -1);
+}
+
+TEST_F(SimRoadCircuit, LadderOf250UnknownsMatchesItsChainMatrices) {
+  // 248 sections: 249 nodes and the generator's current.
+  constexpr int kSections = 248;
+  auto& range = *design.Settings().activeRange;
+  range.nPoint = 50;
+  design.Settings().BuildFrequencyGrid();
+  const LadderValues v;
+  DrawLadder(design, kSections, v);
+  ASSERT_EQ(design.nodes->GetMaxNode(), kSections + 1);
+  ASSERT_EQ(design.matrices->count(), 1);
+  ASSERT_EQ(design.matrices->matrix(0).nUnknowns(), 250);
+  const SimulationStatus status = design.Simulate();
+  ASSERT_TRUE(status.Solved());
+  EXPECT_EQ(status.connectionFaults, 0);
+
+  for (int i : {0, 17, 49}) {
+    // The product of the sections' chain matrices [1 + Z Y, Z; Y, 1] (a
+    // series Z, then a shunt Y), closed by the load.
+    const TComplex sv = design.Settings().s[i];
+    const TComplex z = v.ri + sv * v.l;
+    const TComplex y = sv * v.c / (1.0 + sv * v.c * v.esr);
+    TComplex a = 1, b = 0, c = 0, d = 1;
+    for (int k = 0; k < kSections; ++k) {
+      const TComplex a2 = a * (1.0 + z * y) + b * y, b2 = a * z + b;
+      const TComplex c2 = c * (1.0 + z * y) + d * y, d2 = c * z + d;
+      a = a2, b = b2, c = c2, d = d2;
+    }
+    const TComplex h = 1.0 / (a + b / v.load);
+    const TComplex zin = (a + b / v.load) / (c + d / v.load);
+    const TComplex total = 1.0 / (1e-9 + 1.0 / zin);
+    EXPECT_NEAR(design.tfMag[i], 20 * std::log10(std::abs(h)), 1e-7) << i;
+    EXPECT_NEAR(design.tfPhase[i], std::arg(h) * 180 / kPi, 1e-6) << i;
+    EXPECT_NEAR(design.zMag[i], std::abs(total), 1e-8 * std::abs(total)) << i;
+  }
 }
 
 TEST_F(SimRoadCircuit, RepeatedRunsAreBitIdentical) {
