@@ -133,13 +133,18 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
   }
   workA[0] = 0;
   workA[at(n)] = 0;
-  for (int j = 1; j < n; ++j) {
-    // Written out: std::complex's product adds a NaN recovery path the
-    // finite values here never need.
-    const TComplex a = workA[at(j)];
-    const TComplex k = kernelSpectrum_[at(j)];
-    workA[at(j)] = TComplex(a.real() * k.real() - a.imag() * k.imag(),
-                            a.real() * k.imag() + a.imag() * k.real());
+  {
+    // On the interleaved parts (which std::complex guarantees): the
+    // compiler's complex product goes through the stack and a NaN recovery
+    // path the finite values here never need.
+    double* a = reinterpret_cast<double*>(workA.data());
+    const double* k = reinterpret_cast<const double*>(kernelSpectrum_.data());
+    for (int j = 1; j < n; ++j) {
+      const double ar = a[2 * j], ai = a[2 * j + 1];
+      const double kr = k[2 * j], ki = k[2 * j + 1];
+      a[2 * j] = ar * kr - ai * ki;
+      a[2 * j + 1] = ar * ki + ai * kr;
+    }
   }
 
   switch (type) {
@@ -149,9 +154,15 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       // Every other bin is written below.
       workB[0] = 0;
       workB[at(n)] = 0;
-      for (int j = 1; j < n; ++j) {
-        workB[at(j)] = workA[at(j)];
-        workB[at(m - j)] = std::conj(workA[at(j)]);
+      {
+        const double* a = reinterpret_cast<const double*>(workA.data());
+        double* b = reinterpret_cast<double*>(workB.data());
+        for (int j = 1; j < n; ++j) {
+          b[2 * j] = a[2 * j];
+          b[2 * j + 1] = a[2 * j + 1];
+          b[2 * (m - j)] = a[2 * j];
+          b[2 * (m - j) + 1] = -a[2 * j + 1];
+        }
       }
       curve.SetName(type == 0 ? "Impulse response" : type == 1 ? "Step response" : "Energy-time");
       break;
@@ -175,7 +186,10 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       break;
   }
   fft.Transform(workB.data(), workA.data(), m, true);
-  for (int j = 0; j < n; ++j) y[at(j)] = workA[at(j)].real();
+  {
+    const double* a = reinterpret_cast<const double*>(workA.data());
+    for (int j = 0; j < n; ++j) y[at(j)] = a[2 * j];
+  }
 
   if (type == 1) {
     for (int j = 1; j < n; ++j) y[at(j)] += y[at(j - 1)];
