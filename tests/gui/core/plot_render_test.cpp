@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/gen_settings.h"
@@ -174,6 +176,41 @@ TEST(plot_render, FullPage) {
   QImage image(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(f.plot, image);
   EXPECT_TRUE(image.save(QString::fromStdString(TestOutputPath("plot_render", "full_page.png"))));
+
+  // An impedance page: log y, and a legend of 16 entries in the smaller font.
+  std::vector<std::vector<double>> impedances;
+  std::vector<std::unique_ptr<TCurve>> zCurves;
+  TCurves zGroup;
+  for (int k = 0; k < 16; ++k) {
+    std::vector<double> z(1000);
+    for (int i = 0; i < 1000; ++i) {
+      const double fr = f.freq[static_cast<std::size_t>(i)];
+      const double x = fr / (30.0 + 10 * k);
+      z[static_cast<std::size_t>(i)] = 6 + 40 / (1 + 20 * std::pow(std::log(x), 2)) + fr / 2000;
+    }
+    impedances.push_back(std::move(z));
+  }
+  for (int k = 0; k < 16; ++k) {
+    zCurves.push_back(std::make_unique<TCurve>(impedances[static_cast<std::size_t>(k)].data(),
+                                                "Driver " + std::to_string(k + 1) + "\tZ"));
+    zCurves.back()->nPoints = 1000;
+    zCurves.back()->pen = {(k * 0x2F4F6F) & 0xFFFFFF, k % 3 == 0 ? PS_DASH : PS_SOLID, 1};
+    zGroup.Add(zCurves.back().get());
+  }
+  zGroup.yMin = 1;
+  zGroup.yMax = 100;
+  zGroup.unit = "Ohm";
+  TPlotXY zPlot(961, 691);
+  zPlot.groups[0] = &zGroup;
+  zPlot.x = f.freq.data();
+  zPlot.xMin = 20;
+  zPlot.xMax = 15000;
+  zPlot.xUnit = "Hz";
+  zPlot.logY = true;
+  *zPlot.legendBox = {0.7, 0.05, 0, 0};
+  QImage zImage(961, 691, QImage::Format_RGB32);
+  DrawPlotToImage(zPlot, zImage);
+  EXPECT_TRUE(zImage.save(QString::fromStdString(TestOutputPath("plot_render", "impedance_page.png"))));
 
   // The time-domain page and a polar page.
   RecordingContext context;
