@@ -1,0 +1,85 @@
+#include <filesystem>
+
+#include "shell/shell_text.h"
+#include "shell_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeFile(const std::string& dir, const std::string& name) {
+  const std::string path = dir + "/" + name;
+  WriteBytes(path, "GenFilter\n{\n}\n");
+  return path;
+}
+
+}  // namespace
+
+TEST(RecentFiles, ElevenFilesKeepTheTenNewestFirst) {
+  const std::string dir = MakeTestDir("recent");
+  RecentFiles recent;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 11; ++i) {
+    paths.push_back(MakeFile(dir, "p" + std::to_string(i) + ".kav"));
+    recent.Add(paths.back());
+  }
+  const std::string list = dir + "/Quenor_init.kav";
+  ASSERT_TRUE(recent.Save(list).ok);
+  std::string expected = "release=6 34 0 20080813\n";
+  for (int i = 10; i >= 1; --i) expected += paths[i] + "\n";
+  EXPECT_EQ(ReadBytes(list), expected);
+
+  // Re-adding moves an entry to the front without duplicating it.
+  recent.Add(paths[5]);
+  EXPECT_EQ(recent.recentOut.front(), paths[5]);
+  EXPECT_EQ(recent.recentOut.size(), 10u);
+  EXPECT_EQ(std::count(recent.recentOut.begin(), recent.recentOut.end(), paths[5]), 1);
+}
+
+TEST(RecentFiles, LoadKeepsOnlyFilesThatOpen) {
+  const std::string dir = MakeTestDir("recent-load");
+  const std::string a = MakeFile(dir, "a.kav");
+  const std::string gone = MakeFile(dir, "gone.kav");
+  const std::string b = MakeFile(dir, "b.kav");
+  fs::remove(gone);
+  const std::string list = dir + "/Quenor_init.kav";
+  WriteBytes(list, "release=6 34 0 20080813\r\n" + a + "\r\n" + gone + "\n" + std::string(5000, 'x') + "\n" +
+                       dir + "\n\n" + b + "\n");
+  RecentFiles recent;
+  recent.recentOut = {"stale"};
+  recent.Load(list);
+  EXPECT_EQ(recent.recentFiles, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(recent.recentOut, recent.recentFiles);
+
+  // The menu is built from what was read; later additions wait for the next start.
+  recent.Add(MakeFile(dir, "c.kav"));
+  const auto items = recent.MenuItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].index, 1);
+  EXPECT_EQ(items[1].path, b);
+  EXPECT_EQ(items[1].caption, RecentFileCaption(b));
+
+  RecentFiles none;
+  none.Load(dir + "/no_such_list.kav");
+  EXPECT_TRUE(none.recentFiles.empty());
+}
+
+TEST(RecentFiles, AtMostTenAreRead) {
+  const std::string dir = MakeTestDir("recent-many");
+  std::string text = "release=6 34 0 20080813\n";
+  for (int i = 0; i < 12; ++i) text += MakeFile(dir, std::to_string(i) + ".kav") + "\n";
+  WriteBytes(dir + "/list.kav", text);
+  RecentFiles recent;
+  recent.Load(dir + "/list.kav");
+  EXPECT_EQ(recent.recentFiles.size(), 10u);
+  EXPECT_EQ(recent.recentFiles.back(), dir + "/9.kav");
+}
+
+TEST(RecentFiles, AFailedSaveIsNoError) {
+  const std::string dir = MakeTestDir("recent-fail");
+  RecentFiles recent;
+  recent.Add(dir + "/x.kav");
+  recent.Add("a name\nwith a line break");  // could never be read back
+  EXPECT_EQ(recent.recentOut.size(), 1u);
+  EXPECT_FALSE(recent.Save(dir + "/missing/Quenor_init.kav").ok);
+}
