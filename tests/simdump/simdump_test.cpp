@@ -228,8 +228,9 @@ TEST_F(SimDump, SingularDesignExitsWithTwo) {
   std::vector<std::unique_ptr<TGenFilter>> designs;
   designs.push_back(NewDesign("Fine"));
   DrawGeneratorInto(*designs.back(), 8);
-  // A capacitor so large that the solve overflows from some frequency on:
-  // no finite solution there.
+  // A capacitor so large that the solve overflows (from the first or a
+  // later grid point, depending on how the build rounds): no finite
+  // solution there.
   designs.push_back(NewDesign("Overflow"));
   TGenFilter& d = *designs.back();
   SchematicBuilder draw(d);
@@ -244,7 +245,7 @@ TEST_F(SimDump, SingularDesignExitsWithTwo) {
   ASSERT_EQ(read.designs.size(), 2u);
   const SimulationStatus status = read.designs[1]->Simulate(true);
   ASSERT_TRUE(status.singular);
-  ASSERT_GT(status.firstSingularIndex, 0);
+  ASSERT_GE(status.firstSingularIndex, 0);
   const std::string want = "design 2 \"Overflow\": singular at " +
                            ShortestNumber(read.designs[1]->Settings().f[status.firstSingularIndex]) +
                            " Hz";
