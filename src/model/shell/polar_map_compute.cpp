@@ -30,7 +30,7 @@ class QuickSimulationScope {
 
 }  // namespace
 
-PolarMapGeometry ComputePolarMapGeometry(int first, int last) {
+PolarMapGeometry polarMapGeometry(int first, int last) {
   PolarMapGeometry g;
   g.first = first;
   g.last = last;
@@ -82,7 +82,7 @@ bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
   int first = 0;
   int last = count;
   DisplayedIndexWindow(grid.freq, count, 1, grid.fLow, grid.fHigh, &first, &last);
-  const PolarMapGeometry g = ComputePolarMapGeometry(first, last);
+  const PolarMapGeometry g = polarMapGeometry(first, last);
   map.first = g.first;
   map.last = g.last;
   map.step = g.step;

@@ -18,7 +18,7 @@ struct PolarMapGeometry {
   double columnWidth = 1.0;
   int imageWidth = 0;
 };
-PolarMapGeometry ComputePolarMapGeometry(int first, int last);
+PolarMapGeometry polarMapGeometry(int first, int last);
 
 // The radiating components the map sums. Collect asks each for its pressure
 // at the observation angles (degrees) over the whole grid and hands each

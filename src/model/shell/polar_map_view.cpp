@@ -213,7 +213,7 @@ void DrawPolarMap(Canvas& canvas, const TPolarMap& map, const gensettings::Polar
   canvas.restore();
 }
 
-std::string PolarMapValueText(const TPolarMap& map, int x, int y) {
+std::string ShowPolarMapValue(const TPolarMap& map, int x, int y) {
   const double u = (x - kLeft) / static_cast<double>(kMapWidth);
   const double v = (y - kTop) / static_cast<double>(kMapHeight);
   if (!map.valid || map.freq.empty() || u < 0 || u > 1 || v <= 0 || v > 1) return "----";

@@ -30,4 +30,4 @@ void DrawPolarMap(Canvas& canvas, const TPolarMap& map, const gensettings::Polar
 
 // The readout at a pixel of the picture: "----" outside the map, else
 // frequency, angle and level ("1.50kHz  0deg -3.0dB").
-std::string PolarMapValueText(const TPolarMap& map, int x, int y);
+std::string ShowPolarMapValue(const TPolarMap& map, int x, int y);

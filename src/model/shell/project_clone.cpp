@@ -38,7 +38,7 @@ class SetPathModes {
 
 TGenFilter& ProjectSession::Clone() {
   context_.closeActiveComponentDialog();
-  TGenFilter& source = *Current();
+  TGenFilter& source = *currentFilter();
   // The block carries the stored sets and absolute data-file names, so the
   // copy needs no project directory of its own.
   std::stringstream block;

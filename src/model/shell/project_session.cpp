@@ -41,13 +41,13 @@ std::vector<std::string> ProjectSession::ComboItems() const {
 }
 
 TGenFilter& ProjectSession::AppendDesign(std::unique_ptr<TGenFilter> design) {
-  designs_.push_back(std::move(design));
+  filterList_.push_back(std::move(design));
   current_ = Count() - 1;
-  return *designs_.back();
+  return *filterList_.back();
 }
 
 void ProjectSession::ShowCurrentProject() {
-  TGenFilter* current = Current();
+  TGenFilter* current = currentFilter();
   if (!current) return;
   current->Activate();
   hooks_.showCurrentProject(*current);
@@ -87,7 +87,7 @@ bool ProjectSession::Open(const std::string& path) {
   const bool wasReporting = context_.reportMissingFiles;
   context_.reportMissingFiles = true;
   hooks_.pauseStream();
-  recent_.Add(path);
+  recent_.AddRecentFile(path);
 
   ProjectReadResult read = ReadProjectFile(path, context_);
   for (auto& design : read.designs) AppendDesign(std::move(design));
@@ -102,7 +102,7 @@ bool ProjectSession::Open(const std::string& path) {
   hooks_.redrawSchematic();
   hooks_.updateDriverSetControls();
   hooks_.updateEditMode();
-  if (TGenFilter* current = Current(); current && !current->editMode) {
+  if (TGenFilter* current = currentFilter(); current && !current->editMode) {
     current->Simulate();
     hooks_.refreshGraphs();
   }
@@ -128,18 +128,18 @@ bool ProjectSession::SaveDesign(TGenFilter& design, bool askPath) {
   if (ok && !named) {
     design.fileName = path;
     design.projectDir = DirectoryOfPath(path);
-    recent_.Add(path);
+    recent_.AddRecentFile(path);
   }
   hooks_.updateModifiedLabel();
   return ok;
 }
 
 bool ProjectSession::SaveCurrent() {
-  return CurrentIsUserDesign() && SaveDesign(*Current(), false);
+  return currentIsUserDesign() && SaveDesign(*currentFilter(), false);
 }
 
 bool ProjectSession::SaveCurrentAs() {
-  return CurrentIsUserDesign() && SaveDesign(*Current(), true);
+  return currentIsUserDesign() && SaveDesign(*currentFilter(), true);
 }
 
 bool ProjectSession::SaveSessionAs() {
@@ -170,18 +170,18 @@ bool ProjectSession::SettleUnsavedChanges(TGenFilter& design, const char* captio
 
 bool ProjectSession::CloseCurrent() {
   context_.closeActiveComponentDialog();
-  if (!Current()) return false;
-  if (!CurrentIsUserDesign()) {
+  if (!currentFilter()) return false;
+  if (!currentIsUserDesign()) {
     context_.prompter().warning("Cannot close templates or scratch pad", kCloseProjectCaption);
     return false;
   }
-  if (!SettleUnsavedChanges(*Current(), kCloseProjectCaption)) return false;
+  if (!SettleUnsavedChanges(*currentFilter(), kCloseProjectCaption)) return false;
 
   hooks_.pauseStream();
-  hooks_.designClosing(*Current());
-  designs_.erase(designs_.begin() + current_);
+  hooks_.designClosing(*currentFilter());
+  filterList_.erase(filterList_.begin() + current_);
   --current_;
-  TGenFilter& design = *Current();
+  TGenFilter& design = *currentFilter();
   UseGridOf(design);
   design.RebuildNetwork();
   ShowCurrentProject();
@@ -209,7 +209,7 @@ void ProjectSession::SelectDesign(int index) {
   if (index >= 0 && index < Count() && index != current_) {
     hooks_.pauseStream();
     current_ = index;
-    TGenFilter& design = *Current();
+    TGenFilter& design = *currentFilter();
     UseGridOf(design);
     design.RebuildNetwork();
     design.Simulate();
@@ -227,7 +227,7 @@ void ProjectSession::SelectDesign(int index) {
 }
 
 void ProjectSession::RenameFromComboText(const std::string& text) {
-  TGenFilter* design = Current();
+  TGenFilter* design = currentFilter();
   if (!design) return;
   design->nickName = NicknameFromComboText(text);
   design->modified = true;
@@ -256,7 +256,7 @@ std::string WithCrLf(const std::string& text) {
 }  // namespace
 
 void ProjectSession::CommitAuthor(const std::string& text) {
-  TGenFilter* design = Current();
+  TGenFilter* design = currentFilter();
   if (!design || !FieldChanged(text, design->author)) return;
   design->author = text;
   CutText(design->author, TGenFilter::kMaxShortText);
@@ -265,7 +265,7 @@ void ProjectSession::CommitAuthor(const std::string& text) {
 }
 
 void ProjectSession::CommitDescription(const std::string& text) {
-  TGenFilter* design = Current();
+  TGenFilter* design = currentFilter();
   const std::string description = WithCrLf(text);
   if (!design || !FieldChanged(description, design->description)) return;
   design->description = description;

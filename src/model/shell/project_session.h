@@ -29,13 +29,16 @@ class ProjectSession {
   ProjectSession& operator=(const ProjectSession&) = delete;
 
   // --- the list ----------------------------------------------------------
-  int Count() const { return static_cast<int>(designs_.size()); }
-  TGenFilter& Design(int index) const { return *designs_.at(static_cast<std::size_t>(index)); }
-  TGenFilter* Current() const { return current_ < 0 ? nullptr : designs_[static_cast<std::size_t>(current_)].get(); }
-  int CurrentIndex() const { return current_; }
+  int Count() const { return static_cast<int>(filterList_.size()); }
+  TGenFilter& Design(int index) const { return *filterList_.at(static_cast<std::size_t>(index)); }
+  // The current design; every window and tool works on it.
+  TGenFilter* currentFilter() const {
+    return current_ < 0 ? nullptr : filterList_[static_cast<std::size_t>(current_)].get();
+  }
+  int currentIndex() const { return current_; }
   // The first three designs are the fixed ones; the rest are the user's.
   static bool IsUserIndex(int index) { return index >= kFixedDesigns; }
-  bool CurrentIsUserDesign() const { return IsUserIndex(current_); }
+  bool currentIsUserDesign() const { return IsUserIndex(current_); }
   // The project combo's items: "%2d %s" of every design in list order.
   std::vector<std::string> ComboItems() const;
 
@@ -102,10 +105,10 @@ class ProjectSession {
   // beforeEach with each design before it goes.
   template <class BeforeEach>
   void DeleteAll(BeforeEach beforeEach) {
-    while (!designs_.empty()) {
+    while (!filterList_.empty()) {
       current_ = 0;
-      beforeEach(*designs_.front());
-      designs_.erase(designs_.begin());
+      beforeEach(*filterList_.front());
+      filterList_.erase(filterList_.begin());
     }
     current_ = -1;
   }
@@ -124,6 +127,6 @@ class ProjectSession {
   AppContext& context_;
   ShellHooks& hooks_;
   RecentFiles& recent_;
-  std::vector<std::unique_ptr<TGenFilter>> designs_;
+  std::vector<std::unique_ptr<TGenFilter>> filterList_;  // the project list, in order
   int current_ = -1;
 };

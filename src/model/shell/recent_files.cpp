@@ -23,7 +23,7 @@ bool OpensForReading(const std::string& path) {
 
 }  // namespace
 
-void RecentFiles::Load(const std::string& listPath) {
+void RecentFiles::LoadRecentFiles(const std::string& listPath) {
   recentFiles.clear();
   recentOut.clear();
   std::ifstream in(listPath, std::ios::binary);
@@ -37,7 +37,7 @@ void RecentFiles::Load(const std::string& listPath) {
   recentOut = recentFiles;
 }
 
-void RecentFiles::Add(const std::string& path) {
+void RecentFiles::AddRecentFile(const std::string& path) {
   // A line end inside a name would split it into two entries of the file.
   if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return;
   auto found = std::find(recentOut.begin(), recentOut.end(), path);
@@ -46,7 +46,7 @@ void RecentFiles::Add(const std::string& path) {
   if (static_cast<int>(recentOut.size()) > kMaxEntries) recentOut.resize(kMaxEntries);
 }
 
-WriteResult RecentFiles::Save(const std::string& listPath) const {
+WriteResult RecentFiles::SaveRecentFiles(const std::string& listPath) const {
   WriteResult result = WriteFileAtomically(listPath, [this](std::ostream& out) {
     out << kReleaseLine << '\n';
     for (const std::string& path : recentOut) out << path << '\n';
@@ -56,7 +56,7 @@ WriteResult RecentFiles::Save(const std::string& listPath) const {
   return result;
 }
 
-std::vector<RecentFiles::MenuItem> RecentFiles::MenuItems() const {
+std::vector<RecentFiles::MenuItem> RecentFiles::BuildRecentFilesMenu() const {
   std::vector<MenuItem> items;
   for (std::size_t i = 0; i < recentFiles.size(); ++i) {
     items.push_back({static_cast<int>(i), RecentFileCaption(recentFiles[i]), recentFiles[i]});

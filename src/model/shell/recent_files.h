@@ -23,18 +23,18 @@ class RecentFiles {
     std::string path;
   };
 
-  // LoadRecentFiles: clears both lists, then keeps each path of the file
+  // Clears both lists, then keeps each path of the file
   // (after its first line) whose file opens for reading, up to ten. A
   // missing file leaves both lists empty.
-  void Load(const std::string& listPath);
-  // AddRecentFile: the path moves to the front of recentOut, or is put
+  void LoadRecentFiles(const std::string& listPath);
+  // The path moves to the front of recentOut, or is put
   // there, the tenth dropping out when the list is full.
-  void Add(const std::string& path);
-  // SaveRecentFiles: writes the release line and recentOut atomically. A
+  void AddRecentFile(const std::string& path);
+  // Writes the release line and recentOut atomically. A
   // failure is no reason to stop the program: it goes to stderr only.
-  WriteResult Save(const std::string& listPath) const;
-  // BuildRecentFilesMenu: one item per entry of recentFiles.
-  std::vector<MenuItem> MenuItems() const;
+  WriteResult SaveRecentFiles(const std::string& listPath) const;
+  // The File menu's items: one per entry of recentFiles.
+  std::vector<MenuItem> BuildRecentFilesMenu() const;
 
   std::vector<std::string> recentFiles;
   std::vector<std::string> recentOut;

@@ -8,7 +8,7 @@
 
 void RunShutdown(ShutdownParts& p) {
   p.hooks.closeEmulatorWindow();
-  p.recent.Save(p.paths.userFile(AppPaths::kRecentFiles));
+  p.recent.SaveRecentFiles(p.paths.userFile(AppPaths::kRecentFiles));
   p.hooks.clearClipboard();
   if (p.session.Count() > 0) {
     p.hooks.deleteGraphWindow();

@@ -84,8 +84,8 @@ StartupResult RunStartup(StartupParts& p) {
   p.shell.updateEditMode();
   p.shell.redrawSchematic();
   p.shell.updateDriverSetControls();
-  p.recent.Load(paths.userFile(AppPaths::kRecentFiles));
-  p.hooks.buildRecentFilesMenu(p.recent.MenuItems());
+  p.recent.LoadRecentFiles(paths.userFile(AppPaths::kRecentFiles));
+  p.hooks.buildRecentFilesMenu(p.recent.BuildRecentFilesMenu());
   p.hooks.collapseWindow();
 
   log.Line("557 update");

@@ -32,7 +32,7 @@ bool Check(bool exists, bool busy, const char* busyText, std::vector<ToolWindow>
 
 }  // namespace
 
-ToolDecision DecideToolStart(ToolRequest request, const ToolState& s) {
+ToolDecision ToolExclusion::decide(ToolRequest request, const ToolState& s) {
   ToolDecision d;
   const bool emulatorFirst = request != ToolRequest::Emulator;
   if (emulatorFirst &&
@@ -54,7 +54,7 @@ ToolDecision DecideToolStart(ToolRequest request, const ToolState& s) {
 }
 
 bool RequestTool(ToolRequest request, ToolWindows& windows) {
-  const ToolDecision decision = DecideToolStart(request, windows.state());
+  const ToolDecision decision = ToolExclusion::decide(request, windows.state());
   for (ToolWindow w : decision.hide) windows.hide(w);
   if (decision.refused) {
     windows.warn(decision.text, decision.caption);

@@ -28,7 +28,11 @@ struct ToolDecision {
   std::string caption;
 };
 
-ToolDecision DecideToolStart(ToolRequest request, const ToolState& state);
+// The table of the three tools: pure, so the menus and the tests share it.
+class ToolExclusion {
+ public:
+  static ToolDecision decide(ToolRequest request, const ToolState& state);
+};
 
 // What carrying out a decision needs of the windows; the stand-ins and the
 // real tools implement it.

@@ -82,7 +82,7 @@ TEST(PolarMapGeometry, ColumnsOfAboutSixHundredPixels) {
   } rows[] = {{998, 3, 332, 600.0 / 332}, {599, 1, 599, 600.0 / 599}, {600, 2, 300, 2.0}, {0, 1, 1, 600.0}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.span);
-    const PolarMapGeometry g = ComputePolarMapGeometry(1, 1 + r.span);
+    const PolarMapGeometry g = polarMapGeometry(1, 1 + r.span);
     EXPECT_EQ(g.step, r.step);
     EXPECT_EQ(g.columns, r.columns);
     EXPECT_DOUBLE_EQ(g.columnWidth, r.width);
@@ -128,7 +128,7 @@ TEST_F(PolarMapCompute, EveryCellIsTheLevelOfTheSum) {
   EXPECT_GE(f[map.first + 1], 20);
   EXPECT_LT(f[map.last], 20000);
   EXPECT_GE(f[map.last + 1], 20000);
-  EXPECT_EQ(map.step, ComputePolarMapGeometry(map.first, map.last).step);
+  EXPECT_EQ(map.step, polarMapGeometry(map.first, map.last).step);
 }
 
 TEST_F(PolarMapCompute, ASourceThatDoesNotCombineIsLeftOut) {
@@ -167,11 +167,11 @@ TEST_F(PolarMapCompute, FastModeIsRefusedAndTheMapKept) {
 
 TEST_F(PolarMapCompute, TheMapKeepsTheFrequenciesItWasComputedOn) {
   ASSERT_TRUE(ComputePolarMap(map, true, Grid(), sources, ctx));
-  const std::string before = PolarMapValueText(map, 390, 205);
+  const std::string before = ShowPolarMapValue(map, 390, 205);
   // The design's grid becomes 50 points over another range.
   f = LogGrid(kCount, 100, 1000);
   SetFreqPointCount(50);
-  EXPECT_EQ(PolarMapValueText(map, 390, 205), before);
+  EXPECT_EQ(ShowPolarMapValue(map, 390, 205), before);
   EXPECT_EQ(map.freq.size(), static_cast<std::size_t>(kCount));
 }
 
@@ -190,19 +190,19 @@ TEST(PolarMapReadout, TextsAtTheCentreAndOutside) {
               {12500, "12.5kHz  0deg -3.0dB"}};
   for (const auto& r : rows) {
     map.freq.assign(1000, r.f);
-    EXPECT_EQ(PolarMapValueText(map, 390, 205), r.text);
+    EXPECT_EQ(ShowPolarMapValue(map, 390, 205), r.text);
   }
   for (auto [x, y] : {std::pair{89, 100}, {691, 100}, {300, 25}, {300, 386}}) {
-    EXPECT_EQ(PolarMapValueText(map, x, y), "----") << x << "," << y;
+    EXPECT_EQ(ShowPolarMapValue(map, x, y), "----") << x << "," << y;
   }
   // Top edge row and angle, and an index beyond the map's grid.
   map.freq = LogGrid(1000, 20, 20000);
   map.Level(999, 0) = -7.25;
-  EXPECT_EQ(PolarMapValueText(map, 690, 26), "20.0kHz 90deg -7.2dB");
+  EXPECT_EQ(ShowPolarMapValue(map, 690, 26), "20.0kHz 90deg -7.2dB");
   map.freq.resize(50);
-  EXPECT_EQ(PolarMapValueText(map, 690, 205), "28.1Hz  0deg -3.0dB");
+  EXPECT_EQ(ShowPolarMapValue(map, 690, 205), "28.1Hz  0deg -3.0dB");
   map.valid = false;
-  EXPECT_EQ(PolarMapValueText(map, 390, 205), "----");
+  EXPECT_EQ(ShowPolarMapValue(map, 390, 205), "----");
 }
 
 TEST(PolarMapDraw, CellsColourBarAndScales) {
@@ -265,4 +265,25 @@ TEST(PolarMapDraw, CellsColourBarAndScales) {
   map.valid = false;
   DrawPolarMap(idle, map, polar, 20, 20000, 420);
   EXPECT_TRUE(idle.calls.empty());
+}
+
+TEST(PolarMapOfADesign, UsesItsGridRangeAndMapSlot) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  auto& range = *design.settings->activeRange;
+  range.nPoint = 200;
+  range.fLow = 100;
+  range.fHigh = 1000;
+  design.settings->BuildFrequencyGrid();
+  // Nothing radiates: every cell is the level of the empty sum.
+  ASSERT_TRUE(ComputePolarMap(design, false));
+  const TPolarMap& vertical = design.polarMap[1];
+  EXPECT_TRUE(vertical.valid);
+  EXPECT_FALSE(design.polarMap[0].valid);
+  EXPECT_EQ(vertical.freq.size(), 200u);
+  EXPECT_EQ(vertical.freq[17], design.settings->f[17]);
+  EXPECT_LT(vertical.freq[vertical.first], 100);
+  EXPECT_GE(vertical.freq[vertical.first + 1], 100);
+  EXPECT_NEAR(vertical.Level(50, 45), 20 * std::log10(1e-32 + 1e-12), 1e-9);
+  EXPECT_EQ(ctx.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
 }

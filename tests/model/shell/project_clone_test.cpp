@@ -18,15 +18,15 @@ std::string WithoutNickname(const std::string& text) {
 
 TEST_F(SessionTest, CloneCopiesEverythingButTheNameAndFile) {
   ASSERT_TRUE(session.Open(ShellData("sets.kav")));
-  TGenFilter& source = *session.Current();
+  TGenFilter& source = *session.currentFilter();
   source.storeSets = false;
   const int before = session.Count();
   hooks.calls.clear();
 
   TGenFilter& clone = session.Clone();
   EXPECT_EQ(session.Count(), before + 1);
-  EXPECT_EQ(&clone, session.Current());
-  EXPECT_EQ(session.CurrentIndex(), before);
+  EXPECT_EQ(&clone, session.currentFilter());
+  EXPECT_EQ(session.currentIndex(), before);
   EXPECT_EQ(clone.nickName, "Clone - Stored sets");
   EXPECT_TRUE(clone.fileName.empty());
   for (int k = 1; k < TGenFilter::kSetSlots; ++k) {
@@ -48,7 +48,7 @@ TEST_F(SessionTest, CloneCopiesEverythingButTheNameAndFile) {
 }
 
 TEST_F(SessionTest, CloneNameIsCutToFortyNineCharacters) {
-  session.Current()->nickName = std::string(45, 'n');
+  session.currentFilter()->nickName = std::string(45, 'n');
   TGenFilter& clone = session.Clone();
   EXPECT_EQ(clone.nickName, "Clone - " + std::string(41, 'n'));
   EXPECT_EQ(clone.nickName.size(), 49u);

@@ -31,7 +31,7 @@ TEST_F(CloseTest, UnmodifiedDesignClosesWithoutAQuestion) {
   ASSERT_TRUE(session.CloseCurrent());
   EXPECT_TRUE(prompter().shown.empty());
   EXPECT_EQ(session.Count(), 4);
-  EXPECT_EQ(session.Current()->nickName, "New project");
+  EXPECT_EQ(session.currentFilter()->nickName, "New project");
   EXPECT_EQ(hooks.count("closing:Second"), 1);
   EXPECT_EQ(hooks.count("show:New project"), 1);
 }
@@ -62,8 +62,8 @@ TEST_F(CloseTest, QuestionsTable) {
     EXPECT_EQ(session.Count(), r.closed ? before - 1 : before);
     EXPECT_EQ(ReadBytes(path) != saved, r.written);
     if (!r.closed) {
-      EXPECT_TRUE(session.Current()->modified);
-      session.Current()->modified = false;
+      EXPECT_TRUE(session.currentFilter()->modified);
+      session.currentFilter()->modified = false;
       session.CloseCurrent();
     }
     fs::remove(path);
@@ -73,7 +73,7 @@ TEST_F(CloseTest, QuestionsTable) {
 TEST_F(CloseTest, FixedDesignsCannotBeClosed) {
   for (int i = 0; i < ProjectSession::kFixedDesigns; ++i) {
     session.SelectDesign(i);
-    session.Current()->modified = true;
+    session.currentFilter()->modified = true;
     prompter().shown.clear();
     EXPECT_FALSE(session.CloseCurrent());
     ASSERT_EQ(prompter().shown.size(), 1u);

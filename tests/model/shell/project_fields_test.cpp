@@ -6,7 +6,7 @@ TEST_F(SessionTest, TypingIntoTheComboRenamesAndMarksModified) {
     const char* nickname;
   } rows[] = {{" 4 My design", "My design"}, {" 4 ", ""}, {"ab", ""}};
   for (const auto& r : rows) {
-    TGenFilter& d = *session.Current();
+    TGenFilter& d = *session.currentFilter();
     d.modified = false;
     hooks.calls.clear();
     session.RenameFromComboText(r.typed);
@@ -24,7 +24,7 @@ TEST_F(SessionTest, SwitchingDesignsKeepsTheirModifiedFlags) {
   hooks.calls.clear();
 
   session.SelectDesign(3);
-  EXPECT_EQ(session.Current(), &first);
+  EXPECT_EQ(session.currentFilter(), &first);
   EXPECT_FALSE(first.modified);
   EXPECT_TRUE(other.modified);
   EXPECT_EQ(hooks.calls,
@@ -42,7 +42,7 @@ TEST_F(SessionTest, SwitchingDesignsKeepsTheirModifiedFlags) {
 }
 
 TEST_F(SessionTest, FieldsMarkModifiedOnlyWhenChanged) {
-  TGenFilter& d = *session.Current();
+  TGenFilter& d = *session.currentFilter();
   d.author = "Ann";
   session.CommitAuthor("Ann");
   EXPECT_FALSE(d.modified);

@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 TEST_F(SessionTest, FreshSessionListsTheFixedDesignsAndANewProject) {
   EXPECT_EQ(session.ComboItems(), (std::vector<std::string>{" 1 Templates", " 2 User defined templates",
                                                             " 3 Scratch pad", " 4 New project"}));
-  EXPECT_EQ(session.CurrentIndex(), 3);
-  EXPECT_TRUE(session.CurrentIsUserDesign());
-  EXPECT_TRUE(session.Current()->editMode);
-  EXPECT_EQ(session.Current()->settings->activeRange->nPoint, 500);
+  EXPECT_EQ(session.currentIndex(), 3);
+  EXPECT_TRUE(session.currentIsUserDesign());
+  EXPECT_TRUE(session.currentFilter()->editMode);
+  EXPECT_EQ(session.currentFilter()->settings->activeRange->nPoint, 500);
 }
 
 TEST_F(SessionTest, OpeningASessionAppendsEveryDesignWithoutFileName) {
@@ -23,7 +23,7 @@ TEST_F(SessionTest, OpeningASessionAppendsEveryDesignWithoutFileName) {
   EXPECT_EQ(session.Design(4).nickName, "Woofer section");
   EXPECT_EQ(session.Design(5).nickName, "Tweeter section");
   EXPECT_EQ(session.Design(6).nickName, "Notes only");
-  EXPECT_EQ(session.CurrentIndex(), 6);
+  EXPECT_EQ(session.currentIndex(), 6);
   for (int i = 4; i < 7; ++i) EXPECT_TRUE(session.Design(i).fileName.empty()) << i;
   EXPECT_EQ(recent.recentOut, std::vector<std::string>{ShellData("session3.kav")});
   // The windows follow the new current design once.
@@ -35,7 +35,7 @@ TEST_F(SessionTest, OpeningASessionAppendsEveryDesignWithoutFileName) {
 TEST_F(SessionTest, OpeningOneDesignGivesItsPathAndDirectory) {
   const std::string path = ShellData("series_rc.kav");
   ASSERT_TRUE(session.Open(path));
-  TGenFilter& d = *session.Current();
+  TGenFilter& d = *session.currentFilter();
   EXPECT_EQ(d.nickName, "Series RC");
   EXPECT_EQ(d.fileName, path);
   EXPECT_EQ(d.projectDir, fs::path(path).parent_path().string() + "/");
@@ -57,7 +57,7 @@ TEST_F(SessionTest, OpeningOneDesignGivesItsPathAndDirectory) {
 TEST_F(SessionTest, FilesThatAreNoProjectAddNothing) {
   ASSERT_TRUE(session.Open(ShellData("not_a_project.txt")));
   EXPECT_EQ(session.Count(), 4);
-  EXPECT_EQ(session.CurrentIndex(), 3);
+  EXPECT_EQ(session.currentIndex(), 3);
   // The window is refreshed all the same.
   EXPECT_EQ(hooks.count("show:New project"), 1);
 

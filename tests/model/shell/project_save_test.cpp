@@ -27,15 +27,15 @@ TEST_F(SessionTest, SaveOpenSaveIsByteIdentical) {
   ASSERT_TRUE(session.SaveCurrentAs());
   ASSERT_TRUE(session.Open(first));
   const std::string before = ReadBytes(first);
-  session.Current()->modified = true;
+  session.currentFilter()->modified = true;
   ASSERT_TRUE(session.SaveCurrent());
   EXPECT_EQ(ReadBytes(first), before);
-  EXPECT_FALSE(session.Current()->modified);
+  EXPECT_FALSE(session.currentFilter()->modified);
   EXPECT_EQ(hooks.count("saveDialog"), 1);  // only the first save asked
 }
 
 TEST_F(SessionTest, SaveWithoutFileNameAsksAndTakesThePath) {
-  TGenFilter& d = *session.Current();
+  TGenFilter& d = *session.currentFilter();
   d.modified = true;
   EXPECT_FALSE(session.SaveCurrent());  // dialog cancelled
   EXPECT_TRUE(d.modified);
@@ -66,9 +66,9 @@ TEST_F(SessionTest, StoredSetsSurviveSaveAndOpen) {
   ASSERT_TRUE(session.Open(ShellData("sets.kav")));
   hooks.savePaths.push_back(dir + "/sets.kav");
   ASSERT_TRUE(session.SaveCurrentAs());
-  EXPECT_FALSE(session.Current()->storeSets);
+  EXPECT_FALSE(session.currentFilter()->storeSets);
   ASSERT_TRUE(session.Open(dir + "/sets.kav"));
-  TGenFilter& reopened = *session.Current();
+  TGenFilter& reopened = *session.currentFilter();
   for (int k = 1; k < TGenFilter::kSetSlots; ++k) {
     EXPECT_EQ(reopened.StoredSet(k) != nullptr, k == 2 || k == 5) << k;
   }
@@ -95,7 +95,7 @@ TEST_F(SessionTest, FailedSaveWarnsAndKeepsTheOldFile) {
   hooks.savePaths.push_back(path);
   ASSERT_TRUE(session.SaveCurrentAs());
   const std::string saved = ReadBytes(path);
-  TGenFilter& d = *session.Current();
+  TGenFilter& d = *session.currentFilter();
   d.nickName = "Changed";
   const struct {
     AtomicWriteStep step;
@@ -123,7 +123,7 @@ TEST_F(SessionTest, SaveAsIntoAReadOnlyDirectoryFails) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   const std::string locked = MakeTestDir("locked");
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-  TGenFilter& d = *session.Current();
+  TGenFilter& d = *session.currentFilter();
   d.modified = true;
   hooks.savePaths.push_back(locked + "/design.kav");
   EXPECT_FALSE(session.SaveCurrentAs());

@@ -21,16 +21,16 @@ TEST(RecentFiles, ElevenFilesKeepTheTenNewestFirst) {
   std::vector<std::string> paths;
   for (int i = 0; i < 11; ++i) {
     paths.push_back(MakeFile(dir, "p" + std::to_string(i) + ".kav"));
-    recent.Add(paths.back());
+    recent.AddRecentFile(paths.back());
   }
   const std::string list = dir + "/Quenor_init.kav";
-  ASSERT_TRUE(recent.Save(list).ok);
+  ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
   std::string expected = "release=6 34 0 20080813\n";
   for (int i = 10; i >= 1; --i) expected += paths[i] + "\n";
   EXPECT_EQ(ReadBytes(list), expected);
 
   // Re-adding moves an entry to the front without duplicating it.
-  recent.Add(paths[5]);
+  recent.AddRecentFile(paths[5]);
   EXPECT_EQ(recent.recentOut.front(), paths[5]);
   EXPECT_EQ(recent.recentOut.size(), 10u);
   EXPECT_EQ(std::count(recent.recentOut.begin(), recent.recentOut.end(), paths[5]), 1);
@@ -47,20 +47,20 @@ TEST(RecentFiles, LoadKeepsOnlyFilesThatOpen) {
                        dir + "\n\n" + b + "\n");
   RecentFiles recent;
   recent.recentOut = {"stale"};
-  recent.Load(list);
+  recent.LoadRecentFiles(list);
   EXPECT_EQ(recent.recentFiles, (std::vector<std::string>{a, b}));
   EXPECT_EQ(recent.recentOut, recent.recentFiles);
 
   // The menu is built from what was read; later additions wait for the next start.
-  recent.Add(MakeFile(dir, "c.kav"));
-  const auto items = recent.MenuItems();
+  recent.AddRecentFile(MakeFile(dir, "c.kav"));
+  const auto items = recent.BuildRecentFilesMenu();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].index, 1);
   EXPECT_EQ(items[1].path, b);
   EXPECT_EQ(items[1].caption, RecentFileCaption(b));
 
   RecentFiles none;
-  none.Load(dir + "/no_such_list.kav");
+  none.LoadRecentFiles(dir + "/no_such_list.kav");
   EXPECT_TRUE(none.recentFiles.empty());
 }
 
@@ -70,7 +70,7 @@ TEST(RecentFiles, AtMostTenAreRead) {
   for (int i = 0; i < 12; ++i) text += MakeFile(dir, std::to_string(i) + ".kav") + "\n";
   WriteBytes(dir + "/list.kav", text);
   RecentFiles recent;
-  recent.Load(dir + "/list.kav");
+  recent.LoadRecentFiles(dir + "/list.kav");
   EXPECT_EQ(recent.recentFiles.size(), 10u);
   EXPECT_EQ(recent.recentFiles.back(), dir + "/9.kav");
 }
@@ -78,8 +78,8 @@ TEST(RecentFiles, AtMostTenAreRead) {
 TEST(RecentFiles, AFailedSaveIsNoError) {
   const std::string dir = MakeTestDir("recent-fail");
   RecentFiles recent;
-  recent.Add(dir + "/x.kav");
-  recent.Add("a name\nwith a line break");  // could never be read back
+  recent.AddRecentFile(dir + "/x.kav");
+  recent.AddRecentFile("a name\nwith a line break");  // could never be read back
   EXPECT_EQ(recent.recentOut.size(), 1u);
-  EXPECT_FALSE(recent.Save(dir + "/missing/Quenor_init.kav").ok);
+  EXPECT_FALSE(recent.SaveRecentFiles(dir + "/missing/Quenor_init.kav").ok);
 }

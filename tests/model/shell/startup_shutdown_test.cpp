@@ -146,7 +146,7 @@ TEST_F(ProgramRun, StartUpWritesTheRunLogInOrder) {
   // An empty user directory and no shipped files: the four designs.
   EXPECT_EQ(session.ComboItems(), (std::vector<std::string>{" 1 Templates", " 2 User defined templates",
                                                             " 3 Scratch pad", " 4 New project"}));
-  EXPECT_EQ(session.CurrentIndex(), 3);
+  EXPECT_EQ(session.currentIndex(), 3);
   EXPECT_EQ(shell.calls.back(), "show:New project");
   EXPECT_TRUE(ctx.script().shown.empty());
 }
@@ -240,7 +240,7 @@ TEST_F(ProgramRun, ShutdownOrder) {
   session.Open(ShellData("series_rc.kav"));
   const std::string own = ctx.paths().uniquePath("Quenor_tmp", ".kav");
   ASSERT_TRUE(fs::exists(own));
-  recent.Add("/projects/last.kav");
+  recent.AddRecentFile("/projects/last.kav");
 
   std::vector<std::string> trace = Stop(started.audioStarted);
   EXPECT_EQ(trace, (std::vector<std::string>{"emulator window closed", "clipboard cleared", "graph window deleted",

@@ -102,10 +102,10 @@ TEST(ToolExclusion, SecondRequestsReuseTheWindows) {
 TEST(ToolExclusion, ARequestNeverHidesItsOwnWindow) {
   ToolState all;
   all.emulatorWindowExists = all.optimizerWindowExists = all.toleranceWindowExists = true;
-  const ToolDecision optimizer = DecideToolStart(ToolRequest::Optimizer, all);
+  const ToolDecision optimizer = ToolExclusion::decide(ToolRequest::Optimizer, all);
   EXPECT_EQ(optimizer.hide, (std::vector<ToolWindow>{ToolWindow::Emulator, ToolWindow::EmulatorGraph,
                                                      ToolWindow::Tolerance}));
-  const ToolDecision tolerance = DecideToolStart(ToolRequest::ToleranceAnalysis, all);
+  const ToolDecision tolerance = ToolExclusion::decide(ToolRequest::ToleranceAnalysis, all);
   EXPECT_EQ(tolerance.hide, (std::vector<ToolWindow>{ToolWindow::Emulator, ToolWindow::EmulatorGraph,
                                                      ToolWindow::Optimizer}));
   EXPECT_FALSE(tolerance.refused);
