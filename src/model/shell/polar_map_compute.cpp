@@ -58,7 +58,9 @@ void DesignPolarSources::Collect(double horizontal, double vertical, const Add& 
         c->ComputeAtPosition(horizontal, vertical, -1);
         // Unlike the design's totals, the referred element's flag decides
         // here also for a Thiele/Small driver.
-        if (referred->combineR) add(referred->typeId == CT_TSDRIVER ? c->positionResponse : referred->positionResponse);
+        if (referred->combineR) {
+          add(referred->typeId == CT_TSDRIVER ? c->positionResponse : referred->positionResponse);
+        }
         c->offAxisDiffract = false;
         break;
       }

@@ -40,7 +40,8 @@ int Channel(double v) { return static_cast<int>(v * 210 + 45); }
 // printf's "%<width>.<decimals>f" without the C library's formatting.
 std::string Fixed(double v, int width, int decimals) {
   std::string text = FmtFixed(v, decimals).str();
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  const std::size_t wanted = static_cast<std::size_t>(width);
+  if (text.size() < wanted) text.insert(0, wanted - text.size(), ' ');
   return text;
 }
 
