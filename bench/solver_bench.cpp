@@ -1,7 +1,7 @@
 // The nodal solver alone: assembling and solving every point of a
-// 1000-point grid, with the sparse elimination plan and with the dense
-// reference method, on a three-way crossover and on R-C ladders. The
-// component computes run once before timing.
+// 1000-point grid, with the sparse elimination and with the dense
+// reference method, on a three-way crossover and on ladders. The component
+// computes run once before timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -127,12 +127,11 @@ void Crossover(Schematic& s) {
                       S{CT_INDUCTOR, 0.05e-3, CT_RESISTOR, 4.7, CT_CAPACITOR, 2.2e-6}});
 }
 
+// Series L, shunt C into 8 ohm: the pivots move along the grid.
 void Ladder(Schematic& s, int sections) {
   using S = Schematic::Step;
   s.Gen({10, 10});
-  std::vector<S> steps(sections, S{CT_RESISTOR, 1.0, CT_CAPACITOR, 1e-6});
-  steps[0].seriesValue = 4.0;
-  s.Branch({10, 10}, steps);
+  s.Branch({10, 10}, std::vector<S>(sections, S{CT_INDUCTOR, 1e-3, CT_CAPACITOR, 10e-6}));
 }
 
 void SolveGrid(benchmark::State& state, Schematic& s, bool dense) {
@@ -147,14 +146,13 @@ void SolveGrid(benchmark::State& state, Schematic& s, bool dense) {
       static_cast<double>(state.iterations()) * points,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
   state.counters["unknowns"] = m.count() ? m.matrix(0).nUnknowns() : 0;
-  state.counters["dense_solves"] = m.count() ? m.matrix(0).DenseSolves() : 0;
 }
 
 void BM_SolvePerPoint_Crossover(benchmark::State& state) {
   Schematic s;
   Crossover(s);
   SolveGrid(state, s, state.range(0) != 0);
-  state.SetLabel(state.range(0) ? "dense" : "planned");
+  state.SetLabel(state.range(0) ? "dense" : "sparse");
 }
 BENCHMARK(BM_SolvePerPoint_Crossover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +160,7 @@ void BM_SolvePerPoint_Ladder(benchmark::State& state) {
   Schematic s;
   Ladder(s, static_cast<int>(state.range(0)));
   SolveGrid(state, s, state.range(1) != 0);
-  state.SetLabel(state.range(1) ? "dense" : "planned");
+  state.SetLabel(state.range(1) ? "dense" : "sparse");
 }
 BENCHMARK(BM_SolvePerPoint_Ladder)
     ->ArgsProduct({{10, 40, 100, 200}, {0, 1}})

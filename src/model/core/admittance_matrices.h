@@ -22,9 +22,7 @@ struct TSolverStatus {
 // The design's nodal solver: one TAdmittanceMatrix per generator
 // sub-circuit and the result vector they share. Made anew by every
 // TGenFilter::RebuildNetwork, after the netlist build and the enclosure
-// links; everything is sized here, so Solve allocates nothing (a change of
-// the pivot order at some grid point re-plans the sparse elimination,
-// which may grow its tables).
+// links; everything is sized here, so Solve allocates nothing.
 //
 // Sub-circuits: the generators of CL_GENERATORS in order; one whose pin-1
 // node is ground or already in an earlier sub-circuit starts nothing, any

@@ -28,22 +28,10 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   RecordPattern();
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
-  dense_.assign(static_cast<std::size_t>(dim_) * dim_, TComplex());
   pivots_.assign(dim_, 0);
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
-  // Every plan the sweep may need is made here, for the natural row order,
-  // so that later plans reuse their storage.
-  for (int j = 0; j < dim_; ++j) pivots_[j] = j;
-  plans_.reserve(kPlans);
-  spares_.reserve(kPlans);
-  for (int k = 0; k < kPlans; ++k) {
-    KeepPlan();
-    spares_.push_back(std::move(plans_.front()));
-    plans_.clear();
-  }
-  plans_.push_back(std::move(spares_.back()));
-  spares_.pop_back();
+  sparse_.Prepare(n_, rowColumns_);
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -160,7 +148,7 @@ bool TAdmittanceMatrix::AllFinite() const {
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
   Assemble(freqIndex, rng);
   if (!AllFinite()) return true;
-  const bool singular = denseOnly_ || plans_.empty() ? SolveDense() : SolvePlanned();
+  const bool singular = denseOnly_ ? SolveDense() : SolveSparse();
   if (singular) return true;
   double acc = 0.0;
   for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
@@ -171,35 +159,18 @@ bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
   return false;
 }
 
+void TAdmittanceMatrix::SetDenseOnly(bool on) {
+  denseOnly_ = on;
+  if (on) dense_.resize(static_cast<std::size_t>(dim_) * dim_);
+}
+
 bool TAdmittanceMatrix::SolveDense() {
   std::fill(dense_.begin(), dense_.end(), TComplex());
   for (int s : matrixSlots_) dense_[slotRow_[s] * dim_ + slotColumn_[s]] = values_[s];
   if (CroutDecompose(dense_.data(), dim_, n_, pivots_.data(), scale_.data(), norms_.data())) return true;
   std::copy(rhs_.begin(), rhs_.end(), b_.begin());
   CroutSubstitute(dense_.data(), dim_, n_, pivots_.data(), norms_.data(), b_.data());
-  ++denseSolves_;
-  if (!denseOnly_) KeepPlan();
   return false;
-}
-
-// A plan for the pivots the dense run just chose goes first. When enough
-// are kept the oldest is remade, so that its storage serves again.
-void TAdmittanceMatrix::KeepPlan() {
-  std::unique_ptr<Plan> plan;
-  if (!spares_.empty()) {
-    plan = std::move(spares_.back());
-    spares_.pop_back();
-  } else if (static_cast<int>(plans_.size()) == kPlans) {
-    plan = std::move(plans_.back());
-    plans_.pop_back();
-  } else {
-    plan = std::make_unique<Plan>();
-  }
-  plan->crout.Build(n_, rowColumns_, pivots_);
-  plan->slot.assign(slotRow_.size(), -1);
-  for (int s : matrixSlots_) plan->slot[s] = plan->crout.SlotOf(slotRow_[s], slotColumn_[s]);
-  if (lu_.size() < static_cast<std::size_t>(plan->crout.Size())) lu_.resize(plan->crout.Size());
-  plans_.insert(plans_.begin(), std::move(plan));
 }
 
 // 1/largest |Re| + |Im| of each row; false when a row is all zero.
@@ -216,17 +187,11 @@ bool TAdmittanceMatrix::RowScales() {
   return true;
 }
 
-bool TAdmittanceMatrix::SolvePlanned() {
+bool TAdmittanceMatrix::SolveSparse() {
   if (!RowScales()) return true;
-  for (std::size_t k = 0; k < plans_.size(); ++k) {
-    const Plan& plan = *plans_[k];
-    std::fill(lu_.begin(), lu_.begin() + plan.crout.Size(), TComplex());
-    for (int s : matrixSlots_) lu_[plan.slot[s]] = values_[s];
-    if (!plan.crout.Decompose(lu_.data(), scale_.data(), norms_.data())) continue;
-    for (int f = 1; f <= n_; ++f) b_[f] = rhs_[plan.crout.RowAt(f)];
-    plan.crout.Substitute(lu_.data(), norms_.data(), b_.data());
-    if (k > 0) std::rotate(plans_.begin(), plans_.begin() + k, plans_.begin() + k + 1);
-    return false;
-  }
-  return SolveDense();
+  sparse_.Clear();
+  for (int s : matrixSlots_) sparse_.Set(slotRow_[s], slotColumn_[s], values_[s]);
+  sparse_.Decompose(scale_.data());
+  sparse_.Substitute(rhs_.data(), b_.data());
+  return false;
 }

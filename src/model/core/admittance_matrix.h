@@ -1,10 +1,9 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "complex.h"
-#include "crout_plan.h"
+#include "sparse_lu.h"
 #include "stamp_table.h"
 
 class TComponentBase;
@@ -43,14 +42,9 @@ class TAdmittanceMatrix {
   int nUnknowns() const { return n_; }
   int firstExtra() const { return firstExtra_; }
 
-  // Always take the dense path (the reference for tests and benchmarks).
-  void SetDenseOnly(bool on) { denseOnly_ = on; }
-  // Dense solves run because no kept plan's row order fitted (the first
-  // included).
-  int DenseSolves() const { return denseSolves_; }
-  // Row orders kept at hand; the pivots may move between a few as the
-  // values change over the grid.
-  static constexpr int kPlans = 4;
+  // Solve with the dense algorithm over the whole matrix instead (the
+  // reference the sparse one must match bit for bit).
+  void SetDenseOnly(bool on);
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
@@ -60,9 +54,8 @@ class TAdmittanceMatrix {
   void Assemble(int freqIndex, TRandom& rng);
   void RecordPattern();
   bool SolveDense();
-  bool SolvePlanned();
+  bool SolveSparse();
   bool RowScales();
-  void KeepPlan();
   bool AllFinite() const;
 
   std::vector<int> nodes_;
@@ -88,18 +81,11 @@ class TAdmittanceMatrix {
   std::vector<TComplex> rhs_;
 
   // Solving.
-  struct Plan {
-    TCroutPlan crout;
-    std::vector<int> slot;  // assembled slot -> plan slot, -1 outside the matrix
-  };
-  std::vector<std::unique_ptr<Plan>> plans_;  // the latest that fitted first, kPlans at most
-  std::vector<std::unique_ptr<Plan>> spares_;  // made at creation, not yet used
-  std::vector<TComplex> lu_;
+  TSparseLU sparse_;
   std::vector<double> scale_;     // per row
-  std::vector<double> norms_;     // 1/|pivot|² per column
+  std::vector<double> norms_;     // 1/|pivot|² per column, dense path
   std::vector<TComplex> dense_;
   std::vector<int> pivots_;
   std::vector<TComplex> b_;
   bool denseOnly_ = false;
-  int denseSolves_ = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "core/complex.h"
 #include "core/crout_lu.h"
-#include "core/crout_plan.h"
+#include "core/sparse_lu.h"
 #include "core/random.h"
 
 namespace {
@@ -20,6 +20,7 @@ struct RandomSystem {
   std::vector<TComplex> a;  // dim·dim
   std::vector<TComplex> b;  // dim
 
+  explicit RandomSystem(int size) : n(size), dim(size + 1), a(dim * dim), b(dim) {}
   RandomSystem(int size, TRandom& rng, int sparsityPercent) : n(size), dim(size + 1), a(dim * dim), b(dim) {
     auto uniform = [&rng] { return rng.Next() / 32767.0 - 0.5; };
     for (int r = 1; r <= n; ++r) {
@@ -74,10 +75,34 @@ std::vector<TComplex> SolveDense(const RandomSystem& s, std::vector<int>& pivots
   return x;
 }
 
-TEST(SolverLu, RandomSystemsOfSize1To60SolveToRoundingAndThePlanMatchesBitForBit) {
+// The sparse decomposition of the same system, bit for bit.
+std::vector<TComplex> SolveSparse(const RandomSystem& s, TSparseLU& lu) {
+  std::vector<double> scale(s.dim);
+  for (int r = 1; r <= s.n; ++r) {
+    double big = 0.0;
+    for (int c = 1; c <= s.n; ++c) {
+      big = std::max(big, std::fabs(s.a[r * s.dim + c].real()) + std::fabs(s.a[r * s.dim + c].imag()));
+    }
+    scale[r] = 1.0 / big;
+  }
+  lu.Clear();
+  for (int r = 1; r <= s.n; ++r)
+    for (int c = 1; c <= s.n; ++c)
+      if (s.a[r * s.dim + c] != TComplex()) lu.Set(r, c, s.a[r * s.dim + c]);
+  lu.Decompose(scale.data());
+  std::vector<TComplex> x(s.dim);
+  lu.Substitute(s.b.data(), x.data());
+  return x;
+}
+
+bool SameBits(const std::vector<TComplex>& x, const std::vector<TComplex>& y, int n) {
+  return std::memcmp(&x[1], &y[1], n * sizeof(TComplex)) == 0;
+}
+
+TEST(SolverLu, RandomSystemsOfSize1To60SolveToRoundingAndTheSparseRunMatchesBitForBit) {
   TRandom rng(7);
   for (int n = 1; n <= 60; ++n) {
-    for (int sparsity : {0, 70}) {
+    for (int sparsity : {0, 70, 90}) {
       RandomSystem s(n, rng, sparsity);
       std::vector<int> pivots;
       const std::vector<TComplex> x = SolveDense(s, pivots);
@@ -85,26 +110,15 @@ TEST(SolverLu, RandomSystemsOfSize1To60SolveToRoundingAndThePlanMatchesBitForBit
       // against the row's size, then against |b|.
       EXPECT_LE(s.Residual(x), 1e-12 * s.BNorm()) << "n " << n;
 
-      TCroutPlan plan;
-      plan.Build(n, s.Pattern(), pivots);
-      std::vector<TComplex> lu(plan.Size());
-      std::vector<double> scale(s.dim);
-      for (int r = 1; r <= n; ++r) {
-        double big = 0.0;
-        for (int c = 1; c <= n; ++c) big = std::max(big, std::fabs(s.a[r * s.dim + c].real()) + std::fabs(s.a[r * s.dim + c].imag()));
-        scale[r] = 1.0 / big;
-        for (int c = 1; c <= n; ++c) {
-          if (s.a[r * s.dim + c] != TComplex()) lu[plan.SlotOf(r, c)] = s.a[r * s.dim + c];
-        }
-      }
-      std::vector<double> norms(s.dim);
-      ASSERT_TRUE(plan.Decompose(lu.data(), scale.data(), norms.data())) << "n " << n;
-      std::vector<TComplex> y(s.dim);
-      for (int f = 1; f <= n; ++f) y[f] = s.b[plan.RowAt(f)];
-      plan.Substitute(lu.data(), norms.data(), y.data());
-      for (int c = 1; c <= n; ++c) {
-        EXPECT_EQ(std::memcmp(&y[c], &x[c], sizeof(TComplex)), 0) << "n " << n << " unknown " << c;
-      }
+      TSparseLU lu;
+      lu.Prepare(n, s.Pattern());
+      EXPECT_TRUE(SameBits(SolveSparse(s, lu), x, n)) << "n " << n << " sparsity " << sparsity;
+      // Another system of the same pattern, wanting other pivots, in the
+      // same object: nothing of the first run stays behind.
+      RandomSystem t = s;
+      for (auto& v : t.a) v = TComplex(v.imag(), -v.real()) * (1.0 + 0.5 * ((&v - t.a.data()) % 3));
+      std::vector<int> otherPivots;
+      EXPECT_TRUE(SameBits(SolveSparse(t, lu), SolveDense(t, otherPivots), n)) << "n " << n;
     }
   }
 }
@@ -146,32 +160,27 @@ TEST(SolverLu, PivotRuleTiesZeroPivotsAndZeroRows) {
   }
 }
 
-TEST(SolverLu, APlanRefusesValuesThatWantAnotherPivot) {
-  TRandom rng(3);
-  RandomSystem s(6, rng, 0);
+TEST(SolverLu, SparseRunFollowsTiesAndZeroColumnsLikeTheDenseOne) {
+  // Column 1 holds two equal candidates (the later row wins) and column 2
+  // ends with only zeros below the diagonal after elimination.
+  const int n = 4, dim = 5;
+  RandomSystem s(n);
+  s.b.assign(dim, TComplex(1.0, 0.5));
+  auto at = [&](int r, int c) -> TComplex& { return s.a[r * dim + c]; };
+  at(1, 1) = 1.0;
+  at(1, 2) = 1.0;
+  at(3, 1) = 1.0;
+  at(3, 2) = 1.0;
+  at(2, 3) = 2.0;
+  at(4, 4) = 3.0;
+  at(2, 2) = TComplex(0.0, 0.0);
+  at(4, 3) = 1.0;
   std::vector<int> pivots;
-  SolveDense(s, pivots);
-  TCroutPlan plan;
-  plan.Build(6, s.Pattern(), pivots);
-  // Make the row the plan pivots first tiny in column 1 and another row
-  // dominant there: the rule now wants a different row.
-  RandomSystem t = s;
-  const int first = plan.RowAt(1);
-  const int other = first == 1 ? 2 : 1;
-  t.a[first * t.dim + 1] *= 1e-9;
-  t.a[other * t.dim + 1] = t.RowNorm(other) * 10.0;
-  std::vector<TComplex> lu(plan.Size());
-  std::vector<double> scale(t.dim);
-  for (int r = 1; r <= 6; ++r) {
-    double big = 0.0;
-    for (int c = 1; c <= 6; ++c) {
-      big = std::max(big, std::fabs(t.a[r * t.dim + c].real()) + std::fabs(t.a[r * t.dim + c].imag()));
-      if (t.a[r * t.dim + c] != TComplex()) lu[plan.SlotOf(r, c)] = t.a[r * t.dim + c];
-    }
-    scale[r] = 1.0 / big;
-  }
-  std::vector<double> norms(t.dim);
-  EXPECT_FALSE(plan.Decompose(lu.data(), scale.data(), norms.data()));
+  const std::vector<TComplex> x = SolveDense(s, pivots);
+  TSparseLU lu;
+  lu.Prepare(n, s.Pattern());
+  EXPECT_TRUE(SameBits(SolveSparse(s, lu), x, n));
+  EXPECT_EQ(lu.PivotRow(1), 3);
 }
 
 }  // namespace

@@ -196,11 +196,6 @@ TEST_F(SolverTest, SolvingAgainIsBitIdenticalAndEqualsTheDenseMethod) {
   M().SetDenseOnly(true);
   const std::vector<TComplex> dense = Sweep(*this);
   EXPECT_EQ(std::memcmp(first.data(), dense.data(), first.size() * sizeof(TComplex)), 0);
-
-  // A plan serves many points: few dense solves over the whole sweep.
-  Rebuild();
-  Sweep(*this);
-  EXPECT_LT(M().matrix(0).DenseSolves(), 20);
 }
 
 TEST_F(SolverTest, SeedChangesOnlyRounding) {
