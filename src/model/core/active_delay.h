@@ -27,6 +27,7 @@ class TDelayComponent : public TComponentBase {
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp
   void Rotate() override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

@@ -23,6 +23,7 @@ class TGainComponent : public TActiveComponent {
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp
   void Rotate() override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

@@ -12,6 +12,7 @@ class TGeneratorComponent : public TActiveComponent {
   explicit TGeneratorComponent(TGenFilter* owner);
 
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
   void Save(std::ostream& out) override;

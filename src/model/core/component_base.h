@@ -76,7 +76,7 @@ class TComponentBase {
   virtual void SetDriverIndex(int index) {}                        // 19
   virtual GridPoint GetPinPos(int pin);                            // 20
   virtual bool IsNonlinear() { return false; }                     // 21
-  virtual void Draw(Canvas& canvas, bool editMode) {}              // 22
+  virtual void Draw(Canvas& canvas, bool editMode);                // 22, component_draw.cpp
   virtual void DrawLabels(Canvas& canvas, bool editMode) {}        // 23
   virtual void DrawReference(Canvas& canvas, bool editMode) {}     // 24
   virtual bool SelectAt(int x, int y);                             // 25, pixels

@@ -12,6 +12,7 @@ class TConnectorComponent : public TComponentBase {
   explicit TConnectorComponent(TGenFilter* owner);
 
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // small_parts_draw.cpp
   // Both open the number editor at the symbol.
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

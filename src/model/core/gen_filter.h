@@ -14,6 +14,7 @@
 #include "simulation_status.h"
 
 class AppContext;
+class Canvas;
 class TAdmittanceMatrices;
 class TCompNode;
 class TComponentBase;
@@ -72,6 +73,9 @@ class TGenFilter {
   GraphAssignment UpdateGraphs();
   // A node pair of the transfer function names a node that does not exist.
   bool IsTransferFunctionInvalid() const;
+  // Every component draws itself, then (with drawNodes) the node marks,
+  // then the components' references on top (schematic_draw.cpp).
+  void DrawSchematic(Canvas& canvas, bool drawNodes);
   // Components reload their data files onto the current grid.
   void ReloadData();
 

@@ -14,6 +14,7 @@ class TUserNoteComponent : public TComponentBase {
 
   // The box, for the clicks (drawing sets the same).
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // small_parts_draw.cpp
   // Both mark the design modified, then open the note editor over the box.
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

@@ -65,6 +65,7 @@ class TPassiveComponent : public TComponentBase {
   void ReleaseData() override;
   void ReloadData() override;
   void UpdateGeometry() override;
+  void DrawLabels(Canvas& canvas, bool editMode) override;  // passive_draw.cpp
   void SetValue(double value) override;
   void Rotate() override;
   bool Click(int x, int y) override;

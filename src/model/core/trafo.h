@@ -22,6 +22,7 @@ class TTrafoComponent : public TComponentBase {
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // small_parts_draw.cpp
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override;
@@ -47,6 +48,7 @@ class TTrafo3Component : public TComponentBase {
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;  // small_parts_draw.cpp
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override;
