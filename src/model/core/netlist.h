@@ -53,6 +53,7 @@ class TCompNode {
   // The faults found by the last Build, for the schematic marks, the
   // solver status and simdump.
   const std::vector<TConnectionFault>& Faults() const { return faults_; }
+  void Draw(class Canvas& canvas, int gridScale, bool editMode);  // the marks, node_marks.cpp
 
   int pointCount = 0;
   int number = 0;

@@ -3,6 +3,7 @@
 #include "component_array.h"
 #include "component_base.h"
 #include "gen_filter.h"
+#include "netlist.h"
 
 void TGenFilter::DrawSchematic(Canvas& canvas, bool drawNodes) {
   const auto& all = components.list(CL_ALL);
@@ -11,6 +12,6 @@ void TGenFilter::DrawSchematic(Canvas& canvas, bool drawNodes) {
   canvas.setBrush(COLOR_BLACK, true);
   canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
   canvas.setBrush(COLOR_WHITE, true);
-  (void)drawNodes;
+  if (drawNodes && nodes) nodes->Draw(canvas, 6, editMode);
   for (TComponentBase* c : all) c->DrawReference(canvas, editMode);
 }
