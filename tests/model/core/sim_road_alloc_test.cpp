@@ -97,9 +97,8 @@ TEST(SimRoadAllocation, SimulateAllocatesNothingOnceBuilt) {
   ASSERT_TRUE(design.Simulate().Solved());
   EXPECT_EQ(CountAllocations([&] { design.ComputeComponents(); }), 0);
   EXPECT_EQ(CountAllocations([&] { design.ComputeTotals(); }), 0);
-  // The solver keeps an elimination plan per pivot order it meets and may
-  // grow those tables in the first sweeps after a rebuild; then they settle.
-  for (int k = 0; k < 3; ++k) design.Simulate();
+  // The first run after a rebuild may size the solver's elimination
+  // tables; every later one allocates nothing.
   const long allocations = CountAllocations([&] {
     design.Simulate();
     design.SolveNetwork(5);
