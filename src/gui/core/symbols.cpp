@@ -1,0 +1,237 @@
+#include "symbols.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <string>
+
+namespace {
+
+enum class Shape {
+  Resistor, Inductor, Capacitor, ZComplex, SwitchOpen, SwitchShort, Generator, OpAmp, Sum2, Sum3,
+  Delay, Amp, Trafo, Trafo3, Ground, Connector
+};
+
+struct SymbolInfo {
+  Shape shape;
+  int quarterTurns;  // clockwise on screen, as the components turn
+  int w, h;
+};
+
+bool Lookup(std::string_view name, SymbolInfo* out) {
+  struct Entry {
+    std::string_view name;
+    SymbolInfo info;
+  };
+  static const Entry table[] = {
+      {"resistorh", {Shape::Resistor, 0, 24, 12}},    {"resistorv", {Shape::Resistor, 1, 12, 24}},
+      {"inductorh", {Shape::Inductor, 0, 24, 12}},    {"inductorv", {Shape::Inductor, 1, 12, 24}},
+      {"capacitorh", {Shape::Capacitor, 0, 24, 12}},  {"capacitorv", {Shape::Capacitor, 1, 12, 24}},
+      {"zcomplexh", {Shape::ZComplex, 0, 24, 12}},    {"zcomplexv", {Shape::ZComplex, 1, 12, 24}},
+      {"sw_open_h", {Shape::SwitchOpen, 0, 24, 12}},  {"sw_open_v", {Shape::SwitchOpen, 1, 12, 24}},
+      {"sw_short_h", {Shape::SwitchShort, 0, 24, 12}}, {"sw_short_v", {Shape::SwitchShort, 1, 12, 24}},
+      {"generator", {Shape::Generator, 0, 24, 24}},
+      {"op_0", {Shape::OpAmp, 0, 36, 36}},            {"op_1", {Shape::OpAmp, 1, 36, 36}},
+      {"op_2", {Shape::OpAmp, 2, 36, 36}},            {"op_3", {Shape::OpAmp, 3, 36, 36}},
+      {"sum_2_rot_0", {Shape::Sum2, 0, 24, 24}},      {"sum_2_rot_1", {Shape::Sum2, 1, 24, 24}},
+      {"sum_2_rot_2", {Shape::Sum2, 2, 24, 24}},      {"sum_2_rot_3", {Shape::Sum2, 3, 24, 24}},
+      {"sum_3_rot_0", {Shape::Sum3, 0, 24, 24}},      {"sum_3_rot_1", {Shape::Sum3, 1, 24, 24}},
+      {"sum_3_rot_2", {Shape::Sum3, 2, 24, 24}},      {"sum_3_rot_3", {Shape::Sum3, 3, 24, 24}},
+      {"delay_rot_0", {Shape::Delay, 0, 24, 24}},     {"delay_rot_1", {Shape::Delay, 1, 24, 24}},
+      {"delay_rot_2", {Shape::Delay, 2, 24, 24}},     {"delay_rot_3", {Shape::Delay, 3, 24, 24}},
+      {"amp_rot_0", {Shape::Amp, 0, 24, 24}},         {"amp_rot_1", {Shape::Amp, 1, 24, 24}},
+      {"amp_rot_2", {Shape::Amp, 2, 24, 24}},         {"amp_rot_3", {Shape::Amp, 3, 24, 24}},
+      {"trafov", {Shape::Trafo, 0, 36, 36}},          {"trafov3", {Shape::Trafo3, 0, 36, 36}},
+      {"gnd", {Shape::Ground, 0, 24, 24}},            {"connector", {Shape::Connector, 0, 24, 24}},
+  };
+  for (const Entry& e : table) {
+    if (e.name == name) {
+      *out = e.info;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A row of coil humps over y = 0 from x0 to x1, bulging towards -y.
+void Humps(QPainter& p, int x0, int x1, int count) {
+  const int step = (x1 - x0) / count;
+  for (int i = 0; i < count; ++i) p.drawArc(QRect(x0 + i * step, -step / 2, step, step), 0, 180 * 16);
+}
+
+// The same coil standing upright at x, bulging towards side (-1 or +1).
+void UprightHumps(QPainter& p, int x, int y0, int y1, int count, int side) {
+  const int step = (y1 - y0) / count;
+  for (int i = 0; i < count; ++i) {
+    p.drawArc(QRect(x - step / 2, y0 + i * step, step, step), side < 0 ? 90 * 16 : -90 * 16, 180 * 16);
+  }
+}
+
+// Each shape in its own frame: origin at the centre, pins as at rotation 0.
+void PaintShape(QPainter& p, Shape shape) {
+  switch (shape) {
+    case Shape::Resistor:
+      p.drawLine(-12, 0, -8, 0);
+      p.drawLine(8, 0, 12, 0);
+      p.drawRect(-8, -4, 16, 8);
+      break;
+    case Shape::Inductor:
+      p.drawLine(-12, 0, -9, 0);
+      p.drawLine(9, 0, 12, 0);
+      Humps(p, -9, 9, 3);
+      break;
+    case Shape::Capacitor:
+      p.drawLine(-12, 0, -2, 0);
+      p.drawLine(2, 0, 12, 0);
+      p.drawLine(-2, -5, -2, 5);
+      p.drawLine(2, -5, 2, 5);
+      break;
+    case Shape::ZComplex:
+      p.drawLine(-12, 0, -8, 0);
+      p.drawLine(8, 0, 12, 0);
+      p.drawRect(-8, -4, 16, 8);
+      p.drawLine(-3, -2, 3, -2);
+      p.drawLine(3, -2, -3, 2);
+      p.drawLine(-3, 2, 3, 2);
+      break;
+    case Shape::SwitchOpen:
+    case Shape::SwitchShort:
+      p.drawLine(-12, 0, -6, 0);
+      p.drawLine(6, 0, 12, 0);
+      p.drawEllipse(QRect(-7, -1, 3, 3));
+      p.drawEllipse(QRect(5, -1, 3, 3));
+      if (shape == Shape::SwitchOpen) {
+        p.drawLine(-5, -1, 5, -5);
+      } else {
+        p.drawLine(-5, -1, 5, -1);
+      }
+      break;
+    case Shape::Generator:
+      // Pin above (the block starts turned), return to ground below.
+      p.drawLine(0, -12, 0, -8);
+      p.drawEllipse(QRect(-8, -8, 16, 16));
+      p.drawArc(QRect(-5, -3, 5, 6), 0, 180 * 16);
+      p.drawArc(QRect(0, -3, 5, 6), 0, -180 * 16);
+      p.drawLine(0, 8, 0, 10);
+      p.drawLine(-5, 10, 5, 10);
+      break;
+    case Shape::OpAmp:
+      p.drawLine(-18, -12, -12, -12);
+      p.drawLine(-18, 12, -12, 12);
+      p.drawLine(12, 0, 18, 0);
+      p.drawPolygon(QPolygon({QPoint(-12, -16), QPoint(-12, 16), QPoint(12, 0)}));
+      p.drawLine(-10, -12, -6, -12);  // "+" at the non-inverting input
+      p.drawLine(-8, -14, -8, -10);
+      p.drawLine(-10, 12, -6, 12);    // "-" at the inverting input
+      break;
+    case Shape::Sum2:
+    case Shape::Sum3:
+      p.drawLine(7, 0, 12, 0);
+      p.drawLine(0, -12, 0, -7);
+      p.drawLine(0, 7, 0, 12);
+      if (shape == Shape::Sum3) p.drawLine(-12, 0, -7, 0);
+      p.drawEllipse(QRect(-7, -7, 14, 14));
+      p.drawLine(-3, 0, 3, 0);
+      p.drawLine(0, -3, 0, 3);
+      p.drawLine(8, -2, 10, 0);  // arrow head at the output
+      p.drawLine(8, 2, 10, 0);
+      break;
+    case Shape::Delay:
+      p.drawLine(-12, 0, -9, 0);
+      p.drawLine(9, 0, 12, 0);
+      p.drawRect(-9, -8, 18, 16);
+      // "T" over a small step: a delay of a time T.
+      p.drawLine(-4, -5, 4, -5);
+      p.drawLine(0, -5, 0, 1);
+      p.drawLine(-5, 4, 0, 4);
+      p.drawLine(0, 4, 0, 2);
+      p.drawLine(0, 2, 5, 2);
+      break;
+    case Shape::Amp:
+      p.drawLine(-12, 0, -8, 0);
+      p.drawLine(9, 0, 12, 0);
+      p.drawPolygon(QPolygon({QPoint(-8, -9), QPoint(-8, 9), QPoint(9, 0)}));
+      break;
+    case Shape::Trafo:
+      // Leads arrive at the middle of the top and bottom edges; the primary
+      // is on the left, the secondary on the right.
+      p.drawLine(0, -18, -8, -14);
+      p.drawLine(0, 18, -8, 14);
+      p.drawLine(1, -18, 8, -14);
+      p.drawLine(1, 18, 8, 14);
+      p.drawLine(-8, -14, -8, -12);
+      p.drawLine(-8, 12, -8, 14);
+      p.drawLine(8, -14, 8, -12);
+      p.drawLine(8, 12, 8, 14);
+      UprightHumps(p, -8, -12, 12, 4, 1);
+      UprightHumps(p, 8, -12, 12, 4, -1);
+      p.drawLine(-1, -12, -1, 12);
+      p.drawLine(1, -12, 1, 12);
+      break;
+    case Shape::Trafo3:
+      // All primary leads arrive at the left edge's middle, the others at
+      // the right's.
+      p.drawLine(-18, 0, -14, 0);
+      p.drawLine(-14, -13, -14, 13);
+      p.drawLine(-14, -13, -8, -13);
+      p.drawLine(-14, 13, -8, 13);
+      UprightHumps(p, -8, -13, -1, 2, 1);
+      UprightHumps(p, -8, 1, 13, 2, 1);
+      p.drawLine(14, 0, 18, 0);
+      p.drawLine(14, -13, 14, 13);
+      p.drawLine(14, -13, 8, -13);
+      p.drawLine(14, 13, 8, 13);
+      UprightHumps(p, 8, -13, 13, 4, -1);
+      p.drawLine(-1, -13, -1, 13);
+      p.drawLine(1, -13, 1, 13);
+      break;
+    case Shape::Ground:
+      p.drawLine(0, -12, 0, 0);
+      p.drawLine(-9, 0, 9, 0);
+      p.drawLine(-6, 4, 6, 4);
+      p.drawLine(-3, 8, 3, 8);
+      break;
+    case Shape::Connector:
+      p.drawLine(-12, 0, -5, 0);
+      p.drawPolygon(
+          QPolygon({QPoint(-5, -5), QPoint(5, -5), QPoint(10, 0), QPoint(5, 5), QPoint(-5, 5)}));
+      break;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& SchematicSymbolNames() {
+  static const std::vector<std::string_view> names = {
+      "sw_open_h",   "sw_open_v",   "sw_short_h",  "sw_short_v",  "resistorh",   "resistorv",
+      "inductorh",   "inductorv",   "capacitorh",  "capacitorv",  "zcomplexh",   "zcomplexv",
+      "generator",   "op_0",        "op_1",        "op_2",        "op_3",        "sum_2_rot_0",
+      "sum_2_rot_1", "sum_2_rot_2", "sum_2_rot_3", "sum_3_rot_0", "sum_3_rot_1", "sum_3_rot_2",
+      "sum_3_rot_3", "delay_rot_0", "delay_rot_1", "delay_rot_2", "delay_rot_3", "amp_rot_0",
+      "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
+      "connector"};
+  return names;
+}
+
+QSize SchematicSymbolSize(std::string_view name) {
+  SymbolInfo info{};
+  if (!Lookup(name, &info)) return {};
+  return {info.w, info.h};
+}
+
+void PaintSchematicSymbol(QPainter& p, std::string_view name, int x, int y) {
+  SymbolInfo info{};
+  if (!Lookup(name, &info)) return;
+  const QRect box(x - info.w / 2, y - info.h / 2, info.w, info.h);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setClipRect(box);
+  p.fillRect(box, Qt::white);
+  p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  p.translate(x, y);
+  p.rotate(90.0 * info.quarterTurns);
+  PaintShape(p, info.shape);
+  p.restore();
+}
