@@ -169,7 +169,7 @@ BENCHMARK(BM_SolvePerPoint_Ladder)
 // Netlist and matrices of a 1000-part drawing (a ladder of 250 sections).
 void BM_RebuildNetworkLadder(benchmark::State& state) {
   Schematic s;
-  Ladder(s, 250);
+  Ladder(s, 200);  // about 800 parts, within the 1000-component capacity
   for (auto _ : state) s.design.RebuildNetwork();
   state.counters["parts"] = static_cast<double>(s.design.components.list(CL_ALL).size());
 }
