@@ -85,6 +85,23 @@ TEST_F(NetlistTest, ConnectorsOfEqualNumberShareANode) {
   EXPECT_EQ(design.nodes->GetMaxNode(), 2);
 }
 
+TEST_F(NetlistTest, ConnectorsGrowTheirNodeAndJoinWhatTouchesThem) {
+  // Connector 2 touches connector 1's wire: both numbers become one node,
+  // and so does connector 2's partner on another page.
+  TComponentBase* c1 = Add(CT_CONNECTOR, {14, 10}, -1, 0);  // pin at (10, 10)
+  Wire({10, 10}, {10, 20}, 0);
+  TComponentBase* c2 = Add(CT_CONNECTOR, {14, 20}, -1, 0);  // pin at (10, 20)
+  TComponentBase* far = Add(CT_CONNECTOR, {14, 10}, -1, 1);
+  TComponentBase* r = R({10, 10}, false, 1.0, 1);  // pin 1 on far's pin
+  c1->num = 1;
+  c2->num = 2;
+  far->num = 2;
+  Rebuild();
+  for (const TComponentBase* c : {c1, c2, far}) EXPECT_EQ(c->nodeOfPin[1], 1);
+  EXPECT_EQ(r->nodeOfPin[1], 1);
+  EXPECT_EQ(design.nodes->GetMaxNode(), 2);
+}
+
 TEST_F(NetlistTest, SeparateGroundsAreAllNodeZero) {
   TComponentBase* r1 = R({10, 10}, true, 1);
   TComponentBase* r2 = R({40, 10}, true, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -41,26 +42,34 @@ TEST_F(SolverTest, GeneratorIntoEightOhm) {
 }
 
 TEST_F(SolverTest, JoinedGeneratorsShareASubCircuitWhateverTheirOrder) {
-  for (bool loneFirst : {false, true}) {
-    SCOPED_TRACE(loneFirst);
+  // a (1 V, 8 ohm load) joined through 4 ohm to b (2 V), and a lone
+  // generator, in three list orders.
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
     Circuit t;
     TGeneratorComponent* lone = nullptr;
-    if (loneFirst) lone = LoadedGenerator(t, 60);
-    TGeneratorComponent* a = LoadedGenerator(t, 10);
-    TGeneratorComponent* b = t.Gen({30, 10}, 2.0);
-    t.Wire({16, 10}, {22, 10});  // a's loaded node ...
-    t.R({22, 10}, false, 4.0);   // ... through 4 ohm to b's pin at (30, 10)
-    if (!loneFirst) lone = LoadedGenerator(t, 60);
+    TGeneratorComponent* a = nullptr;
+    TGeneratorComponent* b = nullptr;
+    auto addB = [&] {
+      b = t.Gen({30, 10}, 2.0);
+      t.Wire({16, 10}, {22, 10});  // a's loaded node ...
+      t.R({22, 10}, false, 4.0);   // ... through 4 ohm to b's pin at (30, 10)
+    };
+    if (order == 2) lone = LoadedGenerator(t, 60);
+    if (order == 1) addB();
+    a = LoadedGenerator(t, 10);
+    if (order != 1) addB();
+    if (order != 2) lone = LoadedGenerator(t, 60);
     t.Rebuild();
     ASSERT_EQ(t.M().count(), 2);
     const int joined = t.M().SubCircuitOf(a->nodeOfPin[1]);
+    EXPECT_EQ(joined, order == 2 ? 1 : 0);
     EXPECT_EQ(joined, t.M().SubCircuitOf(b->nodeOfPin[1]));
     EXPECT_NE(joined, t.M().SubCircuitOf(lone->nodeOfPin[1]));
     const TAdmittanceMatrix& m = t.M().matrix(joined);
     EXPECT_EQ(m.nUnknowns() - m.nodeCount(), 2);
     EXPECT_EQ(t.M().matrix(1 - joined).nUnknowns() - t.M().matrix(1 - joined).nodeCount(), 1);
     ASSERT_FALSE(t.M().Solve(100));
-    // 1 V and 2 V joined through 4 ohm: 0.25 A flows from b into a's node.
     ExpectNear(t.V(a, 1), 1.0, 1e-12);
     ExpectNear(t.V(b, 1), 2.0, 1e-12);
     // u is the current from the node into the source: b delivers 0.25 A,
