@@ -165,7 +165,7 @@ TEST(GenFilterOps, RemovingWithoutDestroyOnlyUnlinks) {
 TEST(GenFilterOps, RebuildNetworkRunsItsStepsInOrder) {
   LoggingContext ctx;
   TGenFilter d(ctx, false);
-  auto* p = new Probe(CT_RESISTOR, d, &ctx.log);
+  auto* p = new Probe(CT_WIRE, d, &ctx.log);  // a kind that stamps nothing
   d.components.Append(p);
   d.RebuildNetwork();
   EXPECT_EQ(ctx.log, (std::vector<std::string>{"file", "pins", "link", "rebindSettings"}));
