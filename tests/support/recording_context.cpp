@@ -26,8 +26,9 @@ std::string MakeTestDir(const std::string& name) {
 }
 
 std::string TestDataPath(const std::string& name) {
+  // The test mains set QUENOR_TEST_DATA (InstallTestEnvironment).
   const char* d = std::getenv("QUENOR_TEST_DATA");
-  return std::string(d && *d ? d : QUENOR_SOURCE_TEST_DATA) + "/" + name;
+  return std::string(d && *d ? d : "tests/data") + "/" + name;
 }
 
 RecordingContext::RecordingContext()
