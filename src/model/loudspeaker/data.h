@@ -114,11 +114,3 @@ class TData {
 
   DataContext* context_ = nullptr;
 };
-
-// Opens a data file by the rules every measured-file reader shares: a name
-// holding "*" is never opened; a failed open retries in the project
-// directory with the base name and extension ('\' and '/' both separate),
-// then with a unique case-insensitive match of that name there. On success
-// the path that opened is returned in `opened` and the text in `text`.
-bool ReadDataFileText(const std::string& name, const std::string& projectDir,
-                      std::string& opened, std::string& text);

@@ -1,0 +1,89 @@
+#include "data_text.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxTokens) {
+  std::size_t b = 0;
+  std::size_t e = line.size();
+  while (b < e && IsBlank(line[b])) ++b;
+  while (e > b && IsBlank(line[e - 1])) --e;
+  line = line.substr(b, e - b);
+  const bool commaSeparated = line.find_first_of(" \t") == std::string_view::npos;
+  auto isSeparator = [commaSeparated](char c) { return commaSeparated ? c == ',' : IsBlank(c); };
+  int n = 0;
+  std::size_t i = 0;
+  while (i < line.size() && n < maxTokens) {
+    while (i < line.size() && isSeparator(line[i])) ++i;
+    if (i >= line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !isSeparator(line[i])) ++i;
+    tokens[n++] = line.substr(start, i - start);
+  }
+  return n;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string_view BaseFileName(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool ReadDataFileText(const std::string& name, const std::string& projectDir,
+                      std::string& opened, std::string& text) {
+  if (name.find('*') != std::string::npos) return false;
+  if (ReadWholeFile(name, text)) {
+    opened = name;
+    return true;
+  }
+  if (name.size() <= 1 || projectDir.empty()) return false;
+  const std::string base(BaseFileName(name));
+  if (base.empty()) return false;
+  std::string dir = projectDir;
+  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+  if (ReadWholeFile(dir + base, text)) {
+    opened = dir + base;
+    return true;
+  }
+  // A unique case-insensitive match: more than one would be a guess.
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return false;
+  const std::string wanted = Lower(base);
+  std::string match;
+  int matches = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return false;
+    const std::string candidate = it->path().filename().string();
+    if (Lower(candidate) == wanted) {
+      match = dir + candidate;
+      ++matches;
+    }
+  }
+  if (matches != 1 || !ReadWholeFile(match, text)) return false;
+  opened = match;
+  return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers shared by the measured-curve and off-axis readers. Files come
+// from measurement programs: whole lines of any length, CR LF or LF, an
+// optional UTF-8 byte-order mark, numbers with a decimal point.
+
+// Calls fn(line) for every line of the text, a leading byte-order mark
+// skipped and trailing '\r's stripped. fn returns false to stop.
+template <typename Fn>
+void ForEachTextLine(std::string_view text, Fn&& fn) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!fn(line)) return;
+  }
+}
+
+// The number tokens of a data line: split at blanks and tabs, or at commas
+// when the trimmed line holds neither (a comma-separated export). At most
+// maxTokens are returned.
+int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxTokens);
+
+// Reads a whole file. False when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& text);
+
+// The file name after the last '\' or '/'.
+std::string_view BaseFileName(std::string_view path);
+
+// Opens a data file by the rules every measured-file reader shares: a name
+// holding "*" is never opened; a failed open retries in the project
+// directory with the base name and extension ('\' and '/' both separate),
+// then with a unique case-insensitive match of that name there (old
+// projects come from case-insensitive file systems). On success `opened` is
+// the path that opened and `text` the file's bytes.
+bool ReadDataFileText(const std::string& name, const std::string& projectDir,
+                      std::string& opened, std::string& text);
