@@ -11,6 +11,12 @@ TPlot1::TPlot1(int logicalW, int logicalH)
       textBox(&ownTextBox_),
       text(&ownText_) {}
 
+void TPlot1::UseOwnBoxes() {
+  legendBox = &ownLegendBox_;
+  textBox = &ownTextBox_;
+  text = &ownText_;
+}
+
 CanvasFont TPlot1::ImageFont() { return CanvasFont::Points(FontFamily::Sans, 12); }
 
 CanvasFont TPlot1::BitmapFont() { return CanvasFont::Points(FontFamily::Sans, 16); }

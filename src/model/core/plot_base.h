@@ -80,6 +80,10 @@ class TPlot1 {
   double pixelsPerUnitY = 1;
   CanvasRect plotRect;  // origin and origin + size, truncated
 
+  // Legend box, callout box and text back to the plot's own storage (the
+  // document they pointed into is going away).
+  void UseOwnBoxes();
+
   TRectD* legendBox;
   bool showLegend = true;
   int legendCount = 0;  // entries at the last drawing

@@ -1,0 +1,27 @@
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "core/app_paths.h"
+
+#include "core/headless_context.h"
+#include "render.h"
+
+int main(int argc, char** argv) {
+  // A harness: it never needs a display.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RenderOptions options;
+  if (!ParseRenderArgs(args, options, std::cerr)) return 1;
+  std::error_code ec;
+  const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  StreamPrompter prompter;
+  HeadlessContext context(AppPaths::FromEnvironment(ec ? "." : exe.parent_path().string()),
+                          prompter);
+  const RenderResult result = RunRender(options, context, std::cerr);
+  context.paths().releaseTemp();
+  for (const std::string& file : result.files) std::cout << file << '\n';
+  return result.exitCode;
+}
