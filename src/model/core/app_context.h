@@ -6,6 +6,7 @@
 class AppPaths;
 class Prompter;
 class TComponentBase;
+class TComponentGroup;
 class TDPoZeFiltList;
 class TFFT;
 class TGenFilter;
@@ -38,6 +39,13 @@ class AppContext {
     return false;
   }
   virtual void closeActiveComponentDialog() {}
+  // The group windows: the value-set list (left click), the group
+  // properties (right click) or, for an enclosure card, the enclosure
+  // dialog; opened at a pixel point of the schematic.
+  enum class GroupDialog { ValueSets, Properties, Enclosure };
+  virtual void openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) {}
+  // A dotted frame around a group (pixels) before its window opens.
+  virtual void showGroupFocusFrame(int left, int top, int right, int bottom) {}
   virtual bool hasActiveComponentDialog() const { return false; }
   virtual void redraw() {}
   virtual void rebindSettingsDialog() {}

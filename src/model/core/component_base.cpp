@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "component_array.h"
+#include "component_group.h"
 #include "gen_filter.h"
 #include "pool.h"
 #include "text_format.h"
@@ -83,8 +84,12 @@ bool TComponentBase::SharesNumbering(const TComponentBase& other, int forType) c
 
 void TComponentBase::GetMaxNumber(int forType, int* max) {
   if (!owner) return;
-  for (TComponentBase* c : owner->components.list(CL_ALL))
-    if (c != this && SharesNumbering(*c, forType)) *max = std::max(*max, c->num);
+  for (TComponentBase* c : owner->components.list(CL_ALL)) {
+    if (c == this) continue;
+    if (SharesNumbering(*c, forType)) *max = std::max(*max, c->num);
+    // A group's stored value sets are in no list but keep their numbers.
+    if (c->typeId == CT_GROUP && dynamic_cast<TComponentGroup*>(c)) c->GetMaxNumber(forType, max);
+  }
 }
 
 void TComponentBase::SetNumber(int newNum) {

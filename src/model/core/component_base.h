@@ -12,6 +12,7 @@
 #include "geometry.h"
 
 class Canvas;
+class TComp;
 class TComponentArray;
 class TComponentGroup;
 class TCurve;
@@ -113,6 +114,10 @@ class TComponentBase {
   virtual TComponentBase* RadiatorEntry() { return this; }
   // A group answers true while it is an enclosure group shown as a card.
   virtual bool ShownAsEnclosureCard() { return false; }
+  // The parameters of a kind that keeps a parameter list (the box-type
+  // kinds), in grid order; the enclosure card shows those marked for the
+  // schematic. None here.
+  virtual std::vector<TComp*> Parameters() { return {}; }
 
   // Non-virtual operations.
   void SetNumber(int newNum);
@@ -159,6 +164,9 @@ class TComponentBase {
   int dIndex = 0;
   int dCount = 0;
   int refNum = -1;
+  // How many of its parameters a kind shows on the schematic; -1 all. Only
+  // the display reads it: the writer always saves every parameter.
+  int visibleParamCount = -1;
   GridRect bounds;     // pixels
   GridRect extent;     // grid units (groups)
   GridRect labelRect;  // pixels

@@ -2,6 +2,7 @@
 
 #include "component_types.h"
 #include "passive_component.h"
+#include "component_group.h"
 #include "active_delay.h"
 #include "active_gain.h"
 #include "active_generator.h"
@@ -12,12 +13,25 @@
 #include "note.h"
 #include "trafo.h"
 
+namespace {
+KindMaker testKindMaker = nullptr;
+}  // namespace
+
+KindMaker SetTestKindMaker(KindMaker maker) {
+  KindMaker before = testKindMaker;
+  testKindMaker = maker;
+  return before;
+}
+
 // Each kind's file adds its case lines here when its class arrives.
 TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner) {
+  if (testKindMaker)
+    if (TComponentBase* standIn = testKindMaker(typeId, owner)) return standIn;
   switch (typeId) {
     case CT_SWITCH: case CT_WIRE: case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
     case CT_COMPLEXZ:
       return new TPassiveComponent(typeId, owner);
+    case CT_GROUP: return new TComponentGroup(owner);
     case CT_USERNOTE: return new TUserNoteComponent(owner);
     case CT_GND: return new TGNDComponent(owner);
     case CT_CONNECTOR: return new TConnectorComponent(owner);

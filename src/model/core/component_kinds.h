@@ -6,3 +6,9 @@ class TGenFilter;
 // The component kinds that have their own class; null for an id whose kind
 // is still kept as an opaque stand-in.
 TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner);
+
+// Tests stand in for kinds that are not built yet: a maker set here is asked
+// first and may answer null to leave an id to the built kinds. Returns the
+// maker set before.
+using KindMaker = TComponentBase* (*)(int typeId, TGenFilter* owner);
+KindMaker SetTestKindMaker(KindMaker maker);

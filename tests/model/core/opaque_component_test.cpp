@@ -85,7 +85,8 @@ class OpaqueComponentTest : public testing::Test {
     std::string line;
     EXPECT_TRUE(ReadLine(in, line));
     const int typeId = ParseInt(SplitTokens(line).at(1));
-    std::unique_ptr<TComponentBase> c(CreateComponent(typeId, &design));
+    // The stand-in itself, also for ids whose kind has its own class by now.
+    std::unique_ptr<TComponentBase> c(new OpaqueComponent(typeId, &design));
     EXPECT_NE(c, nullptr);
     if (c) c->Load(in);
     return c;
