@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/complex.h"
+
+class DataContext;
+class TOffAxis;
+
+// What an imported off-axis set needs of the driver unit that owns it.
+class OffAxisOwner {
+ public:
+  virtual ~OffAxisOwner() = default;
+  // 1 reads the off-axis text format, anything else the Praxis polar format.
+  virtual int OffAxisModel() const = 0;
+  virtual bool IsUnit1() const = 0;
+  // Unit 2 answers with unit 1's data when set.
+  virtual bool SplAs1() const = 0;
+  virtual const TOffAxis* Unit1Set() const = 0;
+  // Project directory for moved files; may be null.
+  virtual DataContext* Context() const = 0;
+};
+
+// Imported off-axis levels (dB, relative to on axis) at one frequency.
+struct TOffAxisFreq {
+  static constexpr int kSlots = 50;
+  static constexpr int kMaxTextPairs = 49;
+
+  double freq = 0;
+  float levelH[kSlots] = {};
+  float levelV[kSlots] = {};
+  float angleH[kSlots] = {};
+  float angleV[kSlots] = {};
+  int countH = 0;
+  int countV = 0;
+
+  // Adds the "angle:level" pairs of one "H:" or "V:" line.
+  void ParseLine(std::string_view line);
+  // Level (dB) towards h, v (degrees).
+  double GetLevel(double h, double v) const;
+};
+
+// The imported off-axis data of one driver unit: one record per frequency.
+class TOffAxis {
+ public:
+  static constexpr int kMaxRecords = 16383;
+
+  explicit TOffAxis(OffAxisOwner* owner = nullptr) : owner_(owner) {}
+
+  // Reads fName in the owner's format. Nothing is reported on failure.
+  bool LoadFromFile();
+  // The gain towards h, v (radians) at f (Hz), with its minimum-phase-like
+  // lag; 1+0j without data.
+  TComplex Interpolate(double f, double h, double v) const;
+
+  void SetOwner(OffAxisOwner* owner) { owner_ = owner; }
+  int Count() const { return static_cast<int>(records.size()); }
+
+  std::string fName = "*.txt";
+  std::vector<TOffAxisFreq> records;
+  bool loaded = false;
+
+ private:
+  void ReadText(std::string_view text);
+  void ReadPraxis(std::string_view text);
+  const TOffAxis* SetInUse() const;
+
+  OffAxisOwner* owner_ = nullptr;
+};

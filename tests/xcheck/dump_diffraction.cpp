@@ -1,0 +1,26 @@
+#include <iostream>
+
+#include "core/text_format.h"
+#include "dump_registry.h"
+#include "loudspeaker/diffraction.h"
+
+namespace {
+
+// pistonka <points>: the diffraction engine's piston weighting at x spread
+// over [0.1, 10), with f chosen so that 2πf·r/344 = x for r = 0.1 m.
+int DumpPistonKa(const std::vector<std::string>& args) {
+  if (args.size() != 1) return 2;
+  const int points = ParseInt(args[0]);
+  const double r = 0.1;
+  std::cout << "x,directivity\n";
+  for (int i = 0; i < points; ++i) {
+    const double x = 0.1 + (10.0 - 0.1) * i / points;
+    const double f = x * 344 / (6.28318530718 * r);
+    std::cout << FmtE9(6.28318530718 * f * r / 344) << ',' << FmtE9(PistonDirectivityKa(f, r)) << '\n';
+  }
+  return 0;
+}
+
+const DumpRegistration registration("pistonka", DumpPistonKa);
+
+}  // namespace
