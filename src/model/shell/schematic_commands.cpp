@@ -1,0 +1,93 @@
+// The edit-mode context-menu commands: rotate, delete, copy and cut.
+// Paste is in schematic_paste.cpp, group and ungroup in schematic_group.cpp.
+#include <ostream>
+
+#include "core/app_context.h"
+#include "core/app_paths.h"
+#include "core/atomic_file.h"
+#include "core/component_array.h"
+#include "core/component_base.h"
+#include "core/gen_filter.h"
+#include "core/prompter.h"
+#include "schematic_controller.h"
+#include "scoped_value.h"
+
+void SchematicController::Rotate() {
+  TGenFilter* d = design();
+  if (!d) return;
+  d->modified = true;
+  if (floating) {
+    floating->Rotate();
+    floating->UpdateGeometry();
+  } else if (selection.size() == 1) {
+    selection.front()->Rotate();
+    selection.front()->UpdateGeometry();
+    UpdateSelectionRect();
+  }
+  ForceRedraw(true);
+}
+
+void SchematicController::Delete() {
+  TGenFilter* d = design();
+  if (!d) return;
+  if (floating) {
+    // The next left press still places a component of the type.
+    DestroyFloating();
+    d->modified = true;
+    ForceRedraw(true);
+    return;
+  }
+  d->modified = true;
+  // A dialog may be bound to a component about to go.
+  if (!selection.empty()) context_.closeActiveComponentDialog();
+  bool confirmed = false;
+  for (TComponentBase* c : selection) {
+    d->RemoveComponent(c, true, &confirmed);
+    if (!confirmed) break;  // answered No: the rest stay as well
+  }
+  if (!confirmed) d->components.ClearSelection();
+  ClearSelectionList();
+  UpdateSelectionRect();
+  RebuildCircuit();
+  ForceRedraw(true);
+}
+
+bool SchematicController::Copy() {
+  TGenFilter* d = design();
+  if (!d || selection.empty()) return false;
+  const std::string path = context_.paths().copyPasteFile();
+  bool written = false;
+  {
+    // Copies carry absolute data-file paths, so they paste anywhere.
+    ScopedValue<bool> absolute(d->relativePaths, false);
+    const WriteResult result = WriteFileAtomically(path, [&](std::ostream& out) {
+      out << "{\n";
+      for (TComponentBase* c : selection) c->Save(out);
+      out << "}\n";
+      return static_cast<bool>(out);
+    });
+    written = result.ok;
+    if (!written)
+      context_.prompter().warning("Could not write the copy file \"" + result.path + "\":\n" +
+                                      result.reason,
+                                  "Copy");
+  }
+  if (written) copyPath = path;
+  return written;
+}
+
+void SchematicController::Cut() {
+  TGenFilter* d = design();
+  if (!d) return;
+  if (floating) {
+    // The preview goes; the next left press still places its type.
+    DestroyFloating();
+    d->modified = true;
+    ForceRedraw(true);
+    return;
+  }
+  if (selection.empty()) return;
+  d->modified = true;
+  // Nothing is deleted that could not be put aside first.
+  if (Copy()) Delete();
+}

@@ -1,0 +1,122 @@
+// Paste: the copy file's sections become new components on the current
+// page, renumbered after the existing ones, their references following the
+// copies, the block's top-left corner at the last press.
+#include <fstream>
+#include <map>
+
+#include "core/component_array.h"
+#include "core/component_base.h"
+#include "core/component_types.h"
+#include "core/gen_filter.h"
+#include "core/global_flag_scopes.h"
+#include "core/key_value.h"
+#include "core/opaque_component.h"
+#include "core/text_format.h"
+#include "schematic_controller.h"
+
+namespace {
+
+// The pasted components and, for groups, the members of their current
+// lists: every component that took a fresh number.
+std::vector<TComponentBase*> WithMembers(TGenFilter& design, const std::vector<TComponentBase*>& pasted) {
+  std::vector<TComponentBase*> all;
+  for (TComponentBase* c : pasted) {
+    all.push_back(c);
+    if (c->typeId == CT_GROUP) {
+      const auto members = WithMembers(design, CurrentMembers(design, c));
+      all.insert(all.end(), members.begin(), members.end());
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+void SchematicController::RemapPastedReferences(const std::vector<TComponentBase*>& pasted) {
+  TGenFilter* d = design();
+  // Old number -> new number of every pasted acoustic element: references
+  // only ever name those, and they share one numbering.
+  std::map<int, int> renumbered;
+  for (TComponentBase* c : WithMembers(*d, pasted))
+    if (c->acoustic) renumbered[c->loadedNum] = c->num;
+
+  std::vector<TRefPair> pairs;
+  pasted.front()->CollectReferences(pairs);
+  // The kinds move a reference by their holder's renumbering offset
+  // (ref + num - loadedNum). A reference to a copied element is set up so
+  // that this lands on the copy; any other keeps the original (-1, -1).
+  for (TRefPair& p : pairs) {
+    const auto target = renumbered.find(p.refNum);
+    const auto holder = renumbered.find(p.loadedNum);
+    if (p.refNum != -1 && target != renumbered.end() && holder != renumbered.end()) {
+      p.refNum = target->second - holder->second + p.loadedNum;
+    } else if (p.refNum != -1) {
+      p = TRefPair{};
+    }
+  }
+  int count = 0;
+  pasted.front()->RemapReferences(&count, pairs);
+  pasted.front()->ResolveReferences(true);
+}
+
+void SchematicController::LinkPastedDriver(const std::vector<TComponentBase*>& pasted) {
+  TComponentBase* driver = nullptr;
+  TComponentBase* group = nullptr;
+  for (TComponentBase* c : pasted) {
+    if (c->typeId == CT_TSDRIVER) driver = c;
+    if (c->typeId == CT_GROUP) group = c;
+  }
+  if (!driver || !group) return;
+  // A pasted enclosure's box load and radiation elements without a driver
+  // take the pasted driver.
+  for (TComponentBase* m : CurrentMembers(*design(), group)) {
+    if ((m->typeId == CT_RADIATION || m->typeId == CT_BOXLOAD) && m->refNum == -1) m->refNum = driver->num;
+  }
+  group->ResolveReferences(true);
+}
+
+void SchematicController::Paste() {
+  pasteDone = true;
+  TGenFilter* d = design();
+  if (!d || copyPath.empty()) return;
+  std::ifstream in(copyPath, std::ios::binary);
+  if (in) {
+    RenumberOnLoadScope renumber;
+    GridRect outline{1000000, 1000000, 0, 0};
+    d->components.ClearSelection();
+    ClearSelectionList();
+    std::vector<TComponentBase*> pasted;
+    std::string line;
+    while (ReadLine(in, line)) {
+      if (line.empty() || line[0] == '}') break;
+      if (line.find("Component") == std::string::npos) continue;
+      const auto tokens = SplitTokens(line);
+      const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
+      TComponentBase* c = CreateComponent(typeId, d);
+      if (!c) {
+        SkipSection(in);
+        continue;
+      }
+      d->components.Append(c);
+      c->Load(in);
+      c->UnionBounds(&outline, false);
+      c->SetPage(d->page);
+      d->components.Rebuild();
+      pasted.push_back(c);
+      // Beyond the list's capacity a copy is still placed, just not selected.
+      if (AddToSelection(c)) c->selected[0] = true;
+    }
+    if (!pasted.empty()) {
+      RemapPastedReferences(pasted);
+      LinkPastedDriver(pasted);
+      for (TComponentBase* c : pasted) {
+        c->MoveBy(pressGrid.x - outline.left, pressGrid.y - outline.top);
+        c->UpdateGeometry();
+      }
+      d->components.Rebuild();
+    }
+    UpdateSelectionRect();
+    ForceRedraw(true);
+  }
+  d->modified = true;
+}
