@@ -1,0 +1,120 @@
+#include "teditnum.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "update_event.h"
+
+TEditNum::TEditNum(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(NumField::kMaxText);
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TEditNum::init(std::string_view fmt, double min, double max, double step, double bigStep,
+                    EMode mode) {
+  field_.init(fmt, min, max, step, bigStep, mode);
+}
+
+void TEditNum::init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
+                           double bigStepDb) {
+  field_.init20Log10(fmt, minDb, maxDb, stepDb, bigStepDb);
+}
+
+void TEditNum::setRef(double* ref) {
+  field_.bind(ref);
+  setValue();
+}
+
+void TEditNum::setRef(int* ref) {
+  field_.bind(ref);
+  setValue();
+}
+
+void TEditNum::unbind() {
+  field_.bind(static_cast<double*>(nullptr));
+  field_.bind(static_cast<int*>(nullptr));
+  notifyWindow_ = nullptr;
+}
+
+void TEditNum::setNotifyParent(QObject* window, int message, int code, long param) {
+  notifyWindow_ = window;
+  notifyMessage_ = message;
+  notifyWParam_ = code;
+  notifyLParam_ = param;
+}
+
+void TEditNum::notifyParent() {
+  if (!notifyWindow_) return;
+  UpdateEvent event(notifyWParam_, notifyLParam_, notifyMessage_);
+  QCoreApplication::sendEvent(notifyWindow_, &event);
+}
+
+void TEditNum::setValue(double v) {
+  field_.setValue(v);
+  showValue();
+}
+
+void TEditNum::setValue() {
+  field_.load();
+  showValue();
+}
+
+void TEditNum::modifyToLimits() {
+  field_.modifyToLimits();
+  showValue();
+}
+
+void TEditNum::showValue() { setText(QString::fromStdString(field_.text())); }
+
+void TEditNum::DoExit() {
+  if (!isEnabled()) return;
+  const bool notify = field_.exit(text().toStdString());
+  showValue();
+  if (notify) notifyParent();
+}
+
+void TEditNum::commit() {
+  showValue();
+  notifyParent();
+}
+
+void TEditNum::keyPressEvent(QKeyEvent* event) {
+  const bool big = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Consumed either way: Enter must never reach a default button.
+      if (field_.enter(text().toStdString()))
+        commit();
+      else
+        showValue();
+      event->accept();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      field_.arrow(event->key() == Qt::Key_Up, big);
+      commit();
+      event->accept();
+      return;
+    default:
+      QLineEdit::keyPressEvent(event);
+  }
+}
+
+void TEditNum::focusOutEvent(QFocusEvent* event) {
+  // A popup (a menu, a completer) borrowing the focus is no end of editing.
+  if (event->reason() != Qt::PopupFocusReason) DoExit();
+  QLineEdit::focusOutEvent(event);
+}
+
+void TEditNum::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+void TEditNum::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }

@@ -1,0 +1,75 @@
+#pragma once
+#include <QLineEdit>
+#include <QPointer>
+#include <string_view>
+
+#include "core/num_field.h"
+#include "core/update_codes.h"
+
+// A numeric edit field bound to a double or an int of the model. A committed
+// value is written straight into the bound variable and the dialog named by
+// setNotifyParent gets an UpdateEvent synchronously, so the variable already
+// holds the new value when the dialog reacts. There is no OK or Cancel.
+//
+// Enter and the arrow keys commit (and always notify); losing the focus takes
+// typed text and notifies only when it changed the variable. Text that is not
+// a number, or lies outside the limits, is refused: the old value shows again.
+class TEditNum : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TEditNum(QWidget* parent = nullptr);
+
+  void init(std::string_view fmt, double min, double max, double step, double bigStep,
+            EMode mode);
+  void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
+                   double bigStepDb);
+  void limits(double min, double max) { field_.limits(min, max); }
+  void steps(double step, double bigStep, EMode mode) { field_.steps(step, bigStep, mode); }
+  void format(std::string_view fmt) { field_.format(fmt); }
+  void setScale(double scale) { field_.setScale(scale); }
+
+  // Binds the variable and shows it. Binding one kind keeps the other; the
+  // int wins when both are bound.
+  void setRef(double* ref);
+  void setRef(int* ref);
+  // Drops both bindings and the notification: the variable is going away.
+  void unbind();
+
+  void setNotifyParent(QObject* window, int message, int code, long param);
+  void notifyParent();
+
+  // Shows v as the field's value; notifies nobody.
+  void setValue(double v);
+  // Reloads the value from the bound variable and shows it.
+  void setValue();
+  bool modRef() { return field_.modRef(); }
+  void modifyToLimits();
+  bool insideLimits(double x) const { return field_.insideLimits(x); }
+  double getValue() const { return field_.value(); }
+  bool isChanged() const { return false; }
+  void reset() {}
+
+  // Takes typed text as losing the focus does; dialogs call it to commit a
+  // pending edit when they are deactivated. A disabled field never commits.
+  void DoExit();
+
+  const NumField& field() const { return field_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // Right button presses belong to the window behind (the in-place editor
+  // opens the part's dialog on them); there is no context menu.
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void showValue();
+  void commit();
+
+  NumField field_;
+  QPointer<QObject> notifyWindow_;
+  int notifyMessage_ = WM_UPDATE_NOTIFY;
+  int notifyWParam_ = 0;
+  long notifyLParam_ = 0;
+};

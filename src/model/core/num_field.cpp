@@ -1,0 +1,218 @@
+#include "num_field.h"
+
+#include <cassert>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <locale.h>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when fmt holds exactly one floating conversion, with literal text
+// (and "%%") around it allowed.
+bool IsOneFloatConversion(std::string_view fmt) {
+  int conversions = 0;
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] != '%') continue;
+    ++i;
+    if (i < fmt.size() && fmt[i] == '%') continue;
+    while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '+' || fmt[i] == ' ' || fmt[i] == '#' ||
+                              fmt[i] == '0'))
+      ++i;
+    while (i < fmt.size() && IsDigit(fmt[i])) ++i;
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      while (i < fmt.size() && IsDigit(fmt[i])) ++i;
+    }
+    if (i >= fmt.size()) return false;
+    const char c = fmt[i];
+    if (c != 'f' && c != 'e' && c != 'E' && c != 'g' && c != 'G') return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+// The "C" locale, made once; uselocale switches only this thread.
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+std::string PrintC(const char* fmt, double v) {
+  const locale_t previous = uselocale(CLocale());
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, fmt, v);
+  std::string out;
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(n));
+  } else if (n >= 0) {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(out.data(), out.size(), fmt, v);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  uselocale(previous);
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> parseLeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t start = i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  bool negativeExponent = false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+      negativeExponent = text[j] == '-';
+      ++j;
+    }
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    } else {
+      negativeExponent = false;  // "e" without digits ends the number before it
+    }
+  }
+  double x = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data() + start, text.data() + i, x, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    x = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+  } else if (ec != std::errc() || end != text.data() + i) {
+    return std::nullopt;
+  }
+  return negative ? -x : x;
+}
+
+std::string formatC(std::string_view fmt, double v) {
+  const bool ok = IsOneFloatConversion(fmt);
+  assert(ok && "format must hold one floating conversion");
+  if (!ok) return PrintC("%g", v);
+  return PrintC(std::string(fmt).c_str(), v);
+}
+
+void NumField::init(std::string_view fmt, double min, double max, double step, double bigStep,
+                    EMode mode) {
+  limits(min, max);
+  steps(step, bigStep, mode);
+  format(fmt);
+}
+
+void NumField::init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
+                           double bigStepDb) {
+  double low = std::pow(10.0, minDb / 20.0);
+  if (std::isnan(low)) low = 0;  // -inf dB gives 0 already; NaN must not reach the limits
+  limits(low, std::pow(10.0, maxDb / 20.0));
+  steps(std::pow(10.0, stepDb / 20.0), std::pow(10.0, bigStepDb / 20.0), EMode::Multiplicative);
+  dB_ = true;
+  format(fmt);
+}
+
+void NumField::limits(double min, double max) {
+  minValue_ = min;
+  maxValue_ = max;
+}
+
+void NumField::steps(double step, double bigStep, EMode mode) {
+  step_ = step;
+  bigStep_ = bigStep;
+  mode_ = mode;
+}
+
+void NumField::format(std::string_view fmt) {
+  formatText_ = std::string(fmt.substr(0, kMaxFormat));
+}
+
+std::optional<double> NumField::read(std::string_view text) const {
+  text = text.substr(0, kMaxText);
+  const std::optional<double> x = parseLeadingNumber(text);
+  if (!x) return std::nullopt;
+  if (dB_) return std::pow(10.0, 0.05 * *x) / scale_;
+  // A number in exponent form is already in the bound variable's units.
+  if (text.find_first_of("eE") != std::string_view::npos) return *x;
+  return *x / scale_;
+}
+
+std::string NumField::text(double v) const {
+  std::string s = formatC(formatText_, dB_ ? 20.0 * std::log10(v * scale_) : v * scale_);
+  if (s.size() > static_cast<std::size_t>(kMaxText)) s.resize(kMaxText);
+  return s;
+}
+
+void NumField::load() {
+  if (refD_) value_ = *refD_;
+  if (refI_) value_ = *refI_;
+}
+
+bool NumField::modRef() {
+  bool wrote = false;
+  if (refD_ && text(value_) != text(*refD_)) {
+    *refD_ = value_;
+    wrote = true;
+  }
+  if (refI_ && !std::isnan(value_)) {
+    // Clamp before converting: a double beyond the int range has no int.
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    const double rounded = std::trunc(value_ + 0.5);
+    const int n = static_cast<int>(rounded < lo ? lo : (rounded > hi ? hi : rounded));
+    if (n != *refI_) {
+      *refI_ = n;
+      wrote = true;
+    }
+  }
+  return wrote;
+}
+
+void NumField::modifyToLimits() {
+  if (value_ > maxValue_) value_ = maxValue_;
+  if (!(value_ >= minValue_)) value_ = minValue_;
+}
+
+void NumField::step(bool up, bool big) {
+  const double s = big ? bigStep_ : step_;
+  if (mode_ == EMode::Additive)
+    value_ = up ? value_ + s : value_ - s;
+  else
+    value_ = up ? value_ * s : value_ / s;
+}
+
+bool NumField::enter(std::string_view typed) {
+  const std::optional<double> v = read(typed);
+  if (!v || !insideLimits(*v)) return false;
+  value_ = *v;
+  modifyToLimits();
+  modRef();
+  return true;
+}
+
+bool NumField::exit(std::string_view typed) {
+  const std::optional<double> v = read(typed);
+  if (!v || !insideLimits(*v)) return false;
+  value_ = *v;
+  return modRef();
+}
+
+bool NumField::arrow(bool up, bool big) {
+  step(up, big);
+  modifyToLimits();
+  modRef();
+  return true;
+}

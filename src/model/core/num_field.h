@@ -1,0 +1,93 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How the arrow keys change a numeric field: add a step or multiply by it.
+enum class EMode : unsigned char { Additive = 0, Multiplicative = 1 };
+
+// Reads the decimal number at the start of text (blanks and tabs skipped,
+// optional sign, digits with an optional point fraction, optional exponent),
+// always with a point as the decimal separator. No number there -> nullopt.
+std::optional<double> parseLeadingNumber(std::string_view text);
+
+// printf of one floating conversion ("%[flags][width][.prec]{f,e,E,g}") as
+// the "C" locale writes it, whatever locale the process runs in. Any other
+// format is a programming error and falls back to "%g".
+std::string formatC(std::string_view fmt, double v);
+
+// The state and rules of a numeric edit field bound to a double or an int,
+// without any widget: the widget feeds it text and keys and shows its text.
+class NumField {
+ public:
+  static constexpr int kMaxText = 99;
+  static constexpr int kMaxFormat = 19;
+
+  void init(std::string_view fmt, double min, double max, double step, double bigStep,
+            EMode mode);
+  // Limits and steps given in dB around a factor; the field then shows
+  // 20*log10 of the value.
+  void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
+                   double bigStepDb);
+  void limits(double min, double max);
+  void steps(double step, double bigStep, EMode mode);
+  void format(std::string_view fmt);
+  void setScale(double s) { scale_ = s; }
+
+  // Binding one does not unbind the other; the int wins when both are bound.
+  void bind(double* ref) { refD_ = ref; }
+  void bind(int* ref) { refI_ = ref; }
+  double* boundDouble() const { return refD_; }
+  int* boundInt() const { return refI_; }
+  bool bound() const { return refD_ || refI_; }
+
+  // The value the typed text stands for, in the bound variable's units.
+  std::optional<double> read(std::string_view text) const;
+  // The text a value shows as.
+  std::string text(double v) const;
+  std::string text() const { return text(value_); }
+
+  void setValue(double v) { value_ = v; }
+  // Reloads the value from the bound variables (the int wins).
+  void load();
+  // Writes the value into the bound variables when that changes what they
+  // show (double) or hold (int); true when something was written.
+  bool modRef();
+  void modifyToLimits();
+  bool insideLimits(double x) const { return x >= minValue_ && x <= maxValue_; }
+  // One arrow step up or down; big with Ctrl. Not clamped.
+  void step(bool up, bool big);
+
+  // The user's actions; each returns whether the owner is to be notified,
+  // and the field then shows text() (the old value when input was refused).
+  // Enter: a number inside the limits is committed; commits always notify.
+  bool enter(std::string_view typed);
+  // Focus loss: a number inside the limits is taken; notifies only when it
+  // reached a bound variable.
+  bool exit(std::string_view typed);
+  // Arrow key: step, clamp, commit.
+  bool arrow(bool up, bool big);
+
+  double value() const { return value_; }
+  double minValue() const { return minValue_; }
+  double maxValue() const { return maxValue_; }
+  double stepSize() const { return step_; }
+  double bigStepSize() const { return bigStep_; }
+  EMode mode() const { return mode_; }
+  double scale() const { return scale_; }
+  bool dB() const { return dB_; }
+  const std::string& formatText() const { return formatText_; }
+
+ private:
+  EMode mode_ = EMode::Additive;
+  double* refD_ = nullptr;
+  int* refI_ = nullptr;
+  double value_ = 0;
+  std::string formatText_ = "%f";
+  double minValue_ = -1e100;
+  double maxValue_ = 1e100;
+  double step_ = 1.0;
+  double bigStep_ = 1.0;
+  double scale_ = 1.0;
+  bool dB_ = false;
+};

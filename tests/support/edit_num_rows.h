@@ -1,0 +1,179 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/num_field.h"
+
+// The behaviour table of the bound numeric field, shared by the headless core
+// tests and the widget tests so both are held to the same rows.
+namespace edit_num_rows {
+
+enum class Act { Type, Enter, FocusOut, Up, CtrlUp, Down, CtrlDown };
+
+struct Input {
+  Act act;
+  std::string text = {};  // for Type
+};
+
+// One step of a row: inputs, then the bound value, the shown text (empty:
+// not checked) and the notifications the step sent.
+struct Step {
+  std::vector<Input> inputs;
+  double bound;
+  double relTol;  // 0: exact
+  std::string text;
+  int notifies;
+};
+
+struct Row {
+  const char* name = "";
+  const char* fmt = "%f";
+  double min = -1e100, max = 1e100;
+  double step = 1, bigStep = 1;
+  EMode mode = EMode::Additive;
+  double scale = 1;
+  bool dB = false;  // init20Log10(fmt, -20, 20, 0.1, 1)
+  bool boundInt = false;
+  double initial = 0;
+  std::vector<Step> steps;  // run one after the other on the same field
+};
+
+// Applies a row's set-up to a NumField or a TEditNum (same operation names).
+template <class Field>
+void Configure(Field& f, const Row& r) {
+  if (r.dB) {
+    f.init20Log10(r.fmt, -20, 20, 0.1, 1);
+  } else {
+    f.init(r.fmt, r.min, r.max, r.step, r.bigStep, r.mode);
+  }
+  f.setScale(r.scale);
+}
+
+inline Input Type(std::string t) { return {Act::Type, std::move(t)}; }
+inline const Input kEnter{Act::Enter};
+inline const Input kFocusOut{Act::FocusOut};
+inline const Input kUp{Act::Up};
+inline const Input kCtrlUp{Act::CtrlUp};
+inline const Input kDown{Act::Down};
+inline const Input kCtrlDown{Act::CtrlDown};
+
+inline std::vector<Row> Rows() {
+  const double db1 = 1.0115794542598986, db10 = 1.1220184543019633;
+  std::vector<Row> rows;
+  Row scaled;
+  scaled.name = "scale1000";
+  scaled.fmt = "%2.3f";
+  scaled.scale = 1000;
+  scaled.initial = 0.002;
+  scaled.steps = {{{Type("3"), kEnter}, 0.003, 1e-15, "3.000", 1}};
+  rows.push_back(scaled);
+  scaled.name = "scale1000_exponent_is_in_bound_units";
+  scaled.steps = {{{Type("3e-3"), kEnter}, 0.003, 1e-15, "3.000", 1}};
+  rows.push_back(scaled);
+  scaled.name = "scale1000_exponent_zero";
+  scaled.steps = {{{Type("3e0"), kEnter}, 3, 0, "3000.000", 1}};
+  rows.push_back(scaled);
+
+  Row db;
+  db.name = "dB_shows_level";
+  db.fmt = "%2.1f";
+  db.dB = true;
+  db.initial = 1.0;
+  db.steps = {{{}, 1.0, 0, "0.0", 0}};
+  rows.push_back(db);
+  db.name = "dB_up";
+  db.steps = {{{kUp}, db1, 1e-12, "0.1", 1}};
+  rows.push_back(db);
+  db.name = "dB_ctrl_up";
+  db.steps = {{{kCtrlUp}, db10, 1e-12, "1.0", 1}};
+  rows.push_back(db);
+  db.name = "dB_down";
+  db.steps = {{{kDown}, 0.9885530946569389, 1e-12, "-0.1", 1}};
+  rows.push_back(db);
+  db.name = "dB_typed";
+  db.steps = {{{Type("6"), kEnter}, 1.9952623149688795, 1e-12, "6.0", 1}};
+  rows.push_back(db);
+
+  Row same;
+  same.name = "enter_unchanged_notifies_without_writing";
+  same.fmt = "%2.3f";
+  same.initial = 1.23456;
+  same.steps = {{{kEnter}, 1.23456, 0, "1.235", 1}};
+  rows.push_back(same);
+  same.name = "focus_out_unchanged_is_silent";
+  same.steps = {{{kFocusOut}, 1.23456, 0, "1.235", 0}};
+  rows.push_back(same);
+
+  Row top;
+  top.name = "up_at_max_stays_and_notifies";
+  top.fmt = "%2.3f";
+  top.min = 0;
+  top.max = 10;
+  top.initial = 10;
+  top.steps = {{{kUp}, 10, 0, "10.000", 1}};
+  rows.push_back(top);
+
+  Row out;
+  out.name = "outside_limits_refused";
+  out.fmt = "%2.3f";
+  out.min = 0;
+  out.max = 10;
+  out.initial = 5;
+  out.steps = {{{Type("11"), kEnter}, 5, 0, "5.000", 0},
+               {{Type("11"), kFocusOut}, 5, 0, "5.000", 0}};
+  rows.push_back(out);
+
+  Row junk;
+  junk.name = "not_a_number_refused";
+  junk.fmt = "%2.3f";
+  junk.min = -1;
+  junk.max = 1;
+  junk.initial = 0.5;
+  junk.steps = {{{Type("abc"), kEnter}, 0.5, 0, "0.500", 0},
+                {{Type(""), kEnter}, 0.5, 0, "0.500", 0},
+                {{Type("abc"), kFocusOut}, 0.5, 0, "0.500", 0}};
+  rows.push_back(junk);
+
+  Row integer;
+  integer.name = "int_rounds_half_up";
+  integer.fmt = "%1.1f";
+  integer.boundInt = true;
+  integer.steps = {{{Type("2.5"), kEnter}, 3, 0, "", 1}, {{Type("-2.5"), kEnter}, -2, 0, "", 1}};
+  rows.push_back(integer);
+
+  Row percent;
+  percent.name = "percent_field";
+  percent.fmt = "%+2.1f";
+  percent.scale = 100;
+  percent.min = 0;
+  percent.max = 0.2;
+  percent.initial = 0.1;
+  percent.steps = {{{kEnter}, 0.1, 0, "+10.0", 1},
+                   {{Type("5"), kEnter}, 0.05, 0, "+5.0", 1},
+                   {{Type("25"), kEnter}, 0.05, 0, "+5.0", 0}};
+  rows.push_back(percent);
+
+  Row mult;
+  mult.name = "multiplicative_big_step_down";
+  mult.mode = EMode::Multiplicative;
+  mult.step = 1.2;
+  mult.bigStep = 1.44;
+  mult.initial = 1;
+  mult.steps = {{{kCtrlDown}, 1 / 1.44, 1e-15, "", 1}};
+  rows.push_back(mult);
+
+  Row lead;
+  lead.name = "leading_blanks_and_trailing_junk";
+  lead.fmt = "%2.3f";
+  lead.steps = {{{Type("  +4.7xyz"), kEnter}, 4.7, 0, "4.700", 1}};
+  rows.push_back(lead);
+
+  Row point;
+  point.name = "decimal_point_whatever_the_locale";
+  point.fmt = "%2.3f";
+  point.steps = {{{Type("0.5"), kEnter}, 0.5, 0, "0.500", 1}};
+  rows.push_back(point);
+  return rows;
+}
+
+}  // namespace edit_num_rows
