@@ -5,6 +5,7 @@
 
 class AppPaths;
 class Prompter;
+class TComp;
 class TComponentBase;
 class TComponentGroup;
 class TDPoZeFiltList;
@@ -34,8 +35,31 @@ class AppContext {
   virtual bool optimizerPhaseTargetEnabled() const { return false; }
 
   // UI hooks; headless they do nothing and return false.
-  // Opens a component's editor at a pixel point of the schematic.
+  // Opens a component's editor for a click (x, y: the mouse in schematic
+  // pixels; the GUI places the window there or at the part's bounds).
   virtual bool openComponentEditor(TComponentBase& component, EditAction action, int x, int y) {
+    return false;
+  }
+  // Opens the small value editor of a part from a parameter grid, at a
+  // screen point, owned by the grid's window (opaque; null: the main window).
+  // It does not become the active component dialog.
+  virtual bool openComponentValueEditor(TComponentBase& component, int screenX, int screenY,
+                                        void* ownerWindow) {
+    return false;
+  }
+  // Opens the small value editor of one parameter at a screen point with the
+  // given arrow steps (mode: 0 additive, 1 multiplicative). It notifies
+  // notifyTarget (a component's opaque notifyTarget) when set, else the
+  // main window.
+  virtual bool openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
+                                        double bigStep, int mode, void* notifyTarget,
+                                        void* ownerWindow) {
+    return false;
+  }
+  // Opens, for one parameter of a component, the small value editor
+  // (valueOnly) or the parameter dialog, at a pixel point.
+  virtual bool openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
+                                   bool valueOnly) {
     return false;
   }
   virtual void closeActiveComponentDialog() {}
@@ -47,6 +71,9 @@ class AppContext {
   // A dotted frame around a group (pixels) before its window opens.
   virtual void showGroupFocusFrame(int left, int top, int right, int bottom) {}
   virtual bool hasActiveComponentDialog() const { return false; }
+  // A component is about to be destroyed: every window bound to it closes
+  // without writing into it.
+  virtual void componentAboutToBeDestroyed(TComponentBase& component) {}
   virtual void redraw() {}
   virtual void rebindSettingsDialog() {}
   virtual void designBecameCurrent(TGenFilter& design) {}
