@@ -38,6 +38,7 @@ bool TComponentArray::Unlink(TComponentBase* component) {
 }
 
 void TComponentArray::Rebuild() {
+  listsStale = false;
   for (auto& list : lists_) list.clear();
   if (head) head->AddToArray(this);
 }

@@ -59,6 +59,9 @@ class TComponentArray {
   // Components alive in this design (chain, group members, value sets);
   // the factory's capacity check counts these.
   int liveCount = 0;
+  // Set when a reference that files into the lists changed while resolving;
+  // the simulation road rebuilds once after the resolve walk.
+  bool listsStale = false;
 
  private:
   std::array<std::vector<TComponentBase*>, CL_COUNT> lists_;

@@ -12,6 +12,11 @@
 #include "ground.h"
 #include "note.h"
 #include "trafo.h"
+#include "loudspeaker/abr_component.h"
+#include "loudspeaker/box_component.h"
+#include "loudspeaker/port_component.h"
+#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/ts_driver_component.h"
 
 namespace {
 KindMaker testKindMaker = nullptr;
@@ -43,6 +48,12 @@ TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner) {
     case CT_SUM3: return new TSum3Component(owner);
     case CT_DELAY: return new TDelayComponent(owner);
     case CT_GAIN: return new TGainComponent(owner);
+    case CT_TSDRIVER: return new TTSDriverComponent(owner);
+    case CT_BOXLOAD: return new TBoxLoadComponent(owner);
+    case CT_RADIATION: return new TRadiationComponent(owner);
+    case CT_BOX: return new TBoxComponent(owner);
+    case CT_PORT: return new TPortComponent(owner);
+    case CT_ABR: return new TABRComponent(owner);
     default:
       return nullptr;
   }

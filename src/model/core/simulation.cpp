@@ -59,6 +59,12 @@ SimulationStatus TGenFilter::ComputeComponents() {
   // From the chain head: CL_ALL files a group's members before the group,
   // and the chain that starts at a member never reaches the top level.
   if (components.head) components.head->ResolveReferences(true);
+  // A radiation element files what it references: rebuild once, after the
+  // walk, so that no list changes while it is being iterated.
+  if (components.listsStale) {
+    components.Rebuild();
+    components.listsStale = false;
+  }
   const TComplex* s = settings->s.data();
   for (TComponentBase* c : components.list(CL_ALL)) {
     switch (PrepareOf(c->typeId)) {

@@ -17,6 +17,7 @@ const TStampTable& StampTable() {
     AddSourceStamps(t);
     AddSignalBlockStamps(t);
     AddTransformerStamps(t);
+    AddLoudspeakerStamps(t);
     return t;
   }();
   return table;

@@ -32,7 +32,7 @@ TEST_F(ComponentArrayTest, RebuildFilesEveryKindAndNeverAccumulates) {
   const std::map<int, int> expected = {
       {CL_ALL, 17},       {CL_TOPLEVEL, 17}, {CL_RLC, 3},         {CL_SIGNAL_BLOCKS, 5},
       {CL_GENERATORS, 1}, {CL_DRIVERS, 1},   {CL_GS_BLOCKS, 1},   {CL_NAIM_BIQUADS, 1},
-      {CL_GAINS, 1},      {CL_DELAYS, 1},    {CL_RADIATORS, 3},   {CL_IMPEDANCE, 6},
+      {CL_GAINS, 1},      {CL_DELAYS, 1},    {CL_RADIATORS, 2},   {CL_IMPEDANCE, 6},
       {CL_LOUDSPEAKERS, 3}, {CL_BAFFLES, 1}, {CL_BOXES, 1},       {CL_GEN_OP_GAIN, 3},
   };
   for (int round = 0; round < 5; ++round) {
@@ -41,9 +41,9 @@ TEST_F(ComponentArrayTest, RebuildFilesEveryKindAndNeverAccumulates) {
   }
   // Chain order is filing order.
   EXPECT_EQ(array.at(CL_ALL, 0)->typeId, 21);
+  // A radiation element that references nothing files nothing.
   EXPECT_EQ(array.at(CL_RADIATORS, 0)->typeId, 26);
-  EXPECT_EQ(array.at(CL_RADIATORS, 1)->typeId, 82);
-  EXPECT_EQ(array.at(CL_RADIATORS, 2)->typeId, 100);
+  EXPECT_EQ(array.at(CL_RADIATORS, 1)->typeId, 100);
 }
 
 TEST_F(ComponentArrayTest, MembersAreNotTopLevel) {

@@ -1,0 +1,123 @@
+// The acoustic kinds' stamps: the two-pin impedances of group A and the
+// T/S driver's electro-mechano-acoustic coupling of pass 3.
+#include "abr_component.h"
+#include "box_component.h"
+#include "core/complex_ops.h"
+#include "core/gen_filter.h"
+#include "core/stamp_table.h"
+#include "port_component.h"
+#include "radiation_component.h"
+#include "ts_driver_component.h"
+
+namespace {
+
+// Group A, pass 1: 1/Z between pins 1 and 2, off the diagonal only.
+void StampZ(TStampWriter& a, const TStampSite& s, TComplex z) {
+  if (s.node[1] == s.node[2]) return;
+  const TComplex y = 1.0 / z;
+  a.Sub(s.row[1], s.row[2], y);
+  a.Sub(s.row[2], s.row[1], y);
+}
+
+// Each bind checks the kind (a stand-in may carry the type id) and leaves
+// a non-null response only for the real one; the stamps write nothing
+// otherwise. Box loads and radiation elements read their array live, as a
+// resolve may switch it without a rebuild.
+void BindBoxLoad(TStampSite& s) {
+  auto* c = dynamic_cast<TBoxLoadComponent*>(s.component);
+  s.response = c ? c->ownLoad.data() : nullptr;
+}
+
+void StampBoxLoad(TStampWriter& a, const TStampSite& s, int i) {
+  if (s.response) StampZ(a, s, static_cast<const TBoxLoadComponent*>(s.component)->loadArray[i]);
+}
+
+void BindRadiation(TStampSite& s) {
+  auto* c = dynamic_cast<TRadiationComponent*>(s.component);
+  s.response = c ? c->unityImpedance.data() : nullptr;
+}
+
+void StampRadiation(TStampWriter& a, const TStampSite& s, int i) {
+  if (s.response)
+    StampZ(a, s, static_cast<const TRadiationComponent*>(s.component)->radImpedance[i]);
+}
+
+void BindBox(TStampSite& s) {
+  auto* c = dynamic_cast<TBoxComponent*>(s.component);
+  s.response = c ? c->Z.data() : nullptr;
+}
+
+void BindWorkArray(TStampSite& s) {
+  const bool real = dynamic_cast<TPortComponent*>(s.component) ||
+                    dynamic_cast<TABRComponent*>(s.component);
+  s.response = real ? s.component->workArray : nullptr;
+}
+
+void StampCached(TStampWriter& a, const TStampSite& s, int i) {
+  if (s.response) StampZ(a, s, s.response[i]);
+}
+
+// Pass 3: the cone velocity u is the driver's extra unknown.
+void StampTSDriver(TStampWriter& a, const TStampSite& s, int i) {
+  if (!s.response) {
+    a.Add(s.u, s.u, 1.0);  // a stand-in's row: its unknown solves to 0
+    return;
+  }
+  const auto* d = static_cast<const TTSDriverComponent*>(s.component);
+  const TTSSpeaker& unit = d->unit();
+  const int u = s.u;
+  const double n = d->nUnits;
+  const TComplex ye = 1.0 / d->Ze[i];
+  double c = d->GetBl(i);
+  const TComp& bl = *unit.params[TTSSpeaker::kBl];
+  if (d->owner && d->owner->toleranceRun && bl.tol.enable)
+    c *= 1 + (bl.tol.useUp ? bl.tol.tup : bl.tol.tdown);
+  const double cd = unit.dualVc ? c * 1.4142135 : c;
+  TComplex diag, coupling;
+  switch (d->config) {
+    case 1: diag = n * ye; coupling = c * ye; break;
+    case 2: diag = ye; coupling = c * ye / 2.0; break;
+    default: diag = ye / n; coupling = c * ye / n; break;
+  }
+  auto coil = [&](int p, int q) {
+    const int x = s.row[p], y = s.row[q];
+    a.Add(x, x, diag);
+    a.Add(y, y, diag);
+    a.Sub(x, y, diag);
+    a.Sub(y, x, diag);
+    a.Sub(x, u, coupling);
+    a.Add(y, u, coupling);
+    a.Add(u, x, coupling);
+    a.Sub(u, y, coupling);
+  };
+  coil(1, 2);
+  if (unit.dualVc) coil(7, 8);
+  const double sd = unit.V(TTSSpeaker::kSd);
+  a.Add(s.row[3], u, sd);
+  a.Sub(s.row[4], u, sd);
+  a.Sub(s.row[5], u, sd);
+  a.Add(s.row[6], u, sd);
+  a.Add(u, s.row[3], sd);
+  a.Sub(u, s.row[4], sd);
+  a.Sub(u, s.row[5], sd);
+  a.Add(u, s.row[6], sd);
+  const double div = d->config == 2 ? 4.0 : n;
+  a.Sub(u, u, (cd * cd * ye + d->Zm[i]) / div);
+}
+
+void BindTSDriver(TStampSite& s) {
+  auto* d = dynamic_cast<TTSDriverComponent*>(s.component);
+  s.response = d ? d->Ze.data() : nullptr;
+  if (d) d->velocityIndex = s.firstIndex;
+}
+
+}  // namespace
+
+void AddLoudspeakerStamps(TStampTable& table) {
+  table.Set(CT_BOXLOAD, TStampKind{1, 0, StampBoxLoad, BindBoxLoad});
+  table.Set(CT_RADIATION, TStampKind{1, 0, StampRadiation, BindRadiation});
+  table.Set(CT_BOX, TStampKind{1, 0, StampCached, BindBox});
+  table.Set(CT_PORT, TStampKind{1, 0, StampCached, BindWorkArray});
+  table.Set(CT_ABR, TStampKind{1, 0, StampCached, BindWorkArray});
+  table.Set(CT_TSDRIVER, TStampKind{3, 1, StampTSDriver, BindTSDriver});
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/curve.h"
+
+class TBoxComponentBase;
+
+// A port or passive radiator lends three of its pool arrays to the
+// radiation element that references it (response, magnitude, phase, group
+// delay) and shows curves over them.
+void AttachRadiatingCurves(TBoxComponentBase& c, TCurve& mag, TCurve& phase, TCurve& gdelay);
+// "%s, mag", "%s, phase" and the plain nickname.
+void NameRadiatingCurves(const TBoxComponentBase& c, TCurve& mag, TCurve& phase, TCurve& gdelay);
+// The weight sqrt(FreqPointCount * psd(i)) of a grid point.
+double PsdWeight(const TBoxComponentBase& c, int i);

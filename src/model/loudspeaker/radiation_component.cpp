@@ -1,0 +1,238 @@
+// The radiation element's network half: its reference, its branch
+// impedance, the pressure at 1 m and its file block.
+#include "radiation_component.h"
+
+#include <cmath>
+
+#include "acoustics.h"
+#include "core/app_context.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/helpers.h"
+#include "core/key_value.h"
+#include "core/pool.h"
+#include "core/prompter.h"
+#include "core/text_format.h"
+#include "data.h"
+#include "radiation_sources.h"
+
+namespace {
+
+bool IsRadiatingKind(int typeId) {
+  return typeId == CT_TSDRIVER || typeId == CT_PORT || typeId == CT_ABR || typeId == CT_HORN;
+}
+
+void WriteKeyInt(std::ostream& out, std::string_view key, long long v) {
+  out << "    " << key << '=' << FmtInt(v) << '\n';
+}
+
+void WriteKeyQuad(std::ostream& out, std::string_view key, const std::array<double, 4>& v) {
+  out << "    " << key << '=' << FmtE9(v[0]) << ' ' << FmtE9(v[1]) << ' ' << FmtE9(v[2]) << ' '
+      << FmtE9(v[3]) << '\n';
+}
+
+}  // namespace
+
+TRadiationComponent::TRadiationComponent(TGenFilter* design, int scale)
+    : TBoxComponentBase(CT_RADIATION, 2, scale, design) {
+  unityImpedance.fill(TComplex(1, 0));
+  radImpedance = unityImpedance.data();
+  showParam = false;
+  labelCount = 1;
+  combineR = true;
+  hCurveMagOwn.layer = 3;
+  hCurveMagOwn.pen = {RandomColor(), PS_SOLID, 2};
+  hCurvePhaseOwn.layer = 3;
+  hCurvePhaseOwn.pen = {RandomColor(), PS_SOLID, 1};
+  hCurveMag = &hCurveMagOwn;
+  hCurvePhase = &hCurvePhaseOwn;
+  if (owner) {
+    TDPoZeFiltList& pool = context().pool();
+    positionResponse = pool.GetComplexArray();
+    hMag = pool.GetRealArray();
+    hPhase = pool.GetRealArray();
+    if (positionResponse)
+      std::fill_n(positionResponse, TDPoZeFiltList::kArrayPoints, TComplex(1, 0));
+    hCurveMagOwn.data = hMag;
+    hCurvePhaseOwn.data = hPhase;
+  }
+  tFuncData = MakeTransferFunctionData(owner);
+  SetNickName("Radiation Z " + FmtInt(num).str());
+  UpdateCurveNames();
+  UpdateGeometry();
+}
+
+TRadiationComponent::~TRadiationComponent() {
+  if (!owner) return;
+  TDPoZeFiltList& pool = context().pool();
+  if (positionResponse) pool.ReleaseComplexArray(positionResponse);
+  if (hMag) pool.ReleaseRealArray(hMag);
+  if (hPhase) pool.ReleaseRealArray(hPhase);
+}
+
+void TRadiationComponent::UpdateCurveNames() {
+  hCurveMagOwn.SetName(nickName);
+  hCurvePhaseOwn.SetName(nickName);
+}
+
+// --- reference -------------------------------------------------------------
+
+bool TRadiationComponent::ResolveOwnReference() {
+  const TComponentBase* before = refComponent;
+  refComponent = FindReferenced(owner, refNum, IsRadiatingKind);
+  radImpedance = unityImpedance.data();
+  if (!refComponent) {
+    refNum = -1;
+  } else if (const TComplex* z = RadiationImpedanceOf(*refComponent)) {
+    radImpedance = z;
+  }
+  // A horn still kept as file text offers no impedance: it is kept as the
+  // reference and the branch stays at 1 acoustic ohm.
+  if (before != refComponent && owner) {
+    owner->components.listsStale = true;
+    context().rebindSettingsDialog();
+  }
+  return before != refComponent;
+}
+
+void TRadiationComponent::ResolveReferences(bool followChain) {
+  ResolveOwnReference();
+  TComponentBase::ResolveReferences(followChain);
+}
+
+void TRadiationComponent::CollectReferences(std::vector<TRefPair>& pairs) {
+  pairs.push_back({loadedNum, refNum});
+  TComponentBase::CollectReferences(pairs);
+}
+
+void TRadiationComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
+  if (*count >= 0 && *count < static_cast<int>(pairs.size())) {
+    const TRefPair& p = pairs[*count];
+    if (p.refNum != -1) {
+      refNum = p.refNum + num - p.loadedNum;
+    } else if (p.loadedNum != -1) {
+      refNum = -1;
+    }
+    ++*count;
+  }
+  TComponentBase::RemapReferences(count, pairs);
+}
+
+void TRadiationComponent::ReloadData() {
+  ReloadTransferFunction(*this);
+  TComponentBase::ReloadData();
+}
+
+void TRadiationComponent::DrawReference(Canvas& canvas, bool editMode) {
+  DrawReferenceLine(canvas, editMode, showRef);
+}
+
+bool TRadiationComponent::Click(int x, int y) {
+  return owner && context().openComponentEditor(*this, AppContext::EditAction::Click, x, y);
+}
+
+bool TRadiationComponent::Edit(int x, int y) {
+  return owner && context().openComponentEditor(*this, AppContext::EditAction::Edit, x, y);
+}
+
+// --- network ---------------------------------------------------------------
+
+void TRadiationComponent::PostSolve(const TComplex* x, int i) {
+  if (!refComponent || !owner || i < 0 || i >= kPoints) return;
+  const TGenSettings& st = *owner->settings;
+  if (refComponent->typeId == CT_TSDRIVER) {
+    // A driver's sound is shown under the driver's name.
+    if (hCurveMagOwn.name != refComponent->nickName) hCurveMagOwn.SetName(refComponent->nickName);
+    if (hCurvePhaseOwn.name != refComponent->nickName)
+      hCurvePhaseOwn.SetName(refComponent->nickName);
+  }
+  const TComplex d = x[nodeOfPin[1]] - x[nodeOfPin[2]];
+  const double f = i < static_cast<int>(st.f.size()) ? st.f[i] : 0.0;
+  TComplex p = f * (TComplex(0, -0.5) * d) / radImpedance[i] * acoustics::kRho /
+               acoustics::kRefPressure;
+  if (invert) p = -p;
+  if (!(std::abs(p) >= 1e-32)) p = TComplex(1e-32, 0);
+  pressure[i] = p;
+}
+
+// --- file block --------------------------------------------------------------
+
+void TRadiationComponent::Save(std::ostream& out) {
+  TBoxComponentBase::Save(out);
+  WriteKeyInt(out, "invert", invert ? 1 : 0);
+  WriteKeyInt(out, "refNum", refNum);
+  WriteKeyInt(out, "showRef", showRef ? 1 : 0);
+  WriteKeyInt(out, "baffleRef", baffleRef);
+  WriteKeyInt(out, "diffractOnly", diffractOnly ? 1 : 0);
+  WriteKeyQuad(out, "dX", dX);
+  WriteKeyQuad(out, "dY", dY);
+  WriteKeyQuad(out, "dZ", dZ);
+  const TransferFunctionFile file = TransferFunctionFileOf(*this);
+  WriteKeyInt(out, "tFuncData->flat", file.flat ? 1 : 0);
+  WriteKeyInt(out, "tFuncData->valid", file.valid ? 1 : 0);
+  std::string name = file.fName;
+  if (owner) owner->MakeRelativePath(name);
+  WriteKeyString(out, "    tFuncData->fName", name, "    ");
+  WriteKeyInt(out, "tFuncEnable", tFuncEnable ? 1 : 0);
+  out << "    tFuncOffset=" << FmtE9(tFuncOffset) << '\n';
+  WriteKeyInt(out, "df->dType", dType);
+  WriteKeyQuad(out, "phiX", phiX);
+  WriteKeyQuad(out, "phiY", phiY);
+  WriteKeyPen(out, "    hCurveMag", hCurveMagOwn.pen);
+  WriteKeyPen(out, "    hCurvePhase", hCurvePhaseOwn.pen);
+  out << "    showh=" << FmtInt(showh[0]) << ' ' << FmtInt(showh[1]) << ' ' << FmtInt(showh[2])
+      << '\n';
+  WriteKeyInt(out, "combineR", combineR ? 1 : 0);
+  WriteClosing(out);
+}
+
+void TRadiationComponent::Load(std::istream& in) {
+  TBoxComponentBase::Load(in);
+  loadProblems.clear();
+  combineR = true;  // a block written before the key existed
+  TransferFunctionFile file = TransferFunctionFileOf(*this);
+  if (commonBlockRead()) {
+    ReadKindBlock(in, [&](std::string& line) {
+      std::array<bool, 3> flags = showh;
+      int type = dType;
+      std::string text;
+      if (ReadKeyBool(line, "invert", invert)) return;
+      if (ReadKeyInt(line, "refNum", refNum)) return;
+      if (ReadKeyBool(line, "showRef", showRef)) return;
+      if (ReadKeyInt(line, "baffleRef", baffleRef)) return;
+      if (ReadKeyBool(line, "diffractOnly", diffractOnly)) return;
+      if (ReadKeyDoubles(line, "dX", dX)) return;
+      if (ReadKeyDoubles(line, "dY", dY)) return;
+      if (ReadKeyDoubles(line, "dZ", dZ)) return;
+      if (ReadKeyBool(line, "tFuncData->flat", file.flat)) return;
+      if (ReadKeyBool(line, "tFuncData->valid", file.valid)) return;
+      if (ReadKeyBool(line, "tFuncEnable", tFuncEnable)) return;
+      if (ReadKeyDouble(line, "tFuncOffset", tFuncOffset)) return;
+      if (ReadKeyString(line, in, "tFuncData->fName", text)) {
+        if (owner) owner->MakeAbsolutePath(text);
+        file.fName = std::move(text);
+        return;
+      }
+      if (ReadKeyInt(line, "df->dType", type)) {
+        if (type < 0 || type > 2) {
+          loadProblems.push_back("df->dType=" + FmtInt(type).str());
+          type = 0;
+        }
+        dType = static_cast<std::uint8_t>(type);
+        return;
+      }
+      if (ReadKeyDoubles(line, "phiX", phiX)) return;
+      if (ReadKeyDoubles(line, "phiY", phiY)) return;
+      if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;
+      if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return;
+      if (ReadKeyBools(line, "showh", flags)) {
+        showh = flags;
+        return;
+      }
+      ReadKeyBool(line, "combineR", combineR);
+    });
+  }
+  SetTransferFunctionFile(*this, file);
+  ReportLoadProblems(*this, loadProblems);
+  UpdateCurveNames();
+}

@@ -1,0 +1,65 @@
+// The T/S driver's labels: name and parameters as every box-family kind,
+// then maker and model, the heating mark and the grounded-coil warning.
+#include <algorithm>
+
+#include "core/canvas.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/label_draw.h"
+#include "core/netlist.h"
+#include "ts_driver_component.h"
+
+namespace {
+
+void GroundMark(Canvas& canvas, int x, int y) {
+  canvas.setBrush(COLOR_WHITE, false);
+  canvas.setPen({COLOR_RED, PS_SOLID, 4});
+  canvas.ellipse({x - 8, y - 8, x + 8, y + 8});
+  canvas.setPen({COLOR_RED, PS_SOLID, 2});
+  canvas.moveTo(x - 7, y - 7);
+  canvas.lineTo(x + 7, y + 7);
+  canvas.moveTo(x + 7, y - 7);
+  canvas.lineTo(x - 7, y + 7);
+  canvas.roundRect({x + 8, y - 15, x + 210, y + 2}, 8, 8);
+  CanvasFont font = ComponentLabelFont();
+  font.color = COLOR_RED;
+  canvas.setFont(font);
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
+  canvas.textOut(x + 12, y, "Cannot connect directly to GND");
+}
+
+}  // namespace
+
+void TTSDriverComponent::DrawLabels(Canvas& canvas, bool editMode) {
+  TBoxComponentBase::DrawLabels(canvas, editMode);
+  if (!owner || page != owner->page) return;
+  const int g = gridScale;
+  const TTSSpeaker& u = unit();
+  canvas.save();
+  canvas.setFont(ComponentLabelFont());
+  canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
+  if (showMakeModel) {
+    const GridPoint at = GetLabelPos(2);
+    const int x = at.x * g, y = at.y * g;
+    canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
+    canvas.textOut(x, y, u.manufacturer);
+    canvas.textOut(x, y + 14, u.model);
+    const int w = std::max(canvas.textExtent(u.manufacturer).x, canvas.textExtent(u.model).x);
+    labelRect.left = std::min(labelRect.left, x);
+    labelRect.top = std::min(labelRect.top, y);
+    labelRect.right = std::max(labelRect.right, x + w);
+    labelRect.bottom = std::max(labelRect.bottom, y + 28);
+  }
+  if (vcHeatEnable && owner->settings && owner->settings->powerSettings.enable) {
+    canvas.setTextAlign(Canvas::AlignCenter, Canvas::AlignBottom);
+    canvas.textOut(pt[0].x * g, (pt[0].y + 7) * g + 1, "T");
+  }
+  const bool built = owner->nodes != nullptr;
+  const int grounded = !built ? 0 : nodeOfPin[1] == 0 ? 1 : (u.dualVc && nodeOfPin[7] == 0 ? 7 : 0);
+  if (grounded != 0) {
+    const GridPoint p = GetPinPos(grounded);
+    GroundMark(canvas, p.x * g, p.y * g);
+  }
+  canvas.restore();
+  canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
+}

@@ -1,0 +1,265 @@
+#include "ts_nonlin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/key_value.h"
+#include "core/text_format.h"
+
+namespace {
+
+bool IsNumberToken(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r') ++pos;
+    if (pos > start) out.push_back(line.substr(start, pos - start));
+  }
+  return out;
+}
+
+// Sorted by x; equal x after the first are dropped.
+int KeepAscending(std::vector<std::pair<double, double>>& points, std::array<double, 1000>& xs,
+                  std::array<double, 1000>& values) {
+  std::stable_sort(points.begin(), points.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  int n = 0;
+  for (const auto& p : points) {
+    if (n > 0 && !(p.first > xs[n - 1])) continue;
+    if (n >= 1000) break;
+    xs[n] = p.first;
+    values[n] = p.second;
+    ++n;
+  }
+  return n;
+}
+
+// The "x_Bl_user[i]=x value" lines: index and the two numbers.
+bool ReadTableLine(std::string_view line, std::string_view key, int n, std::array<double, 1000>& xs,
+                   std::array<double, 1000>& values) {
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos || line.substr(start, key.size()) != key) return false;
+  const std::size_t open = start + key.size();
+  if (open >= line.size() || line[open] != '[') return false;
+  const std::size_t eq = line.find('=', open);
+  if (eq == std::string_view::npos) return true;
+  const int index = ParseInt(line.substr(open + 1));
+  if (index < 0 || index >= n) return true;  // beyond the count: ignored
+  const auto tokens = Tokens(line.substr(eq + 1));
+  if (!tokens.empty()) xs[index] = ParseDouble(tokens[0]);
+  if (tokens.size() > 1) values[index] = ParseDouble(tokens[1]);
+  return true;
+}
+
+}  // namespace
+
+double InterpolateKnots(const std::vector<double>& xs, const std::vector<double>& ys, double x) {
+  if (xs.empty() || x < xs.front() || x > xs.back()) return 0.0;
+  const auto it = std::upper_bound(xs.begin(), xs.end(), x);
+  if (it == xs.end()) return ys.back();
+  const std::size_t k = static_cast<std::size_t>(it - xs.begin());
+  if (k == 0) return ys.front();
+  const double x0 = xs[k - 1], x1 = xs[k];
+  if (!(x1 > x0)) return ys[k - 1];
+  return ys[k - 1] + (ys[k] - ys[k - 1]) * (x - x0) / (x1 - x0);
+}
+
+TTSNonLinModel::TTSNonLinModel() {
+  for (int i = 0; i < kGrid; ++i) xGrid[i] = -100 + 0.2 * i;
+  blCurve.fill(1.0);
+  cmsCurve.fill(1.0);
+  meanBl.fill(1.0);
+  meanCms.fill(1.0);
+}
+
+void TTSNonLinModel::Save(std::ostream& out) const {
+  out << "  NonLinModel\n  {\n";
+  out << "   enable=" << FmtInt(enable ? 1 : 0) << '\n';
+  const int nb = std::clamp(n_Bl_user, 0, kTable);
+  out << "   n_Bl_user=" << FmtInt(n_Bl_user) << '\n';
+  for (int i = 0; i < nb; ++i)
+    out << "   x_Bl_user[" << FmtInt(i) << "]=" << FmtE9(xBl[i]) << ' ' << FmtE9(blUser[i]) << '\n';
+  const int nc = std::clamp(n_Cms_user, 0, kTable);
+  out << "   n_Cms_user=" << FmtInt(n_Cms_user) << '\n';
+  for (int i = 0; i < nc; ++i)
+    out << "   x_Cms_user[" << FmtInt(i) << "]=" << FmtE9(xCms[i]) << ' ' << FmtE9(cmsUser[i])
+        << '\n';
+  out << "  }\n";
+}
+
+bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
+                          std::vector<std::string>& problems) {
+  if (header.find("NonLinModel") == std::string::npos) return false;
+  blValid = false;
+  cmsValid = false;
+  std::string line;
+  while (ReadLine(in, line) && !line.starts_with("  }")) {
+    if (ReadTableLine(line, "x_Bl_user", n_Bl_user, xBl, blUser)) {
+      blValid = true;
+      continue;
+    }
+    if (ReadTableLine(line, "x_Cms_user", n_Cms_user, xCms, cmsUser)) {
+      cmsValid = true;
+      continue;
+    }
+    if (ReadKeyBool(line, "enable", enable)) continue;
+    for (auto [key, count] : {std::pair{"n_Bl_user", &n_Bl_user}, {"n_Cms_user", &n_Cms_user}}) {
+      if (ReadKeyInt(line, key, *count)) {
+        if (*count < 0 || *count > kTable) {
+          problems.push_back(std::string(key) + "=" + FmtInt(*count).str());
+          *count = std::clamp(*count, 0, kTable);
+        }
+        break;
+      }
+    }
+  }
+  if (n_Bl_user == 0) blValid = false;
+  if (n_Cms_user == 0) cmsValid = false;
+  FitBl();
+  FitCms();
+  ComputeMeans();
+  return true;
+}
+
+bool TTSNonLinModel::ImportBl(const std::vector<std::string>& lines) {
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& text : lines) {
+    const auto t = Tokens(text);
+    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
+    const double x = ParseDouble(t[0]);
+    double v = ParseDouble(t[1]);
+    if (v == 0) continue;
+    if (blRelative) v *= refBl;
+    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < kTable) points.push_back({x, v});
+  }
+  n_Bl_user = KeepAscending(points, xBl, blUser);
+  blValid = n_Bl_user > 0;
+  FitBl();
+  ComputeMeans();
+  return true;
+}
+
+bool TTSNonLinModel::ImportCms(const std::vector<std::string>& lines) {
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& text : lines) {
+    const auto t = Tokens(text);
+    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
+    const double x = ParseDouble(t[0]);
+    double v = ParseDouble(t[1]);
+    if (v == 0) continue;
+    if (cmsAsStiffness) v = 1.0 / v;
+    v *= cmsRelative ? refCms : 0.001;
+    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < kTable) points.push_back({x, v});
+  }
+  n_Cms_user = KeepAscending(points, xCms, cmsUser);
+  cmsValid = n_Cms_user > 0;
+  FitCms();
+  ComputeMeans();
+  return true;
+}
+
+void TTSNonLinModel::FitBl() {
+  const int n = std::clamp(n_Bl_user, 0, kTable);
+  xMin = -1000;
+  xMax = 1000;
+  bool minSet = false, maxSet = false;
+  if (n > 1) {
+    const double first = (blUser[1] - blUser[0]) / (xBl[1] - xBl[0]);
+    if (first > 0) {
+      xMin = xBl[0] - blUser[0] / first;
+      minSet = true;
+    }
+    const double last = (blUser[n - 1] - blUser[n - 2]) / (xBl[n - 1] - xBl[n - 2]);
+    if (last < 0) {
+      xMax = xBl[n - 1] - blUser[n - 1] / last;
+      maxSet = true;
+    }
+  }
+  if (maxSet && !minSet) {
+    halfRange = xMax;
+    xMin = -xMax;
+  } else if (minSet && !maxSet) {
+    halfRange = -xMin;
+    xMax = -xMin;
+  } else if (minSet && maxSet) {
+    halfRange = (xMax - xMin) / 2;
+  }
+  if (n <= 0 || !blValid) {
+    blCurve.fill(refBl);
+    return;
+  }
+  // The knots sorted and clipped to [xMin, xMax], then interpolated exactly.
+  std::vector<std::pair<double, double>> knots{{xMin, 0.0}, {xMax, 0.0}};
+  for (int i = 0; i < n; ++i) {
+    if (xBl[i] >= xMin && xBl[i] <= xMax) knots.push_back({xBl[i], blUser[i]});
+  }
+  std::stable_sort(knots.begin(), knots.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<double> xs, ys;
+  for (const auto& k : knots) {
+    xs.push_back(k.first);
+    ys.push_back(k.second);
+  }
+  for (int i = 0; i < kGrid; ++i) blCurve[i] = InterpolateKnots(xs, ys, xGrid[i]);
+}
+
+void TTSNonLinModel::FitCms() {
+  const int n = std::clamp(n_Cms_user, 0, kTable);
+  if (n <= 0 || !cmsValid) {
+    cmsCurve.fill(refCms + 1e-12);
+    return;
+  }
+  std::vector<double> xs(xCms.begin(), xCms.begin() + n);
+  std::vector<double> stiff(n);
+  double minStiffness = 1e300;
+  for (int i = 0; i < n; ++i) {
+    stiff[i] = 1.0 / cmsUser[i];
+    minStiffness = std::min(minStiffness, stiff[i]);
+  }
+  std::array<double, kGrid> s{};
+  for (int i = 0; i < kGrid; ++i) {
+    const double x = xGrid[i];
+    if (x <= xs.front()) {
+      s[i] = stiff.front();
+    } else if (x >= xs.back()) {
+      s[i] = stiff.back();
+    } else {
+      s[i] = InterpolateKnots(xs, stiff, x);
+    }
+  }
+  // Beyond the table the stiffness continues its slope, never softer than
+  // the softest measured point.
+  for (int k = kZeroIndex; k < kGrid; ++k) {
+    if (xGrid[k] > xs.back() && k >= 2) s[k] = std::max(minStiffness, 2 * s[k - 1] - s[k - 2]);
+  }
+  for (int k = kZeroIndex; k >= 0; --k) {
+    if (xGrid[k] < xs.front() && k + 2 < kGrid)
+      s[k] = std::max(minStiffness, 2 * s[k + 1] - s[k + 2]);
+  }
+  for (int i = 0; i < kGrid; ++i) cmsCurve[i] = 1.0 / s[i];
+}
+
+void TTSNonLinModel::ComputeMeans() {
+  auto means = [](const std::array<double, kGrid>& curve, std::array<double, kMeans>& out) {
+    out[0] = curve[kZeroIndex];
+    for (int i = 1; i < kMeans; ++i) {
+      const int lo = std::max(0, kZeroIndex - i);
+      const int hi = std::min(kGrid - 1, kZeroIndex + i);
+      double sum = 0;
+      for (int k = lo; k <= hi; ++k) sum += curve[k];
+      out[i] = sum / (hi - lo + 1);
+    }
+  };
+  means(blCurve, meanBl);
+  means(cmsCurve, meanCms);
+}

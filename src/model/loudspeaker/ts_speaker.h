@@ -1,0 +1,96 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/comp.h"
+#include "core/complex.h"
+#include "ts_nonlin.h"
+
+class TComponentBase;
+class TData;
+
+// One Thiele/Small driver unit: its 24 parameters, maker and model, voice
+// coil heating, creep model, acoustic delay, optional measured mid/high
+// frequency response and non-linear Bl(x)/Cms(x) model. Each unit lives in
+// its own driver file (".unt").
+class TTSSpeaker {
+ public:
+  enum Param : int {
+    kRe = 0, kLe, kReb, kLeb, kKe, kFs, kQms, kQes, kQts, kRms, kMmd, kMms, kCms, kLambdaS,
+    kVas, kSd, kBl, kPmax, kXmax, kHg, kLvc, kKappa, kTmin, kTmax, kParamCount
+  };
+  static constexpr int kPoints = 1000;
+
+  struct HFModel {
+    double offset = 0;        // dB
+    bool offsetAuto = false;  // neither stored nor used
+    bool enable = false;
+    double freq = 500;        // Hz
+    double delay = 0;         // s
+    std::string fName = "*.txt";
+    std::unique_ptr<TData> data;  // the measured SPL, when curves can be read
+    std::array<TComplex, kPoints> curve{};
+  };
+
+  struct LoadResult {
+    bool unitRead = false;   // text or binary form read
+    bool wasBinary = false;  // the old binary form was imported
+    bool hfRead = false;     // the HF curve file was read
+  };
+
+  // A default unit (Create); owner is the owning driver component.
+  explicit TTSSpeaker(TComponentBase* owner);
+  ~TTSSpeaker();
+  TTSSpeaker(const TTSSpeaker&) = delete;
+  TTSSpeaker& operator=(const TTSSpeaker&) = delete;
+
+  static std::unique_ptr<TTSSpeaker> CreateFromFile(TComponentBase* owner, const std::string& name);
+
+  void InitParameters();
+  // Writes the text form atomically; false (with a warning, nothing else
+  // changed) when the file cannot be written.
+  bool SaveToFile(const std::string& name);
+  LoadResult LoadFromFile(const std::string& name);
+  // The text form, for files and undo copies.
+  void WriteText(std::ostream& out) const;
+  void ReadText(std::istream& in);
+  // The old binary form from a byte buffer; false when the buffer is not
+  // one (read it as text then).
+  bool ImportBinary(const std::vector<unsigned char>& bytes);
+  // The dependency rules for the parameter at index just edited.
+  void UpdateDependentParameters(int index);
+
+  TComp& P(int i) { return *params[i]; }
+  double V(int i) const { return params[i]->val; }
+
+  std::array<std::unique_ptr<TComp>, kParamCount> params;
+  std::string manufacturer = "Enter brand here";  // bytes as read
+  std::string model = "Enter model here";
+  bool dualVc = false;
+  std::array<int, 4> release{};
+  double vcHeatIncrement = 0;
+  double vcHeatCoeff = 0.0039;
+  double vcHeatKperW = 0;
+  int creepModel = 0;
+  double acDelay = 0;
+  HFModel hf;
+  std::unique_ptr<TTSNonLinModel> nonLin;
+  std::string fileName = "*.unt";
+  bool loaded = false;
+  bool modified = true;
+  bool autoCompute = true;
+  TComponentBase* owner = nullptr;
+  // Values the last load found unusable (one warning per load).
+  std::vector<std::string> loadProblems;
+
+ private:
+  // Writes v into parameter i unless it is fixed; a value that is not a
+  // positive number is kept and named in the pending message.
+  void Set(int i, double v);
+  void Warn(const std::string& text, const std::string& caption) const;
+};
