@@ -1,32 +1,45 @@
-#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
-#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 
-#include "core/app_paths.h"
 #include "core/fonts.h"
-#include "core/gui_context.h"
-#include "core/message_box_prompter.h"
-#include "core/random.h"
 #include "core/termination_signals.h"
 #include "shell/main_window.h"
+#include "shell/quenor_application.h"
+
+namespace {
+
+// "--smoke": start, show the windows and quit after a moment, so a run
+// without a display shows that the program starts and ends cleanly.
+bool HasArgument(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Quenor");
+  QuenorApplication app(argc, argv);
   InstallFontSubstitutions();
   QuitOnTerminationSignals();
-  ProgramRandom().Seed(static_cast<std::uint32_t>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
+  const bool smoke = HasArgument(argc, argv, "--smoke");
 
-  AppPaths paths = AppPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
-  // Leftovers of an earlier run (the copy/paste file) go at start.
-  paths.emptyTemp();
-
-  TQuenorMainForm window;
-  QMessageBoxPrompter prompter(&window);
-  GuiContext context(paths, prompter, &window, &window);
-  window.show();
-  const int result = QApplication::exec();
-  context.paths().releaseTemp();
-  return result;
+  try {
+    MainWindowOptions options;
+    options.showSplash = !smoke;
+    TQuenorMainForm window(std::move(options));
+    window.show();
+    if (smoke) QTimer::singleShot(1500, &window, &QWidget::close);
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    // Start-up failed: say so and end.
+    std::fprintf(stderr, "Quenor: start-up failed: %s\n", e.what());
+    QMessageBox::critical(nullptr, QuenorApplication::kErrorCaption, QString::fromUtf8(e.what()));
+  }
+  return 1;
 }

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "core/termination_signals.h"
-#include "shell/main_window.h"
+#include "main_window_support.h"
 
 namespace {
 
@@ -24,24 +24,42 @@ class LoopGuard {
   QTimer timer_;
 };
 
-}  // namespace
-
-// Closing the only window ends the event loop, and the program with 0.
-TEST(MainWindowExit, ClosingTheWindowEndsTheLoopWithZero) {
+// Closing the main window ends the event loop, and the program with 0.
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWithZero) {
   LoopGuard guard;
-  TQuenorMainForm window;
-  window.show();
-  QTimer::singleShot(0, &window, &QWidget::close);
+  Start();
+  window->show();
+  QTimer::singleShot(0, window.get(), &QWidget::close);
   EXPECT_EQ(QApplication::exec(), 0);
 }
 
 // A termination signal takes the same orderly way out.
-TEST(MainWindowExit, TerminationSignalEndsTheLoopWithZero) {
+TEST_F(MainWindowTest, TerminationSignalEndsTheLoopWithZero) {
   LoopGuard guard;
   QuitOnTerminationSignals();
-  TQuenorMainForm window;
-  window.show();
+  Start();
+  window->show();
   QTimer::singleShot(0, [] { std::raise(SIGTERM); });
   EXPECT_EQ(QApplication::exec(), 0);
   std::signal(SIGTERM, SIG_DFL);
 }
+
+// At exit the program removes the temp files it made and nothing else, and
+// writes the recent files.
+TEST_F(MainWindowTest, ShutdownWritesRecentFilesAndRemovesOwnTempFiles) {
+  Start();
+  const std::string keep = tempDir + "/keep.txt";
+  std::ofstream(keep) << "user's";
+  prompter.openPaths.push_back(ShellData("sets.kav"));
+  window->action("Open...")->trigger();
+  window->action("Clone project")->trigger();
+  const std::string own = window->context().paths().uniquePath("own", ".tmp");
+  ASSERT_TRUE(std::filesystem::exists(own));
+  window.reset();
+  EXPECT_TRUE(std::filesystem::exists(keep));
+  EXPECT_FALSE(std::filesystem::exists(own));
+  const std::string recent = ReadBytes(userDir + "/Quenor_init.kav");
+  EXPECT_EQ(recent, "release=6 34 0 20080813\n" + ShellData("sets.kav") + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+class TGenFilter;
+
+// What the main window calls on the long-running tools and their windows.
+// The optimizer, tolerance analysis, crossover emulator and merge tool plug
+// in here; until they exist, stand-ins do nothing and never run.
+
+// The crossover emulator's core (made at start).
+class EmulatorService {
+ public:
+  virtual ~EmulatorService() = default;
+  // Around every change of the current design (for audio back ends that
+  // must not play while the design changes).
+  virtual void PauseStream() {}
+  virtual void ResumeStream() {}
+  virtual void BuildFreqTables(TGenFilter& design) { (void)design; }
+  virtual void CollectDrivers(TGenFilter& design) { (void)design; }
+  virtual bool IsRunning() const { return false; }
+};
+
+// The emulator's window (with its own graph window).
+class EmulatorWindowService {
+ public:
+  virtual ~EmulatorWindowService() = default;
+  virtual void ShowWithGraph() {}
+  virtual void HideWithGraph() {}
+  virtual void RefreshControls() {}
+  virtual void UpdateEmulation() {}
+};
+
+// The optimizer's window.
+class OptimizerService {
+ public:
+  virtual ~OptimizerService() = default;
+  // Without refilling its lists.
+  virtual void RefreshControls() {}
+  virtual bool IsRunning() const { return false; }
+};
+
+// The tolerance engine (made at start) and its window.
+class ToleranceService {
+ public:
+  virtual ~ToleranceService() = default;
+  virtual void CopyFreqAxis(TGenFilter& design) { (void)design; }
+};
+
+class ToleranceWindowService {
+ public:
+  virtual ~ToleranceWindowService() = default;
+  virtual void Redraw() {}
+};
+
+// The optimizer's current preset; the default one has its phase target off.
+struct OptimizerPreset {
+  bool phaseTarget = false;
+};

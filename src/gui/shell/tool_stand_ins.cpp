@@ -1,0 +1,29 @@
+#include "tool_stand_ins.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ToolStandInWindow::ToolStandInWindow(const QString& caption, QWidget* owner) : QWidget(owner, Qt::Tool) {
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  auto* line = new QLabel("Not available yet", this);
+  line->setAlignment(Qt::AlignCenter);
+  layout->addWidget(line);
+  resize(300, 120);
+}
+
+EmulatorWindow::EmulatorWindow(QWidget* owner)
+    : ToolStandInWindow("Crossover emulator", owner),
+      graph_(new ToolStandInWindow("Crossover emulator graph", owner)) {}
+
+void EmulatorWindow::ShowWithGraph() {
+  ++showWithGraphCount;
+  show();
+  raise();
+  graph_->show();
+}
+
+void EmulatorWindow::HideWithGraph() {
+  hide();
+  graph_->hide();
+}

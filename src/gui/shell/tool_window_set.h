@@ -1,0 +1,52 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "shell/tool_exclusion.h"
+#include "tool_stand_ins.h"
+
+class Prompter;
+class TGenFilter;
+
+// The tool windows the main window opens from its Tools menu: made on first
+// use, kept, and started only as the exclusion table allows.
+class ToolWindowSet : public ToolWindows {
+ public:
+  struct Parts {
+    QWidget* owner = nullptr;            // the main window
+    EmulatorService* emulator = nullptr;  // the emulator core
+    Prompter* prompter = nullptr;
+    std::function<TGenFilter*()> currentDesign;
+    std::function<void()> redrawSchematic;
+  };
+  explicit ToolWindowSet(Parts parts) : p_(std::move(parts)) {}
+
+  // --- ToolWindows -------------------------------------------------------
+  ToolState state() override;
+  void hide(ToolWindow window) override;
+  void warn(const std::string& text, const std::string& caption) override;
+  void showOrCreateOptimizer() override;
+  void collectDrivers() override;
+  void showOrCreateEmulator() override;
+  void showOrCreateTolerance() override;
+
+  // "Lumo tool": shown, or made and shown.
+  void showOrCreateMergeTool();
+
+  OptimizerWindow* optimizer() const { return optimizer_; }
+  EmulatorWindow* emulatorWindow() const { return emulatorWindow_; }
+  ToleranceWindow* tolerance() const { return tolerance_; }
+  MergeToolWindow* mergeTool() const { return mergeTool_; }
+  bool emulatorWindowVisible() const { return emulatorWindow_ && emulatorWindow_->isVisible(); }
+
+  // At exit, the emulator window closes first of all.
+  void closeEmulatorWindow();
+
+ private:
+  Parts p_;
+  QPointer<OptimizerWindow> optimizer_;
+  QPointer<EmulatorWindow> emulatorWindow_;
+  QPointer<ToleranceWindow> tolerance_;
+  QPointer<MergeToolWindow> mergeTool_;
+};
