@@ -131,7 +131,7 @@ TEST_F(OpaqueComponentTest, AChangedHeaderIsWrittenFromTheFieldsWithTheStampRead
 
 TEST_F(OpaqueComponentTest, TheHeaderMakesItAComponentLikeAnyOther) {
   const std::string section =
-      " Component 82\n {\n  release=6 34 0 20080813\n  pt[0]=30 30\n  pt[1]=-4 0\n"
+      " Component 100\n {\n  release=6 34 0 20080813\n  pt[0]=30 30\n  pt[1]=-4 0\n"
       "  pt[2]=2 0\n  pt[3]=4 0\n  pt[4]=0 6\n  pt[T0]=0 -4\n  pt[T1]=0 -8\n  num=9\n"
       " gname=\nPort radiation\n <##++--ENDOFSTRING--++##> \n  page=2\n  rot=0\n  optM=1\n"
       "  {\n  refNum=4\n  }\n }\n";
