@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "../core/test_output.h"
+#include "core/plot_view.h"
+#include "core/plot_xy.h"
 #include "core/update_codes.h"
+#include "shell/plot_editors.h"
 #include "update_recorder.h"
 
 namespace {
@@ -90,6 +95,43 @@ TEST(callout_editor, WindowAsTheUserSeesIt) {
   EXPECT_EQ(editor.memo()->geometry(), editor.rect());
   EXPECT_EQ(editor.memo()->toolTip(), "Write text and click outside box when done");
   EXPECT_TRUE(editor.grab().save(QString::fromStdString(TestOutputPath("callout_editor", "callout_editor.png"))));
+}
+
+// A right click in the plot's text box opens the editor modally; what the user leaves in it
+// is the plot's callout when the editor returns.
+TEST(callout_editor, PlotTextBoxOpensItThroughTheInstalledHook) {
+  std::vector<double> freq(100), level(100, 70.0);
+  for (int i = 0; i < 100; ++i) freq[static_cast<std::size_t>(i)] = 20.0 + 200.0 * i;
+  TCurve curve{level.data(), "curve"};
+  curve.nPoints = 100;
+  TCurves left;
+  left.Add(&curve);
+  left.yMin = 40;
+  left.yMax = 100;
+  TPlotXY plot{961, 691};
+  plot.groups[0] = &left;
+  plot.x = freq.data();
+  plot.showText = true;
+  *plot.textBox = {0.7, 0.7, 0, 0};
+  PlotView view;
+  view.resize(961, 691);
+  view.setPlot(&plot);
+  UpdateRecorder recorder;
+  InstallPlotEditors(view, &recorder);
+
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<CalloutEditor*>(QApplication::activeModalWidget());
+    if (!editor) return;
+    opened = true;
+    editor->memo()->setPlainText("new callout\n");
+    editor->close();
+  });
+  const QPoint box(static_cast<int>(0.71 * 961), static_cast<int>(0.71 * 691));
+  QTest::mouseClick(&view, Qt::RightButton, {}, box);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*plot.text, "new callout");
+  EXPECT_EQ(recorder.Received(), std::vector<int>{UPD_GRAPHS});
 }
 
 }  // namespace
