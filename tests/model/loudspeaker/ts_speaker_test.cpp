@@ -1,0 +1,279 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "acoustic_fixture.h"
+
+namespace {
+
+using S = TTSSpeaker;
+constexpr double kTwoPi = 6.28318530718;
+
+class TSSpeaker : public testing::Test {
+ protected:
+  TSSpeaker() {
+    driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+    design.components.Append(driver);
+    design.components.Rebuild();
+  }
+  TTSSpeaker& U() { return driver->unit(); }
+  void ComputeAll() {
+    for (int round = 0; round < 2; ++round)
+      for (int k = 0; k < S::kParamCount; ++k) U().UpdateDependentParameters(k);
+  }
+
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  TTSDriverComponent* driver = nullptr;
+};
+
+// The relations every edit keeps.
+void ExpectConsistent(const TTSSpeaker& u, const char* what) {
+  const double w = kTwoPi * u.V(S::kFs);
+  const double a = std::sqrt(u.V(S::kSd) / 3.14159265359);
+  auto rel = [](double got, double want) { return std::abs(got - want) / std::abs(want); };
+  EXPECT_LT(rel(u.V(S::kFs), 1 / (kTwoPi * std::sqrt(u.V(S::kMms) * u.V(S::kCms)))), 1e-9) << what;
+  EXPECT_LT(rel(u.V(S::kQts), u.V(S::kQes) * u.V(S::kQms) / (u.V(S::kQes) + u.V(S::kQms))), 1e-9)
+      << what;
+  EXPECT_LT(rel(u.V(S::kQes), w * u.V(S::kMms) * u.V(S::kRe) / std::pow(u.V(S::kBl), 2)), 1e-9)
+      << what;
+  EXPECT_LT(rel(u.V(S::kQms), w * u.V(S::kMms) / u.V(S::kRms)), 1e-9) << what;
+  EXPECT_LT(rel(u.V(S::kMms), u.V(S::kMmd) + 3.15 * a * a * a), 1e-9) << what;
+  EXPECT_LT(rel(u.V(S::kVas), 140000 * std::pow(u.V(S::kSd), 2) * u.V(S::kCms)), 1e-9) << what;
+}
+
+TEST_F(TSSpeaker, ComputeFromTheDefaultsAndEditsKeepTheRelations) {
+  ComputeAll();
+  const std::pair<int, double> want[] = {
+      {S::kFs, 50},          {S::kMms, 0.0101321}, {S::kMmd, 0.0071934}, {S::kCms, 0.001},
+      {S::kBl, 16.6271},     {S::kQes, 0.092110},  {S::kQms, 1.591549},  {S::kQts, 0.087071},
+      {S::kVas, 0.1260},     {S::kRe, 8},          {S::kRms, 2}};
+  // Mmd to 1.5e-4: Mms - 3.15 a³ gives 7.19267 g from the other figures.
+  for (auto [k, v] : want) EXPECT_NEAR(U().V(k) / v, 1, 1.5e-4) << U().P(k).name;
+  for (int k : {S::kRe, S::kFs, S::kQms, S::kQes, S::kQts, S::kRms, S::kMmd, S::kMms, S::kCms,
+                S::kVas, S::kSd, S::kBl}) {
+    ComputeAll();
+    const double edited = U().V(k) * 1.3;
+    U().P(k).val = edited;
+    U().UpdateDependentParameters(k);
+    EXPECT_NEAR(U().V(k), edited, 1e-12 * edited) << U().P(k).name;
+    ExpectConsistent(U(), U().P(k).name.c_str());
+  }
+}
+
+TEST_F(TSSpeaker, QualityFactorEdits) {
+  U().P(S::kQts).val = 0.4;
+  U().P(S::kQes).val = 0.5;
+  U().UpdateDependentParameters(S::kQts);
+  EXPECT_NEAR(U().V(S::kQms), 2.0, 1e-12);
+  EXPECT_NEAR(U().V(S::kQes), 0.5, 1e-12);
+
+  U().P(S::kQms).val = 2.0;
+  U().P(S::kQms).fixed = true;
+  U().P(S::kQes).val = 0.9;
+  U().UpdateDependentParameters(S::kQts);
+  EXPECT_NEAR(U().V(S::kQes), 0.5, 1e-12);
+  U().P(S::kQms).fixed = false;
+
+  U().P(S::kQes).val = 0.5;
+  U().P(S::kQts).val = 0.499;
+  U().UpdateDependentParameters(S::kQts);
+  EXPECT_NEAR(U().V(S::kQms), 100, 1e-12);
+
+  ComputeAll();
+  U().P(S::kCms).fixed = true;
+  const double vas = U().V(S::kVas);
+  U().P(S::kVas).val = vas * 2;
+  U().UpdateDependentParameters(S::kVas);
+  EXPECT_NEAR(U().V(S::kVas), vas, 1e-12 * vas);
+}
+
+TEST_F(TSSpeaker, ImpossibleMassIsKeptAndNamed) {
+  ComputeAll();
+  const double mmd = U().V(S::kMmd);
+  U().P(S::kSd).val = 0.5;
+  U().UpdateDependentParameters(S::kSd);
+  EXPECT_EQ(U().V(S::kMmd), mmd);
+  std::string message;
+  ASSERT_TRUE(TakePendingMessage(message));
+  EXPECT_NE(message.find("Mmd"), std::string::npos);
+}
+
+TEST_F(TSSpeaker, BlAndCmsTables) {
+  TTSNonLinModel m;
+  m.refBl = 7;
+  EXPECT_TRUE(m.ImportBl({"3 0", "250 5", "3", "3 abc"}));
+  EXPECT_EQ(m.n_Bl_user, 0);
+  EXPECT_FALSE(m.blValid);
+
+  m.ImportBl({"10 5"});  // one point: a ramp from 0 at -1000 mm
+  EXPECT_NEAR(m.blCurve[0], 5 * (900.0 / 1010), 1e-9);
+  EXPECT_NEAR(m.blCurve[550], 5, 1e-9);
+
+  m.ImportBl({"-10 7", "0 8", "10 9"});
+  for (int i = 0; i <= 50; ++i) EXPECT_NEAR(m.meanBl[i], 8, 1e-9) << i;
+  EXPECT_NEAR(m.blCurve[500], 8, 1e-12);
+
+  m.ImportBl({"0 8", "10 4"});  // only a falling end: symmetric
+  EXPECT_NEAR(m.xMax, 20, 1e-12);
+  EXPECT_NEAR(m.xMin, -20, 1e-12);
+  EXPECT_EQ(m.blCurve[0], 0);
+
+  // Knots closer than the grid: exact interpolation.
+  m.ImportBl({"-10 7", "-0.05 6", "0 8", "0.05 6", "10 7"});
+  EXPECT_NEAR(m.blCurve[500], 8, 1e-12);
+  EXPECT_NEAR(m.blCurve[501], 6 + 0.15 / 9.95, 1e-9);
+
+  m.cmsAsStiffness = true;
+  m.ImportCms({"0 2"});
+  EXPECT_NEAR(m.cmsCurve[500], 0.0005, 1e-15);
+  m.cmsAsStiffness = false;
+  // A softening table: the stiffness never drops below its softest point.
+  m.ImportCms({"-2 1.0", "0 1.1", "2 1.2"});
+  for (int i = 0; i < TTSNonLinModel::kGrid; ++i) EXPECT_LE(m.cmsCurve[i], 0.0012 * (1 + 1e-12)) << i;
+  EXPECT_GT(m.cmsCurve[999], 0);
+}
+
+// The old binary form, built from its offset table.
+std::vector<unsigned char> BinaryUnitFile(int textLength, bool nulInNames, double fs) {
+  std::vector<unsigned char> b(378 + std::max(0, textLength) + 2 + 4, 0);
+  auto put16 = [&](std::size_t at, int v) {
+    b[at] = static_cast<unsigned char>(v & 0xff);
+    b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
+  };
+  auto put32 = [&](std::size_t at, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
+  };
+  auto put64 = [&](std::size_t at, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int k = 0; k < 8; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
+  };
+  put16(0, 100);
+  put32(10, 0.5f);
+  put32(14, 0.25e-3f);
+  const std::string make = nulInNames ? "Maker" : std::string(100, 'M');
+  std::memcpy(&b[18], make.data(), make.size());
+  std::memcpy(&b[118], "Model", 5);
+  const double values[19] = {0.0138, -1, 0.0453, 0.00167, -1, 6.15, 0.42, 0.40, 60, 0.00375,
+                             0.006, 0.012, 0.008983, 0.0099, 0.40, fs, 6.0, 6.2, 0.00034};
+  for (int k = 0; k < 19; ++k) put64(220 + 8 * k, values[k]);
+  put16(374, textLength);
+  if (textLength >= 0) put16(378 + textLength, 12345);
+  return b;
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& b) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+TEST_F(TSSpeaker, BinaryImport) {
+  const std::string dir = MakeTestDir("ts_binary");
+  const std::string path = dir + "/old.unt";
+  WriteBytes(path, BinaryUnitFile(7, true, 40));
+  const auto result = U().LoadFromFile(path);
+  EXPECT_TRUE(result.unitRead);
+  EXPECT_TRUE(result.wasBinary);
+  EXPECT_FALSE(result.hfRead);
+  EXPECT_EQ(U().manufacturer, "Maker");
+  EXPECT_EQ(U().model, "Model");
+  EXPECT_EQ(U().V(S::kFs), 40);
+  EXPECT_EQ(U().V(S::kSd), 0.0138);
+  EXPECT_EQ(U().V(S::kLe), 0.00034);
+  EXPECT_EQ(U().V(S::kReb), 0.5);
+  EXPECT_EQ(U().V(S::kLeb), static_cast<double>(0.25e-3f));
+  EXPECT_TRUE(U().P(S::kFs).fixed);
+  EXPECT_TRUE(U().loaded);
+  EXPECT_FALSE(U().modified);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "The opened file was an Quenor 5.25 or older .unt file.\nIf you save this file later "
+            "in Quenor 6\nit cannot be opened in older versions of Quenor");
+  EXPECT_EQ(ctx.script().shown[0].caption, "Quenor 5.25 or older .unt file");
+
+  // Names without a NUL take the whole field; a NaN value is refused.
+  TTSSpeaker other(driver);
+  WriteBytes(path, BinaryUnitFile(0, false, std::nan("")));
+  EXPECT_TRUE(other.LoadFromFile(path).wasBinary);
+  EXPECT_EQ(other.manufacturer, std::string(100, 'M'));
+  EXPECT_EQ(other.V(S::kFs), 50);
+  EXPECT_FALSE(other.P(S::kFs).fixed);
+  EXPECT_NE(ctx.script().shown.back().text.find("fs"), std::string::npos);
+
+  // A broken layout is read as text.
+  for (int n : {-5, 5000}) {
+    auto bytes = BinaryUnitFile(n < 0 ? 0 : 7, true, 40);
+    bytes[374] = static_cast<unsigned char>(n & 0xff);
+    bytes[375] = static_cast<unsigned char>((n >> 8) & 0xff);
+    WriteBytes(path, bytes);
+    TTSSpeaker unit(driver);
+    EXPECT_FALSE(unit.LoadFromFile(path).wasBinary) << n;
+  }
+  auto wrongMark = BinaryUnitFile(7, true, 40);
+  wrongMark[378 + 7] = 1;
+  WriteBytes(path, wrongMark);
+  TTSSpeaker unit(driver);
+  EXPECT_FALSE(unit.LoadFromFile(path).wasBinary);
+}
+
+TEST_F(TSSpeaker, TextFormRoundTripAndFailedSave) {
+  const std::string dir = MakeTestDir("ts_text");
+  U().manufacturer = "Caf\xe9";
+  U().nonLin->ImportBl({"-5 6", "0 7", "5 6"});
+  U().creepModel = 3;
+  U().P(S::kBl).val = 7.25;
+  ASSERT_TRUE(U().SaveToFile(dir + "/a.unt"));
+  EXPECT_FALSE(U().modified);
+  TTSSpeaker copy(driver);
+  EXPECT_TRUE(copy.LoadFromFile(dir + "/a.unt").unitRead);
+  EXPECT_EQ(copy.manufacturer, "Caf\xe9");
+  EXPECT_EQ(copy.V(S::kBl), 7.25);
+  EXPECT_EQ(copy.creepModel, 3);
+  EXPECT_EQ(copy.nonLin->n_Bl_user, 3);
+  EXPECT_EQ(copy.nonLin->blCurve[500], 7);
+  std::ostringstream a, b;
+  U().WriteText(a);
+  copy.WriteText(b);
+  EXPECT_EQ(a.str(), b.str());
+
+  chmod(dir.c_str(), 0555);
+  U().modified = true;
+  const bool saved = U().SaveToFile(dir + "/b.unt");
+  chmod(dir.c_str(), 0755);
+  if (::access((dir + "/b.unt").c_str(), F_OK) == 0) GTEST_SKIP() << "running as root";
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(U().modified);
+  EXPECT_EQ(U().fileName, dir + "/a.unt");
+}
+
+TEST_F(TSSpeaker, MissingFilesAreReportedExceptPlaceholders) {
+  ctx.missingFiles.clear();
+  ctx.reportMissingFiles = true;
+  U().LoadFromFile("/nonexistent/test.unt");
+  U().LoadFromFile("*.unt");
+  EXPECT_TRUE(ctx.missingFiles.empty());
+  U().LoadFromFile("/nonexistent/woofer.unt");
+  ASSERT_EQ(ctx.missingFiles.size(), 1u);
+  EXPECT_EQ(ctx.missingFiles[0], "/nonexistent/woofer.unt");
+}
+
+TEST_F(TSSpeaker, HostileTables) {
+  std::istringstream in(
+      " Driver unit\n {\n  creepModel=9\n  NonLinModel\n  {\n   n_Bl_user=5000\n"
+      "   x_Bl_user[4000]=1 2\n   x_Bl_user[0]=0 5\n  }\n }\n");
+  TTSSpeaker u(driver);
+  u.ReadText(in);
+  EXPECT_EQ(u.creepModel, 0);
+  EXPECT_EQ(u.nonLin->n_Bl_user, 1000);
+  EXPECT_EQ(u.nonLin->blUser[0], 5);
+  EXPECT_EQ(u.loadProblems.size(), 2u);
+}
+
+}  // namespace
