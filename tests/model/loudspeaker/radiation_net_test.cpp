@@ -3,6 +3,7 @@
 // cone velocity u = Bl·Ye·V / (Bl²·Ye + Zm + Sd²·ΣZa).
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "acoustic_fixture.h"
 
@@ -78,6 +79,42 @@ TEST(RadiationNet, ClosedBoxSolvesAsItsReducedEquations) {
     EXPECT_NEAR(a.design.splMag[i], 20 * std::log10(std::abs(e.pressure)), 1e-7) << i;
     EXPECT_NEAR(a.design.zMag[i], std::abs(e.zt), 1e-7 * std::abs(e.zt)) << i;
     EXPECT_NEAR(d->excursion[i], 2828 * std::abs(e.u / a.design.Settings().s[i]), 1e-9) << i;
+  }
+}
+
+// The closed-box fixture of the ngspice cross-check, against the values
+// its twin deck gives (anchors at 20, 50, 100 and 1000 Hz), for one unit
+// and for the multi-unit wirings.
+TEST(RadiationNet, ClosedBoxMatchesTheCircuitSimulatorAnchors) {
+  struct Case {
+    int n;
+    int config;
+    std::vector<std::pair<int, double>> z;    // grid index, |Zt|
+    std::vector<std::pair<int, double>> spl;  // grid index, dB
+  };
+  const Case cases[] = {
+      {1, 0, {{1, 6.38953}, {4, 12.50040}, {9, 9.01970}, {99, 6.62916}},
+       {{1, 62.392}, {4, 78.787}, {9, 83.879}, {99, 81.889}}},
+      {2, 0, {{9, 31.1513}}, {{9, 85.466}}},
+      {2, 1, {{9, 7.78782}}, {{9, 91.486}}},
+      {4, 2, {{9, 12.1441}}, {{9, 90.488}}},
+  };
+  for (const Case& c : cases) {
+    AcousticDesign a(10, 1000, 100, false);
+    a.Generator(2.83);
+    TTSDriverComponent* d = a.Driver({1, 0, 0, 2, 3, 0});
+    Unit(*d, 6, 0.0005, 7, 0.020, 1.5, 0.001, 0.02);
+    d->nUnits = c.n;
+    d->config = static_cast<std::uint8_t>(c.config);
+    a.Radiation(2, d);
+    auto* load = a.Element<TBoxLoadComponent>(CT_BOXLOAD, {3, 4});
+    load->refNum = d->num;
+    auto* box = a.Element<TBoxComponent>(CT_BOX, {4, 0});
+    box->current().V.val = 0.020;
+    a.Simulate();
+    ASSERT_FALSE(a.design.singular);
+    for (auto [i, z] : c.z) EXPECT_NEAR(a.design.zMag[i], z, 5e-6 * z) << c.n << " " << i;
+    for (auto [i, spl] : c.spl) EXPECT_NEAR(a.design.splMag[i], spl, 1e-3) << c.n << " " << i;
   }
 }
 
