@@ -68,54 +68,61 @@ class PageDrawing {
   int page_;
 };
 
+// A generator, a series part, a shunt part and a load resistor, spaced so
+// their labels stay apart; wires end where they join.
+struct Ladder {
+  int seriesType;
+  double seriesValue;
+  const char* seriesName;
+  int shuntType;
+  double shuntValue;
+  const char* shuntName;
+};
+
+void DrawLadder(PageDrawing& d, const Ladder& l) {
+  d.Generator(10, 24);
+  d.Wire(10, 20, 20, 20);
+  d.Across(l.seriesType, 24, 20, l.seriesValue, l.seriesName);
+  d.Wire(28, 20, 40, 20);
+  d.Wire(40, 20, 56, 20);
+  d.Down(l.shuntType, 40, 24, l.shuntValue, l.shuntName);
+  d.Ground(40, 32);
+  d.Down(CT_RESISTOR, 56, 24, 8, "Load");
+  d.Ground(56, 32);
+}
+
 void DrawTemplates(TGenFilter& design) {
   {
     PageDrawing d(design, 0);
-    d.Note(8, 2, "2nd-order low-pass, 1 kHz, into 8 ohm");
-    d.Generator(10, 18);
-    d.Across(CT_INDUCTOR, 14, 14, 1.8006e-3, "L low-pass");
-    d.Wire(18, 14, 30, 14);
-    d.Down(CT_CAPACITOR, 18, 18, 14.067e-6, "C low-pass");
-    d.Ground(18, 26);
-    d.Down(CT_RESISTOR, 30, 18, 8, "Load");
-    d.Ground(30, 26);
+    d.Note(8, 4, "2nd-order low-pass, 1 kHz, into 8 ohm");
+    DrawLadder(d, {CT_INDUCTOR, 1.8006e-3, "L low-pass", CT_CAPACITOR, 14.067e-6, "C low-pass"});
   }
   {
     PageDrawing d(design, 1);
-    d.Note(8, 2, "2nd-order high-pass, 1 kHz, into 8 ohm");
-    d.Generator(10, 18);
-    d.Across(CT_CAPACITOR, 14, 14, 14.067e-6, "C high-pass");
-    d.Wire(18, 14, 30, 14);
-    d.Down(CT_INDUCTOR, 18, 18, 1.8006e-3, "L high-pass");
-    d.Ground(18, 26);
-    d.Down(CT_RESISTOR, 30, 18, 8, "Load");
-    d.Ground(30, 26);
-  }
-  {
-    // A driver of Re 6 ohm and Le 0.5 mH, flattened by R = Re, C = Le / Re^2.
-    PageDrawing d(design, 2);
-    d.Note(8, 2, "Zobel network across a 6 ohm, 0.5 mH driver");
-    d.Generator(10, 22);
-    d.Across(CT_RESISTOR, 14, 18, 6, "Re");
-    d.Down(CT_INDUCTOR, 18, 22, 0.5e-3, "Le");
-    d.Ground(18, 30);
-    d.Wire(10, 18, 10, 12);
-    d.Wire(10, 12, 34, 12);
-    d.Down(CT_RESISTOR, 34, 16, 6, "Zobel R");
-    d.Down(CT_CAPACITOR, 34, 24, 13.9e-6, "Zobel C");
-    d.Ground(34, 32);
+    d.Note(8, 4, "2nd-order high-pass, 1 kHz, into 8 ohm");
+    DrawLadder(d, {CT_CAPACITOR, 14.067e-6, "C high-pass", CT_INDUCTOR, 1.8006e-3, "L high-pass"});
   }
   {
     // -6 dB into 8 ohm, the crossover still seeing about 8 ohm.
     PageDrawing d(design, 3);
-    d.Note(8, 2, "L-pad, -6 dB, into 8 ohm");
-    d.Generator(10, 18);
-    d.Across(CT_RESISTOR, 14, 14, 4, "Series R");
-    d.Wire(18, 14, 30, 14);
-    d.Down(CT_RESISTOR, 18, 18, 8, "Shunt R");
-    d.Ground(18, 26);
-    d.Down(CT_RESISTOR, 30, 18, 8, "Load");
-    d.Ground(30, 26);
+    d.Note(8, 4, "L-pad, -6 dB, into 8 ohm");
+    DrawLadder(d, {CT_RESISTOR, 4, "Series R", CT_RESISTOR, 8, "Shunt R"});
+  }
+  {
+    // A driver of Re 6 ohm and Le 0.5 mH, flattened by R = Re, C = Le / Re^2.
+    PageDrawing d(design, 2);
+    d.Note(8, 4, "Zobel network across a 6 ohm, 0.5 mH driver");
+    d.Generator(10, 28);
+    d.Wire(10, 24, 20, 24);
+    d.Across(CT_RESISTOR, 24, 24, 6, "Re");
+    d.Wire(28, 24, 36, 24);
+    d.Down(CT_INDUCTOR, 36, 28, 0.5e-3, "Le");
+    d.Ground(36, 36);
+    d.Wire(20, 24, 20, 14);
+    d.Wire(20, 14, 52, 14);
+    d.Down(CT_RESISTOR, 52, 18, 6, "Zobel R");
+    d.Down(CT_CAPACITOR, 52, 26, 13.9e-6, "Zobel C");
+    d.Ground(52, 34);
   }
   design.RebuildNetwork();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class AppContext;
+class GraphWindow;
 class QWidget;
 class TGenFilter;
 
@@ -26,6 +27,9 @@ class GraphHost {
   virtual void setReady(bool ready) = 0;
   // The design is going away: the window lets go of it.
   virtual void DesignClosing(TGenFilter& design) = 0;
+
+  // The window itself, for what only it offers (pages, print, export).
+  virtual GraphWindow* graphWindow() { return nullptr; }
 
   // How often the graphs were refreshed (a redraw of every page).
   int refreshCount() const { return refreshCount_; }

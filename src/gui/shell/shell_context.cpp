@@ -13,12 +13,12 @@ void ShellContext::allocateFftBuffers() {
   }
 }
 
-void ShellContext::openPenDialog(TPen& pen, QWidget* owner) {
-  if (penEditor_) penEditor_(pen, owner, mainWindow_);
+void ShellContext::openPenDialog(TCurve& curve, QPoint at, QWidget* owner) {
+  if (penEditor_) penEditor_(curve, at, owner, mainWindow_);
 }
 
-void ShellContext::openCalloutEditor(std::string& text, QWidget* owner) {
-  if (calloutEditor_) calloutEditor_(text, owner, mainWindow_);
+void ShellContext::openCalloutEditor(std::string& text, QPoint at, QWidget* owner) {
+  if (calloutEditor_) calloutEditor_(text, at, owner, mainWindow_);
 }
 
 void ShellContext::openNoteEditor(QWidget* control, std::vector<std::string>& lines, const QRect& place) {

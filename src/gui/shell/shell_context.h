@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -12,7 +13,7 @@
 #include "shell_prompter.h"
 
 class TComp;
-struct TPen;
+class TCurve;
 
 // The running program as the model sees it, over the main window: the
 // context of every dialog (pool, FFT cache, update posting, the one open
@@ -63,8 +64,10 @@ class ShellContext : public GuiContext {
   // --- the small shared editors ----------------------------------------
   // Each opens its editor and tells notifyTarget (the main window) what
   // changed through posted update codes.
-  using PenEditor = std::function<void(TPen& pen, QWidget* owner, QObject* notifyTarget)>;
-  using CalloutEditor = std::function<void(std::string& text, QWidget* owner, QObject* notifyTarget)>;
+  // The pen and callout editors open at a screen point (where the plot was
+  // clicked).
+  using PenEditor = std::function<void(TCurve& curve, QPoint at, QWidget* owner, QObject* notifyTarget)>;
+  using CalloutEditor = std::function<void(std::string& text, QPoint at, QWidget* owner, QObject* notifyTarget)>;
   using NoteEditor = std::function<void(QWidget* control, std::vector<std::string>& lines, const QRect& place)>;
   using ParameterEditor =
       std::function<void(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget)>;
@@ -74,8 +77,8 @@ class ShellContext : public GuiContext {
   void registerNoteEditor(NoteEditor editor) { noteEditor_ = std::move(editor); }
   void registerParameterEditor(ParameterEditor editor) { parameterEditor_ = std::move(editor); }
 
-  void openPenDialog(TPen& pen, QWidget* owner);
-  void openCalloutEditor(std::string& text, QWidget* owner);
+  void openPenDialog(TCurve& curve, QPoint at, QWidget* owner);
+  void openCalloutEditor(std::string& text, QPoint at, QWidget* owner);
   void openNoteEditor(QWidget* control, std::vector<std::string>& lines, const QRect& place);
   void openParameterDialog(TComp& parameter, QWidget* owner, int left, int top);
 
