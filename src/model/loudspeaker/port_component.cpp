@@ -182,6 +182,8 @@ void TPortComponent::UpdateTuning() {
 bool TPortComponent::TuneLength() {
   TBoxComponent* box = ResolvedBox();
   if (!box) return false;
+  // The geometry the length is found for is the one the port computes with.
+  ApplyLastEdited();
   TCData& d = *values[0];
   const auto& v = box->current();
   const double cb = v.V.val * (1 + 0.2 * v.fill.val) / acoustics::kRhoC2Unit;

@@ -42,6 +42,7 @@ class AcousticDesign {
   TTSDriverComponent* Driver(std::initializer_list<int> nets) {
     auto* d = b.Add<TTSDriverComponent>(CT_TSDRIVER);
     b.Join(d, nets);
+    design.components.Rebuild();  // the next acoustic element numbers after it
     return d;
   }
 
@@ -49,6 +50,7 @@ class AcousticDesign {
   T* Element(int type, std::initializer_list<int> nets) {
     auto* c = b.Add<T>(type);
     b.Join(c, nets);
+    design.components.Rebuild();
     return c;
   }
 

@@ -163,4 +163,59 @@ TEST(RadiationNet, SealedBoxFollowsTheClosedForm) {
   EXPECT_EQ(peak, nearest);
 }
 
+// A fourth-order Butterworth vented box (B4) against its transfer
+// function, the port and box curves against the branch quantities.
+TEST(RadiationNet, VentedBoxFollowsTheB4Alignment) {
+  AcousticDesign a(10, 1000, 201, true);
+  a.Generator(2.83);
+  TTSDriverComponent* d = a.Driver({1, 0, 0, 2, 0, 3});
+  Unit(*d, 6, 0, 10.82647, 0.0288431, 0.150796, 0.000527714, 0.02);
+  d->indSim = 0;
+  a.Radiation(2, d);
+  auto* box = a.Element<TBoxComponent>(CT_BOX, {3, 0});
+  box->current().V.val = 0.021198;
+  box->current().Qb.val = 1000;
+  box->current().Ql.val = 1000;
+  auto* port = a.Element<TPortComponent>(CT_PORT, {3, 4});
+  port->current().radius.val = 0.035;
+  port->lastEdited = 1;
+  port->refNum = box->num;
+  port->current().Fb.val = 40 * std::sqrt(140000.0 / 142000.0);
+  a.design.components.Rebuild();
+  ASSERT_TRUE(port->TuneLength());
+  EXPECT_NEAR(port->current().length.val, 0.26932, 5e-5);
+  TRadiationComponent* mouth = a.Radiation(4, port);
+  a.Simulate();
+  ASSERT_FALSE(a.design.singular);
+
+  double worst = 0;
+  double f3 = 0;
+  const double l0 = 84.073;
+  for (int i = 0; i < a.points(); ++i) {
+    const double f = a.f(i);
+    // The branch quantities the curves show.
+    const TComplex zPort = port->workArray[i] + port->ZradPort[i];
+    const TComplex rear = 1.0 / (1.0 / box->Z[i] + 1.0 / zPort);
+    const Expected e = ReduceAt(*d, i, d->Zrad[i] + rear, 2.83, f);
+    const TComplex pBox = -0.02 * e.u * rear;
+    EXPECT_LT(RelErr(d->workArray[i], e.zt), 1e-9) << i;
+    EXPECT_NEAR(box->pressure[i], 20 * std::log10(std::abs(pBox)), 1e-7) << i;
+    EXPECT_NEAR(port->airSpeed[i], std::abs(pBox / zPort) / port->current().area.val,
+                1e-9 * port->airSpeed[i] + 1e-15)
+        << i;
+    EXPECT_LT(RelErr(mouth->pressure[i], f * TComplex(0, -0.5) * (pBox / zPort) * 1.18 / 20e-6), 1e-9);
+    if (f > 300) continue;
+    const TComplex s(0, f / 40);
+    const TComplex s2 = s * s, s4 = s2 * s2;
+    const TComplex b4 = s4 / (s4 + 2.6131 * s2 * s + 3.4142 * s2 + 2.6131 * s + 1.0);
+    worst = std::max(worst, std::abs(a.design.splMag[i] - (l0 + 20 * std::log10(std::abs(b4)))));
+    if (i > 0 && f3 == 0 && a.design.splMag[i] >= l0 - 3 && a.design.splMag[i - 1] < l0 - 3) {
+      const double t = (l0 - 3 - a.design.splMag[i - 1]) / (a.design.splMag[i] - a.design.splMag[i - 1]);
+      f3 = std::exp(std::log(a.f(i - 1)) + t * std::log(f / a.f(i - 1)));
+    }
+  }
+  EXPECT_LT(worst, 0.3);
+  EXPECT_NEAR(f3, 40.5, 0.4);
+}
+
 }  // namespace
