@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "acoustic_fixture.h"
+#include "core/project_paths.h"
 
 namespace {
 
@@ -274,6 +276,51 @@ TEST_F(TSSpeaker, HostileTables) {
   EXPECT_EQ(u.nonLin->n_Bl_user, 1000);
   EXPECT_EQ(u.nonLin->blUser[0], 5);
   EXPECT_EQ(u.loadProblems.size(), 2u);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A published 17 cm woofer written by hand in the text form (CR LF).
+TEST_F(TSSpeaker, RealDriverFileReadsAndWritesBackExactly) {
+  const std::string path = TestDataPath("loudspeaker/woofer17.unt");
+  design.projectDir = DirectoryOfPath(path);
+  const auto result = U().LoadFromFile(path);
+  EXPECT_TRUE(result.unitRead);
+  EXPECT_FALSE(result.wasBinary);
+  EXPECT_FALSE(U().modified);
+  EXPECT_TRUE(ctx.script().shown.empty());
+  const std::pair<int, double> values[] = {{S::kRe, 6.2},     {S::kLe, 0.00034},   {S::kFs, 40},
+                                           {S::kQms, 6.15},   {S::kQes, 0.42},     {S::kQts, 0.40},
+                                           {S::kRms, 0.40},   {S::kMms, 0.0099},   {S::kMmd, 0.008983},
+                                           {S::kCms, 0.00167}, {S::kVas, 0.0453},  {S::kSd, 0.0138},
+                                           {S::kBl, 6.0},     {S::kXmax, 0.00375}, {S::kPmax, 60}};
+  for (auto [k, v] : values) EXPECT_EQ(U().V(k), v) << U().P(k).name;
+  EXPECT_EQ(U().manufacturer, "Audio \xe9lite");
+  EXPECT_EQ(U().creepModel, 2);
+  EXPECT_EQ(U().nonLin->n_Bl_user, 5);
+  EXPECT_EQ(U().nonLin->n_Cms_user, 3);
+  EXPECT_EQ(U().nonLin->blCurve[500], 6.0);  // the table's value at 0 mm
+
+  std::ostringstream out;
+  U().WriteText(out);
+  const std::string expected = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  EXPECT_EQ(out.str(), expected);
+
+  // The LF copy loads to the same unit, and saving again changes nothing.
+  const std::string dir = MakeTestDir("ts_woofer");
+  {
+    std::ofstream lf(dir + "/woofer17.unt", std::ios::binary);
+    lf << expected;
+  }
+  design.projectDir = DirectoryOfPath(path);
+  TTSSpeaker copy(driver);
+  copy.LoadFromFile(dir + "/woofer17.unt");
+  std::ostringstream again;
+  copy.WriteText(again);
+  EXPECT_EQ(again.str(), expected);
 }
 
 }  // namespace
