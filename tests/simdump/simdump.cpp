@@ -44,12 +44,15 @@ bool WriteCsvFile(const TGenFilter& design, const std::filesystem::path& path, s
 }  // namespace
 
 const char* SimDumpUsage() {
-  return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]\n"
+  return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]"
+         " [--curves]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
          "  tfMag, tfPhase and probe<k> for every valid shown probe (k as in the file).\n"
          "  --save writes the file back as read; alone it simulates nothing.\n"
+         "  --curves also writes DIR/<n>-<nickname>.curves.csv: f, then one column\n"
+         "  <component>:<curve> per component curve.\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -59,6 +62,10 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
     const bool hasValue = k + 1 < args.size();
+    if (arg == "--curves") {
+      options.curves = true;
+      continue;
+    }
     if (arg == "--design" || arg == "--out" || arg == "--save") {
       if (!hasValue) {
         err << "quenor-simdump: " << arg << " needs a value\n" << SimDumpUsage();
@@ -143,6 +150,15 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     } else if (!WriteCsvFile(design, std::filesystem::path(options.outDir) /
                                           CsvFileName(k + 1, design.nickName), err)) {
       return kSimDumpFailed;
+    } else if (options.curves) {
+      const auto path =
+          std::filesystem::path(options.outDir) / CurvesFileName(k + 1, design.nickName);
+      std::ofstream file(path, std::ios::binary);
+      if (file) WriteCurvesCsv(design, file);
+      if (!file.flush()) {
+        err << "error: cannot write " << path.string() << '\n';
+        return kSimDumpFailed;
+      }
     }
   }
   return exitCode;

@@ -15,6 +15,7 @@ struct SimDumpOptions {
   std::string outDir = ".";
   bool outGiven = false;  // "-": the one selected design to stdout
   std::string savePath;   // write the loaded file back here
+  bool curves = false;    // also <n>-<nickname>.curves.csv with every component curve
 };
 
 enum SimDumpExit { kSimDumpOk = 0, kSimDumpFailed = 1, kSimDumpSingular = 2 };

@@ -2,11 +2,18 @@
 
 #include <charconv>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/component_array.h"
+#include "core/component_base.h"
+#include "core/curve.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
 #include "core/program_values.h"
 #include "core/text_format.h"
+#include "loudspeaker/box_base.h"
 
 namespace {
 
@@ -56,6 +63,45 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
       if (!ProbeListed(probe)) continue;
       out << ',';
       PutNumber(out, probe.data[i]);
+    }
+    out << '\n';
+  }
+}
+
+std::string CurvesFileName(int position, const std::string& nickName) {
+  std::string name = CsvFileName(position, nickName);
+  return name.substr(0, name.size() - 4) + ".curves.csv";
+}
+
+void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
+  std::vector<std::pair<std::string, const TCurve*>> columns;
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    const std::pair<const char*, const TCurve*> own[] = {
+        {"zCurveMag", c->zCurveMag},       {"zCurvePhase", c->zCurvePhase},
+        {"gCurveMag", c->gCurveMag},       {"gCurvePhase", c->gCurvePhase},
+        {"hCurveMag", c->hCurveMag},       {"hCurvePhase", c->hCurvePhase},
+        {"hCurveGDelay", c->hCurveGDelay}};
+    for (auto [key, curve] : own) {
+      if (curve && curve->data) columns.push_back({c->nickName + ":" + key, curve});
+    }
+    if (auto* box = dynamic_cast<TBoxComponentBase*>(c)) {
+      const std::pair<const char*, const TCurve*> kinds[] = {{"cExCurveMag", box->cExCurveMag},
+                                                             {"aSpCurveMag", box->aSpCurveMag},
+                                                             {"pressure", box->pressureCurve}};
+      for (auto [key, curve] : kinds) {
+        if (curve && curve->data) columns.push_back({c->nickName + ":" + key, curve});
+      }
+    }
+  }
+  out << 'f';
+  for (const auto& column : columns) out << ',' << column.first;
+  out << '\n';
+  const TGenSettings& st = design.Settings();
+  for (int i = 0; i < GetFreqPointCount(); i += GetFreqStep()) {
+    PutNumber(out, st.f[i]);
+    for (const auto& column : columns) {
+      out << ',';
+      PutNumber(out, column.second->data[i]);
     }
     out << '\n';
   }

@@ -13,3 +13,8 @@ std::string CsvFileName(int position, const std::string& nickName);
 void WriteDesignCsv(const TGenFilter& design, std::ostream& out);
 // Shortest text that reads back to the same double, '.' as decimal point.
 std::string ShortestNumber(double v);
+// "<n>-<nickname>.curves.csv": f, then one column "<component>:<key>" per
+// curve a component holds (impedance, voltage, SPL, group delay,
+// excursion, air speed, in-box pressure).
+std::string CurvesFileName(int position, const std::string& nickName);
+void WriteCurvesCsv(const TGenFilter& design, std::ostream& out);
