@@ -28,6 +28,8 @@ class DetachedGraph : public QMainWindow {
   static QString CaptionFor(int page);
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -1,0 +1,76 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QTabWidget;
+class TGenFilter;
+
+// A picture of a polar map at the top left of its widget; mouse moves over
+// it are reported in picture pixels.
+class MapImage : public QWidget {
+ public:
+  using MoveHook = std::function<void(QPoint)>;
+
+  explicit MapImage(QWidget* parent = nullptr);
+  void setPicture(const QImage& picture);
+  const QImage& picture() const { return picture_; }
+  void setMoveHook(MoveHook hook) { moveHook_ = std::move(hook); }
+  void setResizeHook(std::function<void()> hook) { resizeHook_ = std::move(hook); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QImage picture_;
+  MoveHook moveHook_;
+  std::function<void()> resizeHook_;
+};
+
+// The "Polar map" page of the graph window: the sub-pages "Horizontal" and
+// "Vertical", each with the picture of the design's map in that direction
+// and a "Compute" button. A map is drawn only once computed; until then
+// its picture is hidden, so it gives no readout.
+class PolarMapPage : public QWidget {
+ public:
+  using ReadoutHook = std::function<void(const QString&)>;
+
+  explicit PolarMapPage(QWidget* parent = nullptr);
+
+  void setDesign(TGenFilter* design) { design_ = design; }
+  void setReadoutHook(ReadoutHook hook) { readoutHook_ = std::move(hook); }
+
+  // The active sub-page: true for "Horizontal".
+  bool horizontalActive() const;
+  void setHorizontalActive(bool horizontal);
+
+  // Computes the map under the wait cursor, then draws it.
+  void Compute(bool horizontal);
+  // Draws the map into its picture, or hides the picture while the map is
+  // not computed. Nothing while the optimizer's fast mode is on.
+  void Draw(bool horizontal);
+  void DrawActive() { Draw(horizontalActive()); }
+
+  // The picture of a computed map for the clipboard and the printer: its
+  // own width, the vertical picture's height. Null when not computed.
+  QImage Picture(bool horizontal) const;
+  // The height pictures are drawn at: the vertical picture's.
+  int PictureHeight() const;
+
+  MapImage& image(bool horizontal) { return *images_[horizontal ? 0 : 1]; }
+  QPushButton& computeButton(bool horizontal) { return *buttons_[horizontal ? 0 : 1]; }
+
+ private:
+  QImage Render(bool horizontal, int height) const;
+  void ShowValue(bool horizontal, QPoint at);
+
+  TGenFilter* design_ = nullptr;
+  ReadoutHook readoutHook_;
+  QTabWidget* tabs_ = nullptr;
+  std::array<MapImage*, 2> images_{};  // horizontal, vertical
+  std::array<QPushButton*, 2> buttons_{};
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <QImage>
+#include <QSizeF>
+
+class QPainter;
+
+// Paints a picture onto a printed page of `page` device pixels (the
+// painter's origin at the page's physical corner): scaled to fit, then to
+// the fraction of it (0.7 for plots, 0.8 for the polar map), 10 % in from
+// the top left corner, over a white background.
+void PaintPrintedPicture(QPainter& painter, QSizeF page, const QImage& picture, double fraction);
