@@ -21,7 +21,7 @@ std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4)
 bool DrawnAsStandIn(int typeId) {
   return typeId == CT_DRIVER || (typeId >= CT_GS && typeId <= CT_XTA_XO) ||
          (typeId >= CT_TSDRIVER && typeId <= CT_HORN) || typeId == CT_KLIPPEL ||
-         typeId == CT_BAFFLE || typeId == CT_NAIM_BIQUAD;
+         typeId == CT_NAIM_BIQUAD;
 }
 
 CanvasRect BoxAround(int x, int y, int lo, int hi) { return {x + lo, y + lo, x + hi, y + hi}; }

@@ -13,6 +13,7 @@
 #include "note.h"
 #include "trafo.h"
 #include "loudspeaker/abr_component.h"
+#include "loudspeaker/baffle_component.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/radiation_component.h"
@@ -54,6 +55,7 @@ TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner) {
     case CT_BOX: return new TBoxComponent(owner);
     case CT_PORT: return new TPortComponent(owner);
     case CT_ABR: return new TABRComponent(owner);
+    case CT_BAFFLE: return new TBaffleComponent(owner);
     default:
       return nullptr;
   }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "gen_settings.h"
 #include "key_value.h"
+#include "loudspeaker/data.h"
 #include "pen.h"
 #include "program_values.h"
 #include "settings_block.h"
@@ -44,10 +46,12 @@ RefSettings::RefSettings() : display(kMaxFreqPoints, 0.0) {
 void RefSettings::Apply() {
   // Without a measured curve the display keeps its last levels.
   if (!data) return;
+  ReferenceDisplay(data->mag.data(), offset, GetFreqPointCount(), GetFreqStep(), display.data());
 }
 
 void RefSettings::Refresh() {
   if (!data) return;
+  data->LoadFromFile(fileName);
   Apply();
 }
 
@@ -81,11 +85,13 @@ void PowerSettings::SetFlatWeights() {
 
 void PowerSettings::Normalize() {
   // Without a measured curve (or after a failed load) the weights stay.
-  if (!data) return;
+  if (!data || !data->valid || !owner) return;
+  PsdWeights(data->mag.data(), owner->f.data(), GetFreqPointCount(), GetFreqStep(), psd.data());
 }
 
 void PowerSettings::Refresh() {
   if (!data) return;
+  data->LoadFromFile(fileName);
   Normalize();
 }
 

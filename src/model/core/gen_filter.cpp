@@ -6,6 +6,7 @@
 #include "app_context.h"
 #include "component_base.h"
 #include "gen_settings.h"
+#include "loudspeaker/design_data_context.h"
 #include "helpers.h"
 #include "netlist.h"
 #include "program_values.h"
@@ -60,6 +61,8 @@ TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
     ownSettings_ = std::make_unique<TGenSettings>(&ctx);
     settings = ownSettings_.get();
   }
+  dataContext_ = std::make_unique<DesignDataContext>(*this);
+  if (ownSettings_) CreateSettingsCurves(*this);
   components.Rebuild();
 
   zMag.fill(1.0);

@@ -15,6 +15,7 @@
 
 class AppContext;
 class Canvas;
+class DataContext;
 class TAdmittanceMatrices;
 class TCompNode;
 class TComponentBase;
@@ -43,6 +44,9 @@ class TGenFilter {
 
   AppContext& context() const { return owner; }
   TGenSettings& Settings() const { return *settings; }
+  // The grid, project directory and missing-file sink its measured curves
+  // load through.
+  DataContext& dataContext() const { return *dataContext_; }
 
   // Reads one document block whose header line the caller has consumed.
   // False when the user declined to open a block of a newer release: the
@@ -167,5 +171,6 @@ class TGenFilter {
                  const char* title);
 
   std::unique_ptr<TGenSettings> ownSettings_;
+  std::unique_ptr<DataContext> dataContext_;
   SimulationLists simLists_;
 };

@@ -3,12 +3,16 @@
 
 #include "complex.h"
 
+class DataContext;
+
 // The measured impedance curve of an impedance-from-file part, on the
-// design's frequency grid. The measured-curve class will implement it; until
-// then the part holds a flat curve, and tests hand it fakes.
+// design's frequency grid. The part holds a measured curve
+// (loudspeaker/data_impedance_curve.h); tests hand it fakes.
 class ImpedanceCurveSource {
  public:
   virtual ~ImpedanceCurveSource() = default;
+  // The grid and project directory later loads use.
+  virtual void SetDataContext(DataContext*) {}
   // Reads the curve from a file onto the current grid. False when the file
   // cannot be read; the curve is then flat at 1 + 0j ohm. Reporting the
   // missing file is the caller's job.
@@ -19,8 +23,7 @@ class ImpedanceCurveSource {
   virtual TComplex At(int freqIndex) const = 0;
 };
 
-// Stands in for the measured curve: 1 + 0j ohm at every point, and every file
-// counts as read, so no missing-file entry arises.
+// A curve that is 1 + 0j ohm at every point and reads every file.
 class FlatImpedanceCurve : public ImpedanceCurveSource {
  public:
   bool LoadFromFile(const std::string&) override { return true; }

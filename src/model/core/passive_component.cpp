@@ -148,6 +148,7 @@ void TPassiveComponent::LoadCurve() {
     file->data->SetFlat();
     return;
   }
+  if (owner) file->data->SetDataContext(&owner->dataContext());
   if (!file->data->LoadFromFile(file->fName) && owner) context().addMissingFile(file->fName);
 }
 

@@ -11,6 +11,7 @@
 #include "complex.h"
 #include "component_base.h"
 #include "impedance_curve.h"
+#include "loudspeaker/data_impedance_curve.h"
 
 // The six two-pin circuit elements told apart by their type id: switch (5),
 // wire (20), resistor (21), inductor (22), capacitor (23) and impedance read
@@ -24,7 +25,7 @@ class TPassiveComponent : public TComponentBase {
   struct TImpedanceFile {
     double scale = 1.0;   // factor on the file's impedance
     std::string fName;    // absolute in memory, relative in the project file
-    std::unique_ptr<ImpedanceCurveSource> data = std::make_unique<FlatImpedanceCurve>();
+    std::unique_ptr<ImpedanceCurveSource> data = std::make_unique<DataImpedanceCurve>();
   };
 
   // The value record. All kinds share it; a kind leaves the fields it does

@@ -112,12 +112,13 @@ TEST_F(PassivePartsFile, UnreadableCurveIsReportedMissing) {
   z->Load(in);
   EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{"/data/gone.zma"});
 
-  // Until measured curves exist, every file reads as flat 1 + 0j.
+  // The measured curve itself: a missing file leaves it flat at 1 + 0j and
+  // is reported once, by the part.
   TPassiveComponent* flat = Add(CT_COMPLEXZ);
   std::istringstream again(" {\n  {\n   fileName=\n/data/gone.zma\n   <##++--ENDOFSTRING--++##> \n  }\n }\n");
   flat->Load(again);
   EXPECT_EQ(flat->FileImpedance(0), TComplex(1, 0));
-  EXPECT_EQ(ctx.missingFiles.size(), 1u);
+  EXPECT_EQ(ctx.missingFiles.size(), 2u);
 }
 
 TEST_F(PassivePartsFile, WrittenReadAndWrittenAgainIsTheSame) {

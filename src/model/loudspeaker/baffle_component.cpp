@@ -1,0 +1,135 @@
+#include "baffle_component.h"
+
+#include <cmath>
+
+#include "core/active_shared.h"
+#include "core/gen_filter.h"
+#include "core/key_value.h"
+#include "core/settings_block.h"
+#include "core/text_format.h"
+
+namespace {
+
+constexpr double kMinSize = 0.001;
+
+std::string Fmt1(double v) { return FmtFixed(v, 1).str(); }
+std::string Fmt2(double v) { return FmtFixed(v, 2).str(); }
+// "%2.0f": whole degrees, at least two characters wide.
+std::string Degrees(double v) {
+  std::string text = FmtFixed(v, 0).str();
+  return text.size() < 2 ? " " + text : text;
+}
+
+// A value no dialog could have produced takes its default; the sizes stay
+// above 1 mm so that the card and the source clamp never divide by zero.
+void Repair(BaffleParams& p) {
+  const BaffleParams d;
+  double* values[] = {&p.W, &p.H, &p.D, &p.xo, &p.yo, &p.posX, &p.posY, &p.posZ,
+                      &p.obsY, &p.obsPhiX, &p.nearBoundaryFc, &p.reflCoeff};
+  const double defaults[] = {d.W, d.H, d.D, d.xo, d.yo, d.posX, d.posY, d.posZ,
+                             d.obsY, d.obsPhiX, d.nearBoundaryFc, d.reflCoeff};
+  for (std::size_t k = 0; k < std::size(values); ++k)
+    if (!std::isfinite(*values[k])) *values[k] = defaults[k];
+  for (double* size : {&p.W, &p.H, &p.D})
+    if (*size < kMinSize) *size = kMinSize;
+}
+
+}  // namespace
+
+TBaffleComponent::TBaffleComponent(TGenFilter* design, int scale)
+    : TComponentBase(CT_BAFFLE, 0, scale, design) {
+  labelCount = 2;
+  pt[9] = {-5, -18};
+  pt[10] = {-5, 10};
+  rot = 0;
+  nickName = "Baffle/Near-boundary " + FmtInt(num).str();
+  UpdateGeometry();
+}
+
+void TBaffleComponent::UpdateGeometry() {
+  TComponentBase::UpdateGeometry();
+  // The card is the baffle's body: clicks land anywhere on it.
+  const int g = gridScale;
+  bounds = {pt[0].x * g, pt[0].y * g, static_cast<int>((pt[0].x + CardWidth()) * g),
+            (pt[0].y + 50) * g};
+}
+
+double TBaffleComponent::CardWidth() const { return 45 + 0.45 * 50 * W / H; }
+
+bool TBaffleComponent::OpenDialog(AppContext::EditAction action, int x, int y) {
+  if (!owner || page != owner->page || !PtInBounds(x, y)) return false;
+  // The dialog opens at the card's top-left corner; headless nothing opens,
+  // and the click still was the baffle's.
+  context().closeActiveComponentDialog();
+  context().openComponentEditor(*this, action, bounds.left, bounds.top);
+  return true;
+}
+
+bool TBaffleComponent::Click(int x, int y) { return OpenDialog(AppContext::EditAction::Click, x, y); }
+
+bool TBaffleComponent::Edit(int x, int y) { return OpenDialog(AppContext::EditAction::Edit, x, y); }
+
+std::vector<std::string> TBaffleComponent::Describe() {
+  std::vector<std::string> lines;
+  if (!enableDiffract && !enableNearBoundary) return lines;
+  lines.push_back(nickName);
+  if (enableDiffract) {
+    lines.push_back(" Diffraction simulation");
+    lines.push_back("  Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) + ", D = " +
+                    Fmt1(D * 1000) + " [mm]");
+    lines.push_back("  Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]");
+  }
+  if (enableNearBoundary) {
+    lines.push_back(" Near boundary simulation");
+    lines.push_back("  Baffle pos X = " + Fmt2(posX) + ", Y = " + Fmt2(posY) + ", Z = " + Fmt2(posZ) +
+                    " [m]");
+    lines.push_back("  Obs. point Y = " + Fmt2(obsY) + "m, horiz angle = " + Degrees(obsPhiX) +
+                    "deg");
+    lines.push_back("  LP cutoff  " + Fmt1(nearBoundaryFc * 0.001) + "kHz");
+    lines.push_back("  Refl coeff " + Fmt2(reflCoeff));
+  }
+  return lines;
+}
+
+void TBaffleComponent::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  WriteKeyString(out, "   nickName", nickName, "   ");
+  WriteKeyE9(out, "   W", W);
+  WriteKeyE9(out, "   H", H);
+  WriteKeyE9(out, "   D", D);
+  WriteKeyE9(out, "   xo", xo);
+  WriteKeyE9(out, "   yo", yo);
+  WriteKeyE9(out, "   posX", posX);
+  WriteKeyE9(out, "   posY", posY);
+  WriteKeyE9(out, "   posZ", posZ);
+  WriteKeyE9(out, "   obsY", obsY);
+  WriteKeyE9(out, "   obsPhiX", obsPhiX);
+  WriteKeyE9(out, "   nearBoundaryFc", nearBoundaryFc);
+  WriteKeyInt(out, "   enableNearBoundary", enableNearBoundary);
+  WriteKeyInt(out, "   enableDiffract", enableDiffract);
+  WriteKeyE9(out, "   reflCoeff", reflCoeff);
+  out << "  }\n }\n";
+}
+
+void TBaffleComponent::Load(std::istream& in) {
+  if (!LoadHeader(in)) return;
+  ReadSectionKeys(in, [&](std::string& line) {
+    std::string name;
+    if (ReadKeyString(line, in, "nickName", name)) {
+      SetNickName(name);
+      return;
+    }
+    // Longer keys first: a key matches as a prefix of the line.
+    ReadKeyBool(line, "enableNearBoundary", enableNearBoundary) ||
+        ReadKeyBool(line, "enableDiffract", enableDiffract) ||
+        ReadKeyDouble(line, "nearBoundaryFc", nearBoundaryFc) ||
+        ReadKeyDouble(line, "reflCoeff", reflCoeff) || ReadKeyDouble(line, "obsPhiX", obsPhiX) ||
+        ReadKeyDouble(line, "obsY", obsY) || ReadKeyDouble(line, "posX", posX) ||
+        ReadKeyDouble(line, "posY", posY) || ReadKeyDouble(line, "posZ", posZ) ||
+        ReadKeyDouble(line, "xo", xo) || ReadKeyDouble(line, "yo", yo) ||
+        ReadKeyDouble(line, "W", W) || ReadKeyDouble(line, "H", H) || ReadKeyDouble(line, "D", D);
+  });
+  Repair(*this);
+  UpdateGeometry();
+}

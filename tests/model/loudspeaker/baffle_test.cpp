@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "core/fft.h"
+#include "core/gen_filter.h"
+#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/diffraction.h"
+#include "recording_canvas.h"
+#include "recording_context.h"
+
+namespace {
+
+struct baffle_component : ::testing::Test {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+};
+
+TEST_F(baffle_component, DescribeLines) {
+  TBaffleComponent b(&design);
+  b.SetNickName("Baffle/Near-boundary 1");
+  EXPECT_EQ(b.Describe(), (std::vector<std::string>{
+                              "Baffle/Near-boundary 1", " Diffraction simulation",
+                              "  Dim.       H = 1000.0, W = 500.0, D = 300.0 [mm]",
+                              "  Origin.    X = 250.0, Y = 400.0 [mm]"}));
+  b.enableNearBoundary = true;
+  const std::vector<std::string> lines = b.Describe();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[4], " Near boundary simulation");
+  EXPECT_EQ(lines[5], "  Baffle pos X = 1.50, Y = 0.50, Z = 1.00 [m]");
+  EXPECT_EQ(lines[6], "  Obs. point Y = 1.00m, horiz angle = 30deg");
+  EXPECT_EQ(lines[7], "  LP cutoff  1.0kHz");
+  EXPECT_EQ(lines[8], "  Refl coeff 0.80");
+  b.enableNearBoundary = b.enableDiffract = false;
+  EXPECT_TRUE(b.Describe().empty());
+}
+
+TEST_F(baffle_component, FileRoundTripAndRepairs) {
+  TBaffleComponent b(&design);
+  b.W = 0.37;
+  b.enableNearBoundary = true;
+  b.reflCoeff = 0.6;
+  std::ostringstream first;
+  b.Save(first);
+  TBaffleComponent back(&design);
+  std::istringstream in(first.str().substr(first.str().find('\n') + 1));
+  back.Load(in);
+  std::ostringstream second;
+  back.Save(second);
+  EXPECT_EQ(second.str(), first.str());
+
+  struct Case { const char* keys; double BaffleParams::*field; double expect; } cases[] = {
+      {"   W=1.0\n", &BaffleParams::reflCoeff, 0.8},
+      {"   H=0\n", &BaffleParams::H, 0.001},
+      {"   W=0\n", &BaffleParams::W, 0.001},
+      {"   H=nan\n", &BaffleParams::H, 1.0},
+      {"   D=-5\n", &BaffleParams::D, 0.001}};
+  for (const Case& c : cases) {
+    TBaffleComponent z(&design);
+    std::istringstream block(std::string(" {\n  {\n") + c.keys + "  }\n }\n");
+    z.Load(block);
+    EXPECT_EQ(z.*(c.field), c.expect) << c.keys;
+    RecordingCanvas canvas;
+    z.Draw(canvas, false);
+    EXPECT_GT(z.bounds.right, z.bounds.left) << c.keys;
+  }
+}
+
+TEST_F(baffle_component, CardWidthFollowsTheAspect) {
+  struct Case { double w, h; int pixels; } cases[] = {{0.3, 0.3, 405}, {0.6, 0.3, 540}, {0.5, 1.0, 337}};
+  for (const Case& c : cases) {
+    TBaffleComponent b(&design);
+    b.W = c.w;
+    b.H = c.h;
+    RecordingCanvas canvas;
+    b.Draw(canvas, false);
+    EXPECT_EQ(b.bounds.right - b.bounds.left, c.pixels);
+    EXPECT_EQ(b.bounds.bottom - b.bounds.top, 300);
+  }
+}
+
+TEST(baffle_engine, WithoutADesignDiffractsAlike) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  TBaffleComponent inDesign(&design);
+  TBaffleComponent alone(nullptr);
+  std::vector<double> f(1000);
+  for (int i = 0; i < 1000; ++i) f[i] = 20 * std::pow(1000.0, i / 999.0);
+  static TFFT fft;
+  std::vector<TComplex> a(1000), b(1000);
+  TDiffraction engine;
+  TDiffraction::TState c1, c2;
+  engine.Compute(c1, {f.data(), 1000}, fft, a.data(), 0.05, 0, 0, 0, 10, 0.2, 0, inDesign.Params());
+  engine.Compute(c2, {f.data(), 1000}, fft, b.data(), 0.05, 0, 0, 0, 10, 0.2, 0, alone.Params());
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
