@@ -240,6 +240,7 @@ TEST_F(GraphWindowTest, LegendDraggedInTheDetachedWindowMovesOnTheMainPage) {
   SendMouse(view, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
   SendMouse(view, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
   const TRectD after = design->legend[GP_IMPEDANCE];
+  window->grab().save(QString::fromStdString(TestOutputPath("graph_window", "detached_impedance.png")));
   EXPECT_NEAR(after.x1 - before.x1, 60.0 / view.width(), 2.0 / view.width());
   EXPECT_NEAR(after.y1 - before.y1, 40.0 / view.height(), 2.0 / view.height());
   graph->SetActivePage(GP_IMPEDANCE);
