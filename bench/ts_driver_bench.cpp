@@ -1,0 +1,44 @@
+// The T/S driver's per-frequency preparation, with every optional model on
+// (semi-inductance, eddy-current branch, four-parameter creep): ns per grid
+// point is the time over range(0).
+#include <benchmark/benchmark.h>
+
+#include "core/component_array.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include <filesystem>
+
+#include "core/app_paths.h"
+#include "core/headless_context.h"
+#include "core/prompter.h"
+#include "core/program_values.h"
+#include "loudspeaker/ts_driver_component.h"
+
+namespace {
+
+void BM_TSDriverCompute(benchmark::State& state) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "quenor_ts_bench").string();
+  std::filesystem::create_directories(dir);
+  StreamPrompter prompter;
+  HeadlessContext context(AppPaths(dir, dir, dir), prompter);
+  TGenFilter design(context, false);
+  design.Settings().activeRange->nPoint = static_cast<int>(state.range(0));
+  design.Settings().BuildFrequencyGrid();
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+  design.components.Append(driver);
+  TTSSpeaker& u = driver->unit();
+  u.P(TTSSpeaker::kKe).val = 0.005;
+  u.P(TTSSpeaker::kLe).val = 0.0003;
+  u.P(TTSSpeaker::kReb).val = 3;
+  u.P(TTSSpeaker::kLeb).val = 0.0002;
+  u.creepModel = 4;
+  const TComplex* s = design.Settings().s.data();
+  for (auto _ : state) {
+    driver->Compute(s);
+    benchmark::DoNotOptimize(driver->Zm.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TSDriverCompute)->Arg(1000);
+
+}  // namespace
