@@ -80,6 +80,38 @@ TEST_F(baffle_component, CardWidthFollowsTheAspect) {
   }
 }
 
+// A component that places one unit of radius 0.1 m on baffle 1.
+class OneUnitUser : public TComponentBase, public BaffleUser {
+ public:
+  explicit OneUnitUser(TGenFilter* d) : TComponentBase(CT_USERNOTE, 0, 6, d) {}
+  void BaffleUnits(int baffleNum, std::vector<BaffleUnit>& out) override {
+    if (baffleNum == 1) out.push_back({dX, 0, 0, 0, 0, 0.1, false});
+  }
+  double dX = 0;
+};
+
+TEST_F(baffle_component, UnitLeavingTheFrontFaceIsRed) {
+  auto* b = new TBaffleComponent(&design);
+  b->num = 1;
+  b->W = b->H = 0.3;
+  b->xo = b->yo = 0.15;
+  auto* user = new OneUnitUser(&design);
+  design.components.Append(b);
+  design.components.Append(user);
+  design.components.Rebuild();
+  for (double dX : {0.2, 0.0}) {
+    user->dX = dX;
+    RecordingCanvas canvas;
+    b->Draw(canvas, false);
+    std::vector<int> colours;
+    for (const RecordingCanvas::Call& c : canvas.calls)
+      if (c.op == "ellipse" && (c.pen.color == COLOR_RED || c.pen.color == COLOR_BLACK) &&
+          c.args.size() == 4 && c.args[2] - c.args[0] > 6)
+        colours.push_back(c.pen.color);
+    EXPECT_EQ(colours, std::vector<int>{dX > 0 ? COLOR_RED : COLOR_BLACK}) << dX;
+  }
+}
+
 TEST(baffle_engine, WithoutADesignDiffractsAlike) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
