@@ -106,8 +106,13 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     err << "error: cannot read a design from " << options.file << '\n';
     return kSimDumpFailed;
   }
-  for (const std::string& missing : context.missingFiles)
-    err << "warning: data file not found: " << missing << '\n';
+  // A curve read twice while opening (block, then grid) is named once.
+  std::vector<std::string> named;
+  for (const std::string& missing : context.missingFiles) {
+    if (std::find(named.begin(), named.end(), missing) != named.end()) continue;
+    named.push_back(missing);
+    err << "missing file: " << missing << '\n';
+  }
 
   // Positions count from 1 in file order; the selection keeps them.
   std::vector<int> selected;
