@@ -33,7 +33,7 @@ class CountingPart : public TComponentBase {
   const TComplex* grid = nullptr;
 };
 
-struct ParameterFixture : testing::Test {
+struct parameter_dialog : testing::Test {
   RecordingContext context;
   TGenFilter design{context, false};
   CountingPart part{&design};
@@ -50,7 +50,7 @@ void Type(TEditNum& edit, const char* text) {
   QTest::keyClick(&edit, Qt::Key_Return);
 }
 
-TEST_F(ParameterFixture, ANewValueOutsideTheRangeWidensIt) {
+TEST_F(parameter_dialog, ANewValueOutsideTheRangeWidensIt) {
   TComp p = Parameter(2, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
@@ -83,7 +83,7 @@ TEST_F(ParameterFixture, ANewValueOutsideTheRangeWidensIt) {
   EXPECT_EQ(recorder.Received(), kOneRedraw);
 }
 
-TEST_F(ParameterFixture, EditedLimitsAreOnlyStored) {
+TEST_F(parameter_dialog, EditedLimitsAreOnlyStored) {
   TComp p = Parameter(2, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
@@ -97,7 +97,7 @@ TEST_F(ParameterFixture, EditedLimitsAreOnlyStored) {
   EXPECT_TRUE(recorder.Received().empty());
 }
 
-TEST_F(ParameterFixture, EditsAreSetUpByTheStepMode) {
+TEST_F(parameter_dialog, EditsAreSetUpByTheStepMode) {
   struct Case {
     int stepMode;
     double minimum, maximum, step, bigStep;
@@ -129,7 +129,7 @@ TEST_F(ParameterFixture, EditsAreSetUpByTheStepMode) {
   }
 }
 
-TEST_F(ParameterFixture, DecibelLimitsStayFiniteForAZeroMinimum) {
+TEST_F(parameter_dialog, DecibelLimitsStayFiniteForAZeroMinimum) {
   TComp p = Parameter(4, "Gain", 1, 0, 10);
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
   EXPECT_EQ(dialog.valueEdit()->text(), "0.000");  // 20 log10(1)
@@ -141,7 +141,7 @@ TEST_F(ParameterFixture, DecibelLimitsStayFiniteForAZeroMinimum) {
   EXPECT_NEAR(p.val, std::pow(10, 0.3), 1e-12);
 }
 
-TEST_F(ParameterFixture, SmallVoltagesShowInTheSmallFormat) {
+TEST_F(parameter_dialog, SmallVoltagesShowInTheSmallFormat) {
   TComp v = Parameter(5, "V", 0.0004, 0, 1);
   v.minVal = 0.0001;
   ParameterDialog small(nullptr, QPoint(10, 10), v, &recorder);
@@ -154,7 +154,7 @@ TEST_F(ParameterFixture, SmallVoltagesShowInTheSmallFormat) {
   EXPECT_EQ(usual.valueEdit()->text(), "0.000");
 }
 
-TEST_F(ParameterFixture, ScaleAndUnitApplyToAllThree) {
+TEST_F(parameter_dialog, ScaleAndUnitApplyToAllThree) {
   TComp p(&part, 2, "Vb", 0.05, 0.01, 0.2, "%1.1f", "%1.3e", "litre", 1000.0);
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
   EXPECT_EQ(dialog.valueEdit()->text(), "50.0");
@@ -165,7 +165,7 @@ TEST_F(ParameterFixture, ScaleAndUnitApplyToAllThree) {
   EXPECT_EQ(units, 3);
 }
 
-TEST_F(ParameterFixture, CallersMayNarrowTheLimits) {
+TEST_F(parameter_dialog, CallersMayNarrowTheLimits) {
   TComp p = Parameter(2, "Gain", 5, 0, 100);
   ParameterDialog* dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
   dialog->setLimits(1e-10, 1e10);
@@ -178,7 +178,7 @@ TEST_F(ParameterFixture, CallersMayNarrowTheLimits) {
   delete dialog;
 }
 
-TEST_F(ParameterFixture, DeactivationCommitsTypedValuesAndCloses) {
+TEST_F(parameter_dialog, DeactivationCommitsTypedValuesAndCloses) {
   TComp p = Parameter(2, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
@@ -198,7 +198,7 @@ TEST_F(ParameterFixture, DeactivationCommitsTypedValuesAndCloses) {
   EXPECT_TRUE(dialog.isNull());
 }
 
-TEST_F(ParameterFixture, WindowAsTheUserSeesIt) {
+TEST_F(parameter_dialog, WindowAsTheUserSeesIt) {
   TComp p(&part, 2, "Fs", 42.5, 10, 200, "%1.1f", "%1.3e", "Hz", 1.0);
   p.minVal = 20;
   p.maxVal = 80;
