@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/component_base.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,3 +38,10 @@ RecordingContext::RecordingContext()
 
 RecordingContext::RecordingContext(AppPaths paths)
     : HeadlessContext(std::move(paths), scriptedPrompter) {}
+
+// Recorded only: like the headless context, no editor exists to open.
+bool RecordingContext::openComponentEditor(TComponentBase& component, EditAction action, int x,
+                                           int y) {
+  editorRequests.push_back({&component, action, x, y, component.bounds});
+  return false;
+}

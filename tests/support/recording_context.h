@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/headless_context.h"
 #include "scripted_prompter.h"
 
@@ -22,7 +23,22 @@ class RecordingContext : private ScriptedPrompterHolder, public HeadlessContext 
   void rebindSettingsDialog() override { hooks.push_back("rebindSettings"); }
   void designBecameCurrent(TGenFilter&) override { hooks.push_back("becameCurrent"); }
 
+  // The UI requests of simulate-mode clicks, with the part's bounds then.
+  struct EditorRequest {
+    TComponentBase* component;
+    EditAction action;
+    int x, y;
+    GridRect bounds;
+  };
+  bool openComponentEditor(TComponentBase& component, EditAction action, int x, int y) override;
+  void componentAboutToBeDestroyed(TComponentBase& component) override {
+    destroyed.push_back(&component);
+  }
+
   ScriptedPrompter& script() { return scriptedPrompter; }
+
+  std::vector<EditorRequest> editorRequests;
+  std::vector<TComponentBase*> destroyed;
 
   std::vector<int> posted;
   std::vector<std::string> hooks;

@@ -2,20 +2,21 @@
 
 #include <QCoreApplication>
 
-#include "component_editor_registry.h"
+#include "component_ui_registry.h"
 #include "core/fft.h"
 #include "core/pool.h"
 #include "update_event.h"
 
 GuiContext::GuiContext(AppPaths paths, Prompter& prompter, QObject* updateReceiver,
-                       QWidget* dialogOwner, const ComponentEditorRegistry* editors)
+                       QWidget* dialogOwner)
     : paths_(std::move(paths)),
       prompter_(prompter),
       updateReceiver_(updateReceiver),
       dialogOwner_(dialogOwner),
-      editors_(editors ? *editors : ComponentEditors()),
       fft_(std::make_unique<TFFT>()),
-      pool_(std::make_unique<TDPoZeFiltList>(&prompter)) {}
+      pool_(std::make_unique<TDPoZeFiltList>(&prompter)) {
+  if (dialogOwner) ComponentUi().setDefaultOwner(dialogOwner);
+}
 
 // The pool goes first: filters it owns may still hold its buffers.
 GuiContext::~GuiContext() {
@@ -28,15 +29,35 @@ void GuiContext::postUpdate(int code) {
 }
 
 bool GuiContext::openComponentEditor(TComponentBase& component, EditAction action, int x, int y) {
-  return editors_.open(component, action, x, y, dialogOwner_);
+  return ComponentUi().open(component, action, x, y);
 }
 
-void GuiContext::closeActiveComponentDialog() {
-  QPointer<QWidget> dialog = activeDialog_;
-  activeDialog_.clear();
-  if (dialog) dialog->close();
+bool GuiContext::openComponentValueEditor(TComponentBase& component, int screenX, int screenY,
+                                          void* ownerWindow) {
+  return ComponentUi().openValueEditor(component, QPoint(screenX, screenY),
+                                       static_cast<QWidget*>(ownerWindow));
 }
 
-void GuiContext::clearActiveComponentDialog(QWidget* dialog) {
-  if (activeDialog_ == dialog) activeDialog_.clear();
+// The model holds windows as opaque handles; here they are QObjects again.
+bool GuiContext::openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
+                                          double bigStep, int mode, void* notifyTarget,
+                                          void* ownerWindow) {
+  return ComponentUi().openParameterEditor(
+             param, QPoint(screenX, screenY), step, bigStep,
+             mode == 1 ? EMode::Multiplicative : EMode::Additive,
+             static_cast<QObject*>(notifyTarget), static_cast<QWidget*>(ownerWindow)) != nullptr;
 }
+
+void GuiContext::closeActiveComponentDialog() { ComponentUi().closeActive(); }
+
+bool GuiContext::hasActiveComponentDialog() const { return ComponentUi().active() != nullptr; }
+
+void GuiContext::componentAboutToBeDestroyed(TComponentBase& component) {
+  ComponentUi().componentAboutToBeDestroyed(component);
+}
+
+void GuiContext::setActiveComponentDialog(QWidget* dialog) { ComponentUi().setActive(dialog); }
+
+void GuiContext::clearActiveComponentDialog(QWidget* dialog) { ComponentUi().clearIfActive(dialog); }
+
+QWidget* GuiContext::activeComponentDialog() const { return ComponentUi().active(); }

@@ -7,18 +7,15 @@
 #include "core/app_context.h"
 #include "core/app_paths.h"
 
-class ComponentEditorRegistry;
-
 // The running program as the model sees it: owns the FFT cache (made first)
 // and the array pool, posts update codes to the main window as UpdateEvents
-// and keeps track of the one open component dialog.
+// and routes the UI hooks to the component UI registry, which keeps the one
+// open component dialog.
 class GuiContext : public AppContext {
  public:
   // updateReceiver gets the posted update codes; dialogOwner owns the
-  // component dialogs (both are the main window in the program). The
-  // registry defaults to the program-wide one.
-  GuiContext(AppPaths paths, Prompter& prompter, QObject* updateReceiver, QWidget* dialogOwner,
-             const ComponentEditorRegistry* editors = nullptr);
+  // component dialogs (both are the main window in the program).
+  GuiContext(AppPaths paths, Prompter& prompter, QObject* updateReceiver, QWidget* dialogOwner);
   ~GuiContext() override;
   GuiContext(const GuiContext&) = delete;
   GuiContext& operator=(const GuiContext&) = delete;
@@ -32,22 +29,26 @@ class GuiContext : public AppContext {
   void postUpdate(int code) override;
 
   bool openComponentEditor(TComponentBase& component, EditAction action, int x, int y) override;
+  bool openComponentValueEditor(TComponentBase& component, int screenX, int screenY,
+                                void* ownerWindow) override;
+  bool openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
+                                double bigStep, int mode, void* notifyTarget,
+                                void* ownerWindow) override;
   void closeActiveComponentDialog() override;
-  bool hasActiveComponentDialog() const override { return !activeDialog_.isNull(); }
+  bool hasActiveComponentDialog() const override;
+  void componentAboutToBeDestroyed(TComponentBase& component) override;
 
   // Set by a dialog when it opens; a dialog that closes clears it only when
   // it is still the one named (another may have taken its place).
-  void setActiveComponentDialog(QWidget* dialog) { activeDialog_ = dialog; }
+  void setActiveComponentDialog(QWidget* dialog);
   void clearActiveComponentDialog(QWidget* dialog);
-  QWidget* activeComponentDialog() const { return activeDialog_; }
+  QWidget* activeComponentDialog() const;
 
  private:
   AppPaths paths_;
   Prompter& prompter_;
   QPointer<QObject> updateReceiver_;
   QPointer<QWidget> dialogOwner_;
-  const ComponentEditorRegistry& editors_;
   std::unique_ptr<TFFT> fft_;
   std::unique_ptr<TDPoZeFiltList> pool_;
-  QPointer<QWidget> activeDialog_;
 };

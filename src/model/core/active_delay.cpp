@@ -51,11 +51,18 @@ void TDelayComponent::Rotate() {
 }
 
 bool TDelayComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TDelayComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
+}
+
+bool TDelayComponent::EditValue(int row, int x, int y, bool header) {
+  // The grid has no delay row while the design's sample rate rules.
+  if (!owner || values[0].useGlobalFs) return false;
+  context().openComponentValueEditor(*this, x, y, nullptr);
+  return true;
 }
 
 double TDelayComponent::EffectiveDelay() const {

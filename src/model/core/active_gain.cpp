@@ -64,11 +64,17 @@ void TGainComponent::Rotate() {
 // A left click edits Re in place at the mouse (the dialog when Im is in
 // use, also at the mouse); a right click opens the dialog at the symbol.
 bool TGainComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, {x, y});
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TGainComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
+}
+
+bool TGainComponent::EditValue(int row, int x, int y, bool header) {
+  if (!owner) return false;
+  context().openComponentValueEditor(*this, x, y, nullptr);
+  return true;
 }
 
 void TGainComponent::PostSolve(const TComplex* result, int freqIndex) {

@@ -27,6 +27,8 @@ class TGainComponent : public TActiveComponent {
   void Rotate() override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
+  // The grid's in-place value editor at a screen point.
+  bool EditValue(int row, int x, int y, bool header) override;
   std::vector<std::string> Describe() override;
   void Save(std::ostream& out) override;
   void PostSolve(const TComplex* result, int freqIndex) override;

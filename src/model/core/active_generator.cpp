@@ -36,11 +36,11 @@ std::string TGeneratorComponent::VoltageText() const { return FmtFixed(SourceVol
 // A left click edits val in place at the mouse; a right click opens the
 // generator dialog at the symbol.
 bool TGeneratorComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, {x, y});
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TGeneratorComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
 }
 
 void TGeneratorComponent::PostSolve(const TComplex* result, int freqIndex) {

@@ -23,11 +23,11 @@ void TOPComponent::UpdateGeometry() {
 }
 
 bool TOPComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TOPComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
 }
 
 void TOPComponent::PostSolve(const TComplex* result, int freqIndex) {

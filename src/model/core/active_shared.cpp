@@ -2,11 +2,12 @@
 
 #include "gen_filter.h"
 
-bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, int y, GridPoint at) {
+bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, int y) {
   if (!part.owner || part.page != part.owner->page || !part.PtInBounds(x, y)) return false;
   AppContext& app = part.context();
   app.closeActiveComponentDialog();
-  app.openComponentEditor(part, action, at.x, at.y);
+  // The UI places its window at the mouse or at the bounds, by kind.
+  app.openComponentEditor(part, action, x, y);
   return true;
 }
 

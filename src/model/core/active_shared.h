@@ -22,9 +22,9 @@ void ReadSectionKeys(std::istream& in, Offer offer) {
 
 // A simulate-mode click or right click: only on the design's current page
 // and inside the part's bounds. The open component dialog is closed first,
-// then the part's editor opens at the pixel point `at`. True when the click
+// then the part's editor opens (the UI places it by kind). True when the click
 // was the part's, whether or not an editor exists (headless none does).
-bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, int y, GridPoint at);
+bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, int y);
 
 // Bounds of the origin ± halfSize grid units, in pixels.
 void SetBoundsAroundOrigin(TComponentBase& part, int halfSize);

@@ -68,6 +68,8 @@ TComponentBase::TComponentBase(int type, int pins, int scale, TGenFilter* design
 
 TComponentBase::~TComponentBase() {
   if (!owner) return;
+  // Windows bound to the part close before its fields go away.
+  context().componentAboutToBeDestroyed(*this);
   if (workArray) context().pool().ReleaseComplexArray(workArray);
   --owner->components.liveCount;
 }

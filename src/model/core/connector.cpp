@@ -19,11 +19,11 @@ void TConnectorComponent::UpdateGeometry() {
 }
 
 bool TConnectorComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TConnectorComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
 }
 
 std::string TConnectorComponent::Caption() const { return "Connector " + FmtInt(num).str(); }

@@ -28,7 +28,7 @@ bool TUserNoteComponent::OpenNoteEditor(AppContext::EditAction action, int x, in
   // The editor writes the text back when it closes; the design counts as
   // changed from the moment it opens.
   owner->modified = true;
-  context().openComponentEditor(*this, action, bounds.left, bounds.top);
+  context().openComponentEditor(*this, action, x, y);
   return true;
 }
 

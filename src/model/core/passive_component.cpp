@@ -333,7 +333,7 @@ bool TPassiveComponent::MouseAction(int x, int y, AppContext::EditAction action)
     return true;
   }
   context().closeActiveComponentDialog();
-  context().openComponentEditor(*this, action, bounds.left, bounds.top);
+  context().openComponentEditor(*this, action, x, y);
   return true;
 }
 
@@ -343,4 +343,12 @@ bool TPassiveComponent::Click(int x, int y) {
 
 bool TPassiveComponent::Edit(int x, int y) {
   return MouseAction(x, y, AppContext::EditAction::Edit);
+}
+
+bool TPassiveComponent::EditValue(int row, int x, int y, bool header) {
+  if (!owner || (typeId != CT_RESISTOR && typeId != CT_INDUCTOR && typeId != CT_CAPACITOR))
+    return false;
+  owner->modified = true;
+  context().openComponentValueEditor(*this, x, y, nullptr);
+  return true;
 }

@@ -71,6 +71,8 @@ class TPassiveComponent : public TComponentBase {
   void Rotate() override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
+  // The grid's in-place value editor at a screen point; marks the design.
+  bool EditValue(int row, int x, int y, bool header) override;
   std::vector<std::string> Describe() override;
   void Save(std::ostream& out) override;
   void Load(std::istream& in) override;

@@ -105,11 +105,11 @@ void TTrafoComponent::UpdateGeometry() {
 }
 
 bool TTrafoComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, {x, y});
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TTrafoComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
 }
 
 std::string TTrafoComponent::RatioText() const { return Ratio(values[0].N1, values[0].N2); }
@@ -170,11 +170,11 @@ void TTrafo3Component::UpdateGeometry() {
 }
 
 bool TTrafo3Component::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y, {x, y});
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
 }
 
 bool TTrafo3Component::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y, BoundsCorner(*this));
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
 }
 
 std::string TTrafo3Component::RatioText() const { return Ratio(values[0].N1, values[0].N2); }

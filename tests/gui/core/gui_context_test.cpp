@@ -7,7 +7,7 @@
 
 #include "core/component_array.h"
 #include "core/component_base.h"
-#include "core/component_editor_registry.h"
+#include "core/component_ui_registry.h"
 #include "core/gen_filter.h"
 #include "core/gui_context.h"
 #include "core/update_event.h"
@@ -93,36 +93,38 @@ TEST(GuiContext, ActiveComponentDialogIsClosedAndForgotten) {
 }
 
 TEST(GuiContext, EditRequestsGoThroughTheRegistry) {
-  ComponentEditorRegistry editors;
+  ComponentUiRegistry& registry = ComponentUi();
+  registry.reset();
   struct Call {
     void* component;
     AppContext::EditAction action;
-    int x, y;
-    QWidget* parent;
+    QPoint click;
+    QWidget* owner;
   };
   std::vector<Call> calls;
-  editors.registerOpener(3, [&calls](TComponentBase& c, AppContext::EditAction a, int x, int y,
-                                     QWidget* parent) {
-    calls.push_back({&c, a, x, y, parent});
-    return true;
+  QWidget opened;
+  registry.registerOpener(3, [&](const ComponentUiRegistry::Request& r) {
+    calls.push_back({&r.component, r.action, r.click, r.owner});
+    return ComponentUiRegistry::Opening{&opened, false};
   });
 
   ScriptedPrompter prompter;
   QWidget owner;
-  GuiContext context(TestPaths(), prompter, nullptr, &owner, &editors);
+  GuiContext context(TestPaths(), prompter, nullptr, &owner);
   RecordingContext model;
   TGenFilter design(model, false);
   std::unique_ptr<TComponentBase> ground(CreateComponent(CT_GND, &design));
-  std::unique_ptr<TComponentBase> resistor(CreateComponent(CT_RESISTOR, &design));
+  std::unique_ptr<TComponentBase> wire(CreateComponent(CT_WIRE, &design));
   EXPECT_TRUE(context.openComponentEditor(*ground, AppContext::EditAction::ShiftEdit, 120, 48));
-  EXPECT_FALSE(context.openComponentEditor(*resistor, AppContext::EditAction::Click, 0, 0));
+  EXPECT_FALSE(context.openComponentEditor(*wire, AppContext::EditAction::Click, 0, 0));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].component, ground.get());
   EXPECT_EQ(calls[0].action, AppContext::EditAction::ShiftEdit);
-  EXPECT_EQ(calls[0].x, 120);
-  EXPECT_EQ(calls[0].y, 48);
-  EXPECT_EQ(calls[0].parent, &owner);
+  EXPECT_EQ(calls[0].click, QPoint(120, 48));  // no schematic registered: pixels as they are
+  EXPECT_EQ(calls[0].owner, &owner);
+  EXPECT_EQ(registry.active(), nullptr);  // untracked
 
-  EXPECT_TRUE(editors.contains(3));
-  EXPECT_FALSE(editors.contains(99));
+  EXPECT_TRUE(registry.contains(3));
+  EXPECT_FALSE(registry.contains(99));
+  registry.registerOpener(3, nullptr);
 }

@@ -1,0 +1,125 @@
+#include "component_ui_registry.h"
+
+#include <QCoreApplication>
+
+#include "core/component_base.h"
+#include "dialogs/circuit_part_uis.h"
+#include "dialogs/component_dialog.h"
+#include "dialogs/tcompdialog.h"
+#include "update_event.h"
+
+void ComponentUiRegistry::registerOpener(int typeId, Opener opener) {
+  openers_[typeId] = std::move(opener);
+}
+
+bool ComponentUiRegistry::contains(int typeId) const {
+  auto it = openers_.find(typeId);
+  return it != openers_.end() && it->second;
+}
+
+void ComponentUiRegistry::setSchematicWidget(QWidget* widget) {
+  QPointer<QWidget> w = widget;
+  mapper_ = [w](QPoint p) { return w ? w->mapToGlobal(p) : p; };
+}
+
+QPoint ComponentUiRegistry::toScreen(int x, int y) const {
+  return mapper_ ? mapper_(QPoint(x, y)) : QPoint(x, y);
+}
+
+bool ComponentUiRegistry::open(TComponentBase& component, AppContext::EditAction action, int x,
+                               int y) {
+  auto it = openers_.find(component.typeId);
+  if (it == openers_.end() || !it->second) return false;
+  const QPoint topLeft = toScreen(component.bounds.left, component.bounds.top);
+  const QPoint bottomRight = toScreen(component.bounds.right, component.bounds.bottom);
+  const Request request{component, action, false, toScreen(x, y), QRect(topLeft, bottomRight),
+                        defaultOwner_};
+  const Opening opening = it->second(request);
+  if (!opening.window) return false;
+  present(opening);
+  return true;
+}
+
+bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint screen,
+                                          QWidget* owner) {
+  auto it = openers_.find(component.typeId);
+  if (it == openers_.end() || !it->second) return false;
+  const Request request{component, AppContext::EditAction::Click, true, screen, QRect(),
+                        owner ? owner : defaultOwner_.data()};
+  Opening opening = it->second(request);
+  if (!opening.window) return false;
+  opening.tracked = false;
+  present(opening);
+  return true;
+}
+
+QWidget* ComponentUiRegistry::openParameterEditor(TComp& param, QPoint screen, double step,
+                                                  double bigStep, EMode mode,
+                                                  QObject* notifyTarget, QWidget* owner) {
+  auto* editor = new TCompDialog(owner ? owner : defaultOwner_.data(), screen, param, step,
+                                 bigStep, mode, notifyTarget);
+  present({editor, false});
+  return editor;
+}
+
+void ComponentUiRegistry::present(const Opening& opening) {
+  QWidget* w = opening.window;
+  if (opening.tracked) {
+    QPointer<QWidget> previous = active_;
+    active_ = w;
+    if (previous && previous != w) previous->close();
+  }
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+void ComponentUiRegistry::setActive(QWidget* w) { active_ = w; }
+
+void ComponentUiRegistry::closeActive() {
+  QPointer<QWidget> w = active_;
+  active_.clear();
+  if (w) w->close();
+}
+
+void ComponentUiRegistry::clearIfActive(QWidget* w) {
+  if (active_ == w) active_.clear();
+}
+
+void ComponentUiRegistry::postToActive(int code) {
+  if (active_) QCoreApplication::postEvent(active_, new UpdateEvent(code));
+}
+
+void ComponentUiRegistry::bind(QWidget* window, TComponentBase* component) {
+  std::erase_if(bound_, [](const auto& b) { return b.first.isNull(); });
+  bound_.emplace_back(window, component);
+}
+
+void ComponentUiRegistry::componentAboutToBeDestroyed(TComponentBase& component) {
+  std::vector<QPointer<QWidget>> closing;
+  std::erase_if(bound_, [&](const auto& b) {
+    if (b.second != &component) return b.first.isNull();
+    if (b.first) closing.push_back(b.first);
+    return true;
+  });
+  for (const QPointer<QWidget>& w : closing) {
+    if (!w) continue;
+    if (auto* dialog = qobject_cast<ComponentDialog*>(w.data())) dialog->detach();
+    w->close();
+  }
+}
+
+void ComponentUiRegistry::reset() {
+  active_.clear();
+  bound_.clear();
+  mapper_ = nullptr;
+}
+
+ComponentUiRegistry& ComponentUi() {
+  static ComponentUiRegistry* registry = [] {
+    auto* r = new ComponentUiRegistry;
+    RegisterCircuitPartUis(*r);
+    return r;
+  }();
+  return *registry;
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "core/app_context.h"
+#include "core/num_field.h"
+
+class TComp;
+class TComponentBase;
+
+// The GUI side of the model's UI hooks: which window opens for which kind of
+// component and request, where it appears, and the one component dialog
+// that may be open at a time (the active component dialog).
+class ComponentUiRegistry {
+ public:
+  // What the model asked for. Click and Edit come from the schematic with a
+  // point in schematic pixels; EditValue from a parameter grid at a screen
+  // point.
+  struct Request {
+    TComponentBase& component;
+    AppContext::EditAction action;
+    bool valueEdit = false;  // the grid's EditValue
+    QPoint click;            // screen: the mouse, or the grid cell
+    QRect bounds;            // screen: the part's bounds (empty for a grid)
+    QWidget* owner = nullptr;
+  };
+  // An opener makes the window, places it and says whether it becomes the
+  // active component dialog (tracked); null when the kind has none.
+  struct Opening {
+    QWidget* window = nullptr;
+    bool tracked = true;
+  };
+  using Opener = std::function<Opening(const Request&)>;
+
+  // Replaces an earlier opener of the same type.
+  void registerOpener(int typeId, Opener opener);
+  bool contains(int typeId) const;
+
+  // Schematic pixels to screen: through the widget the schematic registers
+  // (its top-left is pixel 0,0), or a mapping of its own when it scrolls.
+  void setSchematicWidget(QWidget* widget);
+  void setPixelMapper(std::function<QPoint(QPoint)> mapper) { mapper_ = std::move(mapper); }
+  QPoint toScreen(int x, int y) const;
+  // Owner of the windows opened from the schematic (the main window).
+  void setDefaultOwner(QWidget* owner) { defaultOwner_ = owner; }
+  QWidget* defaultOwner() const { return defaultOwner_; }
+
+  // The hooks. True when a window opened.
+  bool open(TComponentBase& component, AppContext::EditAction action, int x, int y);
+  bool openValueEditor(TComponentBase& component, QPoint screen, QWidget* owner);
+  // The in-place editor of one parameter; notifies notifyTarget with (2, 1)
+  // when set, else posts to the main window. Untracked.
+  QWidget* openParameterEditor(TComp& param, QPoint screen, double step, double bigStep,
+                               EMode mode, QObject* notifyTarget, QWidget* owner);
+
+  // The active component dialog.
+  QWidget* active() const { return active_; }
+  void setActive(QWidget* w);
+  void closeActive();
+  // A closing dialog clears the slot only when it still holds it.
+  void clearIfActive(QWidget* w);
+  // Sends an update code (the optimizer's 0x200) to the active dialog.
+  void postToActive(int code);
+
+  // Windows bound to a component close, uncommitted, before it goes away.
+  void bind(QWidget* window, TComponentBase* component);
+  void componentAboutToBeDestroyed(TComponentBase& component);
+
+  // Shows an opened window; a tracked one becomes the active component
+  // dialog and the one active before closes.
+  void present(const Opening& opening);
+
+  // Forgets the active dialog, bindings and mapping (tests).
+  void reset();
+
+ private:
+
+  std::map<int, Opener> openers_;
+  std::function<QPoint(QPoint)> mapper_;
+  QPointer<QWidget> defaultOwner_;
+  QPointer<QWidget> active_;
+  std::vector<std::pair<QPointer<QWidget>, TComponentBase*>> bound_;
+};
+
+// The program-wide registry; the circuit parts' openers are registered in it
+// on first use.
+ComponentUiRegistry& ComponentUi();

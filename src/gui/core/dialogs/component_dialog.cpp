@@ -1,0 +1,79 @@
+#include "component_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "core/component_base.h"
+#include "core/gen_filter.h"
+#include "core/component_ui_registry.h"
+#include "core/teditnum.h"
+#include "core/ticheckbox.h"
+#include "core/update_event.h"
+
+ComponentDialog::ComponentDialog(QWidget* owner, Qt::WindowFlags flags, TComponentBase* component)
+    : QWidget(owner, flags), component_(component) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (component_) ComponentUi().bind(this, component_);
+}
+
+ComponentDialog::~ComponentDialog() { ComponentUi().clearIfActive(this); }
+
+bool ComponentDialog::IsRefresh(int code) {
+  return code == UPD_DIALOG_SETUP || code == UPD_DIALOG_VALUES;
+}
+
+void ComponentDialog::detach() {
+  detached_ = true;
+  for (TEditNum* e : findChildren<TEditNum*>()) e->unbind();
+  for (TICheckBox* b : findChildren<TICheckBox*>()) {
+    b->setNotifyParent(nullptr, 0, 0, 0);
+    b->setRef(nullptr);
+  }
+}
+
+void ComponentDialog::setUp() {
+  UpdateEvent setup(UPD_DIALOG_SETUP);
+  QCoreApplication::sendEvent(this, &setup);
+}
+
+void ComponentDialog::commitPending() {
+  if (detached_) return;
+  for (TEditNum* e : findChildren<TEditNum*>()) e->DoExit();
+}
+
+void ComponentDialog::markModified() {
+  if (component_ && component_->owner) component_->owner->modified = true;
+}
+
+void ComponentDialog::post(int code) {
+  if (component_ && component_->owner) component_->context().postUpdate(code);
+}
+
+bool ComponentDialog::event(QEvent* e) {
+  if (e->type() == UpdateEvent::EventType()) {
+    auto* u = static_cast<UpdateEvent*>(e);
+    if (!detached_) handle(u->code(), u->param());
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void ComponentDialog::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !detached_)
+    onDeactivate();
+}
+
+void ComponentDialog::closeEvent(QCloseEvent* e) {
+  ComponentUi().clearIfActive(this);
+  QWidget::closeEvent(e);
+}
+
+void ComponentDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <QWidget>
+
+class TComponentBase;
+class ComponentUiRegistry;
+
+// Base of the windows that edit one component live. The bound controls
+// notify it synchronously with an UpdateEvent; every code goes through one
+// handle() path. Set-up (0xffff, sent to itself when built) and the
+// optimizer's 0x200 only show values: they never mark the design, post or
+// write. Every way the window goes away clears the active component dialog
+// when it names this window, and the window is deleted.
+class ComponentDialog : public QWidget {
+  Q_OBJECT
+ public:
+  ComponentDialog(QWidget* owner, Qt::WindowFlags flags, TComponentBase* component);
+  ~ComponentDialog() override;
+
+  TComponentBase* component() const { return component_; }
+  // The component is going away: unbind every control and ignore every
+  // later message, so closing commits nothing into it.
+  void detach();
+  bool detached() const { return detached_; }
+
+  static bool IsRefresh(int code);
+
+ protected:
+  // Sends the set-up code to itself; the last step of every constructor.
+  void setUp();
+  virtual void handle(int code, long param) = 0;
+  // Commits typed text of the value fields (deactivation).
+  virtual void commitPending();
+  virtual void onDeactivate() { commitPending(); }
+
+  void markModified();
+  void post(int code);
+
+  bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+  TComponentBase* component_;
+
+ private:
+  bool detached_ = false;
+};

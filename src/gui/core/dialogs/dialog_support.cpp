@@ -1,0 +1,57 @@
+#include "dialog_support.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "core/component_types.h"
+#include "core/e_series.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/helpers.h"
+#include "core/passive_component.h"
+#include "core/teditnum.h"
+#include "core/text_format.h"
+
+double PassiveLowerLimit(int typeId) { return typeId == CT_RESISTOR ? -1e30 : 1e-30; }
+
+QString SetUpPassiveValueField(TEditNum& field, TPassiveComponent& part) {
+  const TPassiveComponent::ValueDisplay display = part.GetValueDisplay();
+  double step = 1, bigStep = 1;
+  part.GetValueSteps(&step, &bigStep);
+  const int snap = part.owner ? part.owner->Settings().snapType : static_cast<int>(SNAP_NONE);
+  const EMode mode =
+      snap == SNAP_E12 || snap == SNAP_E24 ? EMode::Multiplicative : EMode::Additive;
+  field.init("%2.3f", PassiveLowerLimit(part.typeId), 1e30, step, bigStep, mode);
+  field.setScale(display.factor);
+  field.setRef(&part.current().val);
+  return QString::fromStdString(display.unit);
+}
+
+QString SetUpSizedField(TEditNum& field, TPassiveComponent& part, int unitType, double* ref,
+                        double min, double max, double minStep, double bigFactor) {
+  const TPassiveComponent::ValueDisplay display = part.SelectValueUnit(unitType, *ref);
+  double step = 1, bigStep = 1;
+  StepSizesForValue(*ref, &step, &bigStep);
+  step = std::max(step, minStep);
+  if (bigFactor > 0) bigStep = bigFactor * step;
+  field.init("%2.3f", min, max, step, bigStep, EMode::Additive);
+  field.setScale(display.factor);
+  field.setRef(ref);
+  return QString::fromStdString(display.unit);
+}
+
+void ShowNickName(QLineEdit& edit, const TComponentBase& part) {
+  edit.setText(QString::fromStdString(DisplayText(part.nickName)));
+}
+
+void StoreNickName(const QLineEdit& edit, TComponentBase& part) {
+  part.SetNickName(edit.text().toStdString());
+}
+
+QPushButton* PlainButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}

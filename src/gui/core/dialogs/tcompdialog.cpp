@@ -1,0 +1,180 @@
+#include "tcompdialog.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <cmath>
+
+#include "circuit_part_uis.h"
+#include "core/active_delay.h"
+#include "core/active_gain.h"
+#include "core/active_generator.h"
+#include "core/comp.h"
+#include "core/component_types.h"
+#include "core/component_ui_registry.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/passive_component.h"
+#include "core/teditnum.h"
+#include "core/update_event.h"
+#include "dialog_support.h"
+
+namespace {
+
+constexpr Qt::WindowFlags kEditorFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+bool IsValuePart(int typeId) {
+  return typeId == CT_RESISTOR || typeId == CT_INDUCTOR || typeId == CT_CAPACITOR;
+}
+
+int FieldWidth(int typeId) {
+  switch (typeId) {
+    case CT_GENERATOR: return 50;
+    case CT_GAIN:
+    case CT_DELAY: return 70;
+    case CT_CONNECTOR: return 40;
+    default: return 55;
+  }
+}
+
+}  // namespace
+
+TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComponentBase& component)
+    : ComponentDialog(owner, kEditorFlags, &component) {
+  build(at, FieldWidth(component.typeId));
+  switch (component.typeId) {
+    case CT_GENERATOR:
+      comp_->init("%2.3f", 1e-30, 1e30, 0.05, 0.2, EMode::Additive);
+      comp_->setRef(&static_cast<TGeneratorComponent&>(component).val);
+      break;
+    case CT_GAIN:
+      comp_->init("%1.4e", -1e32, 1e30, 1.05, 1.2, EMode::Multiplicative);
+      comp_->setRef(&static_cast<TGainComponent&>(component).values[0].re.val);
+      break;
+    case CT_DELAY:
+      comp_->init("%1.4e", 1e-32, 1e32, 1.05, 1.2, EMode::Multiplicative);
+      comp_->setRef(&static_cast<TDelayComponent&>(component).values[0].delay);
+      unit_->setText("s");
+      break;
+    case CT_CONNECTOR:
+      comp_->init("%1.0f", 1, 1000, 1, 1, EMode::Additive);
+      comp_->setRef(&component.num);
+      break;
+    default:
+      break;  // the value parts set up in the refresh below
+  }
+  comp_->selectAll();
+  setUp();
+  building_ = false;
+}
+
+TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double step,
+                         double bigStep, EMode mode, QObject* notifyTarget)
+    : ComponentDialog(owner, kEditorFlags, parameter.owner), parameter_(&parameter) {
+  build(at, 60);
+  if (parameter.stepMode == 4) {
+    comp_->init20Log10(parameter.valueFormat, 20 * std::log10(parameter.hardMin),
+                       20 * std::log10(parameter.hardMax), step, bigStep);
+  } else {
+    const bool small = parameter.name == "V" && parameter.val < 0.001;
+    comp_->init(small ? parameter.smallFormat : parameter.valueFormat, parameter.hardMin,
+                parameter.hardMax, step, bigStep, mode);
+  }
+  comp_->setScale(parameter.scale);
+  comp_->setRef(&parameter.val);
+  unit_->setText(QString::fromStdString(parameter.unit));
+  comp_->selectAll();  // typing replaces the value
+  notifyWindow_ = notifyTarget;
+  setUp();
+  building_ = false;
+}
+
+void TCompDialog::build(QPoint at, int fieldWidth) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(1, 0, 1, 0);
+  layout->setSpacing(2);
+  comp_ = new TEditNum(this);
+  comp_->setFixedWidth(fieldWidth);
+  unit_ = new QLabel(this);
+  unit_->setMinimumWidth(52);
+  layout->addWidget(comp_);
+  layout->addWidget(unit_);
+  comp_->setNotifyParent(this, WM_UPDATE_NOTIFY, 1, 0);
+  setAutoFillBackground(true);
+  move(at);
+  comp_->setFocus();
+}
+
+void TCompDialog::handle(int code, long) {
+  if (parameter_) {
+    if (!IsRefresh(code)) handleParameter(code);
+    else comp_->setValue();
+    return;
+  }
+  if (IsRefresh(code)) {
+    // Set-up and the optimizer's refresh only show the part's value.
+    if (IsValuePart(component_->typeId))
+      unit_->setText(SetUpPassiveValueField(*comp_, static_cast<TPassiveComponent&>(*component_)));
+    else
+      comp_->setValue();
+    return;
+  }
+  if (!building_) markModified();
+  switch (component_->typeId) {
+    case CT_RESISTOR:
+    case CT_INDUCTOR:
+    case CT_CAPACITOR: {
+      auto& part = static_cast<TPassiveComponent&>(*component_);
+      if (!building_) part.SnapToSeries(part.current().val);
+      unit_->setText(SetUpPassiveValueField(*comp_, part));
+      part.Compute(nullptr);
+      break;
+    }
+    case CT_CONNECTOR:
+      // Connectors of equal number join: the network is rebuilt.
+      if (component_->owner) component_->owner->RebuildNetwork();
+      break;
+    case CT_DELAY:
+      if (component_->owner)
+        static_cast<TDelayComponent&>(*component_).ComputeDelayResponse(
+            component_->owner->Settings());
+      break;
+    default:
+      break;
+  }
+  if (code == 1 && !building_) post(UPD_RESIMULATE_REDRAW);
+}
+
+void TCompDialog::handleParameter(int code) {
+  TComp& p = *parameter_;
+  if (!building_) markModified();
+  if (p.minVal > p.val) p.minVal = p.val;
+  if (!(p.maxVal >= p.val)) p.maxVal = p.val;
+  // An acoustic element's results depend on the parameter: recompute them
+  // before anyone is told to draw them.
+  TComponentBase* owner = p.owner;
+  if (owner && owner->acoustic && owner->owner) owner->Compute(owner->owner->Settings().s.data());
+  if (code != 1) return;
+  if (notifyWindow_) {
+    QCoreApplication::postEvent(notifyWindow_, new UpdateEvent(2, 1));
+  } else if (!building_) {
+    post(UPD_ALL);
+  }
+}
+
+void TCompDialog::onDeactivate() {
+  // The queued step runs after the close: every deactivation ends with it.
+  QCoreApplication::postEvent(this, new UpdateEvent(1, 1));
+  comp_->DoExit();
+  close();
+}
+
+void TCompDialog::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton && !parameter_ && IsValuePart(component_->typeId)) {
+    OpenValueDialog(static_cast<TPassiveComponent&>(*component_), pos(), parentWidget());
+    return;
+  }
+  ComponentDialog::mousePressEvent(e);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QPoint>
+#include <QPointer>
+
+#include "component_dialog.h"
+#include "core/num_field.h"
+
+class QLabel;
+class TComp;
+class TEditNum;
+
+// The borderless in-place value editor: one field and its unit, opened on a
+// schematic symbol or a grid cell. Forms: the value of a resistor, inductor
+// or capacitor, a generator's level, a gain block's Re, a delay, a
+// connector's number, or one TComp parameter of any component.
+class TCompDialog : public ComponentDialog {
+  Q_OBJECT
+ public:
+  // The form follows the component's kind.
+  TCompDialog(QWidget* owner, QPoint at, TComponentBase& component);
+  // The parameter form; notifyTarget (may be null) gets (2, 1) after edits.
+  TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double step, double bigStep,
+              EMode mode, QObject* notifyTarget);
+
+  TEditNum* comp() const { return comp_; }
+  QLabel* unit() const { return unit_; }
+  TComp* parameter() const { return parameter_; }
+
+ protected:
+  void handle(int code, long param) override;
+  void onDeactivate() override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void build(QPoint at, int fieldWidth);
+  void handleComponent(int code);
+  void handleParameter(int code);
+
+  TEditNum* comp_ = nullptr;
+  QLabel* unit_ = nullptr;
+  TComp* parameter_ = nullptr;
+  bool building_ = true;
+  QPointer<QObject> notifyWindow_;
+};
