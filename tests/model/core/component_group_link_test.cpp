@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ const std::vector<Case>& Cases() {
 
 class GroupLink : public testing::Test {
  protected:
-  GroupLink() {
+  explicit GroupLink(bool realKinds = false) {
+    if (!realKinds) standIns.emplace();
     driver = Make(CT_TSDRIVER);
     design.components.Append(driver);
   }
@@ -123,17 +125,24 @@ class GroupLink : public testing::Test {
     byKey["driver"] = driver;
     return g;
   }
+  void RunTable();
   void Wire(bool connected) {
     for (int pin = 3; pin <= 6; ++pin) driver->nodeOfPin[pin] = connected ? 7 + pin : 200 + pin;
   }
 
   RecordingContext ctx;
   TGenFilter design{ctx, false};
-  EnclosureStandIns standIns;
+  std::optional<EnclosureStandIns> standIns;
   TComponentBase* driver = nullptr;
 };
 
-TEST_F(GroupLink, groups_EveryTypeNamesAndLinksItsMembers) {
+// The same table on the enclosure kinds themselves.
+class GroupLinkRealKinds : public GroupLink {
+ protected:
+  GroupLinkRealKinds() : GroupLink(true) {}
+};
+
+void GroupLink::RunTable() {
   Wire(true);
   for (const Case& c : Cases()) {
     std::map<std::string, TComponentBase*> byKey;
@@ -141,13 +150,15 @@ TEST_F(GroupLink, groups_EveryTypeNamesAndLinksItsMembers) {
     design.components.head->LinkMembers();
     for (const Member& m : c.members) {
       SCOPED_TRACE("type " + std::to_string(c.wizardType) + " " + m.key);
-      auto* e = static_cast<EnclosureStandIn*>(byKey[m.key]);
+      TComponentBase* e = byKey[m.key];
       EXPECT_EQ(e->gname, m.role);
       if (m.refersTo.empty()) {
         EXPECT_TRUE(e->refNum == -1 || e->refNum == 9999) << e->refNum;
       } else {
         EXPECT_EQ(e->refNum, byKey[m.refersTo]->num);
-        EXPECT_EQ(e->ref, byKey[m.refersTo]);
+        if (standIns) {
+          EXPECT_EQ(static_cast<EnclosureStandIn*>(e)->ref, byKey[m.refersTo]);
+        }
       }
     }
     if (c.wizardType == 12) {
@@ -160,9 +171,18 @@ TEST_F(GroupLink, groups_EveryTypeNamesAndLinksItsMembers) {
         EXPECT_NE(out.str().find("refNum=-1"), std::string::npos);
       }
     }
+    // Out of the lists before it goes: the lists hold its members too.
     design.components.Unlink(g);
+    design.components.Rebuild();
     delete g;
   }
+}
+
+TEST_F(GroupLink, groups_EveryTypeNamesAndLinksItsMembers) { RunTable(); }
+
+TEST_F(GroupLinkRealKinds, groups_EveryTypeNamesAndLinksItsMembers) {
+  ASSERT_EQ(dynamic_cast<EnclosureStandIn*>(driver), nullptr);
+  RunTable();
 }
 
 TEST_F(GroupLink, groups_WithoutADriverOnlyNamesAndLaterGroupsStillLink) {
@@ -211,6 +231,7 @@ TEST_F(GroupLink, groups_AMissingMemberIsNeverWrittenThrough) {
         EXPECT_FALSE(byKey[m.key]->gname.empty()) << m.key;
       }
       design.components.Unlink(g);
+      design.components.Rebuild();
       delete g;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 class GroupSets : public testing::Test, public Circuit {
  protected:
+  explicit GroupSets(bool realKinds = false) {
+    if (!realKinds) standIns.emplace();
+  }
   // A component made by the factory and filed at once, so the next one is
   // numbered after it.
   TComponentBase* Make(int type, TComponentLList* list = nullptr, const char* name = nullptr) {
@@ -38,7 +42,15 @@ class GroupSets : public testing::Test, public Circuit {
   }
   const std::vector<ScriptedPrompter::Shown>& Shown() { return ctx.script().shown; }
 
-  EnclosureStandIns standIns;
+  void CloneTable();
+
+  std::optional<EnclosureStandIns> standIns;
+};
+
+// The clone table again on the enclosure kinds themselves.
+class GroupSetsRealKinds : public GroupSets {
+ protected:
+  GroupSetsRealKinds() : GroupSets(true) {}
 };
 
 TEST_F(GroupSets, groups_FindersMatchExactNamesAndReportMisses) {
@@ -104,7 +116,7 @@ TEST_F(GroupSets, groups_FindersMatchExactNamesAndReportMisses) {
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(GroupSets, groups_CloneRenumbersAndMovesReferencesInsideTheList) {
+void GroupSets::CloneTable() {
   TComponentBase* driver = Make(CT_TSDRIVER);
   TComponentGroup* g = NewGroup();
   TComponentLList* list = g->CurrentList();
@@ -133,10 +145,14 @@ TEST_F(GroupSets, groups_CloneRenumbersAndMovesReferencesInsideTheList) {
   EXPECT_EQ(copies[0]->num, 5);
   EXPECT_EQ(copies[1]->num, 6);
   EXPECT_EQ(copies[1]->refNum, 5);
-  EXPECT_EQ(static_cast<EnclosureStandIn*>(copies[1])->ref, copies[0]);
+  if (standIns) {
+    EXPECT_EQ(static_cast<EnclosureStandIn*>(copies[1])->ref, copies[0]);
+  }
   EXPECT_EQ(copies[2]->num, 7);
   EXPECT_EQ(copies[2]->refNum, 1);
-  EXPECT_EQ(static_cast<EnclosureStandIn*>(copies[2])->ref, driver);
+  if (standIns) {
+    EXPECT_EQ(static_cast<EnclosureStandIn*>(copies[2])->ref, driver);
+  }
   for (TComponentBase* c : copies) EXPECT_TRUE(c->inGroup);
   // The originals are untouched and numbers are unique across the lists.
   EXPECT_EQ(port->refNum, 2);
@@ -152,6 +168,12 @@ TEST_F(GroupSets, groups_CloneRenumbersAndMovesReferencesInsideTheList) {
   g->index = 0;
   ASSERT_TRUE(g->ActivateCurrentList());
   EXPECT_EQ(Make(CT_BOX)->num, 8);
+}
+
+TEST_F(GroupSets, groups_CloneRenumbersAndMovesReferencesInsideTheList) { CloneTable(); }
+
+TEST_F(GroupSetsRealKinds, groups_CloneRenumbersAndMovesReferencesInsideTheList) {
+  CloneTable();
 }
 
 TEST_F(GroupSets, groups_DeleteKeepsANeighbourCurrent) {
