@@ -26,6 +26,7 @@
 #include "shell/audio_library.h"
 #include "shell/tool_exclusion.h"
 #include "shell_context.h"
+#include "shell_editors.h"
 #include "shell_prompter.h"
 #include "small_windows.h"
 #include "tool_window_set.h"
@@ -129,6 +130,7 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   context_->onDesignBecameCurrent = [this](TGenFilter& design) {
     if (graph_) graph_->Activate(design);
   };
+  RegisterSmallEditors(*context_);
   session_ = std::make_unique<ProjectSession>(*context_, static_cast<ShellHooks&>(*this), recent_);
 
   BuildControls();

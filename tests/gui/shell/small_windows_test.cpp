@@ -71,3 +71,18 @@ TEST(ExceptionReporter, OneBoxAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plots' callout boxes reach the callout editor through the context.
+TEST_F(MainWindowTest, CalloutEditorOpensThroughTheContext) {
+  Start();
+  std::string text = "word\n\n\n";
+  QTimer::singleShot(0, [] {
+    if (QWidget* editor = QApplication::activeModalWidget()) editor->close();
+  });
+  window->context().openCalloutEditor(text, QPoint(10, 10), window.get());
+  EXPECT_EQ(text, "word");
+}
+
+}  // namespace
