@@ -10,7 +10,8 @@ namespace {
 
 enum class Shape {
   Resistor, Inductor, Capacitor, ZComplex, SwitchOpen, SwitchShort, Generator, OpAmp, Sum2, Sum3,
-  Delay, Amp, Trafo, Trafo3, Ground, Connector
+  Delay, Amp, Trafo, Trafo3, Ground, Connector, TSDriver, TSDriverDual, Box, BoxLoad, Radiation,
+  Port, Abr
 };
 
 struct SymbolInfo {
@@ -44,6 +45,12 @@ bool Lookup(std::string_view name, SymbolInfo* out) {
       {"amp_rot_2", {Shape::Amp, 2, 24, 24}},         {"amp_rot_3", {Shape::Amp, 3, 24, 24}},
       {"trafov", {Shape::Trafo, 0, 36, 36}},          {"trafov3", {Shape::Trafo3, 0, 36, 36}},
       {"gnd", {Shape::Ground, 0, 24, 24}},            {"connector", {Shape::Connector, 0, 24, 24}},
+      {"tsdriversvc", {Shape::TSDriver, 0, 36, 48}},  {"tsdriverdvc", {Shape::TSDriverDual, 0, 36, 48}},
+      {"boxh", {Shape::Box, 0, 24, 24}},              {"boxv", {Shape::Box, 1, 24, 24}},
+      {"boxlh", {Shape::BoxLoad, 0, 36, 24}},         {"boxlv", {Shape::BoxLoad, 1, 24, 36}},
+      {"radiationh", {Shape::Radiation, 0, 36, 24}},  {"radiationv", {Shape::Radiation, 1, 24, 36}},
+      {"porth", {Shape::Port, 0, 36, 24}},            {"portv", {Shape::Port, 1, 24, 36}},
+      {"abrh", {Shape::Abr, 0, 36, 24}},              {"abrv", {Shape::Abr, 1, 24, 36}},
   };
   for (const Entry& e : table) {
     if (e.name == name) {
@@ -192,6 +199,50 @@ void PaintShape(QPainter& p, Shape shape) {
       p.drawLine(-6, 4, 6, 4);
       p.drawLine(-3, 8, 3, 8);
       break;
+    case Shape::TSDriver:
+    case Shape::TSDriverDual:
+      // Magnet and cone facing right; a dual coil shows a second winding.
+      p.drawRect(-14, -8, 8, 16);
+      p.drawPolygon(QPolygon({QPoint(-6, -6), QPoint(4, -16), QPoint(4, 16), QPoint(-6, 6)}));
+      p.drawLine(8, -20, 8, 20);
+      if (shape == Shape::TSDriverDual) {
+        p.drawLine(-12, -4, -8, -4);
+        p.drawLine(-12, 4, -8, 4);
+      }
+      break;
+    case Shape::Box:
+      p.drawLine(-12, 0, -8, 0);
+      p.drawLine(8, 0, 12, 0);
+      p.drawRect(-8, -8, 16, 16);
+      p.drawLine(-8, 8, 8, -8);
+      break;
+    case Shape::BoxLoad:
+      p.drawLine(-18, 0, -10, 0);
+      p.drawLine(10, 0, 18, 0);
+      p.drawRect(-10, -6, 20, 12);
+      p.drawEllipse(QRect(-3, -3, 6, 6));
+      break;
+    case Shape::Radiation:
+      p.drawLine(-18, 0, -10, 0);
+      p.drawLine(10, 0, 18, 0);
+      p.drawRect(-10, -6, 20, 12);
+      p.drawArc(QRect(-8, -4, 8, 8), -60 * 16, 120 * 16);
+      p.drawArc(QRect(-8, -7, 12, 14), -60 * 16, 120 * 16);
+      break;
+    case Shape::Port:
+      p.drawLine(-18, 0, -12, 0);
+      p.drawLine(12, 0, 18, 0);
+      p.drawLine(-12, -6, 12, -6);
+      p.drawLine(-12, 6, 12, 6);
+      p.drawLine(-12, -6, -12, 6);
+      p.drawLine(12, -6, 12, 6);
+      break;
+    case Shape::Abr:
+      p.drawLine(-18, 0, -8, 0);
+      p.drawLine(8, 0, 18, 0);
+      p.drawPolygon(QPolygon({QPoint(-8, -3), QPoint(4, -9), QPoint(4, 9), QPoint(-8, 3)}));
+      p.drawLine(8, -10, 8, 10);
+      break;
     case Shape::Connector:
       p.drawLine(-12, 0, -5, 0);
       p.drawPolygon(
@@ -210,7 +261,9 @@ const std::vector<std::string_view>& SchematicSymbolNames() {
       "sum_2_rot_1", "sum_2_rot_2", "sum_2_rot_3", "sum_3_rot_0", "sum_3_rot_1", "sum_3_rot_2",
       "sum_3_rot_3", "delay_rot_0", "delay_rot_1", "delay_rot_2", "delay_rot_3", "amp_rot_0",
       "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
-      "connector"};
+      "connector",   "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
+      "boxlv",       "radiationh",  "radiationv",  "porth",       "portv",       "abrh",
+      "abrv"};
   return names;
 }
 
