@@ -38,14 +38,21 @@ void SchematicController::Delete() {
     return;
   }
   d->modified = true;
-  // A dialog may be bound to a component about to go.
-  if (!selection.empty()) context_.closeActiveComponentDialog();
-  bool confirmed = false;
-  for (TComponentBase* c : selection) {
-    d->RemoveComponent(c, true, &confirmed);
-    if (!confirmed) break;  // answered No: the rest stay as well
+  // One question for all; the windows bound to the components (or to the
+  // members of a group) close before anything is destroyed.
+  bool confirmed = !selection.empty() &&
+                   context_.prompter().question("Do you really want to delete the component(s)",
+                                                "Delete component(s)",
+                                                Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+  if (confirmed) {
+    for (TComponentBase* c : selection) {
+      for (TComponentBase* m : CurrentMembers(*d, c)) context_.componentAboutToBeDestroyed(*m);
+      context_.componentAboutToBeDestroyed(*c);
+    }
+    for (TComponentBase* c : selection) d->RemoveComponent(c, true, &confirmed);
+  } else {
+    d->components.ClearSelection();
   }
-  if (!confirmed) d->components.ClearSelection();
   ClearSelectionList();
   UpdateSelectionRect();
   RebuildCircuit();

@@ -9,6 +9,7 @@
 #include "core/component_types.h"
 #include "core/gen_filter.h"
 #include "core/text_format.h"
+#include "component_list.h"
 #include "schematic_grid.h"
 
 using namespace schematic_grid;
@@ -477,6 +478,13 @@ void SchematicController::UpdateEditMode() {
   UpdateSelectionRect();
   ForceRedraw(true);
   if (surface_) surface_->setCaption(Caption());
+}
+
+void SchematicController::UpdateComponentList() {
+  TGenFilter* d = design();
+  if (!d) return;
+  if (surface_) surface_->syncControls();
+  host_.setComponentList(ComponentListLines(*d));
 }
 
 // --- commands --------------------------------------------------------------

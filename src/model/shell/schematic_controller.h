@@ -137,6 +137,3 @@ class SchematicController {
 
 // Members of a group's current list, in list order (empty for others).
 std::vector<TComponentBase*> CurrentMembers(TGenFilter& design, TComponentBase* group);
-
-// The lines of the main window's component list for a design.
-std::vector<std::string> ComponentListText(TGenFilter& design);

@@ -37,6 +37,9 @@ class SchematicHost {
   // point; unavailable until it is registered.
   virtual bool passiveWizardAvailable() const { return false; }
   virtual void openPassiveWizard() {}
+  // "Main form" and "Graph": bring those windows to the front.
+  virtual void showMainWindow() {}
+  virtual void showGraphWindow() {}
 };
 
 // Where the editor draws: the window's backing store ("screen") and the

@@ -1,0 +1,28 @@
+#include "schematic_canvas_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+SchematicCanvasWidget::SchematicCanvasWidget(QImage& backingStore, QWidget* parent)
+    : QWidget(parent), image_(backingStore) {
+  setFixedSize(image_.size());
+  setMouseTracking(true);  // the component being placed follows the mouse
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setObjectName("Image");
+}
+
+void SchematicCanvasWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.drawImage(event->rect(), image_, event->rect());
+}
+
+void SchematicCanvasWidget::Forward(Event kind, QMouseEvent* event) {
+  if (!handler_) return;
+  const QPoint at = event->position().toPoint();
+  handler_(kind, event->button(), event->buttons(), event->modifiers().testFlag(Qt::ShiftModifier), at);
+}
+
+void SchematicCanvasWidget::mousePressEvent(QMouseEvent* event) { Forward(Event::Press, event); }
+void SchematicCanvasWidget::mouseMoveEvent(QMouseEvent* event) { Forward(Event::Move, event); }
+void SchematicCanvasWidget::mouseReleaseEvent(QMouseEvent* event) { Forward(Event::Release, event); }
