@@ -20,8 +20,8 @@
 #include "core/app_context.h"
 #include "core/component_array.h"
 #include "core/component_base.h"
+#include "core/component_types.h"
 #include "core/gen_filter.h"
-#include "core/opaque_component.h"
 #include "core/symbols.h"
 #include "core/update_event.h"
 #include "schematic_canvas_widget.h"
@@ -49,11 +49,14 @@ QPushButton* AreaButton(const QString& text, const QColor& color, QWidget* paren
 
 // Kinds still kept as file text cannot be placed yet; their buttons stay
 // disabled with their hints.
-bool KindIsBuilt(int typeId, TGenFilter& scratch) {
-  TComponentBase* c = CreateComponent(typeId, &scratch);
-  const bool built = c && !dynamic_cast<OpaqueComponent*>(c);
-  delete c;
-  return built;
+bool KindIsBuilt(int typeId) {
+  switch (typeId) {
+    case CT_DRIVER: case CT_GS: case CT_DCX2496: case CT_DRIVERACK_XO: case CT_DRIVERACK_EQ:
+    case CT_XTA_XO: case CT_HORN: case CT_KLIPPEL: case CT_BAFFLE: case CT_NAIM_BIQUAD:
+      return false;
+    default:
+      return IsKnownComponentType(typeId);
+  }
 }
 
 // A right press on an enabled R button deletes its area.
@@ -202,7 +205,6 @@ QWidget* TSchematic::BuildEditTab() {
     rows[t]->setContentsMargins(2, 2, 2, 2);
     rows[t]->setSpacing(1);
   }
-  TGenFilter scratch(*parts_.context, false);
   for (const SchematicTool& tool : SchematicTools()) {
     auto* b = new QToolButton(pages[tool.tab]);
     b->setObjectName(tool.name);
@@ -211,7 +213,7 @@ QWidget* TSchematic::BuildEditTab() {
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setVisible(tool.shown);
-    b->setEnabled(KindIsBuilt(tool.typeId, scratch));
+    b->setEnabled(KindIsBuilt(tool.typeId));
     const int type = tool.typeId;
     connect(b, &QToolButton::clicked, this, [this, type] { StartPlacing(type); });
     rows[tool.tab]->addWidget(b);
