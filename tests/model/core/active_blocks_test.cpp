@@ -301,7 +301,9 @@ TEST_F(ActiveBlocks, OnlyDelayGainAndSummersTurn) {
 
 // --- mouse ----------------------------------------------------------------
 
-TEST_F(ActiveBlocks, ClicksOpenEditorsWhereTheBlockSays) {
+// The model hands the mouse point on; where each window goes is the UI
+// registry's business.
+TEST_F(ActiveBlocks, ClicksOpenEditorsAtTheMousePoint) {
   auto* gen = Add(CT_GENERATOR);   // origin (20, 20): bounds 108..132 pixels
   auto* gain = Add(CT_GAIN);
   auto* op = Add(CT_OPAMP);        // bounds 102..138
@@ -311,9 +313,9 @@ TEST_F(ActiveBlocks, ClicksOpenEditorsWhereTheBlockSays) {
   EXPECT_TRUE(gain->Edit(121, 131));
   EXPECT_TRUE(op->Click(137, 103));
   const std::vector<std::string> expected = {
-      "closeDialog", "open click type 40 at 125,110", "closeDialog", "open edit type 40 at 108,108",
-      "closeDialog", "open click type 63 at 121,131", "closeDialog", "open edit type 63 at 108,108",
-      "closeDialog", "open click type 41 at 102,102"};
+      "closeDialog", "open click type 40 at 125,110", "closeDialog", "open edit type 40 at 125,110",
+      "closeDialog", "open click type 63 at 121,131", "closeDialog", "open edit type 63 at 121,131",
+      "closeDialog", "open click type 41 at 137,103"};
   EXPECT_EQ(ctx.hooks, expected);
 
   ctx.hooks.clear();

@@ -202,7 +202,7 @@ TEST_F(SmallParts, NoteClickMarksTheDesignThenOpensTheEditor) {
   EXPECT_FALSE(design.modified);
   EXPECT_TRUE(note->Click(70, 130));
   EXPECT_TRUE(design.modified);
-  EXPECT_EQ(ctx.hooks, (std::vector<std::string>{"open click type 2 at 60,120"}));
+  EXPECT_EQ(ctx.hooks, (std::vector<std::string>{"open click type 2 at 70,130"}));
 }
 
 TEST_F(SmallParts, TransformerAndConnectorClicksGoThroughTheHooks) {
@@ -213,8 +213,8 @@ TEST_F(SmallParts, TransformerAndConnectorClicksGoThroughTheHooks) {
   EXPECT_TRUE(connector->Click(130, 110));
   EXPECT_FALSE(connector->Edit(135, 110));
   EXPECT_EQ(ctx.hooks, (std::vector<std::string>{"closeDialog", "open click type 25 at 130,110",
-                                                 "closeDialog", "open edit type 25 at 102,102",
-                                                 "closeDialog", "open click type 4 at 108,108"}));
+                                                 "closeDialog", "open edit type 25 at 130,110",
+                                                 "closeDialog", "open click type 4 at 130,110"}));
   EXPECT_FALSE(design.modified);
 }
 
