@@ -1,6 +1,7 @@
 #include "circuit_part_uis.h"
 
 #include "block_configs.h"
+#include "complex_zd.h"
 #include "core/active_gain.h"
 #include "core/component_types.h"
 #include "core/component_ui_registry.h"
@@ -56,6 +57,10 @@ QWidget* OpenValueDialog(TPassiveComponent& part, QPoint at, QWidget* owner) {
 void RegisterCircuitPartUis(ComponentUiRegistry& registry) {
   for (int type : {CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR}) registry.registerOpener(type, ValuePart);
   registry.registerOpener(CT_GAIN, Gain);
+  registry.registerOpener(CT_COMPLEXZ, [](const Request& r) -> Opening {
+    if (r.valueEdit || !IsMouse(r)) return {};
+    return {new TComplexZd(r.owner, r.component, r.bounds.topLeft())};
+  });
   registry.registerOpener(CT_TRAFO, [](const Request& r) -> Opening {
     if (r.valueEdit || !IsMouse(r)) return {};
     const QPoint at = r.action == Action::Click ? r.click : r.bounds.topLeft();
