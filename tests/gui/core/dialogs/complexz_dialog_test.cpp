@@ -2,10 +2,12 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "core/dialogs/complex_zd.h"
 #include "core/passive_component.h"
 #include "core/program_values.h"
+#include "core/update_codes.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -160,6 +162,31 @@ TEST_F(gui_dlg_complexz, OneDialogAtATimeAndClosingClearsActive) {
   again->close();
   Settle();
   EXPECT_EQ(ComponentUi().active(), nullptr);
+}
+
+// Opening and the optimizer's refresh only show: the part saves the same
+// bytes, nothing is marked or posted, and a changed scale is shown again.
+TEST_F(gui_dlg_complexz, RefreshOnlyShows) {
+  auto* z = FilePart(curveFile);
+  z->current().file->scale = 0.3;
+  std::ostringstream before;
+  z->Save(before);
+  auto* d = Open(z);
+  ComponentUi().postToActive(UPD_DIALOG_VALUES);
+  Settle();
+  std::ostringstream after;
+  z->Save(after);
+  EXPECT_EQ(after.str(), before.str());
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+
+  z->current().file->scale = 2;
+  ComponentUi().postToActive(UPD_DIALOG_VALUES);
+  Settle();
+  EXPECT_EQ(d->scImp->text(), "2.0");
+  ExpectFlatCurves(*d, 12, 30);
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
 }
 
 }  // namespace
