@@ -1,0 +1,95 @@
+// From a right click on a capacitor to the resimulated response: the
+// dialog's edit reaches the model, the solve follows the new value, and the
+// value survives a save and a reload.
+#include <QTest>
+#include <cmath>
+#include <sstream>
+
+#include "core/active_generator.h"
+#include "core/dialogs/passive_config.h"
+#include "core/passive_component.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+#include "dialog_fixture.h"
+#include "schematic_builder.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class gui_dlg_e2e : public DialogFixture {
+ protected:
+  // Generator on net 1; R 8 ohm from net 1 to net 2; C 10 uF to ground;
+  // transfer function V2/V1.
+  void DrawRcLowPass() {
+    design->editMode = false;
+    auto& range = *design->Settings().activeRange;
+    range.nPoint = 1000;
+    range.fLowW = 20;
+    range.fHighW = 20000;
+    range.logFScale = true;
+    design->Settings().BuildFrequencyGrid();
+    SchematicBuilder draw(*design);
+    auto* gen = draw.Add<TGeneratorComponent>(CT_GENERATOR);
+    draw.Join(gen, {1});
+    auto* r = draw.Add<TPassiveComponent>(CT_RESISTOR);
+    r->current().val = 8;
+    draw.Join(r, {1, 2});
+    cap = draw.Add<TPassiveComponent>(CT_CAPACITOR);
+    cap->current().val = 10e-6;
+    draw.Join(cap, {2, 0});
+    draw.Finish();
+    design->tfNum = {0, SchematicBuilder::NodeOf(cap, 1)};
+    design->tfDen = {0, SchematicBuilder::NodeOf(gen, 1)};
+    design->modified = false;
+    ctx.posted.clear();
+  }
+  static void ExpectRcResponse(TGenFilter& d, double c, double magTol, double phaseTol) {
+    const int n = GetFreqPointCount();
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) {
+      const double wrc = 2 * kPi * d.Settings().f[i] * 8 * c;
+      ASSERT_NEAR(d.tfMag[i], 20 * std::log10(1 / std::sqrt(1 + wrc * wrc)), magTol) << i;
+      ASSERT_NEAR(d.tfPhase[i], -std::atan(wrc) * 180 / kPi, phaseTol) << i;
+    }
+  }
+  TPassiveComponent* cap = nullptr;
+};
+
+TEST_F(gui_dlg_e2e, CapacitorEditResimulatesAndSurvivesSaveAndReload) {
+  DrawRcLowPass();
+  const QPoint at = Inside(*cap);
+  ASSERT_TRUE(cap->Edit(at.x(), at.y()));
+  auto* d = qobject_cast<TCapConfig*>(ComponentUi().active());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->val->text(), "10.000");
+  Type(d->val, "22");
+  Enter(d->val);
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+  EXPECT_NEAR(cap->current().val, 22e-6, 1e-18);
+
+  ASSERT_TRUE(design->Simulate().Solved());
+  ExpectRcResponse(*design, 22e-6, 1e-6, 1e-5);
+  // The -3 dB point of 8 ohm and 22 uF.
+  const double fc = 1 / (2 * kPi * 8 * 22e-6);
+  EXPECT_NEAR(fc, 904.29, 0.01);
+
+  CloseAll();
+  std::ostringstream saved;
+  WriteDesignBlock(saved, *design);
+  EXPECT_NE(saved.str().find("   val=2.200000000e-05"), std::string::npos);
+
+  // Reading a project rebuilds the network and simulates.
+  DialogTestContext ctx2;
+  std::istringstream in(saved.str());
+  auto designs = ReadProjectStream(in, ctx2, MakeTestDir("gui_dlg_e2e") + "/");
+  ASSERT_EQ(designs.size(), 1u);
+  TGenFilter& reloaded = *designs[0];
+  ASSERT_FALSE(reloaded.editMode);
+  for (int i = 0; i < GetFreqPointCount(); ++i) {
+    ASSERT_NEAR(reloaded.tfMag[i], design->tfMag[i], 1e-9) << i;
+    ASSERT_NEAR(reloaded.tfPhase[i], design->tfPhase[i], 1e-9) << i;
+  }
+}
+
+}  // namespace
