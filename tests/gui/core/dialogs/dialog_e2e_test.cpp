@@ -5,13 +5,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/active_generator.h"
 #include "core/dialogs/passive_config.h"
 #include "core/passive_component.h"
 #include "core/program_values.h"
 #include "core/project_file.h"
 #include "dialog_fixture.h"
-#include "schematic_builder.h"
 
 namespace {
 
@@ -19,28 +17,20 @@ constexpr double kPi = 3.14159265358979323846;
 
 class gui_dlg_e2e : public DialogFixture {
  protected:
-  // Generator on net 1; R 8 ohm from net 1 to net 2; C 10 uF to ground;
-  // transfer function V2/V1.
-  void DrawRcLowPass() {
-    design->editMode = false;
-    auto& range = *design->Settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = true;
-    design->Settings().BuildFrequencyGrid();
-    SchematicBuilder draw(*design);
-    auto* gen = draw.Add<TGeneratorComponent>(CT_GENERATOR);
-    draw.Join(gen, {1});
-    auto* r = draw.Add<TPassiveComponent>(CT_RESISTOR);
-    r->current().val = 8;
-    draw.Join(r, {1, 2});
-    cap = draw.Add<TPassiveComponent>(CT_CAPACITOR);
-    cap->current().val = 10e-6;
-    draw.Join(cap, {2, 0});
-    draw.Finish();
-    design->tfNum = {0, SchematicBuilder::NodeOf(cap, 1)};
-    design->tfDen = {0, SchematicBuilder::NodeOf(gen, 1)};
+  // The fixture: generator 1 V on node 1; R 8 ohm from node 1 to node 2;
+  // C 10 uF from node 2 to ground; transfer function V2/V1; simulate mode.
+  void LoadRcLowPass() {
+    ProjectReadResult read = ReadProjectFile(TestDataPath("rc_lowpass.kav"), ctx);
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(read.designs.size(), 1u);
+    design = std::move(read.designs[0]);
+    ASSERT_FALSE(design->editMode);
+    for (int i = 0; i < design->components.count(0); ++i) {
+      auto* part = dynamic_cast<TPassiveComponent*>(design->components.at(0, i));
+      if (part && part->typeId == CT_CAPACITOR) cap = part;
+    }
+    ASSERT_NE(cap, nullptr);
+    ASSERT_EQ(cap->current().val, 10e-6);
     design->modified = false;
     ctx.posted.clear();
   }
@@ -57,7 +47,8 @@ class gui_dlg_e2e : public DialogFixture {
 };
 
 TEST_F(gui_dlg_e2e, CapacitorEditResimulatesAndSurvivesSaveAndReload) {
-  DrawRcLowPass();
+  LoadRcLowPass();
+  if (HasFatalFailure()) return;
   const QPoint at = Inside(*cap);
   ASSERT_TRUE(cap->Edit(at.x(), at.y()));
   auto* d = qobject_cast<TCapConfig*>(ComponentUi().active());
