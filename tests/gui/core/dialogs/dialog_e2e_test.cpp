@@ -3,13 +3,16 @@
 // value survives a save and a reload.
 #include <QTest>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "core/dialogs/passive_config.h"
 #include "core/passive_component.h"
 #include "core/program_values.h"
 #include "core/project_file.h"
+#include "core/text_format.h"
 #include "dialog_fixture.h"
+#include "simdump.h"
 
 namespace {
 
@@ -81,6 +84,30 @@ TEST_F(gui_dlg_e2e, CapacitorEditResimulatesAndSurvivesSaveAndReload) {
     ASSERT_NEAR(reloaded.tfMag[i], design->tfMag[i], 1e-9) << i;
     ASSERT_NEAR(reloaded.tfPhase[i], design->tfPhase[i], 1e-9) << i;
   }
+
+  // The saved file through the dump tool gives the same transfer curve.
+  const std::string file = MakeTestDir("gui_dlg_e2e_dump") + "/rc_lowpass_22u.kav";
+  std::ofstream(file) << saved.str();
+  SimDumpOptions options;
+  std::ostringstream csv, err;
+  ASSERT_TRUE(ParseSimDumpArgs({file, "--out", "-"}, options, err)) << err.str();
+  RecordingContext dumpCtx;
+  ASSERT_EQ(RunSimDump(options, dumpCtx, csv, err), kSimDumpOk) << err.str();
+  std::istringstream rows(csv.str());
+  std::string row;
+  std::getline(rows, row);
+  ASSERT_EQ(row.rfind("f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase", 0), 0u);
+  int i = 0;
+  while (std::getline(rows, row) && !row.empty()) {
+    std::vector<std::string> cells;
+    std::istringstream cellStream(row);
+    for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 7u);
+    ASSERT_LT(i, GetFreqPointCount());
+    EXPECT_NEAR(ParseDouble(cells[5]), design->tfMag[i], 1e-9) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, GetFreqPointCount());
 }
 
 }  // namespace
