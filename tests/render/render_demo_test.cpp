@@ -21,7 +21,10 @@ class render_demo : public testing::Test {
  protected:
   void SetUp() override {
     options.file = TestDataPath("render_demo.kav");
-    options.outDir = (std::filesystem::path(QUENOR_TEST_OUTPUT_DIR) / "render_demo").string();
+    // Each test writes its own pictures: ctest runs them side by side.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    options.outDir =
+        (std::filesystem::path(QUENOR_TEST_OUTPUT_DIR) / "render_demo" / test).string();
     options.timeFromTransfer = true;
     ASSERT_TRUE(LoadAndSimulate(options, context, loaded, err)) << err.str();
     result = RenderDesign(*loaded.design, options, err);

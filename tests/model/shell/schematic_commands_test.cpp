@@ -71,6 +71,7 @@ TEST_F(schematic_commands, RightPressOnSelectionsTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     design.components.Destroy();
+    design.RebuildNetwork();  // the netlist must not keep the destroyed parts
     controller.selection.clear();
     controller.selOrigin.clear();
     menus.shown.clear();
