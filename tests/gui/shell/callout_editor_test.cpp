@@ -13,13 +13,13 @@
 #include "core/plot_xy.h"
 #include "core/update_codes.h"
 #include "shell/plot_editors.h"
-#include "update_recorder.h"
+#include "posted_code_recorder.h"
 
 namespace {
 
 // Opens the editor on text, lets edit change the memo, closes it and returns
 // what was written back; posted codes go to recorder.
-std::string EditAndClose(std::string text, UpdateRecorder& recorder,
+std::string EditAndClose(std::string text, PostedCodeRecorder& recorder,
                          const std::function<void(QPlainTextEdit&)>& edit = {}) {
   CalloutEditor editor(nullptr, &recorder, text);
   editor.show();
@@ -45,14 +45,14 @@ TEST(callout_editor, ClosingWritesTheTrimmedTextBackAndRedrawsOnce) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    UpdateRecorder recorder;
+    PostedCodeRecorder recorder;
     EXPECT_EQ(EditAndClose(c.given, recorder), c.stored) << c.given.substr(0, 20);
     EXPECT_EQ(recorder.Received(), std::vector<int>{UPD_GRAPHS});
   }
 }
 
 TEST(callout_editor, TypedTextIsStoredAsUtf8) {
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   const std::string stored = EditAndClose("old", recorder, [](QPlainTextEdit& memo) {
     memo.setPlainText(QString::fromUtf8("Tiefton \xC3\xBC" "ber 80 Hz\n\n"));
   });
@@ -61,14 +61,14 @@ TEST(callout_editor, TypedTextIsStoredAsUtf8) {
 
 TEST(callout_editor, ShowsWindows1252TextDecoded) {
   std::string text = "caf\xE9";  // not UTF-8: an older file's text
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   CalloutEditor editor(nullptr, &recorder, text);
   EXPECT_EQ(editor.memo()->toPlainText(), QString::fromUtf8("caf\xC3\xA9"));
 }
 
 TEST(callout_editor, TypingBeyondTheLimitIsRefusedWhereTyped) {
   std::string text(999, 'a');
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   CalloutEditor editor(nullptr, &recorder, text);
   editor.show();
   QTextCursor cursor = editor.memo()->textCursor();
@@ -86,7 +86,7 @@ TEST(callout_editor, TypingBeyondTheLimitIsRefusedWhereTyped) {
 
 TEST(callout_editor, WindowAsTheUserSeesIt) {
   std::string text = "Crossover at 2.4 kHz\nLR4, woofer inverted";
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   CalloutEditor editor(nullptr, &recorder, text);
   editor.show();
   EXPECT_EQ(editor.windowTitle(), "Callout text");
@@ -116,7 +116,7 @@ TEST(callout_editor, PlotTextBoxOpensItThroughTheInstalledHook) {
   PlotView view;
   view.resize(961, 691);
   view.setPlot(&plot);
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   InstallPlotEditors(view, &recorder);
 
   bool opened = false;

@@ -15,7 +15,7 @@
 #include "core/update_codes.h"
 #include "recording_context.h"
 #include "shell/plot_editors.h"
-#include "update_recorder.h"
+#include "posted_code_recorder.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct parameter_dialog : testing::Test {
   RecordingContext context;
   TGenFilter design{context, false};
   CountingPart part{&design};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
 
   TComp Parameter(int stepMode, const char* name, double value, double min, double max) {
     return TComp(&part, stepMode, name, value, min, max, "%1.3f", "%1.3e", "l", 1.0);

@@ -17,7 +17,7 @@
 #include "core/teditnum.h"
 #include "core/update_codes.h"
 #include "shell/plot_editors.h"
-#include "update_recorder.h"
+#include "posted_code_recorder.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void Activate(QWidget& window) {
 
 TEST(pen_dialog, StyleListFollowsTheWidth) {
   TPen pen{COLOR_RED, PS_DOT, 3};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   PenDialog dialog(nullptr, &recorder, pen);
   EXPECT_EQ(dialog.widthEdit()->text(), "3");
   EXPECT_FALSE(dialog.styleList()->isEnabled());
@@ -72,7 +72,7 @@ TEST(pen_dialog, StyleListFollowsTheWidth) {
 
 TEST(pen_dialog, WidthStaysWithinOneToTen) {
   TPen pen{COLOR_BLACK, PS_SOLID, 10};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   PenDialog dialog(nullptr, &recorder, pen);
   TypeWidth(dialog, "11");
   EXPECT_EQ(pen.width, 10);
@@ -86,7 +86,7 @@ TEST(pen_dialog, WidthStaysWithinOneToTen) {
 
 TEST(pen_dialog, EachChangeRedrawsTheGraphsOnce) {
   TPen pen{COLOR_BLACK, PS_SOLID, 1};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   std::vector<std::optional<int>> answers{RGBColor(0, 128, 255), std::nullopt};
   std::vector<int> offered;
   PenDialog dialog(nullptr, &recorder, pen, [&](int color, QWidget*) {
@@ -122,7 +122,7 @@ TEST(pen_dialog, EachChangeRedrawsTheGraphsOnce) {
 
 TEST(pen_dialog, DeactivationCommitsTheTypedWidthAndCloses) {
   TPen pen{COLOR_BLUE, PS_SOLID, 1};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   QWidget elsewhere;
   PenDialog dialog(nullptr, &recorder, pen);
   Activate(dialog);
@@ -138,7 +138,7 @@ TEST(pen_dialog, DeactivationCommitsTheTypedWidthAndCloses) {
 
 TEST(pen_dialog, ColourChooserDoesNotCloseIt) {
   TPen pen{COLOR_BLACK, PS_SOLID, 1};
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   QWidget chooser;
   bool inactiveWhileChoosing = false;
   PenDialog dialog(nullptr, &recorder, pen, [&](int, QWidget* parent) -> std::optional<int> {
@@ -207,7 +207,7 @@ TEST(pen_dialog, LegendMarkerOpensItThroughTheInstalledHook) {
   PlotView view;
   view.resize(961, 691);
   view.setPlot(&plot);
-  UpdateRecorder recorder;
+  PostedCodeRecorder recorder;
   InstallPlotEditors(view, &recorder);
 
   bool opened = false;

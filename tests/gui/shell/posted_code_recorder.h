@@ -7,7 +7,7 @@
 #include "core/update_event.h"
 
 // A notify target that records the update codes posted to it.
-class UpdateRecorder : public QObject {
+class PostedCodeRecorder : public QObject {
  public:
   std::vector<int> codes;
 
