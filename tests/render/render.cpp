@@ -84,9 +84,12 @@ void ComputeTimeResponse(TGenFilter& design, bool fromTransfer) {
 
 void RenderGraphs(TGenFilter& design, const std::filesystem::path& dir, RenderResult& result,
                   std::ostream& err) {
-  GraphPlots plots;
-  plots.Update(design);
+  // One graph assignment serves the plots and the file names.
   const GraphAssignment assignment = design.UpdateGraphs();
+  GraphPlots plots;
+  plots.AttachSettings(design);
+  plots.AttachBoxes(design);
+  plots.Apply(design, assignment);
   for (int page = 0; page < GP_COUNT; ++page) {
     if (!plots.HasCurve(page)) continue;
     QImage image(GraphPlots::kLogicalWidth, GraphPlots::kLogicalHeight, QImage::Format_RGB32);
