@@ -1,5 +1,6 @@
 #include "box_base.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_context.h"
@@ -96,6 +97,14 @@ bool TBoxComponentBase::AddParam(TComp* param) {
   return true;
 }
 
+std::vector<TComp*> TBoxComponentBase::Parameters() {
+  return {params.begin(), params.begin() + paramCount};
+}
+
+int TBoxComponentBase::ShownParamCount() const {
+  return visibleParamCount < 0 ? paramCount : std::min(visibleParamCount, paramCount);
+}
+
 std::string TBoxComponentBase::ValueText(const TComp& p) {
   const bool small = p.name == "V" && p.val < 0.001;
   return FormatByPattern(p.GetFormat(small ? 1 : 0), p.val * p.scale);
@@ -106,24 +115,26 @@ void TBoxComponentBase::FillGrid(std::vector<ParamRow>& rows, bool header) {
   auto row = [&](TComp& p) {
     rows.push_back({p.GetDisplayName(false, " "), ValueText(p), p.unit, false});
   };
+  const int shown = ShownParamCount();
   if (!header) {
-    for (int k = 0; k < paramCount; ++k) row(*params[k]);
+    for (int k = 0; k < shown; ++k) row(*params[k]);
     return;
   }
-  if (paramCount == 0) return;
+  if (shown == 0) return;
   firstRow = static_cast<int>(rows.size());
   rows.push_back({(mark ? "*" : "") + nickName, "", "", false});
-  for (int k = 0; k < paramCount; ++k) {
+  for (int k = 0; k < shown; ++k) {
     if (params[k]->showInGrid) row(*params[k]);
   }
 }
 
 TComp* TBoxComponentBase::GridParam(int row, bool header) {
-  if (!header) return row >= 0 && row < paramCount ? params[row] : nullptr;
+  const int shown = ShownParamCount();
+  if (!header) return row >= 0 && row < shown ? params[row] : nullptr;
   const int wanted = row - firstRow;  // 1 is the first listed parameter
   if (wanted < 1) return nullptr;
   int seen = 0;
-  for (int k = 0; k < paramCount; ++k) {
+  for (int k = 0; k < shown; ++k) {
     if (params[k]->showInGrid && ++seen == wanted) return params[k];
   }
   return nullptr;
@@ -157,7 +168,7 @@ bool TBoxComponentBase::EditParameter(int index, int x, int y) {
 }
 
 void TBoxComponentBase::DescribeParams(std::vector<std::string>& lines, bool onlySchematic) const {
-  for (int k = 0; k < paramCount; ++k) {
+  for (int k = 0; k < ShownParamCount(); ++k) {
     const TComp& p = *params[k];
     if (onlySchematic && !p.showInLabel) continue;
     lines.push_back(" " + p.name + "\t" + FormatByPattern(p.valueFormat, p.val * p.scale) + " " +

@@ -51,6 +51,11 @@ class TBoxComponentBase : public TComponentBase {
   bool EditParameter(int index, int x, int y);
   // Appends a parameter; false (not added) when the list is full.
   bool AddParam(TComp* param);
+  // Every parameter in grid order; the enclosure card limits them itself.
+  std::vector<TComp*> Parameters() override;
+  // How many of the parameters the schematic, the grids and Describe show:
+  // the first visibleParamCount (all when it is -1). Files hold them all.
+  int ShownParamCount() const;
   // The parameter a grid row stands for, or null.
   TComp* GridParam(int row, bool header);
   // " %s\t%s %s" for every parameter (name, shown value, unit).

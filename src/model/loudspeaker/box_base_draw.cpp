@@ -24,9 +24,10 @@ void TBoxComponentBase::DrawLabels(Canvas& canvas, bool editMode) {
   if (showParam && labelCount > 1) {
     const GridPoint at = GetLabelPos(1);
     const int px = at.x * g, py = at.y * g;
+    const int shown = ShownParamCount();
     int w = 1;
     int lines = 0;
-    for (int k = 0; k < paramCount; ++k) {
+    for (int k = 0; k < shown; ++k) {
       const TComp& p = *params[k];
       if (!p.showInLabel) continue;
       w = std::max(w, canvas.textExtent(p.name).x + canvas.textExtent(ValueText(p)).x);
@@ -36,7 +37,7 @@ void TBoxComponentBase::DrawLabels(Canvas& canvas, bool editMode) {
     const bool target = IsOptimizerTarget();
     int row = 0;
     int unitWidth = 0;
-    for (int k = 0; k < paramCount; ++k) {
+    for (int k = 0; k < shown; ++k) {
       const TComp& p = *params[k];
       if (!p.showInLabel) continue;
       const int y = py + 14 * row++;

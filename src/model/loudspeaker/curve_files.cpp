@@ -1,13 +1,22 @@
 // The measured curves the acoustic elements hold: the radiation element's
-// extra transfer function and the T/S unit's high-frequency response. Until
-// the measured-curve reader is part of the build they keep only their file
-// names and flags, read nothing and report nothing missing.
+// extra transfer function and the T/S unit's high-frequency response.
+#include "curve_files.h"
+
+#include "core/gen_filter.h"
 #include "data.h"
 #include "radiation_sources.h"
 #include "ts_speaker.h"
-#include "ts_speaker_binary.h"
 
-std::unique_ptr<TData> MakeTransferFunctionData(TGenFilter*) { return nullptr; }
+std::unique_ptr<TData> MakeSplCurve(TGenFilter* design) {
+  return std::make_unique<TData>(design ? &design->dataContext() : nullptr, TDataKind::Spl);
+}
+
+// Without a design the element keeps only the file name and flags it read,
+// so a component made outside a document still writes back what it read.
+std::unique_ptr<TData> MakeTransferFunctionData(TGenFilter* design) {
+  if (!design) return nullptr;
+  return MakeSplCurve(design);
+}
 
 TransferFunctionFile TransferFunctionFileOf(const TRadiationComponent& r) {
   if (r.tFuncData) return {r.tFuncData->fName, r.tFuncData->flat, r.tFuncData->valid};

@@ -11,8 +11,8 @@
 #include "core/pool.h"
 #include "core/program_values.h"
 #include "core/text_format.h"
+#include "curve_files.h"
 #include "radiating_curves.h"
-#include "ts_speaker_binary.h"
 
 namespace {
 

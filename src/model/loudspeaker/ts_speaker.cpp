@@ -9,6 +9,7 @@
 #include "core/gen_filter.h"
 #include "core/program_values.h"
 #include "core/prompter.h"
+#include "curve_files.h"
 #include "data.h"
 
 namespace {
@@ -88,7 +89,7 @@ void TTSSpeaker::InitParameters() {
   vcHeatKperW = 0;
   creepModel = 0;
   acDelay = 0;
-  hf.data.reset();
+  hf.data = MakeSplCurve(owner ? owner->owner : nullptr);
 }
 
 std::unique_ptr<TTSSpeaker> TTSSpeaker::CreateFromFile(TComponentBase* owner,

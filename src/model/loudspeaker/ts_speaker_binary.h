@@ -21,7 +21,3 @@ bool IsBinaryUnit(const std::vector<unsigned char>& bytes);
 // Little-endian, bounds-checked; false when the layout does not hold (a
 // text length below 0 or past the end, a wrong end mark).
 bool ParseBinaryUnit(const std::vector<unsigned char>& bytes, BinaryUnit& unit);
-
-// Reads the unit's HF curve when measured curves can be read; false when
-// nothing was read.
-bool LoadHFData(TTSSpeaker& unit);

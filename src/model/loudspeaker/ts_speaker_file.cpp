@@ -16,6 +16,7 @@
 #include "core/project_paths.h"
 #include "core/prompter.h"
 #include "core/text_format.h"
+#include "curve_files.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
 

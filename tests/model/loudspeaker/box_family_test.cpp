@@ -4,6 +4,7 @@
 #include "acoustic_fixture.h"
 #include "core/component_array.h"
 #include "core/key_value.h"
+#include "recording_canvas.h"
 
 namespace {
 
@@ -92,6 +93,55 @@ TEST_F(BoxFamily, GridRowsStepTheListedParameters) {
   plain.clear();
   box->FillGrid(plain, false);
   EXPECT_EQ(plain[0].value, "50.0000");
+}
+
+// A port of a bandpass card shows its first three parameters; the file
+// still holds all four.
+TEST_F(BoxFamily, VisibleParameterCountLimitsWhatIsShownNotWhatIsWritten) {
+  auto* port = Add<TPortComponent>(CT_PORT);
+  for (TComp* p : port->Parameters()) {
+    p->showInLabel = true;
+    p->showInGrid = true;
+  }
+  port->visibleParamCount = 3;
+  EXPECT_EQ(port->ShownParamCount(), 3);
+  EXPECT_EQ(port->Parameters().size(), 4u);
+
+  std::vector<ParamRow> plain, headed;
+  port->FillGrid(plain, false);
+  port->FillGrid(headed, true);
+  EXPECT_EQ(plain.size(), 3u);
+  EXPECT_EQ(headed.size(), 4u);  // the header and three parameters
+  EXPECT_FALSE(port->GridKeyDown(3, TBoxComponentBase::kKeyRight, false));
+  EXPECT_TRUE(port->GridKeyDown(2, TBoxComponentBase::kKeyRight, false));
+  const std::string allWritten = [&] {
+    const int shown = port->visibleParamCount;
+    port->visibleParamCount = -1;
+    std::string text = Saved(*port);
+    port->visibleParamCount = shown;
+    return text;
+  }();
+
+  std::vector<std::string> lines;
+  port->DescribeParams(lines, false);
+  EXPECT_EQ(lines.size(), 3u);
+
+  RecordingCanvas canvas;
+  port->DrawLabels(canvas, false);
+  int names = 0;
+  for (const auto& call : canvas.calls) {
+    if (call.op != "text") continue;
+    EXPECT_NE(call.text, "Fb");
+    names += call.text == "length" || call.text == "radius" || call.text == "area";
+  }
+  EXPECT_EQ(names, 3);
+
+  const std::string written = Saved(*port);
+  EXPECT_NE(written.find("   Fb.val="), std::string::npos);
+  EXPECT_EQ(written, allWritten);
+  // A count above the list shows the whole list.
+  port->visibleParamCount = 9;
+  EXPECT_EQ(port->ShownParamCount(), 4);
 }
 
 TEST_F(BoxFamily, RotateSwapsTheExtents) {
