@@ -26,7 +26,8 @@ def main():
     t = Tally()
     with tempfile.TemporaryDirectory() as work:
         os.chdir(work)
-        result = run_simdump(simdump, kav, "out", curves=True)
+        # The project named by a relative path, as typed from another directory.
+        result = run_simdump(simdump, os.path.relpath(kav, work), "out", curves=True)
         t.check(result.returncode == 0, f"exit code {result.returncode}")
         t.check(result.stderr == "", f"stderr empty: {result.stderr!r}")
         if result.returncode != 0:
