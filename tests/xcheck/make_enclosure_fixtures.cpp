@@ -100,6 +100,10 @@ TTSDriverComponent* B4Driver(EnclosureDrawing& d, const std::string& unitPath) {
                       {S::kCms, 0.000527714}, {S::kRms, 0.150796}, {S::kSd, 0.02}}) {
     u.P(k).val = v;
   }
+  // The derived values (Mms, fs, the Q values, Vas) follow by the unit's own
+  // rules; the values set above come back unchanged to their last bits.
+  u.UpdateDependentParameters(S::kMmd);
+  u.UpdateDependentParameters(S::kCms);
   u.manufacturer = "Reference";
   u.model = "B4 woofer";
   driver->indSim = 0;
