@@ -31,15 +31,32 @@ void StepSizesForValue(double v, double* step, double* bigStep) {
   *bigStep = 0.1 * d;
 }
 
+namespace {
+
+double CentralGroupDelay(const double* freq, const double* phaseDeg, int i, int s) {
+  double d = phaseDeg[i + s] - phaseDeg[i - s];
+  if (d > 100) d -= 360;
+  if (d < -100) d += 360;
+  return -2.7777777777777777 * d / (freq[i + s] - freq[i - s]);
+}
+
+}  // namespace
+
 void GroupDelayFromPhase(const double* freq, const double* phaseDeg, double* gdMs) {
   const int n = GetFreqPointCount();
   const int s = GetFreqStep();
   if (n < 2 * s + 1) return;  // no interior point to difference over
-  for (int i = s; i < n - s; i += s) {
-    double d = phaseDeg[i + s] - phaseDeg[i - s];
-    if (d > 100) d -= 360;
-    if (d < -100) d += 360;
-    gdMs[i] = -2.7777777777777777 * d / (freq[i + s] - freq[i - s]);
+  for (int i = s; i < n - s; i += s) gdMs[i] = CentralGroupDelay(freq, phaseDeg, i, s);
+  gdMs[0] = gdMs[s];
+  gdMs[n - s] = gdMs[n - 2 * s];
+}
+
+void GroupDelayAround(const double* freq, const double* phaseDeg, double* gdMs, int index) {
+  const int n = GetFreqPointCount();
+  const int s = GetFreqStep();
+  if (n < 2 * s + 1) return;
+  for (int i : {index - s, index + s}) {
+    if (i >= s && i < n - s && i % s == 0) gdMs[i] = CentralGroupDelay(freq, phaseDeg, i, s);
   }
   gdMs[0] = gdMs[s];
   gdMs[n - s] = gdMs[n - 2 * s];

@@ -23,6 +23,9 @@ void StepSizesForValue(double v, double* step, double* bigStep);
 // Group delay in ms from a phase in degrees over the grid frequencies, for
 // the first FreqPointCount points in steps of FreqStep.
 void GroupDelayFromPhase(const double* freq, const double* phaseDeg, double* gdMs);
+// After phaseDeg[index] alone changed: only the entries whose difference
+// reads it, with the values the whole pass would give.
+void GroupDelayAround(const double* freq, const double* phaseDeg, double* gdMs, int index);
 
 // Relative pressure of a rigid circular piston and of a line source at an
 // angle (radians) off axis; f in Hz, radius and size in metres.

@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "box_base.h"
+#include "radiation_source.h"
 #include "core/curve.h"
 
 class TBoxComponent;
 
 // The passive radiator (type 85): one or more identical radiators in
 // parallel, whose resonance and tuning parameters follow the referenced box.
-class TABRComponent : public TBoxComponentBase {
+class TABRComponent : public TBoxComponentBase, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
 
@@ -41,6 +42,13 @@ class TABRComponent : public TBoxComponentBase {
   void Compute(const TComplex* s) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
   void UpdateCurveNames() override;
+
+  // Radiation through a radiation element (radiation_sources.cpp).
+  const TComplex* RadiationImpedance() const override;
+  int RadiatingUnits() const override;
+  double PistonRadius() const override;
+  PositionArrays PositionOutputs(TComponentBase& element) override;
+  bool CombinesPressure() const override { return combineR; }
 
   // The referenced box as resolved last (the relations do not resolve).
   TBoxComponent* ResolvedBox() const;

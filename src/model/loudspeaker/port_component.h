@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "box_base.h"
+#include "radiation_source.h"
 #include "core/curve.h"
 
 class TBoxComponent;
@@ -11,7 +12,7 @@ class TBoxComponent;
 // tuned against the box it references. Its stamped impedance is its own
 // series impedance less one mouth's radiation load, which a radiation
 // element on its output supplies again.
-class TPortComponent : public TBoxComponentBase {
+class TPortComponent : public TBoxComponentBase, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
   static constexpr double kCompressionSpeed = 15.3;  // m/s
@@ -43,6 +44,13 @@ class TPortComponent : public TBoxComponentBase {
   void Compute(const TComplex* s) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
   void UpdateCurveNames() override;
+
+  // Radiation through a radiation element (radiation_sources.cpp).
+  const TComplex* RadiationImpedance() const override;
+  int RadiatingUnits() const override;
+  double PistonRadius() const override;
+  PositionArrays PositionOutputs(TComponentBase& element) override;
+  bool CombinesPressure() const override { return combineR; }
 
   // The referenced box, resolved without following the chain; null when none.
   TBoxComponent* ResolvedBox();

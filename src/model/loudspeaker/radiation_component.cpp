@@ -6,6 +6,7 @@
 
 #include "acoustics.h"
 #include "core/app_context.h"
+#include "core/canvas.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
 #include "core/helpers.h"
@@ -57,6 +58,7 @@ TRadiationComponent::TRadiationComponent(TGenFilter* design, int scale)
     hCurvePhaseOwn.data = hPhase;
   }
   tFuncData = MakeTransferFunctionData(owner);
+  diffraction = std::make_unique<TDiffraction>();
   SetNickName("Radiation Z " + FmtInt(num).str());
   UpdateCurveNames();
   UpdateGeometry();
@@ -80,14 +82,11 @@ void TRadiationComponent::UpdateCurveNames() {
 bool TRadiationComponent::ResolveOwnReference() {
   const TComponentBase* before = refComponent;
   refComponent = FindReferenced(owner, refNum, IsRadiatingKind);
-  radImpedance = unityImpedance.data();
-  if (!refComponent) {
-    refNum = -1;
-  } else if (const TComplex* z = RadiationImpedanceOf(*refComponent)) {
-    radImpedance = z;
-  }
-  // A horn still kept as file text offers no impedance: it is kept as the
-  // reference and the branch stays at 1 acoustic ohm.
+  source = dynamic_cast<RadiationSource*>(refComponent);
+  radImpedance = source ? source->RadiationImpedance() : unityImpedance.data();
+  if (!refComponent) refNum = -1;
+  // A horn still kept as file text is no radiating kind yet: it stays the
+  // reference, the branch stays at 1 acoustic ohm and nothing radiates.
   if (before != refComponent && owner) {
     owner->components.listsStale = true;
     context().rebindSettingsDialog();
@@ -124,7 +123,18 @@ void TRadiationComponent::ReloadData() {
 }
 
 void TRadiationComponent::DrawReference(Canvas& canvas, bool editMode) {
+  if (editMode || !showRef || !owner || page != owner->page || IsInEnclosureCard(owner)) return;
+  canvas.setPen({COLOR_SILVER, PS_SOLID, 3});
   DrawReferenceLine(canvas, editMode, showRef);
+  // The pen is handed on dotted, as the schematic's second pass expects.
+  canvas.setPen({COLOR_SILVER, PS_DOT, 3});
+}
+
+void TRadiationComponent::BaffleUnits(int baffleNum, std::vector<BaffleUnit>& out) {
+  if (dType == 0 || baffleRef != baffleNum || !source) return;
+  const double r = source->PistonRadius();
+  for (int k = 0; k < source->RadiatingUnits(); ++k)
+    out.push_back({dX[k], dY[k], dZ[k], phiX[k], phiY[k], r, false});
 }
 
 bool TRadiationComponent::Click(int x, int y) {
@@ -138,13 +148,14 @@ bool TRadiationComponent::Edit(int x, int y) {
 // --- network ---------------------------------------------------------------
 
 void TRadiationComponent::PostSolve(const TComplex* x, int i) {
-  if (!refComponent || !owner || i < 0 || i >= kPoints) return;
+  if (!source || !owner || i < 0 || i >= kPoints) return;
   const TGenSettings& st = *owner->settings;
-  if (refComponent->typeId == CT_TSDRIVER) {
-    // A driver's sound is shown under the driver's name.
-    if (hCurveMagOwn.name != refComponent->nickName) hCurveMagOwn.SetName(refComponent->nickName);
-    if (hCurvePhaseOwn.name != refComponent->nickName)
-      hCurvePhaseOwn.SetName(refComponent->nickName);
+  DriverRadiation driver;
+  if (source->Driver(driver) && driver.name) {
+    // A driver's sound is shown under the driver's name; renamed only when
+    // it differs, so the per-point pass allocates nothing.
+    if (hCurveMagOwn.name != *driver.name) hCurveMagOwn.SetName(*driver.name);
+    if (hCurvePhaseOwn.name != *driver.name) hCurvePhaseOwn.SetName(*driver.name);
   }
   const TComplex d = x[nodeOfPin[1]] - x[nodeOfPin[2]];
   const double f = i < static_cast<int>(st.f.size()) ? st.f[i] : 0.0;

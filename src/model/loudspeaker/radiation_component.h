@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "baffle_component.h"
 #include "box_base.h"
 #include "core/curve.h"
+#include "diffraction.h"
+#include "radiation_source.h"
 
 class TData;
 
@@ -24,8 +27,8 @@ struct TransferFunctionFile {
 // two-pin branch whose impedance is the radiation impedance of the element
 // it references (T/S driver, port, passive radiator or horn), and which
 // turns the volume velocity through it into the pressure at 1 m. The
-// listening-position response builds on `pressure` (radiation_position*.cpp).
-class TRadiationComponent : public TBoxComponentBase {
+// listening-position response builds on `pressure` (radiation_position.cpp).
+class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
  public:
   static constexpr int kPoints = 1000;
   static constexpr int kUnits = 4;
@@ -48,11 +51,16 @@ class TRadiationComponent : public TBoxComponentBase {
   void ComputeAtPosition(double a, double b, int freqIndex) override;
   TComponentBase* RadiatorEntry() override { return refComponent; }
   void UpdateCurveNames() override;
+  // The units this element places on a baffle, for its card.
+  void BaffleUnits(int baffleNum, std::vector<BaffleUnit>& out) override;
 
   // Resolves without following the chain and says whether the resolved
   // target changed (the document then rebuilds its category lists).
   bool ResolveOwnReference();
 
+  // The referenced element as a radiating kind; null without a reference
+  // and for a kind that is only kept as file text (a horn for now).
+  RadiationSource* source = nullptr;
   // The referenced element's radiation impedance, or unityImpedance.
   const TComplex* radImpedance = nullptr;
   std::array<TComplex, kPoints> unityImpedance;
@@ -69,10 +77,18 @@ class TRadiationComponent : public TBoxComponentBase {
   std::unique_ptr<TData> tFuncData;              // extra transfer function
   bool tFuncEnable = false;
   double tFuncOffset = 1.0;
+  std::unique_ptr<TDiffraction> diffraction;
+  std::array<TDiffraction::TState, kUnits> diffState;  // one cache per unit
   TCurve hCurveMagOwn;
   TCurve hCurvePhaseOwn;
   // Problems found in the last Load (one warning per load).
   std::vector<std::string> loadProblems;
   // Name and flags kept while no measured-curve object holds them.
   TransferFunctionFile tFuncFile;
+
+ private:
+  // The baffle numbered baffleRef (the last one so numbered), or null.
+  TBaffleComponent* FindBaffle() const;
+  // The T/S driver's extras over the whole grid (radiation_position.cpp).
+  void ApplyDriverExtras(DriverRadiation& driver, TComplex* response, int count, int step);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "box_base.h"
+#include "radiation_source.h"
 #include "core/curve.h"
 #include "ts_speaker.h"
 
@@ -15,7 +16,7 @@
 // impedance for a box load and the radiation impedance for a radiation
 // element; after each point it derives voltage, current, input impedance
 // and excursion.
-class TTSDriverComponent : public TBoxComponentBase {
+class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
   static constexpr int kMaxUnits = 4;
@@ -38,6 +39,14 @@ class TTSDriverComponent : public TBoxComponentBase {
   void PostSolve(const TComplex* result, int freqIndex) override;
   void ParameterChanged(int gridIndex) override;
   void UpdateCurveNames() override;
+
+  // Radiation through a radiation element (radiation_sources.cpp).
+  const TComplex* RadiationImpedance() const override;
+  int RadiatingUnits() const override;
+  double PistonRadius() const override;
+  PositionArrays PositionOutputs(TComponentBase& element) override;
+  bool CombinesPressure() const override { return combineR; }
+  bool Driver(DriverRadiation& out) override;
 
   double GetBl(int i) const { return blAt[i]; }
   void AddUnit(const std::string* fileName);
