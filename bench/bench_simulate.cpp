@@ -1,5 +1,6 @@
 // The cost of the simulation road: a whole Simulate of the benchmark
-// crossover and of ladders of growing size, the three steps apart, and a
+// crossover, of the same crossover driving T/S drivers in their boxes, and
+// of ladders of growing size, the three steps apart, the level sweep, and a
 // network rebuild of a large schematic. The counter per_point is the time
 // of one grid point (every step included).
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "../tests/support/schematic_builder.h"
+#include "alloc_counter.h"
 #include "core/app_paths.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
@@ -20,7 +22,7 @@
 namespace {
 
 std::string DataPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
+  return (std::filesystem::path(QUENOR_BENCH_DATA) / name).string();
 }
 
 class BenchContext {
@@ -46,18 +48,25 @@ BenchContext& Context() {
   return context;
 }
 
-// The benchmark crossover as the program reads it, ready to simulate.
-std::unique_ptr<TGenFilter> LoadPassive40(benchmark::State& state) {
-  ProjectReadResult read = ReadProjectFile(DataPath("passive40.kav"), Context().get());
-  if (read.designs.size() != 1) {
-    state.SkipWithError("bench/data/passive40.kav could not be read");
+// Design `index` of a benchmark file as the program reads it, ready to
+// simulate.
+std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file,
+                                       std::size_t index = 0) {
+  ProjectReadResult read = ReadProjectFile(DataPath(file), Context().get());
+  if (read.designs.size() <= index) {
+    state.SkipWithError((std::string("bench/data/") + file + " could not be read").c_str());
     return nullptr;
   }
-  std::unique_ptr<TGenFilter> design = std::move(read.designs.front());
+  std::unique_ptr<TGenFilter> design = std::move(read.designs[index]);
   SetFreqPointCount(design->Settings().activeRange->nPoint);
   SetFreqStep(1);
   design->Simulate(true);
   return design;
+}
+
+// The benchmark crossover.
+std::unique_ptr<TGenFilter> LoadPassive40(benchmark::State& state) {
+  return LoadDesign(state, "passive40.kav");
 }
 
 // An LC ladder of n sections (series L with ri, shunt C with esr) from the
@@ -90,6 +99,41 @@ void BM_Simulate_passive40(benchmark::State& state) {
 }
 BENCHMARK(BM_Simulate_passive40)->Name("BM_Simulate/passive40")->Unit(benchmark::kMicrosecond);
 
+// The crossover driving a vented woofer and a closed tweeter: two T/S
+// drivers, two boxes, a port and three radiation elements.
+void BM_Simulate_vented_twoway(benchmark::State& state) {
+  auto design = LoadDesign(state, "vented_twoway.kav");
+  if (!design) return;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+  state.counters["nodes"] = design->nodes->GetMaxNode();
+}
+BENCHMARK(BM_Simulate_vented_twoway)
+    ->Name("BM_Simulate/vented_twoway")
+    ->Unit(benchmark::kMicrosecond);
+
+// The level sweep of the vented two-way with a passive radiator added:
+// Bl(x) and Cms(x) tables, port compression and radiator stiffening, swept
+// per point (nonLinMod 2). range(0) is the number of passes: 1 runs the same
+// design without the sweep, 10 with it. The counter allocs is the heap
+// allocations of one Simulate once warmed up: the passes reuse the matrices
+// and arrays they were given, so the sweep adds none.
+void BM_PowerSweep(benchmark::State& state) {
+  auto design = LoadDesign(state, "vented_twoway.kav", 1);
+  if (!design) return;
+  design->Settings().nonLinMod = state.range(0) > 1 ? 2 : 0;
+  design->Simulate(true);
+  const auto* matrices = design->matrices.get();
+  const std::uint64_t before = HeapAllocationCount();
+  design->Simulate(true);
+  const std::uint64_t allocations = HeapAllocationCount() - before;
+  for (auto _ : state) design->Simulate(true);
+  if (design->matrices.get() != matrices) state.SkipWithError("the network was rebuilt");
+  CountPoints(state);
+  state.counters["allocs"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_PowerSweep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 void BM_Simulate_ladder(benchmark::State& state) {
   auto design = Ladder(static_cast<int>(state.range(0)));
   for (auto _ : state) design->Simulate(true);
@@ -104,29 +148,36 @@ BENCHMARK(BM_Simulate_ladder)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_ComputeComponents(benchmark::State& state) {
-  auto design = LoadPassive40(state);
+// The three steps apart, for the crossover and for the loudspeaker design.
+void BM_ComputeComponents(benchmark::State& state, const char* file) {
+  auto design = LoadDesign(state, file);
   if (!design) return;
   for (auto _ : state) design->ComputeComponents();
   CountPoints(state);
 }
-BENCHMARK(BM_ComputeComponents)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputeComponents, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputeComponents, vented_twoway, "vented_twoway.kav")
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_SolveNetwork(benchmark::State& state) {
-  auto design = LoadPassive40(state);
+void BM_SolveNetwork(benchmark::State& state, const char* file) {
+  auto design = LoadDesign(state, file);
   if (!design) return;
   for (auto _ : state) design->SolveNetwork(0);
   CountPoints(state);
 }
-BENCHMARK(BM_SolveNetwork)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SolveNetwork, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SolveNetwork, vented_twoway, "vented_twoway.kav")
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_ComputeTotals(benchmark::State& state) {
-  auto design = LoadPassive40(state);
+void BM_ComputeTotals(benchmark::State& state, const char* file) {
+  auto design = LoadDesign(state, file);
   if (!design) return;
   for (auto _ : state) design->ComputeTotals(true);
   CountPoints(state);
 }
-BENCHMARK(BM_ComputeTotals)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputeTotals, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputeTotals, vented_twoway, "vented_twoway.kav")
+    ->Unit(benchmark::kMicrosecond);
 
 // A schematic of n components: rows of 30 resistors that meet pin to pin,
 // each row fed from connector 1 (which meets the generator) and grounded at

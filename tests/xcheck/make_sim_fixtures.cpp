@@ -7,6 +7,7 @@
 // Every fixture: the generator is the only part whose impedance counts
 // (combineZ), tfNum = (0, output) and tfDen = (0, generator node), and its
 // probes are listed in the order the deck writes them.
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -24,8 +25,14 @@
 #include "core/headless_context.h"
 #include "core/passive_component.h"
 #include "core/project_file.h"
+#include "core/project_paths.h"
 #include "core/trafo.h"
 #include "dump_registry.h"
+#include "loudspeaker/abr_component.h"
+#include "loudspeaker/box_component.h"
+#include "loudspeaker/port_component.h"
+#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/ts_driver_component.h"
 
 namespace {
 
@@ -58,6 +65,20 @@ class FixtureDrawing {
     draw.Join(part, nets);
     return part;
   }
+  // An acoustic element: it numbers itself after the ones already filed.
+  template <class T>
+  T* Acoustic(int type, std::initializer_list<int> nets) {
+    T* part = Part<T>(type, nets);
+    design_.components.Rebuild();
+    return part;
+  }
+  // A radiation element on (net, ground) taking the load of ref.
+  TRadiationComponent* Radiation(int net, const TComponentBase* ref) {
+    auto* r = Acoustic<TRadiationComponent>(CT_RADIATION, {net, 0});
+    r->refNum = ref->num;
+    return r;
+  }
+  TGenFilter& design() { return design_; }
 
   // Builds the network and sets the transfer function V(out)/V(in) and the
   // probes (single nodes, in deck order), all given as nets.
@@ -259,6 +280,139 @@ void Passive40(FixtureDrawing& d) {
   d.Finish(1, 15, {3, 9, 15});
 }
 
+// The values of a T/S unit that the network reads; the derived ones
+// (Mms, fs, the Q values, Vas) follow with the unit's own relations.
+struct UnitValues {
+  double re, le, bl, mmd, rms, cms, sd;
+};
+
+// A T/S driver, coil on (coil, ground), front on pin 4 and rear on pin 6
+// (pins 3 and 5 grounded), whose unit is written as <name>.unt beside the
+// project file.
+TTSDriverComponent* Driver(FixtureDrawing& d, int coil, int front, int rear, const char* name,
+                           const UnitValues& v, const std::vector<std::string>& bl = {},
+                           const std::vector<std::string>& cms = {}) {
+  auto* driver = d.Acoustic<TTSDriverComponent>(CT_TSDRIVER, {coil, 0, 0, front, 0, rear});
+  using S = TTSSpeaker;
+  TTSSpeaker& u = driver->unit();
+  u.manufacturer = "Quenor bench";
+  u.model = name;
+  const std::pair<int, double> set[] = {{S::kRe, v.re},   {S::kLe, v.le},   {S::kBl, v.bl},
+                                        {S::kMmd, v.mmd}, {S::kRms, v.rms}, {S::kCms, v.cms},
+                                        {S::kSd, v.sd}};
+  for (auto [k, value] : set) u.P(k).val = value;
+  const double a = std::sqrt(v.sd / 3.14159265359);
+  const double mms = v.mmd + 3.15 * a * a * a;
+  const double w = 1 / std::sqrt(mms * v.cms);
+  const double qes = w * mms * v.re / (v.bl * v.bl), qms = w * mms / v.rms;
+  const std::pair<int, double> derived[] = {{S::kMms, mms},      {S::kFs, w / 6.28318530718},
+                                            {S::kQes, qes},      {S::kQms, qms},
+                                            {S::kQts, qes * qms / (qes + qms)},
+                                            {S::kVas, 140000 * v.sd * v.sd * v.cms}};
+  for (auto [k, value] : derived) u.P(k).val = value;
+  if (!bl.empty()) {
+    u.nonLin->enable = true;
+    u.nonLin->ImportBl(bl);
+    u.nonLin->ImportCms(cms);
+  }
+  u.SaveToFile(d.design().projectDir + name + ".unt");
+  driver->SetNickName(name);
+  return driver;
+}
+
+// The passive40 crossover with its woofer and tweeter stand-ins (R and L
+// to ground) replaced by T/S drivers: the woofer in a vented box, the
+// tweeter in a closed one; the midrange keeps its stand-in. With
+// `sweep`, the woofer's unit has Bl and Cms tables, its port compresses,
+// and a passive radiator with a stiffening suspension shares its box; the
+// design then sweeps the level (nonLinMod 2) at 20 V.
+void VentedTwoWay(FixtureDrawing& d, bool sweep) {
+  d.Generator(1);
+  d.R(10, 1, 20);
+  d.L(3e-3, 0.5, 1, 20);
+  d.L(2.2e-3, 0.3, 20, 2);
+  d.C(33e-6, 0.05, 0.5, 2, 0);
+  d.L(1.0e-3, 0.2, 2, 3);
+  d.C(15e-6, 0.05, 0, 3, 0);
+  d.R(6.8, 3, 4);
+  d.C(12e-6, 0, 0, 4, 0);
+  d.R(2.2, 3, 19);
+  d.L(2e-3, 0.4, 19, 21);
+  d.C(68e-6, 0.1, 0, 21, 0);
+  // Woofer: front on net 30, box on net 31, port mouth on net 32.
+  const UnitValues wooferUnit{6.2, 0.8e-3, 9.0, 0.025, 1.2, 0.8e-3, 0.022};
+  auto* woofer =
+      sweep ? Driver(d, 3, 30, 31, "vented_woofer_bl", wooferUnit,
+                     {"-10 6.3", "-5 8.1", "0 9", "5 8.1", "10 6.3"},
+                     {"-10 0.45", "-5 0.7", "0 0.8", "5 0.7", "10 0.45"})
+            : Driver(d, 3, 30, 31, "vented_woofer", wooferUnit);
+  d.Radiation(30, woofer);
+  auto* box = d.Acoustic<TBoxComponent>(CT_BOX, {31, 0});
+  box->current().V.val = 0.04;
+  auto* port = d.Acoustic<TPortComponent>(CT_PORT, {31, 32});
+  port->refNum = box->num;
+  auto& p = port->current();
+  p.radius.val = 0.035;
+  p.area.val = 3.14159265359 * 0.035 * 0.035;
+  p.Fb.val = 36;
+  p.enableNonLin = sweep;
+  port->TuneLength();
+  port->UpdateTuning();
+  d.Radiation(32, port);
+  if (sweep) {
+    // The passive radiator on net 33.
+    auto* abr = d.Acoustic<TABRComponent>(CT_ABR, {31, 33});
+    abr->refNum = box->num;
+    auto& r = abr->current();
+    r.Sd.val = 0.0314;
+    r.Mmp.val = 0.06;
+    r.Cmp.val = 0.8e-3;
+    r.Rmp.val = 1;
+    r.xmax = 20;
+    r.enableNonLin = true;
+    abr->ResolveReferences(false);
+    abr->UpdateDependentParameters(-1);
+    d.Radiation(33, abr);
+  }
+  // Midrange: band-pass, L-pad, notch, Zobel and its stand-in.
+  d.C(22e-6, 0.08, 0.3, 1, 6);
+  d.L(1.5e-3, 0.25, 6, 0);
+  d.C(10e-6, 0, 0, 6, 7);
+  d.L(0.33e-3, 0.1, 7, 8);
+  d.C(4.7e-6, 0, 0, 8, 0);
+  d.R(3.3, 8, 9);
+  d.R(10, 9, 0);
+  d.R(4.7, 9, 10);
+  d.L(0.5e-3, 0.05, 10, 11);
+  d.C(22e-6, 0, 0, 11, 0);
+  d.R(6.8, 9, 22);
+  d.C(8e-6, 0.02, 0, 22, 0);
+  d.R(5.6, 9, 12);
+  d.L(0.3e-3, 0, 12, 0);
+  // Tweeter: front on net 34, closed box on net 35.
+  d.C(6.8e-6, 0.1, 0.5, 1, 13);
+  d.L(0.47e-3, 0.15, 13, 0);
+  d.C(8.2e-6, 0.1, 0.2, 13, 14);
+  d.L(0.1e-3, 0.05, 14, 23);
+  d.C(47e-6, 0, 0, 14, 23);
+  d.R(5, 14, 23);
+  d.L(0.22e-3, 0.1, 23, 0);
+  d.R(2.2, 23, 15);
+  d.R(8.2, 15, 0);
+  d.R(8, 15, 16);
+  d.C(3.3e-6, 0, 0, 16, 0);
+  auto* tweeter = Driver(d, 15, 34, 35, "closed_tweeter",
+                         {5.8, 0.05e-3, 3.5, 0.0004, 0.9, 0.15e-3, 0.0008});
+  d.Radiation(34, tweeter);
+  auto* closed = d.Acoustic<TBoxComponent>(CT_BOX, {35, 0});
+  closed->current().V.val = 0.0003;
+  if (sweep) {
+    d.design().Settings().nonLinMod = 2;
+    d.design().Settings().activeRange->vIn = 20;
+  }
+  d.Finish(1, 15, {3, 9, 15});
+}
+
 struct Fixture {
   const char* name;
   bool logGrid;
@@ -279,6 +433,9 @@ std::vector<Fixture> Fixtures() {
       {"summer", true, {{"summer", Summer}}},
       {"delay_1ms", true, {{"delay_1ms", Delay1ms}}},
       {"passive40", true, {{"passive40", Passive40}}},
+      {"vented_twoway", true,
+       {{"vented_twoway", [](FixtureDrawing& d) { VentedTwoWay(d, false); }},
+        {"vented_twoway sweep", [](FixtureDrawing& d) { VentedTwoWay(d, true); }}}},
   };
 }
 
@@ -297,6 +454,7 @@ bool WriteFixture(const Fixture& fixture, const std::string& path, AppContext& c
     range.logFScale = fixture.logGrid;
     range.vIn = 1;
     design->Settings().BuildFrequencyGrid();
+    design->projectDir = DirectoryOfPath(path);
     FixtureDrawing drawing(*design);
     draw(drawing);
     designs.push_back(std::move(design));
@@ -315,8 +473,10 @@ int MakeSimFixtures(const std::vector<std::string>& args) {
   HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
   for (const Fixture& fixture : Fixtures()) {
     const std::string name = std::string(fixture.name) + ".kav";
-    std::vector<std::string> dirs = {args[0]};
-    if (name == "passive40.kav") dirs.push_back(args[1]);
+    // The benchmark's own designs go to the benchmark data alone.
+    std::vector<std::string> dirs;
+    if (name != "vented_twoway.kav") dirs.push_back(args[0]);
+    if (name == "passive40.kav" || name == "vented_twoway.kav") dirs.push_back(args[1]);
     for (const std::string& dir : dirs) {
       const std::string path = (std::filesystem::path(dir) / name).string();
       if (!WriteFixture(fixture, path, context)) {
