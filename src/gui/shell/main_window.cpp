@@ -494,6 +494,7 @@ void TQuenorMainForm::focusMainWindow() { activateWindow(); }
 
 void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (graph_) graph_->DesignClosing(design);
+  if (schematic_) schematic_->ForgetDesign(design);
 }
 
 void TQuenorMainForm::showMissingFiles(const std::vector<std::string>& names) {
@@ -581,12 +582,12 @@ void TQuenorMainForm::createSchematicWindow() {
   SchematicWindowParts parts;
   parts.context = context_.get();
   parts.mainWindow = this;
-  parts.currentDesign = [this] { return currentFilter(); };
-  parts.refreshGraphs = [this] { RefreshGraphs(); };
-  parts.showGraphWindow = [this](bool shown) {
-    if (graph_) graph_->window()->setVisible(shown);
+  parts.host = static_cast<SchematicHost*>(this);
+  parts.session = session_.get();
+  parts.emulator = emulator_.get();
+  parts.designReplacing = [this](TGenFilter& design) {
+    if (graph_) graph_->DesignClosing(design);
   };
-  parts.clearComponentList = [this] { richEdit1_->clear(); };
   schematic_ = CreateSchematicWindow(parts);
   schematic_->window()->show();
   if (graph_) graph_->window()->show();
@@ -641,3 +642,34 @@ bool TQuenorMainForm::optimizerWindowExists() { return tools_ && tools_->optimiz
 bool TQuenorMainForm::emulatorWindowVisible() { return tools_ && tools_->emulatorWindowVisible(); }
 
 bool TQuenorMainForm::toleranceWindowExists() { return tools_ && tools_->tolerance(); }
+
+// --- SchematicHost ------------------------------------------------------------------
+
+void TQuenorMainForm::setComponentList(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) shown << Shown(line);
+  richEdit1_->setPlainText(shown.join('\n'));
+}
+
+void TQuenorMainForm::setGraphWindowVisible(bool visible) {
+  if (graph_) graph_->window()->setVisible(visible);
+}
+
+void TQuenorMainForm::closeToolWindows() {
+  if (tools_) tools_->closeOptimizerAndEmulator();
+}
+
+void TQuenorMainForm::refreshToolWindows() {
+  if (tools_ && tools_->optimizer() && tools_->optimizer()->isVisible()) tools_->optimizer()->RefreshControls();
+  refreshVisibleEmulator();
+}
+
+bool TQuenorMainForm::optimizerRunning() const {
+  return tools_ && tools_->optimizer() && tools_->optimizer()->IsRunning();
+}
+
+void TQuenorMainForm::showMainWindow() {
+  show();
+  raise();
+  activateWindow();
+}

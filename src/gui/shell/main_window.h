@@ -10,6 +10,7 @@
 #include "core/app_paths.h"
 #include "shell/project_session.h"
 #include "shell/recent_files.h"
+#include "shell/schematic_ports.h"
 #include "shell/shell_hooks.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
@@ -69,7 +70,8 @@ class TQuenorMainForm : public QMainWindow,
                         private ShellHooks,
                         private StartupHooks,
                         private ShutdownHooks,
-                        private DesignUpdateHooks {
+                        private DesignUpdateHooks,
+                        private SchematicHost {
   Q_OBJECT
  public:
   static constexpr int kWidth = 492;
@@ -201,6 +203,16 @@ class TQuenorMainForm : public QMainWindow,
   bool optimizerWindowExists() override;
   bool emulatorWindowVisible() override;
   bool toleranceWindowExists() override;
+
+  // --- SchematicHost (currentDesign, updateModifiedLabel and refreshGraphs
+  // are the ones above) ----------------------------------------------------
+  void setComponentList(const std::vector<std::string>& lines) override;
+  void setGraphWindowVisible(bool visible) override;
+  void closeToolWindows() override;
+  void refreshToolWindows() override;
+  bool optimizerRunning() const override;
+  void showMainWindow() override;
+  void showGraphWindow() override { Graph1Click(); }
 
   void RunShutdownOnce();
 

@@ -1,9 +1,10 @@
 #pragma once
 
 class QWidget;
+class TGenFilter;
 
-// What the main window needs of the schematic window. The stand-in viewer
-// and the real editor both implement it, so the shell never names either.
+// What the main window needs of the schematic window, so the shell depends
+// on these few calls and not on the editor itself.
 class SchematicView {
  public:
   virtual ~SchematicView() = default;
@@ -19,4 +20,6 @@ class SchematicView {
   virtual void ForgetRecalledStoreArea() {}
   // A recall of store area 1..8 posted to the window; others are ignored.
   virtual void RecallStoreArea(int area) { (void)area; }
+  // The design is about to be destroyed: nothing may point into it.
+  virtual void ForgetDesign(TGenFilter& design) { (void)design; }
 };

@@ -36,6 +36,8 @@ struct SchematicEditorParts {
   std::function<void(int)> recallArea;
   std::function<void(int)> deleteArea;
   MenuPresenter* menus = nullptr;
+  // The print dialog; without it the window shows its own.
+  std::function<bool(QPrinter&)> setUpPrinter;
 };
 
 // The schematic window: the mode tabs with the tool buttons, the page list,
@@ -60,7 +62,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   // A posted recall of area 1..8; other numbers are ignored.
   void HandleUpdateMessage(int area);
   // The design is about to be destroyed; call before it goes.
-  void ForgetDesign(TGenFilter& design);
+  void ForgetDesign(TGenFilter& design) override;
   // The label "Current : R%d" (black) or the same turned silver.
   void ShowCurrentSet(const std::string& text, bool silver = false);
   void StartPlacing(int typeId);
@@ -69,6 +71,8 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   void CopySchematic();
   // The print job itself, into a printer already set up.
   void PrintSchematicTo(QPrinter& printer);
+  // The printed page on any paint device of that size in pixels.
+  void PaintPrintedPage(QPainter& painter, double pageWidth, double pageHeight);
 
   SchematicController& controller() { return controller_; }
   const QImage& image() const { return screen_; }

@@ -4,21 +4,24 @@
 
 #include "schematic_view.h"
 
-class AppContext;
+class EmulatorService;
+class ProjectSession;
 class QWidget;
+class SchematicHost;
+class ShellContext;
 class TGenFilter;
 
-// What a schematic window needs of the shell when it is made. The shell
-// makes its schematic window only through CreateSchematicWindow, so the
-// read-only viewer can give way to the editor by replacing that one
-// function.
+// What the program's schematic window needs of the shell when it is made.
+// The shell makes its schematic window only through CreateSchematicWindow.
 struct SchematicWindowParts {
-  AppContext* context = nullptr;
-  QWidget* mainWindow = nullptr;                // owner
-  std::function<TGenFilter*()> currentDesign;   // may return null
-  std::function<void()> refreshGraphs;          // the main window's RefreshGraphs
-  std::function<void(bool)> showGraphWindow;    // simulate mode shows it, edit mode hides it
-  std::function<void()> clearComponentList;     // the main window's component-list memo
+  ShellContext* context = nullptr;    // dialogs, prompter, simulation lock
+  QWidget* mainWindow = nullptr;      // owner
+  SchematicHost* host = nullptr;      // the shell's side of the editor
+  ProjectSession* session = nullptr;  // the designs the store areas work on
+  EmulatorService* emulator = nullptr;
+  // A recall is about to replace the shown design's components: windows
+  // other than the schematic let go of them.
+  std::function<void(TGenFilter&)> designReplacing;
 };
 
 std::unique_ptr<SchematicView> CreateSchematicWindow(const SchematicWindowParts& parts);

@@ -27,8 +27,7 @@ QImage DrawPage(TGenFilter& d, SchematicImageSize size) {
     canvas.setSymbolPainter(PaintSchematicSymbol);
     canvas.setBackgroundOpaque(false);
     d.DrawSchematic(canvas, true);
-    for (TComponentBase* c = d.components.head; c; c = c->next)
-      if (auto* group = dynamic_cast<TComponentGroup*>(c)) group->DrawEnclosureCard(canvas, d.editMode);
+    DrawEnclosureCards(d, canvas);
   }
   p.end();
   return image;
@@ -47,9 +46,13 @@ void TSchematic::PrintSchematic() {
   TGenFilter* d = Design();
   if (!d) return;
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  dialog.setOptions({});
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (parts_.setUpPrinter) {
+    if (!parts_.setUpPrinter(printer)) return;
+  } else {
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions({});
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
   PrintSchematicTo(printer);
 }
 
@@ -57,11 +60,16 @@ void TSchematic::PrintSchematicTo(QPrinter& printer) {
   TGenFilter* d = Design();
   if (!d) return;
   printer.setFullPage(true);
-  const SchematicImageSize size = SchematicPrintSize(d->Settings().schemaPrintScale, *d);
-  const QImage image = DrawPage(*d, size);
   const QRectF page = printer.paperRect(QPrinter::DevicePixel);
-  const SchematicPageViewport v = SchematicViewport(page.width(), page.height(), size);
   QPainter p(&printer);
-  p.drawImage(QRect(v.x, v.y, v.width, v.height), image);
+  PaintPrintedPage(p, page.width(), page.height());
   p.end();
+}
+
+void TSchematic::PaintPrintedPage(QPainter& painter, double pageWidth, double pageHeight) {
+  TGenFilter* d = Design();
+  if (!d) return;
+  const SchematicImageSize size = SchematicPrintSize(d->Settings().schemaPrintScale, *d);
+  const SchematicPageViewport v = SchematicViewport(pageWidth, pageHeight, size);
+  painter.drawImage(QRect(v.x, v.y, v.width, v.height), DrawPage(*d, size));
 }

@@ -2,8 +2,11 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "core/text_format.h"
 
 namespace {
 
@@ -53,4 +56,14 @@ bool QtPrompter::chooseColor(int& bgr) {
 bool QtPrompter::setUpPrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPrompter::askText(const std::string& caption, const std::string& prompt, std::string& text) {
+  bool accepted = false;
+  const QString entered =
+      QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(prompt),
+                            QLineEdit::Normal, QString::fromStdString(DisplayText(text)), &accepted);
+  if (!accepted) return false;
+  text = entered.toStdString();
+  return true;
 }

@@ -20,6 +20,9 @@ class ShellPrompter : public Prompter {
   virtual bool chooseColor(int& bgr) = 0;
   // The print dialog on the printer; false when cancelled.
   virtual bool setUpPrinter(QPrinter& printer) = 0;
+  // A one-line input box starting from `text` (bytes as the model keeps
+  // them); receives the entered text as UTF-8. False when cancelled.
+  virtual bool askText(const std::string& caption, const std::string& prompt, std::string& text) = 0;
 };
 
 // The project-file filter of both file dialogs and their default suffix.
@@ -41,6 +44,7 @@ class QtPrompter : public ShellPrompter {
   std::string chooseSavePath(const std::string& startDir) override;
   bool chooseColor(int& bgr) override;
   bool setUpPrinter(QPrinter& printer) override;
+  bool askText(const std::string& caption, const std::string& prompt, std::string& text) override;
 
  private:
   QMessageBoxPrompter boxes_;

@@ -14,6 +14,10 @@ class EmulatorService {
   // must not play while the design changes).
   virtual void PauseStream() {}
   virtual void ResumeStream() {}
+  // The next audio block is silence (a design swap must not click).
+  virtual void MuteNextBlock() {}
+  // Ends a running stream for good (its window is about to go).
+  virtual void StopStream() {}
   virtual void BuildFreqTables(TGenFilter& design) { (void)design; }
   virtual void CollectDrivers(TGenFilter& design) { (void)design; }
   virtual bool IsRunning() const { return false; }
@@ -36,6 +40,8 @@ class OptimizerService {
   // Without refilling its lists.
   virtual void RefreshControls() {}
   virtual bool IsRunning() const { return false; }
+  // Ends a running optimization (its window is about to go).
+  virtual void Stop() {}
 };
 
 // The tolerance engine (made at start) and its window.

@@ -16,6 +16,8 @@ EmulatorWindow::EmulatorWindow(QWidget* owner)
     : ToolStandInWindow("Crossover emulator", owner),
       graph_(new ToolStandInWindow("Crossover emulator graph", owner)) {}
 
+EmulatorWindow::~EmulatorWindow() { delete graph_.data(); }
+
 void EmulatorWindow::ShowWithGraph() {
   ++showWithGraphCount;
   show();

@@ -1,6 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "tool_services.h"
 
@@ -18,6 +21,7 @@ class OptimizerWindow : public ToolStandInWindow, public OptimizerService {
   explicit OptimizerWindow(QWidget* owner) : ToolStandInWindow("Optimizer", owner) {}
   void RefreshControls() override { ++refreshCount; }
   bool IsRunning() const override { return running; }
+  void Stop() override { running = false; }
   int refreshCount = 0;
   bool running = false;  // never set by the stand-in itself; tests set it
 };
@@ -35,6 +39,7 @@ class EmulatorWindow : public ToolStandInWindow, public EmulatorWindowService {
   Q_OBJECT
  public:
   explicit EmulatorWindow(QWidget* owner);
+  ~EmulatorWindow() override;
   void ShowWithGraph() override;
   void HideWithGraph() override;
   void UpdateEmulation() override { ++emulationCount; }
@@ -43,7 +48,7 @@ class EmulatorWindow : public ToolStandInWindow, public EmulatorWindowService {
   int emulationCount = 0;
 
  private:
-  ToolStandInWindow* graph_;
+  QPointer<ToolStandInWindow> graph_;  // a window of its own, gone with this one
 };
 
 // The near-field/far-field merge tool.
@@ -59,7 +64,15 @@ class StandInEmulator : public EmulatorService {
   void CollectDrivers(TGenFilter&) override { ++collectCount; }
   void BuildFreqTables(TGenFilter&) override { ++freqTableCount; }
   bool IsRunning() const override { return running; }
+  void PauseStream() override { calls.push_back("pause"); }
+  void ResumeStream() override { calls.push_back("resume"); }
+  void MuteNextBlock() override { calls.push_back("mute"); }
+  void StopStream() override {
+    running = false;
+    calls.push_back("stop");
+  }
   int collectCount = 0;
   bool running = false;  // never set by the stand-in itself; tests set it
   int freqTableCount = 0;
+  std::vector<std::string> calls;  // stream calls in order
 };

@@ -84,3 +84,15 @@ void ToolWindowSet::showOrCreateMergeTool() {
 void ToolWindowSet::closeEmulatorWindow() {
   if (emulatorWindow_) emulatorWindow_->HideWithGraph();
 }
+
+void ToolWindowSet::closeOptimizerAndEmulator() {
+  if (optimizer_) {
+    optimizer_->Stop();
+    delete optimizer_.data();
+  }
+  if (emulatorWindow_) {
+    if (p_.emulator && p_.emulator->IsRunning()) p_.emulator->StopStream();
+    emulatorWindow_->HideWithGraph();
+    delete emulatorWindow_.data();
+  }
+}

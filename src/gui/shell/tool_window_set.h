@@ -42,6 +42,9 @@ class ToolWindowSet : public ToolWindows {
 
   // At exit, the emulator window closes first of all.
   void closeEmulatorWindow();
+  // Edit mode: a running optimizer or emulator stream is stopped, then both
+  // windows are destroyed (made again on next use).
+  void closeOptimizerAndEmulator();
 
  private:
   Parts p_;

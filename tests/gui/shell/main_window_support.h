@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app_paths.h"
 #include "core/gen_filter.h"
@@ -36,11 +37,21 @@ class ScriptedShellPrompter : public ShellPrompter {
     return true;
   }
   bool setUpPrinter(QPrinter&) override { return printAccepted; }
+  // Answers from the queue (empty: cancelled); records what it was shown.
+  bool askText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    asked.push_back(caption + " / " + prompt + " / " + text);
+    if (texts.empty()) return false;
+    text = texts.front();
+    texts.pop_front();
+    return true;
+  }
 
   ScriptedPrompter boxes;
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
   std::deque<int> colors;
+  std::deque<std::string> texts;
+  std::vector<std::string> asked;
   bool printAccepted = false;
   int dialogsRun = 0;
   std::string lastStartDir;

@@ -1,14 +1,14 @@
-// Pictures of the main window, the stand-in schematic window and the splash
+// Pictures of the main window, the schematic window and the splash
 // for inspection by eye (build/test-output/shell_screenshots/ and
 // build/screenshots/main_window.png).
 #include <QImage>
 #include <QPixmap>
-#include <QTabBar>
+#include <QTabWidget>
 
 #include "../core/test_output.h"
 #include "main_window_support.h"
 #include "shell/graph_host.h"
-#include "shell/schematic_stand_in.h"
+#include "shell/schematic_window.h"
 #include "shell/small_windows.h"
 
 namespace {
@@ -33,13 +33,13 @@ TEST_F(MainWindowTest, ShellScreenshots) {
   ASSERT_TRUE(main.save(QString::fromStdString(TestOutputPath("shell_screenshots", "main_window.png"))));
   ASSERT_TRUE(main.save(QString::fromStdString(ScreenshotPath("main_window.png"))));
 
-  auto* schema = dynamic_cast<SchematicStandIn*>(window->schematic());
+  auto* schema = dynamic_cast<TSchematic*>(window->schematic());
   ASSERT_NE(schema, nullptr);
   EXPECT_EQ(schema->modeTabs()->currentIndex(), 1);  // the file is in simulate mode
   EXPECT_EQ(schema->modeTabs()->tabText(0), "Edit");
   EXPECT_EQ(schema->modeTabs()->tabText(1), "Simulate");
   EXPECT_EQ(schema->windowTitle(), "Schema, page 1");
-  const QImage drawing = schema->drawing()->grab(QRect(0, 0, 400, 300)).toImage();
+  const QImage drawing = schema->canvasWidget()->grab(QRect(0, 0, 400, 300)).toImage();
   int dark = 0;
   for (int y = 0; y < drawing.height(); ++y) {
     for (int x = 0; x < drawing.width(); ++x) dark += qGray(drawing.pixel(x, y)) < 96;
@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, SchemaModeSwitch) {
   Start();
   prompter.openPaths.push_back(ShellData("series_rc.kav"));
   window->action("Open...")->trigger();
-  auto* schema = dynamic_cast<SchematicStandIn*>(window->schematic());
+  auto* schema = dynamic_cast<TSchematic*>(window->schematic());
   ASSERT_NE(schema, nullptr);
   QWidget* graph = window->graph()->window();
   EXPECT_TRUE(graph->isVisible());
@@ -76,9 +76,10 @@ TEST_F(MainWindowTest, SchemaModeSwitch) {
   EXPECT_FALSE(current().editMode);
   EXPECT_TRUE(graph->isVisible());
   EXPECT_NEAR(current().zMag[0], 795.8, 0.1);
-  // Closing only hides the schematic window; "Schema" brings it back.
-  schema->close();
-  EXPECT_FALSE(schema->isVisible());
+  // The schematic window refuses to close; "Schema" brings it to the front.
+  EXPECT_FALSE(schema->close());
+  EXPECT_TRUE(schema->isVisible());
+  schema->hide();
   window->action("Schema")->trigger();
   EXPECT_EQ(window->schematic(), schema);
   EXPECT_TRUE(schema->isVisible());
