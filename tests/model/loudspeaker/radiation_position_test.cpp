@@ -25,7 +25,7 @@ std::vector<TComplex> Response(RadiationCase& c, double a, double b) {
   return {c.response(), c.response() + c.points()};
 }
 
-TEST(RadiationPosition, MonopoleLevelFollowsTheVolumeVelocity) {
+TEST(radiation_position, MonopoleLevelFollowsTheVolumeVelocity) {
   RadiationCase c;
   SchematicBuilder draw(c.design);
   c.settings().activeRange->vIn = 1;
@@ -44,7 +44,7 @@ TEST(RadiationPosition, MonopoleLevelFollowsTheVolumeVelocity) {
   }
 }
 
-TEST(RadiationPosition, OneUnitOnAxisInFarFieldIsThePressure) {
+TEST(radiation_position, OneUnitOnAxisInFarFieldIsThePressure) {
   RadiationCase c;
   const std::vector<TComplex> r = Response(c, 0, 0);
   for (int i = 0; i < c.points(); ++i) EXPECT_EQ(r[i], c.element->pressure[i] + 1e-32) << i;
@@ -54,7 +54,7 @@ TEST(RadiationPosition, OneUnitOnAxisInFarFieldIsThePressure) {
   EXPECT_NEAR(c.source->groupDelay[500], 0, 1e-9);
 }
 
-TEST(RadiationPosition, DepthOffsetInFarFieldDelaysByItsPath) {
+TEST(radiation_position, DepthOffsetInFarFieldDelaysByItsPath) {
   RadiationCase c;
   c.element->dZ[0] = 0.34;
   const std::vector<TComplex> r = Response(c, 0, 0);
@@ -65,7 +65,7 @@ TEST(RadiationPosition, DepthOffsetInFarFieldDelaysByItsPath) {
   }
 }
 
-TEST(RadiationPosition, NearFieldDistanceDoubledIsSixDecibelsWithoutDelay) {
+TEST(radiation_position, NearFieldDistanceDoubledIsSixDecibelsWithoutDelay) {
   RadiationCase c;
   c.settings().infDist = false;
   c.settings().excessPhase = false;
@@ -84,7 +84,7 @@ TEST(RadiationPosition, NearFieldDistanceDoubledIsSixDecibelsWithoutDelay) {
   EXPECT_NEAR(WrappedPhase(std::arg(late[i] / at2[i]) + 2 * kPi * c.f(i) * 2 / 340), 0, 1e-9);
 }
 
-TEST(RadiationPosition, IdenticalUnitsAtOneSpotSumToOneUnit) {
+TEST(radiation_position, IdenticalUnitsAtOneSpotSumToOneUnit) {
   RadiationCase c;
   const std::vector<TComplex> one = Response(c, 30, -20);
   c.source->units = 3;
@@ -92,7 +92,7 @@ TEST(RadiationPosition, IdenticalUnitsAtOneSpotSumToOneUnit) {
   for (int i = 0; i < c.points(); ++i) EXPECT_LT(std::abs(three[i] - one[i]), 1e-12 * std::abs(one[i]));
 }
 
-TEST(RadiationPosition, UnitCountIsClampedToFour) {
+TEST(radiation_position, UnitCountIsClampedToFour) {
   RadiationCase c;
   c.source->units = 7;  // a damaged file
   c.element->dX = {0.1, 0.2, 0.3, 0.4};
@@ -107,7 +107,7 @@ TEST(RadiationPosition, UnitCountIsClampedToFour) {
 // Near field times the distance tends to the far field, unit offsets, aims
 // and directivity included. Each unit on its own: a sum of units has
 // interference nulls where any small difference is a large ratio.
-TEST(RadiationPosition, NearFieldTendsToFarField) {
+TEST(radiation_position, NearFieldTendsToFarField) {
   struct Unit {
     double x, y, z, aimX, aimY;
   };
@@ -167,7 +167,7 @@ TEST(RadiationPosition, NearFieldTendsToFarField) {
 
 // The path difference of a side offset is dX·sin g: at 45° and 10 kHz a
 // 0.1 m offset leads by 2π·10⁴·0.0707/340 rad.
-TEST(RadiationPosition, SideOffsetLeadsByItsProjectedPath) {
+TEST(radiation_position, SideOffsetLeadsByItsProjectedPath) {
   RadiationCase c;
   const int i = 600;
   c.settings().f[i] = 10000;
@@ -184,7 +184,7 @@ TEST(RadiationPosition, SideOffsetLeadsByItsProjectedPath) {
   EXPECT_NEAR(near, 0.5008, 1e-4);
 }
 
-TEST(RadiationPosition, AimTurnsTheDirectivityAndTheLag) {
+TEST(radiation_position, AimTurnsTheDirectivityAndTheLag) {
   RadiationCase c;
   c.source->radius = 0.1;
   const int i = IndexNear(c, 3000);
@@ -201,7 +201,7 @@ TEST(RadiationPosition, AimTurnsTheDirectivityAndTheLag) {
   EXPECT_NEAR(WrappedPhase(std::arg(off / straight) + 0.006 * 0.1 * c.f(i) * g), 0, 1e-9);
 }
 
-TEST(RadiationPosition, NoReferenceLeavesEverythingAlone) {
+TEST(radiation_position, NoReferenceLeavesEverythingAlone) {
   RadiationCase c;
   c.element->ComputeAtPosition(0, 0, -1);
   const TComplex before = c.source->response[10];
@@ -214,7 +214,7 @@ TEST(RadiationPosition, NoReferenceLeavesEverythingAlone) {
 
 // A polar point asks for one grid index: only the entries the group
 // delay's central difference reads change, to what the whole pass gives.
-TEST(RadiationPosition, SingleIndexUpdatesOnlyItsNeighbourhood) {
+TEST(radiation_position, SingleIndexUpdatesOnlyItsNeighbourhood) {
   RadiationCase c;
   c.element->dZ[0] = 0.2;
   c.element->ComputeAtPosition(10, 0, -1);
