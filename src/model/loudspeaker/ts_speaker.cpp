@@ -90,6 +90,7 @@ void TTSSpeaker::InitParameters() {
   creepModel = 0;
   acDelay = 0;
   hf.data = MakeSplCurve(owner ? owner->owner : nullptr);
+  MarkSaved();
 }
 
 std::unique_ptr<TTSSpeaker> TTSSpeaker::CreateFromFile(TComponentBase* owner,

@@ -56,14 +56,23 @@ class TTSSpeaker {
   // changed) when the file cannot be written.
   bool SaveToFile(const std::string& name);
   LoadResult LoadFromFile(const std::string& name);
-  // The text form, for files and undo copies.
-  void WriteText(std::ostream& out) const;
+  // The text form, for files and undo copies. Without relativeNames the
+  // HF file name is written as held (the unit's own state, independent of
+  // where the project lives).
+  void WriteText(std::ostream& out, bool relativeNames = true) const;
   void ReadText(std::istream& in);
   // The old binary form from a byte buffer; false when the buffer is not
   // one (read it as text then).
   bool ImportBinary(const std::vector<unsigned char>& bytes);
   // The dependency rules for the parameter at index just edited.
   void UpdateDependentParameters(int index);
+  // Whether the unit differs from what its file held when it was last read
+  // or written (a default unit: from the defaults), or its file name
+  // changed since. The project file keeps only the name, so such edits are
+  // lost on reopening unless the unit is saved.
+  bool HasUnsavedEdits() const;
+  // The unit as it stands is what its file holds.
+  void MarkSaved();
 
   TComp& P(int i) { return *params[i]; }
   double V(int i) const { return params[i]->val; }
@@ -93,4 +102,8 @@ class TTSSpeaker {
   // positive number is kept and named in the pending message.
   void Set(int i, double v);
   void Warn(const std::string& text, const std::string& caption) const;
+  std::string StateText() const;
+
+  std::string savedState_;
+  std::string savedFile_;
 };

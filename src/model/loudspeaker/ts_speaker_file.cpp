@@ -47,7 +47,7 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-void TTSSpeaker::WriteText(std::ostream& out) const {
+void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
   out << " Driver unit\n {\n";
   out << " release=" << FmtInt(kUnitRelease[0]) << ' ' << FmtInt(kUnitRelease[1]) << ' '
       << FmtInt(kUnitRelease[2]) << ' ' << FmtInt(kUnitRelease[3]) << '\n';
@@ -62,8 +62,8 @@ void TTSSpeaker::WriteText(std::ostream& out) const {
   WriteNumber(out, "hf.delay", hf.delay);
   WriteNumber(out, "hf.freq", hf.freq);
   std::string name = hf.fName;
-  if (TGenFilter* design = DesignOf(owner)) design->MakeRelativePath(name);
-  if (name.find('*') == std::string::npos && !name.starts_with("/"))
+  if (TGenFilter* design = DesignOf(owner); design && relativeNames) design->MakeRelativePath(name);
+  if (relativeNames && name.find('*') == std::string::npos && !name.starts_with("/"))
     std::replace(name.begin(), name.end(), '\\', '/');
   WriteKeyString(out, "  hf.fName", name, "  ");
   WriteInt(out, "autoCompute", autoCompute ? 1 : 0);
@@ -168,6 +168,7 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   if (open && IsBinaryUnit(bytes) && ImportBinary(bytes)) {
     result.unitRead = true;
     result.wasBinary = true;
+    MarkSaved();
     return result;
   }
   if (open) {
@@ -188,6 +189,7 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   }
   result.hfRead = LoadHFData(*this);
   modified = false;
+  MarkSaved();
   return result;
 }
 
@@ -204,5 +206,21 @@ bool TTSSpeaker::SaveToFile(const std::string& name) {
   fileName = name;
   std::copy(std::begin(kUnitRelease), std::end(kUnitRelease), release.begin());
   modified = false;
+  MarkSaved();
   return true;
+}
+
+std::string TTSSpeaker::StateText() const {
+  std::ostringstream out;
+  WriteText(out, false);
+  return out.str();
+}
+
+bool TTSSpeaker::HasUnsavedEdits() const {
+  return fileName != savedFile_ || StateText() != savedState_;
+}
+
+void TTSSpeaker::MarkSaved() {
+  savedState_ = StateText();
+  savedFile_ = fileName;
 }

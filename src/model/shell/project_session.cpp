@@ -13,6 +13,7 @@
 #include "core/project_paths.h"
 #include "core/prompter.h"
 #include "core/text_format.h"
+#include "loudspeaker/unsaved_units.h"
 #include "recent_files.h"
 #include "shell_hooks.h"
 #include "shell_text.h"
@@ -111,6 +112,13 @@ bool ProjectSession::Open(const std::string& path) {
 }
 
 bool ProjectSession::WriteDesigns(const std::string& path, const std::vector<TGenFilter*>& designs) {
+  // Driver units keep their edits only in their own files.
+  const bool unitsSettled = OfferToSaveEditedUnits(
+      designs, context_.prompter(),
+      [this, &path](const TTSSpeaker& unit) {
+        return hooks_.chooseUnitSavePath(SuggestedUnitPath(unit, DirectoryOfPath(path)));
+      });
+  if (!unitsSettled) return false;
   // A save carries the stored sets; what the designs had set before is
   // theirs again afterwards.
   std::vector<bool> storeSets;

@@ -50,4 +50,6 @@ class ShellHooks {
   // File choices: the chosen path, or empty when the dialog was cancelled.
   virtual std::string chooseOpenPath() { return {}; }
   virtual std::string chooseSavePath() { return {}; }
+  // The save dialog of a driver unit file, starting at the suggested path.
+  virtual std::string chooseUnitSavePath(const std::string& suggestedPath) { return {}; }
 };

@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class Prompter;
+class TGenFilter;
+class TTSSpeaker;
+
+// A project file names the driver files of its T/S units but does not hold
+// the units, so edits not saved to a unit's file are lost on reopening.
+// Before a project is written, each unit of the designs with such edits is
+// offered for saving, one question per unit: Yes saves its file (an
+// untitled unit first gets a name from choosePath), No writes the project
+// referring to the file as it is on disk, Cancel stops. False when the
+// project must not be written: cancelled, no name chosen, or a unit file
+// could not be saved (its warning has been shown).
+using UnitPathChooser = std::function<std::string(const TTSSpeaker& unit)>;
+bool OfferToSaveEditedUnits(const std::vector<TGenFilter*>& designs, Prompter& prompter,
+                            const UnitPathChooser& choosePath);
+
+// The units of the designs' T/S drivers that HasUnsavedEdits, in list
+// order.
+std::vector<TTSSpeaker*> EditedDriverUnits(const std::vector<TGenFilter*>& designs);
+
+// Where an untitled unit is offered to be saved: in projectDir (with its
+// trailing separator), named after its model text ("driver.unt" without
+// one).
+std::string SuggestedUnitPath(const TTSSpeaker& unit, const std::string& projectDir);
+
+inline constexpr const char* kUnsavedUnitCaption = "Driver unit not saved";
