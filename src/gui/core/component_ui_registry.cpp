@@ -6,6 +6,7 @@
 #include "dialogs/circuit_part_uis.h"
 #include "dialogs/component_dialog.h"
 #include "dialogs/tcompdialog.h"
+#include "loudspeaker/loudspeaker_uis.h"
 #include "update_event.h"
 
 void ComponentUiRegistry::registerOpener(int typeId, Opener opener) {
@@ -119,6 +120,7 @@ ComponentUiRegistry& ComponentUi() {
   static ComponentUiRegistry* registry = [] {
     auto* r = new ComponentUiRegistry;
     RegisterCircuitPartUis(*r);
+    RegisterLoudspeakerUis(*r);
     return r;
   }();
   return *registry;

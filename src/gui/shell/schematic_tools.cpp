@@ -65,6 +65,12 @@ std::string_view SymbolOf(int typeId) {
     case CT_SUM3: return "sum_3_rot_0";
     case CT_DELAY: return "delay_rot_0";
     case CT_GAIN: return "amp_rot_0";
+    case CT_TSDRIVER: return "tsdriversvc";
+    case CT_BOXLOAD: return "boxlh";
+    case CT_BOX: return "boxh";
+    case CT_RADIATION: return "radiationh";
+    case CT_PORT: return "porth";
+    case CT_ABR: return "abrh";
     default: return {};
   }
 }
@@ -78,12 +84,6 @@ const char* LabelOf(int typeId) {
     case CT_DRIVERACK_XO: return "XO";
     case CT_XTA_XO: return "XTA";
     case CT_NAIM_BIQUAD: return "BQ";
-    case CT_BOXLOAD: return "BL";
-    case CT_TSDRIVER: return "T/S";
-    case CT_BOX: return "Box";
-    case CT_RADIATION: return "Rad";
-    case CT_PORT: return "Port";
-    case CT_ABR: return "PR";
     case CT_HORN: return "Horn";
     case CT_BAFFLE: return "Baf";
     case CT_KLIPPEL: return "KL";
