@@ -24,6 +24,8 @@ bool KeptInFileName(char c) {
 
 bool ProbeListed(const TGenSettings::VoltageSettings& probe) { return probe.valid && probe.show; }
 
+bool PositionListed(const TGenSettings::OverlaySettings& position) { return position.show; }
+
 void PutNumber(std::ostream& out, double v) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, v);
@@ -50,6 +52,10 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
   for (const auto& probe : st.voltageSettings) {
     if (ProbeListed(probe)) out << ",probe" << FmtInt(probe.index);
   }
+  for (std::size_t k = 0; k < st.overlaySettings.size(); ++k) {
+    if (!PositionListed(st.overlaySettings[k])) continue;
+    out << ",lp" << FmtInt(static_cast<int>(k)) << "Mag,lp" << FmtInt(static_cast<int>(k)) << "Phase";
+  }
   out << '\n';
   const int count = GetFreqPointCount();
   for (int i = 0; i < count; i += GetFreqStep()) {
@@ -63,6 +69,13 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
       if (!ProbeListed(probe)) continue;
       out << ',';
       PutNumber(out, probe.data[i]);
+    }
+    for (const auto& position : st.overlaySettings) {
+      if (!PositionListed(position)) continue;
+      out << ',';
+      PutNumber(out, position.mag[i]);
+      out << ',';
+      PutNumber(out, position.phase[i]);
     }
     out << '\n';
   }

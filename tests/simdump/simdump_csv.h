@@ -8,8 +8,9 @@ class TGenFilter;
 // letter, a digit, '-' or '_' turned into '_'; n counts from 1.
 std::string CsvFileName(int position, const std::string& nickName);
 // The header line and one row per grid index (in steps of FreqStep):
-// f, the total impedance, the total SPL, the transfer function, then every
-// valid shown probe as "probe<k>" with k its index in the file.
+// f, the total impedance, the total SPL, the transfer function, every
+// valid shown probe as "probe<k>" with k its index in the file, then every
+// shown listening position k as "lp<k>Mag,lp<k>Phase" (dB, degrees).
 void WriteDesignCsv(const TGenFilter& design, std::ostream& out);
 // Shortest text that reads back to the same double, '.' as decimal point.
 std::string ShortestNumber(double v);

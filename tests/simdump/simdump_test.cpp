@@ -158,7 +158,8 @@ TEST_F(SimDump, EveryDesignToItsOwnFile) {
 
   const auto first = Lines(ReadText(outDir + "/1-Eight_ohm.csv"));
   ASSERT_EQ(first.size(), 1001u);
-  EXPECT_EQ(first[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase");
+  // Position 0 is shown in a new design.
+  EXPECT_EQ(first[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,lp0Mag,lp0Phase");
   EXPECT_EQ(first[1].substr(0, 3), "20,");
   EXPECT_EQ(first[1000].substr(0, 6), "20000,");
   EXPECT_NEAR(Column(first[1], 1), 8, 1e-7) << first[1];
@@ -166,10 +167,30 @@ TEST_F(SimDump, EveryDesignToItsOwnFile) {
   // Saved in edit mode, simulated all the same; the file stays as it was.
   const auto second = Lines(ReadText(outDir + "/2-Edited.csv"));
   ASSERT_EQ(second.size(), 1001u);
-  EXPECT_EQ(second[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,probe3");
-  EXPECT_EQ(second[500].substr(second[500].rfind(',')), ",1");
+  EXPECT_EQ(second[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,probe3,lp0Mag,lp0Phase");
+  EXPECT_EQ(Column(second[500], 7), 1);
   EXPECT_NEAR(Column(second[500], 1), 4, 1e-7) << second[500];
   EXPECT_EQ(ReadText(file), before);
+}
+
+TEST_F(SimDump, ShownListeningPositionsFollowTheProbes) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("Positions"));
+  DrawGeneratorInto(*designs.back(), 8);
+  auto& st = designs.back()->Settings();
+  st.voltageSettings[0].n1 = 1;
+  st.voltageSettings[0].show = true;
+  st.overlaySettings[0].show = false;
+  st.overlaySettings[2].show = true;
+  st.overlaySettings[19].show = true;
+  const std::string file = Write(designs, "positions.kav");
+  EXPECT_EQ(Run({file, "--out", "-"}), kSimDumpOk) << err.str();
+  const auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,probe0,lp2Mag,lp2Phase,lp19Mag,lp19Phase");
+  // Nothing radiates: the empty sum of 1e-32.
+  EXPECT_NEAR(Column(lines[1], 8), 20 * std::log10(1e-32 + 1e-12), 1e-9);
+  EXPECT_NEAR(Column(lines[1], 11), 0, 1e-9);
 }
 
 TEST_F(SimDump, ChosenDesignToStdout) {
