@@ -140,23 +140,30 @@ TEST_F(TSSpeaker, BlAndCmsTables) {
   EXPECT_GT(m.cmsCurve[999], 0);
 }
 
+// Little-endian fields of the old binary form.
+void Put16(std::vector<unsigned char>& b, std::size_t at, int v) {
+  b[at] = static_cast<unsigned char>(v & 0xff);
+  b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
+}
+
+void Put32(std::vector<unsigned char>& b, std::size_t at, float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
+void Put64(std::vector<unsigned char>& b, std::size_t at, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int k = 0; k < 8; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
 // The old binary form, built from its offset table.
 std::vector<unsigned char> BinaryUnitFile(int textLength, bool nulInNames, double fs) {
   std::vector<unsigned char> b(378 + std::max(0, textLength) + 2 + 4, 0);
-  auto put16 = [&](std::size_t at, int v) {
-    b[at] = static_cast<unsigned char>(v & 0xff);
-    b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
-  };
-  auto put32 = [&](std::size_t at, float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
-  };
-  auto put64 = [&](std::size_t at, double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    for (int k = 0; k < 8; ++k) b[at + k] = static_cast<unsigned char>(bits >> (8 * k));
-  };
+  auto put16 = [&](std::size_t at, int v) { Put16(b, at, v); };
+  auto put32 = [&](std::size_t at, float v) { Put32(b, at, v); };
+  auto put64 = [&](std::size_t at, double v) { Put64(b, at, v); };
   put16(0, 100);
   put32(10, 0.5f);
   put32(14, 0.25e-3f);
@@ -223,6 +230,53 @@ TEST_F(TSSpeaker, BinaryImport) {
   WriteBytes(path, wrongMark);
   TTSSpeaker unit(driver);
   EXPECT_FALSE(unit.LoadFromFile(path).wasBinary);
+}
+
+// Damaged old binary files: every cut of a valid file, names that fill
+// their fields, and each value slot holding a number the unit cannot use.
+TEST_F(TSSpeaker, DamagedBinaryFilesLoadBounded) {
+  const std::string path = MakeTestDir("ts_binary_damaged") + "/old.unt";
+  const std::vector<unsigned char> whole = BinaryUnitFile(7, true, 40);
+  const std::size_t throughEndMark = 378 + 7 + 2;
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    WriteBytes(path, std::vector<unsigned char>(whole.begin(), whole.begin() + size));
+    TTSSpeaker unit(driver);
+    EXPECT_EQ(unit.LoadFromFile(path).wasBinary, size >= throughEndMark) << size;
+    for (int k = 0; k < S::kParamCount; ++k) ASSERT_TRUE(std::isfinite(unit.V(k))) << size;
+  }
+
+  auto names = BinaryUnitFile(0, false, 40);
+  std::memset(&names[118], 'N', 100);
+  WriteBytes(path, names);
+  TTSSpeaker named(driver);
+  EXPECT_TRUE(named.LoadFromFile(path).wasBinary);
+  EXPECT_EQ(named.manufacturer, std::string(100, 'M'));
+  EXPECT_EQ(named.model, std::string(100, 'N'));
+
+  // The used float64 slots (the second and fifth are unused).
+  const int slots[] = {0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  for (double bad : {std::nan(""), HUGE_VAL, -1e300}) {
+    for (int slot : slots) {
+      auto bytes = BinaryUnitFile(7, true, 40);
+      Put64(bytes, 220 + 8 * slot, bad);
+      WriteBytes(path, bytes);
+      TTSSpeaker unit(driver);
+      EXPECT_TRUE(unit.LoadFromFile(path).wasBinary) << slot;
+      int refused = 0;  // the refused value alone is not fixed
+      for (int k = 0; k < S::kParamCount; ++k) {
+        ASSERT_TRUE(std::isfinite(unit.V(k))) << slot;
+        refused += unit.P(k).fixed ? 0 : 1;
+      }
+      EXPECT_EQ(refused, 1) << slot << " " << bad;
+    }
+  }
+  auto floats = BinaryUnitFile(7, true, 40);
+  Put32(floats, 10, std::nanf(""));
+  WriteBytes(path, floats);
+  TTSSpeaker unit(driver);
+  unit.LoadFromFile(path);
+  EXPECT_EQ(unit.V(S::kReb), 1e-12);
+  EXPECT_FALSE(unit.P(S::kReb).fixed);
 }
 
 TEST_F(TSSpeaker, TextFormRoundTripAndFailedSave) {
