@@ -12,31 +12,17 @@
 #include "core/program_values.h"
 #include "core/text_format.h"
 #include "describe_position.h"
+#include "enclosure_parts.h"
 #include "radiating_curves.h"
 
 namespace {
-
-TComp MakeParam(TComponentBase* owner, const char* name, double value, double min, double max,
-                const char* format, const char* unit, double scale, bool grid) {
-  TComp p(owner, 5, name, value, min, max, format, format, unit, scale);
-  p.opt = grid;
-  p.showInLabel = true;
-  p.showInGrid = grid;
-  return p;
-}
-
-void CopyValue(const TComp& from, TComp& to) {
-  to.val = from.val;
-  to.minVal = from.minVal;
-  to.maxVal = from.maxVal;
-}
 
 void CopyRecord(const TABRComponent::TCData& from, TABRComponent::TCData& to) {
   const TComp TABRComponent::TCData::*fields[] = {
       &TABRComponent::TCData::Qmp, &TABRComponent::TCData::Rmp, &TABRComponent::TCData::Mmp,
       &TABRComponent::TCData::Cmp, &TABRComponent::TCData::Vap, &TABRComponent::TCData::Sd,
       &TABRComponent::TCData::fp,  &TABRComponent::TCData::fb};
-  for (auto field : fields) CopyValue(from.*field, const_cast<TComp&>(to.*field));
+  for (auto field : fields) CopyParamValue(from.*field, const_cast<TComp&>(to.*field));
   to.enableNonLin = from.enableNonLin;
   to.xmax = from.xmax;
   to.nUnits = from.nUnits;
@@ -65,14 +51,14 @@ double StiffeningFactor(double x) {
 }
 
 TABRComponent::TCData::TCData(TComponentBase* owner)
-    : Qmp(MakeParam(owner, "Qmp", 1.68, 0.01, 100, "%1.3f", "", 1, false)),
-      Rmp(MakeParam(owner, "Rmp", 0.5, 0.001, 100, "%1.3f", "Ns/m", 1, true)),
-      Mmp(MakeParam(owner, "Mmp", 0.0221, 1e-5, 10, "%1.3f", "g", 1000, true)),
-      Cmp(MakeParam(owner, "Cmp", 0.004226, 1e-6, 1, "%1.3e", "m/N", 1, true)),
-      Vap(MakeParam(owner, "Vap", 0.1, 1e-6, 100, "%1.3f", "l", 1000, false)),
-      Sd(MakeParam(owner, "Sd", 0.013, 1e-6, 10, "%1.3f", "cm^2", 10000, false)),
-      fp(MakeParam(owner, "fp", 34, 1, 100000, "%1.2f", "Hz", 1, false)),
-      fb(MakeParam(owner, "fb", 34, 1, 100000, "%1.2f", "Hz", 1, false)) {}
+    : Qmp(MakeEnclosureParam(owner, "Qmp", 1.68, 0.01, 100, "%1.3f", "", 1, false)),
+      Rmp(MakeEnclosureParam(owner, "Rmp", 0.5, 0.001, 100, "%1.3f", "Ns/m", 1, true)),
+      Mmp(MakeEnclosureParam(owner, "Mmp", 0.0221, 1e-5, 10, "%1.3f", "g", 1000, true)),
+      Cmp(MakeEnclosureParam(owner, "Cmp", 0.004226, 1e-6, 1, "%1.3e", "m/N", 1, true)),
+      Vap(MakeEnclosureParam(owner, "Vap", 0.1, 1e-6, 100, "%1.3f", "l", 1000, false)),
+      Sd(MakeEnclosureParam(owner, "Sd", 0.013, 1e-6, 10, "%1.3f", "cm^2", 10000, false)),
+      fp(MakeEnclosureParam(owner, "fp", 34, 1, 100000, "%1.2f", "Hz", 1, false)),
+      fb(MakeEnclosureParam(owner, "fb", 34, 1, 100000, "%1.2f", "Hz", 1, false)) {}
 
 TABRComponent::TABRComponent(TGenFilter* design, int scale)
     : TBoxComponentBase(CT_ABR, 2, scale, design) {
@@ -112,11 +98,7 @@ TBoxComponent* TABRComponent::ResolvedBox() const {
 }
 
 void TABRComponent::ResolveReferences(bool followChain) {
-  refComponent = FindReferenced(owner, refNum, [](int t) { return t == CT_BOX; });
-  if (!dynamic_cast<TBoxComponent*>(refComponent)) {
-    refComponent = nullptr;
-    refNum = -1;
-  }
+  ResolveBoxReference(*this);
   TComponentBase::ResolveReferences(followChain);
 }
 
@@ -273,9 +255,7 @@ void TABRComponent::Save(std::ostream& out) {
       << '\n';
   out << "    enableNonLin=" << FmtInt(d.enableNonLin ? 1 : 0) << '\n';
   out << "    xmax=" << FmtE9(d.xmax) << '\n';
-  WriteKeyPen(out, "    hCurveMag", hCurveMagOwn.pen);
-  WriteKeyPen(out, "    hCurvePhase", hCurvePhaseOwn.pen);
-  WriteKeyPen(out, "    hCurveGDelay", hCurveGDelayOwn.pen);
+  WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    cExCurveMag", cExCurveOwn.pen);
   WriteClosing(out);
 }
@@ -288,13 +268,7 @@ void TABRComponent::Load(std::istream& in) {
     ReadKindBlock(in, [&](std::string& line) {
       std::array<bool, 3> flags = showh;
       if (ReadKeyInt(line, "refNum", refNum)) return;
-      if (ReadKeyInt(line, "nUnits", d.nUnits)) {
-        if (d.nUnits < 1 || d.nUnits > 4) {
-          loadProblems.push_back("nUnits=" + FmtInt(d.nUnits).str());
-          d.nUnits = std::clamp(d.nUnits, 1, 4);
-        }
-        return;
-      }
+      if (ReadUnitCount(line, d.nUnits, loadProblems)) return;
       if (ReadKeyBool(line, "showRef", showRef)) return;
       if (ReadKeyBool(line, "combineR", combineR)) return;
       if (ReadKeyBools(line, "showh", flags)) {
@@ -309,9 +283,7 @@ void TABRComponent::Load(std::istream& in) {
         }
         return;
       }
-      if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurveGDelay", hCurveGDelayOwn.pen)) return;
+      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return;
       ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen);
     });
   }

@@ -10,32 +10,25 @@
 #include "core/key_value.h"
 #include "core/program_values.h"
 #include "core/text_format.h"
+#include "enclosure_parts.h"
 #include "port_component.h"
 
 namespace {
 
-TComp MakeParam(TComponentBase* owner, const char* name, double value, double min, double max,
-                const char* format, const char* unit, double scale, bool grid) {
-  TComp p(owner, 5, name, value, min, max, format, format, unit, scale);
-  p.opt = grid;
-  p.showInLabel = true;
-  p.showInGrid = grid;
-  return p;
-}
-
-void CopyValue(const TComp& from, TComp& to) {
-  to.val = from.val;
-  to.minVal = from.minVal;
-  to.maxVal = from.maxVal;
+void CopyRecord(const TBoxComponent::TCData& from, TBoxComponent::TCData& to) {
+  CopyParamValue(from.V, to.V);
+  CopyParamValue(from.fill, to.fill);
+  CopyParamValue(from.Qb, to.Qb);
+  CopyParamValue(from.Ql, to.Ql);
 }
 
 }  // namespace
 
 TBoxComponent::TCData::TCData(TComponentBase* owner)
-    : V(MakeParam(owner, "V", 0.001, 1e-7, 100, "%1.4f", "l", 1000, true)),
-      fill(MakeParam(owner, "fill", 0, 0, 100, "%1.0f", "%", 100, false)),
-      Qb(MakeParam(owner, "Qb", 100, 0.01, 1000, "%1.2f", "", 1, false)),
-      Ql(MakeParam(owner, "Ql", 100, 0.01, 1000, "%1.2f", "", 1, false)) {
+    : V(MakeEnclosureParam(owner, "V", 0.001, 1e-7, 100, "%1.4f", "l", 1000, true)),
+      fill(MakeEnclosureParam(owner, "fill", 0, 0, 100, "%1.0f", "%", 100, false)),
+      Qb(MakeEnclosureParam(owner, "Qb", 100, 0.01, 1000, "%1.2f", "", 1, false)),
+      Ql(MakeEnclosureParam(owner, "Ql", 100, 0.01, 1000, "%1.2f", "", 1, false)) {
   V.smallFormat = "%1.5f";
 }
 
@@ -56,23 +49,11 @@ TBoxComponent::TBoxComponent(TGenFilter* design, int scale)
 }
 
 void TBoxComponent::StoreValues(int index) {
-  if (index < 0 || index > 1) return;
-  const TCData& from = *values[0];
-  TCData& to = *values[1];
-  CopyValue(from.V, to.V);
-  CopyValue(from.fill, to.fill);
-  CopyValue(from.Qb, to.Qb);
-  CopyValue(from.Ql, to.Ql);
+  if (index == 0 || index == 1) CopyRecord(*values[0], *values[1]);
 }
 
 void TBoxComponent::RestoreValues(int index) {
-  if (index < 0 || index > 1) return;
-  const TCData& from = *values[1];
-  TCData& to = *values[0];
-  CopyValue(from.V, to.V);
-  CopyValue(from.fill, to.fill);
-  CopyValue(from.Qb, to.Qb);
-  CopyValue(from.Ql, to.Ql);
+  if (index == 0 || index == 1) CopyRecord(*values[1], *values[0]);
 }
 
 void TBoxComponent::UpdateCurveNames() { pressureCurveOwn.SetName(nickName); }

@@ -13,6 +13,7 @@
 #include "core/prompter.h"
 #include "core/text_format.h"
 #include "describe_position.h"
+#include "enclosure_parts.h"
 #include "radiating_curves.h"
 
 namespace {
@@ -22,24 +23,16 @@ constexpr double kMaxRadius = 100;      // the radius parameter's limit
 
 TComp MakeParam(TComponentBase* owner, const char* name, double value, const char* unit,
                 double scale, double min, double max, bool grid, bool opt) {
-  TComp p(owner, 5, name, value, min, max, "%1.2f", "%1.2f", unit, scale);
+  TComp p = MakeEnclosureParam(owner, name, value, min, max, "%1.2f", unit, scale, grid);
   p.opt = opt;
-  p.showInLabel = true;
-  p.showInGrid = grid;
   return p;
 }
 
-void CopyValue(const TComp& from, TComp& to) {
-  to.val = from.val;
-  to.minVal = from.minVal;
-  to.maxVal = from.maxVal;
-}
-
 void CopyRecord(const TPortComponent::TCData& from, TPortComponent::TCData& to) {
-  CopyValue(from.length, to.length);
-  CopyValue(from.area, to.area);
-  CopyValue(from.radius, to.radius);
-  CopyValue(from.Fb, to.Fb);
+  CopyParamValue(from.length, to.length);
+  CopyParamValue(from.area, to.area);
+  CopyParamValue(from.radius, to.radius);
+  CopyParamValue(from.Fb, to.Fb);
   to.nUnits = from.nUnits;
   to.enableNonLin = from.enableNonLin;
   to.loss = from.loss;
@@ -94,15 +87,7 @@ void TPortComponent::UpdateCurveNames() {
 
 // --- reference ---------------------------------------------------------------
 
-TBoxComponent* TPortComponent::ResolvedBox() {
-  refComponent = FindReferenced(owner, refNum, [](int t) { return t == CT_BOX; });
-  auto* box = dynamic_cast<TBoxComponent*>(refComponent);
-  if (!box) {
-    refComponent = nullptr;
-    refNum = -1;
-  }
-  return box;
-}
+TBoxComponent* TPortComponent::ResolvedBox() { return ResolveBoxReference(*this); }
 
 void TPortComponent::ResolveReferences(bool followChain) {
   ResolvedBox();
@@ -282,9 +267,7 @@ void TPortComponent::Save(std::ostream& out) {
   out << "    combineR=" << FmtInt(combineR ? 1 : 0) << '\n';
   out << "    showh=" << FmtInt(showh[0]) << ' ' << FmtInt(showh[1]) << ' ' << FmtInt(showh[2])
       << '\n';
-  WriteKeyPen(out, "    hCurveMag", hCurveMagOwn.pen);
-  WriteKeyPen(out, "    hCurvePhase", hCurvePhaseOwn.pen);
-  WriteKeyPen(out, "    hCurveGDelay", hCurveGDelayOwn.pen);
+  WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    aSpCurveMag", aSpCurveOwn.pen);
   WriteClosing(out);
 }
@@ -297,13 +280,7 @@ void TPortComponent::Load(std::istream& in) {
     ReadKindBlock(in, [&](std::string& line) {
       std::array<bool, 3> flags = showh;
       if (ReadKeyInt(line, "refNum", refNum)) return;
-      if (ReadKeyInt(line, "nUnits", d.nUnits)) {
-        if (d.nUnits < 1 || d.nUnits > 4) {
-          loadProblems.push_back("nUnits=" + FmtInt(d.nUnits).str());
-          d.nUnits = std::clamp(d.nUnits, 1, 4);
-        }
-        return;
-      }
+      if (ReadUnitCount(line, d.nUnits, loadProblems)) return;
       if (ReadKeyBool(line, "enableNonLin", d.enableNonLin)) return;
       if (ReadKeyDouble(line, "loss", d.loss)) return;
       if (ReadKeyDouble(line, "ecm", d.ecm)) return;
@@ -313,9 +290,7 @@ void TPortComponent::Load(std::istream& in) {
         showh = flags;
         return;
       }
-      if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurveGDelay", hCurveGDelayOwn.pen)) return;
+      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return;
       ReadKeyPen(line, "aSpCurveMag", aSpCurveOwn.pen);
     });
   }

@@ -6,6 +6,7 @@
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
 #include "core/helpers.h"
+#include "core/key_value.h"
 #include "core/program_values.h"
 
 void AttachRadiatingCurves(TBoxComponentBase& c, TCurve& mag, TCurve& phase, TCurve& gdelay) {
@@ -29,6 +30,18 @@ void NameRadiatingCurves(const TBoxComponentBase& c, TCurve& mag, TCurve& phase,
   mag.SetName(c.nickName + ", mag");
   phase.SetName(c.nickName + ", phase");
   gdelay.SetName(c.nickName);
+}
+
+void WriteRadiatingPens(std::ostream& out, const TCurve& mag, const TCurve& phase,
+                        const TCurve& gdelay) {
+  WriteKeyPen(out, "    hCurveMag", mag.pen);
+  WriteKeyPen(out, "    hCurvePhase", phase.pen);
+  WriteKeyPen(out, "    hCurveGDelay", gdelay.pen);
+}
+
+bool ReadRadiatingPen(std::string& line, TCurve& mag, TCurve& phase, TCurve& gdelay) {
+  return ReadKeyPen(line, "hCurveMag", mag.pen) || ReadKeyPen(line, "hCurvePhase", phase.pen) ||
+         ReadKeyPen(line, "hCurveGDelay", gdelay.pen);
 }
 
 double PsdWeight(const TBoxComponentBase& c, int i) {
