@@ -11,7 +11,9 @@ namespace {
 enum class Shape {
   Resistor, Inductor, Capacitor, ZComplex, SwitchOpen, SwitchShort, Generator, OpAmp, Sum2, Sum3,
   Delay, Amp, Trafo, Trafo3, Ground, Connector, TSDriver, TSDriverDual, Box, BoxLoad, Radiation,
-  Port, Abr
+  Port, Abr,
+  // The enclosure cards' pictures.
+  CardClosed, CardReflex, CardAbr, CardBandpass1, CardBandpass3, CardBandpass2
 };
 
 struct SymbolInfo {
@@ -51,6 +53,12 @@ bool Lookup(std::string_view name, SymbolInfo* out) {
       {"radiationh", {Shape::Radiation, 0, 36, 24}},  {"radiationv", {Shape::Radiation, 1, 24, 36}},
       {"porth", {Shape::Port, 0, 36, 24}},            {"portv", {Shape::Port, 1, 24, 36}},
       {"abrh", {Shape::Abr, 0, 36, 24}},              {"abrv", {Shape::Abr, 1, 24, 36}},
+      {"box_closed_s", {Shape::CardClosed, 0, 32, 32}},
+      {"box_brefl_s", {Shape::CardReflex, 0, 32, 32}},
+      {"box_abr_s", {Shape::CardAbr, 0, 32, 32}},
+      {"box_bp1_s", {Shape::CardBandpass1, 0, 32, 32}},
+      {"box_bp3_s", {Shape::CardBandpass3, 0, 32, 32}},
+      {"box_bp2_s", {Shape::CardBandpass2, 0, 32, 32}},
   };
   for (const Entry& e : table) {
     if (e.name == name) {
@@ -72,6 +80,64 @@ void UprightHumps(QPainter& p, int x, int y0, int y1, int count, int side) {
   const int step = (y1 - y0) / count;
   for (int i = 0; i < count; ++i) {
     p.drawArc(QRect(x - step / 2, y0 + i * step, step, step), side < 0 ? 90 * 16 : -90 * 16, 180 * 16);
+  }
+}
+
+// A small driver in a wall at (x, y), its cone opening towards dir (-1 left,
+// +1 right).
+void WallDriver(QPainter& p, int x, int y, int dir) {
+  p.drawRect(x - 3 * dir - (dir > 0 ? 0 : 2), y - 2, 2, 4);
+  p.drawPolygon(QPolygon({QPoint(x - dir, y - 2), QPoint(x + 4 * dir, y - 6), QPoint(x + 4 * dir, y + 6),
+                          QPoint(x - dir, y + 2)}));
+}
+
+// A vent tube through a vertical wall at x, reaching `length` into the
+// chamber on the side dir points to.
+void Vent(QPainter& p, int x, int y, int length, int dir) {
+  p.fillRect(QRect(x - 1, y - 2, 3, 5), Qt::white);
+  p.drawLine(x, y - 2, x + length * dir, y - 2);
+  p.drawLine(x, y + 2, x + length * dir, y + 2);
+}
+
+// The enclosure pictures: the cabinet, its driver and its openings.
+void PaintCard(QPainter& p, Shape shape) {
+  p.drawRect(-11, -12, 26, 24);
+  switch (shape) {
+    case Shape::CardClosed:
+      WallDriver(p, -11, 0, -1);
+      break;
+    case Shape::CardReflex:
+      WallDriver(p, -11, -4, -1);
+      Vent(p, -11, 7, 10, 1);
+      break;
+    case Shape::CardAbr:
+      WallDriver(p, -11, -5, -1);
+      p.drawLine(-14, 3, -14, 10);  // the passive radiator's cone
+      p.drawLine(-14, 3, -11, 5);
+      p.drawLine(-14, 10, -11, 8);
+      break;
+    case Shape::CardBandpass1:
+      // Closed rear chamber, driver in the divider, vented front chamber.
+      p.drawLine(3, -12, 3, 12);
+      WallDriver(p, 3, 0, -1);
+      Vent(p, -11, 7, 7, 1);
+      break;
+    case Shape::CardBandpass3:
+    case Shape::CardBandpass2:
+      p.drawLine(3, -12, 3, 12);
+      WallDriver(p, 3, 0, -1);
+      Vent(p, -11, 7, 7, 1);
+      if (shape == Shape::CardBandpass3) {
+        Vent(p, 15, 7, 7, -1);
+      } else {
+        // The rear chamber vents upwards.
+        p.fillRect(QRect(8, -13, 5, 3), Qt::white);
+        p.drawLine(8, -12, 8, -5);
+        p.drawLine(12, -12, 12, -5);
+      }
+      break;
+    default:
+      break;
   }
 }
 
@@ -248,6 +314,14 @@ void PaintShape(QPainter& p, Shape shape) {
       p.drawPolygon(
           QPolygon({QPoint(-5, -5), QPoint(5, -5), QPoint(10, 0), QPoint(5, 5), QPoint(-5, 5)}));
       break;
+    case Shape::CardClosed:
+    case Shape::CardReflex:
+    case Shape::CardAbr:
+    case Shape::CardBandpass1:
+    case Shape::CardBandpass3:
+    case Shape::CardBandpass2:
+      PaintCard(p, shape);
+      break;
   }
 }
 
@@ -263,7 +337,8 @@ const std::vector<std::string_view>& SchematicSymbolNames() {
       "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
       "connector",   "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
       "boxlv",       "radiationh",  "radiationv",  "porth",       "portv",       "abrh",
-      "abrv"};
+      "abrv",        "box_closed_s", "box_brefl_s", "box_abr_s",  "box_bp1_s",  "box_bp3_s",
+      "box_bp2_s"};
   return names;
 }
 

@@ -215,6 +215,8 @@ void TQuenorMainForm::BuildControls() {
   richEdit1_->setGeometry(8, 178, 476, 600);
   richEdit1_->setReadOnly(true);
   client->installEventFilter(this);
+  // The program's quit comes here (see eventFilter).
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 QAction* TQuenorMainForm::AddAction(QMenu* menu, const QString& caption, void (TQuenorMainForm::*slot)()) {
@@ -369,6 +371,14 @@ void TQuenorMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TQuenorMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+    // Quitting (a termination signal, the session's end) is closing this
+    // window: it asks about unsaved designs and ends the loop. The schematic
+    // and graph windows, which never close by themselves, are not asked, so
+    // they cannot hold the quit up.
+    close();
+    return true;
+  }
   if (watched == re_ && event->type() == QEvent::FocusOut && !shutDown_) {
     session_->CommitDescription(re_->toPlainText().toStdString());
   } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
@@ -507,6 +517,10 @@ void TQuenorMainForm::showMissingFiles(const std::vector<std::string>& names) {
 std::string TQuenorMainForm::chooseOpenPath() { return prompter_->chooseOpenPath(initialDir_); }
 
 std::string TQuenorMainForm::chooseSavePath() { return prompter_->chooseSavePath(initialDir_); }
+
+std::string TQuenorMainForm::chooseUnitSavePath(const std::string& suggestedPath) {
+  return prompter_->chooseUnitSavePath(suggestedPath);
+}
 
 // --- StartupHooks ----------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "core/component_array.h"
 #include "core/component_base.h"
+#include "core/component_group.h"
 #include "core/component_types.h"
 #include "core/gen_filter.h"
 #include "schematic_controller.h"
@@ -62,11 +63,8 @@ void SchematicController::DrawMoving(Canvas& canvas, TComponentBase* c) {
   c->Draw(canvas, design()->editMode);
 }
 
-void SchematicController::DrawCards(Canvas& canvas) {
-  TGenFilter* d = design();
-  for (TComponentBase* c = d->components.head; c; c = c->next)
-    if (c->ShownAsEnclosureCard()) c->Draw(canvas, d->editMode);
-}
+// Cards go over everything else of the page, nested groups' cards too.
+void SchematicController::DrawCards(Canvas& canvas) { DrawEnclosureCards(*design(), canvas); }
 
 bool SchematicController::Redraw(bool grid) {
   TGenFilter* d = design();
