@@ -83,9 +83,8 @@ std::unique_ptr<TGenFilter> StoreAreas::MakeVariant(TGenFilter& design) {
   variant->RebuildNetwork();
   UseGridOf(design);
   variant->components.Rebuild();
-  // The variant's results exist from the start (Simulate does nothing in
-  // edit mode).
-  variant->Simulate(true);
+  // The variant is not simulated: nothing reads a stored variant's
+  // results, and a recall simulates the design it fills from it.
   return variant;
 }
 
