@@ -13,6 +13,7 @@
 #include "core/key_value.h"
 #include "core/passive_component.h"
 #include "core/text_format.h"
+#include "recording_canvas.h"
 #include "recording_context.h"
 
 namespace {
@@ -146,6 +147,14 @@ TEST_F(GroupFile, groups_ASectionWithoutListsGetsOneEmptyList) {
   EXPECT_EQ(group->CurrentList()->first, nullptr);
   group->wizardType = TComponentGroup::WT_BASS_REFLEX;
   group->LinkMembers();
+  // Drawn as a plain group and as a card, in both modes.
+  RecordingCanvas canvas;
+  for (bool card : {false, true})
+    for (bool editMode : {true, false}) {
+      group->useAdvWizard = card;
+      group->Draw(canvas, editMode);
+    }
+  EXPECT_FALSE(canvas.calls.empty());
   EXPECT_EQ(group->Ungroup(), nullptr);
   group->DeleteCurrentList();
   EXPECT_EQ(group->ListCount(), 1);
