@@ -1,16 +1,29 @@
-// Measured curves and edge diffraction: load and compute costs.
+// Measured curves, edge diffraction and the radiation element's listening
+// positions: load and compute costs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "../tests/support/schematic_builder.h"
+#include "core/app_paths.h"
 #include "core/fft.h"
+#include "core/gen_settings.h"
+#include "core/headless_context.h"
+#include "core/program_values.h"
+#include "core/prompter.h"
 #include "core/text_format.h"
+#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/box_component.h"
 #include "loudspeaker/data.h"
 #include "loudspeaker/data_text.h"
 #include "loudspeaker/diffraction.h"
+#include "loudspeaker/port_component.h"
+#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/ts_driver_component.h"
 
 namespace {
 
@@ -101,5 +114,134 @@ void BM_DiffractionHit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DiffractionHit)->Unit(benchmark::kMicrosecond);
+
+// --- the radiation element ---------------------------------------------
+
+std::string BenchDirectory() {
+  const auto dir = std::filesystem::temp_directory_path() / "quenor_radiation_bench";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+// A headless program and one design on a log grid of `points`.
+struct BenchDesign {
+  explicit BenchDesign(int points)
+      : dir(BenchDirectory()), paths(dir, dir, dir), context(paths, prompter), design(context, false) {
+    auto& r = *design.Settings().activeRange;
+    r.fLowW = 20;
+    r.fHighW = 20000;
+    r.nPoint = points;
+    r.logFScale = true;
+    design.Settings().BuildFrequencyGrid();
+    design.editMode = false;
+  }
+  template <class T>
+  T* Add(int type) {
+    auto* c = static_cast<T*>(CreateComponent(type, &design));
+    design.components.Append(c);
+    design.components.Rebuild();
+    return c;
+  }
+  std::string dir;
+  StreamPrompter prompter;
+  AppPaths paths;
+  HeadlessContext context;
+  TGenFilter design;
+};
+
+// A radiation element over a port of `units` ports, its pressure set.
+TRadiationComponent* PortRadiation(BenchDesign& b, int units) {
+  auto* port = b.Add<TPortComponent>(CT_PORT);
+  port->current().nUnits = units;
+  auto* rad = b.Add<TRadiationComponent>(CT_RADIATION);
+  rad->refNum = port->num;
+  rad->ResolveReferences(false);
+  for (int k = 0; k < units; ++k) rad->dX[k] = 0.05 * k;
+  for (std::size_t i = 0; i < rad->pressure.size(); ++i) rad->pressure[i] = TComplex(1e4, -3e3);
+  return rad;
+}
+
+// Far field off axis over the whole grid; items are grid points × units,
+// so the time per item is the cost per grid point and unit.
+void BM_ComputeAtPositionFar(benchmark::State& state, int units) {
+  BenchDesign b(1000);
+  TRadiationComponent* rad = PortRadiation(b, units);
+  for (auto _ : state) {
+    rad->ComputeAtPosition(30, 10, -1);
+    benchmark::DoNotOptimize(rad->refComponent->positionResponse);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000 * units);
+}
+BENCHMARK_CAPTURE(BM_ComputeAtPositionFar, far/1units/1000, 1)->Name("BM_ComputeAtPosition/far/1units/1000");
+BENCHMARK_CAPTURE(BM_ComputeAtPositionFar, far/4units/1000, 4)->Name("BM_ComputeAtPosition/far/4units/1000");
+
+// One grid index, as a polar point asks: the cost must not grow with the grid.
+void BM_ComputeAtPositionSingle(benchmark::State& state, int points) {
+  BenchDesign b(points);
+  TRadiationComponent* rad = PortRadiation(b, 1);
+  const int index = points / 2;
+  for (auto _ : state) {
+    rad->ComputeAtPosition(30, 10, index);
+    benchmark::DoNotOptimize(rad->refComponent->positionResponse);
+  }
+}
+BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/100, 100)->Name("BM_ComputeAtPosition/single/100");
+BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/1000, 1000)->Name("BM_ComputeAtPosition/single/1000");
+
+// The closed box of the cross-checks on a 0.3 m baffle with diffraction:
+// 20 shown listening positions and 10 polar frequencies at 181 angles.
+struct ClosedBox {
+  ClosedBox(bool positions, bool polar) : b(1000) {
+    SchematicBuilder draw(b.design);
+    b.design.Settings().activeRange->vIn = 2.83;
+    TComponentBase* gen = draw.Add(CT_GENERATOR);
+    gen->combineZ = false;
+    draw.Join(gen, {1});
+    auto* driver = draw.Add<TTSDriverComponent>(CT_TSDRIVER);
+    draw.Join(driver, {1, 0, 2, 0, 3, 0});
+    b.design.components.Rebuild();
+    auto* front = draw.Add<TRadiationComponent>(CT_RADIATION);
+    draw.Join(front, {2, 0});
+    b.design.components.Rebuild();
+    front->refNum = driver->num;
+    auto* box = draw.Add<TBoxComponent>(CT_BOX);
+    draw.Join(box, {3, 0});
+    box->current().V.val = 0.020;
+    auto* baffle = draw.Add<TBaffleComponent>(CT_BAFFLE);
+    b.design.components.Rebuild();
+    baffle->W = baffle->H = 0.3;
+    baffle->xo = baffle->yo = 0.15;
+    front->baffleRef = baffle->num;
+    front->dType = 1;
+    draw.Finish();
+    auto& st = b.design.Settings();
+    for (int k = 0; k < TGenSettings::kPositions; ++k) {
+      st.overlaySettings[k].show = positions;
+      st.overlaySettings[k].phiX = -90 + 9 * k;
+    }
+    st.polarSettings.enableAll = polar;
+    st.polarSettings.polar180 = true;
+    st.polarSettings.enableF.fill(true);
+    b.design.Simulate(true);  // fills the diffraction caches
+  }
+  BenchDesign b;
+};
+
+void BM_ComputeTotals(benchmark::State& state, bool positions, bool polar) {
+  ClosedBox c(positions, polar);
+  for (auto _ : state) benchmark::DoNotOptimize(c.b.design.ComputeTotals(true));
+}
+BENCHMARK_CAPTURE(BM_ComputeTotals, closed_box, true, true)->Unit(benchmark::kMillisecond);
+// The split: positions alone, polar data alone, the on-axis total alone.
+BENCHMARK_CAPTURE(BM_ComputeTotals, closed_box_positions, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComputeTotals, closed_box_polar, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComputeTotals, closed_box_on_axis, false, false)->Unit(benchmark::kMillisecond);
+
+// The network solve of the same design, for the ratio.
+void BM_SolveNetworkClosedBox(benchmark::State& state) {
+  ClosedBox c(true, true);
+  for (auto _ : state) benchmark::DoNotOptimize(c.b.design.SolveNetwork(0));
+}
+BENCHMARK(BM_SolveNetworkClosedBox)->Name("BM_SolveNetwork/closed_box")->Unit(benchmark::kMillisecond);
 
 }  // namespace

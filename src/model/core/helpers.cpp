@@ -78,10 +78,16 @@ double PistonDirectivity(double f, double radius, double angle, double rearLoss)
   const double x = 6.28318530718 * f * radius * std::sin(a) / 344;
   if (x < 0.1) return h;
   if (x >= 10) return 0.0001 * h;
-  const double p = 0.5145569695737198 - 0.0009372764250588446 / x - 0.04323232845879938 * x -
-                   0.01114776570548265 * x * x - 0.03088107103632868 * std::pow(x, 3) +
-                   0.01294351468631708 * std::pow(x, 4) - 0.00194825958778522 * std::pow(x, 5) +
-                   0.0001297416684277242 * std::pow(x, 6) - 3.243294897905338e-6 * std::pow(x, 7);
+  // The fitted polynomial in Horner form: the listening positions call
+  // this twice per unit and grid point.
+  const double p =
+      0.5145569695737198 - 0.0009372764250588446 / x +
+      x * (-0.04323232845879938 +
+           x * (-0.01114776570548265 +
+                x * (-0.03088107103632868 +
+                     x * (0.01294351468631708 +
+                          x * (-0.00194825958778522 +
+                               x * (0.0001297416684277242 + x * -3.243294897905338e-6))))));
   return h * std::fabs(2 * p);
 }
 
