@@ -170,6 +170,7 @@ class TQuenorMainForm : public QMainWindow,
   void showMissingFiles(const std::vector<std::string>& names) override;
   std::string chooseOpenPath() override;
   std::string chooseSavePath() override;
+  std::string chooseUnitSavePath(const std::string& suggestedPath) override;
 
   // --- StartupHooks -------------------------------------------------------
   void setUpMainWindow() override;

@@ -45,6 +45,15 @@ std::string QtPrompter::chooseSavePath(const std::string& startDir) {
   return RunFileDialog(*dialog);
 }
 
+std::string QtPrompter::chooseUnitSavePath(const std::string& suggestedPath) {
+  QFileDialog dialog(parent_, QString(), QString::fromStdString(suggestedPath));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(kUnitFileFilter);
+  dialog.setDefaultSuffix(kUnitFileSuffix);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  return RunFileDialog(dialog);
+}
+
 bool QtPrompter::chooseColor(int& bgr) {
   const QColor start(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
   const QColor chosen = QColorDialog::getColor(start, parent_);

@@ -16,6 +16,8 @@ class ShellPrompter : public Prompter {
   // The chosen path, or empty when the dialog was cancelled.
   virtual std::string chooseOpenPath(const std::string& startDir) = 0;
   virtual std::string chooseSavePath(const std::string& startDir) = 0;
+  // The save dialog of a driver unit file (*.unt), offering suggestedPath.
+  virtual std::string chooseUnitSavePath(const std::string& suggestedPath) = 0;
   // The colour as 0x00BBGGRR; false (colour unchanged) when cancelled.
   virtual bool chooseColor(int& bgr) = 0;
   // The print dialog on the printer; false when cancelled.
@@ -28,6 +30,9 @@ class ShellPrompter : public Prompter {
 // The project-file filter of both file dialogs and their default suffix.
 inline constexpr const char* kProjectFileFilter = "Quenor 6.0 project file (*.kav);;All files (*)";
 inline constexpr const char* kProjectFileSuffix = "kav";
+// The same for driver unit files.
+inline constexpr const char* kUnitFileFilter = "Driver unit (*.unt);;All files (*)";
+inline constexpr const char* kUnitFileSuffix = "unt";
 
 // The real dialogs, owned by the main window.
 class QtPrompter : public ShellPrompter {
@@ -42,6 +47,7 @@ class QtPrompter : public ShellPrompter {
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
   std::string chooseOpenPath(const std::string& startDir) override;
   std::string chooseSavePath(const std::string& startDir) override;
+  std::string chooseUnitSavePath(const std::string& suggestedPath) override;
   bool chooseColor(int& bgr) override;
   bool setUpPrinter(QPrinter& printer) override;
   bool askText(const std::string& caption, const std::string& prompt, std::string& text) override;
