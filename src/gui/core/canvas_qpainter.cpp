@@ -10,11 +10,15 @@
 #include <tuple>
 
 #include "core/canvas_text.h"
+#include "core/text_format.h"
 
 namespace {
 
+// Texts are bytes as the files hold them: a maker's name from an old driver
+// file is Windows-1252, not UTF-8.
 QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const std::string shown = DisplayText(text);
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 const char* FamilyName(FontFamily family) {

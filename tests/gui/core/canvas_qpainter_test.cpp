@@ -140,6 +140,18 @@ TEST(canvas_qpainter, TextAlignmentAndColour) {
   EXPECT_GT(s.Count(Qt::red, {0, 0, 200, 100}), 5);
 }
 
+// A Windows-1252 byte (a maker's name from an old driver file) draws as
+// its character, exactly like the same text in UTF-8.
+TEST(canvas_qpainter, LegacyBytesDrawAsTheirCharacters) {
+  Sheet legacy, utf8;
+  legacy.canvas->textOut(10, 10, "Audio \xe9lite");
+  utf8.canvas->textOut(10, 10, "Audio \xc3\xa9lite");
+  EXPECT_EQ(legacy.canvas->textExtent("\xe9").x, utf8.canvas->textExtent("\xc3\xa9").x);
+  legacy.Finish();
+  utf8.Finish();
+  EXPECT_EQ(legacy.image, utf8.image);
+}
+
 TEST(canvas_qpainter, BoxedTextMeasuresAndWraps) {
   Sheet s;
   s.canvas->setFont(CanvasFont::Cell(FontFamily::Sans, 14));

@@ -1,0 +1,140 @@
+// The sealed woofer as a user meets it in the program: opened from File >
+// Open, its graph window shows the excursion and in-box pressure pages and
+// its schematic draws the driver, box and radiation element with their
+// labels; saving after an edit of the driver unit asks about the unit file.
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+
+#include "../core/test_output.h"
+#include "../shell/main_window_support.h"
+#include "core/component_array.h"
+#include "core/component_types.h"
+#include "core/graph_assignment.h"
+#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/unsaved_units.h"
+#include "recording_canvas.h"
+#include "shell/graph_host.h"
+#include "shell/graph_window.h"
+#include "shell/schematic_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class sealed_woofer_window : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Start(true);
+    // The project with its unit beside it and the unit's HF curve where
+    // the unit names it ("..\curves\woofer17_hf.txt").
+    project = MakeDir("project") + "/sealed_woofer17.kav";
+    fs::copy_file(TestDataPath("loudspeaker/sealed_woofer17.kav"), project);
+    fs::copy_file(TestDataPath("loudspeaker/woofer17.unt"), dir + "/project/woofer17.unt");
+    fs::copy_file(TestDataPath("curves/woofer17_hf.txt"), MakeDir("curves") + "/woofer17_hf.txt");
+    prompter.openPaths.push_back(project);
+    window->action("Open...")->trigger();
+    Deliver();
+    schema = dynamic_cast<TSchematic*>(window->schematic());
+    ASSERT_NE(schema, nullptr);
+    schema->resize(1000, 700);
+    schema->show();
+    schema->RedrawSchematic();
+  }
+
+  TTSDriverComponent* Driver() {
+    for (TComponentBase* c : current().components.list(CL_ALL))
+      if (c->typeId == CT_TSDRIVER) return static_cast<TTSDriverComponent*>(c);
+    return nullptr;
+  }
+
+  std::string project;
+  TSchematic* schema = nullptr;
+};
+
+TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
+  ASSERT_EQ(current().nickName, "sealed_woofer17");
+  EXPECT_FALSE(current().editMode);
+  EXPECT_EQ(window->missingFilesShown(), 0);
+  EXPECT_TRUE(prompter.boxes.shown.empty());
+  ASSERT_NE(Driver(), nullptr);
+  EXPECT_TRUE(Driver()->unit().loaded);
+
+  GraphWindow* graph = window->graph()->graphWindow();
+  ASSERT_NE(graph, nullptr);
+  const QStringList tabs = graph->VisibleTabCaptions();
+  EXPECT_TRUE(tabs.contains("Cone excursion")) << tabs.join(", ").toStdString();
+  EXPECT_TRUE(tabs.contains("In-box pressure")) << tabs.join(", ").toStdString();
+  for (int page : {GP_SPL, GP_IMPEDANCE, GP_CONEEX, GP_PRESSURE}) {
+    graph->SetActivePage(page);
+    graph->grab().save(QString::fromStdString(
+        TestOutputPath("sealed_woofer_window", "page" + std::to_string(page) + ".png")));
+  }
+
+  // The schematic draws each part's symbol and its labels: the names and
+  // the driver's make and model.
+  RecordingCanvas canvas;
+  current().DrawSchematic(canvas, false);
+  for (const char* symbol : {"tsdriversvc", "radiation", "box"}) {
+    bool drawn = false;
+    for (const auto& call : canvas.calls) drawn |= call.op == "symbol" && call.text.starts_with(symbol);
+    EXPECT_TRUE(drawn) << symbol;
+  }
+  for (const char* label : {"Woofer", "Box 1", "Radiation Z 2", "W17-08"})
+    EXPECT_FALSE(canvas.FindText(label).empty()) << label;
+
+  // On screen: dark strokes inside each part's bounds.
+  const QImage& image = schema->image();
+  image.save(QString::fromStdString(TestOutputPath("sealed_woofer_window", "schematic.png")));
+  // The drawn area, twice as large, for a closer look.
+  QRect drawn;
+  for (TComponentBase* c : current().components.list(CL_ALL))
+    drawn |= QRect(QPoint(c->bounds.left, c->bounds.top), QPoint(c->bounds.right, c->bounds.bottom));
+  drawn = drawn.adjusted(-60, -40, 60, 80).intersected(image.rect());
+  image.copy(drawn).scaled(drawn.size() * 2).save(
+      QString::fromStdString(TestOutputPath("sealed_woofer_window", "schematic-parts.png")));
+  for (TComponentBase* c : current().components.list(CL_ALL)) {
+    if (c->typeId != CT_TSDRIVER && c->typeId != CT_BOX && c->typeId != CT_RADIATION) continue;
+    int dark = 0;
+    for (int y = c->bounds.top; y < c->bounds.bottom; ++y)
+      for (int x = c->bounds.left; x < c->bounds.right; ++x) dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20) << c->nickName;
+  }
+}
+
+// File > Save after the unit was edited: Yes writes the unit file first,
+// and the reopened project has the edit.
+TEST_F(sealed_woofer_window, SavingAfterAUnitEditAsksAboutTheUnitFile) {
+  TTSDriverComponent* driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  const std::string unitPath = dir + "/project/woofer17.unt";
+  driver->unit().P(TTSSpeaker::kBl).val = 6.5;
+  current().modified = true;
+  prompter.boxes.queue(Prompter::Answer::Yes);
+  window->action("current project")->trigger();
+  ASSERT_EQ(prompter.boxes.countCaption(kUnsavedUnitCaption), 1);
+  EXPECT_FALSE(current().modified);
+  TTSSpeaker reread(nullptr);
+  reread.LoadFromFile(unitPath);
+  EXPECT_EQ(reread.V(TTSSpeaker::kBl), 6.5);
+
+  // An untitled unit gets the unit file dialog, starting beside the project.
+  driver->AddUnit(nullptr);
+  driver->unit().P(TTSSpeaker::kBl).val = 4.0;
+  current().modified = true;
+  prompter.boxes.queue(Prompter::Answer::Yes);
+  prompter.unitPaths.push_back(dir + "/project/second.unt");
+  window->action("current project")->trigger();
+  EXPECT_EQ(prompter.lastStartDir, dir + "/project/driver.unt");
+  EXPECT_EQ(driver->unit().fileName, dir + "/project/second.unt");
+  EXPECT_FALSE(current().modified);
+
+  // Cancel leaves the project unsaved.
+  driver->unit().P(TTSSpeaker::kBl).val = 4.5;
+  current().modified = true;
+  prompter.boxes.queue(Prompter::Answer::Cancel);
+  window->action("current project")->trigger();
+  EXPECT_TRUE(current().modified);
+}
+
+}  // namespace
