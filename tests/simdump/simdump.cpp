@@ -11,6 +11,7 @@
 #include "core/program_values.h"
 #include "core/project_file.h"
 #include "core/prompter.h"
+#include "loudspeaker/data.h"
 #include "simdump_csv.h"
 #include "simdump_report.h"
 
@@ -39,6 +40,20 @@ bool WriteCsvFile(const TGenFilter& design, const std::filesystem::path& path, s
   if (file.flush()) return true;
   err << "error: cannot write " << path.string() << '\n';
   return false;
+}
+
+// The reference and power-weighting curves a design names but could not read.
+std::vector<std::string> UnreadSettingsCurves(const TGenFilter& design) {
+  std::vector<std::string> names;
+  const TGenSettings& st = design.Settings();
+  const std::pair<const std::string*, const TData*> curves[] = {
+      {&st.refSettings.fileName, st.refSettings.data.get()},
+      {&st.powerSettings.fileName, st.powerSettings.data.get()}};
+  for (auto [name, data] : curves) {
+    if (!name->empty() && name->find('*') == std::string::npos && data && !data->valid)
+      names.push_back(*name);
+  }
+  return names;
 }
 
 }  // namespace
@@ -106,9 +121,15 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     err << "error: cannot read a design from " << options.file << '\n';
     return kSimDumpFailed;
   }
-  // A curve read twice while opening (block, then grid) is named once.
+  // A curve read twice while opening (block, then grid) is named once. The
+  // program does not list the settings' own curves (reference, power
+  // weighting) that failed; the dump names them too.
+  std::vector<std::string> missingFiles = context.missingFiles;
+  for (const auto& design : read.designs) {
+    for (const std::string& name : UnreadSettingsCurves(*design)) missingFiles.push_back(name);
+  }
   std::vector<std::string> named;
-  for (const std::string& missing : context.missingFiles) {
+  for (const std::string& missing : missingFiles) {
     if (std::find(named.begin(), named.end(), missing) != named.end()) continue;
     named.push_back(missing);
     err << "missing file: " << missing << '\n';
