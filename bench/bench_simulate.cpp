@@ -148,36 +148,31 @@ BENCHMARK(BM_Simulate_ladder)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
 
-// The three steps apart, for the crossover and for the loudspeaker design.
-void BM_ComputeComponents(benchmark::State& state, const char* file) {
-  auto design = LoadDesign(state, file);
+// The three steps apart, for the crossover and for the loudspeaker design:
+// BM_ComputeComponents/<design>, BM_SolveNetwork/<design>,
+// BM_ComputeTotals/<design>.
+void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&)) {
+  auto design = LoadDesign(state, file.c_str());
   if (!design) return;
-  for (auto _ : state) design->ComputeComponents();
+  for (auto _ : state) step(*design);
   CountPoints(state);
 }
-BENCHMARK_CAPTURE(BM_ComputeComponents, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ComputeComponents, vented_twoway, "vented_twoway.kav")
-    ->Unit(benchmark::kMicrosecond);
 
-void BM_SolveNetwork(benchmark::State& state, const char* file) {
-  auto design = LoadDesign(state, file);
-  if (!design) return;
-  for (auto _ : state) design->SolveNetwork(0);
-  CountPoints(state);
-}
-BENCHMARK_CAPTURE(BM_SolveNetwork, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SolveNetwork, vented_twoway, "vented_twoway.kav")
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_ComputeTotals(benchmark::State& state, const char* file) {
-  auto design = LoadDesign(state, file);
-  if (!design) return;
-  for (auto _ : state) design->ComputeTotals(true);
-  CountPoints(state);
-}
-BENCHMARK_CAPTURE(BM_ComputeTotals, passive40, "passive40.kav")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ComputeTotals, vented_twoway, "vented_twoway.kav")
-    ->Unit(benchmark::kMicrosecond);
+const bool kStepsRegistered = [] {
+  using Step = void (*)(TGenFilter&);
+  const std::pair<const char*, Step> steps[] = {
+      {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }},
+      {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }},
+      {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }}};
+  for (const auto& [name, step] : steps) {
+    for (const std::string design : {"passive40", "vented_twoway"}) {
+      benchmark::RegisterBenchmark((std::string(name) + "/" + design).c_str(), BM_Step,
+                                   design + ".kav", step)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
 
 // A schematic of n components: rows of 30 resistors that meet pin to pin,
 // each row fed from connector 1 (which meets the generator) and grounded at

@@ -13,104 +13,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
 #include "core/update_codes.h"
+#include "series_rc_design.h"
 #include "shell/polar_map_compute.h"
 #include "shell/update_dispatcher.h"
 
 namespace {
 
-class SilentPrompter : public Prompter {
- public:
-  void warning(const std::string&, const std::string&) override {}
-  Answer question(const std::string&, const std::string&, Buttons) override { return Answer::Yes; }
-};
-
-// A generator into 8 ohm in series with 10 uF to ground, 1000 points.
-constexpr const char* kSeriesRc = R"(GenFilter
-{
- GenSettings
- {
-  numSetting=0
-  {
-  RangeSettings0
-  {
-   fLow=2.000000000e+01
-   fHigh=2.000000000e+04
-   fLowW=2.000000000e+01
-   fHighW=2.000000000e+04
-   nPoint=1000
-   logFScale=1
-  }
- }
- editMode=0
- Component 40
- {
-  pt[0]=10 14
-  pt[1]=-4 0
-  page=0
-  {
-   combineZ=1
-   {
-    val=1.000000000e+00
-   }
-  }
- }
- Component 21
- {
-  pt[0]=14 10
-  pt[1]=-4 0
-  pt[2]=4 0
-  num=1
-  page=0
-  rot=0
-  {
-   val=8.000000000e+00
-  }
- }
- Component 23
- {
-  pt[0]=18 14
-  pt[1]=-4 0
-  pt[2]=4 0
-  num=1
-  page=0
-  rot=1
-  {
-   val=1.000000000e-05
-  }
- }
- Component 3
- {
-  pt[0]=18 22
-  pt[1]=-4 0
-  page=0
-  {
-  }
- }
-}
-)";
-
-struct Fixture {
-  Fixture() {
-    std::istringstream in(kSeriesRc);
-    auto designs = ReadProjectStream(in, context, "/tmp/");
-    design = std::move(designs.front());
-    SetFreqPointCount(design->settings->activeRange->nPoint);
-  }
-  SilentPrompter prompter;
-  HeadlessContext context{AppPaths("/tmp", "/tmp", "/tmp"), prompter};
-  std::unique_ptr<TGenFilter> design;
-};
+using Fixture = SeriesRcDesign;
 
 Fixture& Shared() {
   static Fixture fixture;
