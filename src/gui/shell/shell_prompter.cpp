@@ -64,6 +64,7 @@ bool QtPrompter::chooseColor(int& bgr) {
 
 bool QtPrompter::setUpPrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);
+  dialog.setOptions({});  // no page range, selection or copies to choose
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -20,7 +20,7 @@ class ShellPrompter : public Prompter {
   virtual std::string chooseUnitSavePath(const std::string& suggestedPath) = 0;
   // The colour as 0x00BBGGRR; false (colour unchanged) when cancelled.
   virtual bool chooseColor(int& bgr) = 0;
-  // The print dialog on the printer; false when cancelled.
+  // The print dialog on the printer, without options; false when cancelled.
   virtual bool setUpPrinter(QPrinter& printer) = 0;
   // A one-line input box starting from `text` (bytes as the model keeps
   // them); receives the entered text as UTF-8. False when cancelled.

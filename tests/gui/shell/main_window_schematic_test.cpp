@@ -19,6 +19,7 @@
 #include "../core/test_output.h"
 #include "core/component_array.h"
 #include "core/component_base.h"
+#include "core/component_group.h"
 #include "core/component_types.h"
 #include "core/component_ui_registry.h"
 #include "core/gen_settings.h"
@@ -138,6 +139,7 @@ TEST_F(main_window_schematic, DrawsSimulatesAndOpensTheResistorEditor) {
   EXPECT_TRUE(list.contains("Passive components:")) << list.toStdString();
   EXPECT_LT(list.indexOf("R1"), list.indexOf("C1")) << list.toStdString();
   SavePicture("rc_simulate.png");
+  ASSERT_TRUE(schema->grab().save(QString::fromStdString(TestOutputPath("main_window_schematic", "window.png"))));
 
   // Component dialogs are placed by canvas pixels.
   EXPECT_EQ(ComponentUi().toScreen(120, 120), canvas()->mapToGlobal(QPoint(120, 120)));
@@ -301,6 +303,34 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
   EXPECT_EQ(prompter.boxes.shown.back().caption, "Delete entry 1 from set");
   EXPECT_FALSE(schema->recallButton(1)->isEnabled());
   EXPECT_EQ(schema->recallButton(1)->text(), "Unused 1");
+}
+
+// An enclosure group is drawn as a card over the page in simulate mode
+// only; its missing members are shown, never asked about.
+TEST_F(main_window_schematic, EnclosureCardInSimulateMode) {
+  ClickTool("ResistorBtn");
+  Press({120, 120});
+  TComponentGroup* g = TComponentGroup::Create(&current());
+  g->wizardType = TComponentGroup::WT_BASS_REFLEX;
+  g->pt[0] = {40, 40};
+  g->AddList();
+  current().components.Append(g);
+  current().components.Rebuild();
+  ClickTab(1);
+  const GridRect card = g->CardRect();
+  ASSERT_EQ(card.right - card.left, 276);
+  const int midX = (card.left + card.right) / 2;
+  EXPECT_EQ(Pixel(midX, card.top), qRgb(0, 0, 0));      // the outer frame
+  EXPECT_EQ(Pixel(midX, card.top + 2), qRgb(0, 0, 0));  // the inner frame
+  EXPECT_EQ(Pixel(midX, card.top + 1), qRgb(255, 255, 255));
+  EXPECT_TRUE(prompter.boxes.shown.empty());
+  ASSERT_TRUE(schema->image().copy(card.left - 10, card.top - 10, 300, 260).save(
+      QString::fromStdString(TestOutputPath("main_window_schematic", "bass_reflex_card.png"))));
+  ClickTab(0);
+  EXPECT_NE(Pixel(midX, card.top + 2), qRgb(0, 0, 0));
+  g->useAdvWizard = false;
+  ClickTab(1);
+  EXPECT_NE(Pixel(midX, card.top + 2), qRgb(0, 0, 0));
 }
 
 // Closing a design while placing or with a selection leaves the editor
