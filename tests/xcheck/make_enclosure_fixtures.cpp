@@ -12,23 +12,15 @@
 // impedance.
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../support/schematic_builder.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/project_file.h"
 #include "dump_registry.h"
+#include "fixture_builder.h"
 #include "loudspeaker/abr_component.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"
-#include "loudspeaker/radiation_component.h"
 #include "loudspeaker/ts_driver_component.h"
 
 namespace {
@@ -36,65 +28,24 @@ namespace {
 namespace fs = std::filesystem;
 using S = TTSSpeaker;
 
-struct Grid {
-  double f0, f1;
-  int points;
-  bool log;
-};
+// The woofer; it counts in the total impedance.
+TTSDriverComponent* Driver(FixtureDrawing& d, std::initializer_list<int> nets) {
+  auto* driver = d.Filed(d.Wired<TTSDriverComponent>(CT_TSDRIVER, nets));
+  driver->nickName = "Woofer";
+  return driver;
+}
 
-class EnclosureDrawing {
- public:
-  EnclosureDrawing(TGenFilter& design, const Grid& grid) : design_(design), draw_(design) {
-    auto& range = *design.Settings().activeRange;
-    range.fLowW = range.fLow = grid.f0;
-    range.fHighW = range.fHigh = grid.f1;
-    range.nPoint = grid.points;
-    range.logFScale = grid.log;
-    range.vIn = 2.83;
-    design.Settings().BuildFrequencyGrid();
-    TComponentBase* gen = draw_.Add(CT_GENERATOR);
-    gen->combineZ = false;
-    draw_.Join(gen, {1});
-  }
-
-  TTSDriverComponent* Driver(std::initializer_list<int> nets) {
-    auto* d = draw_.Add<TTSDriverComponent>(CT_TSDRIVER);
-    draw_.Join(d, nets);
-    design_.components.Rebuild();
-    return d;
-  }
-  // nick names the curve columns of the cross-checks ("Box 1:pressure").
-  template <class T>
-  T* Element(int type, std::initializer_list<int> nets, const char* nick = nullptr) {
-    auto* c = draw_.Add<T>(type);
-    if (nick) c->nickName = nick;
-    c->combineZ = false;
-    draw_.Join(c, nets);
-    design_.components.Rebuild();
-    return c;
-  }
-  void Radiation(int net, const TComponentBase* source) {
-    Element<TRadiationComponent>(CT_RADIATION, {net, 0})->refNum = source->num;
-  }
-  TBoxComponent* Box(int net, double litres, double q) {
-    auto* box = Element<TBoxComponent>(CT_BOX, {net, 0}, "Box 1");
-    box->current().V.val = litres / 1000;
-    box->current().Qb.val = q;
-    box->current().Ql.val = q;
-    return box;
-  }
-  void Finish() { draw_.Finish(); }
-
- private:
-  TGenFilter& design_;
-  SchematicBuilder draw_;
-};
+// "Box 1": the cross-checks name its curve columns so ("Box 1:pressure").
+TBoxComponent* Box1(FixtureDrawing& d, int net, double litres) {
+  TBoxComponent* box = d.Box(net, litres, 1000);
+  box->nickName = "Box 1";
+  return box;
+}
 
 // The B4 driver: fs' 40 Hz, Qts' 0.383, Qms' 50 at Mms' 30 g with the front
 // air mass; Le plays no part (indSim 0). Its unit is saved to unitPath.
-TTSDriverComponent* B4Driver(EnclosureDrawing& d, const std::string& unitPath) {
-  TTSDriverComponent* driver = d.Driver({1, 0, 0, 2, 0, 3});
-  driver->nickName = "Woofer";
+TTSDriverComponent* B4Driver(FixtureDrawing& d, const std::string& unitPath) {
+  TTSDriverComponent* driver = Driver(d, {1, 0, 0, 2, 0, 3});
   TTSSpeaker& u = driver->unit();
   for (auto [k, v] : {std::pair{S::kRe, 6.0}, {S::kBl, 10.82647}, {S::kMmd, 0.0288431},
                       {S::kCms, 0.000527714}, {S::kRms, 0.150796}, {S::kSd, 0.02}}) {
@@ -111,34 +62,38 @@ TTSDriverComponent* B4Driver(EnclosureDrawing& d, const std::string& unitPath) {
   return driver;
 }
 
-constexpr double kB4Litres = 21.198;
-
-// ts_vented_b4: the B4 box (Qb = Ql = 1000) with a 35 mm port tuned by its
-// length to 40 Hz at the ports' 140000 (39.7173 Hz shown).
-bool VentedB4(EnclosureDrawing& d, const std::string& unitPath) {
+// The B4 driver radiating on net 2 into its box of 21.198 l on net 3 (Qb =
+// Ql = 1000); null when the unit cannot be saved.
+TBoxComponent* B4Box(FixtureDrawing& d, const std::string& unitPath) {
   TTSDriverComponent* driver = B4Driver(d, unitPath);
-  if (!driver) return false;
+  if (!driver) return nullptr;
   d.Radiation(2, driver);
-  TBoxComponent* box = d.Box(3, kB4Litres, 1000);
-  auto* port = d.Element<TPortComponent>(CT_PORT, {3, 4}, "Port 1");
+  return Box1(d, 3, 21.198);
+}
+
+// ts_vented_b4: the B4 box with a 35 mm port tuned by its length to 40 Hz
+// at the ports' 140000 (39.7173 Hz shown).
+bool VentedB4(FixtureDrawing& d, const std::string& unitPath) {
+  TBoxComponent* box = B4Box(d, unitPath);
+  if (!box) return false;
+  auto* port = d.Acoustic<TPortComponent>(CT_PORT, {3, 4});
+  port->nickName = "Port 1";
   port->current().radius.val = 0.035;
   port->lastEdited = 1;
   port->refNum = box->num;
   port->current().Fb.val = 40 * std::sqrt(140000.0 / 142000.0);
   if (!port->TuneLength()) return false;
   d.Radiation(4, port);
-  d.Finish();
   return true;
 }
 
 // ts_passive_radiator: the B4 driver and box with one radiator of 314 cm²,
 // 100 g, 1 mm/N and 1 Ns/m.
-bool PassiveRadiator(EnclosureDrawing& d, const std::string& unitPath) {
-  TTSDriverComponent* driver = B4Driver(d, unitPath);
-  if (!driver) return false;
-  d.Radiation(2, driver);
-  TBoxComponent* box = d.Box(3, kB4Litres, 1000);
-  auto* abr = d.Element<TABRComponent>(CT_ABR, {3, 4}, "ABR 1");
+bool PassiveRadiator(FixtureDrawing& d, const std::string& unitPath) {
+  TBoxComponent* box = B4Box(d, unitPath);
+  if (!box) return false;
+  auto* abr = d.Acoustic<TABRComponent>(CT_ABR, {3, 4});
+  abr->nickName = "ABR 1";
   auto& v = abr->current();
   v.Sd.val = 0.0314;
   v.Mmp.val = 0.1;
@@ -148,20 +103,17 @@ bool PassiveRadiator(EnclosureDrawing& d, const std::string& unitPath) {
   abr->refNum = box->num;
   abr->UpdateDependentParameters(-1);
   d.Radiation(4, abr);
-  d.Finish();
   return true;
 }
 
 // sealed_woofer17: the data-sheet woofer ("Woofer", its committed unit
 // file) in 20 l with Qb = Ql = 1000, no box load.
-bool SealedWoofer17(EnclosureDrawing& d, const std::string& unitPath) {
-  TTSDriverComponent* driver = d.Driver({1, 0, 0, 2, 3, 0});
-  driver->nickName = "Woofer";
+bool SealedWoofer17(FixtureDrawing& d, const std::string& unitPath) {
+  TTSDriverComponent* driver = Driver(d, {1, 0, 0, 2, 3, 0});
   if (!driver->unit().LoadFromFile(unitPath).unitRead) return false;
   driver->indSim = 0;
   d.Radiation(2, driver);
-  d.Box(3, 20, 1000);
-  d.Finish();
+  Box1(d, 3, 20);
   return true;
 }
 
@@ -169,8 +121,8 @@ struct Fixture {
   const char* name;
   const char* unit;  // the driver file, in the same directory
   bool inData;       // in the loudspeaker data dir, else the xcheck dir
-  Grid grid;
-  std::function<bool(EnclosureDrawing&, const std::string&)> draw;
+  FixtureGrid grid;
+  bool (*draw)(FixtureDrawing&, const std::string&);
 };
 
 int MakeEnclosureFixtures(const std::vector<std::string>& args) {
@@ -178,30 +130,23 @@ int MakeEnclosureFixtures(const std::vector<std::string>& args) {
     std::cerr << "usage: quenor_xcheck_dump enclosure_fixtures <xcheck dir> <loudspeaker data dir>\n";
     return 2;
   }
-  const Grid logB4{10, 1000, 201, true};
+  const FixtureGrid logB4{10, 1000, 201, true};
   const Fixture fixtures[] = {
       {"ts_vented_b4", "ts_b4.unt", false, logB4, VentedB4},
       {"ts_passive_radiator", "ts_b4.unt", false, logB4, PassiveRadiator},
       {"sealed_woofer17", "woofer17.unt", true, {10, 1000, 400, true}, SealedWoofer17},
   };
-  StreamPrompter prompter;
-  HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
+  FixtureSession session;
   for (const Fixture& fixture : fixtures) {
     // Absolute, so that the driver file is named relative to the project.
     const fs::path dir = fs::absolute(fixture.inData ? args[1] : args[0]);
-    const std::string path = (dir / (std::string(fixture.name) + ".kav")).string();
-    auto design = std::make_unique<TGenFilter>(context, false);
-    design->nickName = fixture.name;
-    design->editMode = false;
-    EnclosureDrawing drawing(*design, fixture.grid);
-    if (!fixture.draw(drawing, (dir / fixture.unit).string()) ||
-        !WriteProjectFile(path, {design.get()}, context.prompter())) {
-      std::cerr << "cannot write " << path << '\n';
-      return 1;
-    }
-    std::cout << path << '\n';
+    const std::string unitPath = (dir / fixture.unit).string();
+    auto draw = [&](FixtureDrawing& d) {
+      d.Part(CT_GENERATOR, {1});  // out of the total impedance
+      return fixture.draw(d, unitPath);
+    };
+    if (!DrawFixture(session.context, dir, fixture.name, fixture.grid, 2.83, draw)) return 1;
   }
-  context.paths().releaseTemp();
   return 0;
 }
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_paths.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
-#include "core/headless_context.h"
 #include "core/project_file.h"
 #include "dump_registry.h"
+#include "fixture_builder.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ int MakePistonLpFixture(const std::vector<std::string>& args) {
     std::cerr << "usage: quenor_xcheck_dump piston_lp_fixture <xcheck dir>\n";
     return 2;
   }
-  StreamPrompter prompter;
-  HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
+  FixtureSession session;
   const fs::path dir = fs::absolute(args[0]);
-  ProjectReadResult read = ReadProjectFile((dir / "closed_box_ideal.kav").string(), context);
+  ProjectReadResult read =
+      ReadProjectFile((dir / "closed_box_ideal.kav").string(), session.context);
   if (read.designs.size() != 1) {
     std::cerr << "cannot read closed_box_ideal.kav\n";
     return 1;
@@ -44,13 +43,7 @@ int MakePistonLpFixture(const std::vector<std::string>& args) {
     position.UpdateLabel();
   }
   const std::string path = (dir / "closed_box_ideal_lp.kav").string();
-  if (!WriteProjectFile(path, {&design}, context.prompter())) {
-    std::cerr << "cannot write " << path << '\n';
-    return 1;
-  }
-  std::cout << path << '\n';
-  context.paths().releaseTemp();
-  return 0;
+  return WriteFixture(path, {&design}, session.context) ? 0 : 1;
 }
 
 const DumpRegistration kRegistration("piston_lp_fixture", MakePistonLpFixture);

@@ -7,7 +7,6 @@
 // Every fixture: the generator is the only part whose impedance counts
 // (combineZ), tfNum = (0, output) and tfDen = (0, generator node), and its
 // probes are listed in the order the deck writes them.
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -15,36 +14,28 @@
 #include <string>
 #include <vector>
 
-#include "../support/schematic_builder.h"
 #include "core/active_delay.h"
 #include "core/active_gain.h"
-#include "core/active_generator.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
 #include "core/gen_settings.h"
-#include "core/headless_context.h"
 #include "core/passive_component.h"
-#include "core/project_file.h"
 #include "core/project_paths.h"
 #include "core/trafo.h"
 #include "dump_registry.h"
+#include "fixture_builder.h"
 #include "loudspeaker/abr_component.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"
-#include "loudspeaker/radiation_component.h"
 #include "loudspeaker/ts_driver_component.h"
 
 namespace {
 
-class FixtureDrawing {
+// Circuits part by part as the decks list them; the generator keeps its
+// impedance in the total.
+class CircuitDrawing : public FixtureDrawing {
  public:
-  explicit FixtureDrawing(TGenFilter& design) : draw(design), design_(design) {}
+  using FixtureDrawing::FixtureDrawing;
 
-  TComponentBase* Generator(int net) {
-    TComponentBase* gen = draw.Add(CT_GENERATOR);
-    draw.Join(gen, {net});
-    return gen;
-  }
+  TComponentBase* Generator(int net) { return Wired(CT_GENERATOR, {net}); }
   TPassiveComponent* R(double ohm, int a, int b) { return Passive(CT_RESISTOR, ohm, a, b); }
   TPassiveComponent* L(double henry, double ri, int a, int b) {
     TPassiveComponent* l = Passive(CT_INDUCTOR, henry, a, b);
@@ -57,29 +48,6 @@ class FixtureDrawing {
     c->current().loss = loss;
     return c;
   }
-  // Any other kind, pins joined to the nets in order.
-  template <class T = TComponentBase>
-  T* Part(int type, std::initializer_list<int> nets) {
-    T* part = draw.Add<T>(type);
-    part->combineZ = false;
-    draw.Join(part, nets);
-    return part;
-  }
-  // An acoustic element: it numbers itself after the ones already filed.
-  template <class T>
-  T* Acoustic(int type, std::initializer_list<int> nets) {
-    T* part = Part<T>(type, nets);
-    design_.components.Rebuild();
-    return part;
-  }
-  // A radiation element on (net, ground) taking the load of ref.
-  TRadiationComponent* Radiation(int net, const TComponentBase* ref) {
-    auto* r = Acoustic<TRadiationComponent>(CT_RADIATION, {net, 0});
-    r->refNum = ref->num;
-    return r;
-  }
-  TGenFilter& design() { return design_; }
-
   // Builds the network and sets the transfer function V(out)/V(in) and the
   // probes (single nodes, in deck order), all given as nets.
   void Finish(int inNet, int outNet, std::vector<int> probeNets) {
@@ -95,13 +63,10 @@ class FixtureDrawing {
     }
   }
 
-  SchematicBuilder draw;
-
  private:
   TPassiveComponent* Passive(int type, double value, int a, int b) {
-    auto* part = draw.Add<TPassiveComponent>(type);
+    auto* part = Wired<TPassiveComponent>(type, {a, b});
     part->current().val = value;
-    draw.Join(part, {a, b});
     return part;
   }
   // The node the netlist gave a net: the node of a connector numbered so.
@@ -111,13 +76,11 @@ class FixtureDrawing {
     }
     return 0;
   }
-
-  TGenFilter& design_;
 };
 
 // lc_butterworth: gen -> L 1.8006 mH (ri 0) -> out; C 14.067 uF and 8 ohm
 // from out to ground. Linear grid.
-void LcButterworth(FixtureDrawing& d) {
+void LcButterworth(CircuitDrawing& d) {
   d.Generator(1);
   d.L(1.8006e-3, 0, 1, 2);
   d.C(14.067e-6, 0, 0, 2, 0);
@@ -128,7 +91,7 @@ void LcButterworth(FixtureDrawing& d) {
 // lr2_twoway: woofer L 1.2732 mH (ri 0.35) in series, C 4.974 uF (esr 0.05,
 // loss 1) and 8 ohm to ground; tweeter C 4.974 uF (esr 0.1, loss 0.5) in
 // series, L 1.2732 mH (ri 0.2) and 8 ohm to ground.
-void Lr2TwoWay(FixtureDrawing& d) {
+void Lr2TwoWay(CircuitDrawing& d) {
   d.Generator(1);
   d.L(1.2732e-3, 0.35, 1, 2);
   d.C(4.974e-6, 0.05, 1, 2, 0);
@@ -141,7 +104,7 @@ void Lr2TwoWay(FixtureDrawing& d) {
 
 // trafo2: gen -> 1 ohm -> primary (pin 2 grounded); 1:2, secondary pin 4
 // grounded, into 8 ohm parallel 10 uF.
-void Trafo2(FixtureDrawing& d) {
+void Trafo2(CircuitDrawing& d) {
   d.Generator(1);
   d.R(1, 1, 2);
   auto* t = d.Part<TTrafoComponent>(CT_TRAFO, {2, 0, 3, 0});
@@ -154,7 +117,7 @@ void Trafo2(FixtureDrawing& d) {
 
 // trafo3: gen on the primary; N = 1 : 2 : 0.5; 8 ohm on 3-4, 4 ohm on 5-6
 // (or 5-6 open).
-void Trafo3(FixtureDrawing& d, bool loaded56) {
+void Trafo3(CircuitDrawing& d, bool loaded56) {
   d.Generator(1);
   auto* t = d.Part<TTrafo3Component>(CT_TRAFO3, {1, 0, 3, 0, 4, 0});
   t->values[0].N1 = 1;
@@ -167,7 +130,7 @@ void Trafo3(FixtureDrawing& d, bool loaded56) {
 
 // opamp_inverting: 1 kohm in; 10 kohm parallel 1.59155 nF feedback from
 // the output to pin 2; pin 1 to ground through 1 kohm; 8 ohm load.
-void OpAmpInverting(FixtureDrawing& d) {
+void OpAmpInverting(CircuitDrawing& d) {
   d.Generator(1);
   d.R(1e3, 1, 2);
   d.R(10e3, 2, 3);
@@ -182,7 +145,7 @@ void OpAmpInverting(FixtureDrawing& d) {
 // sallen_key: gen -> R1 10 kohm -> a -> R2 10 kohm -> pin 1; C1 22 nF from
 // a to the output; C2 11 nF from pin 1 to ground; pins 2 and 3 joined (a
 // follower); 8 ohm load.
-void SallenKey(FixtureDrawing& d) {
+void SallenKey(CircuitDrawing& d) {
   d.Generator(1);
   d.R(10e3, 1, 2);
   d.R(10e3, 2, 3);
@@ -194,7 +157,7 @@ void SallenKey(FixtureDrawing& d) {
 }
 
 // gain_block: gen -> 1 kohm -> a (159.155 nF to ground) -> gain Re 2 -> 8 ohm.
-void GainBlock(FixtureDrawing& d) {
+void GainBlock(CircuitDrawing& d) {
   d.Generator(1);
   d.R(1e3, 1, 2);
   d.C(159.155e-9, 0, 0, 2, 0);
@@ -207,7 +170,7 @@ void GainBlock(FixtureDrawing& d) {
 
 // summer: inputs gen and b (gen -> 1 kohm -> b, 159.155 nF to ground);
 // output into 8 ohm.
-void Summer(FixtureDrawing& d) {
+void Summer(CircuitDrawing& d) {
   d.Generator(1);
   d.R(1e3, 1, 2);
   d.C(159.155e-9, 0, 0, 2, 0);
@@ -217,7 +180,7 @@ void Summer(FixtureDrawing& d) {
 }
 
 // delay_1ms: gen -> delay 1 ms -> 8 ohm.
-void Delay1ms(FixtureDrawing& d) {
+void Delay1ms(CircuitDrawing& d) {
   d.Generator(1);
   auto* delay = d.Part<TDelayComponent>(CT_DELAY, {1, 2});
   delay->values[0].delay = 1e-3;
@@ -227,12 +190,10 @@ void Delay1ms(FixtureDrawing& d) {
   d.Finish(1, 2, {2});
 }
 
-// passive40: a three-way passive crossover of 40 parts. The deck
-// passive40.cir lists the same parts in the same order.
-void Passive40(FixtureDrawing& d) {
-  d.Generator(1);
-  // Woofer: baffle-step shelf, second-order low-pass, Zobel, notch, and
-  // the driver as 6.2 ohm and 0.8 mH.
+// The three-way crossover of passive40 and vented_twoway, drawn section by
+// section in the order of the decks. The woofer's filter (baffle-step
+// shelf, second-order low-pass, Zobel, notch) ends on net 3.
+void WooferFilter(CircuitDrawing& d) {
   d.R(10, 1, 20);
   d.L(3e-3, 0.5, 1, 20);
   d.L(2.2e-3, 0.3, 20, 2);
@@ -244,10 +205,11 @@ void Passive40(FixtureDrawing& d) {
   d.R(2.2, 3, 19);
   d.L(2e-3, 0.4, 19, 21);
   d.C(68e-6, 0.1, 0, 21, 0);
-  d.R(6.2, 3, 5);
-  d.L(0.8e-3, 0, 5, 0);
-  // Midrange: band-pass, L-pad, notch, Zobel and the driver as 5.6 ohm
-  // and 0.3 mH.
+}
+
+// Midrange: band-pass, L-pad, notch, Zobel and the driver as 5.6 ohm and
+// 0.3 mH.
+void Midrange(CircuitDrawing& d) {
   d.C(22e-6, 0.08, 0.3, 1, 6);
   d.L(1.5e-3, 0.25, 6, 0);
   d.C(10e-6, 0, 0, 6, 7);
@@ -262,8 +224,11 @@ void Passive40(FixtureDrawing& d) {
   d.C(8e-6, 0.02, 0, 22, 0);
   d.R(5.6, 9, 12);
   d.L(0.3e-3, 0, 12, 0);
-  // Tweeter: third-order high-pass with a parallel notch in series,
-  // L-pad, Zobel and the driver as 5.8 ohm and 0.05 mH.
+}
+
+// The tweeter's filter (third-order high-pass with a parallel notch in
+// series, L-pad, Zobel) ends on net 15.
+void TweeterFilter(CircuitDrawing& d) {
   d.C(6.8e-6, 0.1, 0.5, 1, 13);
   d.L(0.47e-3, 0.15, 13, 0);
   d.C(8.2e-6, 0.1, 0.2, 13, 14);
@@ -275,41 +240,34 @@ void Passive40(FixtureDrawing& d) {
   d.R(8.2, 15, 0);
   d.R(8, 15, 16);
   d.C(3.3e-6, 0, 0, 16, 0);
+}
+
+// passive40: a three-way passive crossover of 40 parts, the woofer as 6.2
+// ohm and 0.8 mH, the tweeter as 5.8 ohm and 0.05 mH. The deck
+// passive40.cir lists the same parts in the same order.
+void Passive40(CircuitDrawing& d) {
+  d.Generator(1);
+  WooferFilter(d);
+  d.R(6.2, 3, 5);
+  d.L(0.8e-3, 0, 5, 0);
+  Midrange(d);
+  TweeterFilter(d);
   d.R(5.8, 15, 17);
   d.L(0.05e-3, 0, 17, 0);
   d.Finish(1, 15, {3, 9, 15});
 }
 
-// The values of a T/S unit that the network reads; the derived ones
-// (Mms, fs, the Q values, Vas) follow with the unit's own relations.
-struct UnitValues {
-  double re, le, bl, mmd, rms, cms, sd;
-};
-
 // A T/S driver, coil on (coil, ground), front on pin 4 and rear on pin 6
 // (pins 3 and 5 grounded), whose unit is written as <name>.unt beside the
 // project file.
-TTSDriverComponent* Driver(FixtureDrawing& d, int coil, int front, int rear, const char* name,
+TTSDriverComponent* Driver(CircuitDrawing& d, int coil, int front, int rear, const char* name,
                            const UnitValues& v, const std::vector<std::string>& bl = {},
                            const std::vector<std::string>& cms = {}) {
   auto* driver = d.Acoustic<TTSDriverComponent>(CT_TSDRIVER, {coil, 0, 0, front, 0, rear});
-  using S = TTSSpeaker;
   TTSSpeaker& u = driver->unit();
   u.manufacturer = "Quenor bench";
   u.model = name;
-  const std::pair<int, double> set[] = {{S::kRe, v.re},   {S::kLe, v.le},   {S::kBl, v.bl},
-                                        {S::kMmd, v.mmd}, {S::kRms, v.rms}, {S::kCms, v.cms},
-                                        {S::kSd, v.sd}};
-  for (auto [k, value] : set) u.P(k).val = value;
-  const double a = std::sqrt(v.sd / 3.14159265359);
-  const double mms = v.mmd + 3.15 * a * a * a;
-  const double w = 1 / std::sqrt(mms * v.cms);
-  const double qes = w * mms * v.re / (v.bl * v.bl), qms = w * mms / v.rms;
-  const std::pair<int, double> derived[] = {{S::kMms, mms},      {S::kFs, w / 6.28318530718},
-                                            {S::kQes, qes},      {S::kQms, qms},
-                                            {S::kQts, qes * qms / (qes + qms)},
-                                            {S::kVas, 140000 * v.sd * v.sd * v.cms}};
-  for (auto [k, value] : derived) u.P(k).val = value;
+  SetUnitValues(u, v);
   if (!bl.empty()) {
     u.nonLin->enable = true;
     u.nonLin->ImportBl(bl);
@@ -326,19 +284,9 @@ TTSDriverComponent* Driver(FixtureDrawing& d, int coil, int front, int rear, con
 // `sweep`, the woofer's unit has Bl and Cms tables, its port compresses,
 // and a passive radiator with a stiffening suspension shares its box; the
 // design then sweeps the level (nonLinMod 2) at 20 V.
-void VentedTwoWay(FixtureDrawing& d, bool sweep) {
+void VentedTwoWay(CircuitDrawing& d, bool sweep) {
   d.Generator(1);
-  d.R(10, 1, 20);
-  d.L(3e-3, 0.5, 1, 20);
-  d.L(2.2e-3, 0.3, 20, 2);
-  d.C(33e-6, 0.05, 0.5, 2, 0);
-  d.L(1.0e-3, 0.2, 2, 3);
-  d.C(15e-6, 0.05, 0, 3, 0);
-  d.R(6.8, 3, 4);
-  d.C(12e-6, 0, 0, 4, 0);
-  d.R(2.2, 3, 19);
-  d.L(2e-3, 0.4, 19, 21);
-  d.C(68e-6, 0.1, 0, 21, 0);
+  WooferFilter(d);
   // Woofer: front on net 30, box on net 31, port mouth on net 32.
   const UnitValues wooferUnit{6.2, 0.8e-3, 9.0, 0.025, 1.2, 0.8e-3, 0.022};
   auto* woofer =
@@ -374,33 +322,9 @@ void VentedTwoWay(FixtureDrawing& d, bool sweep) {
     abr->UpdateDependentParameters(-1);
     d.Radiation(33, abr);
   }
-  // Midrange: band-pass, L-pad, notch, Zobel and its stand-in.
-  d.C(22e-6, 0.08, 0.3, 1, 6);
-  d.L(1.5e-3, 0.25, 6, 0);
-  d.C(10e-6, 0, 0, 6, 7);
-  d.L(0.33e-3, 0.1, 7, 8);
-  d.C(4.7e-6, 0, 0, 8, 0);
-  d.R(3.3, 8, 9);
-  d.R(10, 9, 0);
-  d.R(4.7, 9, 10);
-  d.L(0.5e-3, 0.05, 10, 11);
-  d.C(22e-6, 0, 0, 11, 0);
-  d.R(6.8, 9, 22);
-  d.C(8e-6, 0.02, 0, 22, 0);
-  d.R(5.6, 9, 12);
-  d.L(0.3e-3, 0, 12, 0);
+  Midrange(d);
   // Tweeter: front on net 34, closed box on net 35.
-  d.C(6.8e-6, 0.1, 0.5, 1, 13);
-  d.L(0.47e-3, 0.15, 13, 0);
-  d.C(8.2e-6, 0.1, 0.2, 13, 14);
-  d.L(0.1e-3, 0.05, 14, 23);
-  d.C(47e-6, 0, 0, 14, 23);
-  d.R(5, 14, 23);
-  d.L(0.22e-3, 0.1, 23, 0);
-  d.R(2.2, 23, 15);
-  d.R(8.2, 15, 0);
-  d.R(8, 15, 16);
-  d.C(3.3e-6, 0, 0, 16, 0);
+  TweeterFilter(d);
   auto* tweeter = Driver(d, 15, 34, 35, "closed_tweeter",
                          {5.8, 0.05e-3, 3.5, 0.0004, 0.9, 0.15e-3, 0.0008});
   d.Radiation(34, tweeter);
@@ -416,7 +340,7 @@ void VentedTwoWay(FixtureDrawing& d, bool sweep) {
 struct Fixture {
   const char* name;
   bool logGrid;
-  std::vector<std::pair<const char*, std::function<void(FixtureDrawing&)>>> designs;
+  std::vector<std::pair<const char*, std::function<void(CircuitDrawing&)>>> designs;
 };
 
 std::vector<Fixture> Fixtures() {
@@ -425,8 +349,8 @@ std::vector<Fixture> Fixtures() {
       {"lr2_twoway", true, {{"lr2_twoway", Lr2TwoWay}}},
       {"trafo2", true, {{"trafo2", Trafo2}}},
       {"trafo3", true,
-       {{"trafo3", [](FixtureDrawing& d) { Trafo3(d, true); }},
-        {"trafo3 open", [](FixtureDrawing& d) { Trafo3(d, false); }}}},
+       {{"trafo3", [](CircuitDrawing& d) { Trafo3(d, true); }},
+        {"trafo3 open", [](CircuitDrawing& d) { Trafo3(d, false); }}}},
       {"opamp_inverting", true, {{"opamp_inverting", OpAmpInverting}}},
       {"sallen_key", true, {{"sallen_key", SallenKey}}},
       {"gain_block", true, {{"gain_block", GainBlock}}},
@@ -434,34 +358,23 @@ std::vector<Fixture> Fixtures() {
       {"delay_1ms", true, {{"delay_1ms", Delay1ms}}},
       {"passive40", true, {{"passive40", Passive40}}},
       {"vented_twoway", true,
-       {{"vented_twoway", [](FixtureDrawing& d) { VentedTwoWay(d, false); }},
-        {"vented_twoway sweep", [](FixtureDrawing& d) { VentedTwoWay(d, true); }}}},
+       {{"vented_twoway", [](CircuitDrawing& d) { VentedTwoWay(d, false); }},
+        {"vented_twoway sweep", [](CircuitDrawing& d) { VentedTwoWay(d, true); }}}},
   };
 }
 
-bool WriteFixture(const Fixture& fixture, const std::string& path, AppContext& context) {
+bool DrawAndWrite(const Fixture& fixture, const std::string& path, AppContext& context) {
   std::vector<std::unique_ptr<TGenFilter>> designs;
-  for (const auto& [nick, draw] : fixture.designs) {
-    auto design = std::make_unique<TGenFilter>(context, false);
-    design->nickName = nick;
-    design->editMode = false;
-    auto& range = *design->Settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.fLow = 20;
-    range.fHigh = 20000;
-    range.logFScale = fixture.logGrid;
-    range.vIn = 1;
-    design->Settings().BuildFrequencyGrid();
-    design->projectDir = DirectoryOfPath(path);
-    FixtureDrawing drawing(*design);
-    draw(drawing);
-    designs.push_back(std::move(design));
-  }
   std::vector<TGenFilter*> raw;
-  for (auto& d : designs) raw.push_back(d.get());
-  return WriteProjectFile(path, raw, context.prompter());
+  for (const auto& [nick, draw] : fixture.designs) {
+    designs.push_back(NewFixtureDesign(context, nick, {20, 20000, 1000, fixture.logGrid}, 1));
+    TGenFilter& design = *designs.back();
+    design.projectDir = DirectoryOfPath(path);
+    CircuitDrawing drawing(design);
+    draw(drawing);
+    raw.push_back(&design);
+  }
+  return WriteFixture(path, raw, context);
 }
 
 int MakeSimFixtures(const std::vector<std::string>& args) {
@@ -469,8 +382,7 @@ int MakeSimFixtures(const std::vector<std::string>& args) {
     std::cerr << "usage: quenor_xcheck_dump sim_fixtures <xcheck dir> <bench data dir>\n";
     return 2;
   }
-  StreamPrompter prompter;
-  HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
+  FixtureSession session;
   for (const Fixture& fixture : Fixtures()) {
     const std::string name = std::string(fixture.name) + ".kav";
     // The benchmark's own designs go to the benchmark data alone.
@@ -479,14 +391,9 @@ int MakeSimFixtures(const std::vector<std::string>& args) {
     if (name == "passive40.kav" || name == "vented_twoway.kav") dirs.push_back(args[1]);
     for (const std::string& dir : dirs) {
       const std::string path = (std::filesystem::path(dir) / name).string();
-      if (!WriteFixture(fixture, path, context)) {
-        std::cerr << "cannot write " << path << '\n';
-        return 1;
-      }
-      std::cout << path << '\n';
+      if (!DrawAndWrite(fixture, path, session.context)) return 1;
     }
   }
-  context.paths().releaseTemp();
   return 0;
 }
 

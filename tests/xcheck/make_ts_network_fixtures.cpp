@@ -15,24 +15,15 @@
 //   (pin 4 grounded); log grid 20..20000 Hz, 1000 points.
 // - closed_box_ideal: closed_box with Le 0 (indSim 0), Rms 1, no box load
 //   and Qb = Ql = 1000; log grid 10..20000 Hz, 1000 points.
-#include <cmath>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../support/schematic_builder.h"
 #include "core/active_generator.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/project_file.h"
 #include "dump_registry.h"
+#include "fixture_builder.h"
 #include "loudspeaker/box_component.h"
-#include "loudspeaker/radiation_component.h"
 #include "loudspeaker/ts_driver_component.h"
 
 namespace {
@@ -40,14 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using S = TTSSpeaker;
 
-struct Grid {
-  double f0, f1;
-  int points;
-  bool log;
-};
-
-// The unit as the file stores it; the derived values follow the unit's own
-// relations, so that the file reads as a consistent data sheet.
+// The unit as the file stores it.
 struct UnitSpec {
   const char* file;
   double le, rms;
@@ -55,22 +39,8 @@ struct UnitSpec {
 };
 
 bool WriteUnit(TTSSpeaker& u, const UnitSpec& spec, const std::string& path) {
-  const double re = 6, bl = 7, mmd = 0.020, cms = 0.001, sd = 0.02;
-  const std::pair<int, double> values[] = {{S::kRe, re},   {S::kLe, spec.le}, {S::kReb, 0},
-                                           {S::kLeb, 0},   {S::kKe, 0},       {S::kBl, bl},
-                                           {S::kMmd, mmd}, {S::kRms, spec.rms}, {S::kCms, cms},
-                                           {S::kSd, sd}};
-  for (auto [k, v] : values) u.P(k).val = v;
-  // Mms, fs, the Q values and Vas from the network values.
-  const double a = std::sqrt(sd / 3.14159265359);
-  const double mms = mmd + 3.15 * a * a * a;
-  const double w = 1 / std::sqrt(mms * cms);
-  const double qes = w * mms * re / (bl * bl), qms = w * mms / spec.rms;
-  const std::pair<int, double> derived[] = {{S::kMms, mms},  {S::kFs, w / 6.28318530718},
-                                            {S::kQes, qes},  {S::kQms, qms},
-                                            {S::kQts, qes * qms / (qes + qms)},
-                                            {S::kVas, 140000 * sd * sd * cms}};
-  for (auto [k, v] : derived) u.P(k).val = v;
+  SetUnitValues(u, {6, spec.le, 7, 0.020, spec.rms, 0.001, 0.02});
+  for (int k : {S::kReb, S::kLeb, S::kKe}) u.P(k).val = 0;
   u.dualVc = spec.dualVc;
   u.manufacturer = "Reference";
   u.model = spec.dualVc ? "Cross-check woofer, dual coil" : "Cross-check woofer";
@@ -87,19 +57,12 @@ struct Network {
   std::uint8_t indSim = 2;
 };
 
-bool Draw(TGenFilter& design, const Network& n, const std::string& unitPath) {
-  SchematicBuilder draw(design);
-  auto file = [&](TComponentBase* c) {
-    design.components.Rebuild();  // acoustic kinds number themselves after the filed ones
-    return c;
-  };
-  auto* gen = draw.Add<TGeneratorComponent>(CT_GENERATOR);
-  gen->combineZ = false;
+bool Draw(FixtureDrawing& d, const Network& n, const std::string& unitPath) {
+  auto* gen = d.Part<TGeneratorComponent>(CT_GENERATOR, {1});
   gen->SetNickName("Gen 1");
   gen->UpdateCurveNames();
-  draw.Join(gen, {1});
 
-  auto* driver = draw.Add<TTSDriverComponent>(CT_TSDRIVER);
+  auto* driver = d.draw.Add<TTSDriverComponent>(CT_TSDRIVER);
   if (!WriteUnit(driver->unit(), n.unit, unitPath)) return false;
   driver->SelectUnit();  // a dual-coil unit has eight pins
   driver->SetNickName("Woofer");
@@ -110,42 +73,27 @@ bool Draw(TGenFilter& design, const Network& n, const std::string& unitPath) {
   driver->airLoadFactor = 0.8;
   const int front = n.frontOnPin3 ? 2 : 0, frontBack = n.frontOnPin3 ? 0 : 2;
   if (n.unit.dualVc) {
-    draw.Join(driver, {1, 0, front, frontBack, 3, 0, 1, 0});
+    d.draw.Join(driver, {1, 0, front, frontBack, 3, 0, 1, 0});
   } else {
-    draw.Join(driver, {1, 0, front, frontBack, 3, 0});
+    d.draw.Join(driver, {1, 0, front, frontBack, 3, 0});
   }
-  file(driver);
+  d.Filed(driver);
 
-  auto* rad = draw.Add<TRadiationComponent>(CT_RADIATION);
-  rad->combineZ = false;
-  draw.Join(rad, {2, 0});
-  file(rad)->refNum = driver->num;
-
+  d.Radiation(2, driver);
   int boxNet = 3;
   if (n.boxLoad) {
-    auto* load = draw.Add<TBoxLoadComponent>(CT_BOXLOAD);
-    load->combineZ = false;
-    draw.Join(load, {3, 4});
-    file(load)->refNum = driver->num;
+    d.Acoustic<TBoxLoadComponent>(CT_BOXLOAD, {3, 4})->refNum = driver->num;
     boxNet = 4;
   }
-  auto* box = draw.Add<TBoxComponent>(CT_BOX);
-  box->combineZ = false;
+  TBoxComponent* box = d.Box(boxNet, 20, n.q);
   box->SetNickName("Box");
   box->UpdateCurveNames();
-  box->current().V.val = 0.020;
-  box->current().fill.val = 0;
-  box->current().Qb.val = n.q;
-  box->current().Ql.val = n.q;
-  draw.Join(box, {boxNet, 0});
-  file(box);
-  draw.Finish();
   return true;
 }
 
 struct Fixture {
   const char* name;
-  Grid grid;
+  FixtureGrid grid;
   Network network;
 };
 
@@ -157,7 +105,7 @@ int MakeTsNetworkFixtures(const std::vector<std::string>& args) {
   const UnitSpec woofer{"xcheck_woofer.unt", 0.5e-3, 1.5, false};
   const UnitSpec dual{"xcheck_woofer_dualvc.unt", 0.5e-3, 1.5, true};
   const UnitSpec ideal{"xcheck_woofer_ideal.unt", 0, 1, false};
-  const Grid lin{10, 1000, 100, false};
+  const FixtureGrid lin{10, 1000, 100, false};
   const Fixture fixtures[] = {
       {"ts_closed_box", lin, {woofer}},
       {"ts_series2", lin, {woofer, 2, 0}},
@@ -167,29 +115,13 @@ int MakeTsNetworkFixtures(const std::vector<std::string>& args) {
       {"closed_box", {20, 20000, 1000, true}, {woofer, 1, 0, true}},
       {"closed_box_ideal", {10, 20000, 1000, true}, {ideal, 1, 0, true, false, 1000, 0}},
   };
-  StreamPrompter prompter;
-  HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
+  FixtureSession session;
   const fs::path dir = fs::absolute(args[0]);
   for (const Fixture& fixture : fixtures) {
-    const std::string path = (dir / (std::string(fixture.name) + ".kav")).string();
-    auto design = std::make_unique<TGenFilter>(context, false);
-    design->nickName = fixture.name;
-    design->editMode = false;
-    auto& range = *design->Settings().activeRange;
-    range.fLowW = range.fLow = fixture.grid.f0;
-    range.fHighW = range.fHigh = fixture.grid.f1;
-    range.nPoint = fixture.grid.points;
-    range.logFScale = fixture.grid.log;
-    range.vIn = 2.83;
-    design->Settings().BuildFrequencyGrid();
-    if (!Draw(*design, fixture.network, (dir / fixture.network.unit.file).string()) ||
-        !WriteProjectFile(path, {design.get()}, context.prompter())) {
-      std::cerr << "cannot write " << path << '\n';
-      return 1;
-    }
-    std::cout << path << '\n';
+    const std::string unitPath = (dir / fixture.network.unit.file).string();
+    auto draw = [&](FixtureDrawing& d) { return Draw(d, fixture.network, unitPath); };
+    if (!DrawFixture(session.context, dir, fixture.name, fixture.grid, 2.83, draw)) return 1;
   }
-  context.paths().releaseTemp();
   return 0;
 }
 
