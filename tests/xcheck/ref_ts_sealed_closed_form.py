@@ -18,10 +18,9 @@ grid point nearest fc.
 import math
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ts_reference import RHO, Tally, first_design, key_values, read_table, run_simdump  # noqa: E402
+from ts_reference import RHO, Tally, dump_first_table, key_values  # noqa: E402
 
 
 def unit_file(kav):
@@ -59,13 +58,10 @@ def main():
     t.near("fc", fc, 71.58, 0.05, " Hz")
     t.near("Qtc", qtc, 0.699, 0.002)
     t.near("L0", l0, 85.29, 0.01, " dB")
-    with tempfile.TemporaryDirectory() as out:
-        result = run_simdump(simdump, kav, out)
-        print(result.stderr, end="")
-        if result.returncode != 0:
-            t.check(False, f"quenor-simdump exited with {result.returncode}")
-            return t.finish()
-        _, c, rows = read_table(first_design(out)[0])
+    table = dump_first_table(simdump, kav, t)
+    if table is None:
+        return t.finish()
+    _, c, rows = table
     f, z, spl = c["f"], c["zMag"], c["splMag"]
     worst, at = 0.0, 0.0
     for i in range(rows):

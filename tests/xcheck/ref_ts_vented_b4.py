@@ -17,11 +17,9 @@ within 0.3 dB over 10..300 Hz, and falls 3 dB below L0 at 40.5 +- 0.4 Hz
 import math
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ts_reference import (RHO, Tally, first_design, key_values, log_crossing,  # noqa: E402
-                          read_table, run_simdump)
+from ts_reference import RHO, Tally, dump_first_table, key_values, log_crossing  # noqa: E402
 
 
 def main():
@@ -48,13 +46,10 @@ def main():
     t.near("port Fb shown", project["Fb"], 40 * math.sqrt(140000 / 142000), 1e-4, " Hz")
     t.near("port length", project["length"] * 1000, 269.32, 0.01, " mm")
     t.near("L0", l0, 84.073, 0.001, " dB")
-    with tempfile.TemporaryDirectory() as out:
-        result = run_simdump(simdump, kav, out)
-        print(result.stderr, end="")
-        if result.returncode != 0:
-            t.check(False, f"quenor-simdump exited with {result.returncode}")
-            return t.finish()
-        _, c, rows = read_table(first_design(out)[0])
+    table = dump_first_table(simdump, kav, t)
+    if table is None:
+        return t.finish()
+    _, c, rows = table
     f, spl = c["f"], c["splMag"]
     worst, at = 0.0, 0.0
     for i in range(rows):

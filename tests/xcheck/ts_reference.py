@@ -6,6 +6,7 @@ import glob
 import math
 import os
 import subprocess
+import tempfile
 
 RHO = 1.18
 
@@ -33,6 +34,18 @@ def first_design(out_dir):
     if len(plain) != 1:
         raise RuntimeError(f"expected one table of design 1, found {tables}")
     return plain[0], (curves[0] if curves else None)
+
+
+def dump_first_table(simdump, kav, tally):
+    """Runs simdump on kav and reads design 1's table (see read_table);
+    None, counted as a failure, when simdump fails."""
+    with tempfile.TemporaryDirectory() as out:
+        result = run_simdump(simdump, kav, out)
+        print(result.stderr, end="")
+        if result.returncode != 0:
+            tally.check(False, f"quenor-simdump exited with {result.returncode}")
+            return None
+        return read_table(first_design(out)[0])
 
 
 def key_values(path, encoding="latin-1"):
