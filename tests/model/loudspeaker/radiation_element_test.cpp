@@ -186,6 +186,33 @@ TEST(radiation_draw, UnitsOnTheBaffleCard) {
   EXPECT_FALSE(units[0].ellipse);
 }
 
+// The card of the baffle the element names shows its unit, red once it
+// leaves the front face.
+TEST(radiation_draw, BaffleCardShowsTheElementsUnit) {
+  RadiationCase c;
+  auto* baffle = static_cast<TBaffleComponent*>(CreateComponent(CT_BAFFLE, &c.design));
+  c.design.components.Append(baffle);
+  c.design.components.Rebuild();
+  baffle->W = baffle->H = 0.3;
+  baffle->xo = baffle->yo = 0.15;
+  c.source->radius = 0.1;
+  c.element->baffleRef = baffle->num;
+  auto unitPens = [&] {
+    RecordingCanvas canvas;
+    baffle->Draw(canvas, false);
+    std::vector<int> colors;
+    for (const auto* e : canvas.Find("ellipse")) colors.push_back(e->pen.color);
+    if (!colors.empty()) colors.pop_back();  // the listener on the room plan
+    return colors;
+  };
+  EXPECT_TRUE(unitPens().empty());  // dType 0: the element is not on the baffle
+  c.element->dType = 1;
+  c.element->dX[0] = 0.2;
+  EXPECT_EQ(unitPens(), std::vector<int>{COLOR_RED});
+  c.element->dX[0] = 0;
+  EXPECT_EQ(unitPens(), std::vector<int>{COLOR_BLACK});
+}
+
 // The design's sums and the polar map take the element's response by the
 // documented flags, with the diffraction switched for the call only.
 class radiation_totals : public testing::Test {
