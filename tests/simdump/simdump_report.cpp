@@ -10,6 +10,7 @@
 #include "core/opaque_component.h"
 #include "core/simulation_status.h"
 #include "core/text_format.h"
+#include "loudspeaker/radiation_component.h"
 #include "simdump_csv.h"
 
 namespace {
@@ -37,6 +38,13 @@ void ReportNetworkWarnings(const TGenFilter& design, const std::string& label, s
         << " number " << FmtInt(c->num)
         << " is kept unread; it takes no part in the netlist, and the node numbers will change "
            "once the program reads it\n";
+  }
+  for (const TComponentBase* c : design.components.list(CL_ALL)) {
+    const auto* r = dynamic_cast<const TRadiationComponent*>(c);
+    if (!r || !r->refComponent || r->source) continue;
+    err << "warning: " << label << ": " << ComponentName(*r) << " radiates nothing: its reference "
+        << "(component type " << FmtInt(r->refComponent->typeId) << " number "
+        << FmtInt(r->refComponent->num) << ") is not simulated\n";
   }
   if (design.simStatus.droppedSubCircuits > 0) {
     err << "warning: " << label << ": " << FmtInt(design.simStatus.droppedSubCircuits)

@@ -16,6 +16,7 @@
 #include "core/passive_component.h"
 #include "core/program_values.h"
 #include "core/project_file.h"
+#include "loudspeaker/radiation_component.h"
 #include "recording_context.h"
 #include "schematic_builder.h"
 #include "simdump.h"
@@ -294,8 +295,15 @@ TEST_F(SimDump, NetworkWarnings) {
     draw.Join(draw.Add(CT_GENERATOR), {10 + k});
     Resistor(draw, 8, 10 + k, 0);
   }
-  // A kind that is not read yet.
+  // A kind that is not read yet, and a horn referenced by a radiation
+  // element.
   d.components.Append(CreateComponent(CT_KLIPPEL, &d));
+  TComponentBase* horn = CreateComponent(CT_HORN, &d);
+  d.components.Append(horn);
+  d.components.Rebuild();
+  auto* radiation = draw.Add<TRadiationComponent>(CT_RADIATION);
+  d.components.Rebuild();
+  radiation->refNum = horn->num;
   draw.Finish();
   const std::string file = Write(designs, "faults.kav");
 
@@ -309,6 +317,9 @@ TEST_F(SimDump, NetworkWarnings) {
   EXPECT_NE(text.find(gain->nickName + " pin 2: Cannot connect directly to GND"), std::string::npos)
       << text;
   EXPECT_NE(text.find(" pin 2: not connected"), std::string::npos) << text;
+  EXPECT_NE(text.find(radiation->nickName + " radiates nothing: its reference (component type 86"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
