@@ -39,6 +39,7 @@ void BM_DrawSchematic1000TwoPinParts(benchmark::State& state) {
     QPainter painter(&image);
     QPainterCanvas canvas(painter);
     canvas.setSymbolPainter(PaintSchematicSymbol);
+    canvas.setBackgroundOpaque(false);  // as the schematic window draws
     design.DrawSchematic(canvas, true);
   }
   // Seconds per component, shown with an SI prefix ("12u" is 12 us).

@@ -11,6 +11,7 @@
 
 #include "core/canvas_text.h"
 #include "core/text_format.h"
+#include "text_layout_cache.h"
 
 namespace {
 
@@ -103,8 +104,14 @@ double QPainterCanvas::DeviceScale() const {
 void QPainterCanvas::Apply() {
   p_.setPen(ToQPen(s_.pen, DeviceScale()));
   p_.setBrush(s_.brushSolid ? QBrush(ToQColor(s_.brushColor)) : QBrush(Qt::NoBrush));
-  p_.setFont(ToQFont(s_.font));
+  UseFont(s_.font);
   p_.setBackgroundMode(s_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+void QPainterCanvas::UseFont(const CanvasFont& font) {
+  const QFont q = ToQFont(font);
+  fontKey_ = TextLayoutCache::FontKey(static_cast<int>(font.family), q.pixelSize(), font.bold, p_.device());
+  p_.setFont(q);
 }
 
 void QPainterCanvas::setPen(const TPen& pen) {
@@ -120,7 +127,7 @@ void QPainterCanvas::setBrush(int color, bool solid) {
 
 void QPainterCanvas::setFont(const CanvasFont& font) {
   s_.font = font;
-  p_.setFont(ToQFont(font));
+  UseFont(font);
 }
 
 void QPainterCanvas::setTextAlign(HAlign h, VAlign v) {
@@ -191,7 +198,8 @@ void QPainterCanvas::focusRect(const CanvasRect& box) {
 }
 
 int QPainterCanvas::Width(std::string_view text) const {
-  return p_.fontMetrics().horizontalAdvance(ToQString(text));
+  return TextLayoutCache::Instance().Width(
+      fontKey_, text, [&] { return p_.fontMetrics().horizontalAdvance(ToQString(text)); });
 }
 
 QPoint QPainterCanvas::Place(int x, int y, int width) const {
@@ -204,10 +212,19 @@ QPoint QPainterCanvas::Place(int x, int y, int width) const {
 void QPainterCanvas::DrawRun(int x, int baseline, std::string_view text) {
   if (text.empty()) return;
   // Text takes the font's colour, not the pen's.
-  p_.save();
+  const QPen pen = p_.pen();
   p_.setPen(ToQColor(s_.font.color));
-  p_.drawText(QPoint(x, baseline), ToQString(text));
-  p_.restore();
+  // Laid-out runs serve transparent text; an opaque background and control
+  // characters are left to drawText.
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) { return c >= 0 && c < ' '; });
+  if (plain && p_.backgroundMode() == Qt::TransparentMode) {
+    const auto layOut = [&] { return TextLayoutCache::BaselineRuns(ToQString(text), p_.font(), p_.device()); };
+    for (const QGlyphRun& run : TextLayoutCache::Instance().Runs(fontKey_, text, layOut))
+      p_.drawGlyphRun(QPointF(x, baseline), run);
+  } else {
+    p_.drawText(QPoint(x, baseline), ToQString(text));
+  }
+  p_.setPen(pen);
 }
 
 void QPainterCanvas::textOut(int x, int y, std::string_view text) {

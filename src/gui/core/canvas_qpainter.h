@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ class QPainterCanvas : public Canvas {
   };
 
   void Apply();
+  // Sets the painter's font and the key its text layouts are cached by.
+  void UseFont(const CanvasFont& font);
   double DeviceScale() const;
   int Width(std::string_view text) const;
   // Left x and baseline y of a text of the given width at a reference point.
@@ -94,4 +97,5 @@ class QPainterCanvas : public Canvas {
   std::vector<State> stack_;
   QPoint current_;
   SymbolPainter symbols_;
+  std::uint64_t fontKey_ = 0;
 };
