@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "acoustics.h"
+#include "box_component.h"
 #include "core/app_context.h"
 #include "core/canvas.h"
 #include "core/gen_filter.h"
@@ -137,13 +138,11 @@ void TRadiationComponent::BaffleUnits(int baffleNum, std::vector<BaffleUnit>& ou
     out.push_back({dX[k], dY[k], dZ[k], phiX[k], phiY[k], r, false});
 }
 
-bool TRadiationComponent::Click(int x, int y) {
-  return owner && context().openComponentEditor(*this, AppContext::EditAction::Click, x, y);
-}
+// Like the other box-family kinds: only a click on the element itself, on
+// the current page and not inside an enclosure card.
+bool TRadiationComponent::Click(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, true); }
 
-bool TRadiationComponent::Edit(int x, int y) {
-  return owner && context().openComponentEditor(*this, AppContext::EditAction::Edit, x, y);
-}
+bool TRadiationComponent::Edit(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, false); }
 
 // --- network ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // its schematic draws the driver, box and radiation element with their
 // labels; saving after an edit of the driver unit asks about the unit file.
 #include <QImage>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -10,7 +11,9 @@
 #include "../shell/main_window_support.h"
 #include "core/component_array.h"
 #include "core/component_types.h"
+#include "core/component_ui_registry.h"
 #include "core/graph_assignment.h"
+#include "loudspeaker/loudspeaker_uis.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/unsaved_units.h"
 #include "recording_canvas.h"
@@ -100,6 +103,34 @@ TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
       for (int x = c->bounds.left; x < c->bounds.right; ++x) dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 20) << c->nickName;
   }
+}
+
+// In simulate mode a click on a part reaches its opener, which records the
+// dialog it will open and opens nothing yet.
+TEST_F(sealed_woofer_window, ClicksOnThePartsAskForTheirDialogs) {
+  LoudspeakerDialogRequests().clear();
+  const std::pair<int, const char*> parts[] = {
+      {CT_RADIATION, "TRadConfig"}, {CT_BOX, "TBoxConfig"}, {CT_TSDRIVER, "TTSDriverEdit"}};
+  for (auto [type, dialog] : parts) {
+    TComponentBase* part = nullptr;
+    for (TComponentBase* c : current().components.list(CL_ALL))
+      if (c->typeId == type) part = c;
+    ASSERT_NE(part, nullptr);
+    const QPoint at((part->bounds.left + part->bounds.right) / 2, (part->bounds.top + part->bounds.bottom) / 2);
+    LoudspeakerDialogRequests().clear();
+    QTest::mousePress(schema->canvasWidget(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(schema->canvasWidget(), Qt::RightButton, {}, at);
+    // Only the part under the mouse asks.
+    ASSERT_EQ(LoudspeakerDialogRequests().size(), 1u) << dialog;
+    EXPECT_STREQ(LoudspeakerDialogRequests().back().dialog, dialog);
+    EXPECT_EQ(LoudspeakerDialogRequests().back().action, AppContext::EditAction::Edit);
+  }
+  // A click on empty paper asks nothing.
+  LoudspeakerDialogRequests().clear();
+  QTest::mouseClick(schema->canvasWidget(), Qt::LeftButton, {}, QPoint(900, 600));
+  EXPECT_TRUE(LoudspeakerDialogRequests().empty());
+  EXPECT_EQ(ComponentUi().active(), nullptr);
+  LoudspeakerDialogRequests().clear();
 }
 
 // File > Save after the unit was edited: Yes writes the unit file first,

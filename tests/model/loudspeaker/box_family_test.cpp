@@ -144,6 +144,23 @@ TEST_F(BoxFamily, VisibleParameterCountLimitsWhatIsShownNotWhatIsWritten) {
   EXPECT_EQ(port->ShownParamCount(), 4);
 }
 
+// The radiation element answers a click only on itself and on the current
+// page, like the other kinds of the family.
+TEST_F(BoxFamily, RadiationElementTakesOnlyClicksOnItself) {
+  auto* rad = Add<TRadiationComponent>(CT_RADIATION);
+  const GridRect b = rad->bounds;
+  const int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+  EXPECT_FALSE(rad->Click(b.right + 10, y));
+  EXPECT_FALSE(rad->Edit(x, b.bottom + 10));
+  EXPECT_TRUE(ctx.editorRequests.empty());
+  rad->Edit(x, y);
+  ASSERT_EQ(ctx.editorRequests.size(), 1u);
+  EXPECT_EQ(ctx.editorRequests.back().action, AppContext::EditAction::Edit);
+  design.page = 1;
+  EXPECT_FALSE(rad->Click(x, y));
+  EXPECT_EQ(ctx.editorRequests.size(), 1u);
+}
+
 TEST_F(BoxFamily, RotateSwapsTheExtents) {
   auto* box = Add<TBoxComponent>(CT_BOX);
   auto* port = Add<TPortComponent>(CT_PORT);
