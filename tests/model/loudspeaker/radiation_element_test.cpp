@@ -290,6 +290,25 @@ TEST_F(radiation_totals_driver, DriverSoundCountsByTheElementsFlagInTotalsAndThe
   EXPECT_EQ(c.settings().overlaySettings[0].response[9], TComplex(1e-32, 0));
 }
 
+// A damaged file's seven units radiate as the four the offsets hold.
+TEST(radiation_resolve, RealDriverWithSevenUnitsRadiatesFour) {
+  AcousticDesign a(20, 20000, 200, true);
+  TTSDriverComponent* d = a.Driver({});
+  TRadiationComponent* r = a.Radiation(1, d);
+  r->ResolveReferences(false);
+  ASSERT_EQ(r->source, static_cast<RadiationSource*>(d));
+  r->pressure.fill(TComplex(1, 0));
+  r->dX = {0.1, 0.2, 0.3, 0.4};
+  d->nUnits = 7;
+  r->ComputeAtPosition(40, 10, -1);
+  const std::vector<TComplex> seven(r->positionResponse, r->positionResponse + a.points());
+  d->nUnits = 4;
+  r->ComputeAtPosition(40, 10, -1);
+  for (int i = 0; i < a.points(); ++i) EXPECT_EQ(r->positionResponse[i], seven[i]) << i;
+  EXPECT_EQ(d->RadiatingUnits(), 4);
+  EXPECT_DOUBLE_EQ(d->PistonRadius(), std::sqrt(d->unit().V(TTSSpeaker::kSd) / 3.14159265359));
+}
+
 // The closed box with its front radiation element on the driver's pin 3:
 // in the band above resonance the pressure is in phase with the voltage.
 TEST(radiation_polarity, FrontOnPinThreeRadiatesInPhase) {
