@@ -29,6 +29,8 @@ SchematicEditorParts EditorParts(const SchematicWindowParts& p, ShellSchematicWi
 
 ShellSchematicWindow::ShellSchematicWindow(const SchematicWindowParts& parts)
     : TSchematic(EditorParts(parts, this)), shell_(parts), areas_(*parts.session, *this) {
+  // Below the main window, which sits in the top-left corner.
+  setGeometry(0, 240, 900, 640);
   // Component dialogs open at points of the canvas.
   ComponentUi().setSchematicWidget(canvasWidget());
 }
