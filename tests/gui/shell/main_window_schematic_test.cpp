@@ -25,6 +25,7 @@
 #include "core/gen_settings.h"
 #include "core/passive_component.h"
 #include "core/program_values.h"
+#include "core/update_event.h"
 #include "main_window_support.h"
 #include "shell/graph_host.h"
 #include "shell/schematic_print.h"
@@ -190,6 +191,9 @@ TEST_F(main_window_schematic, PagesModesComponentListAndToolWindows) {
   EXPECT_TRUE(window->componentList()->toPlainText().isEmpty());
   EXPECT_EQ(window->tools().optimizer(), nullptr);
   EXPECT_FALSE(window->graph()->window()->isVisible());
+  // "Graph" brings the graph window back.
+  QTest::mouseClick(schema->findChild<QPushButton*>("showGraph"), Qt::LeftButton);
+  EXPECT_TRUE(window->graph()->window()->isVisible());
   window->action("Emulator")->trigger();
   ASSERT_NE(window->tools().emulatorWindow(), nullptr);
   window->emulator().running = true;
@@ -286,6 +290,12 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
   EXPECT_EQ(schema->currentSetLabel()->text(), "Current : R1");
   EXPECT_TRUE(window->componentList()->toPlainText().contains("R1"));
   SavePicture("rc_recalled.png");
+
+  // A recall posted to the window (area 1..8) does the same.
+  static_cast<TPassiveComponent*>(Nth(1))->current().val = 47;
+  UpdateEvent recall(1);
+  QCoreApplication::sendEvent(schema, &recall);
+  EXPECT_EQ(SavedText(), t0);
 
   // A running optimizer disables the recall buttons.
   window->action("Optimizer")->trigger();
