@@ -11,6 +11,7 @@
 
 #include "core/canvas_text.h"
 #include "core/text_format.h"
+#include "ellipse_stamps.h"
 #include "text_layout_cache.h"
 
 namespace {
@@ -181,7 +182,14 @@ void QPainterCanvas::roundRect(const CanvasRect& box, int cornerW, int cornerH) 
   p_.drawRoundedRect(Outline(box), cornerW / 2.0, cornerH / 2.0);
 }
 
-void QPainterCanvas::ellipse(const CanvasRect& box) { p_.drawEllipse(Outline(box)); }
+void QPainterCanvas::ellipse(const CanvasRect& box) {
+  const QRect r = Outline(box);
+  if (EllipseStamps::Usable(p_, r.width(), r.height())) {
+    EllipseStamps::Instance().Draw(p_, r.left(), r.top(), r.width(), r.height());
+  } else {
+    p_.drawEllipse(r);
+  }
+}
 
 void QPainterCanvas::focusRect(const CanvasRect& box) {
   QPen dotted(ToQColor(s_.pen.color));
