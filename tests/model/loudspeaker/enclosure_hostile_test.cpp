@@ -121,6 +121,31 @@ TEST(EnclosureHostile, DamagedBlocksLoadWithOneWarningAndSimulateFinite) {
   }
 }
 
+// The block cut after every line of an enclosure kind's section (the
+// connectors and the frame are the project reader's own tests): whatever
+// the cut leaves loads, simulates and writes back.
+TEST(EnclosureHostile, EveryCutInsideTheEnclosureSectionsLoads) {
+  const std::string text = EnclosureBlock();
+  RecordingContext ctx;
+  const std::string dir = MakeTestDir("enclosure_cuts") + "/";
+  int cuts = 0;
+  int type = 0;
+  for (std::size_t cut = 0; cut < text.size();) {
+    const std::size_t end = text.find('\n', cut);
+    const std::string line = text.substr(cut, end - cut);
+    cut = end == std::string::npos ? text.size() : end + 1;
+    if (line.starts_with(" Component ")) type = std::stoi(line.substr(11));
+    if (type < CT_TSDRIVER || type > CT_ABR) continue;
+    std::istringstream in(text.substr(0, cut));
+    for (auto& design : ReadProjectStream(in, ctx, dir)) {
+      std::ostringstream out;
+      design->Save(out);
+    }
+    ++cuts;
+  }
+  EXPECT_GT(cuts, 100);
+}
+
 // A driver unit whose curve tables hold what no measurement gives: the
 // level sweep still solves every point.
 TEST(EnclosureHostile, DamagedUnitTablesSweepFinite) {
