@@ -169,6 +169,13 @@ void GroupLink::RunTable() {
         std::ostringstream out;
         byKey[key]->Save(out);
         EXPECT_NE(out.str().find("refNum=-1"), std::string::npos);
+        if (!standIns) {
+          // Every parameter of the port is written, not just the three shown.
+          const std::vector<TComp*> params = byKey[key]->Parameters();
+          EXPECT_GT(params.size(), 3u);
+          for (TComp* param : params)
+            EXPECT_NE(out.str().find(param->KeyStem() + ".val="), std::string::npos) << param->KeyStem();
+        }
       }
     }
     // Out of the lists before it goes: the lists hold its members too.
