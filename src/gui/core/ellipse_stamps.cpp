@@ -1,5 +1,6 @@
 #include "ellipse_stamps.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -17,6 +18,12 @@ bool WholePixels(double v) { return v == std::floor(v); }
 
 EllipseStamps& EllipseStamps::Instance() {
   static EllipseStamps stamps;
+  // Images go with the application, not after it.
+  static const bool cleared = [] {
+    qAddPostRoutine([] { Instance().stamps_.clear(); });
+    return true;
+  }();
+  (void)cleared;
   return stamps;
 }
 

@@ -1,12 +1,24 @@
 #include "text_layout_cache.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPaintDevice>
 #include <QTextLayout>
 
 TextLayoutCache& TextLayoutCache::Instance() {
   static TextLayoutCache cache;
+  // Glyph runs hold font engines: they go with the application, not after it.
+  static const bool cleared = [] {
+    qAddPostRoutine([] { Instance().Clear(); });
+    return true;
+  }();
+  (void)cleared;
   return cache;
+}
+
+void TextLayoutCache::Clear() {
+  entries_.clear();
+  count_ = 0;
 }
 
 std::uint64_t TextLayoutCache::FontKey(int family, int pixelSize, bool bold, const QPaintDevice* device) {
@@ -19,10 +31,7 @@ std::uint64_t TextLayoutCache::FontKey(int family, int pixelSize, bool bold, con
 TextLayoutCache::Entry& TextLayoutCache::Find(std::uint64_t fontKey, std::string_view bytes) {
   auto& texts = entries_[fontKey];
   if (auto it = texts.find(std::string(bytes)); it != texts.end()) return it->second;
-  if (count_ >= kMaxTexts) {
-    entries_.clear();
-    count_ = 0;
-  }
+  if (count_ >= kMaxTexts) Clear();
   ++count_;
   return entries_[fontKey][std::string(bytes)];
 }

@@ -40,6 +40,8 @@ class TextLayoutCache {
   static QList<QGlyphRun> BaselineRuns(const QString& text, const QFont& font, QPaintDevice* device);
 
  private:
+  void Clear();
+
   struct Entry {
     int width = -1;
     bool runsReady = false;
