@@ -30,6 +30,7 @@ class ScriptedShellPrompter : public ShellPrompter {
   }
   std::string chooseOpenPath(const std::string& startDir) override { return Take(openPaths, startDir); }
   std::string chooseSavePath(const std::string& startDir) override { return Take(savePaths, startDir); }
+  std::string chooseUnitSavePath(const std::string& suggested) override { return Take(unitPaths, suggested); }
   bool chooseColor(int& bgr) override {
     if (colors.empty()) return false;
     bgr = colors.front();
@@ -49,6 +50,7 @@ class ScriptedShellPrompter : public ShellPrompter {
   ScriptedPrompter boxes;
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
+  std::deque<std::string> unitPaths;
   std::deque<int> colors;
   std::deque<std::string> texts;
   std::vector<std::string> asked;
