@@ -164,6 +164,11 @@ TEST(radiation_draw, ClickAsksTheEditorHook) {
   EXPECT_EQ(c.ctx.editorRequests.back().action, AppContext::EditAction::Click);
   c.element->Edit(x, y);
   EXPECT_EQ(c.ctx.editorRequests.back().action, AppContext::EditAction::Edit);
+  // Outside its bounds or off the current page nothing opens.
+  EXPECT_FALSE(c.element->Click(b.right + 5, y));
+  c.element->page = 1;
+  EXPECT_FALSE(c.element->Edit(x, y));
+  EXPECT_EQ(c.ctx.editorRequests.size(), 2u);
 }
 
 TEST(radiation_draw, UnitsOnTheBaffleCard) {
