@@ -167,6 +167,25 @@ void TRadiationComponent::PostSolve(const TComplex* x, int i) {
 
 // --- file block --------------------------------------------------------------
 
+void TRadiationComponent::KeepFinite(std::vector<std::string>& problems) {
+  // A damaged number would spread into every response of the element.
+  const std::pair<const char*, std::array<double, kUnits>*> quads[] = {
+      {"dX", &dX}, {"dY", &dY}, {"dZ", &dZ}, {"phiX", &phiX}, {"phiY", &phiY}};
+  for (auto [key, values] : quads) {
+    bool named = false;
+    for (double& v : *values) {
+      if (std::isfinite(v)) continue;
+      v = 0;
+      if (!named) problems.push_back(key);
+      named = true;
+    }
+  }
+  if (!std::isfinite(tFuncOffset)) {
+    tFuncOffset = 1.0;
+    problems.push_back("tFuncOffset");
+  }
+}
+
 void TRadiationComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
   WriteKeyInt(out, "invert", invert ? 1 : 0);
@@ -242,6 +261,7 @@ void TRadiationComponent::Load(std::istream& in) {
       ReadKeyBool(line, "combineR", combineR);
     });
   }
+  KeepFinite(loadProblems);
   SetTransferFunctionFile(*this, file);
   ReportLoadProblems(*this, loadProblems);
   UpdateCurveNames();

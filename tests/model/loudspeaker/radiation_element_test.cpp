@@ -104,6 +104,20 @@ TEST_F(radiation_file, OffsetLinesFillFourUnitsAndTheModeIsChecked) {
   EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
 }
 
+TEST_F(radiation_file, NonFiniteNumbersTakeTheirDefaults) {
+  std::string text = Saved(*c_.element);
+  for (const char* key : {"    dY=", "    phiX=", "    tFuncOffset="}) {
+    const std::size_t at = text.find(key);
+    text.replace(at, text.find('\n', at) - at, std::string(key) + "nan 1e999 -inf 0.5");
+  }
+  const int warnings = c_.ctx.script().countCaption("Load component");
+  auto read = Read(text);
+  EXPECT_EQ(read->dY, (std::array<double, 4>{0, 0, 0, 0.5}));
+  EXPECT_EQ(read->phiX, (std::array<double, 4>{0, 0, 0, 0.5}));
+  EXPECT_EQ(read->tFuncOffset, 1.0);
+  EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
+}
+
 TEST_F(radiation_file, TransferFileIsRelativeInTheFileAndReadOnLoad) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / "radiation_file_case";
