@@ -32,23 +32,23 @@ namespace fs = std::filesystem;
 using S = TTSSpeaker;
 
 // The unit as the file stores it.
-struct UnitSpec {
+struct UnitFile {
   const char* file;
   double le, rms;
   bool dualVc;
 };
 
-bool WriteUnit(TTSSpeaker& u, const UnitSpec& spec, const std::string& path) {
-  SetUnitValues(u, {6, spec.le, 7, 0.020, spec.rms, 0.001, 0.02});
+bool WriteUnit(TTSSpeaker& u, const UnitFile& unit, const std::string& path) {
+  SetUnitValues(u, {6, unit.le, 7, 0.020, unit.rms, 0.001, 0.02});
   for (int k : {S::kReb, S::kLeb, S::kKe}) u.P(k).val = 0;
-  u.dualVc = spec.dualVc;
+  u.dualVc = unit.dualVc;
   u.manufacturer = "Reference";
-  u.model = spec.dualVc ? "Cross-check woofer, dual coil" : "Cross-check woofer";
+  u.model = unit.dualVc ? "Cross-check woofer, dual coil" : "Cross-check woofer";
   return u.SaveToFile(path);
 }
 
 struct Network {
-  UnitSpec unit;
+  UnitFile unit;
   int nUnits = 1;
   int config = 0;
   bool frontOnPin3 = false;  // else on pin 4
@@ -102,9 +102,9 @@ int MakeTsNetworkFixtures(const std::vector<std::string>& args) {
     std::cerr << "usage: quenor_xcheck_dump ts_network_fixtures <xcheck dir>\n";
     return 2;
   }
-  const UnitSpec woofer{"xcheck_woofer.unt", 0.5e-3, 1.5, false};
-  const UnitSpec dual{"xcheck_woofer_dualvc.unt", 0.5e-3, 1.5, true};
-  const UnitSpec ideal{"xcheck_woofer_ideal.unt", 0, 1, false};
+  const UnitFile woofer{"xcheck_woofer.unt", 0.5e-3, 1.5, false};
+  const UnitFile dual{"xcheck_woofer_dualvc.unt", 0.5e-3, 1.5, true};
+  const UnitFile ideal{"xcheck_woofer_ideal.unt", 0, 1, false};
   const FixtureGrid lin{10, 1000, 100, false};
   const Fixture fixtures[] = {
       {"ts_closed_box", lin, {woofer}},
