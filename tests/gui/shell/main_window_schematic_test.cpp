@@ -27,6 +27,7 @@
 #include "core/program_values.h"
 #include "core/update_event.h"
 #include "main_window_support.h"
+#include "schematic_mouse.h"
 #include "shell/graph_host.h"
 #include "shell/schematic_print.h"
 #include "shell/schematic_window.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-class main_window_schematic : public MainWindowTest {
+class main_window_schematic : public MainWindowTest, protected SchematicMouse {
  protected:
   void SetUp() override {
     Start(true);
@@ -47,23 +48,7 @@ class main_window_schematic : public MainWindowTest {
     ASSERT_TRUE(current().editMode);
   }
 
-  QWidget* canvas() { return schema->canvasWidget(); }
-  void ClickTool(const char* name) {
-    QAbstractButton* b = schema->toolButton(name);
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
-  void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(canvas(), button, {}, at);
-    QTest::mouseRelease(canvas(), button, {}, at);
-  }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &move);
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
-  }
+  TSchematic& mouseWindow() override { return *schema; }
   void ClickTab(int tab) {
     QTabBar* bar = schema->modeTabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
@@ -73,7 +58,6 @@ class main_window_schematic : public MainWindowTest {
     while (c && n-- > 0) c = c->next;
     return c;
   }
-  QRgb Pixel(int x, int y) { return schema->image().pixel(x, y); }
   void SavePicture(const char* name) {
     ASSERT_TRUE(schema->image().copy(0, 0, 480, 300).save(
         QString::fromStdString(TestOutputPath("main_window_schematic", name))));

@@ -26,6 +26,7 @@
 #include "core/update_event.h"
 #include "recording_context.h"
 #include "recording_schematic.h"
+#include "schematic_mouse.h"
 #include "shell/schematic_window.h"
 
 namespace {
@@ -40,7 +41,7 @@ class EditorContext : public RecordingContext {
   std::vector<std::pair<int, EditAction>> opened;
 };
 
-class schematic_window : public testing::Test {
+class schematic_window : public testing::Test, protected SchematicMouse {
  protected:
   schematic_window() {
     host.design = &design;
@@ -54,29 +55,12 @@ class schematic_window : public testing::Test {
     window->UpdateEditMode();
   }
 
-  QWidget* canvas() { return window->canvasWidget(); }
-  void ClickTool(const char* name) {
-    QAbstractButton* b = window->toolButton(name);
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
-  void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(canvas(), button, {}, at);
-    QTest::mouseRelease(canvas(), button, {}, at);
-  }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &move);
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
-  }
+  TSchematic& mouseWindow() override { return *window; }
   TComponentBase* Nth(int n) {
     TComponentBase* c = design.components.head;
     while (c && n-- > 0) c = c->next;
     return c;
   }
-  QRgb Pixel(int x, int y) { return window->image().pixel(x, y); }
 
   EditorContext ctx;
   TGenFilter design{ctx, false};
