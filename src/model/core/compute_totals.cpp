@@ -2,7 +2,9 @@
 // are summed into the listening positions, the weighted sum, the polar data
 // and the total SPL; the total impedance is formed from the components'.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "app_context.h"
 #include "component_base.h"
@@ -23,6 +25,9 @@ TComplex Clamped(TComplex sum) { return std::abs(sum) < 1e-32 ? kEmptySum : sum;
 double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 double Level(TComplex v) { return 20 * std::log10(std::abs(v) + 1e-12); }
+
+// Equal angles down to the sign of a zero, which the geometry can carry.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Asks every radiating component of the list for its pressure at the
 // observation angles (every grid index for index -1) and hands the response
@@ -89,7 +94,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                                "Node analysis");
     return simStatus;
   }
-  if (!toleranceRun) ComputeListeningPositions();
+  bool onAxisReady = !toleranceRun && ComputeListeningPositions();
 
   TGenSettings& st = *settings;
   // From the last accumulated values during a tolerance run too.
@@ -101,19 +106,29 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                             st.powerResponseOffset;
     }
   }
-  if (!toleranceRun && st.polarSettings.enableAll) ComputePolarData();
-  ComputeOnAxisTotal();
+  if (!toleranceRun && st.polarSettings.enableAll) {
+    ComputePolarData();
+    onAxisReady = false;  // the polar points overwrote single indices
+  }
+  ComputeOnAxisTotal(onAxisReady);
   ComputeTotalImpedance();
   return simStatus;
 }
 
-void TGenFilter::ComputeListeningPositions() {
+// The on-axis total is often also a shown listening position (the first one
+// looks straight ahead by default). When the last position summed looks
+// where the total looks, with the same diffraction flag, the sources' arrays
+// and pressureSum already hold exactly what the total would compute again.
+bool TGenFilter::ComputeListeningPositions() {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
   std::fill(st.powerResponseSum.begin(), st.powerResponseSum.end(), kEmptySum);
+  bool onAxis = false;
   for (auto& position : st.overlaySettings) {
     if (!position.show) continue;
+    onAxis = st.enableOffAxisDiffract && SameBits(position.phiX, st.splSettings.phiX) &&
+             SameBits(position.phiY, st.splSettings.phiY);
     pressureSum.fill(kEmptySum);
     CollectSources(components.list(CL_ALL), position.phiX, position.phiY, -1,
                    st.enableOffAxisDiffract, AddOverGrid{pressureSum.data(), count, step});
@@ -131,6 +146,7 @@ void TGenFilter::ComputeListeningPositions() {
       position.phase[i] = PhaseDegrees(sum);
     }
   }
+  return onAxis;
 }
 
 void TGenFilter::ComputePolarData() {
@@ -180,13 +196,15 @@ void TGenFilter::ComputePolarData() {
   }
 }
 
-void TGenFilter::ComputeOnAxisTotal() {
+void TGenFilter::ComputeOnAxisTotal(bool sumsReady) {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
-  pressureSum.fill(kEmptySum);
-  CollectSources(components.list(CL_ALL), st.splSettings.phiX, st.splSettings.phiY, -1, true,
-                 AddOverGrid{pressureSum.data(), count, step});
+  if (!sumsReady) {
+    pressureSum.fill(kEmptySum);
+    CollectSources(components.list(CL_ALL), st.splSettings.phiX, st.splSettings.phiY, -1, true,
+                   AddOverGrid{pressureSum.data(), count, step});
+  }
 
   // The optimizer's quick runs skip what only the display needs, unless its
   // phase target reads the phase.

@@ -162,9 +162,11 @@ class TGenFilter {
   SimulationStatus SkippedStatus() const;
   void FillSolveLists(int node, int subCircuit);
   void SetTransferTitles(bool invalid);
-  void ComputeListeningPositions();
+  // True when pressureSum is left holding the on-axis sums (see
+  // compute_totals.cpp).
+  bool ComputeListeningPositions();
   void ComputePolarData();
-  void ComputeOnAxisTotal();
+  void ComputeOnAxisTotal(bool sumsReady);
   void ComputeTotalImpedance();
   void ComputeTimeResponse();
   void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,

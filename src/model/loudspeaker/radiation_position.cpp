@@ -121,9 +121,15 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
                            dY[k], dZ[k], st.infDist ? kFarDistance : st.mDist, g, h,
                            diffractor->Params());
     }
+    // Straight ahead the directivity is exactly 1, and without a path
+    // difference the turn is exactly 1 + j0, whose product changes at most
+    // the sign of a zero part, which the sum below drops: both are skipped.
+    const bool directed = !diffractOnly && (v.angleX != 0 || v.angleY != 0);
+    const bool turned = turn != 0 || diffractor;
     for (int i = from; i < to; i += step) {
-      TComplex u = pressure[i] * v.scale * Turn(turn * f[i]);
-      if (!diffractOnly)
+      TComplex u = pressure[i] * v.scale;
+      if (turned) u *= Turn(turn * f[i]);
+      if (directed)
         u *= PistonDirectivity(f[i], r, v.angleY, kRearLoss) *
              PistonDirectivity(f[i], r, v.angleX, kRearLoss);
       if (diffractor) {
@@ -134,10 +140,14 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
     }
   }
 
+  // A plain offset of 1 multiplies by 1 + j0, which leaves a sum that
+  // started at 1e-32 + j0 as it is.
   const bool transfer = tFuncEnable && tFuncData && tFuncData->valid;
-  for (int i = from; i < to; i += step)
-    response[i] *= transfer ? tFuncOffset * tFuncData->data[static_cast<std::size_t>(i)]
-                            : TComplex(tFuncOffset, 0);
+  if (transfer || tFuncOffset != 1.0) {
+    for (int i = from; i < to; i += step)
+      response[i] *= transfer ? tFuncOffset * tFuncData->data[static_cast<std::size_t>(i)]
+                              : TComplex(tFuncOffset, 0);
+  }
 
   DriverRadiation driver;
   if (freqIndex < 0 && source->Driver(driver)) ApplyDriverExtras(driver, response, count, step);
