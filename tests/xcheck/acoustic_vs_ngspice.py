@@ -20,18 +20,17 @@ and writes the columns real(z) imag(z) real(p) imag(p), then one column per
 named curve in that order. The project file holds one design.
 """
 import cmath
-import csv
 import glob
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ngspice_runner import run_deck  # noqa: E402
-from simdump_vs_ngspice import FREQUENCY, Check, as_shown, polar  # noqa: E402
+from simdump_vs_ngspice import (FREQUENCY, Check, as_shown, polar, read_table,  # noqa: E402
+                                run_simdump)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CURVES_MARK = "* curves:"
@@ -46,20 +45,9 @@ def deck_curves(deck_path):
     return []
 
 
-def read_table(path):
-    with open(path, newline="") as f:
-        table = list(csv.reader(f))
-    return table[0], [[float(v) for v in row] for row in table[1:]]
-
-
-def run_simdump(simdump, fixture, out_dir):
+def run_with_curves(simdump, fixture, out_dir):
     """Runs simdump with curves; returns (header, rows, curve header, curve rows)."""
-    result = subprocess.run([simdump, fixture, "--curves", "--out", out_dir],
-                            capture_output=True, text=True)
-    if result.stderr:
-        print(result.stderr, end="")
-    if result.returncode != 0:
-        raise RuntimeError(f"quenor-simdump exited with {result.returncode}")
+    run_simdump(simdump, fixture, out_dir, "--curves")
     curves = glob.glob(os.path.join(out_dir, "*.curves.csv"))
     tables = [p for p in glob.glob(os.path.join(out_dir, "*.csv")) if p not in curves]
     if len(tables) != 1 or len(curves) != 1:
@@ -116,7 +104,7 @@ def main():
     deck = os.path.join(HERE, case + ".cir")
     names = deck_curves(deck)
     with tempfile.TemporaryDirectory() as out_dir:
-        dump = run_simdump(simdump, os.path.join(HERE, case + ".kav"), out_dir)
+        dump = run_with_curves(simdump, os.path.join(HERE, case + ".kav"), out_dir)
     spice = run_deck(deck, [f"c{k}" for k in range(4 + len(names))])
     good = compare(case, dump, spice, names)
     print(f"{case}: {'passed' if good else 'FAILED'}")

@@ -32,21 +32,28 @@ ABSOLUTE = 1e-12
 FREQUENCY = 1e-9
 
 
-def read_designs(simdump, fixture, out_dir):
-    """Runs simdump; returns [(name, header, rows)] in file order."""
-    result = subprocess.run([simdump, fixture, "--out", out_dir], capture_output=True, text=True)
+def run_simdump(simdump, fixture, out_dir, *options):
+    """Runs simdump into out_dir, passing on what it prints to stderr."""
+    result = subprocess.run([simdump, fixture, *options, "--out", out_dir], capture_output=True, text=True)
     if result.stderr:
         print(result.stderr, end="")
     if result.returncode != 0:
         raise RuntimeError(f"quenor-simdump exited with {result.returncode}")
-    designs = []
+
+
+def read_table(path):
+    """A simdump table: (header, rows of numbers)."""
+    with open(path, newline="") as f:
+        table = list(csv.reader(f))
+    return table[0], [[float(v) for v in row] for row in table[1:]]
+
+
+def read_designs(simdump, fixture, out_dir):
+    """Runs simdump; returns [(name, header, rows)] in file order."""
+    run_simdump(simdump, fixture, out_dir)
     paths = glob.glob(os.path.join(out_dir, "*.csv"))
-    for path in sorted(paths, key=lambda p: int(os.path.basename(p).split("-", 1)[0])):
-        with open(path, newline="") as f:
-            table = list(csv.reader(f))
-        rows = [[float(v) for v in row] for row in table[1:]]
-        designs.append((os.path.basename(path), table[0], rows))
-    return designs
+    return [(os.path.basename(path), *read_table(path))
+            for path in sorted(paths, key=lambda p: int(os.path.basename(p).split("-", 1)[0]))]
 
 
 def polar(level_db, phase_deg):
