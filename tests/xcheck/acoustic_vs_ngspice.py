@@ -30,7 +30,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ngspice_runner import run_deck  # noqa: E402
 from simdump_vs_ngspice import (FREQUENCY, Check, as_shown, polar, read_table,  # noqa: E402
-                                run_simdump)
+                                run_simdump_checked)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CURVES_MARK = "* curves:"
@@ -47,7 +47,7 @@ def deck_curves(deck_path):
 
 def run_with_curves(simdump, fixture, out_dir):
     """Runs simdump with curves; returns (header, rows, curve header, curve rows)."""
-    run_simdump(simdump, fixture, out_dir, "--curves")
+    run_simdump_checked(simdump, fixture, out_dir, curves=True)
     curves = glob.glob(os.path.join(out_dir, "*.curves.csv"))
     tables = [p for p in glob.glob(os.path.join(out_dir, "*.csv")) if p not in curves]
     if len(tables) != 1 or len(curves) != 1:

@@ -18,12 +18,12 @@ import glob
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ngspice_runner import run_deck  # noqa: E402
+from ts_reference import run_simdump  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RELATIVE = 1e-6
@@ -32,9 +32,9 @@ ABSOLUTE = 1e-12
 FREQUENCY = 1e-9
 
 
-def run_simdump(simdump, fixture, out_dir, *options):
+def run_simdump_checked(simdump, fixture, out_dir, curves=False):
     """Runs simdump into out_dir, passing on what it prints to stderr."""
-    result = subprocess.run([simdump, fixture, *options, "--out", out_dir], capture_output=True, text=True)
+    result = run_simdump(simdump, fixture, out_dir, curves)
     if result.stderr:
         print(result.stderr, end="")
     if result.returncode != 0:
@@ -50,7 +50,7 @@ def read_table(path):
 
 def read_designs(simdump, fixture, out_dir):
     """Runs simdump; returns [(name, header, rows)] in file order."""
-    run_simdump(simdump, fixture, out_dir)
+    run_simdump_checked(simdump, fixture, out_dir)
     paths = glob.glob(os.path.join(out_dir, "*.csv"))
     return [(os.path.basename(path), *read_table(path))
             for path in sorted(paths, key=lambda p: int(os.path.basename(p).split("-", 1)[0]))]
