@@ -48,7 +48,6 @@ class TABRComponent : public TBoxComponentBase, public RadiationSource {
   int RadiatingUnits() const override;
   double PistonRadius() const override;
   PositionArrays PositionOutputs(TComponentBase& element) override;
-  bool CombinesPressure() const override { return combineR; }
 
   // The referenced box as resolved last (the relations do not resolve).
   TBoxComponent* ResolvedBox() const;

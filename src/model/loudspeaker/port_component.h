@@ -50,7 +50,6 @@ class TPortComponent : public TBoxComponentBase, public RadiationSource {
   int RadiatingUnits() const override;
   double PistonRadius() const override;
   PositionArrays PositionOutputs(TComponentBase& element) override;
-  bool CombinesPressure() const override { return combineR; }
 
   // The referenced box, resolved without following the chain; null when none.
   TBoxComponent* ResolvedBox();

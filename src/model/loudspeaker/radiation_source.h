@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "core/complex.h"
@@ -42,8 +43,6 @@ class RadiationSource {
   virtual double PistonRadius() const = 0;
   // Where the response of `element`, the radiation element, goes.
   virtual PositionArrays PositionOutputs(TComponentBase& element) = 0;
-  // The element's own flag for the sums.
-  virtual bool CombinesPressure() const = 0;
   // A T/S driver fills its extras and says true.
   virtual bool Driver(DriverRadiation&) { return false; }
 
@@ -52,4 +51,4 @@ class RadiationSource {
 };
 
 // A unit count as the listening-position response takes it.
-inline int ClampedUnits(int n) { return n < 1 ? 1 : n > RadiationSource::kMaxUnits ? RadiationSource::kMaxUnits : n; }
+inline int ClampedUnits(int n) { return std::clamp(n, 1, RadiationSource::kMaxUnits); }

@@ -45,7 +45,6 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   int RadiatingUnits() const override;
   double PistonRadius() const override;
   PositionArrays PositionOutputs(TComponentBase& element) override;
-  bool CombinesPressure() const override { return combineR; }
   bool Driver(DriverRadiation& out) override;
 
   double GetBl(int i) const { return blAt[i]; }

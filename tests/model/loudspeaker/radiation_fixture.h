@@ -39,7 +39,6 @@ class TestSource : public TComponentBase, public RadiationSource {
       return {element.positionResponse, element.hMag, element.hPhase, groupDelay.data()};
     return {response.data(), mag.data(), phase.data(), groupDelay.data()};
   }
-  bool CombinesPressure() const override { return combineR; }
   bool Driver(DriverRadiation& out) override {
     if (typeId != CT_TSDRIVER) return false;
     out = {&nickName, &hf, acDelay, indSim, reOverZe.data()};
