@@ -4,7 +4,7 @@
 
 #include "core/gen_filter.h"
 #include "data.h"
-#include "radiation_sources.h"
+#include "radiation_component.h"
 #include "ts_speaker.h"
 
 std::unique_ptr<TData> MakeSplCurve(TGenFilter* design) {

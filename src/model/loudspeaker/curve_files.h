@@ -3,7 +3,9 @@
 
 class TData;
 class TGenFilter;
+class TRadiationComponent;
 class TTSSpeaker;
+struct TransferFunctionFile;
 
 // A measured SPL curve that loads onto the design's grid and reports a
 // missing file through it; without a design, a curve that never loads.
@@ -11,3 +13,11 @@ std::unique_ptr<TData> MakeSplCurve(TGenFilter* design);
 
 // Reads the unit's HF curve from hf.fName; false when nothing was read.
 bool LoadHFData(TTSSpeaker& unit);
+
+// The radiation element's extra transfer function: made with the element,
+// its file name and flags read and written through these, reloaded onto
+// the grid.
+std::unique_ptr<TData> MakeTransferFunctionData(TGenFilter* design);
+TransferFunctionFile TransferFunctionFileOf(const TRadiationComponent& r);
+void SetTransferFunctionFile(TRadiationComponent& r, const TransferFunctionFile& file);
+void ReloadTransferFunction(TRadiationComponent& r);

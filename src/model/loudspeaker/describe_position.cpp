@@ -6,8 +6,8 @@
 #include "core/gen_filter.h"
 #include "core/number_text.h"
 #include "core/text_format.h"
+#include "curve_files.h"
 #include "radiation_component.h"
-#include "radiation_sources.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/pool.h"
 #include "core/prompter.h"
 #include "core/text_format.h"
+#include "curve_files.h"
 #include "data.h"
-#include "radiation_sources.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/project_paths.h"
 #include "data_test_support.h"
 #include "loudspeaker/curve_files.h"
-#include "loudspeaker/radiation_sources.h"
+#include "loudspeaker/radiation_component.h"
 
 namespace {
 
