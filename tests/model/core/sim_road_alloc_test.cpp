@@ -1,13 +1,8 @@
 // The simulation road allocates nothing once a network is built: the
-// optimizer runs it for every step. Counted by replacing the global
-// allocation functions of this test binary; they only count while a test
-// arms them and otherwise behave as the standard ones.
+// optimizer runs it for every step.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "core/active_delay.h"
 #include "core/active_gain.h"
 #include "core/gen_filter.h"
@@ -19,51 +14,6 @@
 #include "schematic_builder.h"
 
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// A place for a debugger's breakpoint when the count is not 0.
-[[gnu::noinline]] void SimRoadAllocationSeen() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
-
-// These replace the standard pair, so memory from this operator new goes
-// back through free; the compiler cannot see that pairing.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) SimRoadAllocationSeen();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-// The array forms too, so that no block from the standard new[] comes back
-// through the free above.
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting.load(std::memory_order_relaxed)) SimRoadAllocationSeen();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return ::operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-#pragma GCC diagnostic pop
-
-namespace {
-
-// Allocations made while f runs.
-template <class F>
-long CountAllocations(F f) {
-  gAllocations = 0;
-  gCounting = true;
-  f();
-  gCounting = false;
-  return gAllocations.load();
-}
 
 TEST(SimRoadAllocation, SimulateAllocatesNothingOnceBuilt) {
   RecordingContext ctx;
