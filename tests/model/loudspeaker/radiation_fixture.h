@@ -9,15 +9,10 @@
 #include <complex>
 #include <memory>
 
+#include "acoustic_fixture.h"
 #include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
 #include "loudspeaker/data.h"
-#include "loudspeaker/radiation_component.h"
 #include "loudspeaker/radiation_source.h"
-#include "recording_context.h"
-#include "schematic_builder.h"
 
 class TestSource : public TComponentBase, public RadiationSource {
  public:
@@ -58,16 +53,10 @@ class TestSource : public TComponentBase, public RadiationSource {
 
 // A design on its own grid holding one test source and a radiation element
 // that references it; the tests write `pressure` and ask for positions.
-class RadiationCase {
+class RadiationCase : public AcousticDesign {
  public:
-  explicit RadiationCase(int type = CT_PORT, double f0 = 20, double f1 = 20000, int points = 1000) {
-    auto& r = *design.Settings().activeRange;
-    r.fLowW = f0;
-    r.fHighW = f1;
-    r.nPoint = points;
-    r.logFScale = true;
-    design.Settings().BuildFrequencyGrid();
-    design.editMode = false;
+  explicit RadiationCase(int type = CT_PORT, double f0 = 20, double f1 = 20000, int points = 1000)
+      : AcousticDesign(f0, f1, points, true) {
     source = new TestSource(design, type);
     design.components.Append(source);
     design.components.Rebuild();
@@ -84,8 +73,6 @@ class RadiationCase {
   static TComplex Monopole(double f) { return f * TComplex(0, -0.5) * 1.18 / 0.00002; }
 
   TGenSettings& settings() { return design.Settings(); }
-  double f(int i) const { return design.Settings().f[i]; }
-  int points() const { return GetFreqPointCount(); }
   // The response the element wrote (its own for a driver).
   const TComplex* response() const {
     return source->typeId == CT_TSDRIVER ? element->positionResponse : source->response.data();
@@ -95,8 +82,6 @@ class RadiationCase {
     return response()[i];
   }
 
-  RecordingContext ctx;
-  TGenFilter design{ctx, false};
   TestSource* source = nullptr;
   TRadiationComponent* element = nullptr;
 };
