@@ -125,7 +125,6 @@ void TRadiationComponent::ReloadData() {
 
 void TRadiationComponent::DrawReference(Canvas& canvas, bool editMode) {
   if (editMode || !showRef || !owner || page != owner->page || IsInEnclosureCard(owner)) return;
-  canvas.setPen({COLOR_SILVER, PS_SOLID, 3});
   DrawReferenceLine(canvas, editMode, showRef);
   // The pen is handed on dotted, as the schematic's second pass expects.
   canvas.setPen({COLOR_SILVER, PS_DOT, 3});
