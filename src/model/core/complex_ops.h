@@ -39,4 +39,11 @@ inline double AbsSum(TComplex z) { return std::fabs(z.real()) + std::fabs(z.imag
 
 inline bool IsZero(TComplex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
+// std::abs(z) < limit (limit > 0), exactly as the modulus decides it, NaN
+// included, without computing it when one part alone reaches the limit
+// (|z| is never below either part's magnitude).
+inline bool ModulusBelow(TComplex z, double limit) {
+  return !(std::fabs(z.real()) >= limit || std::fabs(z.imag()) >= limit) && std::abs(z) < limit;
+}
+
 }  // namespace cplx

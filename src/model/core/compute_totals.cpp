@@ -20,11 +20,21 @@ constexpr TComplex kEmptySum(1e-32, 0);
 constexpr double kNoLevel = -640;  // below any level a polar slot can reach
 
 // Every magnitude that goes into a logarithm is at least 1e-32.
-TComplex Clamped(TComplex sum) { return std::abs(sum) < 1e-32 ? kEmptySum : sum; }
+TComplex Clamped(TComplex sum, double* magnitude) {
+  *magnitude = std::abs(sum);
+  if (!(*magnitude < 1e-32)) return sum;
+  *magnitude = std::abs(kEmptySum);
+  return kEmptySum;
+}
+TComplex Clamped(TComplex sum) {
+  double magnitude = 0;
+  return Clamped(sum, &magnitude);
+}
 
 double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
-double Level(TComplex v) { return 20 * std::log10(std::abs(v) + 1e-12); }
+double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
+double Level(TComplex v) { return LevelOf(std::abs(v)); }
 
 // Equal angles down to the sign of a zero, which the geometry can carry.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -94,7 +104,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                                "Node analysis");
     return simStatus;
   }
-  bool onAxisReady = !toleranceRun && ComputeListeningPositions();
+  const gensettings::OverlaySettings* onAxis = toleranceRun ? nullptr : ComputeListeningPositions();
 
   TGenSettings& st = *settings;
   // From the last accumulated values during a tolerance run too.
@@ -108,41 +118,44 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
   }
   if (!toleranceRun && st.polarSettings.enableAll) {
     ComputePolarData();
-    onAxisReady = false;  // the polar points overwrote single indices
+    onAxis = nullptr;  // the polar points overwrote single indices
   }
-  ComputeOnAxisTotal(onAxisReady);
+  ComputeOnAxisTotal(onAxis);
   ComputeTotalImpedance();
   return simStatus;
 }
 
 // The on-axis total is often also a shown listening position (the first one
 // looks straight ahead by default). When the last position summed looks
-// where the total looks, with the same diffraction flag, the sources' arrays
-// and pressureSum already hold exactly what the total would compute again.
-bool TGenFilter::ComputeListeningPositions() {
+// where the total looks, with the same diffraction flag, the sources' arrays,
+// pressureSum and the position's levels are exactly what the total would
+// compute again: that position is returned.
+const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
   std::fill(st.powerResponseSum.begin(), st.powerResponseSum.end(), kEmptySum);
-  bool onAxis = false;
+  const gensettings::OverlaySettings* onAxis = nullptr;
   for (auto& position : st.overlaySettings) {
     if (!position.show) continue;
-    onAxis = st.enableOffAxisDiffract && SameBits(position.phiX, st.splSettings.phiX) &&
-             SameBits(position.phiY, st.splSettings.phiY);
+    const bool same = st.enableOffAxisDiffract && SameBits(position.phiX, st.splSettings.phiX) &&
+                      SameBits(position.phiY, st.splSettings.phiY);
+    onAxis = same ? &position : nullptr;
     pressureSum.fill(kEmptySum);
     CollectSources(components.list(CL_ALL), position.phiX, position.phiY, -1,
                    st.enableOffAxisDiffract, AddOverGrid{pressureSum.data(), count, step});
     const double w = st.powerRespRMS ? std::pow(10.0, 0.1 * position.powerResponseWeight)
                                      : std::pow(10.0, 0.05 * position.powerResponseWeight);
     for (int i = 0; i < count; i += step) {
-      const TComplex sum = Clamped(pressureSum[i]);
+      double magnitude = 0;
+      const TComplex sum = Clamped(pressureSum[i], &magnitude);
       position.response[i] = sum;
       if (st.powerRespRMS) {
         st.powerResponseSum[i] += TComplex(w * std::norm(sum), 0);
       } else {
         st.powerResponseSum[i] += w * sum;
       }
-      position.mag[i] = Level(sum);
+      position.mag[i] = LevelOf(magnitude);
       position.phase[i] = PhaseDegrees(sum);
     }
   }
@@ -196,11 +209,11 @@ void TGenFilter::ComputePolarData() {
   }
 }
 
-void TGenFilter::ComputeOnAxisTotal(bool sumsReady) {
+void TGenFilter::ComputeOnAxisTotal(const gensettings::OverlaySettings* same) {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
-  if (!sumsReady) {
+  if (!same) {
     pressureSum.fill(kEmptySum);
     CollectSources(components.list(CL_ALL), st.splSettings.phiX, st.splSettings.phiY, -1, true,
                    AddOverGrid{pressureSum.data(), count, step});
@@ -210,13 +223,21 @@ void TGenFilter::ComputeOnAxisTotal(bool sumsReady) {
   // phase target reads the phase.
   const bool quick = IsQuickSimulation();
   if (quick && !owner.optimizerPhaseTargetEnabled()) return;
-  for (int i = 0; i < count; i += step) {
-    pressureSum[i] = Clamped(pressureSum[i]);
-    if (toleranceRun) {
-      splMag[i] = std::abs(pressureSum[i]);  // linear, for the tolerance analysis
-    } else {
-      splMag[i] = Level(pressureSum[i]);
-      splPhase[i] = PhaseDegrees(pressureSum[i]);
+  if (same) {  // never in a tolerance run
+    for (int i = 0; i < count; i += step) {
+      pressureSum[i] = same->response[i];  // clamped there
+      splMag[i] = same->mag[i];
+      splPhase[i] = same->phase[i];
+    }
+  } else {
+    for (int i = 0; i < count; i += step) {
+      pressureSum[i] = Clamped(pressureSum[i]);
+      if (toleranceRun) {
+        splMag[i] = std::abs(pressureSum[i]);  // linear, for the tolerance analysis
+      } else {
+        splMag[i] = Level(pressureSum[i]);
+        splPhase[i] = PhaseDegrees(pressureSum[i]);
+      }
     }
   }
   if (!quick && !toleranceRun) {

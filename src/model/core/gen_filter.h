@@ -20,6 +20,9 @@ class TAdmittanceMatrices;
 class TCompNode;
 class TComponentBase;
 class TGenSettings;
+namespace gensettings {
+struct OverlaySettings;
+}
 
 // One loudspeaker design: settings, components, netlist and matrices,
 // result arrays and curves, graph annotations and up to eight stored
@@ -162,11 +165,11 @@ class TGenFilter {
   SimulationStatus SkippedStatus() const;
   void FillSolveLists(int node, int subCircuit);
   void SetTransferTitles(bool invalid);
-  // True when pressureSum is left holding the on-axis sums (see
-  // compute_totals.cpp).
-  bool ComputeListeningPositions();
+  // The last position summed when it equals the on-axis total (see
+  // compute_totals.cpp), else null.
+  const gensettings::OverlaySettings* ComputeListeningPositions();
   void ComputePolarData();
-  void ComputeOnAxisTotal(bool sumsReady);
+  void ComputeOnAxisTotal(const gensettings::OverlaySettings* same);
   void ComputeTotalImpedance();
   void ComputeTimeResponse();
   void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,

@@ -5,6 +5,7 @@
 
 #include "acoustics.h"
 #include "core/app_context.h"
+#include "core/complex_ops.h"
 #include "core/gen_filter.h"
 #include "core/gen_settings.h"
 #include "core/helpers.h"
@@ -15,6 +16,13 @@
 #include "radiating_curves.h"
 
 namespace {
+
+// |u/s|. On the grid s is jω; u/jω is then (Im u - j Re u)/ω, whose
+// modulus is the complex division's bit for bit, without its call.
+double SpeedOverS(TComplex u, TComplex s) {
+  if (s.real() != 0) return std::abs(u / s);
+  return std::abs(TComplex(u.imag() / s.imag(), -u.real() / s.imag()));
+}
 
 constexpr GridPoint kPins[9] = {{0, 0},  {-7, -6}, {-7, -2}, {6, -5}, {6, -1},
                                 {6, 1},  {6, 5},   {-7, 2},  {-7, 6}};
@@ -336,7 +344,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   if (gPhase) gPhase[i] = std::atan2(v1.imag(), v1.real() + 1e-12) * acoustics::kDegreesPerRadian;
   const TComplex u = velocityIndex > 0 ? x[velocityIndex] : TComplex();
   velocity[i] = u;
-  const TComplex ze = std::abs(Ze[i]) < 1e-9 ? TComplex(1e-9, 0) : Ze[i];
+  const TComplex ze = cplx::ModulusBelow(Ze[i], 1e-9) ? TComplex(1e-9, 0) : Ze[i];
   const double n = std::max(1, nUnits);
   const double k = config == 1 ? 1.0 / n : config == 2 ? 0.5 : 1.0;
   current[i] = (v1 - blAt[i] * k * u) / ze;
@@ -352,7 +360,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
     voltage[kPoints + i] = v2;
     current[kPoints + i] = (v2 - g * blAt[i] * u) / ze;
   }
-  excursion[i] = 2.828 * 1000 * std::abs(u / st.s[i]) / n;
+  excursion[i] = 2.828 * 1000 * SpeedOverS(u, st.s[i]) / n;
   if (i == GetFreqPointCount() - GetFreqStep()) {
     double band = 10000;
     if (st.nonLinMod != 0 && IsNonlinear()) {
