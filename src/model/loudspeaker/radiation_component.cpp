@@ -3,6 +3,8 @@
 #include "radiation_component.h"
 
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "acoustics.h"
 #include "box_component.h"
@@ -166,14 +168,19 @@ void TRadiationComponent::PostSolve(const TComplex* x, int i) {
 
 // --- file block --------------------------------------------------------------
 
-void TRadiationComponent::KeepFinite(std::vector<std::string>& problems) {
-  // A damaged number would spread into every response of the element.
-  const std::pair<const char*, std::array<double, kUnits>*> quads[] = {
-      {"dX", &dX}, {"dY", &dY}, {"dZ", &dZ}, {"phiX", &phiX}, {"phiY", &phiY}};
-  for (auto [key, values] : quads) {
+void TRadiationComponent::KeepUsableNumbers(std::vector<std::string>& problems) {
+  // A damaged number would spread into every response of the element. An
+  // offset past 1000 km is damaged too: none is real, and a huge one
+  // overflows the near-field distance.
+  constexpr double kMaxOffset = 1e6;  // m
+  constexpr double kAnyAim = std::numeric_limits<double>::max();
+  const std::tuple<const char*, std::array<double, kUnits>*, double> quads[] = {
+      {"dX", &dX, kMaxOffset}, {"dY", &dY, kMaxOffset}, {"dZ", &dZ, kMaxOffset},
+      {"phiX", &phiX, kAnyAim}, {"phiY", &phiY, kAnyAim}};
+  for (auto [key, values, limit] : quads) {
     bool named = false;
     for (double& v : *values) {
-      if (std::isfinite(v)) continue;
+      if (std::fabs(v) <= limit) continue;
       v = 0;
       if (!named) problems.push_back(key);
       named = true;
@@ -260,7 +267,7 @@ void TRadiationComponent::Load(std::istream& in) {
       ReadKeyBool(line, "combineR", combineR);
     });
   }
-  KeepFinite(loadProblems);
+  KeepUsableNumbers(loadProblems);
   SetTransferFunctionFile(*this, file);
   ReportLoadProblems(*this, loadProblems);
   UpdateCurveNames();

@@ -87,9 +87,9 @@ class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
   TransferFunctionFile tFuncFile;
 
  private:
-  // Offsets, aims and the gain read as non-finite numbers take their
-  // defaults and are named in problems.
-  void KeepFinite(std::vector<std::string>& problems);
+  // Offsets, aims and the gain read as non-finite numbers, and offsets past
+  // 1000 km, take their defaults and are named in problems.
+  void KeepUsableNumbers(std::vector<std::string>& problems);
   // The baffle numbered baffleRef (the last one so numbered), or null.
   TBaffleComponent* FindBaffle() const;
   // The T/S driver's extras over the whole grid (radiation_position.cpp).

@@ -118,6 +118,29 @@ TEST_F(radiation_file, NonFiniteNumbersTakeTheirDefaults) {
   EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
 }
 
+// An offset so far that its square overflows would make the near-field
+// response NaN: it is damaged input like a non-finite one.
+TEST_F(radiation_file, OffsetsBeyondReachTakeTheirDefaults) {
+  std::string text = Saved(*c_.element);
+  const std::size_t at = text.find("    dX=");
+  text.replace(at, text.find('\n', at) - at, "    dX=1e200 -2e6 1e6 0.5");
+  const int warnings = c_.ctx.script().countCaption("Load component");
+  auto read = Read(text);
+  EXPECT_EQ(read->dX, (std::array<double, 4>{0, 0, 1e6, 0.5}));
+  EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
+  // Loaded into the case's own element, every near-field point is finite.
+  c_.element->dX = {1e200, 0, 0, 0};
+  std::istringstream in(text);
+  std::string header;
+  ReadLine(in, header);
+  c_.element->Load(in);
+  c_.source->units = 4;
+  c_.settings().infDist = false;
+  c_.settings().mDist = 1;
+  c_.element->ComputeAtPosition(10, 0, -1);
+  for (int i = 0; i < c_.points(); ++i) ASSERT_TRUE(std::isfinite(std::abs(c_.response()[i]))) << i;
+}
+
 TEST_F(radiation_file, TransferFileIsRelativeInTheFileAndReadOnLoad) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / "radiation_file_case";
