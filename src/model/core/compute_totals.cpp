@@ -118,7 +118,9 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
   }
   if (!toleranceRun && st.polarSettings.enableAll) {
     ComputePolarData();
-    onAxis = nullptr;  // the polar points overwrote single indices
+    // Polar points, if any frequency asks for them, overwrote single indices.
+    const auto& enabled = st.polarSettings.enableF;
+    if (std::find(enabled.begin(), enabled.end(), true) != enabled.end()) onAxis = nullptr;
   }
   ComputeOnAxisTotal(onAxis);
   ComputeTotalImpedance();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "acoustics.h"
 #include "core/app_context.h"
@@ -22,6 +23,14 @@ namespace {
 double SpeedOverS(TComplex u, TComplex s) {
   if (s.real() != 0) return std::abs(u / s);
   return std::abs(TComplex(u.imag() / s.imag(), -u.real() / s.imag()));
+}
+
+// 1/z for z = 0 + jx, the inductances' branch on the grid: -j/x, bit for bit
+// as the complex division gives it for a normal x, without its call.
+TComplex InverseOfImaginary(TComplex z) {
+  const double x = z.imag();
+  if (z.real() != 0 || !(std::fabs(x) >= std::numeric_limits<double>::min())) return 1.0 / z;
+  return {0.0 / x, -1.0 / x};
 }
 
 constexpr GridPoint kPins[9] = {{0, 0},  {-7, -6}, {-7, -2}, {6, -5}, {6, -1},
@@ -318,9 +327,9 @@ void TTSDriverComponent::Compute(const TComplex* s) {
       TComplex zl = le * si;
       if (ke > 0) {
         const TComplex zk = ke * std::sqrt(si);
-        zl = le >= 1e-9 ? 1.0 / (1.0 / zk + 1.0 / (le * si)) : zk;
+        zl = le >= 1e-9 ? 1.0 / (1.0 / zk + InverseOfImaginary(le * si)) : zk;
       }
-      const TComplex zb = 1.0 / (1.0 / reb + 1.0 / (leb * si));
+      const TComplex zb = 1.0 / (1.0 / reb + InverseOfImaginary(leb * si));
       Ze[i] = reHot + zl + zb;
       ReOverZe[i] = reHot / (Ze[i] + TComplex(1e-32, 0));
     } else {
