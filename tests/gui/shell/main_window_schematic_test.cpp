@@ -64,19 +64,8 @@ class main_window_schematic : public MainWindowTest, protected SchematicMouse {
   }
   // The circuit of the mouse test: generator, R1, C1, a wire and ground.
   void DrawRcCircuit() {
-    ClickTool("GeneratorBtn");
-    Press({96, 144});
-    ClickTool("ResistorBtn");
-    Press({120, 120});
-    ClickTool("CapacitorBtn");
-    Press({168, 120});
-    ClickTool("WireBtn");
-    Press({216, 120});
-    ClickTool("GNDBtn");
-    Press({264, 144});
-    // Select the wire, then stretch its pin 2 onto the ground's pin.
-    Press({216, 120});
-    Drag({240, 120}, {264, 120});
+    PlaceRcParts();
+    StretchRcWire();
     static_cast<TPassiveComponent*>(Nth(1))->current().val = 8;
     static_cast<TPassiveComponent*>(Nth(2))->current().val = 10e-6;
   }

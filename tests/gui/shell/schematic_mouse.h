@@ -32,6 +32,25 @@ class SchematicMouse {
     QCoreApplication::sendEvent(canvas(), &move);
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
   }
+  // The RC circuit of the mouse tests placed with the tools, in this list
+  // order: generator, R1, C1, a wire left open, and ground.
+  void PlaceRcParts() {
+    ClickTool("GeneratorBtn");
+    Press({96, 144});
+    ClickTool("ResistorBtn");
+    Press({120, 120});
+    ClickTool("CapacitorBtn");
+    Press({168, 120});
+    ClickTool("WireBtn");
+    Press({216, 120});
+    ClickTool("GNDBtn");
+    Press({264, 144});
+  }
+  // Selects the wire, then stretches its pin 2 onto the ground's pin.
+  void StretchRcWire() {
+    Press({216, 120});
+    Drag({240, 120}, {264, 120});
+  }
   // A pixel of the window's drawing.
   QRgb Pixel(int x, int y) { return mouseWindow().image().pixel(x, y); }
 };

@@ -72,16 +72,7 @@ class schematic_window : public testing::Test, protected SchematicMouse {
 };
 
 TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
-  ClickTool("GeneratorBtn");
-  Press({96, 144});
-  ClickTool("ResistorBtn");
-  Press({120, 120});
-  ClickTool("CapacitorBtn");
-  Press({168, 120});
-  ClickTool("WireBtn");
-  Press({216, 120});
-  ClickTool("GNDBtn");
-  Press({264, 144});
+  PlaceRcParts();
   TComponentBase* gen = Nth(0);
   TComponentBase* r1 = Nth(1);
   TComponentBase* c1 = Nth(2);
@@ -97,9 +88,7 @@ TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
   EXPECT_EQ(gnd->GetPinPos(1), (GridPoint{44, 20}));
   window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_open_wire.png")));
 
-  // Select the wire, then stretch its pin 2 onto the ground's pin.
-  Press({216, 120});
-  Drag({240, 120}, {264, 120});
+  StretchRcWire();
   EXPECT_EQ(wire->pt[2], (GridPoint{8, 0}));
   EXPECT_EQ(Pixel(60, 60), qRgb(192, 192, 192));
   window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_edit.png")));
