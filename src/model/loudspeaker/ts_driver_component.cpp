@@ -25,8 +25,9 @@ double SpeedOverS(TComplex u, TComplex s) {
   return std::abs(TComplex(u.imag() / s.imag(), -u.real() / s.imag()));
 }
 
-// 1/z for z = 0 + jx, the inductances' branch on the grid: -j/x, bit for bit
-// as the complex division gives it for a normal x, without its call.
+// 1/z for z = 0 + jx (an inductance or a compliance on the grid): -j/x, bit
+// for bit as the complex division gives it for a normal x, without its call;
+// any other z takes that division.
 TComplex InverseOfImaginary(TComplex z) {
   const double x = z.imag();
   if (z.real() != 0 || !(std::fabs(x) >= std::numeric_limits<double>::min())) return 1.0 / z;
@@ -335,7 +336,7 @@ void TTSDriverComponent::Compute(const TComplex* s) {
     } else {
       Ze[i] = reHot;
     }
-    Zm[i] = 1.0 / (si * c) + rms + si * mmd;
+    Zm[i] = InverseOfImaginary(si * c) + rms + si * mmd;  // si·c is imaginary unless creep turns it
     Zair[i] = si * mair;
     const double f = si.imag() * acoustics::kInvTwoPi;
     Zrad[i] = acoustics::PistonRadiation(f, a) / static_cast<double>(n);
@@ -359,7 +360,9 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   current[i] = (v1 - blAt[i] * k * u) / ze;
   double f = 1, g = 1;
   ConfigFactors(&f, &g);
-  const TComplex terminal = (v1 - g * blAt[i] * u) / (f * ze);
+  // With one unit (and for "2-2") that is the coil current again, bit for bit.
+  const TComplex terminal =
+      g == k && f == 1.0 ? current[i] : (v1 - g * blAt[i] * u) / (f * ze);
   const TComplex zt = (v1 + TComplex(1e-32, 0)) / (terminal + TComplex(1e-32, 0));
   if (workArray) workArray[i] = zt;
   if (zMag) zMag[i] = std::abs(zt);
