@@ -61,7 +61,7 @@ TABRComponent::TCData::TCData(TComponentBase* owner)
       fb(MakeEnclosureParam(owner, "fb", 34, 1, 100000, "%1.2f", "Hz", 1, false)) {}
 
 TABRComponent::TABRComponent(TGenFilter* design, int scale)
-    : TBoxComponentBase(CT_ABR, 2, scale, design) {
+    : TBoxBoundComponent(CT_ABR, 2, scale, design) {
   values[0] = std::make_unique<TCData>(this);
   values[1] = std::make_unique<TCData>(this);
   TCData& d = *values[0];
@@ -96,28 +96,6 @@ void TABRComponent::UpdateCurveNames() {
 TBoxComponent* TABRComponent::ResolvedBox() const {
   return dynamic_cast<TBoxComponent*>(refComponent);
 }
-
-void TABRComponent::ResolveReferences(bool followChain) {
-  ResolveBoxReference(*this);
-  TComponentBase::ResolveReferences(followChain);
-}
-
-void TABRComponent::CollectReferences(std::vector<TRefPair>& pairs) {
-  AppendReferencePair(*this, pairs);
-  TComponentBase::CollectReferences(pairs);
-}
-
-void TABRComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
-  TakeReferencePair(*this, count, pairs);
-  TComponentBase::RemapReferences(count, pairs);
-}
-
-void TABRComponent::DrawReference(Canvas& canvas, bool editMode) {
-  DrawReferenceLine(canvas, editMode, showRef);
-}
-
-bool TABRComponent::Click(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, true); }
-bool TABRComponent::Edit(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, false); }
 
 std::vector<std::string> TABRComponent::Describe() {
   const int n = values[0]->nUnits;

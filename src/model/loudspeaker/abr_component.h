@@ -2,7 +2,7 @@
 #include <array>
 #include <memory>
 
-#include "box_base.h"
+#include "box_bound_component.h"
 #include "radiation_source.h"
 #include "core/curve.h"
 
@@ -10,7 +10,7 @@ class TBoxComponent;
 
 // The passive radiator (type 85): one or more identical radiators in
 // parallel, whose resonance and tuning parameters follow the referenced box.
-class TABRComponent : public TBoxComponentBase, public RadiationSource {
+class TABRComponent : public TBoxBoundComponent, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
 
@@ -29,13 +29,7 @@ class TABRComponent : public TBoxComponentBase, public RadiationSource {
 
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
-  void ResolveReferences(bool followChain) override;
-  void CollectReferences(std::vector<TRefPair>& pairs) override;
-  void RemapReferences(int* count, const std::vector<TRefPair>& pairs) override;
   bool IsNonlinear() override { return values[0]->enableNonLin; }
-  void DrawReference(Canvas& canvas, bool editMode) override;
-  bool Click(int x, int y) override;
-  bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override;
   void Save(std::ostream& out) override;
   void Load(std::istream& in) override;
@@ -60,7 +54,6 @@ class TABRComponent : public TBoxComponentBase, public RadiationSource {
   TCData& current() { return *values[0]; }
   const TCData& current() const { return *values[0]; }
 
-  bool showRef = false;
   int lastEdited = -1;
   std::array<TComplex, kPoints> ZradABR{};
   std::array<double, kPoints> excursion{};

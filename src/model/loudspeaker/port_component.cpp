@@ -55,7 +55,7 @@ TPortComponent::TCData::TCData(TComponentBase* owner)
       Fb(MakeParam(owner, "Fb", 50, "Hz", 1, 0.1, 10000, false, false)) {}
 
 TPortComponent::TPortComponent(TGenFilter* design, int scale)
-    : TBoxComponentBase(CT_PORT, 2, scale, design) {
+    : TBoxBoundComponent(CT_PORT, 2, scale, design) {
   values[0] = std::make_unique<TCData>(this);
   values[1] = std::make_unique<TCData>(this);
   TCData& d = *values[0];
@@ -88,28 +88,6 @@ void TPortComponent::UpdateCurveNames() {
 // --- reference ---------------------------------------------------------------
 
 TBoxComponent* TPortComponent::ResolvedBox() { return ResolveBoxReference(*this); }
-
-void TPortComponent::ResolveReferences(bool followChain) {
-  ResolvedBox();
-  TComponentBase::ResolveReferences(followChain);
-}
-
-void TPortComponent::CollectReferences(std::vector<TRefPair>& pairs) {
-  AppendReferencePair(*this, pairs);
-  TComponentBase::CollectReferences(pairs);
-}
-
-void TPortComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
-  TakeReferencePair(*this, count, pairs);
-  TComponentBase::RemapReferences(count, pairs);
-}
-
-void TPortComponent::DrawReference(Canvas& canvas, bool editMode) {
-  DrawReferenceLine(canvas, editMode, showRef);
-}
-
-bool TPortComponent::Click(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, true); }
-bool TPortComponent::Edit(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, false); }
 
 std::vector<std::string> TPortComponent::Describe() {
   const int n = values[0]->nUnits;

@@ -2,7 +2,7 @@
 #include <array>
 #include <memory>
 
-#include "box_base.h"
+#include "box_bound_component.h"
 #include "radiation_source.h"
 #include "core/curve.h"
 
@@ -12,7 +12,7 @@ class TBoxComponent;
 // tuned against the box it references. Its stamped impedance is its own
 // series impedance less one mouth's radiation load, which a radiation
 // element on its output supplies again.
-class TPortComponent : public TBoxComponentBase, public RadiationSource {
+class TPortComponent : public TBoxBoundComponent, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
   static constexpr double kCompressionSpeed = 15.3;  // m/s
@@ -30,13 +30,7 @@ class TPortComponent : public TBoxComponentBase, public RadiationSource {
 
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
-  void ResolveReferences(bool followChain) override;
-  void CollectReferences(std::vector<TRefPair>& pairs) override;
-  void RemapReferences(int* count, const std::vector<TRefPair>& pairs) override;
   bool IsNonlinear() override { return values[0]->enableNonLin; }
-  void DrawReference(Canvas& canvas, bool editMode) override;
-  bool Click(int x, int y) override;
-  bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override;
   bool GridKeyDown(int row, int key, bool header) override;
   void Save(std::ostream& out) override;
@@ -68,7 +62,6 @@ class TPortComponent : public TBoxComponentBase, public RadiationSource {
   TCData& current() { return *values[0]; }
   const TCData& current() const { return *values[0]; }
 
-  bool showRef = false;
   int lastEdited = -1;
   std::array<double, kPoints> airSpeed{};
   std::array<TComplex, kPoints> ZradPort{};
