@@ -9,10 +9,8 @@
 #include <string>
 
 #include "../core/test_output.h"
-#include "core/plot_view.h"
-#include "core/plot_xy.h"
 #include "core/update_codes.h"
-#include "shell/plot_editors.h"
+#include "editor_hook_plot.h"
 #include "posted_code_recorder.h"
 
 namespace {
@@ -100,24 +98,11 @@ TEST(callout_editor, WindowAsTheUserSeesIt) {
 // A right click in the plot's text box opens the editor modally; what the user leaves in it
 // is the plot's callout when the editor returns.
 TEST(callout_editor, PlotTextBoxOpensItThroughTheInstalledHook) {
-  std::vector<double> freq(100), level(100, 70.0);
-  for (int i = 0; i < 100; ++i) freq[static_cast<std::size_t>(i)] = 20.0 + 200.0 * i;
-  TCurve curve{level.data(), "curve"};
-  curve.nPoints = 100;
-  TCurves left;
-  left.Add(&curve);
-  left.yMin = 40;
-  left.yMax = 100;
-  TPlotXY plot{961, 691};
-  plot.groups[0] = &left;
-  plot.x = freq.data();
+  EditorHookPlot fixture;
+  TPlotXY& plot = fixture.plot;
   plot.showText = true;
   *plot.textBox = {0.7, 0.7, 0, 0};
-  PlotView view;
-  view.resize(961, 691);
-  view.setPlot(&plot);
-  PostedCodeRecorder recorder;
-  InstallPlotEditors(view, &recorder);
+  fixture.view.refresh();  // draws the text box, which places it
 
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -128,10 +113,10 @@ TEST(callout_editor, PlotTextBoxOpensItThroughTheInstalledHook) {
     editor->close();
   });
   const QPoint box(static_cast<int>(0.71 * 961), static_cast<int>(0.71 * 691));
-  QTest::mouseClick(&view, Qt::RightButton, {}, box);
+  QTest::mouseClick(&fixture.view, Qt::RightButton, {}, box);
   ASSERT_TRUE(opened);
   EXPECT_EQ(*plot.text, "new callout");
-  EXPECT_EQ(recorder.Received(), std::vector<int>{UPD_GRAPHS});
+  EXPECT_EQ(fixture.recorder.Received(), std::vector<int>{UPD_GRAPHS});
 }
 
 }  // namespace

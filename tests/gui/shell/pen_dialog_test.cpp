@@ -16,6 +16,7 @@
 #include "core/plot_xy.h"
 #include "core/teditnum.h"
 #include "core/update_codes.h"
+#include "editor_hook_plot.h"
 #include "shell/plot_editors.h"
 #include "posted_code_recorder.h"
 
@@ -193,22 +194,8 @@ TEST(pen_dialog, WindowAsTheUserSeesIt) {
 
 // A legend marker opens the dialog modally on that curve's pen.
 TEST(pen_dialog, LegendMarkerOpensItThroughTheInstalledHook) {
-  std::vector<double> freq(100), level(100, 70.0);
-  for (int i = 0; i < 100; ++i) freq[static_cast<std::size_t>(i)] = 20.0 + 200.0 * i;
-  TCurve curve{level.data(), "curve"};
-  curve.nPoints = 100;
-  TCurves left;
-  left.Add(&curve);
-  left.yMin = 40;
-  left.yMax = 100;
-  TPlotXY plot{961, 691};
-  plot.groups[0] = &left;
-  plot.x = freq.data();
-  PlotView view;
-  view.resize(961, 691);
-  view.setPlot(&plot);
-  PostedCodeRecorder recorder;
-  InstallPlotEditors(view, &recorder);
+  EditorHookPlot fixture;
+  const TPlotXY& plot = fixture.plot;
 
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -222,11 +209,11 @@ TEST(pen_dialog, LegendMarkerOpensItThroughTheInstalledHook) {
   const TRectD& box = *plot.legendBox;
   const double row = (box.y2 - box.y1) / (plot.legendCount + 1);
   const QPoint marker(static_cast<int>((box.x1 + 0.01) * 961 + 0.5), static_cast<int>((box.y1 + row) * 691 + 0.5));
-  QTest::mousePress(&view, Qt::LeftButton, {}, marker);
-  QTest::mouseRelease(&view, Qt::LeftButton, {}, marker);
+  QTest::mousePress(&fixture.view, Qt::LeftButton, {}, marker);
+  QTest::mouseRelease(&fixture.view, Qt::LeftButton, {}, marker);
   ASSERT_TRUE(opened);
-  EXPECT_EQ(curve.pen.style, PS_DOT);
-  EXPECT_EQ(recorder.Received(), kOneRedraw);
+  EXPECT_EQ(fixture.curve.pen.style, PS_DOT);
+  EXPECT_EQ(fixture.recorder.Received(), kOneRedraw);
 }
 
 }  // namespace

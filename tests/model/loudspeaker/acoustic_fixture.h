@@ -74,6 +74,22 @@ class AcousticDesign {
   SchematicBuilder b{design};
 };
 
+// A fixture holding an empty design to which the test adds parts one at a
+// time, each filed in the design's lists at once.
+class PartsTest : public testing::Test {
+ protected:
+  template <class T>
+  T* Add(int type) {
+    auto* c = static_cast<T*>(CreateComponent(type, &design));
+    design.components.Append(c);
+    design.components.Rebuild();
+    return c;
+  }
+
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+};
+
 // Sets a unit's value by parameter index.
 inline void SetUnit(TTSSpeaker& u, std::initializer_list<std::pair<int, double>> values) {
   for (auto [k, v] : values) u.P(k).val = v;

@@ -10,15 +10,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class BoxFamily : public testing::Test {
+class BoxFamily : public PartsTest {
  protected:
-  template <class T>
-  T* Add(int type) {
-    auto* c = static_cast<T*>(CreateComponent(type, &design));
-    design.components.Append(c);
-    design.components.Rebuild();
-    return c;
-  }
   std::string Saved(TComponentBase& c) {
     std::ostringstream out;
     c.Save(out);
@@ -34,9 +27,6 @@ class BoxFamily : public testing::Test {
     c->Load(in);
     return c;
   }
-
-  RecordingContext ctx;
-  TGenFilter design{ctx, false};
 };
 
 TEST_F(BoxFamily, BoxImpedanceIsTheLossyCompliance) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CurveOwners : public testing::Test {
+class CurveOwners : public PartsTest {
  protected:
   CurveOwners() {
     design.Settings().activeRange->fLowW = 20;
@@ -19,22 +19,12 @@ class CurveOwners : public testing::Test {
     design.Settings().activeRange->nPoint = 200;
     design.Settings().BuildFrequencyGrid();
   }
-  template <class T>
-  T* Add(int type) {
-    auto* c = static_cast<T*>(CreateComponent(type, &design));
-    design.components.Append(c);
-    design.components.Rebuild();
-    return c;
-  }
   // The first grid index at or above f.
   int IndexAt(double f) const {
     int i = 0;
     while (i + 1 < GetFreqPointCount() && design.Settings().f[i] < f) ++i;
     return i;
   }
-
-  RecordingContext ctx;
-  TGenFilter design{ctx, false};
 };
 
 TEST_F(CurveOwners, TSSpeakerHfCurveIsAMeasuredSplCurveOfTheDesign) {

@@ -7,23 +7,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class PortRadiator : public testing::Test {
+class PortRadiator : public PartsTest {
  protected:
-  template <class T>
-  T* Add(int type) {
-    auto* c = static_cast<T*>(CreateComponent(type, &design));
-    design.components.Append(c);
-    design.components.Rebuild();
-    return c;
-  }
   TBoxComponent* Box(double v) {
     auto* b = Add<TBoxComponent>(CT_BOX);
     b->current().V.val = v;
     return b;
   }
-
-  RecordingContext ctx;
-  TGenFilter design{ctx, false};
 };
 
 // (c/2π)·√(Seff/(V·(L + k·r)·N)) with c² = 140000/1.18.
