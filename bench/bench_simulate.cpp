@@ -11,13 +11,13 @@
 
 #include "../tests/support/schematic_builder.h"
 #include "alloc_counter.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/passive_component.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/headless_context.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 
 namespace {
 

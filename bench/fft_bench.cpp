@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/fft.h"
+#include "core/support/fft.h"
 
 // TFFT::Transform against FFTW run directly on a plan made for the same
 // arrays: the cache's dispatch should cost next to nothing (ratio <= 1.05).

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "core/graph_plots.h"
+#include "core/plot/graph_plots.h"
 #include "core/plot_target.h"
 #include "series_rc_design.h"
 

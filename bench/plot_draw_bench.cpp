@@ -9,7 +9,7 @@
 
 #include "core/canvas_qpainter.h"
 #include "core/plot_target.h"
-#include "core/plot_xy.h"
+#include "core/plot/plot_xy.h"
 
 // Curve drawing through the canvas against a bare QPainter::drawPolyline of
 // the same points (target ratio <= 2), and a whole page of 20 curves

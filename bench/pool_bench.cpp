@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "core/pool.h"
+#include "core/support/pool.h"
 
 namespace {
 

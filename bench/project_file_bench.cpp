@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/headless_context.h"
-#include "core/project_file.h"
-#include "core/text_format.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/document/headless_context.h"
+#include "core/document/project_file.h"
+#include "core/document/text_format.h"
 
 namespace {
 

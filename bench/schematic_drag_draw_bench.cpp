@@ -4,13 +4,13 @@
 // (cached background) costs at most a quarter of the full redraw.
 #include <benchmark/benchmark.h>
 
-#include "core/app_paths.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/headless_context.h"
-#include "shell/schematic_window.h"
+#include "core/document/app_paths.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/headless_context.h"
+#include "shell/schematic/schematic_window.h"
 
 namespace {
 

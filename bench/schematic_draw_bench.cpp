@@ -4,12 +4,12 @@
 #include <QPainter>
 
 #include "core/canvas_qpainter.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/app_paths.h"
-#include "core/headless_context.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
 #include "core/symbols.h"
 
 // A full schematic page of 1000 two-pin parts (resistors, inductors and

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/headless_context.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 
 class SilentPrompter : public Prompter {
  public:

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 #include "series_rc_design.h"
 #include "shell/polar_map_compute.h"
 #include "shell/update_dispatcher.h"

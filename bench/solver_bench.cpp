@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/active_generator.h"
-#include "core/admittance_matrices.h"
-#include "core/app_paths.h"
-#include "core/component_array.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/passive_component.h"
-#include "core/program_values.h"
+#include "core/components/active_generator.h"
+#include "core/circuit/admittance_matrices.h"
+#include "core/document/app_paths.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/headless_context.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
 
 namespace {
 

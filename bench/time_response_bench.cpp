@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/fft.h"
-#include "core/gen_settings.h"
+#include "core/support/fft.h"
+#include "core/settings/gen_settings.h"
 
 // The time-response view against one bare backward transform of its size
 // (2 N_): with the kernel spectrum cached, a repeated computation should

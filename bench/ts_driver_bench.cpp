@@ -3,15 +3,15 @@
 // point is the time over range(0).
 #include <benchmark/benchmark.h>
 
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include <filesystem>
 
-#include "core/app_paths.h"
-#include "core/headless_context.h"
-#include "core/prompter.h"
-#include "core/program_values.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
+#include "core/document/prompter.h"
+#include "core/document/program_values.h"
 #include "loudspeaker/ts_driver_component.h"
 
 namespace {

@@ -7,8 +7,9 @@
 
 #include "core/fonts.h"
 #include "core/termination_signals.h"
-#include "shell/main_window.h"
-#include "shell/quenor_application.h"
+#include "shell/main_window/main_window.h"
+#include "shell/main_window/quenor_application.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool HasArgument(int argc, char** argv, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   QuenorApplication app(argc, argv);
   InstallFontSubstitutions();
   QuitOnTerminationSignals();

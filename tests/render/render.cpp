@@ -10,14 +10,14 @@
 #include <ostream>
 
 #include "core/canvas_qpainter.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/graph_plots.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_plots.h"
 #include "core/plot_target.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 #include "core/symbols.h"
 
 namespace {

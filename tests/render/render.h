@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/project_file.h"
+#include "core/document/project_file.h"
 
 class AppContext;
 class TGenFilter;

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "loudspeaker/baffle_component.h"
 #include "recording_canvas.h"
 #include "recording_context.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "render.h"

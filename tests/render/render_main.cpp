@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/app_paths.h"
+#include "core/document/app_paths.h"
 
-#include "core/headless_context.h"
+#include "core/document/headless_context.h"
 #include "render.h"
+#include "kinds/all_kinds.h"
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   // A harness: it never needs a display.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <ostream>
 
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
-#include "core/prompter.h"
-#include "loudspeaker/data.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "core/document/prompter.h"
+#include "core/curves/data.h"
 #include "simdump_csv.h"
 #include "simdump_report.h"
 

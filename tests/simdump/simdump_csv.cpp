@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/curve.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/plot/curve.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "loudspeaker/box_base.h"
 
 namespace {

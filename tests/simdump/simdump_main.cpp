@@ -1,10 +1,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/app_paths.h"
-#include "core/headless_context.h"
-#include "core/prompter.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
+#include "core/document/prompter.h"
 #include "simdump.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class StderrPrompter : public Prompter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   SimDumpOptions options;
   if (!ParseSimDumpArgs(std::vector<std::string>(argv + 1, argv + argc), options, std::cerr))
     return kSimDumpFailed;

@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "core/component_base.h"
-#include "core/connection_faults.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/netlist.h"
-#include "core/opaque_component.h"
-#include "core/simulation_status.h"
-#include "core/text_format.h"
+#include "core/components/component_base.h"
+#include "core/circuit/connection_faults.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/circuit/netlist.h"
+#include "core/components/opaque_component.h"
+#include "core/circuit/simulation_status.h"
+#include "core/document/text_format.h"
 #include "loudspeaker/radiation_component.h"
 #include "simdump_csv.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/active_gain.h"
-#include "core/active_generator.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/passive_component.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/components/active_gain.h"
+#include "core/components/active_generator.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 #include "loudspeaker/radiation_component.h"
 #include "recording_context.h"
 #include "schematic_builder.h"

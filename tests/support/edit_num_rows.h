@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/num_field.h"
+#include "core/components/num_field.h"
 
 // The behaviour table of the bound numeric field, shared by the headless core
 // tests and the widget tests so both are held to the same rows.

@@ -2,9 +2,10 @@
 
 #include <QApplication>
 
-#include "core/program_values.h"
-#include "core/random.h"
+#include "core/document/program_values.h"
+#include "core/support/random.h"
 #include "test_environment.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class ResetGlobalsListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   InstallTestEnvironment();
   // Tests never need a display; listing them at build time runs without one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,9 +2,10 @@
 
 #include <clocale>
 
-#include "core/program_values.h"
-#include "core/random.h"
+#include "core/document/program_values.h"
+#include "core/support/random.h"
 #include "test_environment.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class ResetGlobalsListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   InstallTestEnvironment();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobalsListener);

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/canvas.h"
-#include "core/canvas_text.h"
+#include "core/plot/canvas.h"
+#include "core/plot/canvas_text.h"
 
 // Records every drawing call, with its arguments and the state it was drawn
 // in, so that tests can compare geometry exactly.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/component_base.h"
+#include "core/components/component_base.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
-#include "core/headless_context.h"
+#include "core/plot/geometry.h"
+#include "core/document/headless_context.h"
 #include "scripted_prompter.h"
 
 // A headless context whose prompter is scripted and which records posted

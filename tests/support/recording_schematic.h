@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
+#include "core/plot/canvas.h"
 #include "recording_canvas.h"
 #include "shell/schematic_ports.h"
 

@@ -13,11 +13,11 @@
 // generators can use it as well as the tests.
 #include <initializer_list>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/netlist.h"
-#include "core/passive_component.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/circuit/netlist.h"
+#include "core/components/passive_component.h"
 
 class SchematicBuilder {
  public:

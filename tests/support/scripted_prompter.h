@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/prompter.h"
+#include "core/document/prompter.h"
 
 // Answers questions from a queue (No when it runs dry) and records every
 // text and caption shown.

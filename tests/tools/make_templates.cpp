@@ -8,15 +8,16 @@
 #include <iostream>
 #include <string>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/app_paths.h"
-#include "core/headless_context.h"
-#include "core/note.h"
-#include "core/passive_component.h"
-#include "core/project_file.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
+#include "core/components/note.h"
+#include "core/components/passive_component.h"
+#include "core/document/project_file.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ bool Write(const std::string& path, TGenFilter& design, Prompter& prompter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   if (argc != 2) {
     std::cerr << "usage: quenor_make_templates <resources dir>\n";
     return 2;

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "core/text_format.h"
+#include "core/document/text_format.h"
 #include "dump_registry.h"
 #include "loudspeaker/diffraction.h"
 

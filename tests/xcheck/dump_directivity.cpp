@@ -1,8 +1,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "core/helpers.h"
-#include "core/text_format.h"
+#include "core/support/helpers.h"
+#include "core/document/text_format.h"
 #include "dump_registry.h"
 
 namespace {

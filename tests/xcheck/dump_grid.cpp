@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/gen_settings.h"
-#include "core/text_format.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/text_format.h"
 #include "dump_registry.h"
 
 namespace {

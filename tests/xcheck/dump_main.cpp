@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "dump_registry.h"
+#include "kinds/all_kinds.h"
 
 std::map<std::string, DumpCommand>& DumpCommands() {
   static std::map<std::string, DumpCommand> commands;
@@ -9,6 +10,7 @@ std::map<std::string, DumpCommand>& DumpCommands() {
 }
 
 int main(int argc, char** argv) {
+  RegisterAllKinds();
   if (argc < 2 || !DumpCommands().count(argv[1])) {
     std::cerr << "usage: quenor_xcheck_dump <command> [args]\ncommands:";
     for (const auto& [name, command] : DumpCommands()) std::cerr << ' ' << name;

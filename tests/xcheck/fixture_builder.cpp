@@ -4,9 +4,9 @@
 #include <iostream>
 #include <utility>
 
-#include "core/app_paths.h"
-#include "core/gen_settings.h"
-#include "core/project_file.h"
+#include "core/document/app_paths.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/project_file.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/ts_speaker.h"
 

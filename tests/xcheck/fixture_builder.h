@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../support/schematic_builder.h"
-#include "core/gen_filter.h"
-#include "core/headless_context.h"
+#include "core/document/gen_filter.h"
+#include "core/document/headless_context.h"
 #include "loudspeaker/radiation_component.h"
 
 class TBoxComponent;

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "core/app_paths.h"
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/headless_context.h"
-#include "core/project_file.h"
+#include "core/document/app_paths.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/headless_context.h"
+#include "core/document/project_file.h"
 #include "dump_registry.h"
 #include "loudspeaker/baffle_component.h"
-#include "loudspeaker/data.h"
+#include "core/curves/data.h"
 #include "loudspeaker/radiation_component.h"
 #include "loudspeaker/ts_driver_component.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/project_file.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/project_file.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core/active_delay.h"
-#include "core/active_gain.h"
-#include "core/gen_settings.h"
-#include "core/passive_component.h"
-#include "core/project_paths.h"
-#include "core/trafo.h"
+#include "core/components/active_delay.h"
+#include "core/components/active_gain.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/passive_component.h"
+#include "core/document/project_paths.h"
+#include "core/components/trafo.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
 #include "loudspeaker/abr_component.h"

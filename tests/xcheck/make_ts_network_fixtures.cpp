@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/active_generator.h"
+#include "core/components/active_generator.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
 #include "loudspeaker/box_component.h"

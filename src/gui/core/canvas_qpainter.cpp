@@ -9,8 +9,8 @@
 #include <map>
 #include <tuple>
 
-#include "core/canvas_text.h"
-#include "core/text_format.h"
+#include "core/plot/canvas_text.h"
+#include "core/document/text_format.h"
 #include "ellipse_stamps.h"
 #include "text_layout_cache.h"
 

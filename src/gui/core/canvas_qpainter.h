@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/canvas.h"
+#include "core/plot/canvas.h"
 
 class QPainter;
 

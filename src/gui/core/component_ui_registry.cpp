@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/component_base.h"
+#include "core/components/component_base.h"
 #include "dialogs/circuit_part_uis.h"
 #include "dialogs/component_dialog.h"
 #include "dialogs/tcompdialog.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "core/app_context.h"
-#include "core/num_field.h"
+#include "core/document/app_context.h"
+#include "core/components/num_field.h"
 
 class TComp;
 class TComponentBase;

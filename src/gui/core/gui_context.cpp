@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "component_ui_registry.h"
-#include "core/fft.h"
-#include "core/pool.h"
+#include "core/support/fft.h"
+#include "core/support/pool.h"
 #include "update_event.h"
 
 GuiContext::GuiContext(AppPaths paths, Prompter& prompter, QObject* updateReceiver,

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/app_context.h"
-#include "core/app_paths.h"
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
 
 // The running program as the model sees it: owns the FFT cache (made first)
 // and the array pool, posts update codes to the main window as UpdateEvents

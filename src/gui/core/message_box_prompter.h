@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/prompter.h"
+#include "core/document/prompter.h"
 
 class QMessageBox;
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "canvas_qpainter.h"
-#include "core/plot_base.h"
+#include "core/plot/plot_base.h"
 
 class QImage;
 class QPaintDevice;

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/plot_polar.h"
-#include "core/text_format.h"
+#include "core/plot/plot_polar.h"
+#include "core/document/text_format.h"
 #include "plot_target.h"
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent) {

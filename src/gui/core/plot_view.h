@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/plot_base.h"
+#include "core/plot/plot_base.h"
 
 class TCurve;
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <string_view>
 
-#include "core/num_field.h"
-#include "core/update_codes.h"
+#include "core/components/num_field.h"
+#include "core/document/update_codes.h"
 
 // A numeric edit field bound to a double or an int of the model. A committed
 // value is written straight into the bound variable and the dialog named by

@@ -2,7 +2,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 
 // A check box bound to a bool of the model. Only a user's click (mouse or
 // Space) writes the bool and notifies the dialog; the program showing a new

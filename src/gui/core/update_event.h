@@ -1,7 +1,7 @@
 #pragma once
 #include <QEvent>
 
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 
 // An update notification delivered to a window: the message (WM_UPDATE_NOTIFY
 // or WM_UPDATE_NOTIFY2), the code (WParam) and its parameter (LParam). Posted

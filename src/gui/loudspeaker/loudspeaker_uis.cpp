@@ -1,7 +1,7 @@
 #include "loudspeaker_uis.h"
 
-#include "core/component_base.h"
-#include "core/component_types.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/app_context.h"
+#include "core/document/app_context.h"
 
 class ComponentUiRegistry;
 

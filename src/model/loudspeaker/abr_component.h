@@ -4,7 +4,7 @@
 
 #include "box_bound_component.h"
 #include "radiation_source.h"
-#include "core/curve.h"
+#include "core/plot/curve.h"
 
 class TBoxComponent;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cmath>
 
-#include "core/complex.h"
+#include "core/circuit/complex.h"
 
 // Constants of the acoustic network, as the element models use them.
 namespace acoustics {

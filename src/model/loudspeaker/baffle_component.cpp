@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/active_shared.h"
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/settings_block.h"
-#include "core/text_format.h"
+#include "core/components/active_shared.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/settings_block.h"
+#include "core/document/text_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "baffle_params.h"
-#include "core/component_base.h"
+#include "core/components/component_base.h"
 
 // One unit of a baffle user as the baffle card sketches it (metres,
 // degrees). Measured-data driver units are ellipses tilted by their aims.

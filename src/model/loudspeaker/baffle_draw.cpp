@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "baffle_component.h"
-#include "core/canvas.h"
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/text_format.h"
+#include "core/plot/canvas.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/text_format.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/key_value.h"
-#include "core/pool.h"
-#include "core/prompter.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/support/pool.h"
+#include "core/document/prompter.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "param_text.h"
 #include "radiation_component.h"
 

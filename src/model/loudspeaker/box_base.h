@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/comp.h"
-#include "core/component_base.h"
+#include "core/components/comp.h"
+#include "core/components/component_base.h"
 
 class TCurve;
 
@@ -116,7 +116,7 @@ void TBoxComponentBase::ReadKindBlock(std::istream& in, Take take) {
 template <class Accept>
 TComponentBase* FindReferenced(TGenFilter* design, int refNum, Accept accept);
 
-#include "core/gen_filter.h"
+#include "core/document/gen_filter.h"
 
 template <class Accept>
 TComponentBase* FindReferenced(TGenFilter* design, int refNum, Accept accept) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "box_base.h"
-#include "core/canvas.h"
-#include "core/gen_filter.h"
-#include "core/label_draw.h"
+#include "core/plot/canvas.h"
+#include "core/document/gen_filter.h"
+#include "core/components/label_draw.h"
 
 void TBoxComponentBase::DrawLabels(Canvas& canvas, bool editMode) {
   if (!owner || page != owner->page) return;

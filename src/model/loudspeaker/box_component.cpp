@@ -4,12 +4,12 @@
 
 #include "abr_component.h"
 #include "acoustics.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/key_value.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "enclosure_parts.h"
 #include "port_component.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "box_base.h"
-#include "core/curve.h"
+#include "core/plot/curve.h"
 
 // The box (type 83): an acoustic compliance with absorption and leakage
 // losses. Ports and passive radiators referencing it follow its volume.

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "box_component.h"
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
 #include "ts_driver_component.h"
 
 void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs) {

@@ -2,8 +2,8 @@
 // extra transfer function and the T/S unit's high-frequency response.
 #include "curve_files.h"
 
-#include "core/gen_filter.h"
-#include "data.h"
+#include "core/document/gen_filter.h"
+#include "core/curves/data.h"
 #include "radiation_component.h"
 #include "ts_speaker.h"
 

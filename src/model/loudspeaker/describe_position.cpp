@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/number_text.h"
-#include "core/text_format.h"
+#include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "curve_files.h"
 #include "radiation_component.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/fft.h"
-#include "core/gen_settings.h"
+#include "core/support/fft.h"
+#include "core/settings/gen_settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "baffle_params.h"
-#include "core/complex.h"
+#include "core/circuit/complex.h"
 
 class TFFT;
 class TGenSettings;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "box_component.h"
-#include "core/key_value.h"
-#include "core/text_format.h"
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
 
 TComp MakeEnclosureParam(TComponentBase* owner, const char* name, double value, double min,
                          double max, const char* format, const char* unit, double scale, bool grid) {

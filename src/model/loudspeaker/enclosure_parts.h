@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/comp.h"
+#include "core/components/comp.h"
 
 class TBoxComponent;
 class TBoxComponentBase;

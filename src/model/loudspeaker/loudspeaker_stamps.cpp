@@ -2,9 +2,9 @@
 // T/S driver's electro-mechano-acoustic coupling of pass 3.
 #include "abr_component.h"
 #include "box_component.h"
-#include "core/complex_ops.h"
-#include "core/gen_filter.h"
-#include "core/stamp_table.h"
+#include "core/circuit/complex_ops.h"
+#include "core/document/gen_filter.h"
+#include "core/circuit/stamp_table.h"
 #include "port_component.h"
 #include "radiation_component.h"
 #include "ts_driver_component.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text_format.h"
-#include "data.h"
-#include "data_text.h"
+#include "core/document/text_format.h"
+#include "core/curves/data.h"
+#include "core/curves/data_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/complex.h"
+#include "core/circuit/complex.h"
 
 class DataContext;
 class TOffAxis;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/number_text.h"
-#include "core/text_format.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "box_base.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/key_value.h"
-#include "core/program_values.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
 
 void AttachRadiatingCurves(TBoxComponentBase& c, TCurve& mag, TCurve& phase, TCurve& gdelay) {
   c.positionResponse = c.complexArray;

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/curve.h"
+#include "core/plot/curve.h"
 
 class TBoxComponentBase;
 

@@ -8,17 +8,17 @@
 
 #include "acoustics.h"
 #include "box_component.h"
-#include "core/app_context.h"
-#include "core/canvas.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/key_value.h"
-#include "core/pool.h"
-#include "core/prompter.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/plot/canvas.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/support/pool.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
 #include "curve_files.h"
-#include "data.h"
+#include "core/curves/data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "baffle_component.h"
 #include "box_base.h"
-#include "core/curve.h"
+#include "core/plot/curve.h"
 #include "diffraction.h"
 #include "radiation_source.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/complex.h"
+#include "core/circuit/complex.h"
 #include "ts_speaker.h"
 
 class TComponentBase;

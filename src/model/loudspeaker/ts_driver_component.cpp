@@ -5,14 +5,14 @@
 #include <limits>
 
 #include "acoustics.h"
-#include "core/app_context.h"
-#include "core/complex_ops.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/pool.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/circuit/complex_ops.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/support/pool.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "curve_files.h"
 #include "radiating_curves.h"
 

@@ -6,7 +6,7 @@
 
 #include "box_base.h"
 #include "radiation_source.h"
-#include "core/curve.h"
+#include "core/plot/curve.h"
 #include "ts_speaker.h"
 
 // The Thiele/Small driver on the schematic (type 80): voice coil (or two),

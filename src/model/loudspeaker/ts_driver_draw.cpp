@@ -2,11 +2,11 @@
 // then maker and model, the heating mark and the grounded-coil warning.
 #include <algorithm>
 
-#include "core/canvas.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/label_draw.h"
-#include "core/netlist.h"
+#include "core/plot/canvas.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/label_draw.h"
+#include "core/circuit/netlist.h"
 #include "ts_driver_component.h"
 
 namespace {

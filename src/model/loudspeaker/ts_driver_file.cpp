@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/key_value.h"
-#include "core/number_text.h"
-#include "core/text_format.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "describe_position.h"
 #include "ts_driver_component.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/key_value.h"
-#include "core/text_format.h"
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
 
 namespace {
 

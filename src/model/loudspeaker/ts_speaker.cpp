@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "acoustics.h"
-#include "core/app_context.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/program_values.h"
-#include "core/prompter.h"
+#include "core/document/app_context.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
 #include "curve_files.h"
-#include "data.h"
+#include "core/curves/data.h"
 
 namespace {
 

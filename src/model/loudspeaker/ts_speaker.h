@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/comp.h"
-#include "core/complex.h"
+#include "core/components/comp.h"
+#include "core/circuit/complex.h"
 #include "ts_nonlin.h"
 
 class TComponentBase;

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/prompter.h"
-#include "core/text_format.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
 #include "ts_driver_component.h"
 
 namespace {

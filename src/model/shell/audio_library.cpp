@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/prompter.h"
+#include "core/document/prompter.h"
 #include "run_log.h"
 
 std::string AudioFailedText(const std::string& error) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
 
 namespace {
 

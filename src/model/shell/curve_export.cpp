@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text_format.h"
+#include "core/document/text_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/polar_map.h"
+#include "core/plot/polar_map.h"
 
 // The graph window's Export: the curves of the active page as CSV, numbers
 // "%1.9e" with '.' as the decimal point whatever the locale, one header

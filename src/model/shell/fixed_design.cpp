@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/project_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/project_paths.h"
 
 bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
   std::ifstream in(path, std::ios::binary);

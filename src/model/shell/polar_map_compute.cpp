@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "core/app_context.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/graph_assignment.h"
-#include "core/program_values.h"
-#include "core/prompter.h"
-#include "core/update_codes.h"
+#include "core/document/app_context.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_assignment.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
+#include "core/document/update_codes.h"
 
 namespace {
 

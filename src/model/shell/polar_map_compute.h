@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "core/complex.h"
-#include "core/polar_map.h"
+#include "core/circuit/complex.h"
+#include "core/plot/polar_map.h"
 
 class AppContext;
 class TGenFilter;

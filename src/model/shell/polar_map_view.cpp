@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
-#include "core/canvas.h"
-#include "core/polar_settings.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/plot/canvas.h"
+#include "core/settings/polar_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 
 namespace {
 

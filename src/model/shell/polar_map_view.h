@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/polar_map.h"
+#include "core/plot/polar_map.h"
 
 class Canvas;
 namespace gensettings {

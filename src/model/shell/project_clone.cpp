@@ -2,10 +2,10 @@
 // back into a new one, so the copy is made by the same code as a file.
 #include <sstream>
 
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/project_file.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "core/document/text_format.h"
 #include "project_session.h"
 #include "scoped_value.h"
 #include "shell_hooks.h"

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "core/key_value.h"
+#include "core/document/key_value.h"
 #include "shell_text.h"
 
 namespace {

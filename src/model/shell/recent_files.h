@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "core/document/atomic_file.h"
 
 // The recent-files list. `recentFiles` is what the File menu shows: the
 // paths read at start, never changed while the program runs. `recentOut`

@@ -2,13 +2,13 @@
 // Paste is in schematic_paste.cpp, group and ungroup in schematic_group.cpp.
 #include <ostream>
 
-#include "core/app_context.h"
-#include "core/app_paths.h"
-#include "core/atomic_file.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/prompter.h"
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
+#include "core/document/atomic_file.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "schematic_controller.h"
 #include "scoped_value.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_context.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/text_format.h"
 #include "component_list.h"
 #include "schematic_grid.h"
 

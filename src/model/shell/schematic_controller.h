@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
-#include "core/geometry.h"
+#include "core/plot/canvas.h"
+#include "core/plot/geometry.h"
 #include "schematic_ports.h"
 
 class AppContext;

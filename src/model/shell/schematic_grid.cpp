@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/text_format.h"
+#include "core/document/text_format.h"
 
 namespace schematic_grid {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/canvas.h"
-#include "core/geometry.h"
+#include "core/plot/canvas.h"
+#include "core/plot/geometry.h"
 
 // The schematic's pixel and grid arithmetic: 6 pixels per grid unit on a
 // canvas of 1920 x 1200 pixels, of which 264 x 198 grid units are editable.

@@ -1,12 +1,12 @@
 // Group and ungroup: selected components become the first member list of
 // a new group, and a group's current members take its place again.
-#include "core/app_context.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_group.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
-#include "core/prompter.h"
+#include "core/document/app_context.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_group.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "schematic_controller.h"
 
 namespace {

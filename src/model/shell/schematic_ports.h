@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
+#include "core/plot/canvas.h"
 
 class TComponentBase;
 class TGenFilter;

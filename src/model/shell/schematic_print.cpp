@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/gen_filter.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
 
 SchematicImageSize FittedSchematicSize(TGenFilter& design) {
   GridRect r{0, 0, 1, 1};

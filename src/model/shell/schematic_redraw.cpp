@@ -3,11 +3,11 @@
 // parts on top, and the full drawing otherwise.
 #include <algorithm>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_group.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_group.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
 #include "schematic_controller.h"
 #include "schematic_grid.h"
 

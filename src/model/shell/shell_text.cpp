@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "core/gen_filter.h"
-#include "core/text_format.h"
+#include "core/document/gen_filter.h"
+#include "core/document/text_format.h"
 
 namespace {
 

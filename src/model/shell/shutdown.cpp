@@ -1,8 +1,8 @@
 #include "shutdown.h"
 
 #include "audio_library.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
 #include "project_session.h"
 #include "recent_files.h"
 

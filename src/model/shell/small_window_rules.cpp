@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/comp.h"
-#include "core/text_format.h"
+#include "core/components/comp.h"
+#include "core/document/text_format.h"
 
 namespace {
 

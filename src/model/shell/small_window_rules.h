@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/pen.h"
+#include "core/plot/pen.h"
 
 class TComp;
 

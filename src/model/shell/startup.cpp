@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "audio_library.h"
-#include "core/app_context.h"
-#include "core/app_paths.h"
-#include "core/gen_filter.h"
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
 #include "fixed_design.h"
 #include "project_session.h"
 #include "run_log.h"

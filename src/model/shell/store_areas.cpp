@@ -3,13 +3,13 @@
 #include <sstream>
 #include <utility>
 
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/key_value.h"
-#include "core/program_values.h"
-#include "core/prompter.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
 #include "project_session.h"
 #include "scoped_value.h"
 

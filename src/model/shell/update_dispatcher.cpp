@@ -1,9 +1,9 @@
 #include "update_dispatcher.h"
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/update_codes.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/update_codes.h"
 
 namespace {
 

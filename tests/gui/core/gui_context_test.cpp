@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
 #include "core/component_ui_registry.h"
-#include "core/gen_filter.h"
+#include "core/document/gen_filter.h"
 #include "core/gui_context.h"
 #include "core/update_event.h"
 #include "recording_context.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/gen_settings.h"
-#include "core/plot_polar.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/plot_polar.h"
 #include "core/plot_target.h"
-#include "core/plot_xy.h"
+#include "core/plot/plot_xy.h"
 #include "recording_context.h"
 #include "test_output.h"
 

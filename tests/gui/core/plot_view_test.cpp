@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/plot_view.h"
-#include "core/plot_xy.h"
+#include "core/plot/plot_xy.h"
 
 namespace {
 

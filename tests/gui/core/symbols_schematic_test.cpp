@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "core/canvas_qpainter.h"
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/gen_filter.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "recording_context.h"
 #include "test_output.h"

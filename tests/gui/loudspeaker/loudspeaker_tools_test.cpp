@@ -10,9 +10,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "core/component_types.h"
+#include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
-#include "core/gen_filter.h"
+#include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "loudspeaker/abr_component.h"
 #include "loudspeaker/baffle_component.h"
@@ -23,8 +23,8 @@
 #include "loudspeaker/ts_driver_component.h"
 #include "recording_context.h"
 #include "recording_schematic.h"
-#include "shell/schematic_tools.h"
-#include "shell/schematic_window.h"
+#include "shell/schematic/schematic_tools.h"
+#include "shell/schematic/schematic_window.h"
 
 namespace {
 

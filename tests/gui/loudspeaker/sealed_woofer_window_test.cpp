@@ -8,18 +8,18 @@
 #include <fstream>
 
 #include "../core/test_output.h"
-#include "../shell/main_window_support.h"
-#include "core/component_array.h"
-#include "core/component_types.h"
+#include "../shell/main_window/main_window_support.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
-#include "core/graph_assignment.h"
+#include "core/plot/graph_assignment.h"
 #include "loudspeaker/loudspeaker_uis.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/unsaved_units.h"
 #include "recording_canvas.h"
-#include "shell/graph_host.h"
-#include "shell/graph_window.h"
-#include "shell/schematic_window.h"
+#include "shell/graph/graph_host.h"
+#include "shell/graph/graph_window.h"
+#include "shell/schematic/schematic_window.h"
 
 namespace fs = std::filesystem;
 

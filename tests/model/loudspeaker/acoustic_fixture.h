@@ -4,9 +4,9 @@
 #include <cmath>
 #include <complex>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
 #include "loudspeaker/abr_component.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"

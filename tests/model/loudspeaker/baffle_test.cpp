@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/fft.h"
-#include "core/gen_filter.h"
+#include "core/support/fft.h"
+#include "core/document/gen_filter.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/diffraction.h"
 #include "recording_canvas.h"

@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "acoustic_fixture.h"
-#include "core/component_array.h"
-#include "core/key_value.h"
+#include "core/components/component_array.h"
+#include "core/document/key_value.h"
 #include "recording_canvas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "acoustic_fixture.h"
-#include "core/project_paths.h"
+#include "core/document/project_paths.h"
 #include "data_test_support.h"
 #include "loudspeaker/curve_files.h"
 #include "loudspeaker/radiation_component.h"

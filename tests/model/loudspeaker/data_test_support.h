@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "loudspeaker/data.h"
+#include "core/curves/data.h"
 #include "recording_context.h"
 
 // Writes a text file byte for byte (no newline translation).

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
 #include "data_test_support.h"
 
 namespace {

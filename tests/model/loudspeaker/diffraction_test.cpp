@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/fft.h"
+#include "core/support/fft.h"
 #include "data_test_support.h"
 #include "loudspeaker/diffraction.h"
 

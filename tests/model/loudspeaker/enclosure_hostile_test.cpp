@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "acoustic_fixture.h"
-#include "core/project_file.h"
+#include "core/document/project_file.h"
 
 namespace {
 

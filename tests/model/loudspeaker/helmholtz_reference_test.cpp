@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 #include "loudspeaker/port_component.h"
 #include "recording_context.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/component_base.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
 #include "recording_context.h"
 
 namespace {

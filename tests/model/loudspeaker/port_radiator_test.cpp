@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "acoustic_fixture.h"
-#include "core/component_array.h"
+#include "core/components/component_array.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "acoustic_fixture.h"
-#include "core/key_value.h"
+#include "core/document/key_value.h"
 #include "loudspeaker/baffle_component.h"
 #include "radiation_fixture.h"
 #include "recording_canvas.h"

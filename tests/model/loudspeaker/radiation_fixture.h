@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "acoustic_fixture.h"
-#include "core/component_array.h"
-#include "loudspeaker/data.h"
+#include "core/components/component_array.h"
+#include "core/curves/data.h"
 #include "loudspeaker/radiation_source.h"
 
 class TestSource : public TComponentBase, public RadiationSource {

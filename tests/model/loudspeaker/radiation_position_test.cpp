@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/helpers.h"
+#include "core/support/helpers.h"
 #include "radiation_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <complex>
 
 #include "acoustic_fixture.h"
-#include "core/key_value.h"
+#include "core/document/key_value.h"
 #include "recording_canvas.h"
 
 namespace {

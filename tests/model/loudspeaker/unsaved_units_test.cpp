@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "acoustic_fixture.h"
-#include "core/project_paths.h"
+#include "core/document/project_paths.h"
 #include "loudspeaker/unsaved_units.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/fixed_design.h"
 #include "shell_test_support.h"
 
-#include "core/component_array.h"
+#include "core/components/component_array.h"
 
 TEST(FixedDesign, ReadsFilesWithAndWithoutHeaderLine) {
   RecordingContext ctx;

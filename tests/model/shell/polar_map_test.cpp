@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/program_values.h"
-#include "core/update_codes.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/update_codes.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "shell/polar_map_compute.h"

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/atomic_file.h"
-#include "core/project_file.h"
+#include "core/document/atomic_file.h"
+#include "core/document/project_file.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;

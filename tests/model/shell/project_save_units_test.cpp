@@ -1,6 +1,6 @@
 // Saving a project whose T/S driver units were edited but not saved to
 // their files: File > Save, Save as and the session save ask per unit first.
-#include "core/project_file.h"
+#include "core/document/project_file.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/unsaved_units.h"
 #include "shell_test_support.h"

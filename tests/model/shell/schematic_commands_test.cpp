@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app_paths.h"
+#include "core/document/app_paths.h"
 #include "schematic_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Group and Ungroup from the schematic's menu.
 #include <sstream>
 
-#include "core/component_group.h"
+#include "core/components/component_group.h"
 #include "schematic_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <complex>
 
-#include "core/gen_settings.h"
-#include "core/program_values.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
 #include "schematic_fixture.h"
 
 namespace {

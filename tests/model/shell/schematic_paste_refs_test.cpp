@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "../core/enclosure_stand_ins.h"
-#include "core/component_group.h"
+#include "../core/components/enclosure_stand_ins.h"
+#include "core/components/component_group.h"
 #include "schematic_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/passive_component.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/components/passive_component.h"
 #include "recording_context.h"
 #include "shell/component_list.h"
 #include "shell/schematic_print.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gen_filter.h"
+#include "core/document/gen_filter.h"
 #include "recording_context.h"
 #include "shell/project_session.h"
 #include "shell/recent_files.h"

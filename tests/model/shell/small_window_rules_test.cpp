@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/comp.h"
+#include "core/components/comp.h"
 #include "shell/curve_export.h"
 #include "shell/print_geometry.h"
 #include "shell/small_window_rules.h"

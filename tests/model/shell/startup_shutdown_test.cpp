@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "core/app_paths.h"
-#include "core/component_array.h"
-#include "../core/scoped_env.h"
+#include "core/document/app_paths.h"
+#include "core/components/component_array.h"
+#include "../core/document/scoped_env.h"
 #include "shell/audio_library.h"
 #include "shell/run_log.h"
 #include "shell/shutdown.h"

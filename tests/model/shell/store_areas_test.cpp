@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/component_array.h"
-#include "core/component_group.h"
-#include "core/gen_settings.h"
-#include "core/note.h"
-#include "core/passive_component.h"
+#include "core/components/component_array.h"
+#include "core/components/component_group.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/note.h"
+#include "core/components/passive_component.h"
 #include "shell/store_areas.h"
 #include "shell_test_support.h"
 

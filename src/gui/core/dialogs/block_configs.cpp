@@ -6,17 +6,17 @@
 #include <QLineEdit>
 #include <cmath>
 
-#include "core/active_delay.h"
-#include "core/active_gain.h"
-#include "core/active_generator.h"
-#include "core/active_opamp.h"
-#include "core/comp.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
+#include "core/components/active_delay.h"
+#include "core/components/active_gain.h"
+#include "core/components/active_generator.h"
+#include "core/components/active_opamp.h"
+#include "core/components/comp.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 #include "dialog_support.h"
 
 namespace {

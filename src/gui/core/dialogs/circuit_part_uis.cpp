@@ -2,10 +2,10 @@
 
 #include "block_configs.h"
 #include "complex_zd.h"
-#include "core/active_gain.h"
-#include "core/component_types.h"
+#include "core/components/active_gain.h"
+#include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
-#include "core/passive_component.h"
+#include "core/components/passive_component.h"
 #include "passive_config.h"
 #include "tcompdialog.h"
 #include "tmemoform.h"

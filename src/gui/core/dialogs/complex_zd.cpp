@@ -8,17 +8,17 @@
 #include <QStatusBar>
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/graph_assignment.h"
-#include "core/helpers.h"
-#include "core/passive_component.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_assignment.h"
+#include "core/support/helpers.h"
+#include "core/components/passive_component.h"
 #include "core/plot_view.h"
-#include "core/program_values.h"
+#include "core/document/program_values.h"
 #include "core/teditnum.h"
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 #include "dialog_support.h"
-#include "loudspeaker/data_impedance_curve.h"
+#include "core/components/data_impedance_curve.h"
 
 namespace {
 

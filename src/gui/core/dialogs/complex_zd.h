@@ -6,8 +6,8 @@
 #include <string>
 
 #include "component_dialog.h"
-#include "core/curve.h"
-#include "core/plot_xy.h"
+#include "core/plot/curve.h"
+#include "core/plot/plot_xy.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "core/component_base.h"
-#include "core/gen_filter.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"

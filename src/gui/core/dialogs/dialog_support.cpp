@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/component_types.h"
-#include "core/e_series.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/passive_component.h"
+#include "core/components/component_types.h"
+#include "core/components/e_series.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/components/passive_component.h"
 #include "core/teditnum.h"
-#include "core/text_format.h"
+#include "core/document/text_format.h"
 
 double PassiveLowerLimit(int typeId) { return typeId == CT_RESISTOR ? -1e30 : 1e-30; }
 

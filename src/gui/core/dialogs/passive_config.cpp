@@ -7,12 +7,12 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "core/component_types.h"
-#include "core/optimize_targets.h"
-#include "core/passive_component.h"
+#include "core/components/component_types.h"
+#include "core/settings/optimize_targets.h"
+#include "core/components/passive_component.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "core/update_codes.h"
+#include "core/document/update_codes.h"
 #include "dialog_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "component_dialog.h"
-#include "core/num_field.h"
+#include "core/components/num_field.h"
 
 class QLabel;
 class TComp;

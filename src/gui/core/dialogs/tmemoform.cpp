@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/component_ui_registry.h"
-#include "core/note.h"
-#include "core/text_format.h"
+#include "core/components/note.h"
+#include "core/document/text_format.h"
 
 TMemoForm::TMemoForm(QWidget* owner, TComponentBase& note, const QRect& place)
     : ComponentDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint,

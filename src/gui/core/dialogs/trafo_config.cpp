@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 #include "core/teditnum.h"
-#include "core/trafo.h"
-#include "core/update_codes.h"
+#include "core/components/trafo.h"
+#include "core/document/update_codes.h"
 #include "dialog_support.h"
 
 namespace {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/active_delay.h"
-#include "core/active_gain.h"
-#include "core/active_generator.h"
+#include "core/components/active_delay.h"
+#include "core/components/active_gain.h"
+#include "core/components/active_generator.h"
 #include "core/dialogs/block_configs.h"
 #include "core/dialogs/passive_config.h"
 #include "core/dialogs/tmemoform.h"
 #include "core/dialogs/trafo_config.h"
-#include "core/note.h"
-#include "core/program_values.h"
-#include "core/passive_component.h"
+#include "core/components/note.h"
+#include "core/document/program_values.h"
+#include "core/components/passive_component.h"
 #include "core/ticheckbox.h"
-#include "core/trafo.h"
+#include "core/components/trafo.h"
 #include "dialog_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include <QLabel>
 #include <cmath>
 
-#include "core/active_gain.h"
-#include "core/comp.h"
-#include "core/connector.h"
+#include "core/components/active_gain.h"
+#include "core/components/comp.h"
+#include "core/components/connector.h"
 #include "core/dialogs/block_configs.h"
 #include "core/dialogs/passive_config.h"
 #include "core/dialogs/tcompdialog.h"
-#include "core/passive_component.h"
-#include "core/update_codes.h"
+#include "core/components/passive_component.h"
+#include "core/document/update_codes.h"
 #include "dialog_fixture.h"
 #include "gui_update_recorder.h"
 

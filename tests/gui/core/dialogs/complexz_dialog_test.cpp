@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "core/dialogs/complex_zd.h"
-#include "core/passive_component.h"
-#include "core/program_values.h"
-#include "core/update_codes.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
+#include "core/document/update_codes.h"
 #include "dialog_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "core/dialogs/passive_config.h"
-#include "core/passive_component.h"
-#include "core/program_values.h"
-#include "core/project_file.h"
-#include "core/text_format.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "core/document/text_format.h"
 #include "dialog_fixture.h"
 #include "simdump.h"
 

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include "core/component_array.h"
+#include "core/components/component_array.h"
 #include "core/component_ui_registry.h"
 #include "core/dialogs/component_dialog.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "recording_context.h"
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "core/dialogs/passive_config.h"
-#include "core/e_series.h"
-#include "core/passive_component.h"
+#include "core/components/e_series.h"
+#include "core/components/passive_component.h"
 #include "core/ticheckbox.h"
 #include "dialog_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <sstream>
 
-#include "core/active_delay.h"
-#include "core/active_gain.h"
-#include "core/passive_component.h"
+#include "core/components/active_delay.h"
+#include "core/components/active_gain.h"
+#include "core/components/passive_component.h"
 #include "dialog_fixture.h"
 
 namespace {

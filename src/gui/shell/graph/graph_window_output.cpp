@@ -1,0 +1,138 @@
+// The graph window's Print, Copy and Export of the active page.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <vector>
+
+#include "core/document/app_context.h"
+#include "core/document/atomic_file.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot_target.h"
+#include "core/document/prompter.h"
+#include "graph_window.h"
+#include "polar_map_page.h"
+#include "print_page.h"
+#include "shell/curve_export.h"
+
+namespace {
+
+constexpr double kPlotPrintFraction = 0.7;
+constexpr double kMapPrintFraction = 0.8;
+
+// The curves of a plot's three groups, in legend order.
+std::vector<const TCurve*> CurvesOf(const TPlotXYBase& plot) {
+  std::vector<const TCurve*> curves;
+  for (const TCurves* group : plot.groups) {
+    if (!group) continue;
+    for (const TCurve* c : group->curves) {
+      if (c && c->data) curves.push_back(c);
+    }
+  }
+  return curves;
+}
+
+std::string AbscissaName(int page) {
+  if (page == GP_TIME) return "t_ms";
+  if (page == GP_POLAR) return "angle_deg";
+  return "f_Hz";
+}
+
+}  // namespace
+
+QImage GraphWindow::CopyImage() {
+  const int page = ActivePage();
+  if (page == kMapPage) return mapPage_->Picture(mapPage_->horizontalActive());
+  QImage picture(kCopyWidth, kCopyHeight, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  if (page >= 0) DrawPlotToBitmap(Plot(page), picture);
+  return picture;
+}
+
+void GraphWindow::Copy() {
+  if (!ready_) return;
+  const QImage picture = CopyImage();
+  if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
+}
+
+bool GraphWindow::PrintTo(QPrinter& printer) {
+  const int page = ActivePage();
+  if (page < 0) return false;
+  QImage picture;
+  double fraction = kPlotPrintFraction;
+  if (page == kMapPage) {
+    picture = mapPage_->Picture(mapPage_->horizontalActive());
+    fraction = kMapPrintFraction;
+  } else {
+    picture = QImage(kLogicalWidth, kLogicalHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    DrawPlotToBitmap(Plot(page), picture);
+  }
+  if (picture.isNull()) return false;
+
+  // Placed on the physical page: the painter's origin is the printable
+  // area's corner unless the printer prints the full page.
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  if (!printer.fullPage()) painter.translate(paper.topLeft() - printable.topLeft());
+  PaintPrintedPicture(painter, paper.size(), picture, fraction);
+  return painter.end();
+}
+
+void GraphWindow::Print() {
+  if (!ready_) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintTo(printer)) context_.prompter().warning("Nothing could be printed", "Print");
+}
+
+std::string GraphWindow::ExportTo(const std::string& path) {
+  const int page = ActivePage();
+  std::function<bool(std::ostream&)> writer;
+  std::vector<CsvColumn> columns;  // outlives the writer's use of it
+  if (page == kMapPage) {
+    if (!design_) return "No design is shown";
+    const TPolarMap& map = design_->polarMap[mapPage_->horizontalActive() ? 0 : 1];
+    if (!map.valid) return "The polar map has not been computed";
+    writer = [&map](std::ostream& out) {
+      WritePolarMapCsv(out, map);
+      return true;
+    };
+  } else {
+    if (page < 0) return "No page is shown";
+    const TPlotXYBase& plot = Plot(page);
+    const std::vector<const TCurve*> curves = CurvesOf(plot);
+    if (!plot.x || curves.empty()) return "The page shows no curves";
+    int count = 0;
+    for (const TCurve* c : curves) {
+      columns.push_back({c->name, c->data});
+      count = std::max(count, c->GetCount());
+    }
+    const int step = std::max(1, curves.front()->GetStep());
+    writer = [&plot, &columns, page, count, step](std::ostream& out) {
+      WriteCurvesCsv(out, AbscissaName(page), plot.x, columns, 0, count - 1, step);
+      return true;
+    };
+  }
+  const WriteResult result = WriteFileAtomically(path, writer);
+  return result.ok ? std::string() : SaveFailureText(result);
+}
+
+void GraphWindow::Export() {
+  if (!ready_) return;
+  QString start;
+  if (design_) start = QString::fromStdString(design_->settings->WorkingPath());
+  const QString path = QFileDialog::getSaveFileName(this, "Export", start,
+                                                    "Comma separated values (*.csv);;All files (*)");
+  if (path.isEmpty()) return;
+  const std::string error = ExportTo(path.toStdString());
+  if (!error.empty()) context_.prompter().warning(error, "Export");
+}

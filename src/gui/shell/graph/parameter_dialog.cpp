@@ -1,0 +1,113 @@
+#include "parameter_dialog.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "core/components/comp.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/teditnum.h"
+#include "core/document/text_format.h"
+#include "core/document/update_codes.h"
+#include "core/update_event.h"
+#include "shell/small_window_rules.h"
+
+namespace {
+
+constexpr int kRowHeight = 26;
+constexpr int kTop = 4;
+const QRect kNameRect(3, 2, 28, 17);
+const QRect kEditRect(32, 0, 56, 22);
+const QRect kUnitRect(91, 2, 32, 17);
+
+void SetUp(TEditNum& edit, const ParameterEditSetup& setup, const TComp& parameter) {
+  if (setup.decibels) {
+    edit.init20Log10(setup.format, setup.minimum, setup.maximum, setup.step, setup.bigStep);
+  } else if (setup.keepDefaults) {
+    edit.format(setup.format);
+  } else {
+    edit.init(setup.format, setup.minimum, setup.maximum, setup.step, setup.bigStep,
+              setup.additive ? EMode::Additive : EMode::Multiplicative);
+  }
+  edit.setScale(parameter.scale);
+}
+
+}  // namespace
+
+ParameterDialog::ParameterDialog(QWidget* owner, QPoint screenPos, TComp& parameter,
+                                 QObject* notifyTarget)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint),
+      parameter_(parameter),
+      notifyTarget_(notifyTarget) {
+  setWindowTitle(QString::fromStdString(DisplayText(parameter.name)));
+  setFixedSize(kClientWidth, kClientHeight);
+  move(screenPos);
+
+  valueEdit_ = AddRow(0, "val", "Value", kValueChanged);
+  minEdit_ = AddRow(1, "min", "Min value for optmization", kMinChanged);
+  maxEdit_ = AddRow(2, "max", "Max value for optmization", kMaxChanged);
+
+  const ParameterDialogSetup setup = SetUpParameterDialog(parameter);
+  SetUp(*valueEdit_, setup.value, parameter);
+  SetUp(*minEdit_, setup.min, parameter);
+  SetUp(*maxEdit_, setup.max, parameter);
+  // Bound last, so the values show in the formats just set.
+  valueEdit_->setRef(&parameter.val);
+  minEdit_->setRef(&parameter.minVal);
+  maxEdit_->setRef(&parameter.maxVal);
+}
+
+TEditNum* ParameterDialog::AddRow(int row, const char* name, const char* hint, int code) {
+  const QPoint offset(0, kTop + row * kRowHeight);
+  auto* label = new QLabel(QString::fromLatin1(name), this);
+  label->setGeometry(kNameRect.translated(offset));
+  auto* edit = new TEditNum(this);
+  edit->setGeometry(kEditRect.translated(offset));
+  edit->setToolTip(QString::fromLatin1(hint));
+  edit->setNotifyParent(this, WM_UPDATE_NOTIFY, code, 0);
+  auto* unit = new QLabel(QString::fromStdString(DisplayText(parameter_.unit)), this);
+  unit->setGeometry(kUnitRect.translated(offset));
+  return edit;
+}
+
+ParameterDialog* ParameterDialog::Open(QWidget* owner, QPoint screenPos, TComp& parameter,
+                                       QObject* notifyTarget) {
+  auto* dialog = new ParameterDialog(owner, screenPos, parameter, notifyTarget);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  dialog->activateWindow();
+  return dialog;
+}
+
+void ParameterDialog::setLimits(double minimum, double maximum) {
+  for (TEditNum* edit : {valueEdit_, minEdit_, maxEdit_}) edit->limits(minimum, maximum);
+}
+
+bool ParameterDialog::event(QEvent* event) {
+  if (event->type() == UpdateEvent::EventType()) {
+    HandleUpdateMessage(static_cast<UpdateEvent*>(event)->code());
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+void ParameterDialog::HandleUpdateMessage(int code) {
+  // A new limit is stored by its edit and needs nothing else.
+  if (code != kValueChanged) return;
+  WidenLimitsToValue(parameter_);
+  minEdit_->setValue();
+  maxEdit_->setValue();
+  TComponentBase* component = parameter_.owner;
+  if (component && component->owner) component->Compute(component->owner->Settings().s.data());
+  if (notifyTarget_) QCoreApplication::postEvent(notifyTarget_, new UpdateEvent(UPD_GRAPHS));
+}
+
+void ParameterDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+  // Limits first: a new value shows the widened limits again, which would
+  // overwrite a limit still being typed.
+  for (TEditNum* edit : {minEdit_, maxEdit_, valueEdit_}) edit->DoExit();
+  close();
+}

@@ -1,0 +1,139 @@
+#include "polar_map_page.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/canvas_qpainter.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "shell/polar_map_compute.h"
+#include "shell/polar_map_view.h"
+
+namespace {
+
+// The wait cursor for the life of the object, restored on every way out.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+constexpr int kFallbackHeight = 400;  // before the page was ever laid out
+
+}  // namespace
+
+MapImage::MapImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void MapImage::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void MapImage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  painter.drawImage(0, 0, picture_);
+}
+
+void MapImage::mouseMoveEvent(QMouseEvent* event) {
+  if (moveHook_) moveHook_(event->position().toPoint());
+}
+
+void MapImage::resizeEvent(QResizeEvent*) {
+  if (resizeHook_) resizeHook_();
+}
+
+PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabWidget(this);
+  layout->addWidget(tabs_);
+  for (bool horizontal : {true, false}) {
+    auto* sheet = new QWidget(tabs_);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* image = new MapImage(sheet);
+    image->setMoveHook([this, horizontal](QPoint at) { ShowValue(horizontal, at); });
+    image->setResizeHook([this, horizontal] {
+      if (isVisible()) Draw(horizontal);
+    });
+    image->hide();
+    column->addWidget(image, 1);
+    auto* button = new QPushButton("Compute", sheet);
+    button->setToolTip("Compute polar map (Note!!, CPU hog!!)");
+    button->setStatusTip(button->toolTip());
+    connect(button, &QPushButton::clicked, this, [this, horizontal] { Compute(horizontal); });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(button);
+    column->addLayout(row);
+    // A hidden picture keeps its place, so the button stays below it.
+    QSizePolicy policy = image->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    image->setSizePolicy(policy);
+    images_[horizontal ? 0 : 1] = image;
+    buttons_[horizontal ? 0 : 1] = button;
+    tabs_->addTab(sheet, horizontal ? "Horizontal" : "Vertical");
+  }
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { DrawActive(); });
+}
+
+bool PolarMapPage::horizontalActive() const { return tabs_->currentIndex() == 0; }
+
+void PolarMapPage::setHorizontalActive(bool horizontal) { tabs_->setCurrentIndex(horizontal ? 0 : 1); }
+
+void PolarMapPage::Compute(bool horizontal) {
+  if (!design_) return;
+  {
+    WaitCursor wait;
+    ComputePolarMap(*design_, horizontal);
+  }
+  Draw(horizontal);
+}
+
+int PolarMapPage::PictureHeight() const {
+  const int h = images_[1]->height();
+  return h > 0 ? h : kFallbackHeight;
+}
+
+QImage PolarMapPage::Render(bool horizontal, int height) const {
+  if (!design_ || GetFreqStep() != 1) return {};
+  const TPolarMap& map = design_->polarMap[horizontal ? 0 : 1];
+  if (!map.valid) return {};
+  const TGenSettings& settings = *design_->settings;
+  QImage picture(PolarMapImageWidth(map), std::max(1, height), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  QPainterCanvas canvas(painter);
+  DrawPolarMap(canvas, map, settings.polarSettings, settings.activeRange->fLow,
+               settings.activeRange->fHigh, picture.height());
+  return picture;
+}
+
+void PolarMapPage::Draw(bool horizontal) {
+  if (GetFreqStep() != 1) return;
+  MapImage& target = image(horizontal);
+  const bool valid = design_ && design_->polarMap[horizontal ? 0 : 1].valid;
+  if (!valid) {
+    target.hide();
+    return;
+  }
+  target.show();
+  target.setPicture(Render(horizontal, target.height() > 0 ? target.height() : kFallbackHeight));
+}
+
+QImage PolarMapPage::Picture(bool horizontal) const { return Render(horizontal, PictureHeight()); }
+
+void PolarMapPage::ShowValue(bool horizontal, QPoint at) {
+  if (!design_ || !readoutHook_) return;
+  const TPolarMap& map = design_->polarMap[horizontal ? 0 : 1];
+  if (!map.valid) return;
+  readoutHook_(QString::fromStdString(ShowPolarMapValue(map, at.x(), at.y())));
+}

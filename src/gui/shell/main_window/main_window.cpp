@@ -1,0 +1,689 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QThread>
+
+#include <chrono>
+
+#include "build_label.h"
+#include "core/document/gen_filter.h"
+#include "core/support/random.h"
+#include "core/document/text_format.h"
+#include "core/update_event.h"
+#include "shell/graph/graph_host.h"
+#include "shell/schematic/schematic_window_factory.h"
+#include "shell/audio_library.h"
+#include "shell/tool_exclusion.h"
+#include "shell/services/shell_context.h"
+#include "shell_editors.h"
+#include "shell/services/shell_prompter.h"
+#include "small_windows.h"
+#include "tool_window_set.h"
+
+namespace {
+
+// Model texts are bytes from files of any age: shown decoded (UTF-8 when
+// valid, else Windows-1252); what the user types is stored as UTF-8.
+QString Shown(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
+
+// The description keeps CR LF between lines; the memo shows plain line ends.
+QString ShownDescription(const std::string& bytes) {
+  QString text = Shown(bytes);
+  text.replace("\r\n", "\n");
+  return text;
+}
+
+// The hourglass for the time of one update, restored on every way out.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+constexpr int kMaxNickname = 49;
+constexpr int kMaxAuthor = 49;
+constexpr int kMaxDescription = 200;
+// The list button's captions: collapsed the window offers to expand.
+const QString kExpandCaption = QString::fromUtf8("\u25BC");
+const QString kCollapseCaption = QString::fromUtf8("\u25B2");
+
+QString ResourcePath(const AppPaths& paths, const char* name) {
+  return QString::fromStdString(paths.resourceFile(name));
+}
+
+}  // namespace
+
+// --- ProjectComboBox ----------------------------------------------------------
+
+ProjectComboBox::ProjectComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
+  // The "%2d " prefix comes before the nickname's 49 characters.
+  lineEdit()->setMaxLength(kMaxNickname + 3);
+}
+
+void ProjectComboBox::showPopup() {
+  emit refillRequested();
+  QComboBox::showPopup();
+}
+
+void ProjectComboBox::keyPressEvent(QKeyEvent* event) {
+  // Up and down restore the current design's item; they never switch.
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+    emit refillRequested();
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void ProjectComboBox::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  lineEdit()->end(false);
+}
+
+void ProjectComboBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  // Leaving the box shows the designs as they are named now; the box's own
+  // popup taking the focus is no leaving.
+  if (event->reason() != Qt::PopupFocusReason) emit refillRequested();
+}
+
+// --- construction -------------------------------------------------------------
+
+QString TQuenorMainForm::Caption() { return QString("Quenor 6.63 ") + BuildLabel(); }
+
+TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)) {
+  if (options_.prompter) {
+    prompter_ = options_.prompter;
+  } else {
+    ownPrompter_ = std::make_unique<QtPrompter>(this);
+    prompter_ = ownPrompter_.get();
+  }
+  if (options_.audio) {
+    audio_ = options_.audio;
+  } else {
+    ownAudio_ = std::make_unique<PortAudioLibrary>();
+    audio_ = ownAudio_.get();
+  }
+  AppPaths paths = options_.paths ? *options_.paths
+                                  : AppPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
+  // The FFT plan cache and the pool come first of all, with the context.
+  context_ = std::make_unique<ShellContext>(std::move(paths), *prompter_, this);
+  context_->optimizerVisibleHook = [this] { return tools_ && tools_->optimizer() && tools_->optimizer()->isVisible(); };
+  context_->onRedraw = [this] { RedrawSchematic(); };
+  context_->onDesignBecameCurrent = [this](TGenFilter& design) {
+    if (graph_) graph_->Activate(design);
+  };
+  RegisterSmallEditors(*context_);
+  session_ = std::make_unique<ProjectSession>(*context_, static_cast<ShellHooks&>(*this), recent_);
+
+  BuildControls();
+  BuildMenus();
+
+  StartupParts parts{*context_,
+                     *session_,
+                     static_cast<ShellHooks&>(*this),
+                     recent_,
+                     *audio_,
+                     static_cast<StartupHooks&>(*this),
+                     options_.runLogPath};
+  startup_ = RunStartup(parts);
+}
+
+TQuenorMainForm::~TQuenorMainForm() { RunShutdownOnce(); }
+
+void TQuenorMainForm::RunShutdownOnce() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  ShutdownParts parts{*session_, recent_, context_->paths(), *audio_, startup_.audioStarted,
+                      static_cast<ShutdownHooks&>(*this)};
+  RunShutdown(parts);
+  // The windows that point into the designs go with them.
+  schematic_.reset();
+  tools_.reset();
+}
+
+void TQuenorMainForm::BuildControls() {
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+
+  filterComboBox_ = new ProjectComboBox(client);
+  filterComboBox_->setGeometry(8, 6, 322, 24);
+  filterComboBox_->setToolTip("Short nickname");
+  connect(filterComboBox_, &QComboBox::activated, this, &TQuenorMainForm::filterComboBoxChange);
+  connect(filterComboBox_, &ProjectComboBox::refillRequested, this, [this] {
+    if (!shutDown_) ShowCurrentProject();
+  });
+  connect(filterComboBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!shutDown_) session_->RenameFromComboText(text.toStdString());
+  });
+
+  saveCurBtn_ = new QPushButton("Save", client);
+  saveCurBtn_->setGeometry(338, 6, 70, 24);
+  saveCurBtn_->setToolTip("Save current project");
+  connect(saveCurBtn_, &QPushButton::clicked, this, &TQuenorMainForm::saveCurrentClick);
+
+  auto* authorLabel = new QLabel("Author", client);
+  authorLabel->setGeometry(8, 36, 50, 22);
+  author_ = new QLineEdit(client);
+  author_->setGeometry(60, 36, 270, 22);
+  author_->setMaxLength(kMaxAuthor);
+  author_->setToolTip("Author of this project");
+  connect(author_, &QLineEdit::editingFinished, this, [this] {
+    if (!shutDown_) session_->CommitAuthor(author_->text().toStdString());
+  });
+
+  modLabel_ = new QLabel("Modified", client);
+  modLabel_->setGeometry(338, 36, 100, 22);
+  QFont bold = modLabel_->font();
+  bold.setBold(true);
+  modLabel_->setFont(bold);
+  modLabel_->setStyleSheet("color: red;");
+  modLabel_->hide();
+
+  re_ = new QPlainTextEdit(client);
+  re_->setGeometry(8, 64, 476, 52);
+  re_->setToolTip("Description of project");
+  re_->installEventFilter(this);
+  connect(re_, &QPlainTextEdit::textChanged, this, &TQuenorMainForm::EnforceDescriptionLimit);
+
+  fName_ = new QLabel(client);
+  fName_->setGeometry(8, 122, 440, 20);
+
+  showListBtn_ = new QPushButton(kExpandCaption, client);
+  showListBtn_->setGeometry(456, 148, 28, 24);
+  showListBtn_->setToolTip("Show/hide component list");
+  connect(showListBtn_, &QPushButton::clicked, this, &TQuenorMainForm::ShowListBtnClick);
+
+  richEdit1_ = new QPlainTextEdit(client);
+  richEdit1_->setGeometry(8, 178, 476, 600);
+  richEdit1_->setReadOnly(true);
+  client->installEventFilter(this);
+  // The program's quit comes here (see eventFilter).
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+QAction* TQuenorMainForm::AddAction(QMenu* menu, const QString& caption, void (TQuenorMainForm::*slot)()) {
+  QAction* item = menu->addAction(caption);
+  if (slot) connect(item, &QAction::triggered, this, slot);
+  actions_.push_back(item);
+  return item;
+}
+
+void TQuenorMainForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  fileMenu_ = bar->addMenu("File");
+  AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick);
+  AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick);
+  QMenu* save = fileMenu_->addMenu("Save");
+  AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick);
+  AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick);
+  AddAction(save, "session", &TQuenorMainForm::saveSessionAsClick)->setVisible(false);
+  AddAction(save, "session as...", &TQuenorMainForm::saveSessionAsClick);
+  AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick);
+
+  QMenu* edit = bar->addMenu("Edit");
+  AddAction(edit, "Clone project", &TQuenorMainForm::editCloneFilterMenuClick);
+
+  // The settings dialog and the snapshots come with their own windows.
+  QAction* settings = bar->addAction("Settings");
+  settings->setEnabled(false);
+  actions_.push_back(settings);
+
+  QMenu* tools = bar->addMenu("Tools");
+  AddAction(tools, "Emulator", &TQuenorMainForm::emulatorMenuClick)->setVisible(false);
+  AddAction(tools, "Optimizer", &TQuenorMainForm::optimizeMenuClick);
+  QAction* snapshot = AddAction(tools, "Snapshot", nullptr);
+  snapshot->setVisible(false);
+  snapshot->setEnabled(false);
+  AddAction(tools, "Tolerance analysis", &TQuenorMainForm::Toleranceanalysis1Click)->setVisible(false);
+  // A measurement tool this program does not contain.
+  AddAction(tools, "Ombrix", nullptr)->setEnabled(false);
+  AddAction(tools, "Lumo tool", &TQuenorMainForm::Lumotool1Click)->setVisible(false);
+
+  QAction* about = bar->addAction("About");
+  connect(about, &QAction::triggered, this, &TQuenorMainForm::About1Click);
+  actions_.push_back(about);
+  QAction* schema = bar->addAction("Schema");
+  schema->setToolTip("Bring schema to front");
+  schema->setStatusTip("Bring schema to front");
+  connect(schema, &QAction::triggered, this, &TQuenorMainForm::Schema1Click);
+  actions_.push_back(schema);
+  QAction* graph = bar->addAction("Graph");
+  connect(graph, &QAction::triggered, this, &TQuenorMainForm::Graph1Click);
+  actions_.push_back(graph);
+}
+
+QAction* TQuenorMainForm::action(const QString& caption) const {
+  for (QAction* item : actions_) {
+    if (item->text() == caption) return item;
+  }
+  return nullptr;
+}
+
+// --- operations -------------------------------------------------------------
+
+void TQuenorMainForm::ShowCurrentProject() {
+  if (session_) session_->ShowCurrentProject();
+}
+
+void TQuenorMainForm::ReloadDataFiles() {
+  TGenFilter* design = currentFilter();
+  if (!design) return;
+  design->ReloadData();
+  if (emulator_) emulator_->BuildFreqTables(*design);
+}
+
+void TQuenorMainForm::RefreshGraphs() {
+  TGenFilter* design = currentFilter();
+  if (graph_ && design) graph_->Refresh(*design);
+  UpdateModifiedLabel();
+}
+
+void TQuenorMainForm::RedrawSchematic() {
+  if (schematic_) schematic_->RedrawSchematic();
+}
+
+void TQuenorMainForm::UpdateModifiedLabel() {
+  TGenFilter* design = currentFilter();
+  const bool shown = design && session_->currentIsUserDesign() && design->modified;
+  modLabel_->setVisible(shown);
+  fName_->setText(design ? Shown(design->fileName) : QString());
+}
+
+void TQuenorMainForm::UpdateMenuState() {
+  const bool user = session_ && session_->currentIsUserDesign();
+  for (const char* caption : {"Close", "current project", "current project as.."}) {
+    if (QAction* item = action(caption)) item->setEnabled(user);
+  }
+}
+
+void TQuenorMainForm::ShowListBtnClick() {
+  if (listShown_) {
+    Collapse();
+  } else {
+    listShown_ = true;
+    resize(width(), kExpandedHeight);
+    showListBtn_->setText(kCollapseCaption);
+  }
+}
+
+void TQuenorMainForm::Collapse() {
+  // The upper part down to just below the list button.
+  listShown_ = false;
+  const int top = menuBar()->sizeHint().height() + showListBtn_->y();
+  resize(width(), top + 35);
+  showListBtn_->setText(kExpandCaption);
+}
+
+void TQuenorMainForm::EnforceDescriptionLimit() {
+  const QString text = re_->toPlainText();
+  if (text.size() <= kMaxDescription) return;
+  const QSignalBlocker blocker(re_);
+  re_->setPlainText(text.left(kMaxDescription));
+  re_->moveCursor(QTextCursor::End);
+}
+
+// --- events -------------------------------------------------------------------
+
+bool TQuenorMainForm::event(QEvent* event) {
+  if (event->type() == UpdateEvent::EventType()) {
+    if (!shutDown_) {
+      WaitCursor wait;
+      dispatcher_.handle(static_cast<UpdateEvent*>(event)->code());
+    }
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TQuenorMainForm::closeEvent(QCloseEvent* event) {
+  context_->closeActiveComponentDialog();
+  // A description being typed counts as typed.
+  if (re_->hasFocus()) session_->CommitDescription(re_->toPlainText().toStdString());
+  if (!session_->ConfirmQuit()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // The program ends with its main window, whatever other windows show
+  // (the graph window refuses to close by itself); exit, unlike quit, does
+  // not ask every window to close first.
+  // Only a running loop may be told: exit without one would end the next
+  // loop (a dialog's) at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+bool TQuenorMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+    // Quitting (a termination signal, the session's end) is closing this
+    // window: it asks about unsaved designs and ends the loop. The schematic
+    // and graph windows, which never close by themselves, are not asked, so
+    // they cannot hold the quit up.
+    close();
+    return true;
+  }
+  if (watched == re_ && event->type() == QEvent::FocusOut && !shutDown_) {
+    session_->CommitDescription(re_->toPlainText().toStdString());
+  } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    // The component list fills the expanded window.
+    const int height = centralWidget()->height() - richEdit1_->y() - 8;
+    richEdit1_->resize(centralWidget()->width() - 16, height > 0 ? height : 0);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- menu handlers ------------------------------------------------------------
+
+void TQuenorMainForm::projNewMenuClick() { session_->New(); }
+
+void TQuenorMainForm::projOpenMenuClick() { session_->OpenWithDialog(); }
+
+void TQuenorMainForm::saveCurrentClick() { session_->SaveCurrent(); }
+
+void TQuenorMainForm::saveCurrentAsClick() { session_->SaveCurrentAs(); }
+
+void TQuenorMainForm::saveSessionAsClick() { session_->SaveSessionAs(); }
+
+void TQuenorMainForm::editDeleteFilterMenuClick() { session_->CloseCurrent(); }
+
+void TQuenorMainForm::editCloneFilterMenuClick() { session_->Clone(); }
+
+void TQuenorMainForm::emulatorMenuClick() { RequestTool(ToolRequest::Emulator, *tools_); }
+
+void TQuenorMainForm::optimizeMenuClick() { RequestTool(ToolRequest::Optimizer, *tools_); }
+
+void TQuenorMainForm::Toleranceanalysis1Click() { RequestTool(ToolRequest::ToleranceAnalysis, *tools_); }
+
+void TQuenorMainForm::Lumotool1Click() { tools_->showOrCreateMergeTool(); }
+
+void TQuenorMainForm::About1Click() {
+  AboutBox about(this, ResourcePath(context_->paths(), "quenor_about.png"), Caption());
+  about.exec();
+}
+
+void TQuenorMainForm::Schema1Click() {
+  if (!schematic_) return;
+  QWidget* window = schematic_->window();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TQuenorMainForm::Graph1Click() {
+  if (!graph_) return;
+  QWidget* window = graph_->window();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TQuenorMainForm::OpenRecentFile(const std::string& path) {
+  context_->closeActiveComponentDialog();
+  session_->Open(path);
+}
+
+void TQuenorMainForm::filterComboBoxChange(int index) { session_->SelectDesign(index); }
+
+// --- ShellHooks ----------------------------------------------------------------
+
+void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
+  {
+    // Refilling shows the design; it never edits it.
+    const QSignalBlocker blockCombo(filterComboBox_);
+    const QSignalBlocker blockLine(filterComboBox_->lineEdit());
+    filterComboBox_->clear();
+    for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
+    filterComboBox_->setCurrentIndex(session_->currentIndex());
+  }
+  {
+    const QSignalBlocker blockAuthor(author_);
+    author_->setText(Shown(current.author));
+  }
+  {
+    const QSignalBlocker blockDescription(re_);
+    re_->setPlainText(ShownDescription(current.description));
+  }
+  fName_->setText(Shown(current.fileName));
+  UpdateMenuState();
+  if (graph_) graph_->AttachSettings(&current);
+  if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
+  if (emulator_) emulator_->BuildFreqTables(current);
+  refreshVisibleEmulator();
+}
+
+void TQuenorMainForm::selectLastComboItem() {
+  const QSignalBlocker blockCombo(filterComboBox_);
+  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
+  filterComboBox_->setCurrentIndex(filterComboBox_->count() - 1);
+}
+
+void TQuenorMainForm::updateEditMode() {
+  if (schematic_) schematic_->UpdateEditMode();
+}
+
+void TQuenorMainForm::updateDriverSetControls() {
+  if (schematic_) schematic_->UpdateDriverSetControls();
+}
+
+void TQuenorMainForm::pauseStream() {
+  if (emulator_) emulator_->PauseStream();
+}
+
+void TQuenorMainForm::resumeStream() {
+  if (emulator_) emulator_->ResumeStream();
+}
+
+void TQuenorMainForm::refreshVisibleEmulator() {
+  if (!tools_ || !tools_->emulatorWindowVisible()) return;
+  tools_->emulatorWindow()->RefreshControls();
+  tools_->emulatorWindow()->UpdateEmulation();
+}
+
+void TQuenorMainForm::forgetRecalledStoreArea() {
+  if (schematic_) schematic_->ForgetRecalledStoreArea();
+}
+
+void TQuenorMainForm::focusMainWindow() { activateWindow(); }
+
+void TQuenorMainForm::designClosing(TGenFilter& design) {
+  if (graph_) graph_->DesignClosing(design);
+  if (schematic_) schematic_->ForgetDesign(design);
+}
+
+void TQuenorMainForm::showMissingFiles(const std::vector<std::string>& names) {
+  ++missingFilesShown_;
+  if (missingFiles_) missingFiles_->close();
+  missingFiles_ = new MissingFilesWindow(this, names);
+  missingFiles_->show();
+}
+
+std::string TQuenorMainForm::chooseOpenPath() { return prompter_->chooseOpenPath(initialDir_); }
+
+std::string TQuenorMainForm::chooseSavePath() { return prompter_->chooseSavePath(initialDir_); }
+
+std::string TQuenorMainForm::chooseUnitSavePath(const std::string& suggestedPath) {
+  return prompter_->chooseUnitSavePath(suggestedPath);
+}
+
+// --- StartupHooks ----------------------------------------------------------------
+
+void TQuenorMainForm::setUpMainWindow() {
+  move(0, 0);
+  resize(kWidth, kHeight);
+  setMinimumSize(kMinWidth, kMinHeight);
+  setMaximumSize(kMaxWidth, kMaxHeight);
+  setWindowTitle(Caption());
+  for (const char* caption : {"Snapshot", "Emulator", "Tolerance analysis", "Lumo tool"}) {
+    if (QAction* item = action(caption)) item->setVisible(true);
+  }
+}
+
+void TQuenorMainForm::showSplash() {
+  if (!options_.showSplash) return;
+  SplashWindow splash(this, ResourcePath(context_->paths(), "quenor_splash.png"));
+  splash.exec();
+}
+
+void TQuenorMainForm::seedRandomAndCreateLock() {
+  ProgramRandom().Seed(
+      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+void TQuenorMainForm::disableAudioItems() {
+  for (const char* caption : {"Emulator", "Ombrix"}) {
+    if (QAction* item = action(caption)) item->setEnabled(false);
+  }
+}
+
+void TQuenorMainForm::createToleranceEngine() { tolerance_ = std::make_unique<ToleranceService>(); }
+
+void TQuenorMainForm::allocateFftBuffers() { context_->allocateFftBuffers(); }
+
+void TQuenorMainForm::copyFreqAxis(TGenFilter& design) {
+  if (tolerance_) tolerance_->CopyFreqAxis(design);
+}
+
+void TQuenorMainForm::loadIcon() {
+  const QIcon icon(ResourcePath(context_->paths(), "quenor_icon.png"));
+  setWindowIcon(icon);
+  QApplication::setWindowIcon(icon);
+}
+
+void TQuenorMainForm::createGraphWindow() {
+  GraphHostParts parts;
+  parts.context = context_.get();
+  parts.mainWindow = this;
+  parts.showMainForm = [this] {
+    show();
+    raise();
+    activateWindow();
+  };
+  parts.showSchema = [this] { Schema1Click(); };
+  graph_ = CreateGraphHost(parts);
+}
+
+void TQuenorMainForm::createOptimizerPreset() { preset_ = std::make_unique<OptimizerPreset>(); }
+
+void TQuenorMainForm::createEmulator() {
+  emulator_ = std::make_unique<StandInEmulator>();
+  ToolWindowSet::Parts parts;
+  parts.owner = this;
+  parts.emulator = emulator_.get();
+  parts.prompter = prompter_;
+  parts.currentDesign = [this] { return currentFilter(); };
+  parts.redrawSchematic = [this] { RedrawSchematic(); };
+  tools_ = std::make_unique<ToolWindowSet>(std::move(parts));
+}
+
+void TQuenorMainForm::createSchematicWindow() {
+  SchematicWindowParts parts;
+  parts.context = context_.get();
+  parts.mainWindow = this;
+  parts.host = static_cast<SchematicHost*>(this);
+  parts.session = session_.get();
+  parts.emulator = emulator_.get();
+  parts.designReplacing = [this](TGenFilter& design) {
+    if (graph_) graph_->DesignClosing(design);
+  };
+  schematic_ = CreateSchematicWindow(parts);
+  schematic_->window()->show();
+  if (graph_) graph_->window()->show();
+}
+
+void TQuenorMainForm::createFileDialogs(const std::string& initialDir) { initialDir_ = initialDir; }
+
+void TQuenorMainForm::buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) {
+  fileMenu_->addSeparator();
+  for (const RecentFiles::MenuItem& item : items) {
+    QAction* entry = fileMenu_->addAction(Shown(item.caption));
+    entry->setData(item.index);
+    const std::string path = item.path;
+    connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+  }
+}
+
+// --- ShutdownHooks ----------------------------------------------------------------
+
+void TQuenorMainForm::closeEmulatorWindow() {
+  if (tools_) tools_->closeEmulatorWindow();
+}
+
+void TQuenorMainForm::clearClipboard() {
+  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->clear();
+}
+
+void TQuenorMainForm::deleteGraphWindow() {
+  if (!graph_) return;
+  graph_->setReady(false);
+  graph_.reset();
+}
+
+void TQuenorMainForm::deleteOptimizerPreset() { preset_.reset(); }
+
+// --- UpdateHooks ----------------------------------------------------------------
+
+void TQuenorMainForm::refreshOptimizer() {
+  if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
+}
+
+void TQuenorMainForm::updateEmulation() {
+  if (tools_ && tools_->emulatorWindow()) tools_->emulatorWindow()->UpdateEmulation();
+}
+
+void TQuenorMainForm::redrawTolerance() {
+  if (tools_ && tools_->tolerance()) tools_->tolerance()->Redraw();
+}
+
+bool TQuenorMainForm::optimizerWindowExists() { return tools_ && tools_->optimizer(); }
+
+bool TQuenorMainForm::emulatorWindowVisible() { return tools_ && tools_->emulatorWindowVisible(); }
+
+bool TQuenorMainForm::toleranceWindowExists() { return tools_ && tools_->tolerance(); }
+
+// --- SchematicHost ------------------------------------------------------------------
+
+void TQuenorMainForm::setComponentList(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) shown << Shown(line);
+  richEdit1_->setPlainText(shown.join('\n'));
+}
+
+void TQuenorMainForm::setGraphWindowVisible(bool visible) {
+  if (graph_) graph_->window()->setVisible(visible);
+}
+
+void TQuenorMainForm::closeToolWindows() {
+  if (tools_) tools_->closeOptimizerAndEmulator();
+}
+
+void TQuenorMainForm::refreshToolWindows() {
+  if (tools_ && tools_->optimizer() && tools_->optimizer()->isVisible()) tools_->optimizer()->RefreshControls();
+  refreshVisibleEmulator();
+}
+
+bool TQuenorMainForm::optimizerRunning() const {
+  return tools_ && tools_->optimizer() && tools_->optimizer()->IsRunning();
+}
+
+void TQuenorMainForm::showMainWindow() {
+  show();
+  raise();
+  activateWindow();
+}

@@ -1,0 +1,254 @@
+#pragma once
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/app_paths.h"
+#include "shell/project_session.h"
+#include "shell/recent_files.h"
+#include "shell/schematic_ports.h"
+#include "shell/shell_hooks.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
+#include "shell/update_dispatcher.h"
+#include "small_windows.h"
+
+class AudioLibrary;
+class AboutBox;
+class GraphHost;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class SchematicView;
+class ShellContext;
+class ShellPrompter;
+class StandInEmulator;
+class ToleranceService;
+class ToolWindowSet;
+struct OptimizerPreset;
+
+// The project combo: editable, its line edit renames the current design.
+// Arrow keys up and down refill it instead of stepping through the designs,
+// and dropping it down or leaving it refills it as well.
+class ProjectComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit ProjectComboBox(QWidget* parent);
+  void showPopup() override;
+
+ signals:
+  void refillRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// How the main window is made: the program takes the defaults, tests
+// replace the dialogs, the audio library and the splash.
+struct MainWindowOptions {
+  std::optional<AppPaths> paths;        // default: from the environment
+  ShellPrompter* prompter = nullptr;    // default: the real dialogs
+  AudioLibrary* audio = nullptr;        // default: PortAudio
+  bool showSplash = true;               // tests skip the two-second splash
+  std::string runLogPath;               // default: "quenor6_runlog.log" here
+};
+
+// The main window (TQuenorMainForm): the project list and its File and Edit
+// menus, the current design's name, author and description, the tool menu,
+// and the receiver of every update code. Its construction is the program's
+// start-up; its destruction the shutdown.
+class TQuenorMainForm : public QMainWindow,
+                        private ShellHooks,
+                        private StartupHooks,
+                        private ShutdownHooks,
+                        private DesignUpdateHooks,
+                        private SchematicHost {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 492;
+  static constexpr int kHeight = 208;
+  static constexpr int kMinWidth = 430;
+  static constexpr int kMaxWidth = 550;
+  static constexpr int kMinHeight = 190;
+  static constexpr int kMaxHeight = 1000;
+  static constexpr int kExpandedHeight = 800;
+
+  explicit TQuenorMainForm(MainWindowOptions options = {}, QWidget* parent = nullptr);
+  ~TQuenorMainForm() override;
+
+  static QString Caption();
+
+  // --- operations other windows call --------------------------------------
+  void ShowCurrentProject();
+  void ReloadDataFiles();
+  void RefreshGraphs();
+  void RedrawSchematic();
+  void UpdateModifiedLabel();
+  void UpdateMenuState();
+  // Collapses or expands the window (the list button).
+  void ShowListBtnClick();
+
+  ProjectSession& session() { return *session_; }
+  ShellContext& context() { return *context_; }
+  RecentFiles& recentFiles() { return recent_; }
+  UpdateDispatcher& dispatcher() { return dispatcher_; }
+  TGenFilter* currentFilter() const { return session_ ? session_->currentFilter() : nullptr; }
+  const StartupResult& startup() const { return startup_; }
+
+  // --- parts tests look at -------------------------------------------------
+  SchematicView* schematic() const { return schematic_.get(); }
+  GraphHost* graph() const { return graph_.get(); }
+  ToolWindowSet& tools() { return *tools_; }
+  StandInEmulator& emulator() { return *emulator_; }
+  ProjectComboBox* filterComboBox() const { return filterComboBox_; }
+  QLineEdit* authorEdit() const { return author_; }
+  QPlainTextEdit* descriptionEdit() const { return re_; }
+  QLabel* modifiedLabel() const { return modLabel_; }
+  QLabel* fileNameLabel() const { return fName_; }
+  QPushButton* showListButton() const { return showListBtn_; }
+  QPlainTextEdit* componentList() const { return richEdit1_; }
+  bool listShown() const { return listShown_; }
+  // A menu item by its caption ("Close", "current project", "Emulator", ...).
+  QAction* action(const QString& caption) const;
+  MissingFilesWindow* missingFilesWindow() const { return missingFiles_; }
+  int missingFilesShown() const { return missingFilesShown_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  QAction* AddAction(QMenu* menu, const QString& caption, void (TQuenorMainForm::*slot)());
+  void Collapse();
+  void EnforceDescriptionLimit();
+
+  // Menu handlers.
+  void projNewMenuClick();
+  void projOpenMenuClick();
+  void saveCurrentClick();
+  void saveCurrentAsClick();
+  void saveSessionAsClick();
+  void editDeleteFilterMenuClick();
+  void editCloneFilterMenuClick();
+  void emulatorMenuClick();
+  void optimizeMenuClick();
+  void Toleranceanalysis1Click();
+  void Lumotool1Click();
+  void About1Click();
+  void Schema1Click();
+  void Graph1Click();
+  void OpenRecentFile(const std::string& path);
+  void filterComboBoxChange(int index);
+
+  // --- ShellHooks ---------------------------------------------------------
+  void showCurrentProject(TGenFilter& current) override;
+  void selectLastComboItem() override;
+  void redrawSchematic() override { RedrawSchematic(); }
+  void updateEditMode() override;
+  void updateDriverSetControls() override;
+  void updateModifiedLabel() override { UpdateModifiedLabel(); }
+  void updateMenuState() override { UpdateMenuState(); }
+  void refreshGraphs() override { RefreshGraphs(); }
+  void pauseStream() override;
+  void resumeStream() override;
+  void refreshVisibleEmulator() override;
+  void forgetRecalledStoreArea() override;
+  void focusMainWindow() override;
+  void designClosing(TGenFilter& design) override;
+  void showMissingFiles(const std::vector<std::string>& names) override;
+  std::string chooseOpenPath() override;
+  std::string chooseSavePath() override;
+  std::string chooseUnitSavePath(const std::string& suggestedPath) override;
+
+  // --- StartupHooks -------------------------------------------------------
+  void setUpMainWindow() override;
+  void showSplash() override;
+  void seedRandomAndCreateLock() override;
+  void disableAudioItems() override;
+  void createToleranceEngine() override;
+  void allocateFftBuffers() override;
+  void copyFreqAxis(TGenFilter& design) override;
+  void loadIcon() override;
+  void createGraphWindow() override;
+  void createOptimizerPreset() override;
+  void createEmulator() override;
+  void createSchematicWindow() override;
+  void createFileDialogs(const std::string& initialDir) override;
+  void buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) override;
+  void collapseWindow() override { Collapse(); }
+
+  // --- ShutdownHooks ------------------------------------------------------
+  void closeEmulatorWindow() override;
+  void clearClipboard() override;
+  void deleteGraphWindow() override;
+  void designDeleting(TGenFilter& design) override { designClosing(design); }
+  void deleteOptimizerPreset() override;
+
+  // --- UpdateHooks --------------------------------------------------------
+  TGenFilter* currentDesign() override { return currentFilter(); }
+  void refreshOptimizer() override;
+  void updateEmulation() override;
+  void redrawTolerance() override;
+  bool optimizerWindowExists() override;
+  bool emulatorWindowVisible() override;
+  bool toleranceWindowExists() override;
+
+  // --- SchematicHost (currentDesign, updateModifiedLabel and refreshGraphs
+  // are the ones above) ----------------------------------------------------
+  void setComponentList(const std::vector<std::string>& lines) override;
+  void setGraphWindowVisible(bool visible) override;
+  void closeToolWindows() override;
+  void refreshToolWindows() override;
+  bool optimizerRunning() const override;
+  void showMainWindow() override;
+  void showGraphWindow() override { Graph1Click(); }
+
+  void RunShutdownOnce();
+
+  MainWindowOptions options_;
+  std::unique_ptr<ShellPrompter> ownPrompter_;
+  ShellPrompter* prompter_ = nullptr;
+  std::unique_ptr<AudioLibrary> ownAudio_;
+  AudioLibrary* audio_ = nullptr;
+  // Declared before everything that uses it: it holds the FFT cache and the
+  // pool, made first and gone last.
+  std::unique_ptr<ShellContext> context_;
+  RecentFiles recent_;
+  std::unique_ptr<ProjectSession> session_;
+  UpdateDispatcher dispatcher_{*this};
+  std::unique_ptr<StandInEmulator> emulator_;
+  std::unique_ptr<ToleranceService> tolerance_;
+  std::unique_ptr<OptimizerPreset> preset_;
+  std::unique_ptr<ToolWindowSet> tools_;
+  std::unique_ptr<GraphHost> graph_;
+  std::unique_ptr<SchematicView> schematic_;
+  StartupResult startup_;
+  std::string initialDir_;
+  bool listShown_ = false;
+  bool shutDown_ = false;
+  QPointer<MissingFilesWindow> missingFiles_;
+  int missingFilesShown_ = 0;
+
+  ProjectComboBox* filterComboBox_ = nullptr;
+  QLineEdit* author_ = nullptr;
+  QPlainTextEdit* re_ = nullptr;
+  QLabel* modLabel_ = nullptr;
+  QLabel* fName_ = nullptr;
+  QPushButton* showListBtn_ = nullptr;
+  QPushButton* saveCurBtn_ = nullptr;
+  QPlainTextEdit* richEdit1_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  std::vector<QAction*> actions_;
+};

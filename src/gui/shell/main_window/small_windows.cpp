@@ -1,0 +1,79 @@
+#include "small_windows.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/document/text_format.h"
+#include "shell/shell_text.h"
+
+namespace {
+
+// A picture scaled to the label; a missing file leaves the window plain.
+QLabel* PictureLabel(QWidget* parent, const QString& path, int width, int height) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(0, 0, width, height);
+  QPixmap picture(path);
+  if (!picture.isNull()) {
+    label->setPixmap(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  return label;
+}
+
+}  // namespace
+
+void CentreOnScreen(QWidget& window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+SplashWindow::SplashWindow(QWidget* owner, const QString& picturePath)
+    : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog) {
+  setModal(true);
+  setFixedSize(kWidth, kHeight);
+  PictureLabel(this, picturePath, kWidth, kHeight);
+  CentreOnScreen(*this);
+  timer_.setSingleShot(true);
+  timer_.setInterval(kShowMs);
+  connect(&timer_, &QTimer::timeout, this, &QDialog::accept);
+  timer_.start();
+}
+
+AboutBox::AboutBox(QWidget* owner, const QString& picturePath, const QString& buildLabel)
+    : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog) {
+  setModal(true);
+  setFixedSize(kWidth, kHeight);
+  PictureLabel(this, picturePath, kWidth, kHeight);
+  auto* build = new QLabel(buildLabel, this);
+  build->setGeometry(16, kHeight - 36, 300, 20);
+  close_ = new QPushButton("Close", this);
+  close_->setGeometry(kWidth - 96, kHeight - 40, 80, 26);
+  close_->setDefault(true);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+  CentreOnScreen(*this);
+}
+
+MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<std::string>& names)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setWindowTitle("Missing files");
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(kWidth, kHeight);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(kText, this));
+  list_ = new QPlainTextEdit(this);
+  list_->setReadOnly(true);
+  list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList lines;
+  for (const std::string& name : UniqueInOrder(names)) lines << QString::fromStdString(DisplayText(name));
+  list_->setPlainText(lines.join('\n'));
+  layout->addWidget(list_);
+  CentreOnScreen(*this);
+}
+
+QString MissingFilesWindow::listText() const { return list_->toPlainText(); }

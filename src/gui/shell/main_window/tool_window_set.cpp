@@ -1,0 +1,98 @@
+#include "tool_window_set.h"
+
+#include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
+
+namespace {
+
+template <class W>
+void ShowToFront(W* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+ToolState ToolWindowSet::state() {
+  ToolState s;
+  s.emulatorWindowExists = emulatorWindow_ != nullptr;
+  s.emulatorRunning = p_.emulator && p_.emulator->IsRunning();
+  s.optimizerWindowExists = optimizer_ != nullptr;
+  s.optimizerRunning = optimizer_ && optimizer_->IsRunning();
+  s.toleranceWindowExists = tolerance_ != nullptr;
+  TGenFilter* current = p_.currentDesign ? p_.currentDesign() : nullptr;
+  s.toleranceRun = current && current->toleranceRun;
+  return s;
+}
+
+void ToolWindowSet::hide(ToolWindow window) {
+  switch (window) {
+    case ToolWindow::Emulator:
+      if (emulatorWindow_) emulatorWindow_->hide();
+      break;
+    case ToolWindow::EmulatorGraph:
+      if (emulatorWindow_) emulatorWindow_->graphWindow()->hide();
+      break;
+    case ToolWindow::Optimizer:
+      if (optimizer_) optimizer_->hide();
+      break;
+    case ToolWindow::Tolerance:
+      if (tolerance_) tolerance_->hide();
+      break;
+  }
+}
+
+void ToolWindowSet::warn(const std::string& text, const std::string& caption) {
+  if (p_.prompter) p_.prompter->warning(text, caption);
+}
+
+void ToolWindowSet::showOrCreateOptimizer() {
+  if (optimizer_) {
+    ShowToFront(optimizer_.data());
+    return;
+  }
+  optimizer_ = new OptimizerWindow(p_.owner);
+  ShowToFront(optimizer_.data());
+  if (p_.redrawSchematic) p_.redrawSchematic();
+}
+
+void ToolWindowSet::collectDrivers() {
+  TGenFilter* current = p_.currentDesign ? p_.currentDesign() : nullptr;
+  if (p_.emulator && current) p_.emulator->CollectDrivers(*current);
+}
+
+void ToolWindowSet::showOrCreateEmulator() {
+  if (emulatorWindow_) {
+    emulatorWindow_->ShowWithGraph();
+    return;
+  }
+  emulatorWindow_ = new EmulatorWindow(p_.owner);
+  ShowToFront(emulatorWindow_.data());
+}
+
+void ToolWindowSet::showOrCreateTolerance() {
+  if (!tolerance_) tolerance_ = new ToleranceWindow(p_.owner);
+  ShowToFront(tolerance_.data());
+}
+
+void ToolWindowSet::showOrCreateMergeTool() {
+  if (!mergeTool_) mergeTool_ = new MergeToolWindow(p_.owner);
+  ShowToFront(mergeTool_.data());
+}
+
+void ToolWindowSet::closeEmulatorWindow() {
+  if (emulatorWindow_) emulatorWindow_->HideWithGraph();
+}
+
+void ToolWindowSet::closeOptimizerAndEmulator() {
+  if (optimizer_) {
+    optimizer_->Stop();
+    delete optimizer_.data();
+  }
+  if (emulatorWindow_) {
+    if (p_.emulator && p_.emulator->IsRunning()) p_.emulator->StopStream();
+    emulatorWindow_->HideWithGraph();
+    delete emulatorWindow_.data();
+  }
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/circuit/complex.h"
+#include "core/gui_context.h"
+#include "shell_prompter.h"
+
+class TComp;
+class TCurve;
+
+// The running program as the model sees it, over the main window: the
+// context of every dialog (pool, FFT cache, update posting, the one open
+// component dialog) plus the shell's own shared services: the FFT work
+// buffers, the simulation lock, the dialog last opened among the
+// loudspeaker editors, and the hooks that open the small shared editors.
+// The editors belong to their own windows; they register themselves here,
+// and until they do, opening one does nothing.
+class ShellContext : public GuiContext {
+ public:
+  static constexpr int kFftBuffers = 7;
+  static constexpr int kFftBufferSize = 131072;
+
+  ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mainWindow);
+
+  ShellPrompter& shellPrompter() { return prompter_; }
+
+  // The seven work buffers; 0, 2 and 4 are zeroed when made.
+  void allocateFftBuffers();
+  std::vector<TComplex>& fftBuffer(int index) { return fftBuffers_.at(static_cast<std::size_t>(index)); }
+  bool fftBuffersAllocated() const { return !fftBuffers_.empty(); }
+
+  // The one lock between the GUI and the audio thread.
+  std::mutex simulationLock;
+
+  // The measured-driver, baffle, passive-radiator or box dialog last opened
+  // (none at start); separate from the active component dialog.
+  QPointer<QWidget> lastComponentDialog;
+
+  // --- AppContext -------------------------------------------------------
+  bool optimizerVisible() const override { return optimizerVisibleHook ? optimizerVisibleHook() : false; }
+  bool optimizerPhaseTargetEnabled() const override { return false; }
+  void redraw() override {
+    if (onRedraw) onRedraw();
+  }
+  void rebindSettingsDialog() override {
+    if (onRebindSettings) onRebindSettings();
+  }
+  void designBecameCurrent(TGenFilter& design) override {
+    if (onDesignBecameCurrent) onDesignBecameCurrent(design);
+  }
+
+  std::function<bool()> optimizerVisibleHook;
+  std::function<void()> onRedraw;
+  std::function<void()> onRebindSettings;
+  std::function<void(TGenFilter&)> onDesignBecameCurrent;
+
+  // --- the small shared editors ----------------------------------------
+  // Each opens its editor and tells notifyTarget (the main window) what
+  // changed through posted update codes.
+  // The pen and callout editors open at a screen point (where the plot was
+  // clicked).
+  using PenEditor = std::function<void(TCurve& curve, QPoint at, QWidget* owner, QObject* notifyTarget)>;
+  using CalloutEditor = std::function<void(std::string& text, QPoint at, QWidget* owner, QObject* notifyTarget)>;
+  using NoteEditor = std::function<void(QWidget* control, std::vector<std::string>& lines, const QRect& place)>;
+  using ParameterEditor =
+      std::function<void(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget)>;
+
+  void registerPenEditor(PenEditor editor) { penEditor_ = std::move(editor); }
+  void registerCalloutEditor(CalloutEditor editor) { calloutEditor_ = std::move(editor); }
+  void registerNoteEditor(NoteEditor editor) { noteEditor_ = std::move(editor); }
+  void registerParameterEditor(ParameterEditor editor) { parameterEditor_ = std::move(editor); }
+
+  void openPenDialog(TCurve& curve, QPoint at, QWidget* owner);
+  void openCalloutEditor(std::string& text, QPoint at, QWidget* owner);
+  void openNoteEditor(QWidget* control, std::vector<std::string>& lines, const QRect& place);
+  void openParameterDialog(TComp& parameter, QWidget* owner, int left, int top);
+
+  // The main window: owner of message boxes and target of update codes.
+  QWidget* mainWindow() const { return mainWindow_; }
+
+ private:
+  ShellPrompter& prompter_;
+  QPointer<QWidget> mainWindow_;
+  std::vector<std::vector<TComplex>> fftBuffers_;
+  PenEditor penEditor_;
+  CalloutEditor calloutEditor_;
+  NoteEditor noteEditor_;
+  ParameterEditor parameterEditor_;
+};

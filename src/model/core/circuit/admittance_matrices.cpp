@@ -1,0 +1,170 @@
+#include "admittance_matrices.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "connection_faults.h"
+#include "netlist.h"
+
+namespace {
+
+bool IsNode(int node, int maxNode) { return node >= 1 && node <= maxNode; }
+
+}  // namespace
+
+bool TAdmittanceMatrices::InList(int g, const std::vector<int>& list) {
+  return g == 0 || std::find(list.begin(), list.end(), g) != list.end();
+}
+
+// Every node a generator reaches through component pins, ground excepted.
+// Discovery goes on past the tenth sub-circuit so that the dropped ones are
+// counted once each.
+void TAdmittanceMatrices::FindSubCircuits(const TComponentArray& components, int maxNode,
+                                          std::vector<std::vector<int>>& lists) {
+  std::vector<std::vector<TComponentBase*>> onNode(maxNode + 1);
+  for (TComponentBase* c : components.list(CL_ALL)) {
+    if (!TakesPartInNetlist(*c)) continue;
+    for (int k = 1; k <= c->lastPinIndex; ++k) {
+      const int node = c->nodeOfPin[k];
+      if (IsNode(node, maxNode) && (onNode[node].empty() || onNode[node].back() != c)) {
+        onNode[node].push_back(c);
+      }
+    }
+  }
+  std::vector<int> owner(maxNode + 1, -1);
+  std::vector<int> queue;
+  for (TComponentBase* gen : components.list(CL_GENERATORS)) {
+    if (!TakesPartInNetlist(*gen) || gen->lastPinIndex < 1) continue;
+    const int g = gen->nodeOfPin[1];
+    if (!IsNode(g, maxNode) || owner[g] >= 0) continue;  // on ground, or covered
+    const int s = static_cast<int>(lists.size());
+    std::vector<int> list{g};
+    owner[g] = s;
+    queue.assign(1, g);
+    while (!queue.empty()) {
+      const int node = queue.back();
+      queue.pop_back();
+      for (TComponentBase* c : onNode[node]) {
+        for (int q = 1; q <= c->lastPinIndex; ++q) {
+          const int next = c->nodeOfPin[q];
+          if (!IsNode(next, maxNode) || owner[next] >= 0) continue;
+          owner[next] = s;
+          list.push_back(next);
+          queue.push_back(next);
+        }
+      }
+    }
+    std::sort(list.begin(), list.end());
+    lists.push_back(std::move(list));
+  }
+}
+
+TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray& components,
+                                         const TStampTable& table) {
+  const int maxNode = std::max(0, nodes.GetMaxNode());
+  status_.connectionFaults = static_cast<int>(nodes.Faults().size());
+
+  std::vector<std::vector<int>> lists;
+  FindSubCircuits(components, maxNode, lists);
+  const int built = std::min(static_cast<int>(lists.size()), kMaxSubCircuits);
+  status_.subCircuitsDropped = static_cast<int>(lists.size()) - built;
+  subOf_.assign(maxNode + 1, -1);
+  for (int s = 0; s < built; ++s) {
+    for (int node : lists[s]) subOf_[node] = s;
+  }
+
+  std::unordered_map<const TComponentBase*, bool> drives;
+  for (const TDriverState& d : ClassifyDrivers(components)) drives[d.component] = d.drives;
+
+  // Each stamped component goes to the sub-circuit of its nodes (a
+  // component's nodes never lie in two); the others are bound as unsolved.
+  struct Placed {
+    const TStampKind* kind;
+    TStampCall call;
+  };
+  std::vector<std::vector<Placed>> placed(built);
+  for (TComponentBase* c : components.list(CL_ALL)) {
+    if (!TakesPartInNetlist(*c)) continue;
+    const TStampKind* kind = table.Find(c->typeId);
+    if (!kind) continue;
+    TStampCall call{kind->stamp, {}};
+    call.site.component = c;
+    int s = -1;
+    for (int k = 1; k <= c->lastPinIndex; ++k) {
+      const int node = c->nodeOfPin[k];
+      call.site.node[k] = IsNode(node, maxNode) ? node : 0;
+      if (s < 0 && call.site.node[k] != 0) s = subOf_[node];
+    }
+    const auto d = drives.find(c);
+    if (d != drives.end()) call.site.drives = d->second;
+    if (s < 0) {
+      if (kind->bind) kind->bind(call.site);
+      continue;
+    }
+    placed[s].push_back({kind, call});
+  }
+
+  int nextIndex = maxNode + 1;
+  std::vector<int> localOf(maxNode + 1, 0);
+  for (int s = 0; s < built; ++s) {
+    const std::vector<int>& list = lists[s];
+    const int nodeCount = static_cast<int>(list.size());
+    for (int k = 0; k < nodeCount; ++k) localOf[list[k]] = k + 1;
+    std::array<std::vector<TStampCall>, 6> calls;
+    int row = nodeCount;
+    for (int pass = 1; pass <= 5; ++pass) {
+      for (Placed& p : placed[s]) {
+        if (p.kind->pass != pass) continue;
+        TStampSite& site = p.call.site;
+        for (int k = 1; k <= site.component->lastPinIndex; ++k) site.row[k] = localOf[site.node[k]];
+        if (p.kind->extraRows > 0) {
+          site.u = row + 1;
+          site.firstIndex = nextIndex + row - nodeCount;
+          row += p.kind->extraRows;
+        }
+        if (p.kind->bind) p.kind->bind(site);
+        calls[pass].push_back(p.call);
+      }
+    }
+    const int extras = row - nodeCount;
+    matrices_.push_back(
+        std::make_unique<TAdmittanceMatrix>(list, extras, nextIndex, std::move(calls)));
+    nextIndex += extras;
+    for (int k = 0; k < nodeCount; ++k) localOf[list[k]] = 0;
+  }
+  result_.assign(nextIndex + 1, TComplex());
+}
+
+int TAdmittanceMatrices::SubCircuitOf(int node) const {
+  if (node < 1 || node >= static_cast<int>(subOf_.size())) return -1;
+  return subOf_[node];
+}
+
+void TAdmittanceMatrices::ResetStatus() {
+  status_.singular = false;
+  status_.firstSingularIndex = -1;
+}
+
+void TAdmittanceMatrices::SetDenseOnly(bool on) {
+  for (auto& m : matrices_) m->SetDenseOnly(on);
+}
+
+bool TAdmittanceMatrices::Solve(int freqIndex, int node) {
+  bool singular = false;
+  if (node == 0) {
+    for (auto& m : matrices_) {
+      if (m->Solve(freqIndex, rng_, result_.data())) singular = true;
+    }
+  } else {
+    const int s = SubCircuitOf(node);
+    if (s < 0) return false;
+    singular = matrices_[s]->Solve(freqIndex, rng_, result_.data());
+  }
+  if (singular) {
+    if (!status_.singular) status_.firstSingularIndex = freqIndex;
+    status_.singular = true;
+  }
+  return singular;
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "admittance_matrix.h"
+#include "complex.h"
+#include "core/support/random.h"
+#include "stamp_table.h"
+
+class TCompNode;
+class TComponentArray;
+
+// What the solver met since the matrices were made (or since ResetStatus).
+struct TSolverStatus {
+  bool singular = false;        // some Solve found a singular sub-circuit
+  int firstSingularIndex = -1;  // the first grid index that did, -1 for none
+  int subCircuitsDropped = 0;   // generator circuits beyond the 10th: not built, not solved
+  int connectionFaults = 0;     // faults the netlist found (TCompNode::Faults lists them)
+};
+
+// The design's nodal solver: one TAdmittanceMatrix per generator
+// sub-circuit and the result vector they share. Made anew by every
+// TGenFilter::RebuildNetwork, after the netlist build and the enclosure
+// links; everything is sized here, so Solve allocates nothing.
+//
+// Sub-circuits: the generators of CL_GENERATORS in order; one whose pin-1
+// node is ground or already in an earlier sub-circuit starts nothing, any
+// other starts a sub-circuit of every node reachable from its pin-1 node
+// through component pins, never through ground (so circuits that share only
+// ground are solved apart). At most 10 are built.
+//
+// Result vector (result(), resultSize() entries, zero at creation):
+//   [0]                 ground, always 0;
+//   [1 .. maxNode]      node voltages by node number; a node no sub-circuit
+//                       holds stays 0;
+//   [maxNode + 1 ...]   the extra unknowns, sub-circuit after sub-circuit,
+//                       each block in stamping order (pass 2 generators,
+//                       pass 4 transformers and op-amps, pass 5 signal
+//                       blocks, each in list order).
+// Extra unknowns: one for 25, 40, 41, 42..46, 60..63, 130; two for 27. An
+// output current u is the current flowing from the driven node into the
+// block, so the block sees Z = -V/u. currentIndex is set (once, here) for
+// the generator, op-amp, gain, delay, summers and the response blocks of
+// solved sub-circuits; an op-amp with pin 1 on ground and a block outside
+// every sub-circuit get 0, which reads ground's 0.
+//
+// Solving at grid index i: the components' per-point data (admittance,
+// responses, gain, turns, source voltage) must be computed before.
+class TAdmittanceMatrices {
+ public:
+  static constexpr int kMaxSubCircuits = 10;
+  static constexpr std::uint32_t kJitterSeed = 1;
+
+  TAdmittanceMatrices(const TCompNode& nodes, TComponentArray& components,
+                      const TStampTable& table = StampTable());
+  TAdmittanceMatrices(const TAdmittanceMatrices&) = delete;
+  TAdmittanceMatrices& operator=(const TAdmittanceMatrices&) = delete;
+
+  // Solves every sub-circuit at grid index i, or with node != 0 only the
+  // sub-circuits holding that node (none for a node no sub-circuit holds:
+  // nothing happens and the answer is false). True when one of them is
+  // singular or produced a value that is not finite: that sub-circuit's
+  // part of the result vector keeps what it held, and the status records
+  // the index. The others are solved and copied out all the same.
+  bool Solve(int freqIndex, int node = 0);
+
+  // The shared result vector; see above.
+  const TComplex* result() const { return result_.data(); }
+  int resultSize() const { return static_cast<int>(result_.size()); }
+
+  // Sub-circuits built (0..10) and each one's matrix.
+  int count() const { return static_cast<int>(matrices_.size()); }
+  TAdmittanceMatrix& matrix(int s) { return *matrices_[s]; }
+  const TAdmittanceMatrix& matrix(int s) const { return *matrices_[s]; }
+  // The sub-circuit holding a node, -1 for ground or a node none holds.
+  int SubCircuitOf(int node) const;
+
+  const TSolverStatus& status() const { return status_; }
+  // Clears singular and firstSingularIndex (the counts stay).
+  void ResetStatus();
+
+  // The jitter generator starts from kJitterSeed; tests may choose another.
+  void SetSeed(std::uint32_t seed) { rng_.Seed(seed); }
+  // Every sub-circuit solves densely (the reference method).
+  void SetDenseOnly(bool on);
+
+  // True for g = 0 (ground) or when g is in the list.
+  static bool InList(int g, const std::vector<int>& list);
+
+ private:
+  void FindSubCircuits(const TComponentArray& components, int maxNode,
+                       std::vector<std::vector<int>>& lists);
+
+  std::vector<std::unique_ptr<TAdmittanceMatrix>> matrices_;
+  std::vector<int> subOf_;  // node -> sub-circuit, -1 none
+  std::vector<TComplex> result_;
+  TRandom rng_{kJitterSeed};
+  TSolverStatus status_;
+};

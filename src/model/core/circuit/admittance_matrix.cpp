@@ -1,0 +1,197 @@
+#include "admittance_matrix.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "complex_ops.h"
+#include "core/components/component_base.h"
+#include "crout_lu.h"
+#include "core/support/random.h"
+
+namespace {
+
+// A tiny random real on every diagonal, so that no row of the system is
+// ever entirely zero.
+double RandomJitter(TRandom& rng) { return rng.Next() / 32767.0 - 0.5; }
+
+constexpr double kJitterScale = 1e-31;
+
+}  // namespace
+
+TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
+                                     std::array<std::vector<TStampCall>, 6> calls)
+    : nodes_(std::move(nodes)),
+      n_(static_cast<int>(nodes_.size()) + extraCount),
+      dim_(n_ + 1),
+      firstExtra_(firstExtra),
+      calls_(std::move(calls)) {
+  RecordPattern();
+  rhs_.assign(dim_, TComplex());
+  b_.assign(dim_, TComplex());
+  pivots_.assign(dim_, 0);
+  scale_.assign(dim_, 0.0);
+  norms_.assign(dim_, 0.0);
+  sparse_.Prepare(n_, rowColumns_);
+}
+
+// Runs every stamp once in recording mode to learn which entries can ever
+// be non-zero, and gives each a slot. Pass 1 is recorded on its own: the
+// diagonal completion sums only what pass 1 wrote.
+void TAdmittanceMatrix::RecordPattern() {
+  const int dim = dim_;
+  marks_.assign(static_cast<std::size_t>(dim) * dim, 0);
+  for (int k = 0; k < dim; ++k) marks_[k * dim + k] = 1;
+  TStampWriter recorder(marks_, dim);
+  for (const TStampCall& call : calls_[1]) call.stamp(recorder, call.site, 0);
+  std::vector<char> passOne = marks_;
+  for (int pass = 2; pass <= 5; ++pass) {
+    for (const TStampCall& call : calls_[pass]) call.stamp(recorder, call.site, 0);
+  }
+
+  slotOf_.assign(static_cast<std::size_t>(dim) * dim, 0);
+  slotRow_.assign(1, 0);
+  slotColumn_.assign(1, 0);
+  for (int r = 1; r < dim; ++r) {
+    for (int c = 0; c < dim; ++c) {
+      if (!marks_[r * dim + c]) continue;
+      slotOf_[r * dim + c] = static_cast<int>(slotRow_.size());
+      slotRow_.push_back(r);
+      slotColumn_.push_back(c);
+    }
+  }
+  values_.assign(slotRow_.size(), TComplex());
+  diagSlot_.assign(dim, 0);
+  for (int k = 1; k < dim; ++k) diagSlot_[k] = slotOf_[k * dim + k];
+
+  // Node diagonal j subtracts (j, u) for u < j, column 0 included, then
+  // (c, j) for j < c <= nodeCount, as written by pass 1.
+  const int nodeRows = nodeCount();
+  completionBegin_.assign(nodeRows + 2, 0);
+  completion_.clear();
+  for (int j = 1; j <= nodeRows; ++j) {
+    completionBegin_[j] = static_cast<int>(completion_.size());
+    for (int u = 0; u < j; ++u) {
+      if (passOne[j * dim + u]) completion_.push_back(slotOf_[j * dim + u]);
+    }
+    for (int c = j + 1; c <= nodeRows; ++c) {
+      if (passOne[c * dim + j]) completion_.push_back(slotOf_[c * dim + j]);
+    }
+  }
+  completionBegin_[nodeRows + 1] = static_cast<int>(completion_.size());
+
+  matrixSlots_.clear();
+  rowColumns_.assign(dim, {});
+  rowSlotBegin_.assign(dim + 1, 0);
+  rowSlots_.clear();
+  for (int s = 1; s < static_cast<int>(slotRow_.size()); ++s) {
+    if (slotColumn_[s] == 0) continue;
+    matrixSlots_.push_back(s);
+    rowColumns_[slotRow_[s]].push_back(slotColumn_[s]);
+  }
+  for (int r = 1; r < dim; ++r) {
+    rowSlotBegin_[r] = static_cast<int>(rowSlots_.size());
+    for (int c : rowColumns_[r]) rowSlots_.push_back(slotOf_[r * dim + c]);
+  }
+  rowSlotBegin_[dim] = static_cast<int>(rowSlots_.size());
+}
+
+bool TAdmittanceMatrix::HasNode(int node) const {
+  return node != 0 && std::binary_search(nodes_.begin(), nodes_.end(), node);
+}
+
+bool TAdmittanceMatrix::HasComponent(const TComponentBase* component) const {
+  if (!component) return false;
+  for (int k = 1; k <= component->lastPinIndex; ++k) {
+    if (HasNode(component->nodeOfPin[k])) return true;
+  }
+  return false;
+}
+
+TComplex TAdmittanceMatrix::Entry(int r, int c) const {
+  if (r < 1 || r >= dim_ || c < 0 || c >= dim_ || !marks_[r * dim_ + c]) return {};
+  return values_[slotOf_[r * dim_ + c]];
+}
+
+void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng) {
+  std::fill(values_.begin(), values_.end(), TComplex());
+  for (int k = 0; k <= n_; ++k) {
+    const double jitter = RandomJitter(rng) * kJitterScale;
+    if (k > 0) values_[diagSlot_[k]] = TComplex(jitter, 0.0);
+  }
+  std::fill(rhs_.begin(), rhs_.end(), TComplex());
+
+  TStampWriter writer(values_.data(), slotOf_.data(), dim_, rhs_.data());
+  for (const TStampCall& call : calls_[1]) call.stamp(writer, call.site, freqIndex);
+  for (int j = 1; j <= nodeCount(); ++j) {
+    TComplex& diagonal = values_[diagSlot_[j]];
+    for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) {
+      diagonal -= values_[completion_[e]];
+    }
+  }
+  for (int pass = 2; pass <= 5; ++pass) {
+    for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
+  }
+  values_[0] = TComplex();
+}
+
+// x - x is 0 for every finite x and NaN otherwise, so one sum tells.
+bool TAdmittanceMatrix::AllFinite() const {
+  double acc = 0.0;
+  for (int s : matrixSlots_) {
+    const TComplex v = values_[s];
+    acc += (v.real() - v.real()) + (v.imag() - v.imag());
+  }
+  for (int r = 1; r <= n_; ++r) acc += (rhs_[r].real() - rhs_[r].real()) + (rhs_[r].imag() - rhs_[r].imag());
+  return acc == 0.0;
+}
+
+bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
+  Assemble(freqIndex, rng);
+  if (!AllFinite()) return true;
+  const bool singular = denseOnly_ ? SolveDense() : SolveSparse();
+  if (singular) return true;
+  double acc = 0.0;
+  for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
+  if (acc != 0.0) return true;
+  const int nodeRows = nodeCount();
+  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b_[k + 1];
+  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b_[nodeRows + 1 + c];
+  return false;
+}
+
+void TAdmittanceMatrix::SetDenseOnly(bool on) {
+  denseOnly_ = on;
+  if (on) dense_.resize(static_cast<std::size_t>(dim_) * dim_);
+}
+
+bool TAdmittanceMatrix::SolveDense() {
+  std::fill(dense_.begin(), dense_.end(), TComplex());
+  for (int s : matrixSlots_) dense_[slotRow_[s] * dim_ + slotColumn_[s]] = values_[s];
+  if (CroutDecompose(dense_.data(), dim_, n_, pivots_.data(), scale_.data(), norms_.data())) return true;
+  std::copy(rhs_.begin(), rhs_.end(), b_.begin());
+  CroutSubstitute(dense_.data(), dim_, n_, pivots_.data(), norms_.data(), b_.data());
+  return false;
+}
+
+// 1/largest |Re| + |Im| of each row; false when a row is all zero.
+bool TAdmittanceMatrix::RowScales() {
+  for (int r = 1; r <= n_; ++r) {
+    double big = 0.0;
+    for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
+      const double v = cplx::AbsSum(values_[rowSlots_[e]]);
+      if (v > big) big = v;
+    }
+    if (big == 0.0) return false;
+    scale_[r] = 1.0 / big;
+  }
+  return true;
+}
+
+bool TAdmittanceMatrix::SolveSparse() {
+  if (!RowScales()) return true;
+  sparse_.Clear();
+  for (int s : matrixSlots_) sparse_.Set(slotRow_[s], slotColumn_[s], values_[s]);
+  sparse_.Decompose(scale_.data());
+  sparse_.Substitute(rhs_.data(), b_.data());
+  return false;
+}

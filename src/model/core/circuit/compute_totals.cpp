@@ -1,0 +1,268 @@
+// The third step of the simulation road: the radiating components' pressures
+// are summed into the listening positions, the weighted sum, the polar data
+// and the total SPL; the total impedance is formed from the components'.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "core/document/app_context.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+constexpr TComplex kEmptySum(1e-32, 0);
+constexpr double kNoLevel = -640;  // below any level a polar slot can reach
+
+// Every magnitude that goes into a logarithm is at least 1e-32.
+TComplex Clamped(TComplex sum, double* magnitude) {
+  *magnitude = std::abs(sum);
+  if (!(*magnitude < 1e-32)) return sum;
+  *magnitude = std::abs(kEmptySum);
+  return kEmptySum;
+}
+TComplex Clamped(TComplex sum) {
+  double magnitude = 0;
+  return Clamped(sum, &magnitude);
+}
+
+double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
+
+double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
+double Level(TComplex v) { return LevelOf(std::abs(v)); }
+
+// Equal angles down to the sign of a zero, which the geometry can carry.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Asks every radiating component of the list for its pressure at the
+// observation angles (every grid index for index -1) and hands the response
+// that counts to add. Measured-data drivers and radiation elements may take
+// the diffraction flag into that computation only.
+template <class Add>
+void CollectSources(const std::vector<TComponentBase*>& all, double phiX, double phiY, int index,
+                    bool diffract, Add add) {
+  for (TComponentBase* c : all) {
+    switch (c->typeId) {
+      case CT_DRIVER:
+        c->offAxisDiffract = diffract;
+        c->ComputeAtPosition(phiX, phiY, index);
+        if (c->combineR) add(c->positionResponse);
+        c->offAxisDiffract = false;
+        break;
+      case CT_RADIATION: {
+        TComponentBase* ref = c->RadiatorEntry();
+        if (!ref || ref == c) break;  // radiates for nothing
+        c->offAxisDiffract = diffract;
+        c->ComputeAtPosition(phiX, phiY, index);
+        // A driver's sound leaves through its radiation element, whose own
+        // flag decides; a port or radiator counts by its own flag.
+        if (ref->typeId == CT_TSDRIVER) {
+          if (c->combineR) add(c->positionResponse);
+        } else if (ref->combineR) {
+          add(ref->positionResponse);
+        }
+        c->offAxisDiffract = false;
+        break;
+      }
+      case CT_KLIPPEL:
+        c->ComputeAtPosition(phiX, phiY, index);
+        if (c->combineR) add(c->positionResponse);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Adds a response at every grid index.
+struct AddOverGrid {
+  TComplex* sums;
+  int count;
+  int step;
+  void operator()(const TComplex* response) const {
+    if (!response) return;
+    for (int i = 0; i < count; i += step) sums[i] += response[i];
+  }
+};
+
+// The last grid index in steps of `step` below `count`.
+int LastGridIndex(int count, int step) { return count > 0 ? (count - 1) / step * step : 0; }
+
+}  // namespace
+
+SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
+  if (editMode) return SkippedStatus();
+  if (singular) {
+    // Every result keeps its previous values.
+    if (!quiet)
+      owner.prompter().warning("Singular matrix, make sure that circuit schematic is OK",
+                               "Node analysis");
+    return simStatus;
+  }
+  const gensettings::OverlaySettings* onAxis = toleranceRun ? nullptr : ComputeListeningPositions();
+
+  TGenSettings& st = *settings;
+  // From the last accumulated values during a tolerance run too.
+  if (st.showPowerResponse) {
+    const double scale = st.powerRespRMS ? 10 : 20;
+    const int count = GetFreqPointCount();
+    for (int i = 0; i < count; i += GetFreqStep()) {
+      st.powerResponse[i] = scale * std::log10(std::abs(st.powerResponseSum[i]) + 1e-12) +
+                            st.powerResponseOffset;
+    }
+  }
+  if (!toleranceRun && st.polarSettings.enableAll) {
+    ComputePolarData();
+    // Polar points, if any frequency asks for them, overwrote single indices.
+    const auto& enabled = st.polarSettings.enableF;
+    if (std::find(enabled.begin(), enabled.end(), true) != enabled.end()) onAxis = nullptr;
+  }
+  ComputeOnAxisTotal(onAxis);
+  ComputeTotalImpedance();
+  return simStatus;
+}
+
+// The on-axis total is often also a shown listening position (the first one
+// looks straight ahead by default). When the last position summed looks
+// where the total looks, with the same diffraction flag, the sources' arrays,
+// pressureSum and the position's levels are exactly what the total would
+// compute again: that position is returned.
+const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
+  TGenSettings& st = *settings;
+  const int count = GetFreqPointCount();
+  const int step = GetFreqStep();
+  std::fill(st.powerResponseSum.begin(), st.powerResponseSum.end(), kEmptySum);
+  const gensettings::OverlaySettings* onAxis = nullptr;
+  for (auto& position : st.overlaySettings) {
+    if (!position.show) continue;
+    const bool same = st.enableOffAxisDiffract && SameBits(position.phiX, st.splSettings.phiX) &&
+                      SameBits(position.phiY, st.splSettings.phiY);
+    onAxis = same ? &position : nullptr;
+    pressureSum.fill(kEmptySum);
+    CollectSources(components.list(CL_ALL), position.phiX, position.phiY, -1,
+                   st.enableOffAxisDiffract, AddOverGrid{pressureSum.data(), count, step});
+    const double w = st.powerRespRMS ? std::pow(10.0, 0.1 * position.powerResponseWeight)
+                                     : std::pow(10.0, 0.05 * position.powerResponseWeight);
+    for (int i = 0; i < count; i += step) {
+      double magnitude = 0;
+      const TComplex sum = Clamped(pressureSum[i], &magnitude);
+      position.response[i] = sum;
+      if (st.powerRespRMS) {
+        st.powerResponseSum[i] += TComplex(w * std::norm(sum), 0);
+      } else {
+        st.powerResponseSum[i] += w * sum;
+      }
+      position.mag[i] = LevelOf(magnitude);
+      position.phase[i] = PhaseDegrees(sum);
+    }
+  }
+  return onAxis;
+}
+
+void TGenFilter::ComputePolarData() {
+  auto& polar = settings->polarSettings;
+  using Polar = TGenSettings::PolarSettings;
+  const int count = GetFreqPointCount();
+  const int step = GetFreqStep();
+  const int angles = polar.polar180 ? Polar::kAngles : Polar::kHalfCircleAngles;
+
+  // Each slot's grid index: the first whose frequency reaches the slot's; a
+  // frequency above the grid takes its last point rather than its first.
+  std::array<int, Polar::kFrequencies> slotIndex{};
+  for (int k = 0; k < Polar::kFrequencies; ++k) {
+    slotIndex[k] = LastGridIndex(count, step);
+    for (int i = 0; i < count; i += step) {
+      if (settings->f[i] >= polar.freq[k]) {
+        slotIndex[k] = i;
+        break;
+      }
+    }
+  }
+
+  std::array<double, Polar::kFrequencies> highest;
+  highest.fill(kNoLevel);
+  for (int j = 0; j < angles; ++j) {
+    const double a = polar.angle[j];
+    const bool horizontal = polar.direction == 1;
+    const double phiX = horizontal ? a : 0;
+    const double phiY = horizontal ? 0 : a;
+    for (int k = 0; k < Polar::kFrequencies; ++k) {
+      if (!polar.enableF[k]) continue;
+      const int index = slotIndex[k];
+      TComplex sum = kEmptySum;
+      CollectSources(components.list(CL_ALL), phiX, phiY, index, polar.enablePolarDiffract,
+                     [&](const TComplex* response) {
+                       if (response) sum += response[index];
+                     });
+      const double level = 20 * std::log10(std::abs(Clamped(sum)));
+      polar.data[k][j] = level;
+      highest[k] = std::max(highest[k], level);
+    }
+  }
+  if (!polar.normalize) return;
+  for (int k = 0; k < Polar::kFrequencies; ++k) {
+    if (!polar.enableF[k]) continue;
+    for (int j = 0; j < angles; ++j) polar.data[k][j] -= highest[k];
+  }
+}
+
+void TGenFilter::ComputeOnAxisTotal(const gensettings::OverlaySettings* same) {
+  TGenSettings& st = *settings;
+  const int count = GetFreqPointCount();
+  const int step = GetFreqStep();
+  if (!same) {
+    pressureSum.fill(kEmptySum);
+    CollectSources(components.list(CL_ALL), st.splSettings.phiX, st.splSettings.phiY, -1, true,
+                   AddOverGrid{pressureSum.data(), count, step});
+  }
+
+  // The optimizer's quick runs skip what only the display needs, unless its
+  // phase target reads the phase.
+  const bool quick = IsQuickSimulation();
+  if (quick && !owner.optimizerPhaseTargetEnabled()) return;
+  if (same) {  // never in a tolerance run
+    for (int i = 0; i < count; i += step) {
+      pressureSum[i] = same->response[i];  // clamped there
+      splMag[i] = same->mag[i];
+      splPhase[i] = same->phase[i];
+    }
+  } else {
+    for (int i = 0; i < count; i += step) {
+      pressureSum[i] = Clamped(pressureSum[i]);
+      if (toleranceRun) {
+        splMag[i] = std::abs(pressureSum[i]);  // linear, for the tolerance analysis
+      } else {
+        splMag[i] = Level(pressureSum[i]);
+        splPhase[i] = PhaseDegrees(pressureSum[i]);
+      }
+    }
+  }
+  if (!quick && !toleranceRun) {
+    GroupDelayFromPhase(st, splPhase.data(), groupDelay.data());
+    ComputeTimeResponse();
+  }
+}
+
+void TGenFilter::ComputeTotalImpedance() {
+  const int count = GetFreqPointCount();
+  const int step = GetFreqStep();
+  impedanceSum.fill(TComplex(1e-9, 0));
+  for (TComponentBase* c : components.list(CL_IMPEDANCE)) {
+    // Measured-data drivers never count, whatever their flag.
+    if (!c->combineZ || c->typeId == CT_DRIVER || !c->workArray) continue;
+    for (int i = 0; i < count; i += step) impedanceSum[i] += 1.0 / c->workArray[i];
+  }
+  for (int i = 0; i < count; i += step) {
+    impedanceSum[i] = 1.0 / impedanceSum[i];
+    zMag[i] = std::abs(impedanceSum[i]);
+    if (!toleranceRun) zPhase[i] = PhaseDegrees(impedanceSum[i]);
+  }
+}
+
+// The time-response view takes the total pressure from here once it exists.
+void TGenFilter::ComputeTimeResponse() {}

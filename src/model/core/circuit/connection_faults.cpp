@@ -1,0 +1,90 @@
+#include "connection_faults.h"
+
+#include <unordered_map>
+
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/components/opaque_component.h"
+
+const char* ConnectionFaultText(TConnectionFaultKind kind) {
+  switch (kind) {
+    case TConnectionFaultKind::OutputOnGround:
+    case TConnectionFaultKind::InputOnGround:
+      return "Cannot connect directly to GND";
+    case TConnectionFaultKind::OutputsTogether:
+      return "Cannot connect outputs together";
+    case TConnectionFaultKind::Unconnected:
+      break;
+  }
+  return "";
+}
+
+int DrivenOutputPin(int typeId) {
+  switch (typeId) {
+    case CT_GENERATOR:
+    case CT_SUM2:
+    case CT_SUM3:
+      return 1;
+    case CT_OPAMP:
+      return 3;
+    case CT_GS:
+    case CT_DCX2496:
+    case CT_DRIVERACK_XO:
+    case CT_DRIVERACK_EQ:
+    case CT_XTA_XO:
+    case CT_DELAY:
+    case CT_GAIN:
+    case CT_NAIM_BIQUAD:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool TakesPartInNetlist(const TComponentBase& component) {
+  if (component.typeId == CT_USERNOTE) return false;
+  return dynamic_cast<const OpaqueComponent*>(&component) == nullptr;
+}
+
+namespace {
+
+// The solver's pass of a driver: generators first, then op-amps, then the
+// signal blocks.
+int DriverPass(int typeId) {
+  if (typeId == CT_GENERATOR) return 0;
+  if (typeId == CT_OPAMP) return 1;
+  return 2;
+}
+
+}  // namespace
+
+std::vector<TDriverState> ClassifyDrivers(const TComponentArray& components) {
+  std::vector<TDriverState> drivers;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (TComponentBase* c : components.list(CL_ALL)) {
+      const int pin = DrivenOutputPin(c->typeId);
+      if (pin == 0 || pin > c->lastPinIndex || DriverPass(c->typeId) != pass) continue;
+      if (!TakesPartInNetlist(*c)) continue;
+      if (c->typeId == CT_OPAMP && c->nodeOfPin[1] == 0) continue;
+      TDriverState d;
+      d.component = c;
+      d.pin = pin;
+      d.node = c->nodeOfPin[pin];
+      d.onGround = d.node == 0;
+      drivers.push_back(d);
+    }
+  }
+  std::unordered_map<int, TDriverState*> firstOnNode;
+  for (TDriverState& d : drivers) {
+    if (d.onGround) continue;
+    auto [it, fresh] = firstOnNode.try_emplace(d.node, &d);
+    if (fresh) {
+      d.drives = true;
+    } else {
+      d.shared = true;
+      it->second->shared = true;
+    }
+  }
+  return drivers;
+}

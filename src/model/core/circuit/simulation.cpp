@@ -1,0 +1,86 @@
+// The simulation road's entry and its first step: every component prepares
+// its per-frequency data over the grid.
+#include <array>
+#include <cstdint>
+
+#include "core/components/active_delay.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+
+namespace {
+
+enum class Prepare : std::uint8_t { Nothing, ComputeOnce, ComputeTwice, DelayResponse };
+
+// What ComputeComponents asks of each kind, by type id. Kinds that arrive
+// later add their line here; everything unlisted (notes, grounds, wires,
+// file impedances, generators, op-amps, summers, gains, box loads,
+// radiation elements, baffles) prepares nothing here.
+constexpr std::array<Prepare, 256> MakePrepareTable() {
+  std::array<Prepare, 256> table{};
+  for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR, CT_TRAFO, CT_DRIVER,
+                   CT_TRAFO3, CT_GS, CT_DCX2496, CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_XTA_XO,
+                   CT_BOX, CT_PORT, CT_ABR, CT_HORN, CT_KLIPPEL, CT_NAIM_BIQUAD})
+    table[static_cast<std::size_t>(type)] = Prepare::ComputeOnce;
+  // The T/S driver's second computation sees the results of its first.
+  table[CT_TSDRIVER] = Prepare::ComputeTwice;
+  table[CT_DELAY] = Prepare::DelayResponse;
+  return table;
+}
+constexpr std::array<Prepare, 256> kPrepare = MakePrepareTable();
+
+Prepare PrepareOf(int typeId) {
+  if (typeId < 0 || typeId >= static_cast<int>(kPrepare.size())) return Prepare::Nothing;
+  return kPrepare[static_cast<std::size_t>(typeId)];
+}
+
+void PrepareDelay(TComponentBase& c, const TGenSettings& settings) {
+  // A type-62 section still kept as an opaque stand-in is no delay.
+  if (auto* delay = dynamic_cast<TDelayComponent*>(&c)) delay->ComputeDelayResponse(settings);
+}
+
+}  // namespace
+
+SimulationStatus TGenFilter::SkippedStatus() const {
+  SimulationStatus status;
+  status.skipped = true;
+  return status;
+}
+
+SimulationStatus TGenFilter::Simulate(bool quiet) {
+  if (editMode) return SkippedStatus();
+  ComputeComponents();
+  SolveNetwork(0);
+  return ComputeTotals(quiet);
+}
+
+SimulationStatus TGenFilter::ComputeComponents() {
+  if (editMode) return SkippedStatus();
+  // From the chain head: CL_ALL files a group's members before the group,
+  // and the chain that starts at a member never reaches the top level.
+  if (components.head) components.head->ResolveReferences(true);
+  // A radiation element files what it references: rebuild once, after the
+  // walk, so that no list changes while it is being iterated.
+  if (components.listsStale) {
+    components.Rebuild();
+    components.listsStale = false;
+  }
+  const TComplex* s = settings->s.data();
+  for (TComponentBase* c : components.list(CL_ALL)) {
+    switch (PrepareOf(c->typeId)) {
+      case Prepare::ComputeOnce:
+        c->Compute(s);
+        break;
+      case Prepare::ComputeTwice:
+        c->Compute(s);
+        c->Compute(s);
+        break;
+      case Prepare::DelayResponse:
+        PrepareDelay(*c, *settings);
+        break;
+      case Prepare::Nothing:
+        break;
+    }
+  }
+  return simStatus;
+}

@@ -1,0 +1,10 @@
+#include "simulation_lists.h"
+
+#include "core/components/component_array.h"
+
+SimulationLists::SimulationLists() {
+  // A component appears at most once in each source list (CL_ALL, CL_DRIVERS,
+  // CL_SIGNAL_BLOCKS), and no list holds more than the array's capacity.
+  readBack.reserve(3 * TComponentArray::kCapacity);
+  levelDependent.reserve(TComponentArray::kCapacity);
+}

@@ -1,0 +1,193 @@
+// The second step of the simulation road: the network is solved at every
+// grid index, in one pass or a level sweep, and the components, the voltage
+// probes and the transfer function read the node voltages back.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "admittance_matrices.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "netlist.h"
+#include "core/document/program_values.h"
+#include "solver_access.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+constexpr int kSweepPassesThermal = 4;
+constexpr int kSweepPassesNonLinear = 10;
+
+// The kinds that read their results back first, in CL_ALL's list order.
+bool ReadsBackFirst(int typeId) {
+  switch (typeId) {
+    case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
+    case CT_TSDRIVER: case CT_PORT: case CT_BOX: case CT_ABR: case CT_HORN:
+    case CT_RADIATION: case CT_KLIPPEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A node number names an entry of the result vector only within 0..highest;
+// a file may hold anything.
+bool IsValidNode(int n, int highest) { return n >= 0 && n <= highest; }
+
+// Appends text to a fixed buffer, cutting what does not fit.
+class TitleText {
+ public:
+  void Add(std::string_view text) {
+    const std::size_t room = buf_.size() - len_;
+    const std::size_t n = std::min(room, text.size());
+    std::copy_n(text.data(), n, buf_.data() + len_);
+    len_ += n;
+  }
+  std::string_view view() const { return {buf_.data(), len_}; }
+
+ private:
+  std::array<char, 96> buf_{};
+  std::size_t len_ = 0;
+};
+
+// "[V<second>-V<first>]" when the first node is above ground, else "V<second>".
+void AddNodePair(TitleText& title, const std::array<int, 2>& pair) {
+  if (pair[0] > 0) {
+    title.Add("[V");
+    title.Add(FmtInt(pair[1]));
+    title.Add("-V");
+    title.Add(FmtInt(pair[0]));
+    title.Add("]");
+  } else {
+    title.Add("V");
+    title.Add(FmtInt(pair[1]));
+  }
+}
+
+// Renames only on a change, so that a repeated solve allocates nothing.
+void SetTitle(TCurve& curve, std::string_view title) {
+  if (curve.name != title) curve.name.assign(title.data(), title.size());
+}
+
+}  // namespace
+
+void TGenFilter::FillSolveLists(int node, int subCircuit) {
+  std::vector<TComponentBase*>& order = simLists_.readBack;
+  order.clear();
+  // A node-restricted solve lets only the components whose pin 1 lies in
+  // the first sub-circuit holding that node read back; none when no
+  // sub-circuit holds it.
+  auto add = [&](TComponentBase* c) {
+    if (node != 0 && !SubCircuitHolds(matrices.get(), subCircuit, c->nodeOfPin[1])) return;
+    order.push_back(c);
+  };
+  for (TComponentBase* c : components.list(CL_ALL)) {
+    if (ReadsBackFirst(c->typeId)) add(c);
+  }
+  for (TComponentBase* c : components.list(CL_DRIVERS)) add(c);
+  for (TComponentBase* c : components.list(CL_SIGNAL_BLOCKS)) add(c);
+}
+
+void TGenFilter::SetTransferTitles(bool invalid) {
+  if (invalid) {
+    SetTitle(tfCurveMag, "+++");
+    SetTitle(tfCurvePhase, "+++,phase");
+    return;
+  }
+  TitleText mag;
+  if (tfNum[0] > 0) {
+    mag.Add("[V");
+    mag.Add(FmtInt(tfNum[1]));
+    mag.Add("-V");
+    mag.Add(FmtInt(tfNum[0]));
+    mag.Add("]/");
+  } else {
+    mag.Add("V");
+    mag.Add(FmtInt(tfNum[1]));
+    mag.Add("/");
+  }
+  AddNodePair(mag, tfDen);
+  TitleText phase = mag;
+  mag.Add(", mag");
+  phase.Add(", phase");
+  SetTitle(tfCurveMag, mag.view());
+  SetTitle(tfCurvePhase, phase.view());
+}
+
+SimulationStatus TGenFilter::SolveNetwork(int node) {
+  if (editMode) return SkippedStatus();
+  singular = false;
+  simStatus = SimulationStatus{};
+  ReadNetworkStatus(matrices.get(), simStatus);
+  const int subCircuit = node != 0 ? FirstSubCircuitHolding(matrices.get(), node) : -1;
+
+  // Only numbers the result vector holds are read, whatever the netlist says.
+  const int highest = HighestSolvedNode(matrices.get(), nodes.get());
+  const bool tfInvalid =
+      IsTransferFunctionInvalid() || !IsValidNode(tfNum[0], highest) ||
+      !IsValidNode(tfNum[1], highest) || !IsValidNode(tfDen[0], highest) ||
+      !IsValidNode(tfDen[1], highest);
+  TGenSettings& st = *settings;
+
+  std::vector<TComponentBase*>& levelDependent = simLists_.levelDependent;
+  levelDependent.clear();
+  if (st.powerSettings.enable || st.nonLinMod != 0) {
+    for (TComponentBase* c : components.list(CL_ALL)) {
+      if (c->IsNonlinear()) levelDependent.push_back(c);
+    }
+  }
+  const bool sweepLevel = !levelDependent.empty();
+  const int passes = st.nonLinMod != 0 ? kSweepPassesNonLinear
+                     : sweepLevel      ? kSweepPassesThermal
+                                       : 1;
+  SetPowerSweepLevel(1.0);
+  FillSolveLists(node, subCircuit);
+
+  const TComplex* s = st.s.data();
+  const int count = GetFreqPointCount();
+  const int step = GetFreqStep();
+  for (int pass = 0; pass < passes; ++pass) {
+    if (sweepLevel) SetPowerSweepLevel(std::min(1.0, static_cast<double>(pass) / (passes - 1)));
+    powerSweepPass = pass >= 1;
+    // Later passes see the results of the previous one.
+    if (powerSweepPass) {
+      for (TComponentBase* c : levelDependent) c->Compute(s);
+    }
+    for (auto& probe : st.voltageSettings) {
+      probe.valid = IsValidNode(probe.n1, highest) && IsValidNode(probe.n2, highest);
+    }
+
+    for (int i = 0; i < count; i += step) {
+      const bool failed = SolveAt(matrices.get(), i, node);
+      if (failed && !singular) simStatus.firstSingularIndex = i;
+      singular = singular || failed;
+      // The later indices keep what the last good solve left in them.
+      if (singular) continue;
+
+      const TComplex* v = ResultVector(matrices.get());
+      for (auto& probe : st.voltageSettings) {
+        if (probe.valid && probe.show) probe.data[i] = std::abs(v[probe.n2] - v[probe.n1]);
+      }
+      for (TComponentBase* c : simLists_.readBack) c->PostSolve(v, i);
+
+      if (tfInvalid) {
+        tfMag[i] = 0;
+        tfPhase[i] = 0;
+      } else {
+        TComplex h(1, 0);
+        const TComplex den = v[tfDen[1]] - v[tfDen[0]];
+        if (std::abs(den) > 0) h = (v[tfNum[1]] - v[tfNum[0]]) / den;
+        if (!(std::abs(h) >= 1e-32)) h = TComplex(1e-32, 0);
+        tfMag[i] = 20 * std::log10(std::abs(h));
+        tfPhase[i] = std::atan2(h.imag(), h.real() + 1e-12) * kDegreesPerRadian;
+      }
+    }
+    SetTransferTitles(tfInvalid);
+    powerSweepPass = false;
+  }
+  simStatus.singular = singular;
+  return simStatus;
+}

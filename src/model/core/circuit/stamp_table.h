@@ -1,0 +1,107 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "complex.h"
+#include "core/components/component_base.h"
+
+// What each component kind adds to the matrix of its sub-circuit at one
+// grid index. The solver looks a kind up by its type id in a table that
+// each group of kinds fills (no virtual stamp: the per-point cost is one
+// indirect call that reads the component's data directly). A new kind adds
+// its entry in its own Add...Stamps function, called from StampTable().
+//
+// Conventions: rows and columns are local to the sub-circuit; row 0 and
+// column 0 stand for ground (written, never solved). A stamp must write the
+// same entries at every grid index (values may be zero), because the
+// solver works out the sparsity once per rebuild by running each stamp in
+// recording mode.
+
+// Where one component stamps, fixed for a rebuild.
+struct TStampSite {
+  TComponentBase* component = nullptr;
+  std::array<int, TComponentBase::kMaxPins + 1> row{};  // local row of pins 1..8, 0 = ground
+  std::array<int, TComponentBase::kMaxPins + 1> node{};  // global node of pins 1..8
+  int u = 0;            // the kind's first extra row, 0 when it takes none
+  int firstIndex = 0;   // global result index of row u
+  bool drives = true;   // false: a faulted output; only the input ties are stamped
+  const TComplex* response = nullptr;  // per-point data a kind caches at rebuild
+};
+
+// Writes into one sub-circuit's system. In recording mode only the
+// positions are noted.
+class TStampWriter {
+ public:
+  // The dense slot table maps (r, c) to an index into values; row 0 goes to
+  // a scrap slot.
+  TStampWriter(TComplex* values, const int* slotOf, int dim, TComplex* rhs)
+      : values_(values), slotOf_(slotOf), dim_(dim), rhs_(rhs) {}
+  // Recording mode: every written (r, c) is marked in marks (dim·dim).
+  explicit TStampWriter(std::vector<char>& marks, int dim) : marks_(&marks), dim_(dim) {}
+
+  void Add(int r, int c, TComplex v) {
+    if (marks_) {
+      (*marks_)[r * dim_ + c] = 1;
+      return;
+    }
+    values_[slotOf_[r * dim_ + c]] += v;
+  }
+  void Add(int r, int c, double v) { Add(r, c, TComplex(v, 0.0)); }
+  void Sub(int r, int c, TComplex v) { Add(r, c, -v); }
+  void Sub(int r, int c, double v) { Add(r, c, TComplex(-v, 0.0)); }
+  void SetRhs(int r, TComplex v) {
+    if (!marks_) rhs_[r] = v;
+  }
+  // A conductance g from row r to ground, written after the diagonal
+  // completion so that it adds to the diagonal directly.
+  void TieToGround(int r, double g) {
+    Sub(r, 0, g);
+    Add(r, r, g);
+  }
+
+ private:
+  TComplex* values_ = nullptr;
+  const int* slotOf_ = nullptr;
+  std::vector<char>* marks_ = nullptr;
+  int dim_ = 0;
+  TComplex* rhs_ = nullptr;
+};
+
+using StampFn = void (*)(TStampWriter& a, const TStampSite& site, int freqIndex);
+// Once per rebuild, after the rows are known: records the kind's extra
+// unknown in the component (site.firstIndex; 0 for a component outside
+// every solved sub-circuit, whose rows are all 0) and caches per-point data
+// in the site.
+using BindFn = void (*)(TStampSite& site);
+
+struct TStampKind {
+  int pass = 0;       // 1..5; 0 stamps nothing and takes no row
+  int extraRows = 0;  // extra unknowns the kind takes in its pass
+  StampFn stamp = nullptr;
+  BindFn bind = nullptr;
+};
+
+class TStampTable {
+ public:
+  static constexpr int kTypeIds = 256;
+  void Set(int typeId, const TStampKind& kind);
+  // The kind's entry, or null when it stamps nothing.
+  const TStampKind* Find(int typeId) const;
+
+ private:
+  std::array<TStampKind, kTypeIds> kinds_{};
+};
+
+// The table of every kind that exists, built on first use.
+const TStampTable& StampTable();
+
+// The groups' entries (each in its own file).
+void AddTwoTerminalStamps(TStampTable& table);  // 5, 21, 22, 23, 24
+void AddSourceStamps(TStampTable& table);       // 40, 41
+void AddSignalBlockStamps(TStampTable& table);  // 42..46, 60..63, 130
+void AddTransformerStamps(TStampTable& table);  // 25, 27
+void AddLoudspeakerStamps(TStampTable& table);  // 80..85 (loudspeaker/)
+
+// The conductance that ties block inputs and transformer windings, so that
+// no node floats.
+inline constexpr double kTieConductance = 1e-9;

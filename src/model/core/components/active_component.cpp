@@ -1,0 +1,144 @@
+#include "active_component.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "active_shared.h"
+#include "core/document/gen_filter.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/support/pool.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+
+std::unique_ptr<TCurve> MakeCurve(const double* data) {
+  auto curve = std::make_unique<TCurve>(data, "---");
+  curve->pen.color = RandomColor();
+  curve->layer = 2;
+  return curve;
+}
+
+// A pen style outside the stored styles is drawn solid.
+void KeepKnownStyle(TPen& pen) {
+  if (pen.style < PS_SOLID || pen.style > PS_INSIDEFRAME) pen.style = PS_SOLID;
+}
+
+}  // namespace
+
+TActiveComponent::TActiveComponent(int type, int pins, int scale, TGenFilter* design)
+    : TComponentBase(type, pins, scale, design) {
+  if (owner) {
+    TDPoZeFiltList& pool = context().pool();
+    zMag = pool.GetRealArray();
+    zPhase = pool.GetRealArray();
+    iMag = pool.GetRealArray();
+    // A given-back array keeps its old contents.
+    if (zMag) std::fill_n(zMag, TDPoZeFiltList::kArrayPoints, 1.0);
+    if (zPhase) std::fill_n(zPhase, TDPoZeFiltList::kArrayPoints, 0.0);
+    if (iMag) std::fill_n(iMag, TDPoZeFiltList::kArrayPoints, 0.0);
+  }
+  ownedCCurve_ = MakeCurve(iMag);
+  ownedZCurveMag_ = MakeCurve(zMag);
+  ownedZCurvePhase_ = MakeCurve(zPhase);
+  cCurve = ownedCCurve_.get();
+  zCurveMag = ownedZCurveMag_.get();
+  zCurvePhase = ownedZCurvePhase_.get();
+}
+
+TActiveComponent::~TActiveComponent() {
+  cCurve = zCurveMag = zCurvePhase = nullptr;
+  if (!owner) return;
+  TDPoZeFiltList& pool = context().pool();
+  for (double* array : {zMag, zPhase, iMag})
+    if (array) pool.ReleaseRealArray(array);
+  zMag = zPhase = iMag = nullptr;
+}
+
+void TActiveComponent::UpdateCurveNames() {
+  if (zCurveMag) zCurveMag->SetName(nickName);
+  if (zCurvePhase) zCurvePhase->SetName(nickName);
+}
+
+void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
+  if (!result || freqIndex < 0 || freqIndex >= TDPoZeFiltList::kArrayPoints) return;
+  const TComplex current = result[currentIndex];
+  const TComplex voltage = result[outputNode];
+  TComplex z;
+  if (std::abs(current) < 1e-32) {
+    z = 1e9;  // no current: an open output
+  } else if (std::abs(voltage) < 1e-32) {
+    z = 1e-9;  // no voltage: a shorted output
+  } else {
+    // The current flows from the output node into the block.
+    z = -voltage / current;
+  }
+  if (workArray) workArray[freqIndex] = z;
+  if (iMag) iMag[freqIndex] = std::abs(current);
+  if (zMag) zMag[freqIndex] = std::abs(z);
+  if (zPhase) zPhase[freqIndex] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+}
+
+// --- file section --------------------------------------------------------
+
+void TActiveComponent::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  if (!nickName.empty()) WriteKeyString(out, "   nickName", nickName, "   ");
+  out << "   showz=" << FmtInt(showz) << '\n';
+  out << "   showi=" << FmtInt(showi) << '\n';
+  out << "   combineR=" << FmtInt(combineR) << '\n';
+  out << "   combineZ=" << FmtInt(combineZ) << '\n';
+  WriteKeyPen(out, "   zCurveMag", zCurveMag->pen);
+  WriteKeyPen(out, "   zCurvePhase", zCurvePhase->pen);
+  WriteKeyPen(out, "   cCurve", cCurve->pen);
+}
+
+void TActiveComponent::Load(std::istream& in) {
+  std::string line;
+  const bool more = LoadHeader(in) && LoadActivePart(line, in);
+  UpdateCurveNames();
+  if (more) ReadBlockLines(line, in);
+}
+
+bool TActiveComponent::HasNoActivePart() const {
+  return typeId == CT_GAIN && release[0] <= 5 && release[1] < 100 && release[2] <= 0;
+}
+
+bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
+  // A damaged section may lack the active part's end: the section's own
+  // end stops the reading either way, so no later section is swallowed.
+  if (!ReadLine(in, line) || IsSectionEnd(line)) return false;
+  if (HasNoActivePart()) return true;  // its first line is passed over
+  while (!line.starts_with("   {")) {
+    OfferActiveKey(line, in);
+    if (!ReadLine(in, line) || IsSectionEnd(line)) return false;
+  }
+  return true;
+}
+
+void TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
+  std::string text;
+  if (ReadKeyString(line, in, "nickName", text)) {
+    SetNickName(std::move(text));
+    return;
+  }
+  if (ReadKeyBool(line, "showi", showi) || ReadKeyBool(line, "showz", showz) ||
+      ReadKeyBool(line, "combineR", combineR) || ReadKeyBool(line, "combineZ", combineZ))
+    return;
+  const std::pair<const char*, TCurve*> pens[] = {
+      {"zCurveMag", zCurveMag}, {"zCurvePhase", zCurvePhase}, {"cCurve", cCurve}};
+  for (auto [key, curve] : pens) {
+    if (ReadKeyPen(line, key, curve->pen)) {
+      KeepKnownStyle(curve->pen);
+      return;
+    }
+  }
+}
+
+void TActiveComponent::ReadBlockLines(std::string& line, std::istream& in) {
+  ReadSectionKeys(in, [](std::string&) {});
+}

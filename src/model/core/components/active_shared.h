@@ -1,0 +1,39 @@
+#pragma once
+#include <istream>
+#include <string>
+
+#include "core/document/app_context.h"
+#include "component_base.h"
+#include "core/document/key_value.h"
+
+// Small pieces shared by the signal blocks and the small schematic parts
+// (transformers, note, ground, connector).
+
+// The line closes a component's section.
+inline bool IsSectionEnd(const std::string& line) { return line.starts_with(" }"); }
+
+// Reads key lines until one that begins with " }" (consumed) or the end of
+// the file, handing every other line to offer.
+template <typename Offer>
+void ReadSectionKeys(std::istream& in, Offer offer) {
+  std::string line;
+  while (ReadLine(in, line) && !IsSectionEnd(line)) offer(line);
+}
+
+// A simulate-mode click or right click: only on the design's current page
+// and inside the part's bounds. The open component dialog is closed first,
+// then the part's editor opens (the UI places it by kind). True when the click
+// was the part's, whether or not an editor exists (headless none does).
+bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, int y);
+
+// Bounds of the origin ± halfSize grid units, in pixels.
+void SetBoundsAroundOrigin(TComponentBase& part, int halfSize);
+
+// The top-left corner of the bounds, where most dialogs open.
+inline GridPoint BoundsCorner(const TComponentBase& part) {
+  return {part.bounds.left, part.bounds.top};
+}
+
+// A lead from the pin end straight to `to` (both in unrotated offsets),
+// rotated and moved to the origin like every lead.
+void SetStraightLead(TComponentBase& part, int pin, GridPoint to);

@@ -1,0 +1,115 @@
+#include "comp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "component_base.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+std::string Cut(std::string text, std::size_t maxBytes) {
+  CutText(text, maxBytes);
+  return text;
+}
+
+}  // namespace
+
+TComp::TComp(TComponentBase* ownerComponent, int mode, std::string paramName, double value,
+             double min, double max, std::string format, std::string small,
+             std::string unitText, double displayScale)
+    : valueFormat(Cut(std::move(format), kMaxFormat)),
+      smallFormat(Cut(std::move(small), kMaxFormat)),
+      val(value),
+      minVal(min),
+      maxVal(max),
+      hardMin(min),
+      hardMax(max),
+      scale(displayScale),
+      name(Cut(std::move(paramName), kMaxName)),
+      unit(Cut(std::move(unitText), kMaxUnit)),
+      owner(ownerComponent),
+      stepMode(mode) {}
+
+void TComp::SetValue(double v) {
+  if (v > maxVal) {
+    PutPendingMessage(name + " reached upper limit");
+    v = maxVal;
+  }
+  if (v < minVal) {
+    PutPendingMessage(name + " reached lower limit");
+    v = minVal;
+  }
+  val = v;
+}
+
+// One tenth of the value's decade (a hundredth below 1); 1e-10 at zero.
+double TComp::StepDelta() const {
+  double d = val != 0.0 ? std::pow(10.0, std::trunc(std::log10(std::fabs(val))) - 1.0) : 1e-9;
+  if (std::fabs(val) < 1.0) d *= 0.1;
+  return d;
+}
+
+double TComp::Stepped(bool up) const {
+  const double v = val;
+  const double sign = up ? 1.0 : -1.0;
+  switch (stepMode) {
+    case 0: return v + sign * StepDelta();
+    case 1: return v + sign * std::max(1e-5, 0.1 * v);
+    case 2: return v + sign * 0.1;
+    case 3: return v + sign * 0.1 * (v >= 1.0 ? v - 1.0 : 1.0 - v);
+    case 4: return up ? 1.01 * v : v / 1.01;
+    case 5: return up ? 1.05 * v : v / 1.05;
+    default: return v;
+  }
+}
+
+void TComp::StepUp() {
+  val = std::min(hardMax, Stepped(true));
+  if (val > maxVal) maxVal = val;
+}
+
+void TComp::StepDown() {
+  val = std::max(hardMin, Stepped(false));
+  if (val < minVal) minVal = val;
+}
+
+const std::string& TComp::GetDisplayName(bool mark, std::string_view prefix) {
+  displayName.assign(prefix);
+  if (mark && opt && owner && owner->IsOptimizerTarget()) displayName += '*';
+  displayName += name;
+  return displayName;
+}
+
+const std::string& TComp::GetFormat(int which) const { return which == 1 ? smallFormat : valueFormat; }
+
+std::string TComp::KeyStem() const {
+  std::string stem = name;
+  SpacesToUnderscores(stem);
+  return stem;
+}
+
+void TComp::Save(std::ostream& out, std::string_view indent) const {
+  const std::string k = KeyStem();
+  out << indent << k << ".val=" << FmtE9(val) << '\n';
+  out << indent << k << ".minVal=" << FmtE9(minVal) << '\n';
+  out << indent << k << ".maxVal=" << FmtE9(maxVal) << '\n';
+  out << indent << k << ".opt=" << FmtInt(opt) << '\n';
+  out << indent << k << ".fixed=" << FmtInt(fixed) << '\n';
+  out << indent << k << ".tol.enable=" << FmtInt(tol.enable) << '\n';
+  out << indent << k << ".tol.tup=" << FmtE9(tol.tup) << '\n';
+  out << indent << k << ".tol.tdown=" << FmtE9(tol.tdown) << '\n';
+}
+
+bool TComp::Load(std::string& line) {
+  const std::string k = KeyStem();
+  return ReadKeyDouble(line, k + ".val", val) || ReadKeyDouble(line, k + ".minVal", minVal) ||
+         ReadKeyDouble(line, k + ".maxVal", maxVal) || ReadKeyBool(line, k + ".opt", opt) ||
+         ReadKeyBool(line, k + ".fixed", fixed) ||
+         ReadKeyBool(line, k + ".tol.enable", tol.enable) ||
+         ReadKeyDouble(line, k + ".tol.tup", tol.tup) ||
+         ReadKeyDouble(line, k + ".tol.tdown", tol.tdown);
+}

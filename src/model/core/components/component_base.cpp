@@ -1,0 +1,419 @@
+#include "component_base.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "component_array.h"
+#include "component_group.h"
+#include "core/document/gen_filter.h"
+#include "core/support/pool.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+bool IsAcousticType(int typeId) {
+  return typeId == CT_TSDRIVER || (typeId >= CT_RADIATION && typeId <= CT_HORN) ||
+         typeId == CT_KLIPPEL;
+}
+
+// The integer part of v + 0.5: the grid unit nearest a non-negative value.
+int Nearest(double v) { return static_cast<int>(v + 0.5); }
+
+bool Within5(int x, int y, GridPoint p) { return std::abs(x - p.x) <= 5 && std::abs(y - p.y) <= 5; }
+
+GridPoint Turn(int quarterTurns, int x, int y) {
+  switch (quarterTurns) {
+    case 0: return {x, y};
+    case 1: return {-y, x};
+    case 2: return {-x, -y};
+    case 3: return {y, -x};
+    default: return {0, 0};
+  }
+}
+
+std::pair<double, double> TurnF(int quarterTurns, double x, double y) {
+  switch (quarterTurns) {
+    case 0: return {x, y};
+    case 1: return {-y, x};
+    case 2: return {-x, -y};
+    case 3: return {y, -x};
+    default: return {0.0, 0.0};
+  }
+}
+
+}  // namespace
+
+TComponentBase::TComponentBase(int type, int pins, int scale, TGenFilter* design)
+    : lastPinIndex(std::clamp(pins, 0, kMaxPins)),
+      gridScale(scale),
+      acoustic(IsAcousticType(type)),
+      typeId(type),
+      owner(design) {
+  if (!owner) return;
+  pt[0] = {20, 20};
+  pt[1] = {-4, 0};
+  pt[2] = {2, 0};
+  pt[3] = {4, 0};
+  pt[9] = {0, -4};
+  pt[10] = {0, -5};
+  pt[11] = {0, -6};
+  page = owner->page;
+  workArray = context().pool().GetComplexArray();
+  ++owner->components.liveCount;
+  UpdateGeometry();
+  int max = 0;
+  GetMaxNumber(typeId, &max);
+  num = max + 1;
+}
+
+TComponentBase::~TComponentBase() {
+  if (!owner) return;
+  // Windows bound to the part close before its fields go away.
+  context().componentAboutToBeDestroyed(*this);
+  if (workArray) context().pool().ReleaseComplexArray(workArray);
+  --owner->components.liveCount;
+}
+
+AppContext& TComponentBase::context() const { return owner->context(); }
+
+// --- numbering ---------------------------------------------------------
+
+bool TComponentBase::SharesNumbering(const TComponentBase& other, int forType) const {
+  if (other.typeId == forType) return true;
+  bool acousticSequence = (forType >= CT_TSDRIVER && forType <= CT_HORN) || typeId == CT_TSDRIVER;
+  return acousticSequence && other.acoustic;
+}
+
+void TComponentBase::GetMaxNumber(int forType, int* max) {
+  if (!owner) return;
+  for (TComponentBase* c : owner->components.list(CL_ALL)) {
+    if (c == this) continue;
+    if (SharesNumbering(*c, forType)) *max = std::max(*max, c->num);
+    // A group's stored value sets are in no list but keep their numbers.
+    if (c->typeId == CT_GROUP && dynamic_cast<TComponentGroup*>(c)) c->GetMaxNumber(forType, max);
+  }
+}
+
+void TComponentBase::SetNumber(int newNum) {
+  if (owner) {
+    for (TComponentBase* c : owner->components.list(CL_ALL)) {
+      if (c != this && c->typeId == typeId && c->num == newNum) {
+        c->num = num;
+        break;
+      }
+    }
+  }
+  num = newNum;
+}
+
+// --- chain forwarding --------------------------------------------------
+
+void TComponentBase::ResolveReferences(bool followChain) {
+  if (followChain && next) next->ResolveReferences(true);
+}
+
+void TComponentBase::CollectReferences(std::vector<TRefPair>& pairs) {
+  if (next) next->CollectReferences(pairs);
+}
+
+void TComponentBase::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
+  if (next) next->RemapReferences(count, pairs);
+}
+
+void TComponentBase::ReloadData() {
+  if (next) next->ReloadData();
+}
+
+TComponentBase* TComponentBase::FindGroupOf(TComponentBase* member) {
+  return next ? next->FindGroupOf(member) : nullptr;
+}
+
+void TComponentBase::LinkMembers() {
+  if (next) next->LinkMembers();
+}
+
+bool TComponentBase::IsInEnclosureCard(TGenFilter* design) {
+  if (!design || !design->components.head) return false;
+  TComponentBase* group = design->components.head->FindGroupOf(this);
+  return group && group->ShownAsEnclosureCard();
+}
+
+bool TComponentBase::IsOptimizerTarget() {
+  if (!owner || !context().optimizerVisible()) return false;
+  if (!inGroup) return optM;
+  TComponentBase* head = owner->components.head;
+  TComponentBase* group = head ? head->FindGroupOf(this) : nullptr;
+  return group && group->optM;
+}
+
+// --- geometry ----------------------------------------------------------
+
+GridPoint TComponentBase::RotatePoint(int x, int y) { return Turn(rot, x, y); }
+
+std::pair<double, double> TComponentBase::RotatePointF(double x, double y) {
+  return TurnF(rot, x, y);
+}
+
+GridPoint TComponentBase::GetPinPos(int pin) {
+  if (pin < 1 || pin > kMaxPins) return pt[0];
+  GridPoint r = RotatePoint(pt[pin].x, pt[pin].y);
+  return {pt[0].x + r.x, pt[0].y + r.y};
+}
+
+GridPoint TComponentBase::GetLabelPos(int k) {
+  if (k < 0 || k > 2) return pt[0];
+  GridPoint r = RotatePoint(pt[9 + k].x, pt[9 + k].y);
+  return {pt[0].x + r.x, pt[0].y + r.y};
+}
+
+void TComponentBase::UpdateGeometry() {
+  const GridPoint o = pt[0];
+  for (int i = 1; i <= lastPinIndex; ++i) {
+    GridPoint end = RotatePoint(pt[i].x, pt[i].y);
+    GridPoint knee = RotatePoint(pt[i].x, 0);
+    leads[i] = {GridPoint{o.x + end.x, o.y + end.y}, GridPoint{o.x + knee.x, o.y + knee.y}, o};
+    leadCount[i] = 3;
+  }
+}
+
+int TComponentBase::FindPinOnLead(int x, int y, int onPage) {
+  if (onPage != page) return -1;
+  UpdateGeometry();
+  int found = -1;
+  for (int i = 1; i <= lastPinIndex; ++i) {
+    for (int j = 0; j + 1 < leadCount[i]; ++j) {
+      GridPoint a = leads[i][j], b = leads[i][j + 1];
+      bool onHorizontal = a.y == b.y && y == a.y && x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x);
+      bool onVertical = a.x == b.x && x == a.x && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
+      if (onHorizontal || onVertical) found = i;
+    }
+  }
+  return found;
+}
+
+void TComponentBase::ExtendRect(GridRect* r) {
+  auto grow = [r](GridPoint p, int margin) {
+    r->left = std::min(r->left, p.x - margin);
+    r->top = std::min(r->top, p.y - margin);
+    r->right = std::max(r->right, p.x + margin);
+    r->bottom = std::max(r->bottom, p.y + margin);
+  };
+  grow(pt[0], 0);
+  for (int i = 1; i <= lastPinIndex; ++i) grow(GetPinPos(i), 0);
+  for (int k = 0; k < labelCount; ++k) grow(GetLabelPos(k), 20);
+}
+
+void TComponentBase::UnionBounds(GridRect* r, bool followChain) {
+  auto grow = [r](GridPoint p) {
+    r->left = std::min(r->left, p.x);
+    r->top = std::min(r->top, p.y);
+    r->right = std::max(r->right, p.x + 2);
+    r->bottom = std::max(r->bottom, p.y + 2);
+  };
+  grow(pt[0]);
+  for (int i = 1; i <= lastPinIndex; ++i) grow(GetPinPos(i));
+  if (typeId == CT_BAFFLE) {
+    // The baffle's drawing reaches far beyond its pins.
+    GridPoint last = GetPinPos(lastPinIndex);
+    r->right = std::max(r->right, last.x + 62);
+    r->bottom = std::max(r->bottom, last.y + 53);
+  }
+  if (followChain && next) next->UnionBounds(r, true);
+}
+
+void TComponentBase::MoveBy(int dx, int dy) {
+  pt[0].x += dx;
+  pt[0].y += dy;
+}
+
+// --- hit testing and selection -----------------------------------------
+
+int TComponentBase::HitTest(int x, int y) {
+  auto pixels = [this](GridPoint p) { return GridPoint{p.x * gridScale, p.y * gridScale}; };
+  for (int k = 0; k < labelCount && k < 3; ++k)
+    if (Within5(x, y, pixels(GetLabelPos(k)))) return 9 + k;
+  if (inGroup) return -1;  // a member is reached through its group, bar its labels
+  for (int n = lastPinIndex; n >= 1; --n)
+    if (Within5(x, y, pixels(GetPinPos(n)))) return n;
+  if (Within5(x, y, pixels(pt[0]))) return 0;
+  return -1;
+}
+
+bool TComponentBase::PtInBounds(int x, int y) {
+  return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+}
+
+bool TComponentBase::IsSelected() {
+  for (bool s : selected)
+    if (s) return true;
+  if (typeId == CT_WIRE) return false;
+  for (bool s : labelSelected)
+    if (s) return true;
+  return false;
+}
+
+int TComponentBase::GetSelectedItem() {
+  for (int i = 0; i <= lastPinIndex; ++i)
+    if (selected[i]) return i;
+  for (int k = 0; k < 3; ++k)
+    if (labelSelected[k]) return 9 + k;
+  return 0;
+}
+
+bool TComponentBase::ClearSelection() {
+  bool any = std::find(selected.begin(), selected.end(), true) != selected.end() ||
+             std::find(labelSelected.begin(), labelSelected.end(), true) != labelSelected.end();
+  if (!any) return false;
+  selected.fill(false);
+  labelSelected.fill(false);
+  return true;
+}
+
+bool TComponentBase::SelectAt(int x, int y) {
+  if (!owner || page != owner->page) return false;
+  int hit = HitTest(x, y);
+  if (hit < 0) return false;
+  if (hit == 0) {
+    ClearSelection();
+    selected[0] = true;
+    return false;
+  }
+  // A click on a handle of a component that has anything selected deselects.
+  if (ClearSelection()) return true;
+  if (hit >= 9)
+    labelSelected[hit - 9] = true;
+  else
+    selected[hit] = true;
+  return true;
+}
+
+bool TComponentBase::DragSelected(int x, int y) {
+  if (!IsSelected()) return false;
+  const double gx = static_cast<double>(x) / gridScale;
+  const double gy = static_cast<double>(y) / gridScale;
+  const int h = GetSelectedItem();
+  bool changed = false;
+  if (h == 0) {
+    GridPoint origin{Nearest(std::fabs(gx)), Nearest(std::fabs(gy))};
+    changed = !(origin == pt[0]);
+    pt[0] = origin;
+  } else {
+    // Back into the component's own frame: the inverse of rot quarter turns.
+    auto [ux, uy] = TurnF((4 - rot % 4) % 4, gx - pt[0].x, gy - pt[0].y);
+    auto signOf = [](double v) { return v > 0 ? 1.0 : -1.0; };  // 0 counts as negative
+    uy = signOf(uy) * std::min<double>(Nearest(std::fabs(uy)), maxDrag);
+    const bool isLabel = h >= 9 && h < 9 + labelCount;
+    if (isLabel) {
+      // A label keeps at least one unit off the symbol's axis.
+      uy = signOf(uy) * std::max(Nearest(std::fabs(uy)), 1);
+    } else {
+      ux = signOf(ux) * std::min<double>(Nearest(std::fabs(ux)), maxDrag);
+    }
+    if (h < static_cast<int>(pt.size())) {
+      GridPoint offset{static_cast<int>(ux), static_cast<int>(uy)};
+      changed = !(offset == pt[h]);
+      pt[h] = offset;
+    }
+  }
+  UpdateGeometry();
+  return changed;
+}
+
+// --- simulate-mode clicks -----------------------------------------------
+
+bool TComponentBase::Click(int x, int y) {
+  return owner && context().openComponentEditor(*this, AppContext::EditAction::Click, x, y);
+}
+
+bool TComponentBase::Edit(int x, int y) {
+  return owner && context().openComponentEditor(*this, AppContext::EditAction::Edit, x, y);
+}
+
+bool TComponentBase::ShiftEdit(int x, int y) {
+  return owner && context().openComponentEditor(*this, AppContext::EditAction::ShiftEdit, x, y);
+}
+
+bool TComponentBase::EditName(int x, int y) {
+  if (!owner || !PtInBounds(x, y) || page != owner->page) return false;
+  context().openComponentEditor(*this, AppContext::EditAction::EditName, x, y);
+  return true;
+}
+
+// --- names -------------------------------------------------------------
+
+void TComponentBase::SetGName(std::string text) {
+  CutText(text, kMaxGName);
+  gname = std::move(text);
+}
+
+void TComponentBase::SetNickName(std::string text) {
+  CutText(text, kMaxNickName);
+  nickName = std::move(text);
+}
+
+// --- filing --------------------------------------------------------------
+
+void TComponentBase::AddToArray(TComponentArray* array) {
+  array->File(CL_ALL, this);
+  if (!inGroup) array->File(CL_TOPLEVEL, this);
+  switch (typeId) {
+    case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
+      array->File(CL_RLC, this);
+      break;
+    case CT_DRIVER:
+      array->File(CL_DRIVERS, this);
+      array->File(CL_RADIATORS, this);
+      array->File(CL_LOUDSPEAKERS, this);
+      array->File(CL_IMPEDANCE, this);
+      break;
+    case CT_GENERATOR:
+      array->File(CL_GEN_OP_GAIN, this);
+      array->File(CL_IMPEDANCE, this);
+      array->File(CL_GENERATORS, this);
+      array->File(CL_SIGNAL_BLOCKS, this);
+      break;
+    case CT_OPAMP:
+      array->File(CL_GEN_OP_GAIN, this);
+      array->File(CL_IMPEDANCE, this);
+      array->File(CL_SIGNAL_BLOCKS, this);
+      break;
+    case CT_GS:
+      array->File(CL_GS_BLOCKS, this);
+      array->File(CL_SIGNAL_BLOCKS, this);
+      break;
+    case CT_NAIM_BIQUAD:
+      array->File(CL_NAIM_BIQUADS, this);
+      array->File(CL_SIGNAL_BLOCKS, this);
+      break;
+    case CT_DELAY:
+      array->File(CL_DELAYS, this);
+      break;
+    case CT_GAIN:
+      array->File(CL_GAINS, this);
+      array->File(CL_IMPEDANCE, this);
+      array->File(CL_SIGNAL_BLOCKS, this);
+      array->File(CL_GEN_OP_GAIN, this);
+      break;
+    case CT_TSDRIVER:
+      array->File(CL_IMPEDANCE, this);
+      array->File(CL_LOUDSPEAKERS, this);
+      break;
+    case CT_RADIATION:
+      if (TComponentBase* entry = RadiatorEntry()) array->File(CL_RADIATORS, entry);
+      break;
+    case CT_BOX:
+      array->File(CL_BOXES, this);
+      break;
+    case CT_KLIPPEL:
+      array->File(CL_RADIATORS, this);
+      array->File(CL_IMPEDANCE, this);
+      array->File(CL_LOUDSPEAKERS, this);
+      break;
+    case CT_BAFFLE:
+      array->File(CL_BAFFLES, this);
+      break;
+    default:
+      break;
+  }
+  if (next) next->AddToArray(array);
+}

@@ -1,0 +1,25 @@
+#include "core/document/app_context.h"
+#include "component_array.h"
+#include "component_kinds.h"
+#include "core/document/gen_filter.h"
+#include "opaque_component.h"
+#include "core/document/prompter.h"
+
+TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
+  if (!owner) return nullptr;
+  // Capacity first: a full design refuses every id, known or not. Every
+  // component alive in the design counts, value-set members included.
+  if (owner->components.liveCount >= TComponentArray::kCapacity) {
+    owner->context().prompter().warning("Max number of components reached", "Create component");
+    return nullptr;
+  }
+  // The id is checked whole: a byte cut would turn 277 into a resistor.
+  if (!IsKnownComponentType(typeId)) {
+    owner->context().prompter().warning(
+        "Is the project file created with a newer release of Quenor?", "Unknown component");
+    return nullptr;
+  }
+  if (TComponentBase* built = CreateBuiltKind(typeId, owner)) return built;
+  // A kind without its own class yet is kept as read.
+  return new OpaqueComponent(typeId, owner);
+}

@@ -1,0 +1,184 @@
+// Enclosure groups name their members by role and set the references
+// between them after every netlist build, so node numbers are current.
+#include <vector>
+
+#include "component_array.h"
+#include "component_group.h"
+#include "core/document/gen_filter.h"
+
+namespace {
+
+bool OnNodeOf(const TComponentBase& c, int node) {
+  return c.nodeOfPin[1] == node || c.nodeOfPin[2] == node;
+}
+
+// Pin 1 or 2 of one on the node of pin 1 or 2 of the other. Ground counts
+// like any node.
+bool SharesNode(const TComponentBase* a, const TComponentBase* b) {
+  return a && b && (OnNodeOf(*b, a->nodeOfPin[1]) || OnNodeOf(*b, a->nodeOfPin[2]));
+}
+
+// Role names are stored whole: "Front port radiation" is one character
+// longer than a name typed by the user may be.
+void Name(TComponentBase* c, const char* role) {
+  if (c) c->gname = role;
+}
+
+// The component resolves its own pointer from refNum; null sets "none".
+void Refer(TComponentBase* from, const TComponentBase* to) {
+  if (!from) return;
+  from->refNum = to ? to->num : -1;
+  from->ResolveReferences(false);
+}
+
+struct Members {
+  std::vector<TComponentBase*> all;
+  std::vector<TComponentBase*> OfType(int type) const {
+    std::vector<TComponentBase*> out;
+    for (TComponentBase* m : all)
+      if (m->typeId == type) out.push_back(m);
+    return out;
+  }
+  // The last of a type in list order.
+  TComponentBase* Last(int type) const {
+    auto found = OfType(type);
+    return found.empty() ? nullptr : found.back();
+  }
+  // The first two of a type, each null when missing.
+  std::pair<TComponentBase*, TComponentBase*> Two(int type) const {
+    auto found = OfType(type);
+    return {found.size() > 0 ? found[0] : nullptr, found.size() > 1 ? found[1] : nullptr};
+  }
+};
+
+// Of two candidates, the first when it passes, else the second; the other
+// one is returned as the rest.
+template <class Test>
+std::pair<TComponentBase*, TComponentBase*> Pick(std::pair<TComponentBase*, TComponentBase*> two,
+                                                  Test test) {
+  if (two.first && test(two.first)) return {two.first, two.second};
+  return {two.second, two.first};
+}
+
+// The last T/S driver of the design with pin 3..6 on a node of the box
+// load's pin 1 or 2.
+TComponentBase* DriverOf(TGenFilter* design, const TComponentBase* load) {
+  if (!design || !load) return nullptr;
+  TComponentBase* driver = nullptr;
+  for (TComponentBase* c : design->components.list(CL_ALL)) {
+    if (c->typeId != CT_TSDRIVER) continue;
+    for (int pin = 3; pin <= 6; ++pin)
+      if (OnNodeOf(*load, c->nodeOfPin[pin])) {
+        driver = c;
+        break;
+      }
+  }
+  return driver;
+}
+
+}  // namespace
+
+void TComponentGroup::LinkMembers() {
+  if (IsEnclosureGroup() && current_) LinkEnclosure();
+  if (current_ && current_->first) current_->first->LinkMembers();
+  if (next) next->LinkMembers();
+}
+
+void TComponentGroup::LinkEnclosure() {
+  const Members list{current_->Members()};
+  const auto loads = list.Two(CT_BOXLOAD);
+  switch (wizardType) {
+    case WT_CLOSED_BOX: {
+      TComponentBase* radiation = list.Last(CT_RADIATION);
+      TComponentBase* box = list.Last(CT_BOX);
+      TComponentBase* load = list.Last(CT_BOXLOAD);
+      Name(radiation, "Driver radiation");
+      Name(box, "Box");
+      Name(load, "Box load");
+      TComponentBase* driver = DriverOf(owner, load);
+      if (!driver) return;
+      Refer(radiation, driver);
+      Refer(load, driver);
+      return;
+    }
+    case WT_BASS_REFLEX:
+    case WT_PASSIVE_RADIATOR: {
+      const bool reflex = wizardType == WT_BASS_REFLEX;
+      TComponentBase* vent = list.Last(reflex ? CT_PORT : CT_ABR);
+      TComponentBase* box = list.Last(CT_BOX);
+      TComponentBase* load = list.Last(CT_BOXLOAD);
+      auto [ventRadiation, driverRadiation] =
+          Pick(list.Two(CT_RADIATION), [vent](TComponentBase* r) { return SharesNode(r, vent); });
+      Name(ventRadiation, reflex ? "Port radiation" : "ABR radiation");
+      Name(driverRadiation, "Driver radiation");
+      Name(box, "Box");
+      Name(vent, reflex ? "Port" : "ABR");
+      Name(load, "Box load");
+      TComponentBase* driver = DriverOf(owner, load);
+      if (!driver) return;
+      Refer(driverRadiation, driver);
+      Refer(load, driver);
+      if (vent) Refer(ventRadiation, vent);
+      if (box) Refer(vent, box);
+      return;
+    }
+    case WT_BANDPASS_1: {
+      TComponentBase* radiation = list.Last(CT_RADIATION);
+      TComponentBase* port = list.Last(CT_PORT);
+      auto [front, rear] =
+          Pick(list.Two(CT_BOX), [radiation](TComponentBase* b) { return SharesNode(b, radiation); });
+      Name(front, "Front box");
+      Name(rear, "Rear box");
+      Name(radiation, "Port radiation");
+      Name(loads.first, "Box load");
+      Name(loads.second, "Box load");
+      Name(port, "Port");
+      if (port) Refer(radiation, port);
+      if (front) Refer(port, front);
+      TComponentBase* driver = DriverOf(owner, loads.first);
+      if (!driver) return;
+      Refer(loads.first, driver);
+      Refer(loads.second, driver);
+      return;
+    }
+    case WT_BANDPASS_3:
+    case WT_BANDPASS_2: {
+      TComponentBase* driver = DriverOf(owner, loads.first);
+      if (!driver) return;
+      const int frontNode = driver->nodeOfPin[5];
+      auto [front, rear] =
+          Pick(list.Two(CT_BOX), [frontNode](TComponentBase* b) { return OnNodeOf(*b, frontNode); });
+      auto [frontPort, rearPort] =
+          Pick(list.Two(CT_PORT), [front](TComponentBase* p) { return SharesNode(p, front); });
+      Name(front, "Front box");
+      Name(rear, "Rear box");
+      Name(frontPort, "Front port");
+      Name(rearPort, "Rear port");
+      Name(loads.first, "Box load");
+      Name(loads.second, "Box load");
+      if (wizardType == WT_BANDPASS_3) {
+        auto [frontRadiation, rearRadiation] = Pick(
+            list.Two(CT_RADIATION), [front](TComponentBase* r) { return SharesNode(r, front); });
+        Name(frontRadiation, "Front port radiation");
+        Name(rearRadiation, "Rear port radiation");
+        if (frontPort) Refer(frontRadiation, frontPort);
+        if (rearPort) Refer(rearRadiation, rearPort);
+        if (front) Refer(frontPort, front);
+        if (rear) Refer(rearPort, rear);
+      } else {
+        TComponentBase* radiation = list.Last(CT_RADIATION);
+        Name(radiation, "Port radiation");
+        if (frontPort) Refer(radiation, frontPort);
+        for (TComponentBase* port : {frontPort, rearPort}) {
+          Refer(port, nullptr);
+          if (port) port->visibleParamCount = 3;
+        }
+      }
+      Refer(loads.first, driver);
+      Refer(loads.second, driver);
+      return;
+    }
+    default:
+      return;
+  }
+}

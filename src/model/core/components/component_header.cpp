@@ -1,0 +1,120 @@
+// The common header of a component's section in the project file.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "component_base.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+// Keys made once: every header line of every section is offered to them.
+const std::string& PinKey(int i) {
+  static const std::array<std::string, 9> keys = {"pt[0]", "pt[1]", "pt[2]", "pt[3]", "pt[4]",
+                                                  "pt[5]", "pt[6]", "pt[7]", "pt[8]"};
+  return keys[static_cast<std::size_t>(i)];
+}
+const std::string& LabelKey(int k) {
+  static const std::array<std::string, 3> keys = {"pt[T0]", "pt[T1]", "pt[T2]"};
+  return keys[static_cast<std::size_t>(k)];
+}
+
+void WritePoint(std::ostream& out, const std::string& key, GridPoint p) {
+  out << "  " << key << '=' << FmtInt(p.x) << ' ' << FmtInt(p.y) << '\n';
+}
+
+void WriteInt(std::ostream& out, std::string_view key, long long value) {
+  out << "  " << key << '=' << FmtInt(value) << '\n';
+}
+
+bool ReadPoint(std::string& line, const std::string& key, GridPoint& p) {
+  int xy[2] = {p.x, p.y};
+  if (!ReadKeyInts(line, key, xy)) return false;
+  p = {xy[0], xy[1]};
+  return true;
+}
+
+}  // namespace
+
+void TComponentBase::Save(std::ostream& out) { SaveHeader(out); }
+
+void TComponentBase::Load(std::istream& in) { LoadHeader(in); }
+
+void TComponentBase::SaveHeader(std::ostream& out) {
+  std::copy(std::begin(kRelease), std::end(kRelease), release.begin());
+  WriteHeaderLines(out);
+}
+
+void TComponentBase::WriteHeaderLines(std::ostream& out) const {
+  out << " Component " << FmtInt(typeId) << "\n {\n";
+  out << "  release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
+      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  for (int i = 0; i <= lastPinIndex; ++i) WritePoint(out, PinKey(i), pt[i]);
+  for (int k = 0; k < labelCount && k < 3; ++k) WritePoint(out, LabelKey(k), pt[9 + k]);
+
+  if (typeId == CT_GROUP) {
+    WriteInt(out, "page", page);
+    WriteInt(out, "optM", optM);
+    return;
+  }
+  if (typeId == CT_GND || typeId == CT_GENERATOR) {
+    WriteInt(out, "page", page);
+    return;
+  }
+  WriteInt(out, "num", num);
+  WriteKeyString(out, " gname", gname, " ");
+  WriteInt(out, "page", page);
+  WriteInt(out, "rot", rot);
+  WriteInt(out, "optM", optM);
+  if (optToTransferFunction) WriteInt(out, "optToTransferFunction", 1);
+  if (optToImpedance) WriteInt(out, "optToImpedance", 1);
+  if (std::find(optToRadiator.begin(), optToRadiator.end(), true) != optToRadiator.end()) {
+    out << "  optToRadiator=";
+    for (bool flag : optToRadiator) out << ' ' << (flag ? '1' : '0');
+    out << '\n';
+  }
+}
+
+bool TComponentBase::LoadHeader(std::istream& in) {
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (line.starts_with("  {")) return true;
+    LoadHeaderLine(line, in);
+  }
+  return false;
+}
+
+bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
+  if (ReadKeyInts(line, "release", release)) return true;
+  for (int i = 0; i <= lastPinIndex; ++i)
+    if (ReadPoint(line, PinKey(i), pt[i])) return true;
+  for (int k = 0; k < labelCount && k < 3; ++k)
+    if (ReadPoint(line, LabelKey(k), pt[9 + k])) return true;
+  int value = 0;
+  if (ReadKeyInt(line, "num", value)) {
+    // A pasted or cloned copy keeps its fresh number; the one it copies
+    // moves its references (see the reference pairs).
+    (GetRenumberOnLoad() ? loadedNum : num) = value;
+    return true;
+  }
+  std::string text;
+  if (ReadKeyString(line, in, "gname", text)) {
+    SetGName(std::move(text));
+    return true;
+  }
+  if (ReadKeyInt(line, "page", value)) {
+    page = std::clamp(value, 0, 9);
+    return true;
+  }
+  if (ReadKeyInt(line, "rot", value)) {
+    rot = value >= 0 && value <= 3 ? value : 0;
+    return true;
+  }
+  if (ReadKeyBool(line, "optM", optM)) return true;
+  if (ReadKeyBool(line, "optToTransferFunction", optToTransferFunction)) return true;
+  if (ReadKeyBool(line, "optToImpedance", optToImpedance)) return true;
+  if (ReadKeyBools(line, "optToRadiator", optToRadiator)) return true;
+  return false;
+}

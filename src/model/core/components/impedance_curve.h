@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "core/circuit/complex.h"
+
+class DataContext;
+
+// The measured impedance curve of an impedance-from-file part, on the
+// design's frequency grid. The part holds a measured curve
+// (loudspeaker/data_impedance_curve.h); tests hand it fakes.
+class ImpedanceCurveSource {
+ public:
+  virtual ~ImpedanceCurveSource() = default;
+  // The grid and project directory later loads use.
+  virtual void SetDataContext(DataContext*) {}
+  // Reads the curve from a file onto the current grid. False when the file
+  // cannot be read; the curve is then flat at 1 + 0j ohm. Reporting the
+  // missing file is the caller's job.
+  virtual bool LoadFromFile(const std::string& path) = 0;
+  // Makes the curve flat at 1 + 0j ohm (no file chosen).
+  virtual void SetFlat() = 0;
+  // Impedance (ohm) at a grid index 0..999.
+  virtual TComplex At(int freqIndex) const = 0;
+};
+
+// A curve that is 1 + 0j ohm at every point and reads every file.
+class FlatImpedanceCurve : public ImpedanceCurveSource {
+ public:
+  bool LoadFromFile(const std::string&) override { return true; }
+  void SetFlat() override {}
+  TComplex At(int) const override { return {1.0, 0.0}; }
+};

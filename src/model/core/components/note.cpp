@@ -1,0 +1,76 @@
+#include "note.h"
+
+#include <algorithm>
+
+#include "active_shared.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+
+TUserNoteComponent::TUserNoteComponent(TGenFilter* design)
+    : TComponentBase(CT_USERNOTE, 1, 6, design) {
+  pt[1] = {20, 20};
+  labelCount = 0;
+  minDrag = 4;
+  maxDrag = 80;
+  UpdateGeometry();
+}
+
+void TUserNoteComponent::UpdateGeometry() {
+  TComponentBase::UpdateGeometry();
+  const int g = gridScale;
+  const GridPoint corner = GetPinPos(1);
+  bounds = {std::min(pt[0].x, corner.x) * g, std::min(pt[0].y, corner.y) * g,
+            std::max(pt[0].x, corner.x) * g, std::max(pt[0].y, corner.y) * g};
+}
+
+bool TUserNoteComponent::OpenNoteEditor(AppContext::EditAction action, int x, int y) {
+  if (!owner || page != owner->page || !PtInBounds(x, y)) return false;
+  // The editor writes the text back when it closes; the design counts as
+  // changed from the moment it opens.
+  owner->modified = true;
+  context().openComponentEditor(*this, action, x, y);
+  return true;
+}
+
+bool TUserNoteComponent::Click(int x, int y) { return OpenNoteEditor(AppContext::EditAction::Click, x, y); }
+
+bool TUserNoteComponent::Edit(int x, int y) { return OpenNoteEditor(AppContext::EditAction::Edit, x, y); }
+
+std::string TUserNoteComponent::Text() const {
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i) joined += '\n';
+    joined += text[i];
+  }
+  return joined;
+}
+
+void TUserNoteComponent::SetText(std::string_view joined) {
+  text.clear();
+  if (joined.empty()) return;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lf = joined.find('\n', start);
+    std::string_view piece = joined.substr(start, lf == std::string_view::npos ? lf : lf - start);
+    while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    text.emplace_back(piece);
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+}
+
+void TUserNoteComponent::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  WriteKeyString(out, "   text", Text(), "   ");
+  out << "  }\n }\n";
+}
+
+// The text is read whole, however long its lines.
+void TUserNoteComponent::Load(std::istream& in) {
+  if (!LoadHeader(in)) return;
+  ReadSectionKeys(in, [&](std::string& line) {
+    std::string joined;
+    if (ReadKeyString(line, in, "text", joined)) SetText(joined);
+  });
+}

@@ -1,0 +1,141 @@
+// The project-file section of a passive part.
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "passive_component.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+void WriteDouble(std::ostream& out, std::string_view key, double value) {
+  out << "   " << key << '=' << FmtE9(value) << '\n';
+}
+
+void WriteInt(std::ostream& out, std::string_view key, long long value) {
+  out << "   " << key << '=' << FmtInt(value) << '\n';
+}
+
+// Values read from a file that the simulation cannot use, collected per
+// section and reported once.
+class LoadProblems {
+ public:
+  // A number key: a non-finite value takes the fallback.
+  bool ReadFinite(std::string& line, std::string_view key, double& field, double fallback) {
+    double value = field;
+    if (!ReadKeyDouble(line, key, value)) return false;
+    if (std::isfinite(value)) {
+      field = value;
+    } else {
+      Note(std::string(key) + "=" + FmtE(value).str(), FmtE9(fallback).str());
+      field = fallback;
+    }
+    return true;
+  }
+
+  void Note(const std::string& found, const std::string& used) {
+    items_.push_back(found + " (" + used + " is used)");
+  }
+
+  void Report(TComponentBase& part, const std::string& designator) {
+    if (items_.empty() || !part.owner) return;
+    std::string list;
+    for (const std::string& item : items_) list += (list.empty() ? "" : ", ") + item;
+    part.context().prompter().warning(
+        "The component " + designator + " holds invalid values: " + list + ".", "Load component");
+  }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+}  // namespace
+
+void TPassiveComponent::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  if (!nickName.empty()) WriteKeyString(out, "   nickName", nickName, "   ");
+  const TCData& d = values[0];
+  if (typeId == CT_SWITCH) WriteInt(out, "swmode", d.swmode);
+  if (typeId == CT_COMPLEXZ && d.file) {
+    std::string name = d.file->fName;
+    if (owner) owner->MakeRelativePath(name);
+    WriteKeyString(out, "   fileName", name, "   ");
+    WriteDouble(out, "scale", d.file->scale);
+  }
+  if (HasValue()) {
+    WriteDouble(out, "val", d.val);
+    WriteDouble(out, "minVal", d.minVal);
+    WriteDouble(out, "maxVal", d.maxVal);
+    WriteInt(out, "tol.enable", d.tol.enable ? 1 : 0);
+    WriteDouble(out, "tol.tup", d.tol.tup);
+    WriteDouble(out, "tol.tdown", d.tol.tdown);
+  }
+  if (typeId == CT_INDUCTOR) WriteDouble(out, "ri", d.ri);
+  if (typeId == CT_CAPACITOR) {
+    WriteDouble(out, "esr", d.esr);
+    WriteDouble(out, "loss", d.loss);
+  }
+  out << "  }\n }\n";
+}
+
+void TPassiveComponent::Load(std::istream& in) {
+  // Defaults of this kind, for values that cannot be used.
+  TCData fresh;
+  InitRecord(fresh, 0);
+  const TTolerance freshTol;
+  TCData& d = values[0];
+  LoadProblems problems;
+
+  std::string line;
+  const bool bodyFollows = LoadHeader(in);
+  while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
+    std::string text;
+    if (ReadKeyString(line, in, "nickName", text)) {
+      SetNickName(std::move(text));
+      continue;
+    }
+    if (typeId == CT_SWITCH) {
+      int mode = d.swmode;
+      if (ReadKeyInt(line, "swmode", mode)) {
+        if (mode == 0 || mode == 1) {
+          d.swmode = static_cast<std::uint8_t>(mode);
+        } else {
+          problems.Note("swmode=" + FmtInt(mode).str(), "0");
+          d.swmode = 0;
+        }
+        continue;
+      }
+    }
+    if (typeId == CT_COMPLEXZ && d.file) {
+      if (ReadKeyString(line, in, "fileName", text)) {
+        if (owner) owner->MakeAbsolutePath(text);
+        d.file->fName = std::move(text);
+        continue;
+      }
+      if (problems.ReadFinite(line, "scale", d.file->scale, 1.0)) continue;
+    }
+    if (HasValue()) {
+      if (problems.ReadFinite(line, "val", d.val, fresh.val)) continue;
+      if (problems.ReadFinite(line, "minVal", d.minVal, fresh.minVal)) continue;
+      if (problems.ReadFinite(line, "maxVal", d.maxVal, fresh.maxVal)) continue;
+      if (ReadKeyBool(line, "tol.enable", d.tol.enable)) continue;
+      if (problems.ReadFinite(line, "tol.tup", d.tol.tup, freshTol.tup)) continue;
+      if (problems.ReadFinite(line, "tol.tdown", d.tol.tdown, freshTol.tdown)) continue;
+    }
+    if (typeId == CT_INDUCTOR && problems.ReadFinite(line, "ri", d.ri, 0.0)) continue;
+    if (typeId == CT_CAPACITOR) {
+      if (problems.ReadFinite(line, "esr", d.esr, 0.0)) continue;
+      if (problems.ReadFinite(line, "loss", d.loss, 0.0)) continue;
+    }
+  }
+  problems.Report(*this, GetValueDisplay().designator);
+
+  if (typeId == CT_SWITCH) Compute(nullptr);
+  if (typeId == CT_COMPLEXZ) LoadCurve();
+}

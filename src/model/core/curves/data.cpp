@@ -1,0 +1,295 @@
+#include "data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/text_format.h"
+#include "data_text.h"
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951307855;
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+constexpr std::string_view kBlockMarker = "## EXTENDED DATA ##";
+constexpr std::string_view kOffAxisMarker = "OFF AXIS";
+
+// One line of a measured-curve file.
+struct DataLine {
+  enum Kind { Skip, Data, Block } kind = Skip;
+  double f = 1, m = 1, p = 0;  // Hz, dB or ohm, radians
+  double h = 0, v = 0;         // angles of a block line
+};
+
+DataLine ParseBlockLine(std::string_view line) {
+  DataLine out;
+  const std::size_t at = line.find(kOffAxisMarker);
+  if (at == std::string_view::npos) return out;  // marker alone: no effect
+  std::string_view rest = line.substr(at + kOffAxisMarker.size());
+  double angles[2] = {0, 0};
+  int n = 0;
+  std::size_t i = 0;
+  while (n < 2 && i < rest.size()) {
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t' || rest[i] == ',')) ++i;
+    const std::size_t start = i;
+    while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t' && rest[i] != ',') ++i;
+    if (i > start) angles[n++] = ParseDouble(rest.substr(start, i - start));
+  }
+  if (!std::isfinite(angles[0]) || !std::isfinite(angles[1])) return out;
+  out.kind = DataLine::Block;
+  out.h = angles[0];
+  out.v = angles[1];
+  return out;
+}
+
+DataLine ParseDataLine(std::string_view line, TDataKind kind) {
+  if (line.find(kBlockMarker) != std::string_view::npos) return ParseBlockLine(line);
+  DataLine out;
+  std::string_view tokens[3];
+  const int n = SplitDataTokens(line, tokens, 3);
+  if (n == 0) return out;
+  out.f = ParseDouble(tokens[0]);
+  if (n > 1) out.m = ParseDouble(tokens[1]);
+  if (n > 2) out.p = ParseDouble(tokens[2]);
+  // One non-finite number would spread into every later grid point.
+  if (!std::isfinite(out.f) || !std::isfinite(out.m) || !std::isfinite(out.p)) return out;
+  if (!(out.f > 0)) return out;
+  if (kind == TDataKind::Spl && out.m > 200) out.m = 200;
+  if (out.m < -200) out.m = -200;
+  out.p *= kRadPerDeg;
+  out.kind = DataLine::Data;
+  return out;
+}
+
+TComplex Polar(double magnitude, double phase) {
+  return {magnitude * std::cos(phase), magnitude * std::sin(phase)};
+}
+
+// Resamples the data lines of one curve onto the grid, point by point.
+class Resampler {
+ public:
+  Resampler(const double* grid, int count, TDataKind kind, TComplex* target, const TComplex* divisor)
+      : grid_(grid), n_(count), kind_(kind), target_(target), divisor_(divisor) {}
+
+  void Add(double f, double m, double p) {
+    while (i_ < n_ - 1 && f > grid_[i_]) {
+      target_[i_] = Value(f, m, p);
+      if (divisor_) target_[i_] /= divisor_[i_];
+      ++i_;
+    }
+    f0_ = f;
+    m0_ = m;
+    p0_ = p;
+  }
+  // Grid points above the last computed one take its value.
+  void Hold() {
+    for (int k = i_; k >= 1 && k < n_; ++k) target_[k] = target_[i_ - 1];
+  }
+  bool Computed() const { return i_ > 0; }
+
+ private:
+  TComplex Value(double f, double m, double p) const {
+    if (f0_ == 0) return kind_ == TDataKind::Spl ? Polar(std::pow(10.0, m / 20), p) : Polar(m, p);
+    double t = (std::log(grid_[i_]) - std::log(f0_)) / (std::log(f) - std::log(f0_));
+    if (!(t >= 0)) t = 0;  // also a NaN from a grid point at or below 0 Hz
+    if (t > 1) t = 1;
+    const double level = (1 - t) * m0_ + t * m;
+    const double magnitude = kind_ == TDataKind::Spl ? std::pow(10.0, level / 20) : level;
+    double phase;
+    if (p0_ * p > 0) {
+      phase = (1 - t) * p0_ + t * p;
+    } else {
+      phase = t < 0.5 ? p0_ : p;
+    }
+    return Polar(magnitude, phase);
+  }
+
+  const double* grid_;
+  int n_;
+  TDataKind kind_;
+  TComplex* target_;
+  const TComplex* divisor_;
+  int i_ = 0;
+  double f0_ = 0, m0_ = 0, p0_ = 0;
+};
+
+void UpdateDisplay(const TComplex* data, int count, TDataKind kind, double* mag, double* phase) {
+  for (int i = 0; i < count; ++i) {
+    const TComplex z = data[i];
+    mag[i] = kind == TDataKind::Spl ? 20 * std::log10(std::abs(z) + 1e-12)
+                                    : std::abs(z + TComplex(1e-12, 0));
+    phase[i] = std::atan2(z.imag(), z.real() + 1e-12) * kDegPerRad;
+  }
+}
+
+}  // namespace
+
+void GridDataContext::SetLogGrid(double f0, double f1, int points) {
+  count = std::clamp(points, 0, TData::kPoints);
+  f.assign(TData::kPoints, 0.0);
+  if (count < 2) {
+    if (count == 1) f[0] = f0;
+    return;
+  }
+  const double a = std::log10(f1 / f0) / (count - 1);
+  for (int i = 0; i < count; ++i) f[static_cast<std::size_t>(i)] = std::pow(10.0, i * a) * f0;
+}
+
+TData::TDataOffAxis::TDataOffAxis(double a)
+    : angle(a), mag(kPoints, 0.0), phase(kPoints, 0.0), data(kPoints, TComplex(0, 0)) {}
+
+void TData::TDataOffAxis::UpdateMagPhase(int count) {
+  if (angle == 0) {
+    std::fill_n(mag.begin(), count, 0.0);
+    std::fill_n(phase.begin(), count, 0.0);
+    return;
+  }
+  UpdateDisplay(data.data(), count, TDataKind::Spl, mag.data(), phase.data());
+}
+
+TData::TData(DataContext* context, TDataKind k)
+    : mag(kPoints, 0.0), phase(kPoints, 0.0), data(kPoints, TComplex(1, 0)), kind(k),
+      context_(context) {
+  Clear();
+}
+
+int TData::PointCount() const {
+  if (!context_) return 0;
+  return std::clamp(context_->GridPointCount(), 0, kPoints);
+}
+
+void TData::Clear() {
+  std::fill(mag.begin(), mag.end(), 0.0);
+  std::fill(phase.begin(), phase.end(), 0.0);
+  std::fill(data.begin(), data.end(), TComplex(1, 0));
+  flat = false;
+  valid = false;
+  splSmoooth = 0;
+  dShape = 0;
+  fName = "*.txt";
+  ResetOffAxis();
+  hasH = false;
+  hasV = false;
+}
+
+void TData::ResetOffAxis() {
+  offAxisH.clear();
+  offAxisV.clear();
+  offAxisH.emplace_back(0.0);
+  offAxisV.emplace_back(0.0);
+  hasOffAxis = false;
+}
+
+void TData::SetFlatData() { std::fill(data.begin(), data.end(), TComplex(1, 0)); }
+
+void TData::UpdateMagPhase() {
+  const int n = PointCount();
+  UpdateDisplay(data.data(), n, kind, mag.data(), phase.data());
+  hasH = !offAxisH.empty();
+  hasV = !offAxisV.empty();
+  for (TDataOffAxis& c : offAxisH) c.UpdateMagPhase(n);
+  for (TDataOffAxis& c : offAxisV) c.UpdateMagPhase(n);
+}
+
+bool TData::LoadFromFile(std::string_view name) {
+  if (!name.empty()) fName = std::string(name);
+  valid = false;
+  std::string opened, text;
+  const std::string projectDir = context_ ? context_->ProjectDirectory() : std::string();
+  const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text);
+  if (open) {
+    fName = opened;
+    ResetOffAxis();
+    const int n = PointCount();
+    const double* grid = context_->GridFrequencies();
+    Resampler onAxis(grid, n, kind, data.data(), nullptr);
+    Resampler block(grid, n, kind, nullptr, nullptr);
+    Resampler* current = &onAxis;
+    std::vector<TDataOffAxis>* blockPlane = nullptr;  // the plane of the open block
+    bool skipping = false;                             // a block beyond the plane's room
+    auto closeBlock = [&] {
+      current->Hold();
+      // A block that reached no grid point would read as a −240 dB curve.
+      if (blockPlane && !current->Computed()) blockPlane->pop_back();
+      blockPlane = nullptr;
+    };
+    ForEachTextLine(text, [&](std::string_view line) {
+      const DataLine d = ParseDataLine(line, kind);
+      if (d.kind == DataLine::Block) {
+        if (d.h == 0 && d.v == 0) return true;
+        closeBlock();
+        hasOffAxis = true;
+        std::vector<TDataOffAxis>& plane = d.h != 0 ? offAxisH : offAxisV;
+        skipping = static_cast<int>(plane.size()) >= kMaxOffAxisCurves;
+        if (skipping) return true;
+        plane.emplace_back(d.h != 0 ? d.h : d.v);
+        blockPlane = &plane;
+        const TComplex* divisor = kind == TDataKind::Spl ? data.data() : nullptr;
+        block = Resampler(grid, n, kind, plane.back().data.data(), divisor);
+        current = &block;
+        return true;
+      }
+      if (d.kind == DataLine::Data && !skipping) current->Add(d.f, d.m, d.p);
+      return true;
+    });
+    closeBlock();
+    valid = onAxis.Computed();
+  }
+  if (!valid) {
+    SetFlatData();
+    ResetOffAxis();
+    if (context_ && fName.find('*') == std::string::npos) context_->ReportMissingFile(fName);
+  }
+  SortOffAxis();
+  UpdateMagPhase();
+  return valid;
+}
+
+void TData::SortOffAxis() {
+  if (!hasOffAxis) return;
+  for (std::vector<TDataOffAxis>* plane : {&offAxisH, &offAxisV}) {
+    std::stable_sort(plane->begin(), plane->end(),
+                     [](const TDataOffAxis& a, const TDataOffAxis& b) { return a.angle < b.angle; });
+    const auto tooLarge = std::find_if(plane->begin(), plane->end(),
+                                       [](const TDataOffAxis& c) { return !(c.angle < 1000); });
+    plane->erase(tooLarge, plane->end());
+  }
+}
+
+namespace {
+
+TComplex PlaneFactor(const std::vector<TData::TDataOffAxis>& list, bool present, double a, int i) {
+  if (list.empty()) return {1, 0};
+  if (a < 0 && list.front().angle >= 0) a = -a;  // measured on one side only: symmetric
+  if (a == 0 || !present) return {1, 0};
+  if (a > 180) a -= 360;
+  if (a < -180) a += 360;
+  std::size_t k = 0;
+  while (k < list.size() && !(list[k].angle >= a)) ++k;
+  double level, phaseDeg;
+  if (k == 0 || k == list.size()) {
+    const TData::TDataOffAxis& c = k == 0 ? list.front() : list.back();
+    level = c.mag[static_cast<std::size_t>(i)];
+    phaseDeg = c.phase[static_cast<std::size_t>(i)];
+  } else {
+    const TData::TDataOffAxis& prev = list[k - 1];
+    const TData::TDataOffAxis& cur = list[k];
+    const double w = (a - prev.angle) / (cur.angle - prev.angle);
+    const double p0 = prev.phase[static_cast<std::size_t>(i)];
+    double p1 = cur.phase[static_cast<std::size_t>(i)];
+    if (p1 - p0 > 300) p1 -= 360;
+    if (p1 - p0 < -300) p1 += 360;
+    phaseDeg = (1 - w) * p0 + w * p1;
+    level = (1 - w) * prev.mag[static_cast<std::size_t>(i)] + w * cur.mag[static_cast<std::size_t>(i)];
+  }
+  return Polar(std::pow(10.0, level / 20), phaseDeg * kRadPerDeg);
+}
+
+}  // namespace
+
+TComplex TData::GetOffAxisValue(int index, double hAngle, double vAngle) const {
+  if (index < 0 || index >= kPoints) return {1, 0};
+  const TComplex onAxis = data[static_cast<std::size_t>(index)];
+  if (!hasOffAxis) return onAxis;
+  return onAxis * PlaneFactor(offAxisH, hasH, hAngle, index) *
+         PlaneFactor(offAxisV, hasV, vAngle, index);
+}

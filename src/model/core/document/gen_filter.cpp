@@ -1,0 +1,204 @@
+#include "gen_filter.h"
+
+#include <algorithm>
+
+#include "core/circuit/admittance_matrices.h"
+#include "app_context.h"
+#include "core/components/component_base.h"
+#include "core/settings/gen_settings.h"
+#include "design_data_context.h"
+#include "core/support/helpers.h"
+#include "core/circuit/netlist.h"
+#include "program_values.h"
+#include "project_paths.h"
+#include "prompter.h"
+#include "text_format.h"
+
+namespace {
+
+constexpr TRectD kDefaultLegend{0.1, 0.1, 0.2, 0.2};
+constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
+
+// Deleting a whole chain must not make released enclosure parts reach into
+// neighbours that are being deleted with them.
+class ChainTeardown {
+ public:
+  ChainTeardown() : was_(GetUnlinkOnRelease()) { SetUnlinkOnRelease(false); }
+  ~ChainTeardown() { SetUnlinkOnRelease(was_); }
+  ChainTeardown(const ChainTeardown&) = delete;
+  ChainTeardown& operator=(const ChainTeardown&) = delete;
+
+ private:
+  bool was_;
+};
+
+// Whether `holder` keeps a reference to `target` that dies with it: box
+// loads to their driver, ports and passive radiators to their box,
+// radiation elements to the element they radiate for.
+bool HoldsClearableReference(const TComponentBase& holder, const TComponentBase& target) {
+  if (&holder == &target || holder.refNum != target.num) return false;
+  switch (target.typeId) {
+    case CT_TSDRIVER:
+      return holder.typeId == CT_BOXLOAD || holder.typeId == CT_RADIATION;
+    case CT_BOX:
+      return holder.typeId == CT_PORT || holder.typeId == CT_ABR;
+    case CT_PORT:
+    case CT_ABR:
+    case CT_HORN:
+      return holder.typeId == CT_RADIATION;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
+    : owner(ctx), nodes(std::make_unique<TCompNode>()), sharedSettings(shared) {
+  if (shared && mainDesign) {
+    settings = mainDesign->settings;
+  } else {
+    ownSettings_ = std::make_unique<TGenSettings>(&ctx);
+    settings = ownSettings_.get();
+  }
+  dataContext_ = std::make_unique<DesignDataContext>(*this);
+  if (ownSettings_) CreateSettingsCurves(*this);
+  components.Rebuild();
+
+  zMag.fill(1.0);
+  splMag.fill(1.0);
+  tfMag.fill(1.0);
+  legend.fill(kDefaultLegend);
+  callout.fill(kDefaultCallout);
+  for (int k = 0; k < kSetSlots; ++k) setName[k] = "Unused " + FmtInt(k).str();
+
+  // The colours are drawn in this order, so seeded runs give the same ones.
+  InitCurve(zCurveMag, zMag.data(), 4, 3, PS_SOLID, "Total impedance, mag");
+  InitCurve(zCurvePhase, zPhase.data(), 4, 1, PS_DOT, "Total impedance, phase");
+  InitCurve(hCurveMag, splMag.data(), 4, 3, PS_SOLID, "Total SPL, mag");
+  InitCurve(hCurvePhase, splPhase.data(), 4, 1, PS_DOT, "Total SPL, phase");
+  InitCurve(hCurveGDelay, groupDelay.data(), 4, 2, PS_SOLID, "Total group delay");
+  InitCurve(tfCurveMag, tfMag.data(), 3, 2, PS_SOLID, "+++");
+  InitCurve(tfCurvePhase, tfPhase.data(), 3, 1, PS_DOT, "+++,phase");
+}
+
+TGenFilter::~TGenFilter() {
+  if (GetModifiedFlag() == &modified) SetModifiedFlag(nullptr);
+  // Stored sets use these settings, and components may still look at them
+  // while they go: both go before the settings.
+  for (auto& set : sets) set.reset();
+  {
+    ChainTeardown teardown;
+    components.Destroy();
+  }
+  matrices.reset();
+  nodes.reset();
+  ownSettings_.reset();
+}
+
+void TGenFilter::InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
+                           const char* title) {
+  curve.data = data;
+  curve.layer = layer;
+  curve.pen = TPen{RandomColor(), style, width};
+  curve.SetName(title);
+}
+
+void TGenFilter::MakeRelativePath(std::string& path) const {
+  if (relativePaths) ::MakeRelativePath(path, projectDir);
+}
+
+void TGenFilter::MakeAbsolutePath(std::string& path) const {
+  if (relativePaths) ::MakeAbsolutePath(path, projectDir);
+}
+
+void TGenFilter::RebuildNetwork() {
+  components.Rebuild();
+  nodes->Build(components);
+  if (components.head) components.head->LinkMembers();
+  matrices = std::make_unique<TAdmittanceMatrices>(*nodes, components);
+  owner.rebindSettingsDialog();
+}
+
+bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirmed) {
+  if (!c) return false;
+  if (destroy && !(confirmed && *confirmed)) {
+    const Prompter::Answer answer =
+        owner.prompter().question("Do you really want to delete the component(s)",
+                                  "Delete component(s)", Prompter::Buttons::YesNo);
+    if (answer != Prompter::Answer::Yes) {
+      components.Rebuild();
+      return false;
+    }
+  }
+  modified = true;
+  if (confirmed) *confirmed = true;
+
+  if (destroy) {
+    components.Rebuild();
+    const auto& radiators = components.list(CL_RADIATORS);
+    const auto found = std::find(radiators.begin(), radiators.end(), c);
+    if (found != radiators.end()) {
+      const int k = static_cast<int>(found - radiators.begin());
+      components.RemoveRadiator(k);
+      // The design's own per-radiator marks follow the same indices.
+      if (k < kRadiators) {
+        std::copy(radiator.begin() + k + 1, radiator.end(), radiator.begin() + k);
+        radiator.back() = false;
+      }
+    }
+    for (TComponentBase* other : components.list(CL_ALL)) {
+      if (HoldsClearableReference(*other, *c)) {
+        other->refNum = -1;
+        other->ResolveReferences(false);
+      }
+    }
+  }
+
+  const bool unlinked = components.Unlink(c);
+  // A component that is not in the chain belongs to a group, which owns it.
+  if (destroy && unlinked) {
+    c->next = nullptr;
+    delete c;
+  }
+  components.Rebuild();
+  return unlinked;
+}
+
+void TGenFilter::Activate() {
+  owner.closeActiveComponentDialog();
+  SetModifiedFlag(&modified);
+  owner.designBecameCurrent(*this);
+}
+
+GraphAssignment TGenFilter::UpdateGraphs() {
+  // The current curves carry their owner's name in the legend.
+  for (TComponentBase* c : components.list(CL_GEN_OP_GAIN)) {
+    if (c->showi && c->cCurve) c->cCurve->SetName(c->nickName);
+  }
+  return AssignGraphs(*this);
+}
+
+bool TGenFilter::IsTransferFunctionInvalid() const {
+  const int highest = nodes ? nodes->GetMaxNode() : 0;
+  for (int n : {tfNum[0], tfNum[1], tfDen[0], tfDen[1]}) {
+    if (n > highest || n < 0) return true;
+  }
+  return false;
+}
+
+void TGenFilter::ReloadData() {
+  if (components.head) components.head->ReloadData();
+}
+
+TGenFilter* TGenFilter::StoredSet(int k) const {
+  if (k < 1 || k >= kSetSlots || !setUsed[k]) return nullptr;
+  return sets[k].get();
+}
+
+void TGenFilter::PutStoredSet(int k, std::unique_ptr<TGenFilter> set) {
+  if (k < 1 || k >= kSetSlots) return;
+  setUsed[k] = set != nullptr;
+  if (set) setName[k] = set->storeText;
+  sets[k] = std::move(set);
+}

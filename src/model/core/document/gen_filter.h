@@ -1,0 +1,181 @@
+#pragma once
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "core/components/component_array.h"
+#include "core/circuit/complex.h"
+#include "core/plot/curve.h"
+#include "driver_set.h"
+#include "core/plot/graph_assignment.h"
+#include "core/plot/polar_map.h"
+#include "core/circuit/simulation_lists.h"
+#include "core/circuit/simulation_status.h"
+
+class AppContext;
+class Canvas;
+class DataContext;
+class TAdmittanceMatrices;
+class TCompNode;
+class TComponentBase;
+class TGenSettings;
+namespace gensettings {
+struct OverlaySettings;
+}
+
+// One loudspeaker design: settings, components, netlist and matrices,
+// result arrays and curves, graph annotations and up to eight stored
+// alternative sets of itself ("GenFilter Set"), which share its settings.
+class TGenFilter {
+ public:
+  static constexpr int kPoints = 1000;
+  static constexpr int kGraphPages = 16;
+  static constexpr int kSetSlots = 9;  // entry 0 is no slot
+  static constexpr int kMaxSchematicPage = 9;
+  static constexpr int kRadiators = 50;
+  static constexpr std::size_t kMaxShortText = 49;
+  static constexpr std::size_t kMaxDescription = 199;
+  static constexpr std::size_t kMaxCallOut = 999;
+
+  // A stored set (sharedSettings) takes the settings of `mainDesign`;
+  // otherwise the design makes its own.
+  TGenFilter(AppContext& owner, bool sharedSettings, TGenFilter* mainDesign = nullptr);
+  ~TGenFilter();
+  TGenFilter(const TGenFilter&) = delete;
+  TGenFilter& operator=(const TGenFilter&) = delete;
+
+  AppContext& context() const { return owner; }
+  TGenSettings& Settings() const { return *settings; }
+  // The grid, project directory and missing-file sink its measured curves
+  // load through.
+  DataContext& dataContext() const { return *dataContext_; }
+
+  // Reads one document block whose header line the caller has consumed.
+  // False when the user declined to open a block of a newer release: the
+  // design then keeps what was read before the release line, and the rest
+  // of the file should not be read.
+  bool Load(std::istream& in);
+  // Writes the document block, header line included; with storeSets also
+  // the used stored sets. Leaves `modified` alone: only a save that reached
+  // the disk clears it (see project_file.h).
+  void Save(std::ostream& out);
+
+  // Data-file names as components write and read them (see project_paths.h);
+  // nothing happens while relativePaths is clear.
+  void MakeRelativePath(std::string& path) const;
+  void MakeAbsolutePath(std::string& path) const;
+
+  // Category lists, netlist, enclosure links, matrices, then the settings
+  // dialog is rebound.
+  void RebuildNetwork();
+  // Takes a component out of the chain and, with destroy, deletes it after
+  // the question "Do you really want to delete the component(s)"; a caller
+  // removing several passes the same confirmed flag so that it asks once.
+  // False when nothing was removed.
+  bool RemoveComponent(TComponentBase* c, bool destroy, bool* confirmed);
+  // Makes the design the shown one.
+  void Activate();
+  // Curves and ranges of the 16 graph pages; computes nothing.
+  GraphAssignment UpdateGraphs();
+  // A node pair of the transfer function names a node that does not exist.
+  bool IsTransferFunctionInvalid() const;
+  // Every component draws itself, then (with drawNodes) the node marks,
+  // then the components' references on top (schematic_draw.cpp).
+  void DrawSchematic(Canvas& canvas, bool drawNodes);
+  // Components reload their data files onto the current grid.
+  void ReloadData();
+
+  // The simulation road: component precompute, solve, totals. Nothing
+  // happens in edit mode. Each step reports what it found; a singular solve
+  // is also shown once by ComputeTotals unless the caller asks for quiet
+  // (the optimizer and the tolerance analysis tell the user when they stop).
+  SimulationStatus Simulate(bool quiet = false);
+  SimulationStatus ComputeComponents();
+  // node 0 solves every sub-circuit; another node only those holding it,
+  // and only the components of the first of them read back.
+  SimulationStatus SolveNetwork(int node = 0);
+  SimulationStatus ComputeTotals(bool quiet = false);
+
+  // The stored set in slot k (1..8), or null.
+  TGenFilter* StoredSet(int k) const;
+  // Puts a design into slot k (1..8), freeing any set held there; its name
+  // becomes the slot's name.
+  void PutStoredSet(int k, std::unique_ptr<TGenFilter> set);
+
+  AppContext& owner;
+  std::unique_ptr<TCompNode> nodes;
+  TComponentArray components;
+  std::unique_ptr<TAdmittanceMatrices> matrices;
+  TGenSettings* settings = nullptr;
+  bool sharedSettings = false;
+
+  std::array<TComplex, kPoints> impedanceSum{};
+  std::array<double, kPoints> zMag{};
+  std::array<double, kPoints> zPhase{};
+  TCurve zCurveMag;
+  TCurve zCurvePhase;
+  std::array<TComplex, kPoints> pressureSum{};
+  std::array<double, kPoints> splMag{};
+  std::array<double, kPoints> splPhase{};
+  std::array<double, kPoints> groupDelay{};
+  TCurve hCurveMag;
+  TCurve hCurvePhase;
+  TCurve hCurveGDelay;
+  std::array<int, 2> tfNum{0, 1};  // numerator V(second) - V(first)
+  std::array<int, 2> tfDen{0, 1};
+  bool tfShow = false;
+  std::array<double, kPoints> tfMag{};
+  std::array<double, kPoints> tfPhase{};
+  TCurve tfCurveMag;
+  TCurve tfCurvePhase;
+
+  TDriverSet driverSet;
+  bool editMode = true;
+  std::string author;
+  std::string description;  // lines separated by CR LF
+  std::string nickName = "New project";
+  std::string fileName;
+  std::array<TRectD, kGraphPages> legend{};
+  std::array<TRectD, kGraphPages> callout{};
+  std::array<std::string, kGraphPages> callOutText{};
+  // Horizontal (0) and vertical (1) polar map, computed by the graph window.
+  std::array<TPolarMap, 2> polarMap{};
+  std::array<int, 2> schematicScroll{};
+  std::array<bool, kRadiators> radiator{};
+  bool singular = false;
+  int page = 0;  // schematic page shown, 0..9
+  std::array<int, 4> release{};
+  bool modified = false;
+  bool toleranceRun = false;
+  bool powerSweepPass = false;
+  SimulationStatus simStatus;  // what the last solve found
+  std::string projectDir;  // ends with the separator
+  bool storeSets = false;
+  std::string storeText;
+  std::array<std::string, kSetSlots> setName{};
+  std::array<bool, kSetSlots> setUsed{};
+  std::array<std::unique_ptr<TGenFilter>, kSetSlots> sets{};
+  int setNum = 0;
+  bool relativePaths = true;
+
+ private:
+  bool ReadStoredSet(std::istream& in, int* previousSlot);
+  // Simulation helpers (simulation.cpp, solve_network.cpp, compute_totals.cpp).
+  SimulationStatus SkippedStatus() const;
+  void FillSolveLists(int node, int subCircuit);
+  void SetTransferTitles(bool invalid);
+  // The last position summed when it equals the on-axis total (see
+  // compute_totals.cpp), else null.
+  const gensettings::OverlaySettings* ComputeListeningPositions();
+  void ComputePolarData();
+  void ComputeOnAxisTotal(const gensettings::OverlaySettings* same);
+  void ComputeTotalImpedance();
+  void ComputeTimeResponse();
+  void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
+                 const char* title);
+
+  std::unique_ptr<TGenSettings> ownSettings_;
+  std::unique_ptr<DataContext> dataContext_;
+  SimulationLists simLists_;
+};

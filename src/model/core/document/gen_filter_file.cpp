@@ -1,0 +1,252 @@
+// The document block of a project file: TGenFilter::Load and Save.
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "app_context.h"
+#include "braced_block.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "key_value.h"
+#include "core/components/opaque_component.h"
+#include "program_values.h"
+#include "prompter.h"
+
+namespace {
+
+constexpr double kNewestReadableRelease = 6.341;
+
+struct PageKeys {
+  std::string legend, callout, callOutText;
+};
+
+// "P_SPL.legend" and friends, made once.
+const std::array<PageKeys, TGenFilter::kGraphPages>& GraphPageKeys() {
+  static const auto keys = [] {
+    std::array<PageKeys, TGenFilter::kGraphPages> k;
+    for (int i = 0; i < TGenFilter::kGraphPages; ++i) {
+      const std::string prefix = std::string(" ") + kGraphKeyNames[i];
+      k[i] = {prefix + ".legend", prefix + ".callout", prefix + ".callOutText"};
+    }
+    return k;
+  }();
+  return keys;
+}
+
+bool BeginsWithBrace(const std::string& line) { return !line.empty() && line[0] == '}'; }
+
+bool IsBlank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Cuts a text read from a file to its field; a cut between CR and LF must
+// not leave a lone CR behind.
+void FitText(std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  CutText(text, maxBytes);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+bool ReadText(const std::string& line, std::istream& in, std::string_view key,
+              std::string& field, std::size_t maxBytes) {
+  if (!ReadKeyString(line, in, key, field)) return false;
+  FitText(field, maxBytes);
+  return true;
+}
+
+bool ReadRect(std::string& line, std::string_view key, TRectD& rect) {
+  double v[4] = {rect.x1, rect.y1, rect.x2, rect.y2};
+  if (!ReadKeyDoubles(line, key, v)) return false;
+  rect = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+void WriteRect(std::ostream& out, std::string_view key, const TRectD& rect) {
+  out << key << '=' << FmtE(rect.x1) << ' ' << FmtE(rect.y1) << ' ' << FmtE(rect.x2) << ' '
+      << FmtE(rect.y2) << '\n';
+}
+
+void WriteInts(std::ostream& out, std::string_view key, std::initializer_list<int> values) {
+  out << key << '=';
+  bool first = true;
+  for (int v : values) {
+    if (!first) out << ' ';
+    out << FmtInt(v);
+    first = false;
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+bool TGenFilter::Load(std::istream& in) {
+  std::string line;
+  ReadLine(in, line);  // "{"
+  {
+    const bool was = GetUnlinkOnRelease();
+    SetUnlinkOnRelease(false);
+    components.Destroy();
+    SetUnlinkOnRelease(was);
+  }
+
+  bool haveLine = ReadLine(in, line);
+  if (haveLine && !sharedSettings) {
+    // Data files of the settings that fail to load are not reported.
+    const bool report = owner.reportMissingFiles;
+    owner.reportMissingFiles = false;
+    settings->Load(line, in, &owner.prompter());
+    owner.reportMissingFiles = report;
+  }
+
+  bool accepted = true;
+  int previousSlot = 0;
+  const auto& pageKeys = GraphPageKeys();
+  while (haveLine && !BeginsWithBrace(line)) {
+    if (IsBlank(line)) {
+      haveLine = ReadLine(in, line);
+      continue;
+    }
+    const bool releaseRead = ReadKeyInts(line, " release", release);
+    ReadKeyBool(line, " editMode", editMode);
+    ReadText(line, in, " nickName", nickName, kMaxShortText);
+    ReadText(line, in, " storeText", storeText, kMaxShortText);
+    ReadText(line, in, " author", author, kMaxShortText);
+    ReadText(line, in, " description", description, kMaxDescription);
+    ReadKeyBool(line, " tfShow", tfShow);
+    ReadKeyInts(line, " tfNum", tfNum);
+    ReadKeyInts(line, " tfDen", tfDen);
+    if (ReadKeyInt(line, " page", page)) page = std::clamp(page, 0, kMaxSchematicPage);
+    ReadKeyBools(line, " radiator", radiator);
+    ReadKeyPen(line, " zCurveMag", zCurveMag.pen);
+    ReadKeyPen(line, " zCurvePhase", zCurvePhase.pen);
+    ReadKeyPen(line, " hCurveMag", hCurveMag.pen);
+    ReadKeyPen(line, " hCurvePhase", hCurvePhase.pen);
+    ReadKeyPen(line, " hCurveGDelay", hCurveGDelay.pen);
+    ReadKeyPen(line, " tfCurveMag", tfCurveMag.pen);
+    ReadKeyPen(line, " tfCurvePhase", tfCurvePhase.pen);
+    for (int i = 0; i < kGraphPages; ++i) {
+      ReadRect(line, pageKeys[i].legend, legend[i]);
+      ReadRect(line, pageKeys[i].callout, callout[i]);
+      ReadText(line, in, pageKeys[i].callOutText, callOutText[i], kMaxCallOut);
+    }
+
+    if (releaseRead && release[0] + release[1] / 100.0 > kNewestReadableRelease) {
+      const double stamp = release[0] + release[1] / 100.0;
+      const std::string text = "Project file (release " + FmtF2(stamp).str() +
+                               ") might not open up correctly with this release.\n"
+                               "Do you want to continue opening this file?";
+      if (owner.prompter().question(text, "Project created in newer release of Quenor 6",
+                                    Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+        accepted = false;
+        break;
+      }
+    }
+
+    std::optional<std::string> strayLine;
+    if (line.find("Component") != std::string::npos) {
+      const auto tokens = SplitTokens(line);
+      const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
+      if (TComponentBase* c = CreateComponent(typeId, this)) {
+        c->Load(in);
+        components.Append(c);
+      } else {
+        // The keys after a section of an unknown kind are still read.
+        SkipSection(in);
+      }
+    } else if (line.find("DriverSet") != std::string::npos) {
+      strayLine = driverSet.Load(line, in);
+    } else if (line.find("GenFilter Set") != std::string::npos) {
+      if (sharedSettings) {
+        // Stored sets hold no stored sets of their own.
+        strayLine = ReadBracedBlock(in).strayLine;
+      } else if (!ReadStoredSet(in, &previousSlot)) {
+        accepted = false;
+        break;
+      }
+    }
+    ReadKeyInt(line, " setNum", setNum);
+
+    if (strayLine) {
+      line = std::move(*strayLine);
+    } else {
+      haveLine = ReadLine(in, line);
+    }
+  }
+
+  components.Rebuild();
+  if (components.head) components.head->ResolveReferences(true);
+  components.Rebuild();
+  modified = false;
+  return accepted;
+}
+
+bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
+  auto set = std::make_unique<TGenFilter>(owner, true, this);
+  set->projectDir = projectDir;
+  set->relativePaths = relativePaths;
+  if (!set->Load(in)) return false;
+  // Slots are 1..8; a set without a valid number takes the one after the
+  // set read before it.
+  const int slot = set->setNum >= 1 && set->setNum < kSetSlots
+                       ? set->setNum
+                       : std::min(*previousSlot + 1, kSetSlots - 1);
+  *previousSlot = slot;
+  set->setNum = slot;
+  set->RebuildNetwork();
+  SetFreqPointCount(settings->activeRange->nPoint);
+  if (!set->editMode) set->Simulate();
+  PutStoredSet(slot, std::move(set));
+  return true;
+}
+
+void TGenFilter::Save(std::ostream& out) {
+  std::copy(std::begin(kRelease), std::end(kRelease), release.begin());
+  out << (sharedSettings ? "GenFilter Set\n" : "GenFilter\n");
+  out << "{\n";
+  if (!sharedSettings) settings->Save(out);
+  WriteInts(out, " release", {release[0], release[1], release[2], release[3]});
+  WriteInts(out, " editMode", {editMode ? 1 : 0});
+  WriteKeyString(out, " nickName", nickName, " ");
+  WriteKeyString(out, " storeText", storeText, " ");
+  WriteKeyString(out, " author", author, " ");
+  WriteKeyString(out, " description", description, " ");
+  WriteInts(out, " tfShow", {tfShow ? 1 : 0});
+  WriteInts(out, " tfNum", {tfNum[0], tfNum[1]});
+  WriteInts(out, " tfDen", {tfDen[0], tfDen[1]});
+  WriteInts(out, " page", {page});
+  out << " radiator=";
+  for (bool flag : radiator) out << (flag ? " 1" : " 0");
+  out << '\n';
+  WriteKeyPen(out, " zCurveMag", zCurveMag.pen);
+  WriteKeyPen(out, " zCurvePhase", zCurvePhase.pen);
+  WriteKeyPen(out, " hCurveMag", hCurveMag.pen);
+  WriteKeyPen(out, " hCurvePhase", hCurvePhase.pen);
+  WriteKeyPen(out, " hCurveGDelay", hCurveGDelay.pen);
+  WriteKeyPen(out, " tfCurveMag", tfCurveMag.pen);
+  WriteKeyPen(out, " tfCurvePhase", tfCurvePhase.pen);
+  const auto& pageKeys = GraphPageKeys();
+  for (int i = 0; i < kGraphPages; ++i) {
+    WriteRect(out, pageKeys[i].legend, legend[i]);
+    WriteRect(out, pageKeys[i].callout, callout[i]);
+    WriteKeyString(out, pageKeys[i].callOutText, callOutText[i], " ");
+  }
+  // The chain holds the top-level components in list order.
+  for (TComponentBase* c = components.head; c; c = c->next) c->Save(out);
+  driverSet.Save(out);
+  if (storeSets) {
+    for (int k = 1; k < kSetSlots; ++k) {
+      TGenFilter* set = StoredSet(k);
+      if (!set) continue;
+      set->storeText = setName[k];
+      FitText(set->storeText, kMaxShortText);
+      set->setNum = k;
+      set->projectDir = projectDir;
+      set->relativePaths = relativePaths;
+      set->Save(out);
+    }
+  }
+  if (setNum > 0) WriteInts(out, " setNum", {setNum});
+  out << "}\n";
+}

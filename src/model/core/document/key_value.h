@@ -1,0 +1,75 @@
+#pragma once
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/plot/pen.h"
+#include "text_format.h"
+
+// The key=value line layer of every file the program writes.
+//
+// A key line is: leading blanks (the nesting depth), the key, "=", values
+// separated by blanks. Values split at "= \t\n". Multi-line texts and data
+// blocks follow their key line and end at a marker line.
+//
+// Token readers split a line in place: once one has matched, the line keeps
+// only its leading blanks and first token, so later keys offered the same
+// line may still match but get no values. Block readers rely on the order in
+// which they offer a line to their keys.
+
+inline constexpr std::string_view kEndOfString = "<##++--ENDOFSTRING--++##>";
+inline constexpr std::string_view kEndOfData = "<##++--ENDOFDATA--++##>";
+
+// Reads one whole line and strips every trailing '\r' (CR LF, CR CR LF).
+// False at end of file when nothing was read.
+bool ReadLine(std::istream& in, std::string& line);
+
+// True when, after leading blanks, both are non-empty and the line begins
+// with the key (a prefix match).
+bool KeyMatches(std::string_view line, std::string_view key);
+
+// When the key matches, fills out[0..] with the values after the key (extra
+// tokens are ignored, missing ones leave their entries) and returns true.
+bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
+bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
+bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
+inline bool ReadKeyDouble(std::string& line, std::string_view key, double& out) {
+  return ReadKeyDoubles(line, key, std::span<double>(&out, 1));
+}
+inline bool ReadKeyInt(std::string& line, std::string_view key, int& out) {
+  return ReadKeyInts(line, key, std::span<int>(&out, 1));
+}
+inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
+  return ReadKeyBools(line, key, std::span<bool>(&out, 1));
+}
+// Bytes keep their low byte, as the fields they fill are one byte wide.
+bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
+
+// Colour, style, width; each token present sets its property.
+bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen);
+// Writes "<key>=<colour> <style> <width>"; the key carries its indent.
+void WriteKeyPen(std::ostream& out, std::string_view key, const TPen& pen);
+
+// When the key matches, reads the following lines up to the end-of-string
+// marker (or end of file) into out, joined with CR LF. The key line is left
+// as it was.
+bool ReadKeyString(const std::string& line, std::istream& in, std::string_view key,
+                   std::string& out);
+// Writes "<key>=", the text's lines (CR LF or LF in memory, LF on disk; an
+// empty text is one empty line), then markerIndent, the marker and a blank.
+void WriteKeyString(std::ostream& out, std::string_view key, std::string_view text,
+                    std::string_view markerIndent);
+
+// When the key matches, reads every number of the following lines up to the
+// end-of-data marker (or end of file) into out.
+bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key,
+                 std::vector<double>& out);
+void WriteKeyData(std::ostream& out, std::string_view key, std::span<const double> values,
+                  std::string_view indent);
+
+// Splits the text after the first token into values (used by readers that
+// take a line apart themselves, such as the section headers).
+std::vector<std::string_view> SplitTokens(std::string_view line);

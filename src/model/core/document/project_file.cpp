@@ -1,0 +1,99 @@
+#include "project_file.h"
+
+#include <fstream>
+
+#include "app_context.h"
+#include "atomic_file.h"
+#include "gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "key_value.h"
+#include "program_values.h"
+#include "project_paths.h"
+
+namespace {
+
+bool IsDocumentHeader(const std::string& line) { return line.find("GenFilter") != std::string::npos; }
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// Blank lines between blocks are tolerated.
+bool ReadNextContentLine(std::istream& in, std::string& line) {
+  while (ReadLine(in, line)) {
+    if (!IsBlank(line)) return true;
+  }
+  return false;
+}
+
+// After a block was read: the network as the design's parts now stand, the
+// grid of its range set, and its results unless it is being edited.
+void PrepareLoadedDesign(TGenFilter& design) {
+  design.RebuildNetwork();
+  SetFreqPointCount(design.settings->activeRange->nPoint);
+  if (!design.editMode) design.Simulate();
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
+                                                           const std::string& projectDir) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  std::string line;
+  bool haveLine = ReadNextContentLine(in, line);
+  while (haveLine && IsDocumentHeader(line)) {
+    auto design = std::make_unique<TGenFilter>(context, false);
+    design->projectDir = projectDir;
+    const bool accepted = design->Load(in);
+    PrepareLoadedDesign(*design);
+    designs.push_back(std::move(design));
+    if (!accepted) break;
+    haveLine = ReadNextContentLine(in, line);
+  }
+  return designs;
+}
+
+ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) {
+  ProjectReadResult result;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return result;
+  result.opened = true;
+  result.designs = ReadProjectStream(in, context, DirectoryOfPath(path));
+  if (result.designs.size() == 1) result.designs.front()->fileName = path;
+  return result;
+}
+
+bool WriteProjectFile(const std::string& path, const std::vector<TGenFilter*>& designs,
+                      Prompter& prompter) {
+  const std::string fileDir = DirectoryOfPath(path);
+  const WriteResult result = WriteFileAtomically(path, [&](std::ostream& out) {
+    for (TGenFilter* design : designs) {
+      // Relative names must be relative to where the file is read from.
+      const std::string ownDir = design->projectDir;
+      design->projectDir = fileDir;
+      design->storeSets = true;
+      design->Save(out);
+      design->projectDir = ownDir;
+    }
+    return static_cast<bool>(out);
+  });
+  if (!result.ok) {
+    ReportSaveFailure(prompter, result);
+    return false;
+  }
+  for (TGenFilter* design : designs) design->modified = false;
+  return true;
+}
+
+bool SaveDesignAs(TGenFilter& design, const std::string& path, Prompter& prompter) {
+  if (!WriteProjectFile(path, {&design}, prompter)) return false;
+  design.fileName = path;
+  design.projectDir = DirectoryOfPath(path);
+  return true;
+}
+
+void WriteDesignBlock(std::ostream& out, TGenFilter& design) { design.Save(out); }
+
+bool ReadDesignBlock(std::istream& in, TGenFilter& design) {
+  std::string line;
+  if (!ReadNextContentLine(in, line) || !IsDocumentHeader(line)) return false;
+  return design.Load(in);
+}

@@ -1,0 +1,147 @@
+#include "graph_plots.h"
+
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "plot_polar.h"
+#include "plot_xy.h"
+
+namespace {
+
+struct PageUnits {
+  const char* left;   // nullptr: the group comes from elsewhere
+  const char* right;  // nullptr: no right axis
+};
+
+// Units of every page's axes; the time and polar pages get their groups
+// from the settings, and the equalizer and surface pages show nothing.
+constexpr std::array<PageUnits, GP_COUNT> kUnits = {{
+    {"dB", "deg"},    // SPL mag
+    {"deg", nullptr},  // SPL phase
+    {"Ohm", "deg"},   // Impedance
+    {"Veff", nullptr},
+    {"A", nullptr},
+    {"dB", "deg"},    // Xfer func
+    {"ms", nullptr},  // Group delay
+    {"mm p-p", nullptr},
+    {"m/s", nullptr},
+    {nullptr, nullptr},  // Time domain
+    {"", nullptr},       // Equalizer
+    {"dB", nullptr},     // Off axis, overlay
+    {"", nullptr},       // Off axis, surface
+    {nullptr, nullptr},  // Polar plot
+    {"", nullptr},       // Throat Z
+    {"dB Pa", nullptr},
+}};
+
+constexpr int kLeftLayer = 2;
+constexpr int kRightLayer = 1;
+
+void Fill(TCurves& target, const GraphGroup& source) {
+  target.Clear();
+  for (TCurve* c : source.curves) target.Add(c);
+  if (source.hasRange) {
+    target.yMin = source.yMin;
+    target.yMax = source.yMax;
+  }
+}
+
+}  // namespace
+
+GraphPlots::GraphPlots() {
+  for (int p = 0; p < GP_COUNT; ++p) {
+    if (p == GP_POLAR) {
+      plots_[p] = std::make_unique<TPlotPolar>(kLogicalWidth, kLogicalHeight);
+      continue;
+    }
+    plots_[p] = std::make_unique<TPlotXY>(kLogicalWidth, kLogicalHeight);
+    TPlotXYBase& plot = *plots_[p];
+    if (p == GP_TIME) {
+      plot.xUnit = "ms";
+      plot.logX = false;
+      continue;
+    }
+    plot.xUnit = "Hz";
+    const PageUnits& units = kUnits[p];
+    groups_[p][0].layer = kLeftLayer;
+    groups_[p][0].unit = units.left;
+    plot.groups[0] = &groups_[p][0];
+    if (units.right) {
+      groups_[p][1].layer = kRightLayer;
+      groups_[p][1].unit = units.right;
+      plot.groups[1] = &groups_[p][1];
+    }
+  }
+}
+
+void GraphPlots::AttachSettings(TGenFilter& design) {
+  TGenSettings& s = *design.settings;
+  const bool logF = s.activeRange ? s.activeRange->logFScale : true;
+  for (int p = 0; p < GP_COUNT; ++p) {
+    TPlotXYBase& plot = *plots_[p];
+    if (p != GP_TIME && p != GP_POLAR) {
+      plot.x = s.f.data();
+      plot.logX = logF;
+    }
+    plot.showLegend = s.showLegends;
+    plot.showText = s.showCallouts;
+  }
+}
+
+void GraphPlots::AttachBoxes(TGenFilter& design) {
+  for (int p = 0; p < GP_COUNT; ++p) {
+    TPlotXYBase& plot = *plots_[p];
+    plot.legendBox = &design.legend[p];
+    plot.textBox = &design.callout[p];
+    plot.text = &design.callOutText[p];
+  }
+  attached_ = &design;
+}
+
+void GraphPlots::Detach() {
+  for (int p = 0; p < GP_COUNT; ++p) {
+    TPlotXYBase& plot = *plots_[p];
+    for (TCurves& g : groups_[p]) g.Clear();
+    plot.UseOwnBoxes();
+    if (p == GP_TIME || p == GP_POLAR) plot.groups[0] = nullptr;
+  }
+  attached_ = nullptr;
+}
+
+void GraphPlots::Apply(TGenFilter& design, const GraphAssignment& assignment) {
+  TGenSettings& s = *design.settings;
+  for (int p = 0; p < GP_COUNT; ++p) {
+    TPlotXYBase& plot = *plots_[p];
+    const GraphPageContent& content = assignment.pages[p];
+    if (p == GP_TIME) {
+      s.timedomainSettings.AttachCurves(plot);
+      continue;
+    }
+    if (p == GP_POLAR) {
+      TCurves& polar = s.polarSettings.curves;
+      polar.yMin = content.groups[0].yMin;
+      polar.yMax = content.groups[0].yMax;
+      plot.groups[0] = &polar;
+      plot.x = content.abscissa;
+      continue;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (plot.groups[k]) Fill(groups_[p][k], content.groups[k]);
+    }
+    if (content.hasXRange) {
+      plot.xMin = content.xMin;
+      plot.xMax = content.xMax;
+    }
+    plot.logY = content.groups[0].logScale;
+  }
+}
+
+void GraphPlots::Update(TGenFilter& design) {
+  AttachSettings(design);
+  AttachBoxes(design);
+  Apply(design, design.UpdateGraphs());
+}
+
+bool GraphPlots::HasCurve(int page) const {
+  const TCurves* left = plots_[page]->groups[0];
+  return left && left->curves[0] != nullptr;
+}

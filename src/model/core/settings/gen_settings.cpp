@@ -1,0 +1,187 @@
+#include "gen_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
+#include "core/support/helpers.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/settings_block.h"
+#include "settings_checks.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530718;
+
+}  // namespace
+
+TGenSettings::TGenSettings(AppContext* ownerContext)
+    : f(kMaxFreqPoints, 0.0),
+      s(kMaxFreqPoints),
+      owner(ownerContext),
+      powerResponse(kMaxFreqPoints, 1.0),
+      powerResponseSum(kMaxFreqPoints) {
+  for (int i = 0; i < kUsedRangeSets; ++i) rangeSettings[static_cast<std::size_t>(i)].index = i;
+  activeRange = &rangeSettings[0];
+  // Colours are drawn in a fixed order so that a seeded run is repeatable.
+  for (TCurve& c : polarSettings.curve) c.pen.color = RandomColor();
+  timedomainSettings.curve.pen.color = RandomColor();
+  for (int i = 0; i < kPositions; ++i) {
+    OverlaySettings& position = overlaySettings[static_cast<std::size_t>(i)];
+    position.index = i;
+    position.show = i == 0;
+    position.curve.pen.color = RandomColor();
+  }
+  for (int i = 0; i < kProbes; ++i) {
+    VoltageSettings& probe = voltageSettings[static_cast<std::size_t>(i)];
+    probe.index = i;
+    probe.curve.pen.color = RandomColor();
+  }
+  powerSettings.owner = this;
+  weightedSumCurve.data = powerResponse.data();
+  weightedSumCurve.pen = TPen{COLOR_BLACK, PS_SOLID, 3};
+  weightedSumCurve.layer = 3;
+  weightedSumCurve.SetName("Weighted sum");
+  if (owner) programDir = owner->paths().resourceDir() + "/";
+  BuildFrequencyGrid();
+  // Equal weights over this design's own grid, so that they sum to 1.
+  powerSettings.SetFlatWeights();
+}
+
+void TGenSettings::BuildFrequencyGrid() {
+  const RangeSettings& range = *activeRange;
+  // Loaded files are repaired and the dialog offers only valid counts; the
+  // clamp only keeps a stray caller inside the arrays.
+  const int n = std::clamp(range.nPoint, 2, kMaxFreqPoints);
+  const double fL = range.fLowW;
+  const double fH = range.fHighW;
+  if (range.logFScale) {
+    const double a = std::log10(fH / fL) / (n - 1);
+    for (int i = 0; i < n; ++i) f[static_cast<std::size_t>(i)] = std::pow(10.0, i * a) * fL;
+  } else {
+    const double d = (fH - fL) / (n - 1);
+    for (int i = 0; i < n; ++i) f[static_cast<std::size_t>(i)] = i * d + fL;
+  }
+  for (int i = 0; i < n; ++i) {
+    s[static_cast<std::size_t>(i)] = TComplex(0, kTwoPi * f[static_cast<std::size_t>(i)]);
+  }
+  SetFreqPointCount(n);
+  refSettings.Refresh();
+  powerSettings.Refresh();
+}
+
+std::string TGenSettings::ProgramPath(std::string_view name) const {
+  return programDir + std::string(name);
+}
+
+std::string TGenSettings::WorkingPath(std::string_view name) const {
+  std::string dir = AppPaths::workingDir();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + std::string(name);
+}
+
+void TGenSettings::Save(std::ostream& out) {
+  release = kRelease;
+  out << " GenSettings\n {\n";
+  out << "  release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
+      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  WriteKeyInt(out, "  infDist", infDist);
+  WriteKeyInt(out, "  excessPhase", excessPhase);
+  WriteKeyE9(out, "  mDist", mDist);
+  WriteKeyInt(out, "  snapType", snapType);
+  WriteKeyInt(out, "  showGroupBorders", showGroupBorders);
+  WriteKeyInt(out, "  showNodeNum", showNodeNum);
+  WriteKeyInt(out, "  showLegends", showLegends);
+  WriteKeyInt(out, "  showCallouts", showCallouts);
+  WriteKeyInt(out, "  schemaPrintScale", schemaPrintScale);
+  WriteKeyInt(out, "  schemaPrecision", schemaPrecision);
+  WriteKeyInt(out, "  numSetting", numSetting);
+  WriteKeyE9(out, "  powerResponseOffset", powerResponseOffset);
+  WriteKeyInt(out, "  showPowerResponse", showPowerResponse);
+  WriteKeyInt(out, "  showOffAxisOverlay", showOffAxisOverlay);
+  WriteKeyPen(out, "  hCurveMagPowerResponse", weightedSumCurve.pen);
+  WriteKeyInt(out, "  nonLinMod", nonLinMod);
+  WriteKeyInt(out, "  enableOffAxisDiffract", enableOffAxisDiffract);
+  WriteKeyE9(out, "  _fs", _fs);
+  WriteKeyInt(out, "  powerRespRMS", powerRespRMS);
+  out << "  {\n";
+  splSettings.Save(out);
+  impedanceSettings.Save(out);
+  xferSettings.Save(out);
+  groupDelaySettings.Save(out);
+  for (const OverlaySettings& position : overlaySettings) position.Save(out);
+  for (int i = 0; i < kUsedRangeSets; ++i) rangeSettings[static_cast<std::size_t>(i)].Save(out);
+  polarSettings.Save(out);
+  timedomainSettings.Save(out);
+  refSettings.Save(out);
+  powerSettings.Save(out);
+  for (const VoltageSettings& probe : voltageSettings) probe.Save(out);
+  out << "  }\n }\n";
+}
+
+void TGenSettings::LoadMainKeys(std::string& line) {
+  unsigned char byte = 0;
+  ReadKeyInts(line, "release", release);
+  ReadKeyBool(line, "infDist", infDist);
+  ReadKeyBool(line, "excessPhase", excessPhase);
+  ReadKeyDouble(line, "mDist", mDist);
+  if (ReadKeyByte(line, "snapType", byte)) snapType = static_cast<std::int8_t>(byte);
+  ReadKeyBool(line, "showGroupBorders", showGroupBorders);
+  ReadKeyBool(line, "showNodeNum", showNodeNum);
+  ReadKeyBool(line, "showLegends", showLegends);
+  ReadKeyBool(line, "showCallouts", showCallouts);
+  if (ReadKeyByte(line, "schemaPrintScale", byte)) schemaPrintScale = static_cast<std::int8_t>(byte);
+  ReadKeyInt(line, "schemaPrecision", schemaPrecision);
+  ReadKeyInt(line, "numSetting", numSetting);
+  ReadKeyDouble(line, "powerResponseOffset", powerResponseOffset);
+  ReadKeyBool(line, "showPowerResponse", showPowerResponse);
+  ReadKeyBool(line, "showOffAxisOverlay", showOffAxisOverlay);
+  ReadKeyPen(line, "hCurveMagPowerResponse", weightedSumCurve.pen);
+  ReadKeyByte(line, "nonLinMod", nonLinMod);
+  ReadKeyBool(line, "enableOffAxisDiffract", enableOffAxisDiffract);
+  ReadKeyDouble(line, "_fs", _fs);
+  ReadKeyBool(line, "powerRespRMS", powerRespRMS);
+}
+
+void TGenSettings::OfferToSubBlocks(std::string& line, std::istream& in) {
+  // Every reader sees the line in turn; one that recognises its header reads
+  // its block, and the readers after it then see its closing line.
+  splSettings.Load(line, in);
+  impedanceSettings.Load(line, in);
+  xferSettings.Load(line, in);
+  groupDelaySettings.Load(line, in);
+  for (OverlaySettings& position : overlaySettings) position.Load(line, in);
+  for (int i = 0; i < kUsedRangeSets; ++i) rangeSettings[static_cast<std::size_t>(i)].Load(line, in);
+  polarSettings.Load(line, in);
+  timedomainSettings.Load(line, in);
+  refSettings.Load(line, in);
+  powerSettings.Load(line, in);
+  for (VoltageSettings& probe : voltageSettings) probe.Load(line, in);
+}
+
+void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter) {
+  if (Contains(line, "GenSettings")) {
+    bool more = ReadLine(in, line);
+    while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
+      LoadMainKeys(line);
+      more = ReadLine(in, line);
+    }
+    if (more && !BeginsWith(line, " }")) {
+      while (more && !BeginsWith(line, " }")) {
+        OfferToSubBlocks(line, in);
+        more = ReadLine(in, line);
+      }
+    }
+  }
+  RepairLoadedSettings(*this, prompter);
+  activeRange = &rangeSettings[static_cast<std::size_t>(numSetting)];
+  // NaN fails the comparison too.
+  if (!(mDist >= kMinDistance)) mDist = kMinDistance;
+  BuildFrequencyGrid();
+}
+
+void GroupDelayFromPhase(const TGenSettings& settings, const double* phaseDeg, double* gdMs) {
+  GroupDelayFromPhase(settings.f.data(), phaseDeg, gdMs);
+}

@@ -1,0 +1,92 @@
+#include "graph_settings.h"
+
+#include "core/document/key_value.h"
+#include "core/document/settings_block.h"
+
+namespace gensettings {
+
+void SplSettings::Save(std::ostream& out) const {
+  WriteSubBlockOpen(out, "SplSettings");
+  WriteKeyE9(out, "   range", range);
+  WriteKeyE9(out, "   headRoom", headRoom);
+  WriteKeyInt(out, "   showIndividual", showIndividual);
+  WriteKeyInt(out, "   showPhase", showPhase);
+  WriteKeyInt(out, "   showTotal", showTotal);
+  WriteKeyInt(out, "   showReference", showReference);
+  WriteKeyE9(out, "   phiX", phiX);
+  WriteKeyE9(out, "   phiY", phiY);
+  WriteKeyInt(out, "   _lock", _lock);
+  WriteKeyE9(out, "   lockValue", lockValue);
+  WriteSubBlockClose(out);
+}
+
+void SplSettings::Load(std::string& line, std::istream& in) {
+  if (!Contains(line, "SplSettings")) return;
+  ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadKeyDouble(l, "range", range);
+    ReadKeyDouble(l, "headRoom", headRoom);
+    ReadKeyInt(l, "showIndividual", showIndividual);
+    ReadKeyBool(l, "showPhase", showPhase);
+    ReadKeyBool(l, "showTotal", showTotal);
+    ReadKeyBool(l, "showReference", showReference);
+    ReadKeyDouble(l, "phiX", phiX);
+    ReadKeyDouble(l, "phiY", phiY);
+    ReadKeyBool(l, "_lock", _lock);
+    ReadKeyDouble(l, "lockValue", lockValue);
+  });
+}
+
+void ImpedanceSettings::Save(std::ostream& out) const {
+  WriteSubBlockOpen(out, "ImpedanceSettings");
+  WriteKeyInt(out, "   showPhase", showPhase);
+  WriteKeyInt(out, "   showTotal", showTotal);
+  WriteKeyInt(out, "   useLogScale", useLogScale);
+  WriteKeyE9(out, "   minZ", minZ);
+  WriteKeyE9(out, "   maxZ", maxZ);
+  WriteSubBlockClose(out);
+}
+
+void ImpedanceSettings::Load(std::string& line, std::istream& in) {
+  if (!Contains(line, "ImpedanceSettings")) return;
+  ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadKeyBool(l, "showPhase", showPhase);
+    ReadKeyBool(l, "showTotal", showTotal);
+    ReadKeyBool(l, "useLogScale", useLogScale);
+    ReadKeyDouble(l, "minZ", minZ);
+    ReadKeyDouble(l, "maxZ", maxZ);
+  });
+  // A logarithmic axis needs a positive bottom; a NaN fails the test too.
+  if (!(minZ >= kMinimumMinZ)) minZ = kMinimumMinZ;
+}
+
+void XferSettings::Save(std::ostream& out) const {
+  WriteSubBlockOpen(out, "XferSettings");
+  WriteKeyInt(out, "   showPhase", showPhase);
+  WriteKeyInt(out, "   showRef", showRef);
+  WriteSubBlockClose(out);
+}
+
+void XferSettings::Load(std::string& line, std::istream& in) {
+  if (!Contains(line, "XferSettings")) return;
+  ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadKeyBool(l, "showPhase", showPhase);
+    ReadKeyBool(l, "showRef", showRef);
+  });
+}
+
+void GroupDelaySettings::Save(std::ostream& out) const {
+  WriteSubBlockOpen(out, "GroupDelaySettings");
+  WriteKeyE9(out, "   minGd", minGd);
+  WriteKeyE9(out, "   maxGd", maxGd);
+  WriteSubBlockClose(out);
+}
+
+void GroupDelaySettings::Load(std::string& line, std::istream& in) {
+  if (!Contains(line, "GroupDelaySettings")) return;
+  ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadKeyDouble(l, "minGd", minGd);
+    ReadKeyDouble(l, "maxGd", maxGd);
+  });
+}
+
+}  // namespace gensettings

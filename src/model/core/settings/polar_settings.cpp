@@ -1,0 +1,83 @@
+#include "polar_settings.h"
+
+#include "core/document/key_value.h"
+#include "core/document/settings_block.h"
+
+namespace gensettings {
+
+PolarSettings::PolarSettings() : data(kFrequencies) {
+  for (auto& row : data) row.fill(0.0);
+  for (int i = 0; i < kAngles; ++i) angle[static_cast<std::size_t>(i)] = -90 + 2 * i;
+  freq.fill(1000);
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    curve[i].data = data[i].data();
+    curve[i].nPoints = kHalfCircleAngles;
+    curve[i].step = 1;
+    curve[i].pen.width = 1;
+    curve[i].layer = 2;
+  }
+  curves.polar = true;
+  curves.layer = 2;
+  curves.unit = "dB";
+}
+
+PolarSettings::Page PolarSettings::AttachCurves() {
+  curves.Clear();
+  const int points = polar180 ? kAngles : kHalfCircleAngles;
+  if (enableAll) {
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+      if (!enableF[i]) continue;
+      curve[i].nPoints = points;
+      curve[i].fullCircle = polar180;
+      curve[i].SetName(FmtFixed(freq[i], 1).str() + "Hz");
+      curves.Add(&curve[i]);
+    }
+  }
+  curves.AutoRange(0, points);
+  curves.yMax += 1;
+  curves.yMin = curves.yMax - 30;
+  return Page{&curves, angle.data(), curves.yMin, curves.yMax};
+}
+
+void PolarSettings::Save(std::ostream& out) const {
+  WriteSubBlockOpen(out, "PolarSettings");
+  WriteKeyInt(out, "   enableAll", enableAll);
+  out << "   enableF=";
+  for (bool on : enableF) out << ' ' << FmtInt(on);
+  out << '\n';
+  WriteKeyInt(out, "   normalize", normalize);
+  WriteKeyInt(out, "   polar180", polar180);
+  WriteKeyInt(out, "   mapNormalize", mapNormalize);
+  WriteKeyInt(out, "   mapColor", mapColor);
+  WriteKeyE9(out, "   mapMargin", mapMargin);
+  out << "   freq=";
+  for (double f : freq) out << ' ' << FmtF2(f);
+  out << '\n';
+  WriteKeyInt(out, "   direction", direction);
+  WriteKeyInt(out, "   enablePolarDiffract", enablePolarDiffract);
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    WriteKeyPen(out, "   hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);
+  }
+  WriteSubBlockClose(out);
+}
+
+void PolarSettings::Load(std::string& line, std::istream& in) {
+  if (!Contains(line, " PolarSettings")) return;
+  ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadKeyBool(l, "enableAll", enableAll);
+    ReadKeyBools(l, "enableF", enableF);
+    ReadKeyDoubles(l, "freq", freq);
+    ReadKeyBool(l, "normalize", normalize);
+    ReadKeyBool(l, "polar180", polar180);
+    ReadKeyBool(l, "enablePolarDiffract", enablePolarDiffract);
+    ReadKeyByte(l, "mapNormalize", mapNormalize);
+    ReadKeyByte(l, "mapColor", mapColor);
+    ReadKeyByte(l, "direction", direction);
+    ReadKeyDouble(l, "mapMargin", mapMargin);
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+      ReadKeyPen(l, "hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);
+    }
+  });
+}
+
+}  // namespace gensettings

@@ -1,0 +1,29 @@
+#include "loudspeaker_kinds.h"
+
+#include "abr_component.h"
+#include "baffle_component.h"
+#include "box_component.h"
+#include "core/components/component_kinds.h"
+#include "core/components/component_types.h"
+#include "port_component.h"
+#include "radiation_component.h"
+#include "ts_driver_component.h"
+
+namespace {
+
+template <class Kind>
+TComponentBase* Make(TGenFilter* owner) {
+  return new Kind(owner);
+}
+
+}  // namespace
+
+void RegisterLoudspeakerKinds() {
+  RegisterKind(CT_TSDRIVER, &Make<TTSDriverComponent>);
+  RegisterKind(CT_BOXLOAD, &Make<TBoxLoadComponent>);
+  RegisterKind(CT_RADIATION, &Make<TRadiationComponent>);
+  RegisterKind(CT_BOX, &Make<TBoxComponent>);
+  RegisterKind(CT_PORT, &Make<TPortComponent>);
+  RegisterKind(CT_ABR, &Make<TABRComponent>);
+  RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>);
+}

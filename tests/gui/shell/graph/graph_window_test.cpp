@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../core/test_output.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/plot_xy.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "core/document/text_format.h"
+#include "core/document/update_codes.h"
+#include "core/update_event.h"
+#include "recording_context.h"
+#include "shell/graph/detached_graph.h"
+#include "shell/graph/graph_window.h"
+#include "shell/graph/polar_map_page.h"
+#include "shell/graph/print_page.h"
+
+namespace {
+
+// Stands for the main window: counts the update codes the graph window
+// posts to it.
+class OwnerStandIn : public QWidget {
+ public:
+  std::vector<int> codes;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == UpdateEvent::EventType()) {
+      codes.push_back(static_cast<UpdateEvent*>(e)->code());
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+std::unique_ptr<TGenFilter> LoadSimulated(const std::string& path, AppContext& context) {
+  ProjectReadResult read = ReadProjectFile(path, context);
+  if (!read.opened || read.designs.empty()) return nullptr;
+  std::unique_ptr<TGenFilter> design = std::move(read.designs.back());
+  SetFreqPointCount(design->Settings().activeRange->nPoint);
+  SetFreqStep(1);
+  design->editMode = false;
+  design->Simulate(true);
+  return design;
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton,
+               Qt::MouseButtons held = Qt::NoButton) {
+  QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &event);
+}
+
+// The graph window over a simulated design, as the main window sets it up.
+class GraphWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open("shell/series_rc.kav"); }
+
+  void Open(const std::string& fixture) {
+    graph.reset();
+    design = LoadSimulated(TestDataPath(fixture), context);
+    ASSERT_TRUE(design);
+    graph = std::make_unique<GraphWindow>(context, &owner);
+    graph->AttachSettings(design.get());
+    graph->Activate(*design);
+    graph->UpdateGraphs(*design);
+    graph->show();
+    graph->Redraw();
+    QCoreApplication::processEvents();
+  }
+
+  void TearDown() override { graph.reset(); }
+
+  RecordingContext context;
+  OwnerStandIn owner;
+  std::unique_ptr<TGenFilter> design;
+  std::unique_ptr<GraphWindow> graph;
+};
+
+// |8 + 1/(j 2 pi f 10 uF)| as the total forms it: the sum of admittances
+// starts at 1e-9 S, which shifts the result by 8e-9 relative (8 ohm real
+// part), more than the 1e-9 the comparison allows.
+double AnalyticImpedance(double f) {
+  const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * std::numbers::pi * f) * 10e-6);
+  return std::abs(1.0 / (1e-9 + 1.0 / z));
+}
+
+TEST_F(GraphWindowTest, PagesOfASeriesRcDesign) {
+  const QStringList expected = {"SPL mag",   "SPL phase",   "Impedance",         "Voltage",
+                                "Current",   "Xfer func",   "Group delay",       "Time domain",
+                                "Off axis, overlay", "Polar plot", "Polar map"};
+  EXPECT_EQ(graph->VisibleTabCaptions(), expected);
+
+  TPlotXYBase& z = graph->Plot(GP_IMPEDANCE);
+  ASSERT_TRUE(z.groups[0]);
+  EXPECT_EQ(z.groups[0]->curves[0], &design->zCurveMag);
+  const TGenSettings& s = design->Settings();
+  EXPECT_EQ(z.groups[0]->yMin, s.impedanceSettings.minZ);
+  EXPECT_EQ(z.groups[0]->yMax, s.impedanceSettings.maxZ);
+  EXPECT_EQ(z.xMin, s.activeRange->fLow);
+  EXPECT_EQ(z.xMax, s.activeRange->fHigh);
+  EXPECT_EQ(z.x, s.f.data());
+  EXPECT_EQ(z.groups[0]->unit, "Ohm");
+  EXPECT_EQ(z.groups[1]->unit, "deg");
+  EXPECT_EQ(graph->Plot(GP_TIME).xUnit, "ms");
+  EXPECT_FALSE(graph->Plot(GP_TIME).logX);
+}
+
+TEST(GraphWindowPages, OptionalPagesFollowTheirPlotsFromTheFirstRedraw) {
+  RecordingContext context;
+  GraphWindow graph(context, nullptr);
+  // Before any redraw the construction shows "In-box pressure".
+  EXPECT_TRUE(graph.PageVisible(GP_PRESSURE));
+  EXPECT_TRUE(graph.PageVisible(GraphWindow::kMapPage));
+  EXPECT_FALSE(graph.PageVisible(GP_EQ));
+  graph.Redraw();
+  std::vector<double> values(1000, 1.0);
+  TCurve curve(values.data(), "extra");
+  for (int page : {GP_CONEEX, GP_AIRSPEED, GP_THROAT_Z, GP_PRESSURE}) {
+    EXPECT_FALSE(graph.PageVisible(page)) << page;
+    graph.Plot(page).groups[0]->Add(&curve);
+    graph.Redraw();
+    EXPECT_TRUE(graph.PageVisible(page)) << page;
+    graph.Plot(page).groups[0]->Clear();
+    graph.Redraw();
+    EXPECT_FALSE(graph.PageVisible(page)) << page;
+  }
+  EXPECT_FALSE(graph.PageVisible(GP_OFFAXIS_SURFACE));
+  EXPECT_FALSE(graph.PageVisible(GP_EQ));
+}
+
+TEST_F(GraphWindowTest, ActivatePointsEveryPlotAtTheDesignsBoxes) {
+  for (int p = 0; p < GraphWindow::kPlotPages; ++p) {
+    EXPECT_EQ(graph->Plot(p).legendBox, &design->legend[p]) << p;
+    EXPECT_EQ(graph->Plot(p).textBox, &design->callout[p]) << p;
+    EXPECT_EQ(graph->Plot(p).text, &design->callOutText[p]) << p;
+  }
+  // Another design takes them over; a closing design is let go of.
+  auto second = LoadSimulated(TestDataPath("shell/series_rc.kav"), context);
+  graph->AttachSettings(second.get());
+  graph->Activate(*second);
+  EXPECT_EQ(graph->Plot(GP_SPL).legendBox, &second->legend[GP_SPL]);
+  graph->DesignClosing(*second);
+  for (int p = 0; p < GraphWindow::kPlotPages; ++p) {
+    EXPECT_NE(graph->Plot(p).legendBox, &second->legend[p]) << p;
+    EXPECT_NE(graph->Plot(p).text, &second->callOutText[p]) << p;
+  }
+  EXPECT_EQ(graph->design(), nullptr);
+  graph->Redraw();  // draws the empty pages without touching the closed design
+}
+
+TEST_F(GraphWindowTest, CloneBoxOpensAndClosingUnchecksWithoutNotifying) {
+  graph->move(100, 80);
+  QCoreApplication::processEvents();
+  graph->CloneBox(GP_SPL).setChecked(true);
+  DetachedGraph* window = graph->Detached(GP_SPL);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Sound pressure level");
+  EXPECT_EQ(window->frameGeometry().topLeft(), graph->frameGeometry().topLeft() + QPoint(30, 30));
+  EXPECT_LE(window->frameGeometry().width(), 500);
+  EXPECT_LE(window->frameGeometry().height(), 350);
+  EXPECT_EQ(window->view().plot(), static_cast<TPlot1*>(&graph->Plot(GP_SPL)));
+
+  window->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph->Detached(GP_SPL), nullptr);
+  EXPECT_FALSE(graph->CloneBox(GP_SPL).isChecked());
+  EXPECT_FALSE(graph->CloneFlag(GP_SPL));
+  EXPECT_TRUE(owner.codes.empty());
+  EXPECT_TRUE(context.posted.empty());
+
+  // Unchecking the box closes the window again.
+  graph->CloneBox(GP_IMPEDANCE).setChecked(true);
+  ASSERT_NE(graph->Detached(GP_IMPEDANCE), nullptr);
+  graph->CloneBox(GP_IMPEDANCE).setChecked(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph->Detached(GP_IMPEDANCE), nullptr);
+}
+
+TEST_F(GraphWindowTest, CodeOfTheLastCloneBoxOpensInBoxPressure) {
+  graph->CloneBox(GP_PRESSURE).setChecked(true);
+  DetachedGraph* window = graph->Detached(GP_PRESSURE);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "In-box pressure");
+  // The code posted again while the flag is set keeps the one window.
+  QCoreApplication::postEvent(graph.get(), new UpdateEvent(UPD_GRAPH_CLONE_FIRST + GP_PRESSURE));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(graph->Detached(GP_PRESSURE), window);
+  // Codes outside the clone range do nothing.
+  for (int code : {static_cast<int>(UPD_GRAPHS), 9, 26, 27}) graph->HandleUpdateMessage(code);
+  for (int p = 0; p < GraphWindow::kPlotPages; ++p) {
+    EXPECT_EQ(graph->Detached(p) != nullptr, p == GP_PRESSURE) << p;
+  }
+}
+
+TEST(GraphWindowCaptions, DetachedWindowCaptionsByPage) {
+  const std::vector<std::string> expected = {
+      "Sound pressure level", "Phase", "Impedance", "Voltage", "Current", "Transfer function",
+      "Group delay", "Cone excursion", "Air speed", "Impulse/step (time domain response)", " ",
+      "Off axis response (overlay)", " ", "Polar plot", "Horn throat impedance", "In-box pressure"};
+  for (int p = 0; p < GraphWindow::kPlotPages; ++p) {
+    EXPECT_EQ(DetachedGraph::CaptionFor(p).toStdString(), expected[static_cast<std::size_t>(p)]);
+  }
+}
+
+TEST_F(GraphWindowTest, LegendDraggedInTheDetachedWindowMovesOnTheMainPage) {
+  graph->CloneBox(GP_IMPEDANCE).setChecked(true);
+  DetachedGraph* window = graph->Detached(GP_IMPEDANCE);
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();
+  PlotView& view = window->view();
+  const TRectD before = design->legend[GP_IMPEDANCE];
+  // Grab the legend by its top margin (not on a marker) and drag it.
+  const QPoint grab(static_cast<int>((before.x1 + 0.05) * view.width()),
+                    static_cast<int>((before.y1 + 0.003) * view.height()) + 1);
+  const QPoint drop = grab + QPoint(60, 40);
+  SendMouse(view, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+  const TRectD after = design->legend[GP_IMPEDANCE];
+  window->grab().save(QString::fromStdString(TestOutputPath("graph_window", "detached_impedance.png")));
+  EXPECT_NEAR(after.x1 - before.x1, 60.0 / view.width(), 2.0 / view.width());
+  EXPECT_NEAR(after.y1 - before.y1, 40.0 / view.height(), 2.0 / view.height());
+  graph->SetActivePage(GP_IMPEDANCE);
+  graph->Redraw();
+  EXPECT_EQ(graph->Plot(GP_IMPEDANCE).legendBox->x1, after.x1);
+  EXPECT_EQ(graph->Plot(GP_IMPEDANCE).legendBox->y1, after.y1);
+}
+
+TEST_F(GraphWindowTest, ReadoutOnTheMainPageIgnoresTheDetachedWindow) {
+  graph->SetActivePage(GP_IMPEDANCE);
+  QCoreApplication::processEvents();
+  PlotView& view = graph->View(GP_IMPEDANCE);
+  const QPoint at(view.width() / 2, view.height() / 2);
+  SendMouse(view, QEvent::MouseMove, at);
+  const QString alone = graph->Readout();
+  EXPECT_FALSE(alone.isEmpty());
+  EXPECT_NE(alone, "---");
+
+  graph->CloneBox(GP_IMPEDANCE).setChecked(true);
+  ASSERT_NE(graph->Detached(GP_IMPEDANCE), nullptr);
+  graph->Redraw();  // the detached window draws last
+  QCoreApplication::processEvents();
+  SendMouse(view, QEvent::MouseMove, at);
+  EXPECT_EQ(graph->Readout(), alone);
+}
+
+TEST_F(GraphWindowTest, ExportWritesTheImpedanceCurves) {
+  graph->SetActivePage(GP_IMPEDANCE);
+  const std::string path = MakeTestDir("graph_export") + "/impedance.csv";
+  ASSERT_EQ(graph->ExportTo(path), "");
+  std::ifstream in(path);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line.rfind("f_Hz,\"Total impedance, mag\",", 0), 0u) << line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string f, z;
+    std::getline(fields, f, ',');
+    std::getline(fields, z, ',');
+    const double freq = ParseDouble(f);
+    const double mag = ParseDouble(z);
+    EXPECT_NEAR(mag / AnalyticImpedance(freq), 1.0, 1e-9) << freq;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 200);
+
+  // A directory that does not exist: an error text and no file.
+  const std::string bad = MakeTestDir("graph_export") + "/missing/impedance.csv";
+  EXPECT_NE(graph->ExportTo(bad), "");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(bad)));
+}
+
+TEST_F(GraphWindowTest, CopyPutsA672By469PictureOnTheClipboard) {
+  graph->SetActivePage(GP_IMPEDANCE);
+  QGuiApplication::clipboard()->clear();
+  graph->Copy();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), QSize(672, 469));
+  copied.save(QString::fromStdString(TestOutputPath("graph_window", "copy_impedance.png")));
+  // The main page's readout still maps by its own size afterwards.
+  PlotView& view = graph->View(GP_IMPEDANCE);
+  const QPoint at(view.width() / 3, view.height() / 2);
+  const QString before = (SendMouse(view, QEvent::MouseMove, at), graph->Readout());
+  graph->Copy();
+  SendMouse(view, QEvent::MouseMove, at);
+  EXPECT_EQ(graph->Readout(), before);
+}
+
+TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
+  graph->SetActivePage(GraphWindow::kMapPage);
+  QCoreApplication::processEvents();
+  PolarMapPage& page = graph->MapPage();
+  EXPECT_TRUE(page.image(true).isHidden());
+  EXPECT_TRUE(graph->CopyImage().isNull());
+
+  context.posted.clear();
+  graph->ComputePolarMap(true);
+  EXPECT_EQ(context.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
+  ASSERT_TRUE(design->polarMap[0].valid);
+  EXPECT_FALSE(page.image(true).isHidden());
+  EXPECT_EQ(page.image(true).picture().width(), 720);
+
+  const QImage copied = graph->CopyImage();
+  EXPECT_EQ(copied.width(), 720);
+  EXPECT_EQ(copied.height(), page.image(false).height());
+  copied.save(QString::fromStdString(TestOutputPath("graph_window", "polar_map.png")));
+
+  // The readout over the picture, and "----" left of the map.
+  QSignalSpy never(graph.get(), &GraphWindow::showMainFormRequested);
+  SendMouse(page.image(true), QEvent::MouseMove, QPoint(390, 205));
+  EXPECT_TRUE(graph->Readout().endsWith("dB")) << graph->Readout().toStdString();
+  SendMouse(page.image(true), QEvent::MouseMove, QPoint(89, 100));
+  EXPECT_EQ(graph->Readout(), "----");
+
+  // The vertical map is still not computed: its picture stays hidden.
+  page.setHorizontalActive(false);
+  EXPECT_TRUE(page.image(false).isHidden());
+
+  page.setHorizontalActive(true);
+  const std::string path = MakeTestDir("graph_export") + "/map.csv";
+  ASSERT_EQ(graph->ExportTo(path), "");
+  std::ifstream in(path);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("angle_deg,", 0), 0u);
+}
+
+TEST(GraphPrint, PictureLandsOnThePrintRectangle) {
+  // A quarter-scale page, so the picture is small enough to check pixels.
+  QImage page(496, 701, QImage::Format_RGB32);
+  page.fill(Qt::black);
+  QImage picture(961, 691, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  {
+    QPainter painter(&page);
+    PaintPrintedPicture(painter, page.size(), picture, 0.7);
+  }
+  // s = 496 / 961; origin (49, 35), size (347, 249).
+  const QRect expected(49, 35, 347, 249);
+  for (int y = 0; y < page.height(); y += 3) {
+    for (int x = 0; x < page.width(); x += 3) {
+      const QColor want = expected.contains(x, y) ? QColor(Qt::red) : QColor(Qt::black);
+      ASSERT_EQ(page.pixelColor(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GraphWindowTest, PrintingToPdfWritesAFile) {
+  const std::string dir = MakeTestDir("graph_print");
+  for (int activePage : {static_cast<int>(GP_IMPEDANCE), GraphWindow::kMapPage}) {
+    graph->SetActivePage(activePage);
+    if (activePage == GraphWindow::kMapPage) graph->ComputePolarMap(true);
+    const QString path = QString::fromStdString(dir + "/page" + std::to_string(activePage) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    EXPECT_TRUE(graph->PrintTo(printer));
+    EXPECT_GT(QFile(path).size(), 1000) << activePage;
+  }
+}
+
+TEST_F(GraphWindowTest, MenuCloseAndSizes) {
+  QStringList items;
+  for (QAction* a : graph->menuBar()->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"Print", "Copy", "Export", "Main form", "Schema"}));
+  QSignalSpy mainForm(graph.get(), &GraphWindow::showMainFormRequested);
+  QSignalSpy schema(graph.get(), &GraphWindow::showSchemaRequested);
+  graph->menuBar()->actions()[3]->trigger();
+  graph->menuBar()->actions()[4]->trigger();
+  EXPECT_EQ(mainForm.count(), 1);
+  EXPECT_EQ(schema.count(), 1);
+
+  EXPECT_FALSE(graph->close());
+  EXPECT_TRUE(graph->isVisible());
+  EXPECT_EQ(graph->minimumSize(), QSize(400, 300));
+  EXPECT_EQ(graph->maximumSize(), QSize(1000, 800));
+
+  // Not ready: the handlers do nothing.
+  graph->setReady(false);
+  graph->CloneBox(GP_SPL).setChecked(true);
+  EXPECT_EQ(graph->Detached(GP_SPL), nullptr);
+}
+
+TEST_F(GraphWindowTest, PenAndCalloutEditsReachTheHooks) {
+  int penCalls = 0;
+  graph->setPenHook([&](TCurve& curve, QPoint) {
+    ++penCalls;
+    curve.pen.width = 3;
+  });
+  graph->SetActivePage(GP_IMPEDANCE);
+  QCoreApplication::processEvents();
+  PlotView& view = graph->View(GP_IMPEDANCE);
+  const TRectD& legend = design->legend[GP_IMPEDANCE];
+  const TPlotXYBase& plot = graph->Plot(GP_IMPEDANCE);
+  ASSERT_GE(plot.legendCount, 1);
+  // The marker of the first entry.
+  const double row = (legend.y2 - legend.y1) / (plot.legendCount + 1);
+  const QPoint marker(static_cast<int>((legend.x1 + 0.01) * view.width()),
+                      static_cast<int>((legend.y1 + row) * view.height()));
+  SendMouse(view, QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseButtonRelease, marker, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(penCalls, 1);
+  EXPECT_EQ(design->zCurveMag.pen.width, 3);
+
+  // A right click on the callout box hands the design's text to the hook.
+  std::string* edited = nullptr;
+  graph->setCalloutHook([&](std::string& text, QPoint) {
+    edited = &text;
+    text = "note";
+  });
+  const TRectD& box = design->callout[GP_IMPEDANCE];
+  const QPoint inBox(static_cast<int>((box.x1 + box.x2) / 2 * view.width()),
+                     static_cast<int>((box.y1 + box.y2) / 2 * view.height()));
+  SendMouse(view, QEvent::MouseButtonPress, inBox, Qt::RightButton, Qt::RightButton);
+  SendMouse(view, QEvent::MouseButtonRelease, inBox, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(edited, &design->callOutText[GP_IMPEDANCE]);
+  EXPECT_EQ(design->callOutText[GP_IMPEDANCE], "note");
+
+  // The editors tell the owner themselves; the window adds nothing.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(owner.codes.empty());
+}
+
+// Every shown page of two designs as pictures for inspection.
+TEST(GraphWindowRender, EveryShownPage) {
+  for (const char* fixture : {"shell/series_rc.kav", "../xcheck/lr2_twoway.kav"}) {
+    RecordingContext context;
+    auto design = LoadSimulated(TestDataPath(fixture), context);
+    ASSERT_TRUE(design) << fixture;
+    GraphWindow graph(context, nullptr);
+    graph.AttachSettings(design.get());
+    graph.Activate(*design);
+    graph.UpdateGraphs(*design);
+    graph.resize(900, 650);
+    graph.show();
+    graph.Redraw();
+    graph.ComputePolarMap(true);
+    const std::string stem = QFileInfo(fixture).baseName().toStdString();
+    for (int p = 0; p < GraphWindow::kPageCount; ++p) {
+      if (!graph.PageVisible(p)) continue;
+      graph.SetActivePage(p);
+      QCoreApplication::processEvents();
+      const QImage shot = graph.grab().toImage();
+      const std::string name = stem + "_page" + (p < 10 ? "0" : "") + std::to_string(p) + ".png";
+      EXPECT_TRUE(shot.save(QString::fromStdString(TestOutputPath("graph_window", name))));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "recording_context.h"
+#include "scripted_prompter.h"
+#include "shell/audio_library.h"
+#include "shell/main_window/main_window.h"
+#include "shell/services/shell_context.h"
+#include "shell/services/shell_prompter.h"
+
+// Answers the message boxes as ScriptedPrompter does and the file and colour
+// dialogs from queues (empty: cancelled); records the start directories.
+class ScriptedShellPrompter : public ShellPrompter {
+ public:
+  void warning(const std::string& text, const std::string& caption) override { boxes.warning(text, caption); }
+  Answer question(const std::string& text, const std::string& caption, Buttons buttons) override {
+    return boxes.question(text, caption, buttons);
+  }
+  std::string chooseOpenPath(const std::string& startDir) override { return Take(openPaths, startDir); }
+  std::string chooseSavePath(const std::string& startDir) override { return Take(savePaths, startDir); }
+  std::string chooseUnitSavePath(const std::string& suggested) override { return Take(unitPaths, suggested); }
+  bool chooseColor(int& bgr) override {
+    if (colors.empty()) return false;
+    bgr = colors.front();
+    colors.pop_front();
+    return true;
+  }
+  bool setUpPrinter(QPrinter&) override { return printAccepted; }
+  // Answers from the queue (empty: cancelled); records what it was shown.
+  bool askText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    asked.push_back(caption + " / " + prompt + " / " + text);
+    if (texts.empty()) return false;
+    text = texts.front();
+    texts.pop_front();
+    return true;
+  }
+
+  ScriptedPrompter boxes;
+  std::deque<std::string> openPaths;
+  std::deque<std::string> savePaths;
+  std::deque<std::string> unitPaths;
+  std::deque<int> colors;
+  std::deque<std::string> texts;
+  std::vector<std::string> asked;
+  bool printAccepted = false;
+  int dialogsRun = 0;
+  std::string lastStartDir;
+
+ private:
+  std::string Take(std::deque<std::string>& queue, const std::string& startDir) {
+    ++dialogsRun;
+    lastStartDir = startDir;
+    if (queue.empty()) return {};
+    std::string path = queue.front();
+    queue.pop_front();
+    return path;
+  }
+};
+
+// An audio library that starts (or fails) as told and counts the calls.
+class FakeAudio : public AudioLibrary {
+ public:
+  bool Initialize(std::string& error) override {
+    ++initializeCount;
+    if (!failWith.empty()) error = failWith;
+    return failWith.empty();
+  }
+  void Terminate() override { ++terminateCount; }
+
+  std::string failWith;
+  int initializeCount = 0;
+  int terminateCount = 0;
+};
+
+inline std::string ShellData(const std::string& name) { return TestDataPath("shell/" + name); }
+// The shipped resources of the source tree.
+inline std::string ShippedResources() {
+  return (std::filesystem::path(TestDataPath("")) / ".." / ".." / "resources").lexically_normal().string();
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A main window started as the program starts it, with its own directories,
+// scripted dialogs, a fake audio library and no splash. Each test gets
+// fresh directories, so nothing of one run leaks into the next.
+class MainWindowTest : public testing::Test {
+ protected:
+  // Starts the window; resources: the shipped ones, or an empty directory.
+  void Start(bool shippedResources = false) {
+    dir = MakeTestDir("mainwindow");
+    resourceDir = shippedResources ? ShippedResources() : MakeDir("resources");
+    userDir = MakeDir("config");
+    tempDir = MakeDir("temp");
+    MainWindowOptions options;
+    options.paths = AppPaths(resourceDir, userDir, tempDir);
+    options.prompter = &prompter;
+    options.audio = &audio;
+    options.showSplash = false;
+    options.runLogPath = dir + "/quenor6_runlog.log";
+    window = std::make_unique<TQuenorMainForm>(std::move(options));
+  }
+
+  std::string MakeDir(const std::string& name) {
+    const std::string path = dir + "/" + name;
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  // Delivers the posted update codes.
+  void Deliver() { QCoreApplication::sendPostedEvents(window.get()); }
+
+  ProjectSession& session() { return window->session(); }
+  TGenFilter& current() { return *window->currentFilter(); }
+
+  ScriptedShellPrompter prompter;
+  FakeAudio audio;
+  std::string dir, resourceDir, userDir, tempDir;
+  std::unique_ptr<TQuenorMainForm> window;
+};

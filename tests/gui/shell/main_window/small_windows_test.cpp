@@ -1,0 +1,88 @@
+// The splash, the about box, the missing-files window and the application's
+// exception reporting.
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "core/document/update_codes.h"
+#include "main_window_support.h"
+#include "shell/main_window/quenor_application.h"
+#include "shell/main_window/small_windows.h"
+
+namespace {
+
+TEST(SplashWindow, ModalFixedSizeClosedByItsTimer) {
+  SplashWindow splash(nullptr, QString::fromStdString(ShippedResources() + "/quenor_splash.png"));
+  EXPECT_EQ(splash.size(), QSize(500, 400));
+  EXPECT_TRUE(splash.isModal());
+  EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(splash.timer().isSingleShot());
+  EXPECT_EQ(splash.timer().interval(), 2000);
+  EXPECT_TRUE(splash.timer().isActive());
+  // Start-up goes on once the timer closed the modal window.
+  EXPECT_EQ(splash.exec(), QDialog::Accepted);
+}
+
+TEST(AboutBox, CloseButtonClosesIt) {
+  AboutBox about(nullptr, QString::fromStdString(ShippedResources() + "/quenor_about.png"), "label");
+  EXPECT_EQ(about.size(), QSize(479, 391));
+  EXPECT_EQ(about.closeButton()->text(), "Close");
+  QTimer::singleShot(0, about.closeButton(), &QPushButton::click);
+  EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+TEST(MissingFilesWindow, ListsEachNameOnce) {
+  MissingFilesWindow window(nullptr, {"a", "b", "a"});
+  EXPECT_EQ(window.listText(), "a\nb");
+  EXPECT_EQ(window.windowTitle(), "Missing files");
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  const auto labels = window.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0]->text(), "The file(s) listed below failed to load when the project was opened");
+}
+
+TEST(ExceptionReporter, ExceptionsAreReportedAndDeliveryGoesOn) {
+  ExceptionReporter reporter;
+  std::vector<QString> shown;
+  reporter.setShower([&](const QString& text) { shown.push_back(text); });
+  EXPECT_FALSE(reporter.Guarded([]() -> bool { throw std::runtime_error("broken"); }));
+  EXPECT_FALSE(reporter.Guarded([]() -> bool { throw 42; }));
+  EXPECT_TRUE(reporter.Guarded([] { return true; }));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "broken");
+  EXPECT_EQ(QString(ExceptionReporter::kCaption), "Unexpected error");
+}
+
+// While a box is up (its own event loop runs), further failures go to
+// stderr only.
+TEST(ExceptionReporter, OneBoxAtATime) {
+  ExceptionReporter reporter;
+  int boxes = 0;
+  reporter.setShower([&](const QString&) {
+    ++boxes;
+    reporter.Guarded([]() -> bool { throw std::runtime_error("inside the box"); });
+  });
+  reporter.Guarded([]() -> bool { throw std::runtime_error("first"); });
+  EXPECT_EQ(boxes, 1);
+  reporter.Guarded([]() -> bool { throw std::runtime_error("later"); });
+  EXPECT_EQ(boxes, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The plots' callout boxes reach the callout editor through the context.
+TEST_F(MainWindowTest, CalloutEditorOpensThroughTheContext) {
+  Start();
+  std::string text = "word\n\n\n";
+  QTimer::singleShot(0, [] {
+    if (QWidget* editor = QApplication::activeModalWidget()) editor->close();
+  });
+  window->context().openCalloutEditor(text, QPoint(10, 10), window.get());
+  EXPECT_EQ(text, "word");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The Tools menu with the tool stand-ins: each row of the exclusion table
+// once through the menus.
+#include <QAction>
+
+#include "core/document/update_codes.h"
+#include "main_window_support.h"
+#include "shell/main_window/tool_window_set.h"
+
+namespace {
+
+class ToolMenuTest : public MainWindowTest {
+ protected:
+  void SetUp() override { Start(); }
+  void Request(const char* caption) { window->action(caption)->trigger(); }
+  ToolWindowSet& tools() { return window->tools(); }
+  int Warnings(const std::string& text, const std::string& caption) {
+    int n = 0;
+    for (const auto& s : prompter.boxes.shown) n += s.text == text && s.caption == caption;
+    return n;
+  }
+};
+
+TEST_F(ToolMenuTest, OptimizerRefusedWhileTheEmulatorRuns) {
+  Request("Emulator");
+  window->emulator().running = true;
+  Request("Optimizer");
+  EXPECT_EQ(Warnings("Crossover emulator must be stopped", "Optimizer start"), 1);
+  EXPECT_EQ(tools().optimizer(), nullptr);
+}
+
+TEST_F(ToolMenuTest, OptimizerRefusedDuringAToleranceRunAfterHidingTheEmulator) {
+  Request("Emulator");
+  Request("Tolerance analysis");
+  Request("Emulator");
+  ASSERT_TRUE(tools().emulatorWindowVisible());
+  current().toleranceRun = true;
+  Request("Optimizer");
+  EXPECT_FALSE(tools().emulatorWindow()->isVisible());
+  EXPECT_EQ(Warnings("Tolerance analysis must be stopped", "Optimizer start"), 1);
+  EXPECT_EQ(tools().optimizer(), nullptr);
+}
+
+TEST_F(ToolMenuTest, OptimizerHidesTheOthersAndIsMadeOnce) {
+  Request("Tolerance analysis");
+  Request("Emulator");
+  ASSERT_TRUE(tools().emulatorWindowVisible());
+  Request("Optimizer");
+  EXPECT_FALSE(tools().emulatorWindow()->isVisible());
+  EXPECT_FALSE(tools().emulatorWindow()->graphWindow()->isVisible());
+  EXPECT_FALSE(tools().tolerance()->isVisible());
+  OptimizerWindow* first = tools().optimizer();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->windowTitle(), "Optimizer");
+  first->close();
+  EXPECT_FALSE(first->isVisible());
+  Request("Optimizer");
+  EXPECT_EQ(tools().optimizer(), first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(prompter.boxes.shown.empty());
+}
+
+TEST_F(ToolMenuTest, EmulatorRefusals) {
+  Request("Optimizer");
+  tools().optimizer()->running = true;
+  Request("Emulator");
+  EXPECT_EQ(Warnings("Optimizer must be stopped", "Emulator start"), 1);
+  EXPECT_EQ(tools().emulatorWindow(), nullptr);
+
+  tools().optimizer()->running = false;
+  Request("Tolerance analysis");
+  Request("Optimizer");
+  current().toleranceRun = true;
+  Request("Emulator");
+  EXPECT_FALSE(tools().optimizer()->isVisible());
+  EXPECT_EQ(Warnings("Tolerance analysis must be stopped", "Emulator start"), 1);
+  EXPECT_EQ(tools().emulatorWindow(), nullptr);
+}
+
+TEST_F(ToolMenuTest, EmulatorCollectsDriversThenShowsWithItsGraph) {
+  Request("Emulator");
+  EXPECT_EQ(window->emulator().collectCount, 1);
+  ASSERT_NE(tools().emulatorWindow(), nullptr);
+  EXPECT_TRUE(tools().emulatorWindow()->isVisible());
+  EXPECT_EQ(tools().emulatorWindow()->showWithGraphCount, 0);
+  Request("Emulator");
+  EXPECT_EQ(window->emulator().collectCount, 2);
+  EXPECT_EQ(tools().emulatorWindow()->showWithGraphCount, 1);
+}
+
+TEST_F(ToolMenuTest, ToleranceRefusals) {
+  Request("Emulator");
+  window->emulator().running = true;
+  Request("Tolerance analysis");
+  EXPECT_EQ(Warnings("Crossover emulator must be stopped", "Tolerance analysis start"), 1);
+  EXPECT_EQ(tools().tolerance(), nullptr);
+
+  window->emulator().running = false;
+  Request("Optimizer");
+  tools().optimizer()->running = true;
+  Request("Tolerance analysis");
+  EXPECT_EQ(Warnings("Optimizer must be stopped", "Tolerance analysis start"), 1);
+  EXPECT_EQ(tools().tolerance(), nullptr);
+}
+
+TEST_F(ToolMenuTest, LumoToolIsAStandIn) {
+  Request("Lumo tool");
+  ASSERT_NE(tools().mergeTool(), nullptr);
+  EXPECT_EQ(tools().mergeTool()->windowTitle(), "Lumo tool");
+  EXPECT_TRUE(tools().mergeTool()->isVisible());
+}
+
+// Update codes reach the tool windows that take part.
+TEST_F(ToolMenuTest, GraphUpdatesRefreshTheOpenTools) {
+  Request("Optimizer");
+  Request("Tolerance analysis");
+  const int optimizer = tools().optimizer()->refreshCount;
+  const int tolerance = tools().tolerance()->redrawCount;
+  window->dispatcher().handle(UPD_GRAPHS);
+  EXPECT_EQ(tools().optimizer()->refreshCount, optimizer + 1);
+  EXPECT_EQ(tools().tolerance()->redrawCount, tolerance + 1);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The schematic window driven by real mouse events: tool buttons, presses
+// and drags on the canvas, the mode tabs, the page list, the menus, the
+// store-area event, and pictures of a real design for inspection.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+#include <complex>
+
+#include "../../core/test_output.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/passive_component.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "core/update_event.h"
+#include "recording_context.h"
+#include "recording_schematic.h"
+#include "schematic_mouse.h"
+#include "shell/schematic/schematic_window.h"
+
+namespace {
+
+// Records which editor a simulate-mode click reached.
+class EditorContext : public RecordingContext {
+ public:
+  bool openComponentEditor(TComponentBase& c, EditAction action, int, int) override {
+    opened.push_back({c.typeId, action});
+    return true;
+  }
+  std::vector<std::pair<int, EditAction>> opened;
+};
+
+class schematic_window : public testing::Test, protected SchematicMouse {
+ protected:
+  schematic_window() {
+    host.design = &design;
+    parts.context = &ctx;
+    parts.host = &host;
+    parts.menus = &menus;
+    parts.recallArea = [this](int area) { recalled.push_back(area); };
+    window = CreateSchematicEditor(parts);
+    window->resize(1000, 700);
+    window->show();
+    window->UpdateEditMode();
+  }
+
+  TSchematic& mouseWindow() override { return *window; }
+  TComponentBase* Nth(int n) {
+    TComponentBase* c = design.components.head;
+    while (c && n-- > 0) c = c->next;
+    return c;
+  }
+
+  EditorContext ctx;
+  TGenFilter design{ctx, false};
+  RecordingSchematicHost host;
+  ScriptedMenuPresenter menus;
+  SchematicEditorParts parts;
+  std::vector<int> recalled;
+  std::unique_ptr<TSchematic> window;
+};
+
+TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
+  PlaceRcParts();
+  TComponentBase* gen = Nth(0);
+  TComponentBase* r1 = Nth(1);
+  TComponentBase* c1 = Nth(2);
+  TComponentBase* wire = Nth(3);
+  TComponentBase* gnd = Nth(4);
+  ASSERT_NE(gnd, nullptr);
+  EXPECT_EQ(gen->pt[0], (GridPoint{16, 24}));
+  EXPECT_EQ(gen->GetPinPos(1), (GridPoint{16, 20}));
+  EXPECT_EQ(r1->pt[0], (GridPoint{20, 20}));
+  EXPECT_EQ(c1->pt[0], (GridPoint{28, 20}));
+  EXPECT_EQ(wire->pt[0], (GridPoint{36, 20}));
+  EXPECT_EQ(gnd->pt[0], (GridPoint{44, 24}));
+  EXPECT_EQ(gnd->GetPinPos(1), (GridPoint{44, 20}));
+  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_open_wire.png")));
+
+  StretchRcWire();
+  EXPECT_EQ(wire->pt[2], (GridPoint{8, 0}));
+  EXPECT_EQ(Pixel(60, 60), qRgb(192, 192, 192));
+  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_edit.png")));
+
+  static_cast<TPassiveComponent*>(r1)->current().val = 8;
+  static_cast<TPassiveComponent*>(c1)->current().val = 10e-6;
+  QTest::mouseClick(window->modeTabs()->tabBar(), Qt::LeftButton, {},
+                    window->modeTabs()->tabBar()->tabRect(1).center());
+  ASSERT_FALSE(design.editMode);
+  EXPECT_EQ(gen->nodeOfPin[1], 1);
+  EXPECT_EQ(r1->nodeOfPin[1], 1);
+  EXPECT_EQ(r1->nodeOfPin[2], 2);
+  EXPECT_EQ(c1->nodeOfPin[1], 2);
+  EXPECT_EQ(c1->nodeOfPin[2], 0);
+  EXPECT_EQ(gnd->nodeOfPin[1], 0);
+  const auto& f = design.Settings().f;
+  const std::size_t points = static_cast<std::size_t>(GetFreqPointCount());
+  ASSERT_GT(points, 10u);
+  ASSERT_GE(f.size(), points);
+  for (std::size_t i = 0; i < points; i += 7) {
+    const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f[i]) * 10e-6);
+    EXPECT_NEAR(std::abs(gen->workArray[i] - z) / std::abs(z), 0, 1e-9) << f[i];
+    EXPECT_NEAR(design.zMag[i] / std::abs(1.0 / (1e-9 + 1.0 / z)), 1, 1e-9) << f[i];
+  }
+  EXPECT_EQ(Pixel(60, 60), qRgb(255, 255, 255));
+  EXPECT_EQ(host.count("showGraph"), 1);
+  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_simulate.png")));
+
+  // In simulate mode a click goes to the component's editor.
+  Press({120, 120});
+  ASSERT_FALSE(ctx.opened.empty());
+  EXPECT_EQ(ctx.opened.back().first, CT_RESISTOR);
+}
+
+TEST_F(schematic_window, ModelSideChangesOfTabAndPageRunNoHandler) {
+  design.modified = false;
+  design.editMode = false;
+  window->UpdateEditMode();
+  EXPECT_EQ(window->modeTabs()->currentIndex(), 1);
+  design.page = 4;
+  window->RedrawSchematic();
+  EXPECT_EQ(window->pageList()->currentIndex(), 4);
+  EXPECT_EQ(window->windowTitle(), "Schema, page 1");
+  EXPECT_FALSE(design.modified);
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design.editMode);
+  EXPECT_EQ(design.page, 4);
+  // The user's choice does change the page.
+  window->pageList()->activated(2);
+  EXPECT_EQ(design.page, 2);
+  EXPECT_EQ(window->windowTitle(), "Schema, page 3");
+}
+
+TEST_F(schematic_window, ToolButtonsHintsAndHiddenOnes) {
+  EXPECT_EQ(window->toolButton("ResistorBtn")->toolTip(), "Resistor");
+  EXPECT_TRUE(window->toolButton("ResistorBtn")->isEnabled());
+  EXPECT_TRUE(window->toolButton("Trafo3Btn")->isHidden());
+  EXPECT_TRUE(window->toolButton("NaimBiQuadBtn")->isHidden());
+  EXPECT_TRUE(window->toolButton("TKlippelBtn")->isHidden());
+  EXPECT_FALSE(window->toolButton("BaffleBtn")->isHidden());
+  EXPECT_EQ(window->toolTabs()->count(), 4);
+  EXPECT_EQ(window->modeTabs()->tabText(0), "Edit");
+  EXPECT_EQ(window->modeTabs()->tabText(1), "Simulate");
+  for (int i = 1; i <= 8; ++i) EXPECT_FALSE(window->recallButton(i)->isEnabled());
+}
+
+TEST_F(schematic_window, RightPressShowsTheScriptedMenu) {
+  Press({300, 300}, Qt::RightButton);
+  ASSERT_EQ(menus.shown.size(), 1u);
+  EXPECT_EQ(menus.shown[0].menu, SchematicMenu::InsertOnly);
+  ClickTool("ResistorBtn");
+  Press({120, 120});
+  menus.answers.push_back(SchematicCommand::Rotate);
+  Press({120, 120}, Qt::RightButton);
+  ASSERT_EQ(menus.shown.size(), 2u);
+  EXPECT_TRUE(menus.shown[1].state.rotate);
+  EXPECT_EQ(Nth(0)->rot, 1);
+}
+
+TEST_F(schematic_window, PostedRecallOfAreasOneToEight) {
+  QCoreApplication::sendEvent(window.get(), new UpdateEvent(3));
+  UpdateEvent nine(9);
+  QCoreApplication::sendEvent(window.get(), &nine);
+  UpdateEvent zero(0);
+  QCoreApplication::sendEvent(window.get(), &zero);
+  EXPECT_EQ(recalled, std::vector<int>{3});
+}
+
+TEST_F(schematic_window, TheWindowCannotBeClosed) {
+  window->show();
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(schematic_window, PicturesOfATwoWayDesign) {
+  const char* dir = std::getenv("QUENOR_XCHECK_DIR");
+  ASSERT_NE(dir, nullptr);
+  ProjectReadResult read = ReadProjectFile(std::string(dir) + "/lr2_twoway.kav", ctx);
+  ASSERT_TRUE(read.opened);
+  ASSERT_FALSE(read.designs.empty());
+  TGenFilter& d = *read.designs.front();
+  host.design = &d;
+  d.editMode = true;
+  window->UpdateEditMode();
+  window->RedrawSchematic();
+  window->image().copy(0, 0, 960, 600).save(
+      QString::fromStdString(TestOutputPath("schematic_window", "lr2_twoway_edit.png")));
+  d.editMode = false;
+  window->UpdateEditMode();
+  window->image().copy(0, 0, 960, 600).save(
+      QString::fromStdString(TestOutputPath("schematic_window", "lr2_twoway_simulate.png")));
+  window->resize(1000, 700);
+  window->grab().save(QString::fromStdString(TestOutputPath("schematic_window", "window.png")));
+  window->ForgetDesign(d);
+  host.design = &design;
+}
+
+}  // namespace

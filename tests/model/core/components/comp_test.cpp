@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "core/components/comp.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "recording_context.h"
+
+namespace {
+
+TComp MakeParam(int stepMode, double value, double min = -1e9, double max = 1e9) {
+  return TComp(nullptr, stepMode, "R", value, min, max, "%1.2f", "%1.3e", "Ohm", 1.0);
+}
+
+TEST(TComp, CreateSetsBothLimitPairsAndDefaults) {
+  TComp p(nullptr, 4, "Vb", 20.0, 1.0, 500.0, "%1.1f", "%1.3e", "l", 1000.0);
+  EXPECT_EQ(p.minVal, 1.0);
+  EXPECT_EQ(p.hardMin, 1.0);
+  EXPECT_EQ(p.maxVal, 500.0);
+  EXPECT_EQ(p.hardMax, 500.0);
+  EXPECT_TRUE(p.opt);
+  EXPECT_FALSE(p.tol.enable);
+  EXPECT_DOUBLE_EQ(p.tol.tup, 0.1);
+  EXPECT_DOUBLE_EQ(p.tol.tdown, -0.1);
+  EXPECT_EQ(p.GetFormat(0), "%1.1f");
+  EXPECT_EQ(p.GetFormat(1), "%1.3e");
+}
+
+TEST(TComp, StepsFollowTheirMode) {
+  struct Case {
+    int mode;
+    double v;
+    double up;
+    double down;
+  };
+  const Case cases[] = {
+      {0, 4.7, 4.8, 4.6},       {0, 47.0, 48.0, 46.0},     {0, 0.47, 0.48, 0.46},
+      {0, 0.0, 1e-10, -1e-10},  {1, 2.0, 2.2, 1.8},        {1, 0.0, 1e-5, -1e-5},
+      {2, 3.0, 3.1, 2.9},       {3, 1.0, 1.0, 1.0},        {3, 3.0, 3.2, 2.8},
+      {3, 0.5, 0.55, 0.45},     {4, 2.0, 2.02, 2.0 / 1.01}, {5, 2.0, 2.1, 2.0 / 1.05},
+      {9, 2.0, 2.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    TComp up = MakeParam(c.mode, c.v);
+    up.StepUp();
+    TComp down = MakeParam(c.mode, c.v);
+    down.StepDown();
+    const double scale = std::max(std::fabs(c.up), 1e-300);
+    EXPECT_NEAR(up.val, c.up, 1e-12 * scale) << "mode " << c.mode << " from " << c.v;
+    EXPECT_NEAR(down.val, c.down, 1e-12 * std::max(std::fabs(c.down), 1e-300))
+        << "mode " << c.mode << " from " << c.v;
+  }
+}
+
+TEST(TComp, StepsClampToHardLimitsAndWidenSoftOnes) {
+  TComp p = MakeParam(0, 10.0, 1.0, 10.0);
+  p.StepUp();
+  EXPECT_EQ(p.val, 10.0);
+  EXPECT_EQ(p.maxVal, 10.0);
+
+  p.hardMax = 100.0;  // soft limit below the hard one
+  p.StepUp();
+  EXPECT_DOUBLE_EQ(p.val, 11.0);
+  EXPECT_DOUBLE_EQ(p.maxVal, 11.0);
+
+  p.val = 1.0;
+  p.hardMin = 0.5;
+  p.StepDown();
+  EXPECT_DOUBLE_EQ(p.val, 0.9);
+  EXPECT_DOUBLE_EQ(p.minVal, 0.9);
+  p.val = 0.5;
+  p.StepDown();
+  EXPECT_EQ(p.val, 0.5);
+  EXPECT_EQ(p.minVal, 0.5);
+}
+
+TEST(TComp, SetValueClampsAndReportsTheLatestLimit) {
+  TComp p(nullptr, 0, "Qts", 0.4, 0.1, 2.0, "%1.2f", "%1.3e", "", 1.0);
+  p.SetValue(5.0);
+  EXPECT_EQ(p.val, 2.0);
+  p.SetValue(0.01);
+  EXPECT_EQ(p.val, 0.1);
+  std::string message;
+  ASSERT_TRUE(TakePendingMessage(message));
+  EXPECT_EQ(message, "Qts reached lower limit");
+
+  p.SetValue(7.0);
+  ASSERT_TRUE(TakePendingMessage(message));
+  EXPECT_EQ(message, "Qts reached upper limit");
+  p.SetValue(1.0);
+  EXPECT_FALSE(TakePendingMessage(message));
+}
+
+TEST(TComp, SavesUnderTheUnderscoredNameAndReadsBack) {
+  TComp p(nullptr, 0, "Rs 1", 4.7, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  p.opt = false;
+  p.fixed = true;
+  p.tol.enable = true;
+  p.tol.tup = 0.05;
+  p.tol.tdown = -0.02;
+  std::ostringstream out;
+  p.Save(out, "   ");
+  EXPECT_EQ(out.str(),
+            "   Rs_1.val=4.700000000e+00\n"
+            "   Rs_1.minVal=1.000000000e-01\n"
+            "   Rs_1.maxVal=1.000000000e+02\n"
+            "   Rs_1.opt=0\n"
+            "   Rs_1.fixed=1\n"
+            "   Rs_1.tol.enable=1\n"
+            "   Rs_1.tol.tup=5.000000000e-02\n"
+            "   Rs_1.tol.tdown=-2.000000000e-02\n");
+
+  // Read back, with a value outside the soft limits kept as read.
+  TComp q(nullptr, 0, "Rs 1", 1.0, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  std::istringstream in(out.str() + "   Rs_1.val=500\n   Other.val=3\n");
+  std::string line;
+  int matched = 0;
+  while (ReadLine(in, line)) matched += q.Load(line);
+  EXPECT_EQ(matched, 9);
+  EXPECT_EQ(q.val, 500.0);
+  EXPECT_DOUBLE_EQ(q.minVal, 0.1);
+  EXPECT_FALSE(q.opt);
+  EXPECT_TRUE(q.fixed);
+  EXPECT_TRUE(q.tol.enable);
+  EXPECT_DOUBLE_EQ(q.tol.tup, 0.05);
+  EXPECT_DOUBLE_EQ(q.tol.tdown, -0.02);
+}
+
+TEST(TComp, DisplayNameStarsOnlyAMarkedTargetWhileTheOptimizerShows) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  TComponentBase part(CT_RESISTOR, 2, 6, &design);
+  TComp p(&part, 0, "R", 1.0, 0.0, 10.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+
+  part.optM = true;
+  EXPECT_EQ(p.GetDisplayName(true, "  "), "  R");  // optimizer window hidden
+  ctx.optimizerShown = true;
+  EXPECT_EQ(p.GetDisplayName(true, "  "), "  *R");
+  EXPECT_EQ(p.GetDisplayName(false, ""), "R");
+  p.opt = false;
+  EXPECT_EQ(p.GetDisplayName(true, ""), "R");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "core/components/num_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "edit_num_rows.h"
+#include "german_locale.h"
+
+namespace {
+
+class numfield : public testing::Test {
+ protected:
+  void SetUp() override { AdoptGermanLocaleWhenAsked(); }
+};
+
+TEST_F(numfield, ParsesLeadingNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> want;
+  };
+  const Case cases[] = {
+      {"3", 3},           {"  \t-2.5", -2.5}, {"+4.7xyz", 4.7},   {".5", 0.5},
+      {"5.", 5},          {"1e3", 1000},      {"1E-3", 1e-3},     {"2e", 2},
+      {"2e+", 2},         {"2e-x", 2},        {"1.5e+2k", 150},   {"abc", std::nullopt},
+      {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"0x10", 0},
+      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1,5", 1},   {"\n3", std::nullopt},
+      {"1e400", std::numeric_limits<double>::infinity()},        {"-1e-400", -0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseLeadingNumber(c.text), c.want);
+  }
+}
+
+TEST_F(numfield, FormatsAsTheCLocale) {
+  EXPECT_EQ(formatC("%+2.1f", 5), "+5.0");
+  EXPECT_EQ(formatC("%1.4e", 1), "1.0000e+00");
+  EXPECT_EQ(formatC("%1.0f", 2.5), "2");
+  EXPECT_EQ(formatC("%2.3e", 1.0 / 48000), "2.083e-05");
+  EXPECT_EQ(formatC("%2.3f", 0.5), "0.500");
+  EXPECT_EQ(formatC("%1.3fV", 1.5), "1.500V");
+  EXPECT_EQ(formatC("%2.1f", -std::numeric_limits<double>::infinity()), "-inf");
+  EXPECT_EQ(formatC("%f", 1e100).size(), 108u);
+}
+
+TEST_F(numfield, DefaultsAndDbLimits) {
+  NumField f;
+  EXPECT_EQ(f.formatText(), "%f");
+  EXPECT_EQ(f.minValue(), -1e100);
+  EXPECT_EQ(f.maxValue(), 1e100);
+  EXPECT_EQ(f.mode(), EMode::Additive);
+  EXPECT_FALSE(f.dB());
+
+  f.init20Log10("%2.1f", -std::numeric_limits<double>::infinity(), 20, 0.1, 1);
+  EXPECT_EQ(f.minValue(), 0);
+  EXPECT_DOUBLE_EQ(f.maxValue(), 10);
+  EXPECT_EQ(f.mode(), EMode::Multiplicative);
+  f.init20Log10("%2.1f", std::nan(""), 20, 0.1, 1);
+  EXPECT_EQ(f.minValue(), 0);
+  // dB stays set once chosen.
+  f.init("%2.1f", 0, 1, 1, 1, EMode::Additive);
+  EXPECT_TRUE(f.dB());
+  EXPECT_FALSE(f.insideLimits(std::nan("")));
+}
+
+TEST_F(numfield, IntBindingClampsHugeValues) {
+  NumField f;
+  int n = 0;
+  f.bind(&n);
+  f.setValue(1e300);
+  EXPECT_TRUE(f.modRef());
+  EXPECT_EQ(n, std::numeric_limits<int>::max());
+  f.setValue(-1e300);
+  EXPECT_TRUE(f.modRef());
+  EXPECT_EQ(n, std::numeric_limits<int>::min());
+}
+
+TEST_F(numfield, IntWinsWhenBothAreBound) {
+  NumField f;
+  double d = 1.5;
+  int n = 7;
+  f.bind(&d);
+  f.bind(&n);
+  f.load();
+  EXPECT_EQ(f.value(), 7);
+}
+
+// Runs the shared table on the headless core: a "shown" text stands for the
+// edit's contents.
+TEST_F(numfield, BehaviourTable) {
+  using namespace edit_num_rows;
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    NumField f;
+    Configure(f, row);
+    double d = row.initial;
+    int n = static_cast<int>(row.initial);
+    if (row.boundInt)
+      f.bind(&n);
+    else
+      f.bind(&d);
+    f.load();
+    std::string shown = f.text();
+    for (std::size_t s = 0; s < row.steps.size(); ++s) {
+      SCOPED_TRACE("step " + std::to_string(s));
+      const Step& step = row.steps[s];
+      int notifies = 0;
+      for (const Input& in : step.inputs) {
+        bool notify = false;
+        switch (in.act) {
+          case Act::Type: shown = in.text; continue;
+          case Act::Enter: notify = f.enter(shown); break;
+          case Act::FocusOut: notify = f.exit(shown); break;
+          case Act::Up: notify = f.arrow(true, false); break;
+          case Act::CtrlUp: notify = f.arrow(true, true); break;
+          case Act::Down: notify = f.arrow(false, false); break;
+          case Act::CtrlDown: notify = f.arrow(false, true); break;
+        }
+        shown = f.text();
+        notifies += notify;
+      }
+      const double bound = row.boundInt ? n : d;
+      if (step.relTol == 0) {
+        EXPECT_EQ(bound, step.bound);
+      } else {
+        EXPECT_NEAR(bound, step.bound, step.relTol * std::fabs(step.bound));
+      }
+      if (!step.text.empty()) {
+        EXPECT_EQ(shown, step.text);
+      }
+      EXPECT_EQ(notifies, step.notifies);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+
+#include "core/document/key_value.h"
+
+namespace {
+
+TEST(KeyValue, KeyMatchesIsAPrefixMatchAfterBlanks) {
+  struct Case {
+    const char* line;
+    const char* key;
+    bool matches;
+  } cases[] = {{"   page=3", "page", true},  {"pageX=1", "page", true}, {"", "page", false},
+               {"page=3", "", false},       {"   ", "page", false},    {"pag=3", "page", false},
+               {"  fLowW=1", "fLow=", false}, {"  fLow=20", "  fLow=", true}};
+  for (const auto& c : cases) EXPECT_EQ(KeyMatches(c.line, c.key), c.matches) << c.line << " / " << c.key;
+}
+
+TEST(KeyValue, TokenReadersFillOnlyWhatTheLineHolds) {
+  std::array<bool, 50> flags{};
+  flags[10] = true;
+  std::string line = "  radiator= 1 0 1";
+  ASSERT_TRUE(ReadKeyBools(line, "radiator", flags));
+  EXPECT_TRUE(flags[0]);
+  EXPECT_FALSE(flags[1]);
+  EXPECT_TRUE(flags[2]);
+  EXPECT_TRUE(flags[10]) << "entries beyond the line's values stay";
+
+  std::string many = " radiator=";
+  for (int i = 0; i < 200; ++i) many += " 1";
+  std::array<bool, 50> all{};
+  ASSERT_TRUE(ReadKeyBools(many, "radiator", all));
+  for (bool f : all) EXPECT_TRUE(f);
+
+  std::array<double, 2> d{7, 7};
+  std::string other = " mDist=abc";
+  EXPECT_FALSE(ReadKeyDoubles(other, "page", d));
+  EXPECT_EQ(d[0], 7) << "a key that does not match leaves the outputs";
+  ASSERT_TRUE(ReadKeyDoubles(other, "mDist", d));
+  EXPECT_EQ(d[0], 0) << "a non-number reads 0";
+
+  int v[2] = {5, 5};
+  std::string tabs = "\tnum=\t12 \t 13 extra";
+  ASSERT_TRUE(ReadKeyInts(tabs, "num", v));
+  EXPECT_EQ(v[0], 12);
+  EXPECT_EQ(v[1], 13);
+}
+
+TEST(KeyValue, AMatchedLineGivesLaterKeysNoValues) {
+  std::string line = "  showPhase=1";
+  bool showPhase = false;
+  bool show = false;
+  ASSERT_TRUE(ReadKeyBool(line, "showPhase", showPhase));
+  EXPECT_TRUE(showPhase);
+  EXPECT_TRUE(ReadKeyBool(line, "show", show)) << "the key still matches";
+  EXPECT_FALSE(show) << "but gets no value";
+}
+
+TEST(KeyValue, PenReadsEachTokenPresent) {
+  TPen pen{1, 2, 3};
+  std::string line = "  zCurveMag=255";
+  ASSERT_TRUE(ReadKeyPen(line, "zCurveMag", pen));
+  EXPECT_EQ(pen, (TPen{255, 2, 3}));
+  std::ostringstream out;
+  WriteKeyPen(out, " zCurveMag", TPen{16711680, 2, 1});
+  EXPECT_EQ(out.str(), " zCurveMag=16711680 2 1\n");
+}
+
+TEST(KeyValue, TextsRoundTripAndEndAtEndOfFile) {
+  struct Case {
+    std::string text;
+  } cases[] = {{"ab\r\ncd"}, {""}, {"one"}, {"trailing\r\n"}, {"}"}};
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    WriteKeyString(out, " nickName", c.text, " ");
+    std::istringstream in(out.str());
+    std::string first;
+    ASSERT_TRUE(ReadLine(in, first));
+    std::string got = "unchanged";
+    ASSERT_TRUE(ReadKeyString(first, in, "nickName", got));
+    EXPECT_EQ(got, c.text);
+    EXPECT_EQ(first, " nickName=") << "the key line is left as it was";
+  }
+  std::ostringstream two;
+  WriteKeyString(two, " author", "ab\r\ncd", " ");
+  EXPECT_EQ(two.str(), " author=\nab\ncd\n <##++--ENDOFSTRING--++##> \n");
+
+  std::istringstream unterminated("ab\ncd");
+  std::string text;
+  ASSERT_TRUE(ReadKeyString(" author=", unterminated, "author", text));
+  EXPECT_EQ(text, "ab\r\ncd");
+}
+
+TEST(KeyValue, ReadLineStripsEveryTrailingCarriageReturn) {
+  std::istringstream in("a=1\r\nb=2\r\r\nc=3\n\nlast");
+  std::string line;
+  std::vector<std::string> lines;
+  while (ReadLine(in, line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a=1", "b=2", "c=3", "", "last"}));
+}
+
+TEST(KeyValue, DataBlocksReadEveryNumber) {
+  std::ostringstream out;
+  const double values[] = {1.5, -2, 3e-7};
+  WriteKeyData(out, "  spl", values, "  ");
+  std::istringstream in(out.str());
+  std::string first;
+  ReadLine(in, first);
+  std::vector<double> got;
+  ASSERT_TRUE(ReadKeyData(first, in, "spl", got));
+  EXPECT_EQ(got, (std::vector<double>{1.5, -2, 3e-7}));
+  std::istringstream cut("1 2\n3");
+  ASSERT_TRUE(ReadKeyData("spl=", cut, "spl", got));
+  EXPECT_EQ(got, (std::vector<double>{1, 2, 3}));
+}
+
+}  // namespace

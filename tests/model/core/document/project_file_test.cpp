@@ -1,0 +1,322 @@
+// Reading and writing whole project files through the design document.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/document/atomic_file.h"
+#include "core/components/component_base.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "recording_context.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Written(TGenFilter& design) {
+  std::ostringstream out;
+  design.Save(out);
+  return out.str();
+}
+
+std::vector<std::unique_ptr<TGenFilter>> ReadText(const std::string& text, AppContext& ctx,
+                                                  const std::string& dir = "/p/") {
+  std::istringstream in(text);
+  return ReadProjectStream(in, ctx, dir);
+}
+
+int CountComponents(const TGenFilter& d) { return d.components.count(CL_TOPLEVEL); }
+
+}  // namespace
+
+TEST(ProjectFile, WriterFormatRoundTripsByteForByte) {
+  RecordingContext ctx;
+  const std::string original = ReadBytes(TestDataPath("writer_format.kav"));
+  auto designs = ReadText(original, ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  TGenFilter& d = *designs[0];
+
+  EXPECT_EQ(d.nickName, "Two-way test");
+  EXPECT_EQ(d.author, "A. Writer");
+  EXPECT_EQ(d.description, "First line\r\nSecond line");
+  EXPECT_FALSE(d.editMode);
+  EXPECT_TRUE(d.tfShow);
+  EXPECT_EQ(d.tfNum, (std::array<int, 2>{1, 2}));
+  EXPECT_EQ(d.tfDen, (std::array<int, 2>{0, 2}));
+  EXPECT_EQ(d.page, 3);
+  EXPECT_TRUE(d.radiator[0]);
+  EXPECT_TRUE(d.radiator[44]);
+  EXPECT_TRUE(d.radiator[49]);
+  EXPECT_FALSE(d.radiator[48]);
+  EXPECT_EQ(d.hCurveMag.pen, (TPen{16711680, 0, 3}));
+  EXPECT_EQ(d.legend[15].x1, 0.115);
+  EXPECT_EQ(d.callOutText[14], "Note on page 14");
+  EXPECT_DOUBLE_EQ(d.settings->mDist, 2.0);
+  EXPECT_DOUBLE_EQ(d.settings->splSettings.headRoom, 3.0);
+  EXPECT_EQ(CountComponents(d), 2);
+  EXPECT_FALSE(d.driverSet.empty());
+  EXPECT_FALSE(d.modified);
+
+  // The stored set written from slot 5 comes back there, sharing settings.
+  ASSERT_NE(d.StoredSet(5), nullptr);
+  EXPECT_EQ(d.setName[5], "Variant five");
+  EXPECT_EQ(d.StoredSet(5)->settings, d.settings);
+  EXPECT_EQ(CountComponents(*d.StoredSet(5)), 1);
+  for (int k : {1, 2, 3, 4, 6, 7, 8}) EXPECT_EQ(d.StoredSet(k), nullptr) << k;
+
+  d.storeSets = true;
+  EXPECT_EQ(Written(d), original);
+}
+
+TEST(ProjectFile, StoredSetsAreLeftOutUnlessAsked) {
+  RecordingContext ctx;
+  auto designs = ReadText(ReadBytes(TestDataPath("writer_format.kav")), ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  const std::string text = Written(*designs[0]);
+  EXPECT_EQ(text.find("GenFilter Set"), std::string::npos);
+  EXPECT_NE(text.find(" DriverSet"), std::string::npos);
+}
+
+TEST(ProjectFile, NewDesignWritesNoDriverSetAndReadsBackTheSame) {
+  RecordingContext ctx;
+  TGenFilter fresh(ctx, false);
+  const std::string text = Written(fresh);
+  EXPECT_EQ(text.find("DriverSet"), std::string::npos);
+  auto designs = ReadText(text, ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  EXPECT_EQ(designs[0]->nickName, "New project");
+  EXPECT_EQ(Written(*designs[0]), text);
+}
+
+TEST(ProjectFile, WindowsSessionReadsTwoDesignsAndSavesAsExpected) {
+  RecordingContext ctx;
+  const std::string original = ReadBytes(TestDataPath("windows_multi.kav"));
+  ASSERT_NE(original.find("\r\r\n"), std::string::npos) << "the fixture lost its CR bytes";
+  auto designs = ReadText(original, ctx);
+  ASSERT_EQ(designs.size(), 2u);
+  EXPECT_EQ(ctx.script().countCaption("Unknown component"), 1);
+
+  TGenFilter& first = *designs[0];
+  EXPECT_EQ(first.author, "Dr. \xB5-Lab");
+  EXPECT_EQ(first.callOutText[3], "Crossover at 2 kHz\r\nsecond line");
+  for (int i = 44; i < 50; ++i) EXPECT_TRUE(first.radiator[i]) << i;
+  EXPECT_FALSE(first.radiator[43]);
+  // Keys after the refused section are still read.
+  EXPECT_EQ(first.page, 2);
+  EXPECT_EQ(first.tfDen, (std::array<int, 2>{0, 3}));
+  // Three stored sets without a number take slots 1, 2, 3 in order.
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_NE(first.StoredSet(k), nullptr) << k;
+    EXPECT_EQ(first.setName[k], "Set " + std::to_string(k));
+  }
+  EXPECT_EQ(first.StoredSet(4), nullptr);
+  EXPECT_EQ(designs[1]->nickName, "Second design");
+
+  std::ostringstream out;
+  for (auto& d : designs) {
+    d->storeSets = true;
+    d->Save(out);
+  }
+  EXPECT_EQ(out.str(), ReadBytes(TestDataPath("windows_multi.expected.kav")));
+}
+
+TEST(ProjectFile, NewerReleaseAsksAndNoKeepsOnlyTheSettings) {
+  const std::string text = ReadBytes(TestDataPath("newer_release.kav"));
+  {
+    RecordingContext ctx;
+    ctx.script().queue(Prompter::Answer::No);
+    auto designs = ReadText(text, ctx);
+    ASSERT_EQ(designs.size(), 1u);
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_TRUE(ctx.script().shown[0].isQuestion);
+    EXPECT_EQ(ctx.script().shown[0].text,
+              "Project file (release 6.35) might not open up correctly with this release.\n"
+              "Do you want to continue opening this file?");
+    EXPECT_EQ(ctx.script().shown[0].caption, "Project created in newer release of Quenor 6");
+    EXPECT_DOUBLE_EQ(designs[0]->settings->mDist, 2.0);
+    EXPECT_EQ(CountComponents(*designs[0]), 0);
+    EXPECT_EQ(designs[0]->nickName, "New project");
+  }
+  {
+    RecordingContext ctx;
+    ctx.script().queue(Prompter::Answer::Yes);
+    auto designs = ReadText(text, ctx);
+    ASSERT_EQ(designs.size(), 1u);
+    EXPECT_EQ(CountComponents(*designs[0]), 2);
+    EXPECT_EQ(designs[0]->nickName, "From the future");
+  }
+  {
+    // The release this program writes passes without a question.
+    RecordingContext ctx;
+    std::string current = text;
+    current.replace(current.find(" release=6 35"), 13, " release=6 34");
+    auto designs = ReadText(current, ctx);
+    EXPECT_TRUE(ctx.script().shown.empty());
+    EXPECT_EQ(CountComponents(*designs[0]), 2);
+  }
+}
+
+TEST(ProjectFile, HostileInputIsBoundedAndRepaired) {
+  RecordingContext ctx;
+  auto designs = ReadText(ReadBytes(TestDataPath("hostile.kav")), ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  TGenFilter& d = *designs[0];
+  EXPECT_EQ(d.nickName.size(), TGenFilter::kMaxShortText);
+  EXPECT_EQ(d.page, 0);
+  EXPECT_TRUE(d.radiator[49]);
+  EXPECT_GE(d.settings->numSetting, 0);
+  EXPECT_LT(d.settings->numSetting, TGenSettings::kUsedRangeSets);
+  EXPECT_LE(GetFreqPointCount(), kMaxFreqPoints);
+  // setNum 42 is no slot: the set takes the next one.
+  EXPECT_NE(d.StoredSet(1), nullptr);
+  EXPECT_LE(d.callOutText[0].size(), TGenFilter::kMaxCallOut);
+  std::ostringstream out;
+  d.storeSets = true;
+  d.Save(out);  // must not trip over anything read
+}
+
+// A file cut after any line loads what it holds and can be written again.
+void LoadEveryTruncation(const char* name) {
+  const std::string text = ReadBytes(TestDataPath(name));
+  ASSERT_FALSE(text.empty()) << name;
+  RecordingContext ctx;
+  std::size_t cut = 0;
+  while (true) {
+    auto designs = ReadText(text.substr(0, cut), ctx);
+    for (auto& d : designs) {
+      std::ostringstream out;
+      d->storeSets = true;
+      d->Save(out);
+    }
+    if (cut >= text.size()) break;
+    const std::size_t next = text.find('\n', cut);
+    cut = next == std::string::npos ? text.size() : next + 1;
+  }
+}
+
+TEST(ProjectFile, EveryTruncationOfTheWriterFormatLoads) { LoadEveryTruncation("writer_format.kav"); }
+
+TEST(ProjectFile, EveryTruncationOfTheHostileFileLoads) { LoadEveryTruncation("hostile.kav"); }
+
+TEST(ProjectFile, FileWithoutDocumentHeaderOpensNothing) {
+  RecordingContext ctx;
+  EXPECT_TRUE(ReadText("Something else\n{\n}\n", ctx).empty());
+  EXPECT_TRUE(ReadText("", ctx).empty());
+}
+
+TEST(ProjectFile, ReadFromDiskSetsDirectoryAndName) {
+  RecordingContext ctx;
+  const std::string dir = MakeTestDir("project-read");
+  const std::string path = dir + "/one.kav";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << ReadBytes(TestDataPath("writer_format.kav"));
+  }
+  ProjectReadResult result = ReadProjectFile(path, ctx);
+  ASSERT_TRUE(result.opened);
+  ASSERT_EQ(result.designs.size(), 1u);
+  EXPECT_EQ(result.designs[0]->projectDir, dir + "/");
+  EXPECT_EQ(result.designs[0]->fileName, path);
+  EXPECT_EQ(result.designs[0]->StoredSet(5)->projectDir, dir + "/");
+  EXPECT_FALSE(ReadProjectFile(dir + "/missing.kav", ctx).opened);
+}
+
+TEST(ProjectFile, SaveWritesAtomicallyAndClearsModifiedOnlyOnSuccess) {
+  RecordingContext ctx;
+  const std::string dir = MakeTestDir("project-save");
+  TGenFilter d(ctx, false);
+  d.modified = true;
+
+  const std::string path = dir + "/design.kav";
+  ASSERT_TRUE(SaveDesignAs(d, path, ctx.prompter()));
+  EXPECT_FALSE(d.modified);
+  EXPECT_TRUE(d.storeSets);
+  EXPECT_EQ(d.fileName, path);
+  EXPECT_EQ(d.projectDir, dir + "/");
+  const std::string saved = ReadBytes(path);
+
+  // A "directory" that is a regular file.
+  d.modified = true;
+  EXPECT_FALSE(WriteProjectFile(path + "/inner.kav", {&d}, ctx.prompter()));
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_NE(ctx.script().shown[0].text.find(path + "/inner.kav"), std::string::npos);
+  EXPECT_NE(ctx.script().shown[0].text.find("Not a directory"), std::string::npos);
+  EXPECT_TRUE(d.modified);
+
+  // A disk that fills up halfway leaves the old file as it was.
+  d.nickName = "Changed";
+  SetAtomicWriteFailureForTesting(static_cast<long long>(saved.size() / 2));
+  EXPECT_FALSE(WriteProjectFile(path, {&d}, ctx.prompter()));
+  SetAtomicWriteFailureForTesting(-1);
+  ASSERT_EQ(ctx.script().shown.size(), 2u);
+  EXPECT_NE(ctx.script().shown[1].text.find("No space left on device"), std::string::npos);
+  EXPECT_TRUE(d.modified);
+  EXPECT_EQ(ReadBytes(path), saved);
+}
+
+TEST(ProjectFile, SessionSaveReadsBackAsManyDesigns) {
+  RecordingContext ctx;
+  const std::string dir = MakeTestDir("project-session");
+  TGenFilter a(ctx, false), b(ctx, false);
+  a.nickName = "A";
+  b.nickName = "B";
+  ASSERT_TRUE(WriteProjectFile(dir + "/session.kav", {&a, &b}, ctx.prompter()));
+  ProjectReadResult result = ReadProjectFile(dir + "/session.kav", ctx);
+  ASSERT_EQ(result.designs.size(), 2u);
+  EXPECT_EQ(result.designs[1]->nickName, "B");
+  EXPECT_TRUE(result.designs[0]->fileName.empty());
+}
+
+TEST(ProjectFile, BlockStreamPairCopiesADesign) {
+  RecordingContext ctx;
+  auto designs = ReadText(ReadBytes(TestDataPath("writer_format.kav")), ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  designs[0]->storeSets = true;
+  std::stringstream buffer;
+  WriteDesignBlock(buffer, *designs[0]);
+  TGenFilter copy(ctx, false);
+  ASSERT_TRUE(ReadDesignBlock(buffer, copy));
+  EXPECT_EQ(copy.nickName, "Two-way test");
+  EXPECT_NE(copy.StoredSet(5), nullptr);
+  copy.storeSets = true;
+  EXPECT_EQ(Written(copy), buffer.str());
+}
+
+TEST(ProjectFile, ASlotReadTwiceKeepsTheLaterSet) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  for (int k : {2, 3}) {
+    auto set = std::make_unique<TGenFilter>(ctx, true, &d);
+    set->storeText = k == 2 ? "Earlier" : "Later";
+    d.PutStoredSet(k, std::move(set));
+  }
+  d.storeSets = true;
+  std::string text = Written(d);
+  text.replace(text.find(" setNum=3"), 9, " setNum=2");
+  auto designs = ReadText(text, ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  EXPECT_EQ(designs[0]->setName[2], "Later");
+  EXPECT_EQ(designs[0]->StoredSet(3), nullptr);
+  EXPECT_EQ(designs[0]->StoredSet(2)->setNum, 2);
+}
+
+TEST(ProjectFile, LongTextsAreCutWithoutSplittingACharacter) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  d.nickName = std::string(48, 'N') + "\xC3\xA9";        // 50 bytes, "é" at the cut
+  d.description = std::string(198, 'd') + "\r\nmore";   // the cut falls inside CR LF
+  d.callOutText[5] = std::string(1200, 'c');
+  auto designs = ReadText(Written(d), ctx);
+  ASSERT_EQ(designs.size(), 1u);
+  EXPECT_EQ(designs[0]->nickName, std::string(48, 'N'));
+  EXPECT_EQ(designs[0]->description, std::string(198, 'd'));
+  EXPECT_EQ(designs[0]->callOutText[5].size(), TGenFilter::kMaxCallOut);
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "core/document/gen_filter.h"
+#include "core/document/project_paths.h"
+#include "recording_context.h"
+
+namespace {
+
+struct PathCase {
+  const char* projectDir;
+  const char* absolute;
+  const char* relative;  // as written; reading it gives `absolute` back
+};
+
+}  // namespace
+
+TEST(ProjectPaths, RelativeAndBackAgain) {
+  const PathCase cases[] = {
+      {"C:\\dir\\proj\\", "C:\\dir\\data\\x.txt", "..\\data\\x.txt"},
+      {"C:\\dir\\proj\\", "C:\\dir\\proj\\x.txt", "x.txt"},
+      {"/home/u/dir/proj/", "/home/u/dir/data/x.txt", "../data/x.txt"},
+      {"/home/u/dir/proj/", "/home/u/other/x.txt", "../../other/x.txt"},
+      {"/home/u/dir/proj/", "/home/u/dir/proj/sub/x.txt", "sub/x.txt"},
+      // Fewer than six characters in common: stays absolute both ways.
+      {"/home/u/dir/proj/", "/opt/x.txt", "/opt/x.txt"},
+  };
+  for (const auto& c : cases) {
+    std::string path = c.absolute;
+    MakeRelativePath(path, c.projectDir);
+    EXPECT_EQ(path, c.relative) << c.projectDir << " " << c.absolute;
+    MakeAbsolutePath(path, c.projectDir);
+    EXPECT_EQ(path, c.absolute) << c.projectDir << " " << c.relative;
+  }
+}
+
+TEST(ProjectPaths, ReadingAcceptsEitherSeparator) {
+  std::string path = "..\\data\\x.txt";
+  MakeAbsolutePath(path, "/home/u/dir/proj/");
+  EXPECT_EQ(path, "/home/u/dir/data/x.txt");
+  path = "sub\\x.txt";
+  MakeAbsolutePath(path, "/home/u/dir/proj/");
+  EXPECT_EQ(path, "/home/u/dir/proj/sub/x.txt");
+}
+
+TEST(ProjectPaths, ForeignAndUnsetNamesStayUnchanged) {
+  for (const char* p : {"D:\\m\\x.txt", "*.txt", "/x/*.txt", ""}) {
+    for (const char* dir : {"/home/u/dir/proj/", "C:\\dir\\proj\\"}) {
+      std::string rel = p, abs = p;
+      MakeRelativePath(rel, dir);
+      MakeAbsolutePath(abs, dir);
+      EXPECT_EQ(rel, p) << dir;
+      EXPECT_EQ(abs, p) << dir;
+    }
+  }
+  std::string star = "C:\\dir\\data\\*.txt";
+  MakeRelativePath(star, "C:\\dir\\proj\\");
+  EXPECT_EQ(star, "C:\\dir\\data\\*.txt");
+}
+
+TEST(ProjectPaths, DesignRewritesOnlyWithRelativePaths) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  d.projectDir = "/home/u/dir/proj/";
+  std::string path = "/home/u/dir/data/x.txt";
+  d.MakeRelativePath(path);
+  EXPECT_EQ(path, "../data/x.txt");
+  d.relativePaths = false;
+  d.MakeAbsolutePath(path);
+  EXPECT_EQ(path, "../data/x.txt");
+}
+
+TEST(ProjectPaths, DirectoryOfPath) {
+  EXPECT_EQ(DirectoryOfPath("/a/b/c.kav"), "/a/b/");
+  EXPECT_EQ(DirectoryOfPath("C:\\a\\c.kav"), "C:\\a\\");
+  EXPECT_EQ(DirectoryOfPath("c.kav"), "");
+}

@@ -1,0 +1,135 @@
+// The marks the netlist draws on the schematic.
+#include <gtest/gtest.h>
+
+#include "core/settings/gen_settings.h"
+#include "core/circuit/netlist.h"
+#include "core/components/note.h"
+#include "../components/part_section_io.h"
+#include "recording_canvas.h"
+
+namespace {
+
+class node_marks : public testing::Test, protected PartsFixtureBase {
+ protected:
+  TComponentBase* Place(int type, int x, int y, int rot = 0) {
+    TComponentBase* c = Add(type);
+    c->pt[0] = {x, y};
+    c->rot = rot;
+    return c;
+  }
+  // Node marks only, after a rebuild.
+  RecordingCanvas& Marks(bool showNodeNum = false) {
+    design.Settings().showNodeNum = showNodeNum;
+    design.RebuildNetwork();
+    canvas.Clear();
+    design.nodes->Draw(canvas, 6, false);
+    return canvas;
+  }
+  int RedCrosses() {
+    int strokes = 0;
+    for (const auto* c : canvas.Find("lineTo")) strokes += c->pen == TPen{COLOR_RED, PS_SOLID, 1};
+    return strokes / 2;
+  }
+  int Count(const char* text) { return static_cast<int>(canvas.FindText(text).size()); }
+  RecordingCanvas canvas;
+};
+
+TEST_F(node_marks, LonePinsAreCrossedJunctionsDotted) {
+  Place(CT_RESISTOR, 20, 20);
+  Marks();
+  EXPECT_EQ(RedCrosses(), 2);
+  const auto strokes = canvas.Find("lineTo");
+  EXPECT_EQ(strokes[0]->args, (std::vector<int>{91, 115, 101, 125}));  // pin 1 at (96, 120)
+  EXPECT_TRUE(canvas.Find("ellipse").empty());
+  EXPECT_EQ(canvas.pen(), (TPen{COLOR_BLACK, PS_SOLID, 1}));
+
+  // A second resistor touching pin 2 makes a junction: one cross less on
+  // each, a ring and a dot at both meeting pins.
+  Place(CT_RESISTOR, 28, 20);
+  Marks();
+  EXPECT_EQ(RedCrosses(), 2);
+  const auto dots = canvas.Find("ellipse");
+  ASSERT_EQ(dots.size(), 4u);
+  EXPECT_EQ(dots[0]->args, (std::vector<int>{141, 117, 148, 124}));
+  EXPECT_EQ(dots[1]->args, (std::vector<int>{143, 119, 146, 122}));
+  EXPECT_EQ(dots[1]->brushColor, COLOR_GRAY);
+  EXPECT_TRUE(dots[1]->brushSolid);
+}
+
+TEST_F(node_marks, FreeWireGetsNoCross) {
+  Place(CT_WIRE, 20, 20);
+  Marks();
+  EXPECT_EQ(RedCrosses(), 0);
+}
+
+TEST_F(node_marks, DrivenOutputsOnGroundOrTogetherAreFaults) {
+  // Summer output (pin 1 at (2, 0)) on a ground symbol.
+  Place(CT_SUM2, 22, 20);
+  Place(CT_GND, 24, 24, 1);
+  Marks();
+  EXPECT_EQ(Count("Cannot connect directly to GND"), 1);
+  const auto note = canvas.FindText("Cannot connect directly to GND")[0];
+  EXPECT_EQ(note->font.color, COLOR_RED);
+  EXPECT_EQ(canvas.Find("roundRect").size(), 1u);
+}
+
+TEST_F(node_marks, PassivePartOnABlockOutputIsNoFault) {
+  // The block's output is an ideal source: a load on it solves.
+  Place(CT_SUM2, 22, 20);
+  Place(CT_RESISTOR, 28, 20);
+  Place(CT_DELAY, 40, 40);
+  Place(CT_CAPACITOR, 46, 40);
+  Marks();
+  EXPECT_TRUE(canvas.Find("roundRect").empty());
+  EXPECT_TRUE(canvas.Texts().empty());
+}
+
+TEST_F(node_marks, OutputsTogetherAreMarkedAtEach) {
+  Place(CT_GAIN, 20, 20);
+  Place(CT_GAIN, 26, 20, 2);
+  Marks();
+  EXPECT_EQ(Count("Cannot connect outputs together"), 2);
+}
+
+TEST_F(node_marks, OpAmpMarksItsOwnGroundedInput) {
+  TComponentBase* op = Place(CT_OPAMP, 30, 30);
+  const GridPoint in = op->GetPinPos(1);
+  Place(CT_GND, in.x, in.y + 4, 1);
+  Marks();
+  EXPECT_EQ(Count("Cannot connect directly to GND"), 0);
+  op->Draw(canvas, false);
+  EXPECT_EQ(Count("Cannot connect directly to GND"), 1);
+}
+
+TEST_F(node_marks, NodeNumbersAtTheFirstPin) {
+  TComponentBase* r = Place(CT_RESISTOR, 20, 20);
+  Marks(true);
+  const auto numbers = canvas.Find("text");
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_EQ(numbers[0]->text, FmtInt(r->nodeOfPin[1]).str());
+  EXPECT_EQ(numbers[0]->args, (std::vector<int>{95, 119}));
+  EXPECT_EQ(numbers[0]->h, Canvas::AlignRight);
+  EXPECT_EQ(numbers[0]->v, Canvas::AlignBottom);
+}
+
+TEST_F(node_marks, OtherPagesDrawNothing) {
+  Place(CT_RESISTOR, 20, 20)->page = 1;
+  Place(CT_GAIN, 40, 20)->page = 1;
+  Place(CT_GAIN, 46, 20, 2)->page = 1;
+  Marks(true);
+  EXPECT_TRUE(canvas.Find("ellipse").empty());
+  EXPECT_TRUE(canvas.Find("roundRect").empty());
+  EXPECT_TRUE(canvas.Find("lineTo").empty());
+  EXPECT_TRUE(canvas.Texts().empty());
+}
+
+TEST_F(node_marks, NotesOnlyDesignDrawsNoMarks) {
+  Place(CT_USERNOTE, 10, 10);
+  design.RebuildNetwork();
+  design.editMode = false;
+  design.DrawSchematic(canvas, true);
+  EXPECT_TRUE(canvas.Find("lineTo").empty());
+  EXPECT_TRUE(canvas.Find("ellipse").empty());
+}
+
+}  // namespace
