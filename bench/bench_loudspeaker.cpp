@@ -21,6 +21,8 @@
 #include "core/curves/data.h"
 #include "core/curves/data_text.h"
 #include "loudspeaker/diffraction.h"
+#include "loudspeaker/driver_component.h"
+#include "loudspeaker/offaxis.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/radiation_component.h"
 #include "loudspeaker/ts_driver_component.h"
@@ -243,5 +245,65 @@ void BM_SolveNetworkClosedBox(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(c.b.design.SolveNetwork(0));
 }
 BENCHMARK(BM_SolveNetworkClosedBox)->Name("BM_SolveNetwork/closed_box")->Unit(benchmark::kMillisecond);
+
+// --- measured-data driver unit ------------------------------------------------
+
+// A text file for the off-axis reader: `records` frequencies with `pairs`
+// pairs per plane.
+std::string OffAxisFile(const std::string& name, int records, int pairs) {
+  const std::string path = BenchDirectory() + "/" + name;
+  std::ofstream out(path, std::ios::binary);
+  for (int k = 0; k < records; ++k) {
+    out << "F: " << FmtE(20 * std::pow(1000.0, k / std::max(1.0, records - 1.0))) << '\n';
+    for (const char* plane : {"H:", "V:"}) {
+      out << plane;
+      for (int p = 1; p <= pairs; ++p) out << ' ' << FmtInt(p * 90 / pairs) << ':' << FmtE(-0.2 * p - 0.001 * k);
+      out << '\n';
+    }
+  }
+  return path;
+}
+
+// One unit over the full grid, far field, no diffraction; items are grid
+// points. piston: the piston model; extended: SPL data with off-axis
+// blocks; imported: 200 records with 19 pairs per plane.
+void BM_SpeakerCompute(benchmark::State& state, int model) {
+  BenchDesign b(1000);
+  auto* d = b.Add<TDriverComponent>(CT_DRIVER);
+  TSpeaker& u = *d->current().units[0];
+  if (model == 1) {
+    const std::string path = b.dir + "/extended.txt";
+    std::ofstream out(path, std::ios::binary);
+    out << "10 90 0\n30000 90 0\n";
+    for (int a = 15; a <= 90; a += 15) out << "## EXTENDED DATA ## OFF AXIS " << a << " 0\n10 " << 90 - a / 10 << " 0\n30000 " << 90 - a / 5 << " 0\n";
+    out.close();
+    u.splData->LoadFromFile(path);
+  } else if (model == 2) {
+    u.offAxisModel = kImportedText;
+    u.offAxis.fName = OffAxisFile("imported.txt", 200, 19);
+    u.offAxis.LoadFromFile();
+  }
+  d->current().LinkUnitData();
+  u.drive.fill(TComplex(1, 0));
+  for (auto _ : state) {
+    u.Compute(u.drive.data(), 1.0, 30, 10, -1);
+    benchmark::DoNotOptimize(u.response.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK_CAPTURE(BM_SpeakerCompute, piston, 0)->Name("BM_SpeakerCompute/piston");
+BENCHMARK_CAPTURE(BM_SpeakerCompute, extended, 1)->Name("BM_SpeakerCompute/extended");
+BENCHMARK_CAPTURE(BM_SpeakerCompute, imported, 2)->Name("BM_SpeakerCompute/imported");
+
+// The off-axis reader at its limits: 16383 records of 49 pairs per plane.
+void BM_OffAxisRead(benchmark::State& state) {
+  TOffAxis set;
+  set.fName = OffAxisFile("largest.txt", TOffAxis::kMaxRecords, TOffAxisFreq::kMaxTextPairs);
+  for (auto _ : state) {
+    set.LoadFromFile();
+    benchmark::DoNotOptimize(set.records.data());
+  }
+}
+BENCHMARK(BM_OffAxisRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,11 +56,22 @@ std::vector<std::string> UnreadSettingsCurves(const TGenFilter& design) {
   return names;
 }
 
+// One more CSV file of a design; false (after a message) when it could not
+// be written.
+bool WriteExtraCsv(const std::filesystem::path& path, const TGenFilter& design,
+                   void (*write)(const TGenFilter&, std::ostream&), std::ostream& err) {
+  std::ofstream file(path, std::ios::binary);
+  if (file) write(design, file);
+  if (file.flush()) return true;
+  err << "error: cannot write " << path.string() << '\n';
+  return false;
+}
+
 }  // namespace
 
 const char* SimDumpUsage() {
   return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]"
-         " [--curves]\n"
+         " [--curves] [--polar]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
@@ -68,6 +79,8 @@ const char* SimDumpUsage() {
          "  --save writes the file back as read; alone it simulates nothing.\n"
          "  --curves also writes DIR/<n>-<nickname>.curves.csv: f, then one column\n"
          "  <component>:<curve> per component curve.\n"
+         "  --polar also writes DIR/<n>-<nickname>.polar.csv: angle, then one column\n"
+         "  f<k> (dB) per enabled polar slot k.\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -79,6 +92,10 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
     const bool hasValue = k + 1 < args.size();
     if (arg == "--curves") {
       options.curves = true;
+      continue;
+    }
+    if (arg == "--polar") {
+      options.polar = true;
       continue;
     }
     if (arg == "--design" || arg == "--out" || arg == "--save") {
@@ -176,15 +193,14 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     } else if (!WriteCsvFile(design, std::filesystem::path(options.outDir) /
                                           CsvFileName(k + 1, design.nickName), err)) {
       return kSimDumpFailed;
-    } else if (options.curves) {
-      const auto path =
-          std::filesystem::path(options.outDir) / CurvesFileName(k + 1, design.nickName);
-      std::ofstream file(path, std::ios::binary);
-      if (file) WriteCurvesCsv(design, file);
-      if (!file.flush()) {
-        err << "error: cannot write " << path.string() << '\n';
+    } else {
+      const std::filesystem::path dir(options.outDir);
+      if (options.curves && !WriteExtraCsv(dir / CurvesFileName(k + 1, design.nickName), design,
+                                           WriteCurvesCsv, err))
         return kSimDumpFailed;
-      }
+      if (options.polar && !WriteExtraCsv(dir / PolarFileName(k + 1, design.nickName), design,
+                                          WritePolarCsv, err))
+        return kSimDumpFailed;
     }
   }
   return exitCode;

@@ -16,6 +16,7 @@ struct SimDumpOptions {
   bool outGiven = false;  // "-": the one selected design to stdout
   std::string savePath;   // write the loaded file back here
   bool curves = false;    // also <n>-<nickname>.curves.csv with every component curve
+  bool polar = false;     // also <n>-<nickname>.polar.csv with the polar levels
 };
 
 enum SimDumpExit { kSimDumpOk = 0, kSimDumpFailed = 1, kSimDumpSingular = 2 };

@@ -119,3 +119,27 @@ void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
     out << '\n';
   }
 }
+
+std::string PolarFileName(int position, const std::string& nickName) {
+  std::string name = CsvFileName(position, nickName);
+  return name.substr(0, name.size() - 4) + ".polar.csv";
+}
+
+void WritePolarCsv(const TGenFilter& design, std::ostream& out) {
+  const auto& polar = design.Settings().polarSettings;
+  using Polar = TGenSettings::PolarSettings;
+  const int angles = polar.polar180 ? Polar::kAngles : Polar::kHalfCircleAngles;
+  out << "angle";
+  for (int k = 0; k < Polar::kFrequencies; ++k)
+    if (polar.enableF[k]) out << ",f" << k;
+  out << '\n';
+  for (int j = 0; j < angles; ++j) {
+    out << ShortestNumber(polar.angle[j]);
+    for (int k = 0; k < Polar::kFrequencies; ++k) {
+      if (!polar.enableF[k]) continue;
+      const bool held = static_cast<std::size_t>(k) < polar.data.size();
+      out << ',' << ShortestNumber(held ? polar.data[k][j] : 0.0);
+    }
+    out << '\n';
+  }
+}

@@ -19,3 +19,7 @@ std::string ShortestNumber(double v);
 // excursion, air speed, in-box pressure).
 std::string CurvesFileName(int position, const std::string& nickName);
 void WriteCurvesCsv(const TGenFilter& design, std::ostream& out);
+// "<n>-<nickname>.polar.csv": angle (degrees), then one column "f<k>" per
+// enabled polar slot k with its level (dB), one row per polar angle.
+std::string PolarFileName(int position, const std::string& nickName);
+void WritePolarCsv(const TGenFilter& design, std::ostream& out);

@@ -16,6 +16,7 @@
 #include "core/components/passive_component.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
+#include "loudspeaker/driver_component.h"
 #include "loudspeaker/radiation_component.h"
 #include "recording_context.h"
 #include "schematic_builder.h"
@@ -31,6 +32,11 @@ std::string ReadText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -297,7 +303,7 @@ TEST_F(SimDump, NetworkWarnings) {
   }
   // A kind that is not read yet, and a horn referenced by a radiation
   // element.
-  d.components.Append(CreateComponent(CT_KLIPPEL, &d));
+  d.components.Append(CreateComponent(CT_NAIM_BIQUAD, &d));
   TComponentBase* horn = CreateComponent(CT_HORN, &d);
   d.components.Append(horn);
   d.components.Rebuild();
@@ -309,7 +315,7 @@ TEST_F(SimDump, NetworkWarnings) {
 
   EXPECT_EQ(Run({file, "--out", dir}), kSimDumpOk) << err.str();
   const std::string text = err.str();
-  EXPECT_NE(text.find("design 1 \"Faults\": section of component type 100 number 1 is kept unread"),
+  EXPECT_NE(text.find("design 1 \"Faults\": section of component type 130 number 1 is kept unread"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("2 generator circuit(s) beyond the 10th are not solved"), std::string::npos)
@@ -320,6 +326,73 @@ TEST_F(SimDump, NetworkWarnings) {
   EXPECT_NE(text.find(radiation->nickName + " radiates nothing: its reference (component type 86"),
             std::string::npos)
       << text;
+}
+
+// A measured-data driver's polar levels through --polar: imported off-axis
+// levels interpolated in log frequency and in angle, and the piston model
+// against the rigid piston's |2 J1(x)/x|.
+TEST_F(SimDump, MeasuredDriverPolar) {
+  WriteText(dir + "/spl.txt", "10 90 0\n30000 90 0\n");
+  WriteText(dir + "/z.zma", "10 8 0\n30000 8 0\n");
+  WriteText(dir + "/oa.txt",
+            "F: 500\nH: 30:-3 60:-9 90:-20\nV: 30:-1 60:-4 90:-10\n"
+            "F: 2000\nH: 30:-6 60:-12 90:-24\nV: 30:-2 60:-8 90:-20\n");
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  for (const char* nick : {"horizontal", "vertical", "piston"}) {
+    designs.push_back(NewDesign(nick));
+    TGenFilter& d = *designs.back();
+    auto& range = *d.Settings().activeRange;
+    range.nPoint = 500;
+    range.vIn = 2.83;
+    d.Settings().BuildFrequencyGrid();
+    SchematicBuilder draw(d);
+    draw.Join(draw.Add(CT_GENERATOR), {1});
+    auto* driver = draw.Add<TDriverComponent>(CT_DRIVER);
+    draw.Join(driver, {1, 0});
+    TSpeaker& u = *driver->current().units[0];
+    u.splData->LoadFromFile(dir + "/spl.txt");
+    u.impData->LoadFromFile(dir + "/z.zma");
+    if (std::string(nick) == "piston") {
+      u.radius = 0.1;
+      u.enPhaseLag = false;
+    } else {
+      u.offAxisModel = kImportedText;
+      u.offAxis.fName = dir + "/oa.txt";
+    }
+    draw.Finish();
+    auto& polar = d.Settings().polarSettings;
+    polar.enableF.fill(false);
+    polar.enableF[0] = true;
+    polar.freq[0] = 1000;
+    polar.direction = std::string(nick) == "vertical" ? 0 : 1;
+  }
+  const std::string file = Write(designs, "measured_polar.kav");
+  const std::string outDir = dir + "/polar";
+  ASSERT_EQ(Run({file, "--polar", "--out", outDir}), kSimDumpOk) << err.str();
+
+  const auto main = Lines(ReadText(outDir + "/1-horizontal.csv"));
+  ASSERT_EQ(main.size(), 501u);
+  for (std::size_t r = 1; r < main.size(); ++r) ASSERT_NEAR(Column(main[r], 3), 99.0357, 1e-4) << r;
+
+  // The level at an angle, by direction.
+  auto level = [&](const std::string& name, double angle) {
+    for (const std::string& row : Lines(ReadText(outDir + "/" + name))) {
+      if (row[0] != 'a' && Column(row, 0) == angle) return Column(row, 1);
+    }
+    ADD_FAILURE() << name << " has no angle " << angle;
+    return 0.0;
+  };
+  EXPECT_EQ(Lines(ReadText(outDir + "/1-horizontal.polar.csv"))[0], "angle,f0");
+  struct Row { double angle, horizontal, vertical, piston; } rows[] = {
+      {0, 99.0357, 99.0357, 0}, {30, 94.5236, 97.5317, -0.932}, {-30, 94.5236, 97.5317, -0.932},
+      {60, 88.5236, 93.0196, -2.910}, {-90, 77.0196, 83.9953, -3.964}};
+  const double axis = level("3-piston.polar.csv", 0);
+  for (const Row& r : rows) {
+    EXPECT_NEAR(level("1-horizontal.polar.csv", r.angle), r.horizontal, 1e-4) << r.angle;
+    EXPECT_NEAR(level("2-vertical.polar.csv", r.angle), r.vertical, 1e-4) << r.angle;
+    EXPECT_NEAR(level("3-piston.polar.csv", r.angle) - axis, r.piston, 0.3) << r.angle;
+  }
+  EXPECT_NEAR(level("1-horizontal.polar.csv", 44), 91.7236, 1e-4);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 enum class Shape {
   Resistor, Inductor, Capacitor, ZComplex, SwitchOpen, SwitchShort, Generator, OpAmp, Sum2, Sum3,
-  Delay, Amp, Trafo, Trafo3, Ground, Connector, TSDriver, TSDriverDual, Box, BoxLoad, Radiation,
+  Delay, Amp, Trafo, Trafo3, Ground, Connector, Driver, Klippel, TSDriver, TSDriverDual, Box, BoxLoad, Radiation,
   Port, Abr,
   // The enclosure cards' pictures.
   CardClosed, CardReflex, CardAbr, CardBandpass1, CardBandpass3, CardBandpass2
@@ -47,6 +47,7 @@ bool Lookup(std::string_view name, SymbolInfo* out) {
       {"amp_rot_2", {Shape::Amp, 2, 24, 24}},         {"amp_rot_3", {Shape::Amp, 3, 24, 24}},
       {"trafov", {Shape::Trafo, 0, 36, 36}},          {"trafov3", {Shape::Trafo3, 0, 36, 36}},
       {"gnd", {Shape::Ground, 0, 24, 24}},            {"connector", {Shape::Connector, 0, 24, 24}},
+      {"driver", {Shape::Driver, 0, 24, 48}},        {"klippel", {Shape::Klippel, 0, 36, 48}},
       {"tsdriversvc", {Shape::TSDriver, 0, 36, 48}},  {"tsdriverdvc", {Shape::TSDriverDual, 0, 36, 48}},
       {"boxh", {Shape::Box, 0, 24, 24}},              {"boxv", {Shape::Box, 1, 24, 24}},
       {"boxlh", {Shape::BoxLoad, 0, 36, 24}},         {"boxlv", {Shape::BoxLoad, 1, 24, 36}},
@@ -265,6 +266,21 @@ void PaintShape(QPainter& p, Shape shape) {
       p.drawLine(-6, 4, 6, 4);
       p.drawLine(-3, 8, 3, 8);
       break;
+    case Shape::Driver:
+      // The terminals above and below a magnet whose cone faces right.
+      p.drawLine(0, -24, 0, -10);
+      p.drawLine(0, 10, 0, 24);
+      p.drawRect(-4, -10, 8, 20);
+      p.drawPolygon(QPolygon({QPoint(4, -6), QPoint(11, -14), QPoint(11, 14), QPoint(4, 6)}));
+      break;
+    case Shape::Klippel:
+      // A measured-model box whose cone faces right, marked "K".
+      p.drawLine(0, -24, 0, -10);
+      p.drawLine(0, 10, 0, 24);
+      p.drawRect(-10, -10, 10, 20);
+      p.drawPolygon(QPolygon({QPoint(0, -6), QPoint(12, -18), QPoint(12, 18), QPoint(0, 6)}));
+      p.drawText(QRect(-10, -10, 10, 20), Qt::AlignCenter, "K");
+      break;
     case Shape::TSDriver:
     case Shape::TSDriverDual:
       // Magnet and cone facing right; a dual coil shows a second winding.
@@ -335,7 +351,7 @@ const std::vector<std::string_view>& SchematicSymbolNames() {
       "sum_2_rot_1", "sum_2_rot_2", "sum_2_rot_3", "sum_3_rot_0", "sum_3_rot_1", "sum_3_rot_2",
       "sum_3_rot_3", "delay_rot_0", "delay_rot_1", "delay_rot_2", "delay_rot_3", "amp_rot_0",
       "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
-      "connector",   "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
+      "connector",   "driver",      "klippel",     "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
       "boxlv",       "radiationh",  "radiationv",  "porth",       "portv",       "abrh",
       "abrv",        "box_closed_s", "box_brefl_s", "box_abr_s",  "box_bp1_s",  "box_bp3_s",
       "box_bp2_s"};

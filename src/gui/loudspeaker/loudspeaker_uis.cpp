@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kKinds[] = {CT_TSDRIVER, CT_BOXLOAD, CT_RADIATION, CT_BOX, CT_PORT, CT_ABR, CT_BAFFLE};
+constexpr int kKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_BOXLOAD, CT_RADIATION, CT_BOX, CT_PORT, CT_ABR, CT_BAFFLE};
 
 ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
   std::vector<LoudspeakerDialogRequest>& requests = LoudspeakerDialogRequests();
@@ -19,6 +19,7 @@ ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
 
 const char* LoudspeakerDialogName(int typeId) {
   switch (typeId) {
+    case CT_DRIVER: return "TDriverEdit";
     case CT_TSDRIVER: return "TTSDriverEdit";
     case CT_BOXLOAD: return "TBoxLConfig";
     case CT_RADIATION: return "TRadConfig";

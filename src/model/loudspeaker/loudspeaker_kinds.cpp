@@ -3,6 +3,8 @@
 #include "abr_component.h"
 #include "baffle_component.h"
 #include "box_component.h"
+#include "driver_component.h"
+#include "klippel_component.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
 #include "port_component.h"
@@ -19,6 +21,7 @@ TComponentBase* Make(TGenFilter* owner) {
 }  // namespace
 
 void RegisterLoudspeakerKinds() {
+  RegisterKind(CT_DRIVER, &Make<TDriverComponent>);
   RegisterKind(CT_TSDRIVER, &Make<TTSDriverComponent>);
   RegisterKind(CT_BOXLOAD, &Make<TBoxLoadComponent>);
   RegisterKind(CT_RADIATION, &Make<TRadiationComponent>);
@@ -26,4 +29,5 @@ void RegisterLoudspeakerKinds() {
   RegisterKind(CT_PORT, &Make<TPortComponent>);
   RegisterKind(CT_ABR, &Make<TABRComponent>);
   RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>);
+  RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>);
 }

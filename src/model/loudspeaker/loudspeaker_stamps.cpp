@@ -5,6 +5,8 @@
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/circuit/stamp_table.h"
+#include "driver_component.h"
+#include "klippel_component.h"
 #include "port_component.h"
 #include "radiation_component.h"
 #include "ts_driver_component.h"
@@ -49,12 +51,25 @@ void BindBox(TStampSite& s) {
 
 void BindWorkArray(TStampSite& s) {
   const bool real = dynamic_cast<TPortComponent*>(s.component) ||
-                    dynamic_cast<TABRComponent*>(s.component);
+                    dynamic_cast<TABRComponent*>(s.component) ||
+                    dynamic_cast<TKlippelComponent*>(s.component);
   s.response = real ? s.component->workArray : nullptr;
 }
 
 void StampCached(TStampWriter& a, const TStampSite& s, int i) {
   if (s.response) StampZ(a, s, s.response[i]);
+}
+
+// The measured-data driver's admittance, used as it is.
+void BindDriver(TStampSite& s) {
+  auto* c = dynamic_cast<TDriverComponent*>(s.component);
+  s.response = c ? c->admittance.data() : nullptr;
+}
+
+void StampAdmittance(TStampWriter& a, const TStampSite& s, int i) {
+  if (!s.response || s.node[1] == s.node[2]) return;
+  a.Sub(s.row[1], s.row[2], s.response[i]);
+  a.Sub(s.row[2], s.row[1], s.response[i]);
 }
 
 // Pass 3: the cone velocity u is the driver's extra unknown.
@@ -119,5 +134,7 @@ void AddLoudspeakerStamps(TStampTable& table) {
   table.Set(CT_BOX, TStampKind{1, 0, StampCached, BindBox});
   table.Set(CT_PORT, TStampKind{1, 0, StampCached, BindWorkArray});
   table.Set(CT_ABR, TStampKind{1, 0, StampCached, BindWorkArray});
+  table.Set(CT_DRIVER, TStampKind{1, 0, StampAdmittance, BindDriver});
+  table.Set(CT_KLIPPEL, TStampKind{1, 0, StampCached, BindWorkArray});
   table.Set(CT_TSDRIVER, TStampKind{3, 1, StampTSDriver, BindTSDriver});
 }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951307855;
 constexpr double kPiLag = 3.14159265359;
+constexpr float kNoLevel = -640;  // dB, what a zero magnitude gives
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -96,6 +97,7 @@ double TOffAxisFreq::GetLevel(double h, double v) const {
 
 bool TOffAxis::LoadFromFile() {
   records.clear();
+  ascending = false;
   loaded = false;
   DataContext* context = owner_ ? owner_->Context() : nullptr;
   const std::string projectDir = context ? context->ProjectDirectory() : std::string();
@@ -109,6 +111,9 @@ bool TOffAxis::LoadFromFile() {
     }
   }
   loaded = !records.empty();
+  ascending = true;
+  for (std::size_t k = 1; k < records.size() && ascending; ++k)
+    ascending = records[k - 1].freq <= records[k].freq;
   return loaded;
 }
 
@@ -188,7 +193,10 @@ void TOffAxis::ReadPraxis(std::string_view text) {
       TOffAxisFreq& r = records[static_cast<std::size_t>(k)];
       double& ref = reference[static_cast<std::size_t>(k)];
       if (records[0].angleH[c] == 0) ref = m;
-      const float level = static_cast<float>(20 * std::log10(m / (ref + 1e-32) + 1e-32));
+      float level = static_cast<float>(20 * std::log10(m / (ref + 1e-32) + 1e-32));
+      // A magnitude or reference read as nan or inf, or a quotient past the
+      // float range, takes the level of a zero magnitude.
+      if (!std::isfinite(level)) level = kNoLevel;
       r.levelH[c] = r.levelV[c] = level;
     }
   }
@@ -207,8 +215,16 @@ TComplex TOffAxis::Interpolate(double f, double h, double v) const {
   const std::vector<TOffAxisFreq>& r = set->records;
   h *= kDegPerRad;
   v *= kDegPerRad;
+  // The first record at or above f; a binary search finds the same one
+  // when the frequencies ascend.
   std::size_t i = 0;
-  while (i < r.size() && !(f <= r[i].freq)) ++i;
+  if (set->ascending && !std::isnan(f)) {
+    i = static_cast<std::size_t>(
+        std::lower_bound(r.begin(), r.end(), f, [](const TOffAxisFreq& a, double x) { return a.freq < x; }) -
+        r.begin());
+  } else {
+    while (i < r.size() && !(f <= r[i].freq)) ++i;
+  }
   if (i == r.size()) i = r.size() - 1;
   const std::size_t j = f > r[i].freq ? i : (i > 0 ? i - 1 : 0);
   double level;

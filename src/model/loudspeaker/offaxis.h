@@ -60,6 +60,9 @@ class TOffAxis {
   std::string fName = "*.txt";
   std::vector<TOffAxisFreq> records;
   bool loaded = false;
+  // Set by LoadFromFile when the record frequencies ascend (none is NaN):
+  // Interpolate may then search them by halves.
+  bool ascending = false;
 
  private:
   void ReadText(std::string_view text);

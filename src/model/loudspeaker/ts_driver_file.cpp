@@ -8,6 +8,7 @@
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
 #include "describe_position.h"
+#include "kept_section.h"
 #include "ts_driver_component.h"
 
 namespace {
@@ -18,27 +19,6 @@ void WriteInt(std::ostream& out, std::string_view key, long long v) {
 
 void WriteFlags(std::ostream& out, std::string_view key, const std::array<bool, 3>& f) {
   out << "    " << key << '=' << FmtInt(f[0]) << ' ' << FmtInt(f[1]) << ' ' << FmtInt(f[2]) << '\n';
-}
-
-std::string Trimmed(const std::string& line) {
-  const std::size_t a = line.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  const std::size_t b = line.find_last_not_of(" \t");
-  return line.substr(a, b - a + 1);
-}
-
-// The emulator filter's section, kept line by line until its braces close.
-std::string ReadSection(const std::string& first, std::istream& in) {
-  std::string text = first + '\n';
-  std::string line;
-  int depth = 0;
-  while (ReadLine(in, line)) {
-    text += line + '\n';
-    const std::string t = Trimmed(line);
-    if (t == "{") ++depth;
-    if (t == "}" && --depth <= 0) break;
-  }
-  return text;
 }
 
 std::string LastChars(const std::string& s, std::size_t n) {
@@ -145,7 +125,7 @@ void TTSDriverComponent::Load(std::istream& in) {
         if (!text.empty()) units.push_back(TTSSpeaker::CreateFromFile(this, text));
         return;
       }
-      if (line.find("DFilter") != std::string::npos) filterSection = ReadSection(line, in);
+      if (line.find("DFilter") != std::string::npos) filterSection = ReadKeptSection(line, in);
     });
   }
   if (units.empty()) {

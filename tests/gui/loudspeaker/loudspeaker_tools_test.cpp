@@ -17,6 +17,7 @@
 #include "loudspeaker/abr_component.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/box_component.h"
+#include "loudspeaker/driver_component.h"
 #include "loudspeaker/loudspeaker_uis.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/radiation_component.h"
@@ -36,6 +37,7 @@ struct AcousticTool {
 };
 
 const AcousticTool kTools[] = {
+    {"DriverBtn", "Driver unit (measured data)", CT_DRIVER, typeid(TDriverComponent)},
     {"TSDriverBtn", "Loudspeaker unit (T/S parameter)", CT_TSDRIVER, typeid(TTSDriverComponent)},
     {"BoxLBtn", "Box load", CT_BOXLOAD, typeid(TBoxLoadComponent)},
     {"RadiationBtn", "Radiation", CT_RADIATION, typeid(TRadiationComponent)},
@@ -136,7 +138,7 @@ TEST(loudspeaker_dialogs, RequestsAreRecordedAndOpenNothing) {
   TGenFilter design(ctx, false);
   LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> expected[] = {
-      {CT_TSDRIVER, "TTSDriverEdit"}, {CT_BOXLOAD, "TBoxLConfig"}, {CT_RADIATION, "TRadConfig"},
+      {CT_DRIVER, "TDriverEdit"},     {CT_TSDRIVER, "TTSDriverEdit"}, {CT_BOXLOAD, "TBoxLConfig"}, {CT_RADIATION, "TRadConfig"},
       {CT_BOX, "TBoxConfig"},         {CT_PORT, "TPortConfig"},    {CT_ABR, "TAbrConfig"},
       {CT_BAFFLE, "TBaffleConfig"}};
   for (auto [type, dialog] : expected) {

@@ -113,6 +113,38 @@ TEST(offaxis_interpolate, LagAndFrequencyWeights) {
   EXPECT_EQ(own.Interpolate(1000, 90 * deg, 0), TComplex(1, 0));
 }
 
+// Ascending records are searched by halves with the scan's result bit for
+// bit; one descending pair falls back to the scan.
+TEST(offaxis_interpolate, SearchMatchesTheScan) {
+  FakeUnit unit;
+  std::string text;
+  for (int k = 0; k < 200; ++k) {
+    text += "F: " + std::to_string(20 * std::pow(1.035, k)) + "\n";
+    text += "H: 10:" + std::to_string(-0.01 * k) + " 40:" + std::to_string(-0.1 * k) + "\n";
+    text += "V: 20:" + std::to_string(-0.05 * k) + "\n";
+  }
+  TOffAxis set = ReadText(unit, text, "many.txt");
+  ASSERT_EQ(set.Count(), 200);
+  ASSERT_TRUE(set.ascending);
+  TOffAxis scan = set;
+  scan.ascending = false;
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<double>((state >> 16) & 0x7FFF) / 32767.0;
+  };
+  for (int n = 0; n < 1000; ++n) {
+    const double f = 10 * std::pow(3000.0, next()), h = 3 * next() - 1.5, v = 3 * next() - 1.5;
+    const TComplex a = set.Interpolate(f, h, v), b = scan.Interpolate(f, h, v);
+    ASSERT_EQ(a, b) << f;
+  }
+  EXPECT_EQ(set.Interpolate(set.records[7].freq, 0.2, 0), scan.Interpolate(set.records[7].freq, 0.2, 0));
+
+  TOffAxis descending = ReadText(unit, "F: 1000\nH: 30:-3\nF: 500\nH: 30:-9\nF: 2000\nH: 30:-1\n", "desc.txt");
+  EXPECT_FALSE(descending.ascending);
+  EXPECT_EQ(descending.Count(), 3);
+}
+
 std::string Praxis(int n, int rows, int three, int a, int angles, const double* m) {
   std::string s = "header 1\nheader 2\nheader 3\n" + std::to_string(n) + " frequencies\n";
   s += "more header\n****Measured Data****\nskipped\n";
@@ -142,6 +174,30 @@ TEST(offaxis_praxis, ReadsLevelsForBothPlanes) {
     EXPECT_NEAR(r.levelV[2], -12.0412, 1e-4);
   }
   EXPECT_NEAR(set.records[1].GetLevel(45, 0), -9.0309, 1e-4);
+}
+
+// Levels that are not finite (nan or inf read, a quotient past the float
+// range) are stored as a zero magnitude's level.
+TEST(offaxis_praxis, NonFiniteLevelsBecomeFloor) {
+  FakeUnit unit;
+  unit.model = 2;
+  std::string s = "h\nh\nh\n3 frequencies\nh\n****Measured Data****\nskip\n";
+  s += "100 1\n1000 1\n10000 1\n3\n";
+  for (int k = 0; k < 32; ++k) s += "skip\n";
+  s += "2\nskip\nskip\nskip\n0\n30\n";
+  // Angle 0: the references of the three records; angle 30: magnitudes.
+  s += "1\n1e999\n1e-300\n";
+  s += "nan\n0.5\n1e300\n";
+  TOffAxis set = ReadText(unit, s, "nan.pxd");
+  ASSERT_EQ(set.Count(), 3);
+  EXPECT_FLOAT_EQ(set.records[0].levelH[1], -640);  // magnitude nan
+  EXPECT_FLOAT_EQ(set.records[1].levelH[0], -640);  // reference inf
+  EXPECT_FLOAT_EQ(set.records[2].levelH[1], -640);  // 1e300 / 1e-300
+  for (const TOffAxisFreq& r : set.records)
+    for (int c = 0; c < r.countH; ++c) {
+      EXPECT_TRUE(std::isfinite(r.levelH[c]));
+      EXPECT_TRUE(std::isfinite(r.levelV[c]));
+    }
 }
 
 TEST(offaxis_hostile, DamagedPraxisAndTextFiles) {

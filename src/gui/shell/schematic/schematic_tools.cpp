@@ -65,6 +65,7 @@ std::string_view SymbolOf(int typeId) {
     case CT_SUM3: return "sum_3_rot_0";
     case CT_DELAY: return "delay_rot_0";
     case CT_GAIN: return "amp_rot_0";
+    case CT_DRIVER: return "driver";
     case CT_TSDRIVER: return "tsdriversvc";
     case CT_BOXLOAD: return "boxlh";
     case CT_BOX: return "boxh";

@@ -19,8 +19,8 @@ std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4)
 
 // Kinds whose drawing comes later: a grey box with the type id marks them.
 bool DrawnAsStandIn(int typeId) {
-  return typeId == CT_DRIVER || (typeId >= CT_GS && typeId <= CT_XTA_XO) ||
-         typeId == CT_HORN || typeId == CT_KLIPPEL ||
+  return (typeId >= CT_GS && typeId <= CT_XTA_XO) ||
+         typeId == CT_HORN ||
          typeId == CT_NAIM_BIQUAD;
 }
 
@@ -50,6 +50,8 @@ std::string SchematicSymbolName(const TComponentBase& c) {
     case CT_GAIN: return "amp_rot_" + RotationSuffix(c.rot);
     case CT_GND: return "gnd";
     case CT_CONNECTOR: return "connector";
+    case CT_DRIVER: return "driver";
+    case CT_KLIPPEL: return "klippel";
     case CT_TSDRIVER: return c.lastPinIndex == 8 ? "tsdriverdvc" : "tsdriversvc";
     case CT_BOX: return h ? "boxh" : "boxv";
     case CT_BOXLOAD: return h ? "boxlh" : "boxlv";

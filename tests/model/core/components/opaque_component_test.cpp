@@ -131,7 +131,7 @@ TEST_F(OpaqueComponentTest, AChangedHeaderIsWrittenFromTheFieldsWithTheStampRead
 
 TEST_F(OpaqueComponentTest, TheHeaderMakesItAComponentLikeAnyOther) {
   const std::string section =
-      " Component 100\n {\n  release=6 34 0 20080813\n  pt[0]=30 30\n  pt[1]=-4 0\n"
+      " Component 86\n {\n  release=6 34 0 20080813\n  pt[0]=30 30\n  pt[1]=-4 0\n"
       "  pt[2]=2 0\n  pt[3]=4 0\n  pt[4]=0 6\n  pt[T0]=0 -4\n  pt[T1]=0 -8\n  num=9\n"
       " gname=\nPort radiation\n <##++--ENDOFSTRING--++##> \n  page=2\n  rot=0\n  optM=1\n"
       "  {\n  refNum=4\n  }\n }\n";
@@ -148,25 +148,25 @@ TEST_F(OpaqueComponentTest, TheHeaderMakesItAComponentLikeAnyOther) {
   TComponentBase* filed = c.release();
   design.components.Append(filed);
   design.components.Rebuild();
-  ASSERT_EQ(design.components.count(CL_RADIATORS), 1);
-  EXPECT_EQ(design.components.at(CL_RADIATORS, 0), filed);
+  ASSERT_EQ(design.components.count(CL_ALL), 1);
+  EXPECT_EQ(design.components.at(CL_ALL, 0), filed);
   TComponentBase* box = CreateComponent(CT_BOX, &design);
   EXPECT_EQ(box->num, 10);  // after the radiation element in the acoustic numbering
   delete box;
 }
 
 TEST_F(OpaqueComponentTest, AFreshStandInWritesAnEmptyBody) {
-  auto c = std::unique_ptr<TComponentBase>(CreateComponent(CT_DRIVER, &design));
+  auto c = std::unique_ptr<TComponentBase>(CreateComponent(CT_NAIM_BIQUAD, &design));
   EXPECT_EQ(Saved(*c),
-            " Component 26\n {\n  release=6 34 0 20080813\n  pt[0]=20 20\n  pt[1]=-4 0\n"
+            " Component 130\n {\n  release=6 34 0 20080813\n  pt[0]=20 20\n  pt[1]=-4 0\n"
             "  pt[2]=2 0\n  pt[T0]=0 -4\n  num=1\n gname=\n\n <##++--ENDOFSTRING--++##> \n"
             "  page=0\n  rot=0\n  optM=0\n  {\n  }\n }\n");
 }
 
 TEST_F(OpaqueComponentTest, ACopyIsWrittenWithItsFreshNumber) {
-  auto first = std::unique_ptr<TComponentBase>(CreateComponent(CT_DRIVER, &design));
+  auto first = std::unique_ptr<TComponentBase>(CreateComponent(CT_NAIM_BIQUAD, &design));
   SetRenumberOnLoad(true);
-  std::istringstream in(" Component 26\n {\n  pt[0]=1 1\n  num=5\n  {\n  R.val=2\n  }\n }\n");
+  std::istringstream in(" Component 130\n {\n  pt[0]=1 1\n  num=5\n  {\n  R.val=2\n  }\n }\n");
   auto copy = Read(in);
   SetRenumberOnLoad(false);
   EXPECT_EQ(copy->loadedNum, 5);
@@ -177,7 +177,7 @@ TEST_F(OpaqueComponentTest, ACopyIsWrittenWithItsFreshNumber) {
 }
 
 TEST_F(OpaqueComponentTest, ASectionCutShortIsClosedWhenWritten) {
-  std::istringstream in(" Component 26\n {\n  pt[0]=1 1\n  {\n   note=\nunfinished");
+  std::istringstream in(" Component 130\n {\n  pt[0]=1 1\n  {\n   note=\nunfinished");
   auto c = Read(in);
   const std::string text = Saved(*c);
   EXPECT_TRUE(text.ends_with("unfinished\n <##++--ENDOFSTRING--++##> \n  }\n }\n")) << text;

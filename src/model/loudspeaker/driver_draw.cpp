@@ -1,0 +1,60 @@
+// The measured-data driver's labels: the setup's description and name, the
+// plus sign of the positive terminal and the heating mark.
+#include <algorithm>
+
+#include "core/canvas.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/label_draw.h"
+#include "core/text_format.h"
+#include "driver_component.h"
+
+void TDriverComponent::DrawLabels(Canvas& canvas, bool) {
+  if (!owner || page != owner->page) return;
+  const int g = gridScale;
+  const TDriver& d = current();
+  const int ox = pt[0].x * g, oy = pt[0].y * g;
+  canvas.save();
+  canvas.setFont(ComponentLabelFont());
+  canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
+
+  // The description, measured line by line for its widest line.
+  const GridPoint t0 = GetLabelPos(0);
+  CanvasRect box{t0.x * g, t0.y * g, (t0.x + 6) * g, (t0.y + 2) * g};
+  const std::string text = DisplayText(d.dText);
+  int right = box.left;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const CanvasRect line = canvas.measureTextBox(box, std::string_view(text).substr(start, end - start), {});
+    right = std::max(right, line.right);
+    if (end >= text.size()) break;
+    start = end + ((text.compare(end, 2, "\r\n") == 0) ? 2 : 1);
+  }
+  CanvasRect whole = canvas.measureTextBox(box, text, {});
+  const int lift = whole.height() / 3;
+  whole.top -= lift;
+  whole.bottom -= lift;
+  whole.right = right;
+  canvas.drawTextBox(whole, text, {});
+
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
+  canvas.textOut(whole.left, whole.top - 3, DisplayText(d.nickName));
+  labelRect = {whole.left, whole.top, whole.right, whole.bottom};
+
+  // The plus sign marks the positive terminal.
+  const int px = ox + 5, py = oy + (d.invert ? 4 : -4) * g;
+  canvas.setPen({COLOR_RED, PS_SOLID, 1});
+  canvas.moveTo(px - 3, py);
+  canvas.lineTo(px + 4, py);
+  canvas.moveTo(px, py - 3);
+  canvas.lineTo(px, py + 4);
+
+  if (vcHeatEnable && owner->settings && owner->settings->powerSettings.enable) {
+    canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
+    canvas.setTextAlign(Canvas::AlignRight, Canvas::AlignTop);
+    canvas.textOut(ox - 2 * g, oy + 3 * g, "T");
+  }
+  canvas.restore();
+}

@@ -1,0 +1,230 @@
+// The measured-data driver's setup and unit lines in the project file.
+#include <algorithm>
+#include <cmath>
+
+#include "core/gen_filter.h"
+#include "core/key_value.h"
+#include "core/text_format.h"
+#include "driver_component.h"
+#include "speaker.h"
+
+namespace {
+
+constexpr std::string_view kMarkerIndent = "    ";
+
+void WriteInt(std::ostream& out, std::string_view key, long long v) {
+  out << "    " << key << '=' << FmtInt(v) << '\n';
+}
+
+void WriteDouble(std::ostream& out, std::string_view key, double v) {
+  out << "    " << key << '=' << FmtE9(v) << '\n';
+}
+
+void WritePath(std::ostream& out, const TGenFilter* design, std::string_view key, std::string path) {
+  if (design) design->MakeRelativePath(path);
+  WriteKeyString(out, std::string("    ") + std::string(key), path, kMarkerIndent);
+}
+
+bool ReadPath(const std::string& line, std::istream& in, const TGenFilter* design, std::string_view key,
+              std::string& out) {
+  if (!ReadKeyString(line, in, key, out)) return false;
+  if (design) design->MakeAbsolutePath(out);
+  return true;
+}
+
+// A non-finite number takes its default and is named.
+void KeepFinite(double& v, double fallback, std::string_view key, std::vector<std::string>& problems) {
+  if (std::isfinite(v)) return;
+  problems.push_back(std::string(key) + "=" + (std::isnan(v) ? "nan" : "inf"));
+  v = fallback;
+}
+
+}  // namespace
+
+void TSpeaker::Save(std::ostream& out) const {
+  const TGenFilter* design = Design();
+  out << "   {\n";
+  WriteDouble(out, "dX", dX);
+  WriteDouble(out, "dY", dY);
+  WriteDouble(out, "dZ", dZ);
+  WriteDouble(out, "phiX", phiX);
+  WriteDouble(out, "phiY", phiY);
+  WriteDouble(out, "radius", radius);
+  WriteDouble(out, "height", height);
+  WriteDouble(out, "scSPL", scSPL);
+  WriteDouble(out, "scImp", scImp);
+  WriteDouble(out, "delay", delay);
+  WriteInt(out, "splAs1", splAs1 ? 1 : 0);
+  WriteInt(out, "impAs1", impAs1 ? 1 : 0);
+  WriteInt(out, "splData->flat", splData->flat ? 1 : 0);
+  WriteInt(out, "splData->valid", splData->valid ? 1 : 0);
+  WriteInt(out, "splData->splSmoooth", splData->splSmoooth);
+  WriteInt(out, "splData->dShape", splData->dShape);
+  WritePath(out, design, "splData->fName", splData->fName);
+  WriteInt(out, "impData->flat", impData->flat ? 1 : 0);
+  WriteInt(out, "impData->valid", impData->valid ? 1 : 0);
+  WritePath(out, design, "impData->fName", impData->fName);
+  WriteInt(out, "tFuncData->flat", tFuncData->flat ? 1 : 0);
+  WriteInt(out, "tFuncData->valid", tFuncData->valid ? 1 : 0);
+  WritePath(out, design, "tFuncData->fName", tFuncData->fName);
+  WriteInt(out, "tFuncEnable", tFuncEnable ? 1 : 0);
+  WriteDouble(out, "tFuncOffset", tFuncOffset);
+  WritePath(out, design, "offAxis->fName", offAxis.fName);
+  WriteInt(out, "offAxisModel", offAxisModel);
+  out << kMarkerIndent << kEndOfString << " \n";
+  WriteKeyPen(out, "    hCurveMag", curve.pen);
+  WriteInt(out, "enPhaseLag", enPhaseLag ? 1 : 0);
+  out << "   }\n";
+}
+
+void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
+  const TGenFilter* design = Design();
+  std::string line;
+  std::string text;
+  int v = 0;
+  while (ReadLine(in, line) && !line.starts_with("   }")) {
+    struct DoubleKey {
+      const char* key;
+      double* value;
+    };
+    const DoubleKey doubles[] = {{"dX", &dX},         {"dY", &dY},         {"dZ", &dZ},
+                                 {"phiX", &phiX},     {"phiY", &phiY},     {"radius", &radius},
+                                 {"height", &height}, {"scSPL", &scSPL},   {"scImp", &scImp},
+                                 {"delay", &delay},   {"tFuncOffset", &tFuncOffset}};
+    bool taken = false;
+    for (const DoubleKey& k : doubles) {
+      if (ReadKeyDouble(line, k.key, *k.value)) {
+        taken = true;
+        break;
+      }
+    }
+    if (taken) continue;
+    if (ReadKeyBool(line, "splAs1", splAs1) || ReadKeyBool(line, "impAs1", impAs1) ||
+        ReadKeyBool(line, "splData->flat", splData->flat) ||
+        ReadKeyBool(line, "splData->valid", splData->valid) ||
+        ReadKeyBool(line, "impData->flat", impData->flat) ||
+        ReadKeyBool(line, "impData->valid", impData->valid) ||
+        ReadKeyBool(line, "tFuncData->flat", tFuncData->flat) ||
+        ReadKeyBool(line, "tFuncData->valid", tFuncData->valid) ||
+        ReadKeyBool(line, "tFuncEnable", tFuncEnable) || ReadKeyBool(line, "enPhaseLag", enPhaseLag) ||
+        ReadKeyPen(line, "hCurveMag", curve.pen))
+      continue;
+    if (ReadKeyInt(line, "splData->splSmoooth", v)) {
+      splData->splSmoooth = static_cast<std::uint8_t>(v);
+      continue;
+    }
+    if (ReadKeyInt(line, "splData->dShape", v)) {
+      splData->dShape = static_cast<std::uint8_t>(v);
+      continue;
+    }
+    if (ReadKeyInt(line, "offAxisModel", v)) {
+      if (v < 0 || v > 2) {
+        problems.push_back("offAxisModel=" + FmtInt(v).str());
+        v = kPistonModel;
+      }
+      offAxisModel = static_cast<std::uint8_t>(v);
+      continue;
+    }
+    if (ReadPath(line, in, design, "splData->fName", text)) {
+      splData->fName = text;
+    } else if (ReadPath(line, in, design, "impData->fName", text)) {
+      impData->fName = text;
+    } else if (ReadPath(line, in, design, "tFuncData->fName", text)) {
+      tFuncData->fName = text;
+    } else if (ReadPath(line, in, design, "offAxis->fName", text)) {
+      offAxis.fName = text;
+    }
+  }
+  KeepFinite(dX, 0, "dX", problems);
+  KeepFinite(dY, 0, "dY", problems);
+  KeepFinite(dZ, 0, "dZ", problems);
+  KeepFinite(phiX, 0, "phiX", problems);
+  KeepFinite(phiY, 0, "phiY", problems);
+  KeepFinite(radius, 0.01, "radius", problems);
+  KeepFinite(height, 0.01, "height", problems);
+  KeepFinite(scSPL, 1.0, "scSPL", problems);
+  KeepFinite(scImp, 1.0, "scImp", problems);
+  KeepFinite(delay, 0, "delay", problems);
+  KeepFinite(tFuncOffset, 1.0, "tFuncOffset", problems);
+
+  if (splData->valid) splData->LoadFromFile("");
+  if (impData->valid) impData->LoadFromFile("");
+  if (tFuncData->valid) tFuncData->LoadFromFile("");
+  if (!offAxis.LoadFromFile() && offAxis.fName.find('*') == std::string::npos) {
+    if (DataContext* context = Context()) context->ReportMissingFile(offAxis.fName);
+  }
+}
+
+// --- setup ----------------------------------------------------------------------
+
+void TDriver::Save(std::ostream& out) const {
+  out << "   Driver\n   {\n";
+  WriteInt(out, "invert", invert ? 1 : 0);
+  WriteInt(out, "nDriverUnits", nDriverUnits);
+  WriteInt(out, "elConn", elConn);
+  WriteKeyString(out, "    dText", dText, kMarkerIndent);
+  WriteKeyString(out, "    nickName", nickName, kMarkerIndent);
+  WriteDouble(out, "vcHeatIncrement", vcHeatIncrement);
+  WriteDouble(out, "vcHeatCoeff", vcHeatCoeff);
+  WriteDouble(out, "vcHeatKperW", vcHeatKperW);
+  WriteInt(out, "baffleRef", baffleRef);
+  WriteInt(out, "df->dType", owner ? owner->dType : 0);
+  for (int k = 0; k < UsedUnits(); ++k) {
+    out << "     driver[" << FmtInt(k) << "]=\n";
+    units[static_cast<std::size_t>(k)]->Save(out);
+  }
+  out << "   }\n";
+}
+
+void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
+  std::string line;
+  std::string text;
+  int v = 0;
+  while (ReadLine(in, line) && !line.starts_with("   }")) {
+    const std::size_t unitAt = line.find("driver[");
+    if (unitAt != std::string::npos) {
+      const int k = ParseInt(std::string_view(line).substr(unitAt + 7));
+      if (k >= 0 && k < UsedUnits()) {
+        units[static_cast<std::size_t>(k)]->Load(in, problems);
+      } else {
+        problems.push_back("driver[" + FmtInt(k).str() + "]");
+        // The unit's lines, up to its closing line, belong to nothing.
+        while (ReadLine(in, line) && !line.starts_with("   }")) {
+        }
+      }
+      continue;
+    }
+    if (ReadKeyBool(line, "invert", invert)) continue;
+    if (ReadKeyInt(line, "nDriverUnits", v)) {
+      if (v < 1 || v > 2) problems.push_back("nDriverUnits=" + FmtInt(v).str());
+      nDriverUnits = std::clamp(v, 1, 2);
+      continue;
+    }
+    if (ReadKeyInt(line, "elConn", v)) {
+      // A setup holds at most two units: "2-2" has no meaning here.
+      if (v != 0 && v != 1) problems.push_back("elConn=" + FmtInt(v).str());
+      elConn = v == 1 ? 1 : 0;
+      continue;
+    }
+    if (ReadKeyInt(line, "baffleRef", baffleRef)) continue;
+    if (ReadKeyInt(line, "df->dType", v)) {
+      if (v < 0 || v > 2) {
+        problems.push_back("df->dType=" + FmtInt(v).str());
+        v = 0;
+      }
+      if (owner) owner->dType = static_cast<std::uint8_t>(v);
+      continue;
+    }
+    if (ReadKeyDouble(line, "vcHeatIncrement", vcHeatIncrement) ||
+        ReadKeyDouble(line, "vcHeatCoeff", vcHeatCoeff) || ReadKeyDouble(line, "vcHeatKperW", vcHeatKperW))
+      continue;
+    if (ReadKeyString(line, in, "dText", text)) {
+      SetText(text);
+    } else if (ReadKeyString(line, in, "nickName", text)) {
+      SetNickName(text);
+    }
+  }
+  KeepFinite(vcHeatIncrement, 0, "vcHeatIncrement", problems);
+  KeepFinite(vcHeatCoeff, 0.0039, "vcHeatCoeff", problems);
+  KeepFinite(vcHeatKperW, 0, "vcHeatKperW", problems);
+}
