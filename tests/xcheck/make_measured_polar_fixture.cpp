@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gen_settings.h"
+#include "core/settings/gen_settings.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
 #include "loudspeaker/driver_component.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_context.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/graph_assignment.h"
-#include "core/helpers.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
-#include "dsp/dpozefilt.h"
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_assignment.h"
+#include "core/support/helpers.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "core/support/dpozefilt.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "baffle_component.h"
-#include "core/component_base.h"
-#include "core/curve.h"
+#include "core/components/component_base.h"
+#include "core/plot/curve.h"
 #include "diffraction.h"
 #include "speaker.h"
 

@@ -2,11 +2,11 @@
 // plus sign of the positive terminal and the heating mark.
 #include <algorithm>
 
-#include "core/canvas.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/label_draw.h"
-#include "core/text_format.h"
+#include "core/plot/canvas.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/components/label_draw.h"
+#include "core/document/text_format.h"
 #include "driver_component.h"
 
 void TDriverComponent::DrawLabels(Canvas& canvas, bool) {

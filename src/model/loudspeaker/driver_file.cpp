@@ -6,13 +6,13 @@
 
 #include "baffle_component.h"
 #include "box_base.h"
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/number_text.h"
-#include "core/text_format.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "driver_component.h"
-#include "dsp/dpozefilt.h"
+#include "core/support/dpozefilt.h"
 #include "kept_section.h"
 
 namespace {

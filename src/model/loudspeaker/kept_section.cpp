@@ -1,6 +1,6 @@
 #include "kept_section.h"
 
-#include "core/key_value.h"
+#include "core/document/key_value.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/helpers.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
-#include "dsp/dpozefilt.h"
+#include "core/document/gen_filter.h"
+#include "core/support/helpers.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "core/support/dpozefilt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "box_base.h"
-#include "core/curve.h"
+#include "core/plot/curve.h"
 
 class TDPoZeFilt;
 

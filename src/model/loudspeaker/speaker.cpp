@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "baffle_component.h"
-#include "core/app_context.h"
-#include "core/component_array.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/helpers.h"
-#include "core/program_values.h"
-#include "core/text_format.h"
+#include "core/document/app_context.h"
+#include "core/components/component_array.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/helpers.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "driver_component.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/complex.h"
-#include "core/curve.h"
-#include "data.h"
+#include "core/circuit/complex.h"
+#include "core/plot/curve.h"
+#include "core/curves/data.h"
 #include "diffraction.h"
 #include "offaxis.h"
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/text_format.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
 #include "driver_component.h"
 #include "speaker.h"
 

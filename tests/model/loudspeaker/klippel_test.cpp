@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "acoustic_fixture.h"
-#include "core/active_generator.h"
-#include "core/key_value.h"
+#include "core/components/active_generator.h"
+#include "core/document/key_value.h"
 #include "loudspeaker/klippel_component.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "acoustic_fixture.h"
-#include "core/project_file.h"
+#include "core/document/project_file.h"
 #include "data_test_support.h"
-#include "dsp/dpozefilt.h"
+#include "core/support/dpozefilt.h"
 #include "loudspeaker/driver_component.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "acoustic_fixture.h"
 #include "data_test_support.h"
-#include "dsp/dpozefilt.h"
+#include "core/support/dpozefilt.h"
 #include "loudspeaker/driver_component.h"
 
 namespace {
