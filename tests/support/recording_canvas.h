@@ -105,6 +105,20 @@ class RecordingCanvas : public Canvas {
   void ellipse(const CanvasRect& b) override { log("ellipse", box(b)); }
   void focusRect(const CanvasRect& b) override { log("focusRect", box(b)); }
 
+  void beginView(const CanvasRect& b, int logicalW, int logicalH) override {
+    std::vector<int> args = box(b);
+    args.push_back(logicalW);
+    args.push_back(logicalH);
+    stack_.push_back(s_);
+    log("beginView", args);
+  }
+  void endView() override {
+    if (!stack_.empty()) {
+      s_ = stack_.back();
+      stack_.pop_back();
+    }
+    log("endView", {});
+  }
   void textOut(int x, int y, std::string_view text) override { log("text", {x, y}, text); }
   void tabbedTextOut(int x, int y, std::string_view text, int tabStop) override {
     log("tabText", {x, y, tabStop}, text);

@@ -35,7 +35,39 @@ class RecordingContext : private ScriptedPrompterHolder, public HeadlessContext 
     destroyed.push_back(&component);
   }
 
+  // The value editors and parameter dialogs asked for, with their arguments.
+  struct ValueEditorRequest {
+    TComp* param;
+    int x, y;
+    double step, bigStep;
+    int mode;
+    void* notifyTarget;
+    void* ownerWindow;
+    ValueView view;
+  };
+  bool openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
+                                double bigStep, int mode, void* notifyTarget, void* ownerWindow,
+                                const ValueView& view = {}) override {
+    valueEditorRequests.push_back(
+        {&param, screenX, screenY, step, bigStep, mode, notifyTarget, ownerWindow, view});
+    return false;
+  }
+  struct ParameterDialogRequest {
+    TComponentBase* component;
+    TComp* param;
+    int x, y;
+    bool valueOnly;
+  };
+  bool openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
+                           bool valueOnly) override {
+    parameterDialogRequests.push_back({&component, &param, x, y, valueOnly});
+    return false;
+  }
+
   ScriptedPrompter& script() { return scriptedPrompter; }
+
+  std::vector<ValueEditorRequest> valueEditorRequests;
+  std::vector<ParameterDialogRequest> parameterDialogRequests;
 
   std::vector<EditorRequest> editorRequests;
   std::vector<TComponentBase*> destroyed;

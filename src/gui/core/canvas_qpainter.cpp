@@ -306,3 +306,21 @@ void QPainterCanvas::drawSymbol(std::string_view name, int x, int y) {
   p_.restore();
   Apply();
 }
+
+// The painter's own save keeps its transform and clip; the canvas state is
+// kept beside it. Pens scale with the view and Apply keeps them at least a
+// pixel wide.
+void QPainterCanvas::beginView(const CanvasRect& rect, int logicalW, int logicalH) {
+  stack_.push_back(s_);
+  p_.save();
+  p_.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()), Qt::IntersectClip);
+  p_.translate(rect.left, rect.top);
+  if (logicalW > 0 && logicalH > 0)
+    p_.scale(static_cast<double>(rect.width()) / logicalW, static_cast<double>(rect.height()) / logicalH);
+  Apply();
+}
+
+void QPainterCanvas::endView() {
+  p_.restore();
+  restore();
+}

@@ -67,6 +67,8 @@ class QPainterCanvas : public Canvas {
   void clearClip() override;
   CanvasPoint deviceSize() const override;
   void drawSymbol(std::string_view name, int x, int y) override;
+  void beginView(const CanvasRect& rect, int logicalW, int logicalH) override;
+  void endView() override;
 
  private:
   struct State {

@@ -41,7 +41,7 @@ bool GuiContext::openComponentValueEditor(TComponentBase& component, int screenX
 // The model holds windows as opaque handles; here they are QObjects again.
 bool GuiContext::openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
                                           double bigStep, int mode, void* notifyTarget,
-                                          void* ownerWindow) {
+                                          void* ownerWindow, const ValueView& view) {
   return ComponentUi().openParameterEditor(
              param, QPoint(screenX, screenY), step, bigStep,
              mode == 1 ? EMode::Multiplicative : EMode::Additive,

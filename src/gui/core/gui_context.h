@@ -33,7 +33,7 @@ class GuiContext : public AppContext {
                                 void* ownerWindow) override;
   bool openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
                                 double bigStep, int mode, void* notifyTarget,
-                                void* ownerWindow) override;
+                                void* ownerWindow, const ValueView& view = {}) override;
   void closeActiveComponentDialog() override;
   bool hasActiveComponentDialog() const override;
   void componentAboutToBeDestroyed(TComponentBase& component) override;

@@ -19,8 +19,8 @@ class TBoxComponentBase : public TComponentBase {
  public:
   static constexpr int kMaxParams = 100;
   static constexpr int kRealArrays = 7;
-  static constexpr int kKeyLeft = 37;
-  static constexpr int kKeyRight = 39;
+  static constexpr int kKeyLeft = kGridKeyLeft;
+  static constexpr int kKeyRight = kGridKeyRight;
 
   TBoxComponentBase(int typeId, int lastPinIndex, int gridScale, TGenFilter* owner);
   ~TBoxComponentBase() override;

@@ -26,12 +26,18 @@ struct TRefPair {
   int refNum = -1;
 };
 
+// The arrow keys a parameter grid hands to GridKeyDown: left steps the
+// row's value down, right steps it up.
+inline constexpr int kGridKeyLeft = 37;
+inline constexpr int kGridKeyRight = 39;
+
 // One row of a component's parameter grid, as the dialogs show it.
 struct ParamRow {
   std::string name;
   std::string value;
   std::string unit;
   bool bold = false;  // an optimizer target's optimised value
+  bool* opt = nullptr;  // the row's optimise flag for its check box; null hides the box
 };
 
 // The base of every schematic element. Virtual operations are declared in

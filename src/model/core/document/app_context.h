@@ -12,8 +12,16 @@ class TDPoZeFiltList;
 class TFFT;
 class TGenFilter;
 
+// How a value editor shows a parameter when not in its own format and
+// display scale.
+struct ParameterValueView {
+  std::string format;  // empty: the parameter's own
+  double scale = 0;    // 0: the parameter's own
+};
+
 // Everything model code needs of the running program. The GUI implements it
 // over the main window; headless programs and tests use HeadlessContext.
+
 class AppContext {
  public:
   enum class EditAction { Click, Edit, ShiftEdit, EditName };
@@ -51,9 +59,12 @@ class AppContext {
   // given arrow steps (mode: 0 additive, 1 multiplicative). It notifies
   // notifyTarget (a component's opaque notifyTarget) when set, else the
   // main window.
+  // view, when set, overrides the parameter's format and display scale (a
+  // filter's fc shown as a multiple of a common frequency).
+  using ValueView = ParameterValueView;
   virtual bool openParameterValueEditor(TComp& param, int screenX, int screenY, double step,
                                         double bigStep, int mode, void* notifyTarget,
-                                        void* ownerWindow) {
+                                        void* ownerWindow, const ValueView& view = {}) {
     return false;
   }
   // Opens, for one parameter of a component, the small value editor

@@ -115,4 +115,10 @@ class Canvas {
 
   // A named schematic symbol picture centred on (x, y).
   virtual void drawSymbol(std::string_view name, int x, int y) = 0;
+
+  // A scoped view: until endView, the logical area (0, 0, logicalW,
+  // logicalH) is mapped onto `rect` (in the current logical units) and
+  // drawing is clipped to it. State set inside the view ends with it.
+  virtual void beginView(const CanvasRect& rect, int logicalW, int logicalH) = 0;
+  virtual void endView() = 0;
 };

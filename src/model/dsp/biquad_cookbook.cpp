@@ -1,0 +1,160 @@
+#include "biquad_cookbook.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = kFilterTwoPi / 2;
+constexpr double kLowestFrequency = 1.0;
+constexpr double kLowestQ = 0.01;
+constexpr double kLowestK = 1e-5;
+constexpr double kLowestSlope = 1e-3;
+
+double PositiveOr(double v, double lowest) { return std::isfinite(v) && v > 0 ? v : lowest; }
+
+double DesignFrequency(double f, double fs) {
+  return std::min(PositiveOr(f, kLowestFrequency), 0.499 * fs);
+}
+
+double Rounded(double v, bool toFloat) { return toFloat ? static_cast<double>(static_cast<float>(v)) : v; }
+
+struct Trig {
+  double sn, cs;
+};
+
+Trig TrigOf(double f, double fs, bool toFloat) {
+  const double w = kFilterTwoPi * f / fs;
+  return {Rounded(std::sin(w), toFloat), Rounded(std::cos(w), toFloat)};
+}
+
+double Alpha(double sn, double q, const BiquadOptions& o) {
+  double a = sn / (2 * q);
+  if (o.alpha == BiquadOptions::Alpha::OverRoot2Q) a = sn / (std::sqrt(2.0) * q);
+  if (o.alpha == BiquadOptions::Alpha::OverQ) a = sn / q;
+  return Rounded(a, o.floatTrig);
+}
+
+// k = fs/(π·fo) of the first-order sections (bilinear, no prewarping).
+double BilinearK(double fo, double fs, const BiquadOptions& o) {
+  if (o.longDoubleInvPi) {
+    constexpr long double kInvPi = 0.318309886183790671537767526745028724L;
+    return static_cast<double>(static_cast<long double>(fs) * kInvPi / fo);
+  }
+  return fs / (kPi * fo);
+}
+
+double ShelfCorner(double fo, const BiquadOptions& o) {
+  switch (o.shelfCorner) {
+    case BiquadOptions::ShelfCorner::TimesRoot2: return fo * std::sqrt(2.0);
+    case BiquadOptions::ShelfCorner::OverRoot2: return fo / std::sqrt(2.0);
+    default: return fo;
+  }
+}
+
+BiquadCoeffs Shelf(bool low, double a, double beta, Trig t) {
+  const double sn = t.sn, cs = t.cs;
+  if (low)
+    return {a * ((a + 1) - (a - 1) * cs + beta * sn), 2 * a * ((a - 1) - (a + 1) * cs),
+            a * ((a + 1) - (a - 1) * cs - beta * sn), (a + 1) + (a - 1) * cs + beta * sn,
+            -2 * ((a - 1) + (a + 1) * cs), (a + 1) + (a - 1) * cs - beta * sn};
+  return {a * ((a + 1) + (a - 1) * cs + beta * sn), -2 * a * ((a - 1) + (a + 1) * cs),
+          a * ((a + 1) + (a - 1) * cs - beta * sn), (a + 1) - (a - 1) * cs + beta * sn,
+          2 * ((a - 1) - (a + 1) * cs), (a + 1) - (a - 1) * cs - beta * sn};
+}
+
+NormalizedBiquad Normalize(BiquadCoeffs c) {
+  // Only the allpass with α = 1 has b0 = 0; a tiny b0 keeps the product
+  // g·b1 exact enough and finite.
+  const double bMax = std::max(std::fabs(c.b1), std::fabs(c.b2));
+  if (std::fabs(c.b0) < 1e-12 * bMax) c.b0 = std::copysign(1e-12 * bMax, c.b0);
+  return {c.b0 / c.a0, c.b1 / c.b0, c.b2 / c.b0, c.a1 / c.a0, c.a2 / c.a0};
+}
+
+}  // namespace
+
+double ShelfSlopeLimit(double a) {
+  const double sum = a + 1 / a;
+  return sum / (sum - 2 + 1e-4);
+}
+
+BiquadDesign DesignBiquad(const BiquadParams& p, const BiquadOptions& o) {
+  BiquadDesign d;
+  const double fs = p.fs;
+  const double q = PositiveOr(p.q, kLowestQ);
+  const double a = std::sqrt(PositiveOr(p.k, kLowestK));
+  d.sEffective = std::min(PositiveOr(p.s, kLowestSlope), ShelfSlopeLimit(a));
+  BiquadCoeffs& c = d.raw;
+  switch (p.kind) {
+    case BiquadKind::LowPass2:
+    case BiquadKind::HighPass2:
+    case BiquadKind::AllPass2:
+    case BiquadKind::Peaking: {
+      const Trig t = TrigOf(DesignFrequency(p.fo, fs), fs, o.floatTrig);
+      const double al = Alpha(t.sn, q, o);
+      const double cs = t.cs;
+      if (p.kind == BiquadKind::LowPass2) c = {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + al, -2 * cs, 1 - al};
+      if (p.kind == BiquadKind::HighPass2) c = {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + al, -2 * cs, 1 - al};
+      if (p.kind == BiquadKind::AllPass2) c = {1 - al, -2 * cs, 1 + al, 1 + al, -2 * cs, 1 - al};
+      if (p.kind == BiquadKind::Peaking) c = {1 + al * a, -2 * cs, 1 - al * a, 1 + al / a, -2 * cs, 1 - al / a};
+      break;
+    }
+    case BiquadKind::LowShelf:
+    case BiquadKind::HighShelf: {
+      const double fo = DesignFrequency(ShelfCorner(PositiveOr(p.fo, kLowestFrequency), o), fs);
+      const Trig t = TrigOf(fo, fs, o.floatTrig);
+      const double beta = std::sqrt(a) * std::sqrt((1 / d.sEffective - 1) * (1 / a + a) + 2);
+      c = Shelf(p.kind == BiquadKind::LowShelf, a, beta, t);
+      break;
+    }
+    case BiquadKind::LowPass1:
+    case BiquadKind::HighPass1:
+    case BiquadKind::AllPass1: {
+      const double k = BilinearK(DesignFrequency(p.fo, fs), fs, o);
+      if (p.kind == BiquadKind::LowPass1) c = {1, 1, 0, 1 + k, 1 - k, 0};
+      if (p.kind == BiquadKind::HighPass1) c = {k, -k, 0, 1 + k, 1 - k, 0};
+      if (p.kind == BiquadKind::AllPass1) c = {1 - k, 1 + k, 0, 1 + k, 1 - k, 0};
+      break;
+    }
+    case BiquadKind::PoleShifter: {
+      const Trig t1 = TrigOf(DesignFrequency(p.fp1, fs), fs, o.floatTrig);
+      const Trig t2 = TrigOf(DesignFrequency(p.fp2, fs), fs, o.floatTrig);
+      const double a1 = Alpha(t1.sn, PositiveOr(p.qp1, kLowestQ), o);
+      const double a2 = Alpha(t2.sn, PositiveOr(p.qp2, kLowestQ), o);
+      c = {1 + a2, -2 * t2.cs, 1 - a2, 1 + a1, -2 * t1.cs, 1 - a1};
+      break;
+    }
+  }
+  d.normalized = Normalize(c);
+  return d;
+}
+
+void QuantizeCoefficients(std::span<double> values, int nBits) {
+  if (nBits == -1 || values.empty()) return;
+  double m = 1e-6;
+  for (double v : values) m = std::max(m, std::fabs(v));
+  double scale = std::exp2(std::trunc(std::log(m) / std::log(2.0) + 1));
+  if (scale == m) scale *= 2;
+  const double q = std::exp2(nBits - 1);
+  for (double& v : values) {
+    const double x = v / scale;
+    const double n = x > 0 ? std::trunc(x * q + 0.5) : -std::trunc(-x * q + 0.5);
+    v = n / q * scale;
+  }
+}
+
+TComplex EvaluateBiquad(const NormalizedBiquad& b, double theta) {
+  const TComplex z1(std::cos(theta), -std::sin(theta));
+  const TComplex z2 = z1 * z1;
+  return b.g * (1.0 + b.b1 * z1 + b.b2 * z2) / (1.0 + b.a1 * z1 + b.a2 * z2);
+}
+
+void EvaluateCascade(std::span<const NormalizedBiquad> sections, double fs, const TComplex* s,
+                     int count, int step, TComplex* out) {
+  for (int i = 0; i < count; i += std::max(step, 1)) {
+    const double theta = s[i].imag() / fs;
+    TComplex h = 1.0;
+    for (const NormalizedBiquad& b : sections) h *= EvaluateBiquad(b, theta);
+    out[i] = h;
+  }
+}

@@ -1,0 +1,424 @@
+#include "gs_analog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "biquad_cookbook.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "gs_block.h"
+
+namespace {
+
+constexpr double kFreqStep = 10, kFreqBigStep = 1000;
+constexpr double kLevelStep = 0.1, kLevelBigStep = 1;
+
+TComp Frequency(TComponentBase* o, std::string name, double v, std::string format) {
+  return TComp(o, 0, std::move(name), v, 1, 100000, std::move(format), "", "Hz", 1.0);
+}
+TComp Quality(TComponentBase* o, std::string name) {
+  return TComp(o, 2, std::move(name), 0.707, 0.01, 100, "%1.4f", "", "", 1.0);
+}
+TComp Level(TComponentBase* o, double min) {
+  return TComp(o, 4, "K", 2.0, min, 100000, "%1.2f", "", "dB", 1.0);
+}
+
+template <typename Visit>
+void ForVisited(Visit visit) {
+  const int n = GetFreqPointCount(), step = GetFreqStep();
+  for (int i = 0; i < n; i += step) visit(i);
+}
+
+double Db(double v) { return 20 * std::log10(v); }
+
+// A K row: labelled "  gain", marked under the kind's rule.
+GsRow LevelRow(TComp& k, bool header, const std::string& markedLabel, bool target) {
+  GsRow r = ParamRowOf(k, header, kLevelStep, kLevelBigStep);
+  r.label = header && target && k.opt ? markedLabel : "  gain";
+  return r;
+}
+
+void CopyValues(std::initializer_list<std::pair<TComp*, const TComp*>> pairs) {
+  for (auto [to, from] : pairs) to->val = from->val;
+}
+
+}  // namespace
+
+// --- LpHp --------------------------------------------------------------
+
+LpHp::TCData::TCData(TComponentBase* o)
+    : fc{TComp(o, 0, "fc[1]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, 0, "fc[2]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, 0, "fc[3]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, 0, "fc[4]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0)},
+      q{Quality(o, "Q[1]"), Quality(o, "Q[2]"), Quality(o, "Q[3]"), Quality(o, "Q[4]")} {}
+
+LpHp::LpHp(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+
+std::vector<GsRow> LpHp::Rows(bool header) {
+  TCData& d = data[0];
+  title = std::string(isHP ? "HP N=" : "LP N=") + FmtInt(d.N).str();
+  std::vector<GsRow> rows;
+  auto fcRow = [&](TComp& fc) {
+    GsRow r = ParamRowOf(fc, header, kFreqStep, kFreqBigStep);
+    r.returnedWhenAll = true;
+    if (d.useFcMult && !header) {
+      r.value = FormatValue("%1.4f", fc.val / d.fcMult);
+      r.unit.clear();
+    }
+    if (d.useFcMult) {
+      r.editFormat = "%1.4f";
+      r.editScale = 1 / d.fcMult;
+    }
+    r.box = !(d.useFcMult && optFcMult);
+    rows.push_back(r);
+  };
+  for (int k = 0; k < d.N / 2; ++k) {
+    fcRow(d.fc[static_cast<std::size_t>(k)]);
+    rows.push_back(ParamRowOf(d.q[static_cast<std::size_t>(k)], header, kLevelStep, kLevelBigStep));
+  }
+  if (d.N % 2 == 1) fcRow(d.fc[static_cast<std::size_t>(d.N / 2)]);
+  return rows;
+}
+
+int LpHp::GetParamCount() { return data[0].N + 1; }
+
+void LpHp::Save(std::ostream& out) {
+  const TCData& d = data[0];
+  out << "    lpHp.N=" << FmtInt(d.N) << '\n';
+  for (int k = 0; k < kSections; ++k) {
+    d.fc[static_cast<std::size_t>(k)].Save(out, "    ");
+    d.q[static_cast<std::size_t>(k)].Save(out, "    ");
+  }
+  out << "    fcMult=" << FmtE9(d.fcMult) << '\n';
+  out << "    useFcMult=" << FmtInt(d.useFcMult) << '\n';
+  out << "    optFcMult=" << FmtInt(optFcMult) << '\n';
+}
+
+bool LpHp::Load(std::string& line, std::istream&) {
+  TCData& d = data[0];
+  if (ReadKeyInt(line, "lpHp.N", d.N) || ReadKeyDouble(line, "fcMult", d.fcMult) ||
+      ReadKeyBool(line, "useFcMult", d.useFcMult) || ReadKeyBool(line, "optFcMult", optFcMult))
+    return true;
+  for (int k = 0; k < kSections; ++k)
+    if (d.fc[static_cast<std::size_t>(k)].Load(line) || d.q[static_cast<std::size_t>(k)].Load(line))
+      return true;
+  return false;
+}
+
+void LpHp::Repair(GsLoadNotes& notes) {
+  TCData& d = data[0];
+  const int n = std::clamp(d.N, 1, kMaxOrder);
+  if (n != d.N) notes.push_back("lpHp.N=" + FmtInt(d.N).str() + " (" + FmtInt(n).str() + " is used)");
+  d.N = n;
+  if (!std::isfinite(d.fcMult) || d.fcMult < 1) {
+    notes.push_back("fcMult=" + FmtE9(d.fcMult).str() + " (1 is used)");
+    d.fcMult = 1;
+  }
+  for (int k = 0; k < kSections; ++k) {
+    RepairComp(d.fc[static_cast<std::size_t>(k)], 1000, notes);
+    RepairComp(d.q[static_cast<std::size_t>(k)], 0.707, notes);
+  }
+}
+
+void LpHp::Compute(const TComplex* s) {
+  const TCData& d = data[0];
+  owner.StartFromGain();
+  const int m = d.N / 2;
+  ForVisited([&](int i) {
+    TComplex h = owner.response[static_cast<std::size_t>(i)];
+    for (int k = 0; k < m; ++k) {
+      const double w = kFilterTwoPi * d.fc[static_cast<std::size_t>(k)].val;
+      const TComplex u = s[i] / w;
+      const TComplex den = 1.0 + u / d.q[static_cast<std::size_t>(k)].val + u * u;
+      h = isHP ? h * (u * u) / den : h / den;
+    }
+    if (d.N % 2 == 1) {
+      const TComplex u = s[i] / (kFilterTwoPi * d.fc[static_cast<std::size_t>(m)].val);
+      h = isHP ? h * u / (1.0 + u) : h / (1.0 + u);
+    }
+    owner.response[static_cast<std::size_t>(i)] = h;
+  });
+}
+
+void LpHp::DrawLines(std::vector<GsDrawLine>& lines) {
+  for (const GsRow& r : Rows(false))
+    lines.push_back({" " + r.param->name, ValueText(*r.param), r.param->unit, Bold(*r.param)});
+}
+
+void LpHp::Describe(std::vector<std::string>& lines) {
+  GsBase::Describe(lines);
+  for (const GsRow& r : Rows(false)) {
+    TComp& p = *r.param;
+    lines.push_back(" " + p.GetDisplayName(true, "") + " = " + ValueText(p) + p.unit);
+  }
+}
+
+void LpHp::StoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& to = data[static_cast<std::size_t>(index)];
+  const TCData& from = data[0];
+  for (std::size_t k = 0; k < kSections; ++k) {
+    to.fc[k].val = from.fc[k].val;
+    to.q[k].val = from.q[k].val;
+  }
+  to.N = from.N;
+  to.fcMult = from.fcMult;
+  to.useFcMult = from.useFcMult;
+}
+
+void LpHp::RestoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& to = data[0];
+  const TCData& from = data[static_cast<std::size_t>(index)];
+  for (std::size_t k = 0; k < kSections; ++k) {
+    to.fc[k].val = from.fc[k].val;
+    to.q[k].val = from.q[k].val;
+  }
+  to.N = from.N;
+  to.fcMult = from.fcMult;
+  to.useFcMult = from.useFcMult;
+}
+
+// --- PeakNotch -----------------------------------------------------------
+
+PeakNotch::TCData::TCData(TComponentBase* o)
+    : fo(Frequency(o, "fo", 1000, "%1.2f")), Q(Quality(o, "Q")), K(Level(o, 1e-5)) {}
+
+PeakNotch::PeakNotch(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+
+std::vector<GsRow> PeakNotch::Rows(bool header) {
+  TCData& d = data[0];
+  title = d.K.val >= 1 ? "Peak" : "Notch";
+  return {ParamRowOf(d.fo, header, kFreqStep, kFreqBigStep),
+          ParamRowOf(d.Q, header, kLevelStep, kLevelBigStep),
+          LevelRow(d.K, header, "  *gain", owner.IsOptimizerTarget())};
+}
+
+void PeakNotch::Save(std::ostream& out) {
+  for (const TComp* p : {&data[0].fo, &data[0].Q, &data[0].K}) p->Save(out, "    ");
+}
+
+bool PeakNotch::Load(std::string& line, std::istream&) {
+  return data[0].fo.Load(line) || data[0].Q.Load(line) || data[0].K.Load(line);
+}
+
+void PeakNotch::Repair(GsLoadNotes& notes) {
+  RepairComp(data[0].fo, 1000, notes);
+  RepairComp(data[0].Q, 0.707, notes);
+  RepairComp(data[0].K, 2.0, notes);
+}
+
+void PeakNotch::Compute(const TComplex* s) {
+  const TCData& d = data[0];
+  owner.StartFromGain();
+  const double w0 = kFilterTwoPi * d.fo.val;
+  const double a = 1 / (d.Q.val * w0);
+  const double k = d.K.val;
+  ForVisited([&](int i) {
+    const TComplex b = 1.0 + s[i] * s[i] / (w0 * w0);
+    const TComplex f = k >= 1 ? (b + k * a * s[i]) / (b + a * s[i]) : (b + a * s[i]) / (b + a * s[i] / k);
+    owner.response[static_cast<std::size_t>(i)] *= f;
+  });
+}
+
+void PeakNotch::DrawLines(std::vector<GsDrawLine>& lines) {
+  const TCData& d = data[0];
+  lines.push_back({" fo", ValueText(d.fo), "Hz", Bold(d.fo)});
+  lines.push_back({" Q", ValueText(d.Q), "", Bold(d.Q)});
+  lines.push_back({" K", ValueText(d.K), "dB", Bold(d.K)});
+}
+
+void PeakNotch::Describe(std::vector<std::string>& lines) {
+  GsBase::Describe(lines);
+  const TCData& d = data[0];
+  lines.push_back(" fo = " + ValueText(d.fo) + "Hz, Q = " + FormatValue("%2.4f", d.Q.val) +
+                  ", K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
+}
+
+void PeakNotch::StoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& t = data[static_cast<std::size_t>(index)];
+  CopyValues({{&t.fo, &data[0].fo}, {&t.Q, &data[0].Q}, {&t.K, &data[0].K}});
+}
+
+void PeakNotch::RestoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  const TCData& f = data[static_cast<std::size_t>(index)];
+  CopyValues({{&data[0].fo, &f.fo}, {&data[0].Q, &f.Q}, {&data[0].K, &f.K}});
+}
+
+// --- Boost ----------------------------------------------------------------
+
+Boost::TCData::TCData(TComponentBase* o) : f(Frequency(o, "f", 1000, "%1.1f")), K(Level(o, 1.0)) {}
+
+Boost::Boost(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+
+std::vector<GsRow> Boost::Rows(bool header) {
+  TCData& d = data[0];
+  title = treble ? "Hi boost" : "Lo boost";
+  return {ParamRowOf(d.f, header, kFreqStep, kFreqBigStep),
+          LevelRow(d.K, header, " *gain", owner.IsOptimizerTarget())};
+}
+
+void Boost::Save(std::ostream& out) {
+  data[0].f.Save(out, "    ");
+  data[0].K.Save(out, "    ");
+}
+
+bool Boost::Load(std::string& line, std::istream&) { return data[0].f.Load(line) || data[0].K.Load(line); }
+
+void Boost::Repair(GsLoadNotes& notes) {
+  RepairComp(data[0].f, 1000, notes);
+  RepairComp(data[0].K, 2.0, notes);
+}
+
+void Boost::Compute(const TComplex* s) {
+  const TCData& d = data[0];
+  owner.StartFromGain();
+  const double w = kFilterTwoPi * d.f.val;
+  const double k = d.K.val;
+  ForVisited([&](int i) {
+    const TComplex u = w / s[i];
+    owner.response[static_cast<std::size_t>(i)] *= treble ? (k + u) / (1.0 + u) : k * (1.0 + u) / (k + u);
+  });
+}
+
+void Boost::DrawLines(std::vector<GsDrawLine>& lines) {
+  const TCData& d = data[0];
+  lines.push_back({" f", ValueText(d.f), "Hz", Bold(d.f)});
+  lines.push_back({" K", FormatValue("%2.1f", Db(d.K.val)), "dB", Bold(d.K)});
+}
+
+void Boost::Describe(std::vector<std::string>& lines) {
+  GsBase::Describe(lines);
+  const TCData& d = data[0];
+  lines.push_back(" fo = " + ValueText(d.f) + "Hz, K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
+}
+
+void Boost::StoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& t = data[static_cast<std::size_t>(index)];
+  CopyValues({{&t.f, &data[0].f}, {&t.K, &data[0].K}});
+}
+
+void Boost::RestoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  const TCData& f = data[static_cast<std::size_t>(index)];
+  CopyValues({{&data[0].f, &f.f}, {&data[0].K, &f.K}});
+}
+
+// --- HpLpEQ ---------------------------------------------------------------
+
+HpLpEQ::TCData::TCData(TComponentBase* o)
+    : fo(Frequency(o, "fo", 20, "%1.2f")),
+      Qo(Quality(o, "Qo")),
+      fp(Frequency(o, "fp", 20, "%1.2f")),
+      Qp(Quality(o, "Qp")) {}
+
+HpLpEQ::HpLpEQ(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+
+std::vector<GsRow> HpLpEQ::Rows(bool header) {
+  TCData& d = data[0];
+  title = "HP/LP eq.";
+  return {ParamRowOf(d.fo, header, kFreqStep, kFreqBigStep),
+          ParamRowOf(d.Qo, header, kLevelStep, kLevelBigStep),
+          ParamRowOf(d.fp, header, kFreqStep, kFreqBigStep),
+          ParamRowOf(d.Qp, header, kLevelStep, kLevelBigStep)};
+}
+
+void HpLpEQ::Save(std::ostream& out) {
+  for (const TComp* p : {&data[0].fo, &data[0].Qo, &data[0].fp, &data[0].Qp}) p->Save(out, "    ");
+}
+
+bool HpLpEQ::Load(std::string& line, std::istream&) {
+  TCData& d = data[0];
+  return d.fo.Load(line) || d.Qo.Load(line) || d.fp.Load(line) || d.Qp.Load(line);
+}
+
+void HpLpEQ::Repair(GsLoadNotes& notes) {
+  RepairComp(data[0].fo, 20, notes);
+  RepairComp(data[0].Qo, 0.707, notes);
+  RepairComp(data[0].fp, 20, notes);
+  RepairComp(data[0].Qp, 0.707, notes);
+}
+
+void HpLpEQ::Compute(const TComplex* s) {
+  const TCData& d = data[0];
+  owner.StartFromGain();
+  const double wo = kFilterTwoPi * d.fo.val, wp = kFilterTwoPi * d.fp.val;
+  const double ratio = (d.fo.val / d.fp.val) * (d.fo.val / d.fp.val);
+  ForVisited([&](int i) {
+    const TComplex x = s[i];
+    const TComplex num = 1.0 + x / (wo * d.Qo.val) + x * x / (wo * wo);
+    const TComplex den = 1.0 + x / (wp * d.Qp.val) + x * x / (wp * wp);
+    owner.response[static_cast<std::size_t>(i)] *= ratio * num / den;
+  });
+}
+
+void HpLpEQ::DrawLines(std::vector<GsDrawLine>& lines) { DrawRows(lines); }
+
+void HpLpEQ::Describe(std::vector<std::string>& lines) {
+  GsBase::Describe(lines);
+  const TCData& d = data[0];
+  lines.push_back(" fo = " + FormatValue("%1.2f", d.fo.val) + "Hz, Qo = " + FormatValue("%1.1f", d.Qo.val) +
+                  ", fp = " + FormatValue("%1.2f", d.fp.val) + "Hz, Qp = " + FormatValue("%1.1f", d.Qp.val));
+}
+
+void HpLpEQ::StoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& t = data[static_cast<std::size_t>(index)];
+  const TCData& f = data[0];
+  CopyValues({{&t.fo, &f.fo}, {&t.Qo, &f.Qo}, {&t.fp, &f.fp}, {&t.Qp, &f.Qp}});
+}
+
+void HpLpEQ::RestoreValues(int index) {
+  if (index <= 0 || index > 1) return;
+  TCData& t = data[0];
+  const TCData& f = data[static_cast<std::size_t>(index)];
+  CopyValues({{&t.fo, &f.fo}, {&t.Qo, &f.Qo}, {&t.fp, &f.fp}, {&t.Qp, &f.Qp}});
+}
+
+// --- Allpass1 -------------------------------------------------------------
+
+Allpass1::TCData::TCData(TComponentBase* o) : f(Frequency(o, "f", 1000, "%1.2f")) {}
+
+Allpass1::Allpass1(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+
+std::vector<GsRow> Allpass1::Rows(bool header) {
+  title = "Allpass 1";
+  return {ParamRowOf(data[0].f, header, kFreqStep, kFreqBigStep)};
+}
+
+void Allpass1::Save(std::ostream& out) { data[0].f.Save(out, "    "); }
+
+bool Allpass1::Load(std::string& line, std::istream&) { return data[0].f.Load(line); }
+
+void Allpass1::Repair(GsLoadNotes& notes) { RepairComp(data[0].f, 1000, notes); }
+
+void Allpass1::Compute(const TComplex* s) {
+  owner.StartFromGain();
+  const double f = data[0].f.val;
+  const double* grid = owner.GridF();
+  ForVisited([&](int i) {
+    const double fi = grid ? grid[i] : s[i].imag() / kFilterTwoPi;
+    const double phi = -2 * std::atan2(fi, f);
+    owner.response[static_cast<std::size_t>(i)] *= TComplex(std::cos(phi), std::sin(phi));
+  });
+}
+
+void Allpass1::DrawLines(std::vector<GsDrawLine>& lines) { DrawRows(lines); }
+
+void Allpass1::Describe(std::vector<std::string>& lines) {
+  GsBase::Describe(lines);
+  lines.push_back(" fc = " + ValueText(data[0].f) + "Hz");
+}
+
+void Allpass1::StoreValues(int index) {
+  if (index == 1) data[1].f.val = data[0].f.val;
+}
+
+void Allpass1::RestoreValues(int index) {
+  if (index == 1) data[0].f.val = data[1].f.val;
+}

@@ -1,0 +1,228 @@
+#include "gs_block.h"
+
+#include <cmath>
+
+#include "core/components/active_shared.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/plot/plot_xy.h"
+#include "core/document/prompter.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+// The names are file data: they are saved under gsType.
+constexpr const char* kKindNames[TGsComponent::kKinds] = {
+    "LP filter",
+    "HP filter",
+    "Peak/Notch",
+    "1st order Treble boost",
+    "1st order Bass boost",
+    "2nd order HP/LP eq",
+    "1st order allpass",
+    "B(s)/A(s) Matlab analog directform",
+    "B(z)/A(z) Matlab digital directform",
+    "Transfer function from .txt file",
+    "Digital Pole-Zero",
+    "Digital Bi-Quad",
+    "Digital FIR",
+};
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+
+}  // namespace
+
+TGsComponent::TCData::TCData(TComponentBase* o)
+    : gain(o, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {}
+
+TGsComponent::TGsComponent(TGenFilter* design)
+    : TActiveComponent(CT_GS, 2, 6, design),
+      data{TCData(this), TCData(this)},
+      lpHp(*this),
+      peakNotch(*this),
+      boost(*this),
+      hpLpEq(*this),
+      allpass1(*this),
+      baMatlab(*this),
+      tFuncImported(*this),
+      poleZeroD(*this),
+      biQuadD(*this),
+      fir(*this) {
+  pt[1] = {-10, 0};
+  pt[2] = {10, 0};
+  pt[9] = {-6, -5};
+  pt[10] = {-6, 5};
+  labelCount = 2;
+  nickName = "TF " + FmtInt(num).str();
+  magCurve = TCurve(responseMag.data(), "Total SPL, mag");
+  magCurve.pen = {0xFF0000, PS_SOLID, 2};
+  phaseCurve = TCurve(responsePhase.data(), "Total SPL, phase");
+  phaseCurve.pen = {0x0000FF, PS_DOT, 1};
+  magGroup.unit = "dB";
+  magGroup.layer = 2;
+  magGroup.Add(&magCurve);
+  phaseGroup.unit = "deg";
+  phaseGroup.layer = 1;
+  phaseGroup.yMin = -180;
+  phaseGroup.yMax = 180;
+  phaseGroup.Add(&phaseCurve);
+  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
+  miniPlot->groups[0] = &magGroup;
+  miniPlot->groups[1] = &phaseGroup;
+  miniPlot->showLegend = false;
+  UpdateGeometry();
+  SelectKind();
+  UpdateCurveNames();
+}
+
+TGsComponent::~TGsComponent() = default;
+
+const char* TGsComponent::GetKindName(int i) {
+  return i >= 1 && i <= kKinds ? kKindNames[i - 1] : "";
+}
+
+int TGsComponent::KindOfText(const std::string& text) {
+  for (int k = 0; k < kKinds; ++k)
+    if (std::string_view(kKindNames[k]).find(text) != std::string_view::npos) return k;
+  return -1;
+}
+
+void TGsComponent::SelectKind() {
+  const int type = data[0].gsType;
+  GsBase* kinds[kKinds] = {&lpHp,     &lpHp,          &peakNotch, &boost,     &boost,   &hpLpEq, &allpass1,
+                           &baMatlab, &baMatlab,      &tFuncImported, &poleZeroD, &biQuadD, &fir};
+  kind = kinds[type >= 0 && type < kKinds ? type : 0];
+  lpHp.isHP = type == 1;
+  boost.treble = type == 3;
+  if (kind == &biQuadD) biQuadD.SelectParams();
+}
+
+void TGsComponent::UpdateCurveNames() { TActiveComponent::UpdateCurveNames(); }
+
+const TComplex* TGsComponent::GridS() const { return owner ? owner->Settings().s.data() : nullptr; }
+
+const double* TGsComponent::GridF() const { return owner ? owner->Settings().f.data() : nullptr; }
+
+double TGsComponent::DesignFs() const { return owner ? owner->Settings()._fs : 44100.0; }
+
+void TGsComponent::StartFromGain() {
+  const TComplex g(data[0].gain.val, 0.0);
+  const int n = GetFreqPointCount(), step = GetFreqStep();
+  for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = g;
+}
+
+void TGsComponent::Compute(const TComplex* s) {
+  outputNode = nodeOfPin[2];
+  const int n = GetFreqPointCount(), step = GetFreqStep();
+  if (data[0].bypass) {
+    for (int i = 0; i < n; ++i) response[static_cast<std::size_t>(i)] = 1.0;
+  } else if (s) {
+    kind->Compute(s);
+  }
+  if (IsQuickSimulation()) return;
+  for (int i = 0; i < n; i += step) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const TComplex h = response[k];
+    const double mag = 20 * std::log10(std::abs(h) + 1e-12);
+    const double phase = std::atan2(h.imag(), h.real() + 1e-12) * kDegreesPerRadian;
+    // A design the solver cannot use (a sample rate of 0) shows as nothing
+    // rather than as NaN in the plot.
+    responseMag[k] = std::isfinite(mag) ? mag : 0.0;
+    responsePhase[k] = std::isfinite(phase) ? phase : 0.0;
+  }
+}
+
+std::vector<GsBase*> TGsComponent::StoredKinds() {
+  return {&lpHp, &peakNotch, &boost, &hpLpEq, &allpass1, &baMatlab, &tFuncImported, &poleZeroD, &biQuadD};
+}
+
+void TGsComponent::StoreValues(int index) {
+  if (index != 1) return;
+  for (GsBase* k : StoredKinds()) k->StoreValues(index);
+  data[1].gain.val = data[0].gain.val;
+  data[1].gsType = data[0].gsType;
+  data[1].bypass = data[0].bypass;
+}
+
+void TGsComponent::RestoreValues(int index) {
+  if (index != 1) return;
+  for (GsBase* k : StoredKinds()) k->RestoreValues(index);
+  data[0].gain.val = data[1].gain.val;
+  data[0].gsType = data[1].gsType;
+  data[0].bypass = data[1].bypass;
+  SelectKind();
+}
+
+void TGsComponent::UpdateGeometry() {
+  TComponentBase::UpdateGeometry();
+  const int g = gridScale;
+  bounds = {(pt[0].x - 6) * g, (pt[0].y - 5) * g, (pt[0].x + 6) * g, (pt[0].y + 5) * g};
+}
+
+bool TGsComponent::Click(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Click, x, y); }
+
+bool TGsComponent::Edit(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y); }
+
+std::vector<std::string> TGsComponent::Describe() {
+  std::vector<std::string> lines{nickName, " " + std::string(GetKindName(data[0].gsType + 1)) + kind->GetTypeText()};
+  if (data[0].bypass) lines.push_back(" Bypassed");
+  kind->Describe(lines);
+  return lines;
+}
+
+void TGsComponent::FillGrid(std::vector<ParamRow>& rows, bool header) { kind->FillGrid(rows, header); }
+
+bool TGsComponent::GridKeyDown(int row, int key, bool header) { return kind->GridKeyDown(row, key, header); }
+
+bool TGsComponent::EditValue(int row, int x, int y, bool header) { return kind->EditValue(row, x, y, header); }
+
+bool TGsComponent::EditRange(int row, int x, int y) { return kind->EditRange(row, x, y); }
+
+void TGsComponent::Save(std::ostream& out) {
+  TActiveComponent::Save(out);
+  out << "   {\n";
+  out << "    gsType=\n" << GetKindName(data[0].gsType + 1) << '\n';
+  out << "    " << kEndOfString << " \n";
+  out << "    bypass=" << FmtInt(data[0].bypass) << '\n';
+  data[0].gain.Save(out, "    ");
+  kind->Save(out);
+  out << "   }\n  }\n }\n";
+}
+
+void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
+  ReadSectionKeys(in, [&](std::string& line) {
+    std::string text;
+    if (ReadKeyString(line, in, "gsType", text)) {
+      const int k = KindOfText(text);
+      if (k >= 0) {
+        data[0].gsType = k;
+        SelectKind();
+      }
+      return;
+    }
+    if (ReadKeyBool(line, "bypass", data[0].bypass) || data[0].gain.Load(line)) return;
+    kind->Load(line, in);
+  });
+  GsLoadNotes notes;
+  RepairComp(data[0].gain, 1.0, notes);
+  kind->Repair(notes);
+  SelectKind();
+  if (notes.empty() || !owner) return;
+  std::string list;
+  for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;
+  context().prompter().warning("The component " + nickName + " holds invalid values: " + list + ".",
+                               "Load component");
+}
+
+std::vector<GsDrawLine> TGsComponent::TextLines() {
+  std::vector<GsDrawLine> lines;
+  if (data[0].bypass) lines.push_back({"Bypassed", "", ""});
+  if (kind->UsesGain()) {
+    const TComp& g = data[0].gain;
+    lines.push_back({"gain", ValueText(g), "dB", g.opt && IsOptimizerTarget()});
+  }
+  kind->DrawLines(lines);
+  return lines;
+}

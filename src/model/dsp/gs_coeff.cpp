@@ -1,0 +1,294 @@
+#include "gs_coeff.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "biquad_cookbook.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "gs_block.h"
+#include "core/curves/data.h"
+
+namespace {
+
+template <typename Visit>
+void ForVisited(Visit visit) {
+  const int n = GetFreqPointCount(), step = GetFreqStep();
+  for (int i = 0; i < n; i += step) visit(i);
+}
+
+// A whole token that is a finite decimal number ("1e-3", "+2"); decimal
+// commas, "inf", "nan" and hex are not.
+bool ParseToken(std::string_view token, double& out) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  if (token.empty() || token.front() == '+') return false;
+  const char* end = token.data() + token.size();
+  const auto [ptr, ec] = std::from_chars(token.data(), end, out, std::chars_format::general);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+TComplex Floored(TComplex v) { return std::abs(v) < 1e-12 ? TComplex(1e-12, 0) : v; }
+
+void WriteText(std::ostream& out, std::string_view key, const std::string& text) {
+  WriteKeyString(out, std::string("    ") + std::string(key), text, "    ");
+}
+
+}  // namespace
+
+// --- BAMatlab ------------------------------------------------------------
+
+BAMatlab::BAMatlab(TGsComponent& block) : GsBase(block) {}
+
+std::vector<double> BAMatlab::NumbersOf(const std::string& text) {
+  std::vector<double> numbers;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \r\n", pos);
+    if (start == std::string::npos) break;
+    std::size_t end = text.find_first_of(" \r\n", start);
+    if (end == std::string::npos) end = text.size();
+    double v = 0;
+    if (ParseToken(std::string_view(text).substr(start, end - start), v)) numbers.push_back(v);
+    pos = end;
+  }
+  return numbers;
+}
+
+void BAMatlab::ParseCoefficients() {
+  B = NumbersOf(data[0].bCoeffsS);
+  A = NumbersOf(data[0].aCoeffsS);
+  if (B.size() > kMaxCoeffs) B.resize(kMaxCoeffs);
+  if (A.size() > kMaxCoeffs) A.resize(kMaxCoeffs);
+}
+
+void BAMatlab::Compute(const TComplex* s) {
+  ParseCoefficients();
+  if (A.empty() || B.empty()) {
+    ForVisited([&](int i) { owner.response[static_cast<std::size_t>(i)] = 1.0; });
+    return;
+  }
+  const TCData& d = data[0];
+  if (owner.data[0].gsType == 8) {
+    const double fs = EffectiveFs(d.useGlobalFs, d._fs);
+    const double* f = owner.GridF();
+    ForVisited([&](int i) {
+      const double fi = f ? f[i] : s[i].imag() / kFilterTwoPi;
+      const double theta = fi / fs * kFilterTwoPi;
+      const TComplex z1(std::cos(theta), -std::sin(theta));
+      // Horner in z⁻¹ from the last coefficient.
+      TComplex b = 0, a = 0;
+      for (auto k = B.rbegin(); k != B.rend(); ++k) b = b * z1 + *k;
+      for (auto k = A.rbegin(); k != A.rend(); ++k) a = a * z1 + *k;
+      owner.response[static_cast<std::size_t>(i)] = Floored(b) / Floored(a);
+    });
+    return;
+  }
+  ForVisited([&](int i) {
+    const TComplex u = s[i] / d._fo;
+    TComplex b = 0, a = 0;
+    for (double c : B) b = b * u + c;
+    for (double c : A) a = a * u + c;
+    owner.response[static_cast<std::size_t>(i)] = Floored(b) / Floored(a);
+  });
+}
+
+void BAMatlab::Describe(std::vector<std::string>& lines) {
+  ParseCoefficients();
+  const TCData& d = data[0];
+  if (owner.data[0].gsType == 8)
+    lines.push_back(" fs = " + FormatValue("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
+  else
+    lines.push_back(" fo = " + FormatValue("%2.1f", d._fo) + "rad/s");
+  if (!B.empty()) {
+    lines.push_back(" B polynomial coefficients");
+    for (double b : B) lines.push_back("  " + FmtE9(b).str());
+  }
+  if (!A.empty()) {
+    lines.push_back(" A polynomial coefficients");
+    for (double a : A) lines.push_back("  " + FmtE9(a).str());
+  }
+}
+
+void BAMatlab::Save(std::ostream& out) {
+  const TCData& d = data[0];
+  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
+  out << "    _fs=" << FmtE9(d._fs) << '\n';
+  out << "    _fo=" << FmtE9(d._fo) << '\n';
+  WriteText(out, "aCoeffsS", d.aCoeffsS);
+  WriteText(out, "bCoeffsS", d.bCoeffsS);
+}
+
+bool BAMatlab::Load(std::string& line, std::istream& in) {
+  TCData& d = data[0];
+  return ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyDouble(line, "_fs", d._fs) ||
+         ReadKeyDouble(line, "_fo", d._fo) || ReadKeyString(line, in, "aCoeffsS", d.aCoeffsS) ||
+         ReadKeyString(line, in, "bCoeffsS", d.bCoeffsS);
+}
+
+void BAMatlab::Repair(GsLoadNotes& notes) {
+  for (auto [key, text] : {std::pair{"aCoeffsS", &data[0].aCoeffsS}, std::pair{"bCoeffsS", &data[0].bCoeffsS}}) {
+    const std::size_t n = NumbersOf(*text).size();
+    if (n > kMaxCoeffs)
+      notes.push_back(std::string(key) + " holds " + FmtInt(static_cast<long long>(n)).str() +
+                      " numbers (the first 100 are used)");
+  }
+}
+
+void BAMatlab::StoreValues(int index) {
+  if (index == 1) data[1] = data[0];
+}
+
+void BAMatlab::RestoreValues(int index) {
+  if (index != 1) return;
+  data[0] = data[1];
+  ParseCoefficients();
+}
+
+// --- TFuncImported ---------------------------------------------------------
+
+TFuncImported::TCData::TCData(DataContext* context)
+    : curve(std::make_unique<TData>(context, TDataKind::Spl)) {}
+
+TFuncImported::TFuncImported(TGsComponent& block)
+    : GsBase(block),
+      data{TCData(block.owner ? &block.owner->dataContext() : nullptr),
+           TCData(block.owner ? &block.owner->dataContext() : nullptr)} {}
+
+TFuncImported::~TFuncImported() = default;
+
+TFuncImported::LoadKey TFuncImported::KeyNow() const {
+  LoadKey key;
+  const TData& c = *data[0].curve;
+  key.name = c.fName;
+  if (const DataContext* ctx = c.Context()) {
+    key.name += '\n' + ctx->ProjectDirectory();
+    key.grid = ctx->GridFrequencies();
+    key.points = ctx->GridPointCount();
+    if (key.points > 0 && key.grid) {
+      key.f0 = key.grid[0];
+      key.f1 = key.grid[key.points - 1];
+    }
+  }
+  std::error_code ec;
+  const std::filesystem::path path(c.fName);
+  if (c.fName.find('*') == std::string::npos && std::filesystem::is_regular_file(path, ec)) {
+    key.size = std::filesystem::file_size(path, ec);
+    key.time = std::filesystem::last_write_time(path, ec);
+  }
+  return key;
+}
+
+void TFuncImported::ReloadIfChanged() {
+  const LoadKey now = KeyNow();
+  if (loaded_ && now == loadedKey_) return;
+  loaded_ = true;
+  loadedKey_ = now;
+  TData& c = *data[0].curve;
+  ++loadCount;
+  if (!c.LoadFromFile("") && owner.owner && c.fName.find('*') == std::string::npos)
+    owner.context().addMissingFile(c.fName);
+}
+
+void TFuncImported::Compute(const TComplex*) {
+  ReloadIfChanged();
+  const TCData& d = data[0];
+  const TData& c = *d.curve;
+  const double delay = d.subtract ? -d.delay : d.delay;
+  const double g = std::pow(10.0, 0.05 * d.offset);
+  const double m = std::pow(10.0, 0.05 * d.minLevel);
+  const double* f = owner.GridF();
+  ForVisited([&](int i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const double phi = -delay * (f ? f[i] : 0.0) * 2 * 3.14159265359;
+    const TComplex curve = k < c.data.size() ? c.data[k] : TComplex(1.0, 0.0);
+    TComplex h = g * TComplex(std::cos(phi), std::sin(phi)) * curve;
+    if (!(std::abs(h) >= m)) h = m;
+    if (d.subtract) h = 1.0 / h;
+    if (d.magPhase == 1) h = std::abs(h);
+    if (d.magPhase == 2) h /= std::abs(h);
+    owner.response[k] = h;
+  });
+}
+
+void TFuncImported::Describe(std::vector<std::string>& lines) {
+  const TCData& d = data[0];
+  const std::string& name = d.curve->fName;
+  if (name.find("*.txt") == std::string::npos)
+    lines.push_back(" " + (name.size() > 100 ? name.substr(name.size() - 100) : name));
+  lines.push_back(" offset    = " + FormatValue("%2.1f", d.offset) + "dB");
+  lines.push_back(" min level = " + FormatValue("%2.1f", d.minLevel) + "dB");
+  lines.push_back(d.subtract ? " subtract mode" : " add mode");
+  lines.push_back(d.magPhase == 1   ? "  magnitude only"
+                  : d.magPhase == 2 ? "  phase only"
+                                    : "  magnitude and phase");
+}
+
+void TFuncImported::Save(std::ostream& out) {
+  const TCData& d = data[0];
+  out << "    offset=" << FmtE9(d.offset) << '\n';
+  out << "    minLevel=" << FmtE9(d.minLevel) << '\n';
+  out << "    subtract=" << FmtInt(d.subtract) << '\n';
+  out << "    magPhase=" << FmtInt(d.magPhase) << '\n';
+  out << "    delay=" << FmtE9(d.delay) << '\n';
+  std::string name = d.curve->fName;
+  if (owner.owner && name.find('*') == std::string::npos) owner.owner->MakeRelativePath(name);
+  WriteText(out, "tFunc", name);
+}
+
+bool TFuncImported::Load(std::string& line, std::istream& in) {
+  TCData& d = data[0];
+  int subtract = 0;
+  if (ReadKeyInt(line, "subtract", subtract)) {
+    d.subtract = subtract != 0;
+    return true;
+  }
+  std::string name;
+  if (ReadKeyString(line, in, "tFunc", name)) {
+    if (owner.owner && name.find('*') == std::string::npos) owner.owner->MakeAbsolutePath(name);
+    d.curve->fName = name;
+    Invalidate();
+    return true;
+  }
+  return ReadKeyDouble(line, "offset", d.offset) || ReadKeyDouble(line, "minLevel", d.minLevel) ||
+         ReadKeyByte(line, "magPhase", d.magPhase) || ReadKeyDouble(line, "delay", d.delay);
+}
+
+void TFuncImported::Repair(GsLoadNotes& notes) {
+  TCData& d = data[0];
+  for (auto [key, v] : {std::pair{"offset", &d.offset}, std::pair{"minLevel", &d.minLevel},
+                        std::pair{"delay", &d.delay}}) {
+    if (std::isfinite(*v)) continue;
+    const double used = std::string_view(key) == "minLevel" ? -200.0 : 0.0;
+    notes.push_back(std::string(key) + "=" + FmtE9(*v).str() + " (" + FmtE9(used).str() + " is used)");
+    *v = used;
+  }
+}
+
+void TFuncImported::StoreValues(int index) {
+  if (index != 1) return;
+  TCData& t = data[1];
+  const TCData& f = data[0];
+  t.curve->fName = f.curve->fName;
+  t.offset = f.offset;
+  t.minLevel = f.minLevel;
+  t.subtract = f.subtract;
+  t.delay = f.delay;
+  t.magPhase = f.magPhase;
+}
+
+void TFuncImported::RestoreValues(int index) {
+  if (index != 1) return;
+  TCData& t = data[0];
+  const TCData& f = data[1];
+  t.curve->fName = f.curve->fName;
+  t.offset = f.offset;
+  t.minLevel = f.minLevel;
+  t.subtract = f.subtract;
+  t.delay = f.delay;
+  t.magPhase = f.magPhase;
+  Invalidate();
+  ReloadIfChanged();
+}
