@@ -11,6 +11,7 @@
 
 #include "../tests/support/schematic_builder.h"
 #include "alloc_counter.h"
+#include "simulate_file.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -48,13 +49,13 @@ BenchContext& Context() {
   return context;
 }
 
-// Design `index` of a benchmark file as the program reads it, ready to
+// Design `index` of a project file as the program reads it, ready to
 // simulate.
-std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file,
-                                       std::size_t index = 0) {
-  ProjectReadResult read = ReadProjectFile(DataPath(file), Context().get());
+std::unique_ptr<TGenFilter> LoadDesignFile(benchmark::State& state, const std::string& path,
+                                           std::size_t index = 0) {
+  ProjectReadResult read = ReadProjectFile(path, Context().get());
   if (read.designs.size() <= index) {
-    state.SkipWithError((std::string("bench/data/") + file + " could not be read").c_str());
+    state.SkipWithError((path + " could not be read").c_str());
     return nullptr;
   }
   std::unique_ptr<TGenFilter> design = std::move(read.designs[index]);
@@ -62,6 +63,12 @@ std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file
   SetFreqStep(1);
   design->Simulate(true);
   return design;
+}
+
+// The same for a file of the benchmark data.
+std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file,
+                                       std::size_t index = 0) {
+  return LoadDesignFile(state, DataPath(file), index);
 }
 
 // The benchmark crossover.
@@ -98,6 +105,18 @@ void BM_Simulate_passive40(benchmark::State& state) {
   CountPoints(state);
 }
 BENCHMARK(BM_Simulate_passive40)->Name("BM_Simulate/passive40")->Unit(benchmark::kMicrosecond);
+
+// The same crossover of single resistors, coils and capacitors, whose
+// ngspice twin solves the same nodes.
+void BM_Simulate_passive_plain(benchmark::State& state) {
+  auto design = LoadDesign(state, "passive_plain.kav");
+  if (!design) return;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_Simulate_passive_plain)
+    ->Name("BM_Simulate/passive_plain")
+    ->Unit(benchmark::kMicrosecond);
 
 // The crossover driving a vented woofer and a closed tweeter: two T/S
 // drivers, two boxes, a port and three radiation elements.
@@ -165,7 +184,7 @@ const bool kStepsRegistered = [] {
       {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }},
       {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }}};
   for (const auto& [name, step] : steps) {
-    for (const std::string design : {"passive40", "vented_twoway"}) {
+    for (const std::string design : {"passive40", "passive_plain", "vented_twoway"}) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + design).c_str(), BM_Step,
                                    design + ".kav", step)
           ->Unit(benchmark::kMicrosecond);
@@ -215,3 +234,14 @@ void BM_RebuildNetwork(benchmark::State& state) {
 BENCHMARK(BM_RebuildNetwork)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void RegisterSimulateFile(const std::string& path) {
+  benchmark::RegisterBenchmark("BM_Simulate/design", [path](benchmark::State& state) {
+    auto design = LoadDesignFile(state, path);
+    if (!design) return;
+    for (auto _ : state) design->Simulate(true);
+    CountPoints(state);
+    state.counters["points"] = GetFreqPointCount();
+    state.counters["nodes"] = design->nodes->GetMaxNode();
+  })->Unit(benchmark::kMicrosecond);
+}
