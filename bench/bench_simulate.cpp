@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../tests/support/schematic_builder.h"
 #include "alloc_counter.h"
 #include "simulate_file.h"
+#include "core/circuit/admittance_matrices.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -167,26 +169,38 @@ BENCHMARK(BM_Simulate_ladder)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
 
-// The three steps apart, for the crossover and for the loudspeaker design:
+// The three steps apart, for the crossovers and for the loudspeaker design:
 // BM_ComputeComponents/<design>, BM_SolveNetwork/<design>,
-// BM_ComputeTotals/<design>.
-void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&)) {
+// BM_ComputeTotals/<design>; BM_SolveNetworkFull/<design> solves with the
+// full elimination at every point instead of replaying the recorded one
+// (the same bits).
+void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&), bool replay) {
   auto design = LoadDesign(state, file.c_str());
   if (!design) return;
+  design->matrices->SetReplay(replay);
   for (auto _ : state) step(*design);
   CountPoints(state);
+  // The share of point solves that ran the full elimination.
+  double full = 0, all = 0;
+  for (int k = 0; k < design->matrices->count(); ++k) {
+    const TSparseLU& lu = design->matrices->matrix(k).sparseLU();
+    full += lu.decompositions();
+    all += lu.decompositions() + lu.replays();
+  }
+  state.counters["full_share"] = all > 0 ? full / all : 0;
 }
 
 const bool kStepsRegistered = [] {
   using Step = void (*)(TGenFilter&);
-  const std::pair<const char*, Step> steps[] = {
-      {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }},
-      {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }},
-      {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }}};
-  for (const auto& [name, step] : steps) {
+  const std::tuple<const char*, Step, bool> steps[] = {
+      {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }, true},
+      {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }, true},
+      {"BM_SolveNetworkFull", [](TGenFilter& d) { d.SolveNetwork(0); }, false},
+      {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }, true}};
+  for (const auto& [name, step, replay] : steps) {
     for (const std::string design : {"passive40", "passive_plain", "vented_twoway"}) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + design).c_str(), BM_Step,
-                                   design + ".kav", step)
+                                   design + ".kav", step, replay)
           ->Unit(benchmark::kMicrosecond);
     }
   }

@@ -187,11 +187,22 @@ bool TAdmittanceMatrix::RowScales() {
   return true;
 }
 
-bool TAdmittanceMatrix::SolveSparse() {
-  if (!RowScales()) return true;
+void TAdmittanceMatrix::LoadSparse() {
   sparse_.Clear();
   for (int s : matrixSlots_) sparse_.Set(slotRow_[s], slotColumn_[s], values_[s]);
-  sparse_.Decompose(scale_.data());
+}
+
+// The elimination recorded at an earlier point is replayed while the full
+// method would do the same; otherwise this point runs the full method,
+// which records anew.
+bool TAdmittanceMatrix::SolveSparse() {
+  if (!RowScales()) return true;
+  LoadSparse();
+  const bool planned = replay_ && sparse_.HasPlan();
+  if (!planned || !sparse_.Replay(scale_.data())) {
+    if (planned) LoadSparse();
+    sparse_.Decompose(scale_.data());
+  }
   sparse_.Substitute(rhs_.data(), b_.data());
   return false;
 }

@@ -45,6 +45,10 @@ class TAdmittanceMatrix {
   // Solve with the dense algorithm over the whole matrix instead (the
   // reference the sparse one must match bit for bit).
   void SetDenseOnly(bool on);
+  // Let the sparse path replay the elimination recorded at an earlier
+  // point (the default), or run the full method at every point.
+  void SetReplay(bool on) { replay_ = on; }
+  const TSparseLU& sparseLU() const { return sparse_; }
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
@@ -55,6 +59,7 @@ class TAdmittanceMatrix {
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
+  void LoadSparse();
   bool RowScales();
   bool AllFinite() const;
 
@@ -88,4 +93,5 @@ class TAdmittanceMatrix {
   std::vector<int> pivots_;
   std::vector<TComplex> b_;
   bool denseOnly_ = false;
+  bool replay_ = true;
 };
