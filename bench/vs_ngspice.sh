@@ -13,7 +13,6 @@
 #                  frequency-dependent capacitor losses at every point)
 #   vented_twoway  that crossover driving a vented woofer and a closed
 #                  tweeter (T/S drivers, boxes, port, radiation elements)
-#   ladder10 .. ladder200  LC ladders of that many sections
 # A deck's control block runs its analysis 20 times (see the decks in
 # bench/data); the first design of the file is timed, its reading is not.
 # ROUNDS (default 7, at least 5) sets how often the two alternate.

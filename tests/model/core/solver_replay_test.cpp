@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ std::vector<std::vector<int>> PatternOf(const Sweep& s) {
 
 // Solves every point as the nodal solver does: replaying when allowed and
 // a plan exists, the full method otherwise or when the replay refuses.
-SweepRun Run(const Sweep& s, bool replay) {
+SweepRun SolveSweep(const Sweep& s, bool replay) {
   TSparseLU lu;
   lu.Prepare(s.n, PatternOf(s));
   SweepRun run;
@@ -138,14 +139,15 @@ std::vector<Expectation> Cases() {
                       return Steady(r, c, p);
                     }},
                    3});
-  // A NaN candidate at point 1: the rule passes over it in both methods,
-  // so the replay carries on and both give the same NaN solution.
+  // A NaN candidate at point 1: the rule passes over it, but its multiplier
+  // is not a number, so that point runs in full; the plan it records (with
+  // a NaN row) does not fit point 2, which runs in full as well.
   cases.push_back({{"NaN entry", 3, 4,
                     [](int r, int c, int p) -> TComplex {
                       if (r == 2 && c == 1 && p == 1) return TComplex(kNaN, 0.0);
                       return Steady(r, c, p);
                     }},
-                   1});
+                   3});
   // Two equal scaled candidates at point 2 (1 against 2 in a row whose
   // largest entry is 2): the later position wins there.
   cases.push_back({{"tie", 2, 4,
@@ -178,8 +180,8 @@ std::vector<Expectation> Cases() {
 TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFullMethodAgrees) {
   for (const Expectation& e : Cases()) {
     SCOPED_TRACE(e.sweep.name);
-    const SweepRun full = Run(e.sweep, false);
-    const SweepRun replayed = Run(e.sweep, true);
+    const SweepRun full = SolveSweep(e.sweep, false);
+    const SweepRun replayed = SolveSweep(e.sweep, true);
     EXPECT_EQ(full.decompositions, e.sweep.points);
     EXPECT_EQ(full.replays, 0);
     EXPECT_TRUE(SameBits(replayed.solutions, full.solutions));

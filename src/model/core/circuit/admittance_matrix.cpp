@@ -32,6 +32,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
   sparse_.Prepare(n_, rowColumns_);
+  for (int s : matrixSlots_) sparseAt_.push_back(sparse_.At(slotRow_[s], slotColumn_[s]));
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -187,9 +188,11 @@ bool TAdmittanceMatrix::RowScales() {
   return true;
 }
 
+// Every entry of the pattern is set, so only the fill-in needs emptying.
 void TAdmittanceMatrix::LoadSparse() {
-  sparse_.Clear();
-  for (int s : matrixSlots_) sparse_.Set(slotRow_[s], slotColumn_[s], values_[s]);
+  sparse_.ClearFill();
+  const int count = static_cast<int>(matrixSlots_.size());
+  for (int e = 0; e < count; ++e) sparse_.SetAt(sparseAt_[e], values_[matrixSlots_[e]]);
 }
 
 // The elimination recorded at an earlier point is replayed while the full

@@ -80,6 +80,7 @@ class TAdmittanceMatrix {
   std::vector<int> completionBegin_;  // per node row, into completion_
   std::vector<int> completion_;   // pass-1 entries each node diagonal sums
   std::vector<int> matrixSlots_;  // slots of rows and columns 1..n
+  std::vector<int> sparseAt_;     // per matrixSlots_ entry: its index in sparse_
   std::vector<std::vector<int>> rowColumns_;  // per row: its columns 1..n
   std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
   std::vector<int> rowSlots_;      // slots of columns 1..n, row by row

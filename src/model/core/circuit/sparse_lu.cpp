@@ -27,6 +27,14 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
+// Room for a plan twice the size of the one just recorded, so that the
+// other pivot orders of a sweep, whose plans are about as large, allocate
+// nothing when they are recorded again.
+template <class T>
+void KeepRoom(std::vector<T>& v) {
+  if (v.capacity() < 2 * v.size()) v.reserve(2 * v.size());
+}
+
 }  // namespace
 
 void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) {
@@ -71,10 +79,15 @@ void TSparseLU::Clear() {
   for (int at : held_) a_[at] = TComplex();
 }
 
+void TSparseLU::ClearFill() {
+  for (int at : heldFill_) a_[at] = TComplex();
+}
+
 // Lists the entries the decomposition's rows hold, in the order the
 // substitution reads them.
 void TSparseLU::ListHeld() {
   held_.clear();
+  heldFill_.clear();
   lower_.clear();
   upper_.clear();
   lowerBegin_[1] = 0;
@@ -86,8 +99,10 @@ void TSparseLU::ListHeld() {
     const Word* plan = &planRowBits_[static_cast<std::size_t>(r) * words_];
     const Word* bits = RowBits(r);
     for (int w = 0; w < words_; ++w) held[w] = plan[w] | bits[w];
+    const Word* pattern = &patternRows_[static_cast<std::size_t>(r) * words_];
     ForEachBitFrom(held, words_, 1, [&](int c) {
       held_.push_back(start + c);
+      if (!Test(pattern, c)) heldFill_.push_back(start + c);
       if (c < i) lower_.push_back({start + c, c});
       if (c > i) upper_.push_back({start + c, c});
     });
@@ -103,6 +118,9 @@ void TSparseLU::ListHeld() {
 // than 1e-12 relative compare the same way exactly, so only those near the
 // top are compared exactly, and a lone one near the top wins outright.
 int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
+  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
+  // One candidate: the screen below would pass it exactly when it is above 0.
+  if (count == 1) return exact(rows[0]) > 0.0 ? rows[0] : 0;
   const double* values = reinterpret_cast<const double*>(a_.data());
   double top = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -112,7 +130,6 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
     candidateSquare_[i] = square;
     if (square > top) top = square;
   }
-  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
 
   const bool screened = top > 1e-280 && top < 1e280;
   const double threshold = top * (1.0 - 1e-12);
@@ -241,6 +258,13 @@ void TSparseLU::Decompose(const double* scale) {
   planColumn_[n + 1] = static_cast<int>(planRows_.size());
   planOpBegin_.push_back(static_cast<int>(planOps_.size()));
   ListHeld();
+  KeepRoom(planRows_);
+  KeepRoom(planOpBegin_);
+  KeepRoom(planOps_);
+  KeepRoom(held_);
+  KeepRoom(heldFill_);
+  KeepRoom(lower_);
+  KeepRoom(upper_);
 }
 
 // The plan follows the pattern, not the values: column k's candidates are

@@ -35,6 +35,11 @@ class TSparseLU {
   // values.
   void Clear();
   void Set(int r, int c, TComplex v) { a_[r * dim_ + c] = v; }
+  // For a caller that sets every entry of the pattern each time: Clear for
+  // the fill-in alone, and Set by an entry's index At(r, c).
+  void ClearFill();
+  int At(int r, int c) const { return r * dim_ + c; }
+  void SetAt(int at, TComplex v) { a_[at] = v; }
 
   // Decomposes; scale[r] is 1/largest |Re| + |Im| of row r (no row may be
   // all zero; the caller finds such a row singular first).
@@ -111,6 +116,7 @@ class TSparseLU {
     int column;
   };
   std::vector<int> held_;
+  std::vector<int> heldFill_;  // those outside the pattern
   std::vector<Term> lower_;
   std::vector<int> lowerBegin_;
   std::vector<Term> upper_;
