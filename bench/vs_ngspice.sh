@@ -50,9 +50,8 @@ ours=()
 spice=()
 points=
 for ((round = 1; round <= rounds; ++round)); do
-  # Ours: the CPU time of one Simulate and the grid's point count
-  # (ngspice reports its analysis time as CPU time too; the machine may be
-  # shared).
+  # Ours: the wall time of one Simulate and the grid's point count
+  # (ngspice's "Total analysis time" is wall time too).
   read -r us n < <("$bench" --design "$design" --benchmark_filter='^BM_Simulate/design$' \
                      --benchmark_format=json 2>/dev/null |
                    python3 -c '
@@ -62,7 +61,7 @@ if not runs or "error_message" in runs[0]:
     sys.exit("quenor_bench: " + (runs[0].get("error_message", "no run") if runs else "no run"))
 r = runs[0]
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[r["time_unit"]]
-print(r["cpu_time"] * scale, int(r["points"]))')
+print(r["real_time"] * scale, int(r["points"]))')
   ours+=("$us")
   points=$n
   # ngspice: the total of its 20 analyses. Batch mode exits 1 for a deck

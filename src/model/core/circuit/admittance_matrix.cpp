@@ -197,14 +197,27 @@ void TAdmittanceMatrix::LoadSparse() {
 
 // The elimination recorded at an earlier point is replayed while the full
 // method would do the same; otherwise this point runs the full method,
-// which records anew.
+// which records anew. Where the pivots change from point to point (a long
+// ladder), a plan that fails at once makes the next replay wait for twice
+// as many points (up to kMaxReplayWait), and only the point before a
+// replay records. Either path gives the same bits.
 bool TAdmittanceMatrix::SolveSparse() {
   if (!RowScales()) return true;
   LoadSparse();
-  const bool planned = replay_ && sparse_.HasPlan();
-  if (!planned || !sparse_.Replay(scale_.data())) {
-    if (planned) LoadSparse();
-    sparse_.Decompose(scale_.data());
+  bool solved = false;
+  if (replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
+    solved = sparse_.Replay(scale_.data());
+    if (solved) {
+      replayBackoff_ = 0;
+    } else {
+      LoadSparse();
+      replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
+      replayWait_ = replayBackoff_;
+    }
+  }
+  if (!solved) {
+    if (replayWait_ > 0) --replayWait_;
+    sparse_.Decompose(scale_.data(), replay_ && replayWait_ == 0);
   }
   sparse_.Substitute(rhs_.data(), b_.data());
   return false;

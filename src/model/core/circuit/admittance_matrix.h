@@ -95,4 +95,7 @@ class TAdmittanceMatrix {
   std::vector<TComplex> b_;
   bool denseOnly_ = false;
   bool replay_ = true;
+  static constexpr int kMaxReplayWait = 32;
+  int replayWait_ = 0;     // points left before the next replay
+  int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
 };

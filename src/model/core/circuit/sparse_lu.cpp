@@ -204,7 +204,7 @@ void TSparseLU::Fill(Word* rows, Word* columns, int r, const Word* upper, int k)
   }
 }
 
-void TSparseLU::Decompose(const double* scale) {
+void TSparseLU::Decompose(const double* scale, bool record) {
   const int n = n_;
   ++decompositions_;
   std::copy(patternRows_.begin(), patternRows_.end(), rowBits_.begin());
@@ -217,7 +217,7 @@ void TSparseLU::Decompose(const double* scale) {
     rowAt_[p] = p;
     posOf_[p] = p;
   }
-  planValid_ = true;
+  planValid_ = record;
   planRows_.clear();
   planOpBegin_.clear();
   planOps_.clear();
@@ -230,7 +230,7 @@ void TSparseLU::Decompose(const double* scale) {
     // A column the rule decided without a candidate above 0 is not replayed.
     const TComplex chosen = a_[static_cast<std::size_t>(pivotRow) * dim_ + k];
     if (!(scale[pivotRow] * cplx::Modulus(chosen) > 0.0)) planValid_ = false;
-    RecordColumn(k, pivotRow);
+    if (record) RecordColumn(k, pivotRow);
     Exchange(k, pivotRow);
     remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
 

@@ -43,7 +43,9 @@ class TSparseLU {
 
   // Decomposes; scale[r] is 1/largest |Re| + |Im| of row r (no row may be
   // all zero; the caller finds such a row singular first).
-  void Decompose(const double* scale);
+  // With record false no plan is kept (cheaper where the next point will
+  // not replay).
+  void Decompose(const double* scale, bool record = true);
   // A recorded decomposition that Replay can follow exists (the last full
   // one met no column without a candidate above zero).
   bool HasPlan() const { return planValid_; }
