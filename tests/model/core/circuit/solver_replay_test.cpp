@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "circuit_fixture.h"
-#include "core/complex.h"
-#include "core/program_values.h"
-#include "core/random.h"
-#include "core/sparse_lu.h"
+#include "core/circuit/complex.h"
+#include "core/document/program_values.h"
+#include "core/support/random.h"
+#include "core/circuit/sparse_lu.h"
 
 namespace {
 
