@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../tests/support/schematic_builder.h"
 #include "alloc_counter.h"
+#include "simulate_file.h"
+#include "core/circuit/admittance_matrices.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -48,13 +51,13 @@ BenchContext& Context() {
   return context;
 }
 
-// Design `index` of a benchmark file as the program reads it, ready to
+// Design `index` of a project file as the program reads it, ready to
 // simulate.
-std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file,
-                                       std::size_t index = 0) {
-  ProjectReadResult read = ReadProjectFile(DataPath(file), Context().get());
+std::unique_ptr<TGenFilter> LoadDesignFile(benchmark::State& state, const std::string& path,
+                                           std::size_t index = 0) {
+  ProjectReadResult read = ReadProjectFile(path, Context().get());
   if (read.designs.size() <= index) {
-    state.SkipWithError((std::string("bench/data/") + file + " could not be read").c_str());
+    state.SkipWithError((path + " could not be read").c_str());
     return nullptr;
   }
   std::unique_ptr<TGenFilter> design = std::move(read.designs[index]);
@@ -62,6 +65,12 @@ std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file
   SetFreqStep(1);
   design->Simulate(true);
   return design;
+}
+
+// The same for a file of the benchmark data.
+std::unique_ptr<TGenFilter> LoadDesign(benchmark::State& state, const char* file,
+                                       std::size_t index = 0) {
+  return LoadDesignFile(state, DataPath(file), index);
 }
 
 // The benchmark crossover.
@@ -98,6 +107,18 @@ void BM_Simulate_passive40(benchmark::State& state) {
   CountPoints(state);
 }
 BENCHMARK(BM_Simulate_passive40)->Name("BM_Simulate/passive40")->Unit(benchmark::kMicrosecond);
+
+// The same crossover of single resistors, coils and capacitors, whose
+// ngspice twin solves the same nodes.
+void BM_Simulate_passive_plain(benchmark::State& state) {
+  auto design = LoadDesign(state, "passive_plain.kav");
+  if (!design) return;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_Simulate_passive_plain)
+    ->Name("BM_Simulate/passive_plain")
+    ->Unit(benchmark::kMicrosecond);
 
 // The crossover driving a vented woofer and a closed tweeter: two T/S
 // drivers, two boxes, a port and three radiation elements.
@@ -148,26 +169,38 @@ BENCHMARK(BM_Simulate_ladder)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
 
-// The three steps apart, for the crossover and for the loudspeaker design:
+// The three steps apart, for the crossovers and for the loudspeaker design:
 // BM_ComputeComponents/<design>, BM_SolveNetwork/<design>,
-// BM_ComputeTotals/<design>.
-void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&)) {
+// BM_ComputeTotals/<design>; BM_SolveNetworkFull/<design> solves with the
+// full elimination at every point instead of replaying the recorded one
+// (the same bits).
+void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&), bool replay) {
   auto design = LoadDesign(state, file.c_str());
   if (!design) return;
+  design->matrices->SetReplay(replay);
   for (auto _ : state) step(*design);
   CountPoints(state);
+  // The share of point solves that ran the full elimination.
+  double full = 0, all = 0;
+  for (int k = 0; k < design->matrices->count(); ++k) {
+    const TSparseLU& lu = design->matrices->matrix(k).sparseLU();
+    full += lu.decompositions();
+    all += lu.decompositions() + lu.replays();
+  }
+  state.counters["full_share"] = all > 0 ? full / all : 0;
 }
 
 const bool kStepsRegistered = [] {
   using Step = void (*)(TGenFilter&);
-  const std::pair<const char*, Step> steps[] = {
-      {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }},
-      {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }},
-      {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }}};
-  for (const auto& [name, step] : steps) {
-    for (const std::string design : {"passive40", "vented_twoway"}) {
+  const std::tuple<const char*, Step, bool> steps[] = {
+      {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }, true},
+      {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }, true},
+      {"BM_SolveNetworkFull", [](TGenFilter& d) { d.SolveNetwork(0); }, false},
+      {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }, true}};
+  for (const auto& [name, step, replay] : steps) {
+    for (const std::string design : {"passive40", "passive_plain", "vented_twoway"}) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + design).c_str(), BM_Step,
-                                   design + ".kav", step)
+                                   design + ".kav", step, replay)
           ->Unit(benchmark::kMicrosecond);
     }
   }
@@ -215,3 +248,14 @@ void BM_RebuildNetwork(benchmark::State& state) {
 BENCHMARK(BM_RebuildNetwork)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void RegisterSimulateFile(const std::string& path) {
+  benchmark::RegisterBenchmark("BM_Simulate/design", [path](benchmark::State& state) {
+    auto design = LoadDesignFile(state, path);
+    if (!design) return;
+    for (auto _ : state) design->Simulate(true);
+    CountPoints(state);
+    state.counters["points"] = GetFreqPointCount();
+    state.counters["nodes"] = design->nodes->GetMaxNode();
+  })->Unit(benchmark::kMicrosecond);
+}

@@ -134,10 +134,19 @@ void Ladder(Schematic& s, int sections) {
   s.Branch({10, 10}, std::vector<S>(sections, S{CT_INDUCTOR, 1e-3, CT_CAPACITOR, 10e-6}));
 }
 
-void SolveGrid(benchmark::State& state, Schematic& s, bool dense) {
+// How the grid is solved: the sparse elimination replayed from the point
+// where it was recorded, the full sparse elimination at every point, or the
+// dense reference method.
+enum Method { kReplay = 0, kDense = 1, kFull = 2 };
+const char* MethodName(int method) {
+  return method == kDense ? "dense" : method == kFull ? "sparse full" : "sparse";
+}
+
+void SolveGrid(benchmark::State& state, Schematic& s, int method) {
   s.Ready();
   TAdmittanceMatrices& m = *s.design.matrices;
-  m.SetDenseOnly(dense);
+  m.SetDenseOnly(method == kDense);
+  m.SetReplay(method == kReplay);
   const int points = GetFreqPointCount();
   for (auto _ : state) {
     for (int i = 0; i < points; ++i) benchmark::DoNotOptimize(m.Solve(i));
@@ -151,19 +160,19 @@ void SolveGrid(benchmark::State& state, Schematic& s, bool dense) {
 void BM_SolvePerPoint_Crossover(benchmark::State& state) {
   Schematic s;
   Crossover(s);
-  SolveGrid(state, s, state.range(0) != 0);
-  state.SetLabel(state.range(0) ? "dense" : "sparse");
+  SolveGrid(state, s, static_cast<int>(state.range(0)));
+  state.SetLabel(MethodName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_SolvePerPoint_Crossover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolvePerPoint_Crossover)->Arg(kReplay)->Arg(kDense)->Arg(kFull)->Unit(benchmark::kMicrosecond);
 
 void BM_SolvePerPoint_Ladder(benchmark::State& state) {
   Schematic s;
   Ladder(s, static_cast<int>(state.range(0)));
-  SolveGrid(state, s, state.range(1) != 0);
-  state.SetLabel(state.range(1) ? "dense" : "sparse");
+  SolveGrid(state, s, static_cast<int>(state.range(1)));
+  state.SetLabel(MethodName(static_cast<int>(state.range(1))));
 }
 BENCHMARK(BM_SolvePerPoint_Ladder)
-    ->ArgsProduct({{10, 40, 100, 200}, {0, 1}})
+    ->ArgsProduct({{10, 40, 100, 200}, {kReplay, kDense, kFull}})
     ->Unit(benchmark::kMicrosecond);
 
 // Netlist and matrices of a 1000-part drawing (a ladder of 250 sections).

@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Times a full Simulate of a benchmark design against ngspice's AC
-# analysis of its hand-written twin on the same grid (20..20000 Hz, 1000
-# log points), run side by side on this machine, and prints the ratio.
+# Times a whole Simulate of a design against ngspice's AC analysis of its
+# twin deck on the same grid, the two programs run alternately on this
+# machine, and prints min/median/max of both per-point times and of the
+# ratio ngspice / quenor.
 #
-# usage: bench/vs_ngspice.sh [build dir] [case]   (default: build passive40)
-#   passive40      the three-way passive crossover
+# usage: bench/vs_ngspice.sh [build dir] [case]          (default: build passive_plain)
+#        bench/vs_ngspice.sh BUILD DESIGN.kav DECK.cir
+#   passive_plain  a three-way passive crossover of single R, L and C parts
+#                  whose deck solves the same nodes with constant values
+#   passive40      the same kind of crossover with coil and capacitor losses
+#                  (the deck adds a node per loss and evaluates the
+#                  frequency-dependent capacitor losses at every point)
 #   vented_twoway  that crossover driving a vented woofer and a closed
 #                  tweeter (T/S drivers, boxes, port, radiation elements)
+# A deck's control block runs its analysis 20 times (see the decks in
+# bench/data); the first design of the file is timed, its reading is not.
+# ROUNDS (default 7, at least 5) sets how often the two alternate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-case=${2:-passive40}
-bench="$build/bench/quenor_bench"
-deck="bench/data/$case.cir"
-
-if [ ! -f "$deck" ]; then
-  echo "no $deck: the cases are passive40 and vented_twoway" >&2
-  exit 1
+if [ $# -ge 3 ]; then
+  design=$2
+  deck=$3
+else
+  case=${2:-passive_plain}
+  design="bench/data/$case.kav"
+  deck="bench/data/$case.cir"
 fi
+rounds=${ROUNDS:-7}
+[ "$rounds" -ge 5 ] || rounds=5
+bench="$build/bench/quenor_bench"
 
+for f in "$design" "$deck"; do
+  if [ ! -f "$f" ]; then
+    echo "no $f" >&2
+    exit 1
+  fi
+done
 if [ ! -x "$bench" ]; then
   echo "no $bench: build the benchmarks first" >&2
   exit 1
@@ -28,32 +46,49 @@ if ! command -v ngspice >/dev/null; then
   exit 1
 fi
 
-# 1. Ours: mean wall time of one Simulate, from the JSON report.
-ours_us=$("$bench" --benchmark_filter="^BM_Simulate/$case\$" --benchmark_format=json \
-            --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-          python3 -c '
+ours=()
+spice=()
+points=
+for ((round = 1; round <= rounds; ++round)); do
+  # Ours: the wall time of one Simulate and the grid's point count
+  # (ngspice's "Total analysis time" is wall time too).
+  read -r us n < <("$bench" --design "$design" --benchmark_filter='^BM_Simulate/design$' \
+                     --benchmark_format=json 2>/dev/null |
+                   python3 -c '
 import json, sys
 runs = json.load(sys.stdin)["benchmarks"]
-mean = [r for r in runs if r.get("aggregate_name") == "mean"] or runs
-r = mean[0]
+if not runs or "error_message" in runs[0]:
+    sys.exit("quenor_bench: " + (runs[0].get("error_message", "no run") if runs else "no run"))
+r = runs[0]
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[r["time_unit"]]
-print(r["real_time"] * scale)')
+print(r["real_time"] * scale, int(r["points"]))')
+  ours+=("$us")
+  points=$n
+  # ngspice: the total of its 20 analyses. Batch mode exits 1 for a deck
+  # that prints nothing: judge by the report.
+  total_s=$({ ngspice -b "$deck" 2>&1 || true; } |
+            sed -n 's/^Total analysis time (seconds) = *//p' | tail -1)
+  if [ -z "$total_s" ]; then
+    echo "ngspice reported no analysis time for $deck" >&2
+    exit 1
+  fi
+  spice+=("$(python3 -c "print($total_s / 20 * 1e6)")")
+done
 
-# 2. ngspice: the deck runs the analysis 20 times and reports the total.
-# Batch mode exits 1 for a deck that prints nothing: judge by the report.
-total_s=$({ ngspice -b "$deck" 2>&1 || true; } |
-          sed -n 's/^Total analysis time (seconds) = *//p' | tail -1)
-if [ -z "$total_s" ]; then
-  echo "ngspice reported no analysis time" >&2
-  exit 1
-fi
-spice_us=$(python3 -c "print($total_s / 20 * 1e6)")
+python3 - "$design" "$deck" "$points" "${ours[*]}" "${spice[*]}" <<'PY'
+import statistics, sys
+design, deck, points = sys.argv[1], sys.argv[2], int(sys.argv[3])
+ours = [float(v) / points * 1e3 for v in sys.argv[4].split()]
+spice = [float(v) / points * 1e3 for v in sys.argv[5].split()]
+ratio = [s / o for s, o in zip(spice, ours)]
 
-# 3. Both and the ratio.
-python3 - "$ours_us" "$spice_us" "$case" <<'PY'
-import sys
-ours, spice, case = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
-print(f"quenor Simulate ({case}, 1000 points): {ours:10.1f} us  ({ours / 1000 * 1e3:.0f} ns per point)")
-print(f"ngspice AC analysis (same network, grid):  {spice:10.1f} us  ({spice / 1000 * 1e3:.0f} ns per point)")
-print(f"ratio ngspice / quenor: {spice / ours:.1f}x (target: at least 10x)")
+def row(name, values, unit):
+    lo, mid, hi = min(values), statistics.median(values), max(values)
+    print(f"{name:<34} {lo:9.1f} {mid:9.1f} {hi:9.1f} {unit}")
+
+print(f"{design} against {deck}: {points} points, {len(ours)} alternating rounds")
+print(f"{'':<34} {'min':>9} {'median':>9} {'max':>9}")
+row("quenor Simulate per point", ours, "ns")
+row("ngspice AC analysis per point", spice, "ns")
+row("ratio ngspice / quenor (per round)", ratio, "x")
 PY

@@ -257,6 +257,71 @@ void Passive40(CircuitDrawing& d) {
   d.Finish(1, 15, {3, 9, 15});
 }
 
+// passive_plain: a three-way passive crossover of 48 single elements, each
+// exactly one resistor, coil or capacitor, so that the deck
+// passive_plain.cir lists the same parts on the same 30 nodes with constant
+// values. Every coil's winding resistance is a resistor of its own in
+// series with it; the coil's ri stays 0 (the program's 1e-6 ohm floor),
+// which the deck adds to that resistor.
+void PassivePlain(CircuitDrawing& d) {
+  d.Generator(1);
+  // Woofer: baffle-step shelf, second-order low-pass, Zobel, notch, and the
+  // driver as 6.2 ohm and 0.8 mH.
+  d.R(10, 1, 20);
+  d.L(3e-3, 0, 1, 26);
+  d.R(0.5, 26, 20);
+  d.L(2.2e-3, 0, 20, 21);
+  d.R(0.3, 21, 2);
+  d.C(33e-6, 0, 0, 2, 0);
+  d.L(1.0e-3, 0, 2, 22);
+  d.R(0.2, 22, 3);
+  d.C(15e-6, 0, 0, 3, 0);
+  d.R(6.8, 3, 4);
+  d.C(12e-6, 0, 0, 4, 0);
+  d.R(2.2, 3, 19);
+  d.L(2e-3, 0, 19, 23);
+  d.C(68e-6, 0, 0, 23, 0);
+  d.R(6.2, 3, 5);
+  d.L(0.8e-3, 0, 5, 0);
+  // Midrange: band-pass, L-pad, notch, Zobel and the driver as 5.6 ohm and
+  // 0.3 mH.
+  d.C(22e-6, 0, 0, 1, 6);
+  d.L(1.5e-3, 0, 6, 27);
+  d.R(0.25, 27, 0);
+  d.C(10e-6, 0, 0, 6, 7);
+  d.L(0.33e-3, 0, 7, 28);
+  d.R(0.1, 28, 8);
+  d.C(4.7e-6, 0, 0, 8, 0);
+  d.R(3.3, 8, 9);
+  d.R(10, 9, 0);
+  d.R(4.7, 9, 10);
+  d.L(0.5e-3, 0, 10, 11);
+  d.C(22e-6, 0, 0, 11, 0);
+  d.R(6.8, 9, 24);
+  d.C(8e-6, 0, 0, 24, 0);
+  d.R(5.6, 9, 12);
+  d.L(0.3e-3, 0, 12, 0);
+  // Tweeter: third-order high-pass with a parallel notch in series, L-pad,
+  // Zobel and the driver as 5.8 ohm and 0.05 mH.
+  d.C(6.8e-6, 0, 0, 1, 13);
+  d.L(0.47e-3, 0, 13, 29);
+  d.R(0.15, 29, 0);
+  d.C(8.2e-6, 0, 0, 13, 14);
+  d.L(0.1e-3, 0, 14, 30);
+  d.R(0.05, 30, 25);
+  d.C(47e-6, 0, 0, 14, 25);
+  d.R(5, 14, 25);
+  d.L(0.22e-3, 0, 25, 31);
+  d.R(0.1, 31, 0);
+  d.R(2.2, 25, 15);
+  d.R(8.2, 15, 0);
+  d.R(8, 15, 16);
+  d.C(3.3e-6, 0, 0, 16, 0);
+  d.R(5.8, 15, 17);
+  d.L(0.05e-3, 0, 17, 0);
+  d.Finish(1, 15, {3, 9, 15});
+}
+
 // A T/S driver, coil on (coil, ground), front on pin 4 and rear on pin 6
 // (pins 3 and 5 grounded), whose unit is written as <name>.unt beside the
 // project file.
@@ -357,6 +422,7 @@ std::vector<Fixture> Fixtures() {
       {"summer", true, {{"summer", Summer}}},
       {"delay_1ms", true, {{"delay_1ms", Delay1ms}}},
       {"passive40", true, {{"passive40", Passive40}}},
+      {"passive_plain", true, {{"passive_plain", PassivePlain}}},
       {"vented_twoway", true,
        {{"vented_twoway", [](CircuitDrawing& d) { VentedTwoWay(d, false); }},
         {"vented_twoway sweep", [](CircuitDrawing& d) { VentedTwoWay(d, true); }}}},
@@ -387,8 +453,9 @@ int MakeSimFixtures(const std::vector<std::string>& args) {
     const std::string name = std::string(fixture.name) + ".kav";
     // The benchmark's own designs go to the benchmark data alone.
     std::vector<std::string> dirs;
-    if (name != "vented_twoway.kav") dirs.push_back(args[0]);
-    if (name == "passive40.kav" || name == "vented_twoway.kav") dirs.push_back(args[1]);
+    const bool benchOnly = name == "vented_twoway.kav" || name == "passive_plain.kav";
+    if (!benchOnly) dirs.push_back(args[0]);
+    if (benchOnly || name == "passive40.kav") dirs.push_back(args[1]);
     for (const std::string& dir : dirs) {
       const std::string path = (std::filesystem::path(dir) / name).string();
       if (!DrawAndWrite(fixture, path, session.context)) return 1;

@@ -147,6 +147,10 @@ void TAdmittanceMatrices::ResetStatus() {
   status_.firstSingularIndex = -1;
 }
 
+void TAdmittanceMatrices::SetReplay(bool on) {
+  for (auto& m : matrices_) m->SetReplay(on);
+}
+
 void TAdmittanceMatrices::SetDenseOnly(bool on) {
   for (auto& m : matrices_) m->SetDenseOnly(on);
 }

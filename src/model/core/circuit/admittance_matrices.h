@@ -84,6 +84,9 @@ class TAdmittanceMatrices {
   void SetSeed(std::uint32_t seed) { rng_.Seed(seed); }
   // Every sub-circuit solves densely (the reference method).
   void SetDenseOnly(bool on);
+  // Every sub-circuit runs the full sparse method at every point instead of
+  // replaying a recorded elimination (the same bits, for comparison).
+  void SetReplay(bool on);
 
   // True for g = 0 (ground) or when g is in the list.
   static bool InList(int g, const std::vector<int>& list);

@@ -32,6 +32,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
   sparse_.Prepare(n_, rowColumns_);
+  for (int s : matrixSlots_) sparseAt_.push_back(sparse_.At(slotRow_[s], slotColumn_[s]));
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -187,11 +188,37 @@ bool TAdmittanceMatrix::RowScales() {
   return true;
 }
 
+// Every entry of the pattern is set, so only the fill-in needs emptying.
+void TAdmittanceMatrix::LoadSparse() {
+  sparse_.ClearFill();
+  const int count = static_cast<int>(matrixSlots_.size());
+  for (int e = 0; e < count; ++e) sparse_.SetAt(sparseAt_[e], values_[matrixSlots_[e]]);
+}
+
+// The elimination recorded at an earlier point is replayed while the full
+// method would do the same; otherwise this point runs the full method,
+// which records anew. Where the pivots change from point to point (a long
+// ladder), a plan that fails at once makes the next replay wait for twice
+// as many points (up to kMaxReplayWait), and only the point before a
+// replay records. Either path gives the same bits.
 bool TAdmittanceMatrix::SolveSparse() {
   if (!RowScales()) return true;
-  sparse_.Clear();
-  for (int s : matrixSlots_) sparse_.Set(slotRow_[s], slotColumn_[s], values_[s]);
-  sparse_.Decompose(scale_.data());
+  LoadSparse();
+  bool solved = false;
+  if (replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
+    solved = sparse_.Replay(scale_.data());
+    if (solved) {
+      replayBackoff_ = 0;
+    } else {
+      LoadSparse();
+      replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
+      replayWait_ = replayBackoff_;
+    }
+  }
+  if (!solved) {
+    if (replayWait_ > 0) --replayWait_;
+    sparse_.Decompose(scale_.data(), replay_ && replayWait_ == 0);
+  }
   sparse_.Substitute(rhs_.data(), b_.data());
   return false;
 }

@@ -45,6 +45,10 @@ class TAdmittanceMatrix {
   // Solve with the dense algorithm over the whole matrix instead (the
   // reference the sparse one must match bit for bit).
   void SetDenseOnly(bool on);
+  // Let the sparse path replay the elimination recorded at an earlier
+  // point (the default), or run the full method at every point.
+  void SetReplay(bool on) { replay_ = on; }
+  const TSparseLU& sparseLU() const { return sparse_; }
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
@@ -55,6 +59,7 @@ class TAdmittanceMatrix {
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
+  void LoadSparse();
   bool RowScales();
   bool AllFinite() const;
 
@@ -75,6 +80,7 @@ class TAdmittanceMatrix {
   std::vector<int> completionBegin_;  // per node row, into completion_
   std::vector<int> completion_;   // pass-1 entries each node diagonal sums
   std::vector<int> matrixSlots_;  // slots of rows and columns 1..n
+  std::vector<int> sparseAt_;     // per matrixSlots_ entry: its index in sparse_
   std::vector<std::vector<int>> rowColumns_;  // per row: its columns 1..n
   std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
   std::vector<int> rowSlots_;      // slots of columns 1..n, row by row
@@ -88,4 +94,8 @@ class TAdmittanceMatrix {
   std::vector<int> pivots_;
   std::vector<TComplex> b_;
   bool denseOnly_ = false;
+  bool replay_ = true;
+  static constexpr int kMaxReplayWait = 32;
+  int replayWait_ = 0;     // points left before the next replay
+  int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
 };

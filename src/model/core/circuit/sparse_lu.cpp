@@ -27,17 +27,12 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
-// Calls f(i) for every set bit i < to, in rising order.
-template <class F>
-void ForEachBitBelow(const Word* bits, int to, F f) {
-  const int last = to / kBits;
-  for (int w = 0; w < last; ++w) {
-    for (Word word = bits[w]; word; word &= word - 1) f(w * kBits + std::countr_zero(word));
-  }
-  if (to % kBits == 0) return;
-  for (Word word = bits[last] & ((Word{1} << (to % kBits)) - 1); word; word &= word - 1) {
-    f(last * kBits + std::countr_zero(word));
-  }
+// Room for a plan twice the size of the one just recorded, so that the
+// other pivot orders of a sweep, whose plans are about as large, allocate
+// nothing when they are recorded again.
+template <class T>
+void KeepRoom(std::vector<T>& v) {
+  if (v.capacity() < 2 * v.size()) v.reserve(2 * v.size());
 }
 
 }  // namespace
@@ -65,47 +60,86 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   norms_.assign(dim_, 0.0);
   candidateRow_.assign(dim_, 0);
   candidateSquare_.assign(dim_, 0.0);
+  planValid_ = false;
+  planPivot_.assign(dim_, 0);
+  planColumn_.assign(dim_ + 1, 0);
+  planRows_.clear();
+  planOpBegin_.clear();
+  planOps_.clear();
+  planRowBits_ = patternRows_;
+  planColumnBits_ = patternColumns_;
+  heldBits_.assign(words_, 0);
+  lowerBegin_.assign(dim_ + 1, 0);
+  upperBegin_.assign(dim_ + 1, 0);
+  for (int p = 1; p <= n; ++p) rowAt_[p] = p;
+  ListHeld();
 }
 
 void TSparseLU::Clear() {
-  for (int r = 1; r <= n_; ++r) {
-    TComplex* row = &a_[static_cast<std::size_t>(r) * dim_];
-    ForEachBitFrom(RowBits(r), words_, 1, [row](int c) { row[c] = TComplex(); });
-  }
-  std::copy(patternRows_.begin(), patternRows_.end(), rowBits_.begin());
-  std::copy(patternColumns_.begin(), patternColumns_.end(), columnBits_.begin());
+  for (int at : held_) a_[at] = TComplex();
 }
 
-// The dense rule: the largest scale·|a| (complex modulus), the later
-// position on a tie; when none is above 0, the last position whose value
-// is a number (rows outside the column count as 0). The square
-// scale²·|a|² finds the candidates that can be largest without a square
-// root each: two whose squares differ by more than 1e-12 relative compare
-// the same way exactly, so only those near the top are compared exactly,
-// and a lone one near the top wins outright.
-int TSparseLU::ChoosePivot(int j, const double* scale) {
+void TSparseLU::ClearFill() {
+  for (int at : heldFill_) a_[at] = TComplex();
+}
+
+// Lists the entries the decomposition's rows hold, in the order the
+// substitution reads them.
+void TSparseLU::ListHeld() {
+  held_.clear();
+  heldFill_.clear();
+  lower_.clear();
+  upper_.clear();
+  lowerBegin_[1] = 0;
+  upperBegin_[1] = 0;
+  for (int i = 1; i <= n_; ++i) {
+    const int r = rowAt_[i];
+    const int start = r * dim_;
+    Word* held = &heldBits_[0];
+    const Word* plan = &planRowBits_[static_cast<std::size_t>(r) * words_];
+    const Word* bits = RowBits(r);
+    for (int w = 0; w < words_; ++w) held[w] = plan[w] | bits[w];
+    const Word* pattern = &patternRows_[static_cast<std::size_t>(r) * words_];
+    ForEachBitFrom(held, words_, 1, [&](int c) {
+      held_.push_back(start + c);
+      if (!Test(pattern, c)) heldFill_.push_back(start + c);
+      if (c < i) lower_.push_back({start + c, c});
+      if (c > i) upper_.push_back({start + c, c});
+    });
+    lowerBegin_[i + 1] = static_cast<int>(lower_.size());
+    upperBegin_[i + 1] = static_cast<int>(upper_.size());
+  }
+}
+
+// The dense rule among the listed candidates of column j (rising row): the
+// largest scale·|a| (complex modulus), the later position on a tie; 0 when
+// none is above 0. The square scale²·|a|² finds the candidates that can be
+// largest without a square root each: two whose squares differ by more
+// than 1e-12 relative compare the same way exactly, so only those near the
+// top are compared exactly, and a lone one near the top wins outright.
+int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
+  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
+  // One candidate: the screen below would pass it exactly when it is above 0.
+  if (count == 1) return exact(rows[0]) > 0.0 ? rows[0] : 0;
   const double* values = reinterpret_cast<const double*>(a_.data());
-  int count = 0;
   double top = 0.0;
-  ForEachBitFrom(candidates_.data(), words_, 1, [&](int r) {
+  for (int i = 0; i < count; ++i) {
+    const int r = rows[i];
     const std::size_t at = 2 * (static_cast<std::size_t>(r) * dim_ + j);
     const double square = scale[r] * scale[r] * (values[at] * values[at] + values[at + 1] * values[at + 1]);
-    candidateRow_[count] = r;
-    candidateSquare_[count] = square;
-    ++count;
+    candidateSquare_[i] = square;
     if (square > top) top = square;
-  });
-  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
+  }
 
   const bool screened = top > 1e-280 && top < 1e280;
   const double threshold = top * (1.0 - 1e-12);
-  int near = 0;
-  int nearest = 0;
   if (screened) {
+    int near = 0;
+    int nearest = 0;
     for (int i = 0; i < count; ++i) {
       if (candidateSquare_[i] >= threshold) {
         ++near;
-        nearest = candidateRow_[i];
+        nearest = rows[i];
       }
     }
     if (near == 1) return nearest;
@@ -114,7 +148,7 @@ int TSparseLU::ChoosePivot(int j, const double* scale) {
   int bestPos = -1;
   int winner = 0;
   for (int i = 0; i < count; ++i) {
-    const int r = candidateRow_[i];
+    const int r = rows[i];
     if (screened && !(candidateSquare_[i] >= threshold)) continue;
     const double dum = exact(r);
     if (dum != dum) continue;
@@ -124,37 +158,81 @@ int TSparseLU::ChoosePivot(int j, const double* scale) {
       winner = r;
     }
   }
-  if (best > 0.0) return winner;
+  return best > 0.0 ? winner : 0;
+}
+
+// The rule for column j over the candidates in candidates_, listed into
+// candidateRow_ (count of them). When none is above 0: the last position
+// whose value is a number (rows outside the column count as 0).
+int TSparseLU::ChoosePivot(int j, const double* scale, int& count) {
+  count = 0;
+  ForEachBitFrom(candidates_.data(), words_, 1, [&](int r) { candidateRow_[count++] = r; });
+  const int winner = PickPivot(j, scale, candidateRow_.data(), count);
+  if (winner != 0) return winner;
   for (int pos = n_; pos >= j; --pos) {
     const int r = rowAt_[pos];
     if (!Test(candidates_.data(), r)) return r;
-    const double dum = exact(r);
+    const double dum = cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]);
     if (dum == dum) return r;
   }
   return rowAt_[j];
 }
 
-void TSparseLU::Decompose(const double* scale) {
+// Row pivotRow takes position k; the row there takes pivotRow's position.
+void TSparseLU::Exchange(int k, int pivotRow) {
+  const int p = posOf_[pivotRow];
+  const int displaced = rowAt_[k];
+  rowAt_[k] = pivotRow;
+  rowAt_[p] = displaced;
+  posOf_[pivotRow] = k;
+  posOf_[displaced] = p;
+}
+
+// Fill-in: row r now holds every column of `upper` above k (bits and
+// columns are one pair of row and column sets).
+void TSparseLU::Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const {
+  Word* bits = &rows[static_cast<std::size_t>(r) * words_];
+  const int first = (k + 1) / kBits;
+  for (int w = first; w < words_; ++w) {
+    Word add = upper[w];
+    if (w == first) add &= ~Word{0} << ((k + 1) % kBits);
+    Word fresh = add & ~bits[w];
+    bits[w] |= add;
+    for (; fresh; fresh &= fresh - 1) {
+      Put(&columns[static_cast<std::size_t>(w * kBits + std::countr_zero(fresh)) * words_], r);
+    }
+  }
+}
+
+void TSparseLU::Decompose(const double* scale, bool record) {
   const int n = n_;
+  ++decompositions_;
+  std::copy(patternRows_.begin(), patternRows_.end(), rowBits_.begin());
+  std::copy(patternColumns_.begin(), patternColumns_.end(), columnBits_.begin());
+  std::copy(patternRows_.begin(), patternRows_.end(), planRowBits_.begin());
+  std::copy(patternColumns_.begin(), patternColumns_.end(), planColumnBits_.begin());
   std::fill(remaining_.begin(), remaining_.end(), 0);
   for (int p = 1; p <= n; ++p) {
     Put(remaining_.data(), p);
     rowAt_[p] = p;
     posOf_[p] = p;
   }
+  planValid_ = record;
+  planRows_.clear();
+  planOpBegin_.clear();
+  planOps_.clear();
   for (int k = 1; k <= n; ++k) {
     const Word* column = ColumnBits(k);
     for (int w = 0; w < words_; ++w) candidates_[w] = remaining_[w] & column[w];
 
-    const int pivotRow = ChoosePivot(k, scale);
-    const int p = posOf_[pivotRow];
-    const int displaced = rowAt_[k];
-    rowAt_[k] = pivotRow;
-    rowAt_[p] = displaced;
-    posOf_[pivotRow] = k;
-    posOf_[displaced] = p;
+    int count = 0;
+    const int pivotRow = ChoosePivot(k, scale, count);
+    // A column the rule decided without a candidate above 0 is not replayed.
+    const TComplex chosen = a_[static_cast<std::size_t>(pivotRow) * dim_ + k];
+    if (!(scale[pivotRow] * cplx::Modulus(chosen) > 0.0)) planValid_ = false;
+    if (record) RecordColumn(k, pivotRow);
+    Exchange(k, pivotRow);
     remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
-    candidates_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
 
     TComplex* prow = &a_[static_cast<std::size_t>(pivotRow) * dim_];
     if (cplx::IsZero(prow[k])) {
@@ -166,44 +244,112 @@ void TSparseLU::Decompose(const double* scale) {
     if (k == n) break;
     const TComplex inv = cplx::Reciprocal(prow[k], norms_[k]);
     const Word* upper = RowBits(pivotRow);
-    ForEachBitFrom(candidates_.data(), words_, 1, [&](int r) {
+    for (int i = 0; i < count; ++i) {
+      const int r = candidateRow_[i];
+      if (r == pivotRow) continue;
       TComplex* row = &a_[static_cast<std::size_t>(r) * dim_];
       const TComplex l = cplx::Mul(row[k], inv);
       row[k] = l;
-      if (cplx::IsZero(l)) return;
-      Word* bits = RowBits(r);
+      if (cplx::IsZero(l)) continue;
       ForEachBitFrom(upper, words_, k + 1, [&](int c) { row[c] = cplx::MulSub(row[c], l, prow[c]); });
-      // Fill-in: row r now holds every column the pivot row holds above k.
-      const int first = (k + 1) / kBits;
-      for (int w = first; w < words_; ++w) {
-        Word add = upper[w];
-        if (w == first) add &= ~Word{0} << ((k + 1) % kBits);
-        Word fresh = add & ~bits[w];
-        bits[w] |= add;
-        for (; fresh; fresh &= fresh - 1) Put(ColumnBits(w * kBits + std::countr_zero(fresh)), r);
-      }
-    });
+      Fill(rowBits_.data(), columnBits_.data(), r, upper, k);
+    }
   }
+  planColumn_[n + 1] = static_cast<int>(planRows_.size());
+  planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+  ListHeld();
+  KeepRoom(planRows_);
+  KeepRoom(planOpBegin_);
+  KeepRoom(planOps_);
+  KeepRoom(held_);
+  KeepRoom(heldFill_);
+  KeepRoom(lower_);
+  KeepRoom(upper_);
+}
+
+// The plan follows the pattern, not the values: column k's candidates are
+// every unpivoted row the pattern grown by the plan's own fill-in gives
+// column k, and each of them takes the products of every column the pivot
+// row holds above k. A superset of what the values asked for: an entry the
+// values left out is exactly zero (±0), a candidate of value 0 never wins
+// against one above 0, and a product with a zero factor changes no number.
+void TSparseLU::RecordColumn(int k, int pivotRow) {
+  planPivot_[k] = pivotRow;
+  planColumn_[k] = static_cast<int>(planRows_.size());
+  const Word* column = &planColumnBits_[static_cast<std::size_t>(k) * words_];
+  const Word* upper = &planRowBits_[static_cast<std::size_t>(pivotRow) * words_];
+  const int pivotStart = pivotRow * dim_;
+  for (int w = 0; w < words_; ++w) {
+    for (Word word = remaining_[w] & column[w]; word; word &= word - 1) {
+      const int r = w * kBits + std::countr_zero(word);
+      planRows_.push_back(r);
+      if (r == pivotRow) continue;
+      planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+      const int rowStart = r * dim_;
+      ForEachBitFrom(upper, words_, k + 1, [&](int c) { planOps_.push_back({rowStart + c, pivotStart + c}); });
+      Fill(planRowBits_.data(), planColumnBits_.data(), r, upper, k);
+    }
+  }
+}
+
+bool TSparseLU::Replay(const double* scale) {
+  const int n = n_;
+  for (int p = 1; p <= n; ++p) {
+    rowAt_[p] = p;
+    posOf_[p] = p;
+  }
+  TComplex* a = a_.data();
+  int e = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int* rows = &planRows_[planColumn_[k]];
+    const int count = planColumn_[k + 1] - planColumn_[k];
+    const int pivotRow = planPivot_[k];
+    if (PickPivot(k, scale, rows, count) != pivotRow) return false;
+    Exchange(k, pivotRow);
+    // The rule found the pivot above 0: it is not replaced.
+    const TComplex pivot = a[pivotRow * dim_ + k];
+    norms_[k] = cplx::InverseNorm(pivot);
+    if (k == n) break;
+    const TComplex inv = cplx::Reciprocal(pivot, norms_[k]);
+    for (int i = 0; i < count; ++i) {
+      const int r = rows[i];
+      if (r == pivotRow) continue;
+      TComplex& factor = a[r * dim_ + k];
+      const TComplex l = cplx::Mul(factor, inv);
+      factor = l;
+      const int opBegin = planOpBegin_[e];
+      const int opEnd = planOpBegin_[e + 1];
+      ++e;
+      // As the full method, a zero multiplier leaves its row alone; one that
+      // is not finite would turn the plan's extra zero products into NaN.
+      if (cplx::IsZero(l)) continue;
+      if ((l.real() - l.real()) + (l.imag() - l.imag()) != 0.0) return false;
+      const Product* op = planOps_.data() + opBegin;
+      const Product* end = planOps_.data() + opEnd;
+      for (; op != end; ++op) a[op->target] = cplx::MulSub(a[op->target], l, a[op->source]);
+    }
+  }
+  ++replays_;
+  return true;
 }
 
 void TSparseLU::Substitute(const TComplex* rhs, TComplex* x) const {
   const int n = n_;
+  const TComplex* a = a_.data();
   for (int i = 1; i <= n; ++i) {
-    const int r = rowAt_[i];
-    const TComplex* row = &a_[static_cast<std::size_t>(r) * dim_];
-    TComplex sum = rhs[r];
-    ForEachBitBelow(RowBits(r), i, [&](int k) {
-      if (!cplx::IsZero(row[k])) sum = cplx::MulSub(sum, row[k], x[k]);
-    });
+    TComplex sum = rhs[rowAt_[i]];
+    for (int e = lowerBegin_[i]; e < lowerBegin_[i + 1]; ++e) {
+      const TComplex f = a[lower_[e].at];
+      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[lower_[e].column]);
+    }
     x[i] = sum;
   }
   for (int i = n; i >= 1; --i) {
-    const int r = rowAt_[i];
-    const TComplex* row = &a_[static_cast<std::size_t>(r) * dim_];
     TComplex sum = x[i];
-    ForEachBitFrom(RowBits(r), words_, i + 1, [&](int c) {
-      if (!cplx::IsZero(row[c])) sum = cplx::MulSub(sum, row[c], x[c]);
-    });
-    x[i] = cplx::Div(sum, row[i], norms_[i]);
+    for (int e = upperBegin_[i]; e < upperBegin_[i + 1]; ++e) {
+      const TComplex f = a[upper_[e].at];
+      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[upper_[e].column]);
+    }
+    x[i] = cplx::Div(sum, a[rowAt_[i] * dim_ + i], norms_[i]);
   }
 }

@@ -16,33 +16,65 @@
 // receives the same products in the same order as in the dense algorithm,
 // which skips a product whose first factor is exactly zero, so both give
 // the same numbers bit for bit.
+//
+// Each full decomposition also records its pivot order and, for that
+// order, the elimination the pattern implies: per column the candidates and
+// the flat list of products. Replay carries out those products in the same
+// order on the next system of the pattern, checking at each column that
+// the rule picks the recorded pivot. The recorded products are a superset
+// of those the full method performs (it skips rows whose multiplier is
+// exactly zero, and their fill-in); the extra ones have an exactly zero
+// factor and change no number, so both give the same bits.
 class TSparseLU {
  public:
   // n unknowns; rowColumns[r] (r = 1..n): the columns 1..n row r can hold.
   // Sizes everything; the later steps allocate nothing.
   void Prepare(int n, const std::vector<std::vector<int>>& rowColumns);
 
-  // Empties the entries the last decomposition wrote and restores the
-  // pattern; then Set loads the values.
+  // Empties the entries the last decomposition wrote; then Set loads the
+  // values.
   void Clear();
   void Set(int r, int c, TComplex v) { a_[r * dim_ + c] = v; }
+  // For a caller that sets every entry of the pattern each time: Clear for
+  // the fill-in alone, and Set by an entry's index At(r, c).
+  void ClearFill();
+  int At(int r, int c) const { return r * dim_ + c; }
+  void SetAt(int at, TComplex v) { a_[at] = v; }
 
   // Decomposes; scale[r] is 1/largest |Re| + |Im| of row r (no row may be
   // all zero; the caller finds such a row singular first).
-  void Decompose(const double* scale);
+  // With record false no plan is kept (cheaper where the next point will
+  // not replay).
+  void Decompose(const double* scale, bool record = true);
+  // A recorded decomposition that Replay can follow exists (the last full
+  // one met no column without a candidate above zero).
+  bool HasPlan() const { return planValid_; }
+  // Replays the recorded decomposition on the loaded system, as Decompose
+  // would, scale alike. False when the full method would have done
+  // otherwise at some column; the entries are then spoiled: Clear, load
+  // again and Decompose.
+  bool Replay(const double* scale);
   // Solves for rhs (index 1..n by original row) into x (index 1..n by
   // unknown); x may not be rhs.
   void Substitute(const TComplex* rhs, TComplex* x) const;
 
   // The row chosen as pivot of column j, 1..n (for tests).
   int PivotRow(int j) const { return rowAt_[j]; }
+  // Full decompositions and successful replays so far (for tests).
+  int decompositions() const { return decompositions_; }
+  int replays() const { return replays_; }
 
  private:
   using Word = std::uint64_t;
   Word* RowBits(int r) { return &rowBits_[static_cast<std::size_t>(r) * words_]; }
   const Word* RowBits(int r) const { return &rowBits_[static_cast<std::size_t>(r) * words_]; }
   Word* ColumnBits(int c) { return &columnBits_[static_cast<std::size_t>(c) * words_]; }
-  int ChoosePivot(int j, const double* scale);
+  int ChoosePivot(int j, const double* scale, int& count);
+  int PickPivot(int j, const double* scale, const int* rows, int count);
+  void Exchange(int k, int pivotRow);
+  void ListHeld();
+  void RecordColumn(int k, int pivotRow);
+  void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
 
   int n_ = 0;
   int dim_ = 0;
@@ -59,4 +91,38 @@ class TSparseLU {
   std::vector<Word> candidates_;     // scratch: one column's candidates
   std::vector<int> candidateRow_;    // scratch: the same, listed
   std::vector<double> candidateSquare_;  // and their scale²·|a|²
+
+  // The recorded decomposition. Column k's candidates (rising row) are
+  // planRows_[planColumn_[k] .. planColumn_[k + 1]); per candidate that is
+  // not the pivot, planOps_[planOpBegin_[e] .. planOpBegin_[e + 1]) holds
+  // the target and source entries (indices into a_) of its products.
+  // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
+  struct Product {
+    int target;
+    int source;
+  };
+  bool planValid_ = false;
+  std::vector<int> planPivot_;
+  std::vector<int> planColumn_;
+  std::vector<int> planRows_;
+  std::vector<Word> planRowBits_;
+  std::vector<Word> planColumnBits_;
+  std::vector<Word> heldBits_;  // scratch
+  std::vector<int> planOpBegin_;
+  std::vector<Product> planOps_;
+  // The entries the rows hold (indices into a_), and the substitution's
+  // products by position i: lower_[lowerBegin_[i] .. lowerBegin_[i + 1])
+  // the columns below i of the row at i, upper_ those above, rising.
+  struct Term {
+    int at;
+    int column;
+  };
+  std::vector<int> held_;
+  std::vector<int> heldFill_;  // those outside the pattern
+  std::vector<Term> lower_;
+  std::vector<int> lowerBegin_;
+  std::vector<Term> upper_;
+  std::vector<int> upperBegin_;
+  int decompositions_ = 0;
+  int replays_ = 0;
 };

@@ -187,9 +187,10 @@ void TPassiveComponent::Compute(const TComplex* s) {
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
   auto fillConstant = [&](double z) {
+    const double y = 1.0 / z;
     for (int i = 0; i < count; i += step) {
       workArray[i] = z;
-      admittance[i] = 1.0 / z;
+      admittance[i] = y;
     }
   };
   switch (typeId) {

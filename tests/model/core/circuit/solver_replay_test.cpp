@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "circuit_fixture.h"
+#include "core/circuit/complex.h"
+#include "core/document/program_values.h"
+#include "core/support/random.h"
+#include "core/circuit/sparse_lu.h"
+
+namespace {
+
+// A sequence of systems of one pattern, as the grid points of a sweep give
+// them: entry(r, c, point) is the value (0 leaves it out at that point).
+struct Sweep {
+  std::string name;
+  int n;
+  int points;
+  std::function<TComplex(int r, int c, int point)> entry;
+};
+
+struct SweepRun {
+  std::vector<TComplex> solutions;  // every point's x, one after the other
+  int decompositions = 0;
+  int replays = 0;
+};
+
+std::vector<std::vector<int>> PatternOf(const Sweep& s) {
+  std::vector<std::vector<int>> rows(s.n + 1);
+  for (int r = 1; r <= s.n; ++r) {
+    for (int c = 1; c <= s.n; ++c) {
+      for (int p = 0; p < s.points; ++p) {
+        if (s.entry(r, c, p) != TComplex()) {
+          rows[r].push_back(c);
+          break;
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+// Solves every point as the nodal solver does: replaying when allowed and
+// a plan exists, the full method otherwise or when the replay refuses.
+SweepRun SolveSweep(const Sweep& s, bool replay) {
+  TSparseLU lu;
+  lu.Prepare(s.n, PatternOf(s));
+  SweepRun run;
+  std::vector<double> scale(s.n + 1);
+  std::vector<TComplex> rhs(s.n + 1), x(s.n + 1);
+  for (int p = 0; p < s.points; ++p) {
+    auto load = [&] {
+      lu.Clear();
+      for (int r = 1; r <= s.n; ++r) {
+        double big = 0.0;
+        for (int c = 1; c <= s.n; ++c) {
+          const TComplex v = s.entry(r, c, p);
+          big = std::max(big, std::fabs(v.real()) + std::fabs(v.imag()));
+          if (v != TComplex()) lu.Set(r, c, v);
+        }
+        scale[r] = 1.0 / big;
+        rhs[r] = TComplex(1.0 / r, 0.25 * r);
+      }
+    };
+    load();
+    const bool planned = replay && lu.HasPlan();
+    if (!planned || !lu.Replay(scale.data())) {
+      if (planned) load();
+      lu.Decompose(scale.data());
+    }
+    lu.Substitute(rhs.data(), x.data());
+    run.solutions.insert(run.solutions.end(), x.begin() + 1, x.end());
+  }
+  run.decompositions = lu.decompositions();
+  run.replays = lu.replays();
+  return run;
+}
+
+bool SameBits(const std::vector<TComplex>& a, const std::vector<TComplex>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TComplex)) == 0;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Diagonally dominant with every fourth off-diagonal entry left out.
+TComplex Steady(int r, int c, int p) {
+  if (r == c) return TComplex(4.0 + 0.01 * p, 0.1 * r);
+  if ((r * 7 + c * 3) % 4 == 0) return TComplex();
+  return TComplex(0.5 / (r + c), 0.01 * p - 0.2);
+}
+
+struct Expectation {
+  Sweep sweep;
+  int fullRuns;  // full decompositions expected with replay on
+};
+
+std::vector<Expectation> Cases() {
+  std::vector<Expectation> cases;
+  cases.push_back({{"steady", 6, 8, Steady}, 1});
+  // Column 1's pivot moves from row 1 to row 2 at point 4 and back at 6:
+  // each change runs the full method once, and the point after it replays.
+  cases.push_back({{"pivot order changes", 3, 8,
+                    [](int r, int c, int p) -> TComplex {
+                      const double w = (p >= 4 && p < 6) ? 10.0 : 0.1;
+                      // Row 1's scaled pivot is 0.2 (its largest entry is 5).
+                      if (r == 1 && c == 1) return 1.0;
+                      if (r == 1 && c == 2) return 5.0;
+                      if (r == 2 && c == 1) return TComplex(w, 0.5);
+                      return Steady(r, c, p);
+                    }},
+                   3});
+  // A multiplier exactly 0 at point 3 only: the full method skips its row
+  // and its fill-in there; the replay skips the row's products alike.
+  cases.push_back({{"zero multiplier", 4, 6,
+                    [](int r, int c, int p) -> TComplex {
+                      if (r == 3 && c == 1) return p == 3 ? TComplex() : TComplex(0.7, -0.2);
+                      return Steady(r, c, p);
+                    }},
+                   1});
+  // The same at point 0, where the plan is recorded: the plan still holds
+  // the row's products, which the later points need.
+  cases.push_back({{"zero multiplier first", 4, 6,
+                    [](int r, int c, int p) -> TComplex {
+                      if (r == 3 && c == 1) return p == 0 ? TComplex() : TComplex(0.7, -0.2);
+                      return Steady(r, c, p);
+                    }},
+                   1});
+  // Point 2's first column holds nothing but zeros: the pivot becomes
+  // 1e-30 and no plan is kept, so point 3 runs in full as well.
+  cases.push_back({{"zero column", 3, 5,
+                    [](int r, int c, int p) -> TComplex {
+                      if (c == 1 && p == 2) return TComplex();
+                      return Steady(r, c, p);
+                    }},
+                   3});
+  // A NaN candidate at point 1: the rule passes over it, but its multiplier
+  // is not a number, so that point runs in full; the plan it records (with
+  // a NaN row) does not fit point 2, which runs in full as well.
+  cases.push_back({{"NaN entry", 3, 4,
+                    [](int r, int c, int p) -> TComplex {
+                      if (r == 2 && c == 1 && p == 1) return TComplex(kNaN, 0.0);
+                      return Steady(r, c, p);
+                    }},
+                   3});
+  // Two equal scaled candidates at point 2 (1 against 2 in a row whose
+  // largest entry is 2): the later position wins there.
+  cases.push_back({{"tie", 2, 4,
+                    [](int r, int c, int p) -> TComplex {
+                      if (r == 1) return 1.0;
+                      return c == 1 ? TComplex(p == 2 ? 2.0 : 0.5, 0.0) : TComplex(-2.0, 0.0);
+                    }},
+                   3});
+  // Random sparse systems whose entries turn with the point, so that the
+  // pivots wander.
+  for (int seed : {3, 11}) {
+    auto values = std::make_shared<std::vector<TComplex>>();
+    TRandom rng(seed);
+    const int n = 20;
+    for (int k = 0; k < (n + 1) * (n + 1); ++k) {
+      const double u = rng.Next() / 32767.0 - 0.5;
+      const bool kept = rng.Next() % 100 < 25 || k % (n + 2) == 0;
+      values->push_back(kept ? TComplex(u, rng.Next() / 32767.0 - 0.5) : TComplex());
+    }
+    cases.push_back({{"random " + std::to_string(seed), n, 40,
+                      [values, n](int r, int c, int p) {
+                        const TComplex v = (*values)[r * (n + 1) + c];
+                        return r == c ? v + TComplex(0.3, 0.0) : v * std::polar(1.0, 0.05 * p * (r - c));
+                      }},
+                     -1});
+  }
+  return cases;
+}
+
+TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFullMethodAgrees) {
+  for (const Expectation& e : Cases()) {
+    SCOPED_TRACE(e.sweep.name);
+    const SweepRun full = SolveSweep(e.sweep, false);
+    const SweepRun replayed = SolveSweep(e.sweep, true);
+    EXPECT_EQ(full.decompositions, e.sweep.points);
+    EXPECT_EQ(full.replays, 0);
+    EXPECT_TRUE(SameBits(replayed.solutions, full.solutions));
+    EXPECT_EQ(replayed.decompositions + replayed.replays, e.sweep.points);
+    if (e.fullRuns > 0) {
+      EXPECT_EQ(replayed.decompositions, e.fullRuns);
+    } else {
+      EXPECT_GT(replayed.replays, 0);
+      EXPECT_GT(replayed.decompositions, 1);
+    }
+  }
+}
+
+// A crossover branch sweeps its grid with and without replay: the same
+// bits and the same status, with a NaN admittance, an infinite one and a
+// swapped pivot order forced at chosen points.
+class SolverReplayCircuit : public CircuitTest {
+ protected:
+  // Generator, series L, shunt C, series R and an 8 ohm load.
+  void Draw() {
+    Gen({10, 10});
+    coil = Part(CT_INDUCTOR, {10, 10}, false, 1e-3);
+    Wire({18, 10}, {22, 10});
+    Part(CT_CAPACITOR, {22, 10}, true, 10e-6);
+    Gnd({22, 18});
+    series = R({22, 10}, false, 2.0);
+    R({30, 10}, true, 8.0);
+    Gnd({30, 18});
+  }
+  // The results of every point and the status, with the chosen points
+  // spoiled after the parts computed.
+  std::vector<TComplex> SweepAll(bool replay, TSolverStatus& status) {
+    Rebuild();
+    coil->admittance[100] = TComplex(kNaN, 0.0);
+    coil->admittance[200] = TComplex(std::numeric_limits<double>::infinity(), 0.0);
+    // A tiny series admittance at 300..309 makes the rule pick other rows.
+    for (int i = 300; i < 310; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
+    M().SetReplay(replay);
+    std::vector<TComplex> all;
+    for (int i = 0; i < GetFreqPointCount(); ++i) {
+      EXPECT_EQ(M().Solve(i), i == 100 || i == 200) << i;
+      all.insert(all.end(), M().result(), M().result() + M().resultSize());
+    }
+    status = M().status();
+    return all;
+  }
+  TPassiveComponent* coil = nullptr;
+  TPassiveComponent* series = nullptr;
+};
+
+TEST_F(SolverReplayCircuit, ForcedFallbackPointsGiveTheSameBitsAsTheFullMethod) {
+  Draw();
+  TSolverStatus fullStatus, replayStatus;
+  const std::vector<TComplex> full = SweepAll(false, fullStatus);
+  const TSparseLU& fullLU = M().matrix(0).sparseLU();
+  EXPECT_EQ(fullLU.replays(), 0);
+  const std::vector<TComplex> replayed = SweepAll(true, replayStatus);
+  EXPECT_TRUE(SameBits(replayed, full));
+  EXPECT_EQ(replayStatus.singular, fullStatus.singular);
+  EXPECT_EQ(replayStatus.firstSingularIndex, 100);
+  EXPECT_EQ(fullStatus.firstSingularIndex, 100);
+  const TSparseLU& lu = M().matrix(0).sparseLU();
+  EXPECT_GT(lu.replays(), 900);
+  EXPECT_GE(lu.decompositions(), 3);  // the first point and the changes at 300 and 310
+  EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+}
+
+}  // namespace
