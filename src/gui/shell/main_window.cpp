@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -229,14 +230,20 @@ QAction* TQuenorMainForm::AddAction(QMenu* menu, const QString& caption, void (T
 void TQuenorMainForm::BuildMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu("File");
-  AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick);
-  AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick);
+  // The platform's usual keys for the items that have one; New, Open and
+  // the saves work from the schematic and graph windows too.
+  const auto withKey = [](QAction* item, QKeySequence::StandardKey key) {
+    item->setShortcuts(key);
+    item->setShortcutContext(Qt::ApplicationShortcut);
+  };
+  withKey(AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick), QKeySequence::New);
+  withKey(AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick), QKeySequence::Open);
   QMenu* save = fileMenu_->addMenu("Save");
-  AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick);
-  AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick);
+  withKey(AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick), QKeySequence::Save);
+  withKey(AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick), QKeySequence::SaveAs);
   AddAction(save, "session", &TQuenorMainForm::saveSessionAsClick)->setVisible(false);
   AddAction(save, "session as...", &TQuenorMainForm::saveSessionAsClick);
-  AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick);
+  AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick)->setShortcuts(QKeySequence::Close);
 
   QMenu* edit = bar->addMenu("Edit");
   AddAction(edit, "Clone project", &TQuenorMainForm::editCloneFilterMenuClick);
@@ -462,6 +469,7 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   }
   fName_->setText(Shown(current.fileName));
   UpdateMenuState();
+  if (schematic_) schematic_->DesignShown(current);
   if (graph_) graph_->AttachSettings(&current);
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
   if (emulator_) emulator_->BuildFreqTables(current);
