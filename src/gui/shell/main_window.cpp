@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QIcon>
@@ -12,10 +13,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 #include "build_label.h"
 #include "core/gen_filter.h"
@@ -532,9 +536,37 @@ std::string TQuenorMainForm::chooseUnitSavePath(const std::string& suggestedPath
 
 // --- StartupHooks ----------------------------------------------------------------
 
+namespace {
+
+// Before the window is shown, Qt cannot know the frame a window manager
+// adds, and the window manager may take the position for the client area
+// (the title bar then lies above the screen). Once the frame is known, the
+// frame's corner is moved where it belongs; tried for a second at most.
+void PlaceFrameOnceShown(QWidget& window, QPoint corner) {
+  auto* timer = new QTimer(&window);
+  timer->setInterval(50);
+  auto tries = std::make_shared<int>(20);
+  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, corner, tries] {
+    if (!window.isVisible()) return;
+    const bool framed = window.frameGeometry() != window.geometry();
+    if (framed && window.frameGeometry().topLeft() != corner) window.move(corner);
+    if (framed || --*tries <= 0) timer->deleteLater();
+  });
+  timer->start();
+}
+
+}  // namespace
+
 void TQuenorMainForm::setUpMainWindow() {
-  move(0, 0);
   resize(kWidth, kHeight);
+  // The frame, title bar included, at the top left corner of the screen's
+  // free area: the window manager is asked to place the frame there
+  // (north-west gravity); the client area at (0, 0) put the title bar
+  // above the screen, out of reach.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
+  move(corner);
+  PlaceFrameOnceShown(*this, corner);
   setMinimumSize(kMinWidth, kMinHeight);
   setMaximumSize(kMaxWidth, kMaxHeight);
   setWindowTitle(Caption());
