@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "core/gen_filter.h"
 #include "core/headless_context.h"
 #include "core/message_box_prompter.h"
 #include "core/project_file.h"
