@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
     MainWindowOptions options;
     options.showSplash = !smoke;
     TQuenorMainForm window(std::move(options));
+    // Ended during start-up: nothing is modified yet, so nothing to ask.
+    if (TerminationRequested()) return 0;
     window.show();
     if (smoke) QTimer::singleShot(1500, &window, &QWidget::close);
+    EnterMainLoopOnTermination();
     return QApplication::exec();
   } catch (const std::exception& e) {
     // Start-up failed: say so and end.

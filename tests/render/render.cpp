@@ -66,14 +66,11 @@ void RenderSchematic(TGenFilter& design, const std::filesystem::path& dir, Rende
   design.page = shownPage;
 }
 
-// The time view's input: the total pressure, or the transfer function
+// The simulation forms the time view from the total pressure, as in the
+// program; on request it is formed again from the transfer function,
 // rebuilt from its magnitude (dB) and phase (degrees).
-void ComputeTimeResponse(TGenFilter& design, bool fromTransfer) {
+void ComputeTimeResponseFromTransfer(TGenFilter& design) {
   TGenSettings& s = *design.settings;
-  if (!fromTransfer) {
-    s.timedomainSettings.Compute(s, design.pressureSum.data());
-    return;
-  }
   std::vector<TComplex> response(design.tfMag.size());
   for (std::size_t i = 0; i < response.size(); ++i) {
     response[i] = std::polar(std::pow(10.0, design.tfMag[i] / 20.0),
@@ -185,7 +182,7 @@ bool LoadAndSimulate(const RenderOptions& options, AppContext& context, LoadedDe
   design.RebuildNetwork();
   design.editMode = false;
   design.Simulate(true);
-  ComputeTimeResponse(design, options.timeFromTransfer);
+  if (options.timeFromTransfer) ComputeTimeResponseFromTransfer(design);
   design.editMode = options.editMode;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "message_box_prompter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "core/document/text_format.h"
@@ -22,6 +23,13 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
 
 }  // namespace
 
+QWidget* QMessageBoxPrompter::boxParent() const {
+  // The box is centred on the window the user works in (the schematic's
+  // delete question over the schematic), else on the owner.
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : parent_.data();
+}
+
 std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& text,
                                             const std::string& caption) {
   auto box = MakeBox(parent, QMessageBox::Warning, text, caption);
@@ -43,12 +51,23 @@ std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string&
 }
 
 void QMessageBoxPrompter::warning(const std::string& text, const std::string& caption) {
-  makeWarningBox(parent_, text, caption)->exec();
+  if (batchDepth_ > 0) {
+    batch_.Add(text, caption);
+    return;
+  }
+  makeWarningBox(boxParent(), text, caption)->exec();
+}
+
+void QMessageBoxPrompter::endBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.Empty()) return;
+  const WarningReport report = std::move(batch_);
+  batch_.Clear();
+  makeWarningBox(boxParent(), report.Text(), report.Caption(kBatchCaption))->exec();
 }
 
 Prompter::Answer QMessageBoxPrompter::question(const std::string& text, const std::string& caption,
                                                Buttons buttons) {
-  auto box = makeQuestionBox(parent_, text, caption, buttons);
+  auto box = makeQuestionBox(boxParent(), text, caption, buttons);
   box->exec();
   switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Yes: return Answer::Yes;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/document/prompter.h"
+#include "core/document/warning_report.h"
 
 class QMessageBox;
 
@@ -16,16 +17,26 @@ std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string&
 
 // Every user message as a modal message box owned by the main window:
 // warnings with the warning icon and OK, questions with the question icon
-// and Yes/No or Yes/No/Cancel.
+// and Yes/No or Yes/No/Cancel. The warnings of a batch make one box, each
+// text once with its count.
 class QMessageBoxPrompter : public Prompter {
  public:
   explicit QMessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
   QWidget* parent() const { return parent_; }
+  // What a box is shown over: the active window, else the parent.
+  QWidget* boxParent() const;
 
   void warning(const std::string& text, const std::string& caption) override;
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
+  void beginBatch() override { ++batchDepth_; }
+  void endBatch() override;
+
+  // The caption of a batch's box when its warnings have different captions.
+  static constexpr const char* kBatchCaption = "Warnings";
 
  private:
   QPointer<QWidget> parent_;
+  int batchDepth_ = 0;
+  WarningReport batch_;
 };

@@ -14,12 +14,25 @@ class AudioLibrary {
   virtual void Terminate() = 0;
 };
 
-// PortAudio's Pa_Initialize and Pa_Terminate.
+// PortAudio's Pa_Initialize and Pa_Terminate. PortAudio probes every host
+// API it was built with, JACK included: with no JACK server running, the
+// JACK client library then prints its connection failures on stderr at
+// every start. Unless a JACK device is chosen (jackChosen), the probe does
+// not start a server and the JACK library's messages are silenced.
 class PortAudioLibrary : public AudioLibrary {
  public:
+  explicit PortAudioLibrary(bool jackChosen = false) : jackChosen_(jackChosen) {}
   bool Initialize(std::string& error) override;
   void Terminate() override;
+
+ private:
+  bool jackChosen_;
 };
+
+// Makes the JACK client library quiet when it is loaded in the process:
+// no server started by a probe (JACK_NO_START_SERVER, unless the user set
+// it) and no error or info messages. True when the library was found.
+bool QuietJackClientLibrary();
 
 inline constexpr const char* kAudioOffCaption = "Audio functions (Ombrix & emulator) disabled";
 inline constexpr const char* kAudioOffText =

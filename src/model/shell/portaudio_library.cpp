@@ -1,8 +1,33 @@
 #include <portaudio.h>
 
+#include <cstdlib>
+
+#include <dlfcn.h>
+
 #include "audio_library.h"
 
+namespace {
+
+void Discard(const char*) {}
+
+}  // namespace
+
+bool QuietJackClientLibrary() {
+  // Looked up, not linked: PortAudio brings the library in where it was
+  // built with JACK, and then its symbols are in the process.
+  using MessageFunction = void (*)(const char*);
+  using SetFunction = void (*)(MessageFunction);
+  auto* setError = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, "jack_set_error_function"));
+  auto* setInfo = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, "jack_set_info_function"));
+  if (!setError && !setInfo) return false;
+  ::setenv("JACK_NO_START_SERVER", "1", 0);
+  if (setError) setError(&Discard);
+  if (setInfo) setInfo(&Discard);
+  return true;
+}
+
 bool PortAudioLibrary::Initialize(std::string& error) {
+  if (!jackChosen_) QuietJackClientLibrary();
   const PaError result = Pa_Initialize();
   if (result == paNoError) return true;
   error = Pa_GetErrorText(result);

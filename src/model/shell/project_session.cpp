@@ -1,5 +1,7 @@
 #include "project_session.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -23,9 +25,13 @@ namespace {
 void UseGridOf(const TGenFilter& design) { SetFreqPointCount(design.settings->activeRange->nPoint); }
 
 // A directory opens as a stream on Linux but is no project file.
-bool OpensAsFile(const std::string& path) {
+// Empty when the path opens as a file, else why not.
+std::string WhyNotAFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && std::ifstream(path, std::ios::binary);
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (!std::ifstream(path, std::ios::binary)) return std::strerror(errno);
+  return {};
 }
 
 }  // namespace
@@ -81,16 +87,31 @@ bool ProjectSession::OpenWithDialog() {
 }
 
 bool ProjectSession::Open(const std::string& path) {
-  if (!OpensAsFile(path)) return false;
+  if (const std::string why = WhyNotAFile(path); !why.empty()) {
+    context_.prompter().warning(CannotOpenFileText(path, why), kOpenProjectCaption);
+    return false;
+  }
 
   // The missing-files list lives only while the file is read.
   context_.missingFiles.clear();
   const bool wasReporting = context_.reportMissingFiles;
   context_.reportMissingFiles = true;
   hooks_.pauseStream();
+  ProjectReadResult read;
+  {
+    // The file's load warnings make one report.
+    PrompterBatch batch(context_.prompter());
+    read = ReadProjectFile(path, context_);
+  }
+  if (read.designs.empty()) {
+    // Not a project: said so, and not offered again as a recent file.
+    context_.missingFiles.clear();
+    context_.reportMissingFiles = wasReporting;
+    hooks_.resumeStream();
+    context_.prompter().warning(NoDesignInFileText(path), kOpenProjectCaption);
+    return false;
+  }
   recent_.AddRecentFile(path);
-
-  ProjectReadResult read = ReadProjectFile(path, context_);
   for (auto& design : read.designs) AppendDesign(std::move(design));
 
   AfterCurrentChanged();

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The start-up trace "quenor6_runlog.log": one flushed line per step, so
+// The start-up trace "quenor6_runlog.log" (in the per-user state
+// directory, AppPaths::StateFile): one flushed line per step, so
 // that the last line written tells where a start-up that never finished
 // stopped. Start-up goes on without it when the file cannot be made.
 class RunLog {
@@ -16,7 +17,7 @@ class RunLog {
   RunLog& operator=(const RunLog&) = delete;
 
   // Opens (truncating) the file; false when it cannot be made.
-  bool Open(const std::string& path = kFileName);
+  bool Open(const std::string& path);
   // Writes the text and a line end and flushes; nothing when closed.
   void Line(std::string_view text);
   void Close();

@@ -27,6 +27,28 @@ void SchematicController::Rotate() {
   ForceRedraw(true);
 }
 
+bool SchematicController::KeyCommand(SchematicCommand command) {
+  TGenFilter* d = design();
+  if (!d || !d->editMode || dragging) return false;
+  switch (command) {
+    case SchematicCommand::Delete:
+    case SchematicCommand::Cut:
+      if (!floating && selection.empty()) return false;
+      break;
+    case SchematicCommand::Copy:
+      if (floating || selection.empty()) return false;
+      break;
+    case SchematicCommand::Paste:
+      if (floating || copyPath.empty()) return false;
+      if (mouseGrid.x >= 0 && mouseGrid.y >= 0) insertPos = mouseGrid;
+      break;
+    default:
+      return false;
+  }
+  Execute(command);
+  return true;
+}
+
 void SchematicController::Delete() {
   TGenFilter* d = design();
   if (!d) return;

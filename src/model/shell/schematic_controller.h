@@ -73,6 +73,11 @@ class SchematicController {
   void Paste();
   void Group();
   void Ungroup();
+  // The standard keys of Delete, Copy, Cut and Paste in the Edit tab, as the
+  // context menu offers them: Delete, Copy and Cut act on the selection (or
+  // the part being placed), Paste puts the copied parts where the mouse last
+  // was. False when the command does nothing now.
+  bool KeyCommand(SchematicCommand command);
 
   // Whether a component of the type can be turned from the menu while it
   // is placed, and once it is selected (type 24 only while placing).

@@ -61,3 +61,11 @@ std::vector<std::string> UniqueInOrder(const std::vector<std::string>& names) {
 std::string SaveChangesQuestion(std::string_view nickName) {
   return "Save changes to \"" + std::string(nickName) + "\" before closing?";
 }
+
+std::string NoDesignInFileText(std::string_view path) {
+  return "The file \"" + std::string(path) + "\" holds no Quenor design.\nNothing was opened.";
+}
+
+std::string CannotOpenFileText(std::string_view path, std::string_view reason) {
+  return "Cannot open \"" + std::string(path) + "\":\n" + std::string(reason);
+}

@@ -26,6 +26,12 @@ std::string SaveChangesQuestion(std::string_view nickName);
 inline constexpr const char* kCloseProjectCaption = "Close project";
 inline constexpr const char* kQuitCaption = "Quit";
 
+// The warning when a file opened as a project holds no design.
+std::string NoDesignInFileText(std::string_view path);
+// The warning when a file to open cannot be read, with the reason.
+std::string CannotOpenFileText(std::string_view path, std::string_view reason);
+inline constexpr const char* kOpenProjectCaption = "Open project";
+
 // The last `count` UTF-8 characters of the text (all of it when shorter);
 // bytes that are not valid UTF-8 count one each.
 std::string LastCharacters(std::string_view text, int count);

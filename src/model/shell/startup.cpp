@@ -16,7 +16,7 @@ StartupResult RunStartup(StartupParts& p) {
   StartupResult result;
   const AppPaths& paths = p.context.paths();
   RunLog log;
-  log.Open(p.runLogPath.empty() ? RunLog::kFileName : p.runLogPath);
+  log.Open(p.runLogPath.empty() ? AppPaths::StateFile(RunLog::kFileName) : p.runLogPath);
 
   p.hooks.setUpMainWindow();
   p.context.missingFiles.clear();

@@ -54,7 +54,7 @@ struct StartupParts {
   RecentFiles& recent;
   AudioLibrary& audio;
   StartupHooks& hooks;
-  std::string runLogPath;  // "quenor6_runlog.log" in the current directory
+  std::string runLogPath;  // empty: "quenor6_runlog.log" in the per-user state directory
 };
 
 struct StartupResult {

@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/document/headless_context.h"
 #include "core/message_box_prompter.h"
+#include "core/document/project_file.h"
+#include "core/document/text_format.h"
+#include "recording_context.h"
+#include "scripted_prompter.h"
+#include "test_output.h"
 
 namespace {
 
@@ -52,4 +64,103 @@ TEST(MessageBoxPrompter, QuestionBoxesHaveQuestionIconAndButtons) {
     EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
     EXPECT_EQ(box->parentWidget(), &owner);
   }
+}
+
+namespace {
+
+// Closes every message box as soon as it runs, recording its caption, text
+// and parent, and saving its picture when asked to.
+class BoxCatcher {
+ public:
+  struct Caught {
+    QString caption, text;
+    QWidget* parent = nullptr;
+  };
+
+  explicit BoxCatcher(std::string picturePath = {}) : picturePath_(std::move(picturePath)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Catch(); });
+    timer_.start(20);
+  }
+
+  std::vector<Caught> caught;
+
+ private:
+  void Catch() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    caught.push_back({box->windowTitle(), box->text(), box->parentWidget()});
+    if (!picturePath_.empty() && caught.size() == 1) box->grab().save(QString::fromStdString(picturePath_));
+    box->close();
+  }
+
+  std::string picturePath_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+// The warnings of one batch make one box: each text once, a repeated one
+// with its count, nothing dropped; questions are still asked at once.
+TEST(MessageBoxPrompter, ABatchShowsItsWarningsInOneBox) {
+  BoxCatcher catcher;
+  QMessageBoxPrompter prompter;
+  {
+    PrompterBatch batch(prompter);
+    for (int k = 0; k < 7; ++k) prompter.warning("Range 1..50000 Hz used", "Invalid range");
+    {
+      PrompterBatch inner(prompter);
+      prompter.warning("Bad value", "Settings");
+    }
+    EXPECT_TRUE(catcher.caught.empty());
+    prompter.question("Continue?", "Newer release", Prompter::Buttons::YesNo);
+    EXPECT_EQ(catcher.caught.size(), 1u);
+  }
+  ASSERT_EQ(catcher.caught.size(), 2u);
+  EXPECT_EQ(catcher.caught[1].caption, "Warnings");
+  EXPECT_EQ(catcher.caught[1].text,
+            "Invalid range: Range 1..50000 Hz used (7 times)\n\nSettings: Bad value");
+  prompter.warning("Alone", "One");
+  ASSERT_EQ(catcher.caught.size(), 3u);
+  EXPECT_EQ(catcher.caught[2].caption, "One");
+}
+
+// The damaged test file: all its load warnings in one box, pictured.
+TEST(MessageBoxPrompter, TheHostileFileGivesOneLoadReport) {
+  BoxCatcher catcher(TestOutputPath("MessageBoxPrompter.TheHostileFileGivesOneLoadReport", "load_report.png"));
+  QMessageBoxPrompter prompter;
+  ScriptedPrompter counted;
+  {
+    HeadlessContext context(AppPaths(MakeTestDir("hostile_report"), MakeTestDir("hostile_report"),
+                                     MakeTestDir("hostile_report")),
+                            counted);
+    ReadProjectFile(TestDataPath("hostile.kav"), context);
+  }
+  ASSERT_GT(counted.shown.size(), 1u);
+  {
+    HeadlessContext context(AppPaths(MakeTestDir("hostile_report"), MakeTestDir("hostile_report"),
+                                     MakeTestDir("hostile_report")),
+                            prompter);
+    PrompterBatch batch(prompter);
+    ReadProjectFile(TestDataPath("hostile.kav"), context);
+  }
+  ASSERT_EQ(catcher.caught.size(), 1u);
+  // Every text of the one-by-one run is in the report.
+  for (const auto& shown : counted.shown) {
+    EXPECT_TRUE(catcher.caught[0].text.contains(QString::fromStdString(DisplayText(shown.text))))
+        << shown.text;
+  }
+}
+
+// A box is centred on the window the user works in, not on the owner.
+TEST(MessageBoxPrompter, TheBoxBelongsToTheActiveWindow) {
+  QWidget owner, other;
+  owner.show();
+  other.show();
+  QApplication::setActiveWindow(&other);
+  BoxCatcher catcher;
+  QMessageBoxPrompter prompter(&owner);
+  prompter.question("Do you really want to delete the component(s)", "Delete component(s)",
+                    Prompter::Buttons::YesNo);
+  ASSERT_EQ(catcher.caught.size(), 1u);
+  EXPECT_EQ(catcher.caught[0].parent, &other);
 }

@@ -55,16 +55,15 @@ TEST_F(SessionTest, OpeningOneDesignGivesItsPathAndDirectory) {
 }
 
 TEST_F(SessionTest, FilesThatAreNoProjectAddNothing) {
-  ASSERT_TRUE(session.Open(ShellData("not_a_project.txt")));
+  // Each says why it opened nothing, and none joins the recent files.
+  EXPECT_FALSE(session.Open(ShellData("not_a_project.txt")));
   EXPECT_EQ(session.Count(), 4);
   EXPECT_EQ(session.currentIndex(), 3);
-  // The window is refreshed all the same.
-  EXPECT_EQ(hooks.count("show:New project"), 1);
-
   EXPECT_FALSE(session.Open(dir + "/no_such_file.kav"));
   EXPECT_FALSE(session.Open(dir));  // a directory
   EXPECT_EQ(session.Count(), 4);
-  EXPECT_EQ(recent.recentOut, std::vector<std::string>{ShellData("not_a_project.txt")});
+  EXPECT_TRUE(recent.recentOut.empty());
+  EXPECT_EQ(ctx.script().countCaption("Open project"), 3);
 }
 
 TEST_F(SessionTest, OpeningTwiceGivesTwoDesignsAndOneRecentEntry) {

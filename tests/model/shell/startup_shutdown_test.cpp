@@ -159,6 +159,21 @@ TEST_F(ProgramRun, StartUpGoesOnWithoutARunLog) {
   EXPECT_FALSE(fs::exists(runLog));
 }
 
+TEST_F(ProgramRun, TheRunLogGoesToTheStateDirectoryNotTheCurrentOne) {
+  ScopedEnv audioOn("QUENOR6_NO_AUDIO", nullptr);
+  const std::string state = root + "/state";
+  ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+  const fs::path started = fs::current_path();
+  const std::string here = root + "/cwd";
+  fs::create_directories(here);
+  fs::current_path(here);
+  runLog.clear();
+  Start();
+  fs::current_path(started);
+  EXPECT_FALSE(fs::exists(here + "/quenor6_runlog.log"));
+  EXPECT_EQ(Lines(state + "/quenor/quenor6_runlog.log").front(), "298 Start menu");
+}
+
 TEST_F(ProgramRun, ShippedFilesSeedTheUserDirectory) {
   ScopedEnv audioOn("QUENOR6_NO_AUDIO", nullptr);
   fs::create_directories(resources);

@@ -14,6 +14,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
+#include "core/document/text_format.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/document/update_codes.h"
@@ -227,11 +228,17 @@ TGenConfig::TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at)
   grid->addWidget(nickName, 0, 1);
   grid->addWidget(new QLabel("Gain", this), 1, 0);
   grid->addWidget(val, 1, 1);
+  // The schematic shows the source voltage, gain x the range's input
+  // voltage: said here, so the two numbers are not taken for one.
+  sourceVoltage = new QLabel(this);
+  sourceVoltage->setObjectName("sourceVoltage");
+  grid->addWidget(sourceVoltage, 2, 0, 1, 2);
   setWindowTitle("Generator");
   move(at);
   val->init("%2.3f", 1e-32, 1e32, 1e-32, 100, EMode::Additive);
   val->setRef(&g.val);
   ShowNickName(*nickName, g);
+  ShowSourceVoltage();
   connect(nickName, &QLineEdit::textEdited, this, [this] {
     auto& gen = static_cast<TGeneratorComponent&>(*component_);
     StoreNickName(*nickName, gen);
@@ -242,7 +249,17 @@ TGenConfig::TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at)
   setUp();
 }
 
+void TGenConfig::ShowSourceVoltage() {
+  const auto& g = static_cast<const TGeneratorComponent&>(*component_);
+  const double gain = g.val;
+  const double input = gain != 0 ? g.SourceVoltage() / gain : 0;
+  sourceVoltage->setText(QString("Source %1 = gain x %2 V input")
+                             .arg(QString::fromStdString(g.VoltageText()))
+                             .arg(QString::fromStdString(FmtFixed(input, 3).str())));
+}
+
 void TGenConfig::handle(int code, long) {
+  ShowSourceVoltage();
   if (IsRefresh(code)) {
     val->setValue();
     return;

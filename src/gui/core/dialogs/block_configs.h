@@ -3,6 +3,7 @@
 
 #include "component_dialog.h"
 
+class QLabel;
 class QLineEdit;
 class TEditNum;
 class TICheckBox;
@@ -45,9 +46,13 @@ class TGenConfig : public ComponentDialog {
   TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at);
   QLineEdit* nickName;
   TEditNum* val;
+  QLabel* sourceVoltage;  // "Source 2.830V = gain x 2.830 V input"
 
  protected:
   void handle(int code, long param) override;
+
+ private:
+  void ShowSourceVoltage();
 };
 
 class TOPConfig : public ComponentDialog {

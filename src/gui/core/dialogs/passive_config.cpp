@@ -29,6 +29,13 @@ TEditNum* Field(QWidget* parent, const QString& hint, int code) {
   return e;
 }
 
+// A label that names its field (and gives it the label's mnemonic focus).
+QLabel* Label(const QString& text, QWidget* field) {
+  auto* label = new QLabel(text, field->parentWidget());
+  label->setBuddy(field);
+  return label;
+}
+
 }  // namespace
 
 TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
@@ -44,7 +51,7 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
 
   val = Field(this, res ? "Value" : noun + " value", 1);
   unit = new QLabel(this);
-  grid->addWidget(new QLabel(res ? "R" : type == CT_INDUCTOR ? "L" : "C", this), row, 0);
+  grid->addWidget(Label(res ? "R" : type == CT_INDUCTOR ? "L" : "C", val), row, 0);
   grid->addWidget(val, row, 1);
   grid->addWidget(unit, row++, 2);
 
@@ -52,28 +59,28 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   maxVal = Field(this, res ? noun + " min value for optimization" : noun + " max value for optimization", 4);
   minUnit = new QLabel(this);
   maxUnit = new QLabel(this);
-  grid->addWidget(new QLabel("min", this), row, 0);
+  grid->addWidget(Label("min", minVal), row, 0);
   grid->addWidget(minVal, row, 1);
   grid->addWidget(minUnit, row++, 2);
-  grid->addWidget(new QLabel("max", this), row, 0);
+  grid->addWidget(Label("max", maxVal), row, 0);
   grid->addWidget(maxVal, row, 1);
   grid->addWidget(maxUnit, row++, 2);
 
   if (type == CT_INDUCTOR) {
     ri = Field(this, "Internal resistance", 1);
     riUnit = new QLabel(this);
-    grid->addWidget(new QLabel("Ri", this), row, 0);
+    grid->addWidget(Label("Ri", ri), row, 0);
     grid->addWidget(ri, row, 1);
     grid->addWidget(riUnit, row++, 2);
   }
   if (type == CT_CAPACITOR) {
     esr = Field(this, "Equivalent series resistance", 1);
     esrUnit = new QLabel(this);
-    grid->addWidget(new QLabel("ESR", this), row, 0);
+    grid->addWidget(Label("ESR", esr), row, 0);
     grid->addWidget(esr, row, 1);
     grid->addWidget(esrUnit, row++, 2);
     loss = Field(this, "Capacitor loss factor", 1);
-    grid->addWidget(new QLabel("Loss", this), row, 0);
+    grid->addWidget(Label("Loss", loss), row, 0);
     grid->addWidget(loss, row, 1);
     grid->addWidget(new QLabel("%", this), row++, 2);
   }
@@ -83,8 +90,10 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   opt = new TICheckBox("Optimize", this);
   opt->setToolTip("Include component in optimization run");
   opt->setNotifyParent(this, WM_UPDATE_NOTIFY, 16, 0);
+  // Every field has its label (the number and nickname had only hints).
+  grid->addWidget(Label("No.", num), row, 0);
   grid->addWidget(num, row, 1);
-  grid->addWidget(opt, row++, 0, 1, 3, Qt::AlignRight);
+  grid->addWidget(opt, row++, 2, Qt::AlignRight);
 
   tolBox = new TICheckBox("Tolerance analysis", this);
   tolBox->setNotifyParent(this, WM_UPDATE_NOTIFY, 1, 0);
@@ -94,14 +103,17 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   tolUp->setFixedWidth(45);
   tolDown->setFixedWidth(45);
   auto* tolRow = new QHBoxLayout;
+  tolRow->addWidget(Label("+", tolUp));
   tolRow->addWidget(tolUp);
+  tolRow->addWidget(Label("-", tolDown));
   tolRow->addWidget(tolDown);
   tolRow->addWidget(new QLabel("%", this));
   grid->addLayout(tolRow, row++, 0, 1, 3);
 
   nickName = new QLineEdit(this);
   nickName->setToolTip("Nickname of component");
-  grid->addWidget(nickName, row++, 0, 1, 3);
+  grid->addWidget(Label("Name", nickName), row, 0);
+  grid->addWidget(nickName, row++, 1, 1, 2);
 
   optList = new QListWidget(this);
   optList->setToolTip("Optimize component with respect to...");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -45,7 +46,9 @@ constexpr std::array<int, 4> kOptionalPages = {GP_THROAT_Z, GP_CONEEX, GP_AIRSPE
 constexpr QSize kClientSize(600, 400);
 constexpr QSize kMinimumSize(400, 300);
 constexpr QSize kMaximumSize(1000, 800);
-constexpr int kReadoutPanelWidth = 150;
+// The longest readout: exponent numbers on both axes, the relative cursor
+// and a right-hand group.
+constexpr const char* kLongestReadout = "-1.23e+004mm/s REL: -1.23e+004mm/s -1.23e+004deg";
 constexpr int kSecondPanelWidth = 50;
 
 }  // namespace
@@ -80,8 +83,10 @@ QString GraphWindow::PageCaption(int page) {
 void GraphWindow::BuildMenu() {
   QMenuBar* bar = menuBar();
   QAction* print = bar->addAction("Print");
+  print->setShortcuts(QKeySequence::Print);
   connect(print, &QAction::triggered, this, &GraphWindow::Print);
   QAction* copy = bar->addAction("Copy");
+  copy->setShortcuts(QKeySequence::Copy);
   connect(copy, &QAction::triggered, this, &GraphWindow::Copy);
   QAction* exportAction = bar->addAction("Export");
   connect(exportAction, &QAction::triggered, this, &GraphWindow::Export);
@@ -101,10 +106,12 @@ void GraphWindow::BuildMenu() {
 
 void GraphWindow::BuildStatusBar() {
   readoutPanel_ = new QLabel(this);
-  readoutPanel_->setFixedWidth(kReadoutPanelWidth);
+  readoutPanel_->setObjectName("readoutPanel");
+  // Wide enough for the longest readout, and any room the window has.
+  readoutPanel_->setMinimumWidth(readoutPanel_->fontMetrics().horizontalAdvance(kLongestReadout) + 8);
   auto* second = new QLabel(this);
   second->setFixedWidth(kSecondPanelWidth);
-  statusBar()->addWidget(readoutPanel_);
+  statusBar()->addWidget(readoutPanel_, 1);
   statusBar()->addWidget(second);
   statusBar()->setSizeGripEnabled(true);
 }
@@ -117,6 +124,14 @@ QWidget* GraphWindow::BuildPlotSheet(int page) {
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(2);
 
+  if (page == GP_POLAR) {
+    // The caption area says why the polar plot is empty, when it is.
+    polarNote_ = new QLabel(sheet);
+    polarNote_->setObjectName("polarNote");
+    polarNote_->setWordWrap(true);
+    polarNote_->hide();
+    column->addWidget(polarNote_);
+  }
   auto* view = new PlotView(sheet);
   view->setPlot(&plots_.plot(page));
   PlotViewSync::Install(*view);
@@ -158,7 +173,7 @@ void GraphWindow::BuildPages() {
   });
   sheets_[kMapPage] = mapPage_;
   tabs_->addTab(mapPage_, kCaptions[kMapPage]);
-  for (int p = 0; p < kPageCount; ++p) tabs_->setTabVisible(p, kShownAtStart[p]);
+  for (int p = 0; p < kPageCount; ++p) SetTabShown(p, kShownAtStart[p]);
   tabs_->setCurrentIndex(GP_SPL);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
 
@@ -200,6 +215,8 @@ void GraphWindow::DesignClosing(TGenFilter& design) {
 
 void GraphWindow::SetTabShown(int page, bool shown) {
   if (tabs_->isTabVisible(page) != shown) tabs_->setTabVisible(page, shown);
+  // The tab bar's keys and wheel step over disabled tabs only, not hidden ones.
+  if (tabs_->isTabEnabled(page) != shown) tabs_->setTabEnabled(page, shown);
 }
 
 bool GraphWindow::PageVisible(int page) const {
@@ -224,6 +241,7 @@ void GraphWindow::Redraw() {
   if (!ready_) return;
   for (int page : kOptionalPages) SetTabShown(page, plots_.HasCurve(page));
   SetTabShown(GP_OFFAXIS_SURFACE, false);
+  ShowPolarNote();
   const int active = ActivePage();
   if (active == kMapPage) {
     mapPage_->DrawActive();
@@ -309,6 +327,16 @@ void GraphWindow::DrawPolarMap(bool horizontal) {
 bool GraphWindow::PolarMapHorizontal() const { return mapPage_->horizontalActive(); }
 
 QImage GraphWindow::PolarMapImage(bool horizontal) const { return mapPage_->Picture(horizontal); }
+
+void GraphWindow::ShowPolarNote() {
+  const QString note = design_ && !plots_.HasCurve(GP_POLAR)
+                           ? QString::fromStdString(gensettings::PolarPlotOffText(design_->Settings().polarSettings))
+                           : QString();
+  polarNote_->setText(note);
+  polarNote_->setVisible(!note.isEmpty());
+}
+
+QString GraphWindow::PolarNote() const { return polarNote_->isVisibleTo(polarNote_->parentWidget()) ? polarNote_->text() : QString(); }
 
 void GraphWindow::SetReadout(const QString& text) { readoutPanel_->setText(text); }
 

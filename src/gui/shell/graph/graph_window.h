@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/plot/graph_plots.h"
 #include "core/plot_view.h"
+#include "core/print_setup.h"
 
 class AppContext;
 class DetachedGraph;
@@ -125,6 +127,8 @@ class GraphWindow : public QMainWindow {
 
   // The readout panel's text.
   QString Readout() const;
+  // Why the polar page shows no curve (its caption area), empty when it shows some.
+  QString PolarNote() const;
 
   // Pen and callout editing from any page or detached window. The editors
   // tell the owner to redraw the graphs (UPD_GRAPHS) themselves. Until the
@@ -138,14 +142,19 @@ class GraphWindow : public QMainWindow {
   // The caption of a page's tab.
   static QString PageCaption(int page);
 
+  // How Print sets up its printer (the print dialog, or a PDF file where no
+  // printer is installed) and how Export chooses its file; tests replace them.
+  PrintSetup printSetup = PrintSetup::Interactive();
+  std::function<QString(QWidget*, const QString& startDir)> chooseExportPath;
+
  signals:
   // The menu items "Main form" and "Schema".
   void showMainFormRequested();
   void showSchemaRequested();
 
  public slots:
-  void Print();   // the print dialog, then PrintTo
-  void Export();  // the save dialog, then ExportTo
+  void Print();   // the print set-up, then PrintTo; a failure says why
+  void Export();  // the save dialog, then ExportTo (".csv" added when no extension)
 
  protected:
   bool event(QEvent* event) override;
@@ -165,6 +174,7 @@ class GraphWindow : public QMainWindow {
   void CloseDetached(int page);
   void CloseAllDetached();
   void SetReadout(const QString& text);
+  void ShowPolarNote();
 
   AppContext& context_;
   QPointer<QWidget> owner_;
@@ -181,6 +191,7 @@ class GraphWindow : public QMainWindow {
   std::array<QWidget*, kPageCount> sheets_{};  // tab pages by page index
   PolarMapPage* mapPage_ = nullptr;
   QLabel* readoutPanel_ = nullptr;
+  QLabel* polarNote_ = nullptr;
   PlotView::PenHook penHook_;
   PlotView::CalloutHook calloutHook_;
 };

@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <vector>
@@ -87,11 +86,16 @@ bool GraphWindow::PrintTo(QPrinter& printer) {
 
 void GraphWindow::Print() {
   if (!ready_) return;
+  const int page = ActivePage();
+  const bool mapMissing = page == kMapPage && mapPage_->Picture(mapPage_->horizontalActive()).isNull();
+  if (page < 0 || mapMissing) {
+    context_.prompter().warning(mapMissing ? "The polar map has not been computed" : "No page is shown",
+                                "Print");
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (!PrintTo(printer)) context_.prompter().warning("Nothing could be printed", "Print");
+  if (!printSetup.SetUp(printer, this)) return;
+  if (!PrintTo(printer)) context_.prompter().warning(PrintFailureText(printer).toStdString(), "Print");
 }
 
 std::string GraphWindow::ExportTo(const std::string& path) {
@@ -130,9 +134,13 @@ void GraphWindow::Export() {
   if (!ready_) return;
   QString start;
   if (design_) start = QString::fromStdString(design_->settings->WorkingPath());
-  const QString path = QFileDialog::getSaveFileName(this, "Export", start,
-                                                    "Comma separated values (*.csv);;All files (*)");
-  if (path.isEmpty()) return;
+  const QString chosen =
+      chooseExportPath ? chooseExportPath(this, start)
+                       : QFileDialog::getSaveFileName(this, "Export", start,
+                                                      "Comma separated values (*.csv);;All files (*)");
+  if (chosen.isEmpty()) return;
+  // As Save as adds ".kav": a name without an extension gets ".csv".
+  const QString path = WithDefaultSuffix(chosen, "csv");
   const std::string error = ExportTo(path.toStdString());
   if (!error.empty()) context_.prompter().warning(error, "Export");
 }

@@ -18,10 +18,12 @@ namespace {
 
 // The glyph is this much smaller than its button each way.
 constexpr int kGlyphInset = 10;
-const QRect kColorButtonRect(8, 6, 99, 30);
+// The controls fill the width, 8 pixels from either side.
+constexpr int kInnerWidth = PenDialog::kClientWidth - 16;
+const QRect kColorButtonRect(8, 6, kInnerWidth, 30);
 const QRect kWidthLabelRect(8, 45, 38, 17);
-const QRect kWidthEditRect(48, 42, 59, 22);
-const QRect kStyleListRect(8, 76, 99, 22);
+const QRect kWidthEditRect(48, 42, kInnerWidth - 40, 22);
+const QRect kStyleListRect(8, 76, kInnerWidth, 22);
 
 }  // namespace
 

@@ -19,7 +19,9 @@ class PenDialog : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 115;
+  // Wide enough that a window manager's title bar, with its buttons, still
+  // shows the caption.
+  static constexpr int kClientWidth = 180;
   static constexpr int kClientHeight = 106;
   static constexpr int kWidthChanged = 4;  // code the width edit sends
 

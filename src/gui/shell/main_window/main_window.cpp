@@ -2,19 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 #include "build_label.h"
 #include "core/document/gen_filter.h"
@@ -229,14 +234,20 @@ QAction* TQuenorMainForm::AddAction(QMenu* menu, const QString& caption, void (T
 void TQuenorMainForm::BuildMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu("File");
-  AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick);
-  AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick);
+  // The platform's usual keys for the items that have one; New, Open and
+  // the saves work from the schematic and graph windows too.
+  const auto withKey = [](QAction* item, QKeySequence::StandardKey key) {
+    item->setShortcuts(key);
+    item->setShortcutContext(Qt::ApplicationShortcut);
+  };
+  withKey(AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick), QKeySequence::New);
+  withKey(AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick), QKeySequence::Open);
   QMenu* save = fileMenu_->addMenu("Save");
-  AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick);
-  AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick);
+  withKey(AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick), QKeySequence::Save);
+  withKey(AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick), QKeySequence::SaveAs);
   AddAction(save, "session", &TQuenorMainForm::saveSessionAsClick)->setVisible(false);
   AddAction(save, "session as...", &TQuenorMainForm::saveSessionAsClick);
-  AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick);
+  AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick)->setShortcuts(QKeySequence::Close);
 
   QMenu* edit = bar->addMenu("Edit");
   AddAction(edit, "Clone project", &TQuenorMainForm::editCloneFilterMenuClick);
@@ -462,6 +473,7 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   }
   fName_->setText(Shown(current.fileName));
   UpdateMenuState();
+  if (schematic_) schematic_->DesignShown(current);
   if (graph_) graph_->AttachSettings(&current);
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
   if (emulator_) emulator_->BuildFreqTables(current);
@@ -524,9 +536,37 @@ std::string TQuenorMainForm::chooseUnitSavePath(const std::string& suggestedPath
 
 // --- StartupHooks ----------------------------------------------------------------
 
+namespace {
+
+// Before the window is shown, Qt cannot know the frame a window manager
+// adds, and the window manager may take the position for the client area
+// (the title bar then lies above the screen). Once the frame is known, the
+// frame's corner is moved where it belongs; tried for a second at most.
+void PlaceFrameOnceShown(QWidget& window, QPoint corner) {
+  auto* timer = new QTimer(&window);
+  timer->setInterval(50);
+  auto tries = std::make_shared<int>(20);
+  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, corner, tries] {
+    if (!window.isVisible()) return;
+    const bool framed = window.frameGeometry() != window.geometry();
+    if (framed && window.frameGeometry().topLeft() != corner) window.move(corner);
+    if (framed || --*tries <= 0) timer->deleteLater();
+  });
+  timer->start();
+}
+
+}  // namespace
+
 void TQuenorMainForm::setUpMainWindow() {
-  move(0, 0);
   resize(kWidth, kHeight);
+  // The frame, title bar included, at the top left corner of the screen's
+  // free area: the window manager is asked to place the frame there
+  // (north-west gravity); the client area at (0, 0) put the title bar
+  // above the screen, out of reach.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
+  move(corner);
+  PlaceFrameOnceShown(*this, corner);
   setMinimumSize(kMinWidth, kMinHeight);
   setMaximumSize(kMaxWidth, kMaxHeight);
   setWindowTitle(Caption());

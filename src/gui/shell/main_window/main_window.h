@@ -59,7 +59,7 @@ struct MainWindowOptions {
   ShellPrompter* prompter = nullptr;    // default: the real dialogs
   AudioLibrary* audio = nullptr;        // default: PortAudio
   bool showSplash = true;               // tests skip the two-second splash
-  std::string runLogPath;               // default: "quenor6_runlog.log" here
+  std::string runLogPath;               // default: in the per-user state directory
 };
 
 // The main window (TQuenorMainForm): the project list and its File and Edit

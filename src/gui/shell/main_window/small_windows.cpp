@@ -1,5 +1,6 @@
 #include "small_windows.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -50,8 +51,14 @@ AboutBox::AboutBox(QWidget* owner, const QString& picturePath, const QString& bu
   setModal(true);
   setFixedSize(kWidth, kHeight);
   PictureLabel(this, picturePath, kWidth, kHeight);
+  // The version in the picture's own light text colour (the picture is dark
+  // navy), over the whole width left of the button, two lines when needed.
   auto* build = new QLabel(buildLabel, this);
-  build->setGeometry(16, kHeight - 36, 300, 20);
+  build->setObjectName("buildLabel");
+  build->setStyleSheet(QString("color: %1;").arg(QColor(kLabelColor).name()));
+  build->setWordWrap(true);
+  build->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  build->setGeometry(16, kHeight - 52, kWidth - 16 - 112, 40);
   close_ = new QPushButton("Close", this);
   close_->setGeometry(kWidth - 96, kHeight - 40, 80, 26);
   close_->setDefault(true);

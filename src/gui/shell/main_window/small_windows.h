@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QRgb>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,8 @@ class AboutBox : public QDialog {
  public:
   static constexpr int kWidth = 479;
   static constexpr int kHeight = 391;
+  // The build text's colour, light on the picture.
+  static constexpr QRgb kLabelColor = 0xffdfe6f5;
 
   AboutBox(QWidget* owner, const QString& picturePath, const QString& buildLabel);
   QPushButton* closeButton() const { return close_; }

@@ -18,6 +18,9 @@ class SchematicView {
   virtual void UpdateDriverSetControls() {}
   // The store area recalled last is forgotten (a clone, a new design).
   virtual void ForgetRecalledStoreArea() {}
+  // Another design is shown: the recalled area's label shows only with the
+  // design it was recalled in.
+  virtual void DesignShown(TGenFilter& design) { (void)design; }
   // A recall of store area 1..8 posted to the window; others are ignored.
   virtual void RecallStoreArea(int area) { (void)area; }
   // The design is about to be destroyed: nothing may point into it.

@@ -1,9 +1,12 @@
 #include "schematic_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -180,12 +183,31 @@ TSchematic::TSchematic(const SchematicEditorParts& parts)
     controller_.setMenuPresenter(ownMenus_.get());
   }
   controller_.setSurface(this);
+  AddStandardKeys();
 
   timer_ = new QTimer(this);
   timer_->setInterval(40);
   connect(timer_, &QTimer::timeout, this, &TSchematic::OnTimer);
   timer_->start();
   resize(1000, 700);
+}
+
+void TSchematic::AddStandardKeys() {
+  // The usual keys of the context menu's commands; each acts only where the
+  // menu would offer it.
+  const std::pair<QKeySequence::StandardKey, SchematicCommand> keys[] = {
+      {QKeySequence::Delete, SchematicCommand::Delete},
+      {QKeySequence::Copy, SchematicCommand::Copy},
+      {QKeySequence::Cut, SchematicCommand::Cut},
+      {QKeySequence::Paste, SchematicCommand::Paste},
+  };
+  for (const auto& [key, command] : keys) {
+    auto* action = new QAction(this);
+    action->setShortcuts(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, command = command] { controller_.KeyCommand(command); });
+    addAction(action);
+  }
 }
 
 TSchematic::~TSchematic() {
@@ -287,6 +309,9 @@ QWidget* TSchematic::BuildSimulateTab() {
   QFont bold = currentSet_->font();
   bold.setBold(true);
   currentSet_->setFont(bold);
+  // Room for the widest text, "Current : R8".
+  currentSet_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("Current : R8") + 6);
+  currentSet_->hide();
   grid->addWidget(currentSet_, 0, 8, 2, 1);
   row->addWidget(group);
   row->addStretch();
@@ -346,11 +371,18 @@ void TSchematic::HandleUpdateMessage(int area) {
 void TSchematic::ForgetDesign(TGenFilter& design) {
   controller_.ForgetDesign(design);
   if (shownDesign_ == &design) shownDesign_ = nullptr;
+  if (currentSetDesign_ == &design) currentSetDesign_ = nullptr;
 }
 
 void TSchematic::ShowCurrentSet(const std::string& text, bool silver) {
   currentSet_->setText(QString::fromStdString(text));
   currentSet_->setStyleSheet(silver ? "color: rgb(192,192,192);" : "color: black;");
+  currentSetDesign_ = text.empty() ? nullptr : Design();
+  currentSet_->setVisible(!text.empty());
+}
+
+void TSchematic::DesignShown(TGenFilter& design) {
+  currentSet_->setVisible(currentSetDesign_ == &design && !currentSet_->text().isEmpty());
 }
 
 void TSchematic::StartPlacing(int typeId) {

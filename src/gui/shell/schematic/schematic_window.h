@@ -63,14 +63,16 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   void HandleUpdateMessage(int area);
   // The design is about to be destroyed; call before it goes.
   void ForgetDesign(TGenFilter& design) override;
+  void DesignShown(TGenFilter& design) override;
   // The label "Current : R%d" (black) or the same turned silver.
   void ShowCurrentSet(const std::string& text, bool silver = false);
   void StartPlacing(int typeId);
   // Print and Copy of the Simulate tab.
   void PrintSchematic();
   void CopySchematic();
-  // The print job itself, into a printer already set up.
-  void PrintSchematicTo(QPrinter& printer);
+  // The print job itself, into a printer already set up; false when the
+  // printer could not be started (PrintSchematic then says why).
+  bool PrintSchematicTo(QPrinter& printer);
   // The printed page on any paint device of that size in pixels.
   void PaintPrintedPage(QPainter& painter, double pageWidth, double pageHeight);
 
@@ -107,6 +109,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  void AddStandardKeys();
   struct Painting {
     explicit Painting(QImage& image);
     ~Painting();
@@ -138,6 +141,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   SchematicCanvasWidget* canvas_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* currentSet_ = nullptr;
+  TGenFilter* currentSetDesign_ = nullptr;  // the design the label's area was recalled in
   QWidget* driverSetBar_ = nullptr;
   std::array<QPushButton*, 9> storeBtn_{};
   std::array<QPushButton*, 9> recallBtn_{};

@@ -4,14 +4,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "core/document/app_context.h"
+#include "core/document/prompter.h"
 #include "core/components/component_base.h"
 #include "core/components/component_group.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/print_setup.h"
 #include "core/symbols.h"
 #include "schematic_window.h"
 #include "shell/schematic_print.h"
@@ -46,24 +47,23 @@ void TSchematic::PrintSchematic() {
   TGenFilter* d = Design();
   if (!d) return;
   QPrinter printer(QPrinter::HighResolution);
-  if (parts_.setUpPrinter) {
-    if (!parts_.setUpPrinter(printer)) return;
-  } else {
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions({});
-    if (dialog.exec() != QDialog::Accepted) return;
+  const bool setUp =
+      parts_.setUpPrinter ? parts_.setUpPrinter(printer) : PrintSetup::Interactive().SetUp(printer, this);
+  if (!setUp) return;
+  if (!PrintSchematicTo(printer)) {
+    parts_.context->prompter().warning(PrintFailureText(printer).toStdString(), "Print");
   }
-  PrintSchematicTo(printer);
 }
 
-void TSchematic::PrintSchematicTo(QPrinter& printer) {
+bool TSchematic::PrintSchematicTo(QPrinter& printer) {
   TGenFilter* d = Design();
-  if (!d) return;
+  if (!d) return false;
   printer.setFullPage(true);
   const QRectF page = printer.paperRect(QPrinter::DevicePixel);
-  QPainter p(&printer);
+  QPainter p;
+  if (!p.begin(&printer)) return false;
   PaintPrintedPage(p, page.width(), page.height());
-  p.end();
+  return p.end();
 }
 
 void TSchematic::PaintPrintedPage(QPainter& painter, double pageWidth, double pageHeight) {

@@ -3,9 +3,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 
+#include "core/print_setup.h"
 #include "core/document/text_format.h"
 
 namespace {
@@ -62,11 +62,7 @@ bool QtPrompter::chooseColor(int& bgr) {
   return true;
 }
 
-bool QtPrompter::setUpPrinter(QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent_);
-  dialog.setOptions({});  // no page range, selection or copies to choose
-  return dialog.exec() == QDialog::Accepted;
-}
+bool QtPrompter::setUpPrinter(QPrinter& printer) { return PrintSetup::Interactive().SetUp(printer, parent_); }
 
 bool QtPrompter::askText(const std::string& caption, const std::string& prompt, std::string& text) {
   bool accepted = false;

@@ -20,7 +20,8 @@ class ShellPrompter : public Prompter {
   virtual std::string chooseUnitSavePath(const std::string& suggestedPath) = 0;
   // The colour as 0x00BBGGRR; false (colour unchanged) when cancelled.
   virtual bool chooseColor(int& bgr) = 0;
-  // The print dialog on the printer, without options; false when cancelled.
+  // The print dialog on the printer, without options, or a PDF file where
+  // no printer is installed (PrintSetup); false when cancelled.
   virtual bool setUpPrinter(QPrinter& printer) = 0;
   // A one-line input box starting from `text` (bytes as the model keeps
   // them); receives the entered text as UTF-8. False when cancelled.
@@ -45,6 +46,8 @@ class QtPrompter : public ShellPrompter {
 
   void warning(const std::string& text, const std::string& caption) override;
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
+  void beginBatch() override { boxes_.beginBatch(); }
+  void endBatch() override { boxes_.endBatch(); }
   std::string chooseOpenPath(const std::string& startDir) override;
   std::string chooseSavePath(const std::string& startDir) override;
   std::string chooseUnitSavePath(const std::string& suggestedPath) override;

@@ -264,5 +264,8 @@ void TGenFilter::ComputeTotalImpedance() {
   }
 }
 
-// The time-response view takes the total pressure from here once it exists.
-void TGenFilter::ComputeTimeResponse() {}
+// The time-response view of the graph window and of the render harness:
+// formed from the total pressure after every full simulation.
+void TGenFilter::ComputeTimeResponse() {
+  if (settings) settings->timedomainSettings.Compute(*settings, pressureSum.data());
+}

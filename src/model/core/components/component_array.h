@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 class TComponentBase;
@@ -73,3 +74,6 @@ class TGenFilter;
 // (unknown id, or the design holds 1000 components already). The component
 // is not filed anywhere; the caller appends it and rebuilds.
 TComponentBase* CreateComponent(int typeId, TGenFilter* owner);
+// The warning for a section of a kind not known here: a statement, since
+// the user can only take note of it.
+std::string UnknownComponentText(int typeId);

@@ -1,9 +1,17 @@
+#include <string>
+
 #include "core/document/app_context.h"
 #include "component_array.h"
 #include "component_kinds.h"
 #include "core/document/gen_filter.h"
 #include "opaque_component.h"
 #include "core/document/prompter.h"
+
+std::string UnknownComponentText(int typeId) {
+  return "The file holds a component of a kind this release does not know (type " +
+         std::to_string(typeId) +
+         "); it was left out.\nThe file may have been made with a newer release of Quenor.";
+}
 
 TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
   if (!owner) return nullptr;
@@ -15,8 +23,7 @@ TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
   }
   // The id is checked whole: a byte cut would turn 277 into a resistor.
   if (!IsKnownComponentType(typeId)) {
-    owner->context().prompter().warning(
-        "Is the project file created with a newer release of Quenor?", "Unknown component");
+    owner->context().prompter().warning(UnknownComponentText(typeId), "Unknown component");
     return nullptr;
   }
   if (TComponentBase* built = CreateBuiltKind(typeId, owner)) return built;

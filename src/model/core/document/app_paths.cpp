@@ -95,6 +95,19 @@ std::string AppPaths::UserDirFromEnvironment() {
   return WithoutTrailingSlash(config) + "/quenor";
 }
 
+std::string AppPaths::StateDirFromEnvironment() {
+  std::string state = EnvValue("XDG_STATE_HOME");
+  if (state.empty() || state.front() != '/') state = HomeDir() + "/.local/state";
+  return WithoutTrailingSlash(state) + "/quenor";
+}
+
+std::string AppPaths::StateFile(const std::string& name) {
+  const std::string dir = StateDirFromEnvironment();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir + "/" + name;
+}
+
 std::string AppPaths::TempDirFromEnvironment(bool* privateTemp) {
   *privateTemp = false;
   std::string chosen = EnvValue("QUENOR6TEMP");

@@ -37,6 +37,11 @@ class AppPaths {
   // it exists (a build tree), else "<exeDir>/../share/quenor".
   static std::string ResourceDirFor(const std::string& executableDir);
   static std::string UserDirFromEnvironment();
+  // The per-user state directory: $XDG_STATE_HOME/quenor (an absolute
+  // XDG_STATE_HOME only), else ~/.local/state/quenor.
+  static std::string StateDirFromEnvironment();
+  // A file in it; the directory is created when missing.
+  static std::string StateFile(const std::string& name);
   // QUENOR6TEMP (created when missing), else a fresh 0700 directory under
   // $XDG_RUNTIME_DIR or the system temp directory; privateTemp tells which.
   static std::string TempDirFromEnvironment(bool* privateTemp);

@@ -12,4 +12,21 @@ class Prompter {
   virtual void warning(const std::string& text, const std::string& caption) = 0;
   virtual Answer question(const std::string& text, const std::string& caption,
                           Buttons buttons) = 0;
+  // The warnings between beginBatch and the matching endBatch come from one
+  // operation (reading a file): a prompter may hold them and show them as
+  // one report at the outermost end. Questions are asked at once.
+  virtual void beginBatch() {}
+  virtual void endBatch() {}
+};
+
+// One batch for the scope's lifetime.
+class PrompterBatch {
+ public:
+  explicit PrompterBatch(Prompter& prompter) : prompter_(prompter) { prompter_.beginBatch(); }
+  ~PrompterBatch() { prompter_.endBatch(); }
+  PrompterBatch(const PrompterBatch&) = delete;
+  PrompterBatch& operator=(const PrompterBatch&) = delete;
+
+ private:
+  Prompter& prompter_;
 };

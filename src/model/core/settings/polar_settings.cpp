@@ -80,4 +80,13 @@ void PolarSettings::Load(std::string& line, std::istream& in) {
   });
 }
 
+std::string PolarPlotOffText(const PolarSettings& polar) {
+  if (!polar.enableAll) return "The polar plot is switched off in this design's settings (Polar: enable).";
+  for (bool on : polar.enableF) {
+    if (on) return {};
+  }
+  return "No polar frequency is enabled in this design's settings (Polar: the ten frequencies), "
+         "so the polar plot has no curve.";
+}
+
 }  // namespace gensettings

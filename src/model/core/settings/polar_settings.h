@@ -52,4 +52,8 @@ struct PolarSettings {
   void Load(std::string& line, std::istream& in);
 };
 
+// Why the polar plot draws nothing under these settings: the plot switched
+// off, or no frequency enabled; empty when some frequency is drawn.
+std::string PolarPlotOffText(const PolarSettings& polar);
+
 }  // namespace gensettings

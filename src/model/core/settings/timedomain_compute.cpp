@@ -164,7 +164,12 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
           b[2 * (m - j) + 1] = -a[2 * j + 1];
         }
       }
-      curve.SetName(type == 0 ? "Impulse response" : type == 1 ? "Step response" : "Energy-time");
+      {
+        // Named only on a change: the simulation runs this on every pass
+        // and allocates nothing once built.
+        const char* title = type == 0 ? "Impulse response" : type == 1 ? "Step response" : "Energy-time";
+        if (curve.name != title) curve.SetName(title);
+      }
       break;
     case 3: {
       std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "core/components/passive_component.h"
 #include "core/ticheckbox.h"
 #include "core/components/trafo.h"
+#include "core/document/text_format.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -116,10 +118,16 @@ TEST_F(gui_dlg_blocks, GeneratorNicknameNamesItsCurves) {
   EXPECT_EQ(g->nickName, "Main");
   for (int code : ctx.posted) EXPECT_EQ(code, 3);
   ctx.posted.clear();
+  // The dialog's gain and the schematic's voltage are told apart.
+  const double input = design->Settings().activeRange->vIn;
+  const std::string inputText = FmtFixed(input, 3).str();
+  EXPECT_EQ(d->sourceVoltage->text().toStdString(), "Source " + g->VoltageText() + " = gain x " + inputText + " V input");
   Type(d->val, "2");
   Enter(d->val);
   EXPECT_EQ(g->val, 2);
   EXPECT_EQ(ctx.posted, std::vector<int>{27});
+  EXPECT_EQ(d->sourceVoltage->text().toStdString(),
+            "Source " + FmtFixed(2 * input, 3).str() + "V = gain x " + inputText + " V input");
 }
 
 TEST_F(gui_dlg_trafo, TurnsEditedLive) {

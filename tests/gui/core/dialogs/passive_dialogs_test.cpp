@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "core/dialogs/passive_config.h"
 #include "core/components/e_series.h"
@@ -38,6 +40,25 @@ TEST_F(gui_dlg_passive, OpeningShowsAndChangesNothing) {
   EXPECT_FALSE(design->modified);
   EXPECT_TRUE(ctx.posted.empty());
   Grab(d, "dlg_resistor");
+}
+
+// Every field of the three dialogs has a label naming it.
+TEST_F(gui_dlg_passive, EveryFieldHasALabel) {
+  for (int type : {CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR}) {
+    auto* part = Add<TPassiveComponent>(type);
+    auto* d = OpenByEdit(part);
+    ASSERT_NE(d, nullptr) << type;
+    d->show();
+    const QList<QLabel*> labels = d->findChildren<QLabel*>();
+    for (QLineEdit* field : d->findChildren<QLineEdit*>()) {
+      if (!field->isVisible() || field->parentWidget() != d) continue;
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                              [&](QLabel* l) { return l->buddy() == field && !l->text().isEmpty(); }))
+          << d->windowTitle().toStdString() << ": " << field->toolTip().toStdString();
+    }
+    Grab(d, QString("dlg_labels_%1").arg(type));
+    d->close();
+  }
 }
 
 TEST_F(gui_dlg_passive, TypedValueMovesUnitAndWidensTheRange) {

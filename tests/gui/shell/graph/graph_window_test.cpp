@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QLabel>
 #include <QTest>
 #include <cmath>
 #include <complex>
@@ -125,6 +128,39 @@ TEST_F(GraphWindowTest, PagesOfASeriesRcDesign) {
   EXPECT_EQ(z.groups[1]->unit, "deg");
   EXPECT_EQ(graph->Plot(GP_TIME).xUnit, "ms");
   EXPECT_FALSE(graph->Plot(GP_TIME).logX);
+}
+
+// Right from the first tab and Left from the last visit every shown tab in
+// order and no hidden one.
+TEST_F(GraphWindowTest, ArrowKeysInTheTabBarStepOverHiddenPages) {
+  auto* tabs = graph->findChild<QTabWidget*>();
+  ASSERT_TRUE(tabs);
+  QTabBar* bar = tabs->tabBar();
+  const QStringList shown = graph->VisibleTabCaptions();
+  ASSERT_LT(shown.size(), GraphWindow::kPageCount);  // some pages are hidden
+  graph->SetActivePage(GP_SPL);
+  QStringList visited = {tabs->tabText(tabs->currentIndex())};
+  for (int k = 1; k < shown.size(); ++k) {
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_TRUE(graph->PageVisible(tabs->currentIndex())) << tabs->tabText(tabs->currentIndex()).toStdString();
+    visited << tabs->tabText(tabs->currentIndex());
+  }
+  EXPECT_EQ(visited, shown);
+  QTest::keyClick(bar, Qt::Key_Right);  // the last one stays
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), shown.back());
+  for (int k = 1; k < shown.size(); ++k) QTest::keyClick(bar, Qt::Key_Left);
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), shown.front());
+}
+
+// The readout field holds its longest text whole.
+TEST_F(GraphWindowTest, TheReadoutFieldIsWideEnoughForItsTexts) {
+  graph->resize(graph->minimumSize());
+  QCoreApplication::processEvents();
+  auto* panel = graph->findChild<QLabel*>("readoutPanel");
+  ASSERT_TRUE(panel);
+  for (const char* text : {"640Hz REL: -3.2dB -38deg", "-1.23e+004ms REL: -1.23e+004mm/s -1.23e+004deg"}) {
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(text)) << text;
+  }
 }
 
 TEST(GraphWindowPages, OptionalPagesFollowTheirPlotsFromTheFirstRedraw) {
@@ -381,6 +417,48 @@ TEST_F(GraphWindowTest, PrintingToPdfWritesAFile) {
     EXPECT_TRUE(graph->PrintTo(printer));
     EXPECT_GT(QFile(path).size(), 1000) << activePage;
   }
+}
+
+// Without a printer, Print offers a PDF file ("pdf" added to a bare name);
+// a file that cannot be written is named with the reason.
+TEST_F(GraphWindowTest, PrintWithoutAPrinterWritesAPdfOrSaysWhyNot) {
+  const std::string dir = MakeTestDir("graph_print_pdf");
+  graph->SetActivePage(GP_IMPEDANCE);
+  int dialogsRun = 0;
+  QString chosen = QString::fromStdString(dir + "/impedance");
+  graph->printSetup.hasPrinter = [] { return false; };
+  graph->printSetup.runPrintDialog = [&](QPrinter&, QWidget*) { return ++dialogsRun, true; };
+  graph->printSetup.choosePdfPath = [&](QWidget*) { return chosen; };
+  graph->menuBar()->actions()[0]->trigger();
+  EXPECT_EQ(dialogsRun, 0);
+  EXPECT_GT(QFile(QString::fromStdString(dir + "/impedance.pdf")).size(), 1000);
+  EXPECT_TRUE(context.script().shown.empty());
+
+  chosen = QString::fromStdString(dir + "/missing/impedance.pdf");
+  graph->Print();
+  ASSERT_EQ(context.script().shown.size(), 1u);
+  EXPECT_EQ(context.script().shown[0].text,
+            "Could not write the PDF file \"" + dir + "/missing/impedance.pdf\":\nits folder does not exist");
+  EXPECT_EQ(context.script().shown[0].caption, "Print");
+
+  // With a printer the print dialog runs; cancelling prints nothing.
+  graph->printSetup.hasPrinter = [] { return true; };
+  graph->printSetup.runPrintDialog = [&](QPrinter&, QWidget*) { return ++dialogsRun, false; };
+  graph->Print();
+  EXPECT_EQ(dialogsRun, 1);
+  EXPECT_EQ(context.script().shown.size(), 1u);
+}
+
+TEST_F(GraphWindowTest, ExportAddsCsvToANameWithoutExtension) {
+  const std::string dir = MakeTestDir("graph_export_suffix");
+  graph->SetActivePage(GP_IMPEDANCE);
+  for (const std::string name : {"curves", "curves.txt"}) {
+    graph->chooseExportPath = [&](QWidget*, const QString&) { return QString::fromStdString(dir + "/" + name); };
+    graph->menuBar()->actions()[2]->trigger();
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir + "/curves.csv")));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir + "/curves.txt")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/curves")));
 }
 
 TEST_F(GraphWindowTest, MenuCloseAndSizes) {

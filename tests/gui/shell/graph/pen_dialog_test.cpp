@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -181,7 +183,17 @@ TEST(pen_dialog, WindowAsTheUserSeesIt) {
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Pen");
   EXPECT_TRUE(dialog.windowFlags() & Qt::Tool);
-  EXPECT_EQ(dialog.size(), QSize(115, 106));
+  EXPECT_EQ(dialog.size(), QSize(180, 106));
+  // A title bar of this width, with its buttons, leaves room for the caption.
+  QStyleOptionTitleBar bar;
+  bar.initFrom(&dialog);
+  bar.rect = QRect(0, 0, dialog.width(), 24);
+  bar.text = dialog.windowTitle();
+  bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint;
+  bar.subControls = QStyle::SC_All;
+  const QRect caption = dialog.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel);
+  EXPECT_GE(caption.width(), dialog.fontMetrics().horizontalAdvance("Pen") * 2) << caption.width();
   EXPECT_EQ(dialog.colorButton()->toolTip(), "Set pen color");
   EXPECT_EQ(dialog.widthEdit()->toolTip(), "Pen width");
   EXPECT_EQ(dialog.styleList()->toolTip(), "Penstyle");

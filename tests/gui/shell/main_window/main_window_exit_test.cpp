@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <csignal>
 
 #include "core/termination_signals.h"
+#include "core/message_box_prompter.h"
 #include "main_window_support.h"
+#include "../../../model/core/document/scoped_env.h"
 
 namespace {
 
@@ -40,7 +43,42 @@ TEST_F(MainWindowTest, TerminationSignalEndsTheLoopWithZero) {
   Start();
   window->show();
   QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  EnterMainLoopOnTermination();
   EXPECT_EQ(QApplication::exec(), 0);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+// Shows every warning as the real modal box does (its own event loop).
+class BoxShowingPrompter : public ScriptedShellPrompter {
+ public:
+  void warning(const std::string& text, const std::string& caption) override {
+    ScriptedShellPrompter::warning(text, caption);
+    makeWarningBox(nullptr, text, caption)->exec();
+  }
+};
+
+// With audio off, start-up shows a modal box before the program's loop
+// runs; a termination signal then closes it, start-up ends, and the loop
+// is never entered.
+TEST(MainWindowStartup, TerminationSignalDuringAStartupBoxEndsTheProgram) {
+  LoopGuard guard;
+  ScopedEnv noAudio("QUENOR6_NO_AUDIO", "1");
+  QuitOnTerminationSignals();
+  const std::string dir = MakeTestDir("startup_signal");
+  for (const char* sub : {"/resources", "/config", "/temp"}) std::filesystem::create_directories(dir + sub);
+  BoxShowingPrompter prompter;
+  FakeAudio audio;
+  MainWindowOptions options;
+  options.paths = AppPaths(dir + "/resources", dir + "/config", dir + "/temp");
+  options.prompter = &prompter;
+  options.audio = &audio;
+  options.showSplash = false;
+  options.runLogPath = dir + "/quenor6_runlog.log";
+  QTimer::singleShot(100, [] { std::raise(SIGTERM); });
+  auto window = std::make_unique<TQuenorMainForm>(std::move(options));
+  EXPECT_EQ(prompter.boxes.shown.size(), 1u);  // the audio-off box, closed by the signal
+  EXPECT_TRUE(TerminationRequested());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   std::signal(SIGTERM, SIG_DFL);
 }
 

@@ -29,12 +29,24 @@ TEST_F(MainWindowTest, OpenAddsTheDesignAndShowsItsName) {
 
 TEST_F(MainWindowTest, OpenThatIsNoProjectAddsNothing) {
   Start();
-  prompter.openPaths = {ShellData("not_a_project.txt"), dir + "/absent.kav"};
-  window->action("Open...")->trigger();
-  window->action("Open...")->trigger();
+  const std::vector<std::string> paths = {ShellData("not_a_project.txt"), dir + "/absent.kav", dir};
+  prompter.openPaths = {paths.begin(), paths.end()};
+  for (std::size_t k = 0; k < paths.size(); ++k) window->action("Open...")->trigger();
   EXPECT_EQ(session().Count(), 4);
   window->action("Open...")->trigger();  // cancelled
   EXPECT_EQ(session().Count(), 4);
+
+  // Each failed open says why, and none joins the recent files.
+  ASSERT_EQ(prompter.boxes.shown.size(), paths.size());
+  EXPECT_EQ(prompter.boxes.shown[0].text,
+            "The file \"" + paths[0] + "\" holds no Quenor design.\nNothing was opened.");
+  EXPECT_EQ(prompter.boxes.shown[1].text, "Cannot open \"" + paths[1] + "\":\nNo such file or directory");
+  EXPECT_EQ(prompter.boxes.shown[2].text, "Cannot open \"" + paths[2] + "\":\nit is a directory");
+  for (const auto& shown : prompter.boxes.shown) {
+    EXPECT_FALSE(shown.isQuestion);
+    EXPECT_EQ(shown.caption, "Open project");
+  }
+  EXPECT_TRUE(window->recentFiles().recentFiles.empty());
 }
 
 TEST_F(MainWindowTest, MissingDataFilesAreReportedOnceEach) {

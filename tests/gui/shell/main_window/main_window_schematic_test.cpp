@@ -214,6 +214,21 @@ TEST_F(main_window_schematic, CopyAndPrintTheFittedPage) {
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 
+  // The Print button: into the chosen PDF file, or a warning that says why not.
+  prompter.printAccepted = true;
+  prompter.printPdfPath = TestOutputPath("main_window_schematic", "ground_button.pdf");
+  std::filesystem::remove(prompter.printPdfPath);
+  QTest::mouseClick(schema->findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
+  EXPECT_GT(std::filesystem::file_size(prompter.printPdfPath), 0u);
+  EXPECT_EQ(prompter.boxes.countCaption("Print"), 0);
+  const std::string unwritable = prompter.printPdfPath + "/missing/x.pdf";
+  prompter.printPdfPath = unwritable;
+  QTest::mouseClick(schema->findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
+  ASSERT_EQ(prompter.boxes.countCaption("Print"), 1);
+  EXPECT_EQ(prompter.boxes.shown.back().text,
+            "Could not write the PDF file \"" + unwritable + "\":\nits folder does not exist");
+  prompter.printAccepted = false;
+
   QImage page(2480, 3508, QImage::Format_RGB32);
   page.fill(Qt::white);
   {
@@ -263,6 +278,16 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
   EXPECT_EQ(schema->currentSetLabel()->text(), "Current : R1");
   EXPECT_TRUE(window->componentList()->toPlainText().contains("R1"));
   SavePicture("rc_recalled.png");
+
+  // The label shows whole, and only with the design it belongs to.
+  QLabel* label = schema->currentSetLabel();
+  EXPECT_TRUE(label->isVisibleTo(schema));
+  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance("Current : R8"));
+  const int withArea = session().currentIndex();
+  window->action("New")->trigger();
+  EXPECT_FALSE(label->isVisibleTo(schema));
+  session().SelectDesign(withArea);
+  EXPECT_TRUE(label->isVisibleTo(schema));
 
   // A recall posted to the window (area 1..8) does the same.
   static_cast<TPassiveComponent*>(Nth(1))->current().val = 47;

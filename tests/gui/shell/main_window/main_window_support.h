@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPrinter>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,14 @@ class ScriptedShellPrompter : public ShellPrompter {
     colors.pop_front();
     return true;
   }
-  bool setUpPrinter(QPrinter&) override { return printAccepted; }
+  // Accepted prints go to the PDF file printPdfPath when one is given.
+  bool setUpPrinter(QPrinter& printer) override {
+    if (printAccepted && !printPdfPath.empty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(printPdfPath));
+    }
+    return printAccepted;
+  }
   // Answers from the queue (empty: cancelled); records what it was shown.
   bool askText(const std::string& caption, const std::string& prompt, std::string& text) override {
     asked.push_back(caption + " / " + prompt + " / " + text);
@@ -55,6 +63,7 @@ class ScriptedShellPrompter : public ShellPrompter {
   std::deque<std::string> texts;
   std::vector<std::string> asked;
   bool printAccepted = false;
+  std::string printPdfPath;
   int dialogsRun = 0;
   std::string lastStartDir;
 

@@ -4,8 +4,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "../../core/test_output.h"
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
 #include "shell/main_window/quenor_application.h"
@@ -31,6 +34,42 @@ TEST(AboutBox, CloseButtonClosesIt) {
   EXPECT_EQ(about.closeButton()->text(), "Close");
   QTimer::singleShot(0, about.closeButton(), &QPushButton::click);
   EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+// WCAG relative luminance of an sRGB colour.
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The version text shows whole and legible on the dark picture.
+TEST(AboutBox, TheVersionTextIsWholeAndLegible) {
+  AboutBox about(nullptr, QString::fromStdString(ShippedResources() + "/quenor_about.png"),
+                 TQuenorMainForm::Caption());
+  about.show();
+  auto* label = about.findChild<QLabel*>("buildLabel");
+  ASSERT_TRUE(label);
+  label->ensurePolished();
+  EXPECT_LE(label->heightForWidth(label->width()), label->height());
+  EXPECT_FALSE(label->geometry().intersects(about.closeButton()->geometry()));
+
+  // The text's colour against the mean of the picture behind it: at least
+  // the 4.5 : 1 contrast of legible body text.
+  const QImage picture = QImage(QString::fromStdString(ShippedResources() + "/quenor_about.png"))
+                             .scaled(AboutBox::kWidth, AboutBox::kHeight);
+  double r = 0, g = 0, b = 0;
+  const QRect area = label->geometry();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      r += c.redF(), g += c.greenF(), b += c.blueF();
+    }
+  const double n = static_cast<double>(area.width()) * area.height();
+  const double back = Luminance(QColor::fromRgbF(static_cast<float>(r / n), static_cast<float>(g / n),
+                                                 static_cast<float>(b / n)));
+  const double text = Luminance(label->palette().color(QPalette::WindowText));
+  EXPECT_GE((std::max(text, back) + 0.05) / (std::min(text, back) + 0.05), 4.5);
+  EXPECT_TRUE(about.grab().save(QString::fromStdString(TestOutputPath("AboutBox", "about_box.png"))));
 }
 
 TEST(MissingFilesWindow, ListsEachNameOnce) {

@@ -130,7 +130,10 @@ TEST_F(ComponentArrayTest, UnknownIdsAreRefused) {
     EXPECT_EQ(CreateComponent(id, &design), nullptr) << id;
   }
   ASSERT_EQ(ctx.script().shown.size(), 4u);
-  EXPECT_EQ(ctx.script().shown[0].text, "Is the project file created with a newer release of Quenor?");
+  EXPECT_EQ(ctx.script().shown[1].text,
+            "The file holds a component of a kind this release does not know (type 277); it was "
+            "left out.\nThe file may have been made with a newer release of Quenor.");
+  EXPECT_FALSE(ctx.script().shown[1].isQuestion);
   EXPECT_EQ(ctx.script().countCaption("Unknown component"), 4);
   EXPECT_EQ(array.liveCount, 0);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -184,6 +185,26 @@ TEST(AppPaths, UserDirFollowsXdgConfigHome) {
     ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(AppPaths::UserDirFromEnvironment(), "/home/someone/.config/quenor");
   }
+}
+
+TEST(AppPaths, StateDirFollowsXdgStateHome) {
+  ScopedEnv home("HOME", "/home/someone");
+  const std::pair<const char*, const char*> cases[] = {
+      {"/srv/state/", "/srv/state/quenor"},
+      {nullptr, "/home/someone/.local/state/quenor"},
+      {"relative/state", "/home/someone/.local/state/quenor"},
+  };
+  for (const auto& [value, expected] : cases) {
+    ScopedEnv xdg("XDG_STATE_HOME", value);
+    EXPECT_EQ(AppPaths::StateDirFromEnvironment(), expected) << (value ? value : "(unset)");
+  }
+}
+
+TEST(AppPaths, StateFileMakesItsDirectory) {
+  const std::string state = MakeTestDir("state_file") + "/state";
+  ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+  EXPECT_EQ(AppPaths::StateFile("x.log"), state + "/quenor/x.log");
+  EXPECT_TRUE(fs::is_directory(state + "/quenor"));
 }
 
 TEST(AppPaths, WorkingDirFromEnvironmentElseHome) {

@@ -1,0 +1,107 @@
+// The graph window's pages of designs opened in the main window, as a new
+// user sees them: the time-domain and polar pages, with their pictures.
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <algorithm>
+#include <filesystem>
+
+#include "../../core/test_output.h"
+#include "core/plot/curve.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_plots.h"
+#include "core/plot/plot_xy_base.h"
+#include "core/document/update_codes.h"
+#include "core/update_event.h"
+#include "main_window_support.h"
+#include "shell/graph/graph_host.h"
+#include "shell/graph/graph_window.h"
+
+namespace {
+
+std::string BenchData(const std::string& name) {
+  return (std::filesystem::path(TestDataPath("")) / ".." / ".." / "bench" / "data" / name).lexically_normal().string();
+}
+
+class MainWindowGraphPages : public MainWindowTest {
+ protected:
+  GraphWindow& OpenInSimulateMode(const std::string& path) {
+    Start();
+    prompter.openPaths.push_back(path);
+    window->action("Open...")->trigger();
+    Deliver();
+    EXPECT_FALSE(current().editMode);
+    GraphWindow* graph = window->graph()->graphWindow();
+    EXPECT_NE(graph, nullptr);
+    graph->resize(800, 560);
+    graph->show();
+    return *graph;
+  }
+
+  void SavePage(GraphWindow& graph, int page, const std::string& test, const std::string& file) {
+    graph.SetActivePage(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(graph.grab().save(QString::fromStdString(TestOutputPath(test, file))));
+  }
+};
+
+// The time-domain page shows the impulse response computed by the
+// simulation, named, not a flat line without a name.
+TEST_F(MainWindowGraphPages, TheTimeDomainPageShowsTheImpulseResponse) {
+  for (const std::string& path : {TestDataPath("loudspeaker/sealed_woofer17.kav"), BenchData("vented_twoway.kav")}) {
+    GraphWindow& graph = OpenInSimulateMode(path);
+    ASSERT_TRUE(graph.PageVisible(GP_TIME)) << path;
+    const TPlotXYBase& plot = graph.Plot(GP_TIME);
+    ASSERT_TRUE(plot.groups[0] && plot.groups[0]->curves[0]) << path;
+    const TCurve& curve = *plot.groups[0]->curves[0];
+    EXPECT_EQ(curve.name, "Impulse response") << path;
+    const int count = curve.GetCount();
+    ASSERT_GT(count, 10);
+    const auto [low, high] = std::minmax_element(curve.data, curve.data + count);
+    EXPECT_GT(*high - *low, 1e-3 * std::max(std::abs(*high), std::abs(*low))) << path;
+    EXPECT_GT(std::abs(*high) + std::abs(*low), 0.0) << path;
+    EXPECT_LT(plot.groups[0]->yMin, plot.groups[0]->yMax);
+    SavePage(graph, GP_TIME, "MainWindowGraphPages.TheTimeDomainPageShowsTheImpulseResponse",
+             std::filesystem::path(path).stem().string() + "_time_domain.png");
+    window.reset();
+  }
+}
+
+// The polar page of the baffle design: its settings enable no polar
+// frequency, and the page says so; with three enabled it draws them.
+TEST_F(MainWindowGraphPages, ThePolarPageSaysWhyItIsEmptyAndDrawsEnabledFrequencies) {
+  const std::string test = "MainWindowGraphPages.ThePolarPageSaysWhyItIsEmptyAndDrawsEnabledFrequencies";
+  GraphWindow& graph = OpenInSimulateMode(TestDataPath("loudspeaker/e2e_baffle.kav"));
+  graph.SetActivePage(GP_POLAR);
+  EXPECT_EQ(graph.PolarNote().toStdString(),
+            "No polar frequency is enabled in this design's settings (Polar: the ten frequencies), so the "
+            "polar plot has no curve.");
+  SavePage(graph, GP_POLAR, test, "polar_none_enabled.png");
+
+  auto& polar = current().Settings().polarSettings;
+  const double freqs[] = {500, 2000, 8000};
+  for (int k = 0; k < 3; ++k) {
+    polar.enableF[static_cast<std::size_t>(k)] = true;
+    polar.freq[static_cast<std::size_t>(k)] = freqs[k];
+  }
+  QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
+  Deliver();
+  EXPECT_EQ(graph.PolarNote(), "");
+  const TPlotXYBase& plot = graph.Plot(GP_POLAR);
+  ASSERT_TRUE(plot.groups[0]);
+  int curves = 0;
+  for (const TCurve* c : plot.groups[0]->curves) curves += c != nullptr;
+  EXPECT_EQ(curves, 3);
+  // The 500 Hz curve is not flat: the baffle's response depends on angle.
+  const double* level = plot.groups[0]->curves[0]->data;
+  const auto [low, high] = std::minmax_element(level, level + 91);
+  EXPECT_GT(*high - *low, 0.1);
+  SavePage(graph, GP_POLAR, test, "polar_three_frequencies.png");
+
+  polar.enableAll = false;
+  QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
+  Deliver();
+  EXPECT_EQ(graph.PolarNote(), "The polar plot is switched off in this design's settings (Polar: enable).");
+}
+
+}  // namespace

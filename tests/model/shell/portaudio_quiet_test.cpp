@@ -1,0 +1,49 @@
+// Starting the audio library prints nothing of the JACK client library's
+// when no JACK server runs and no JACK device is chosen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "recording_context.h"
+#include "shell/audio_library.h"
+
+namespace {
+
+// What the process writes to stderr (fd 2) while `run` runs.
+template <typename Run>
+std::string CapturedStderr(const std::string& path, Run run) {
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 2);
+  ::close(file);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PortAudioLibrary, StartsWithoutJackMessages) {
+  const std::string dir = MakeTestDir("portaudio_quiet");
+  // A server directory nobody serves: the probe finds no JACK server.
+  ::setenv("JACK_DEFAULT_SERVER", "quenor-test-no-such-server", 1);
+  const std::string printed = CapturedStderr(dir + "/stderr.txt", [] {
+    PortAudioLibrary audio;
+    std::string error;
+    if (audio.Initialize(error)) audio.Terminate();
+  });
+  EXPECT_EQ(printed.find("jack"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Jack"), std::string::npos) << printed;
+}
+
+}  // namespace
