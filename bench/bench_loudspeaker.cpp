@@ -9,13 +9,14 @@
 #include <string>
 
 #include "../tests/support/schematic_builder.h"
-#include "core/document/app_paths.h"
-#include "core/support/fft.h"
-#include "core/settings/gen_settings.h"
-#include "core/document/headless_context.h"
-#include "core/document/program_values.h"
-#include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/app_paths.h"
+#include "core/data_file.h"
+#include "core/fft.h"
+#include "core/gen_settings.h"
+#include "core/headless_context.h"
+#include "core/program_values.h"
+#include "core/prompter.h"
+#include "core/text_format.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/box_component.h"
 #include "core/curves/data.h"
@@ -57,7 +58,7 @@ BENCHMARK(BM_TDataLoad)->Unit(benchmark::kMillisecond);
 void BM_TDataParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     std::string text;
-    ReadWholeFile(MeasurementFile(), text);
+    ReadDataFile(MeasurementFile(), text);
     double sum = 0;
     ForEachTextLine(text, [&sum](std::string_view line) {
       std::string_view tokens[3];

@@ -1,18 +1,15 @@
 #include "project_session.h"
 
-#include <fstream>
-
-#include <sys/stat.h>
-
-#include "core/document/app_context.h"
-#include "core/document/default_settings_file.h"
-#include "core/document/gen_filter.h"
-#include "core/settings/gen_settings.h"
-#include "core/document/program_values.h"
-#include "core/document/project_file.h"
-#include "core/document/project_paths.h"
-#include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/app_context.h"
+#include "core/data_file.h"
+#include "core/default_settings_file.h"
+#include "core/gen_filter.h"
+#include "core/gen_settings.h"
+#include "core/program_values.h"
+#include "core/project_file.h"
+#include "core/project_paths.h"
+#include "core/prompter.h"
+#include "core/text_format.h"
 #include "loudspeaker/unsaved_units.h"
 #include "recent_files.h"
 #include "shell_hooks.h"
@@ -21,12 +18,6 @@
 namespace {
 
 void UseGridOf(const TGenFilter& design) { SetFreqPointCount(design.settings->activeRange->nPoint); }
-
-// A directory opens as a stream on Linux but is no project file.
-bool OpensAsFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && std::ifstream(path, std::ios::binary);
-}
 
 }  // namespace
 
@@ -81,7 +72,12 @@ bool ProjectSession::OpenWithDialog() {
 }
 
 bool ProjectSession::Open(const std::string& path) {
-  if (!OpensAsFile(path)) return false;
+  // A directory, FIFO or device is no project file; it is reported like a
+  // missing file, and the designs already open stay as they are.
+  if (!IsReadableRegularFile(path)) {
+    hooks_.showMissingFiles({path});
+    return false;
+  }
 
   // The missing-files list lives only while the file is read.
   context_.missingFiles.clear();
@@ -91,6 +87,7 @@ bool ProjectSession::Open(const std::string& path) {
   recent_.AddRecentFile(path);
 
   ProjectReadResult read = ReadProjectFile(path, context_);
+  if (!read.opened) context_.missingFiles.push_back(path);  // too large or unreadable
   for (auto& design : read.designs) AppendDesign(std::move(design));
 
   AfterCurrentChanged();

@@ -2,8 +2,10 @@
 #include <complex>
 #include <filesystem>
 
-#include "core/settings/gen_settings.h"
-#include "core/document/program_values.h"
+#include <sys/stat.h>
+
+#include "core/gen_settings.h"
+#include "core/program_values.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +67,19 @@ TEST_F(SessionTest, FilesThatAreNoProjectAddNothing) {
   EXPECT_FALSE(session.Open(dir));  // a directory
   EXPECT_EQ(session.Count(), 4);
   EXPECT_EQ(recent.recentOut, std::vector<std::string>{ShellData("not_a_project.txt")});
+}
+
+// A FIFO, a device or a directory named as a project is reported like a
+// missing file; the open designs stay, nothing joins the recent list.
+TEST_F(SessionTest, APathThatIsNoRegularFileIsReportedAsMissing) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo.kav").c_str(), 0600), 0);
+  for (const std::string& path : {dir + "/fifo.kav", std::string("/dev/zero"), dir}) {
+    hooks.missingShown.clear();
+    EXPECT_FALSE(session.Open(path)) << path;
+    EXPECT_EQ(session.Count(), 4) << path;
+    EXPECT_EQ(hooks.missingShown, std::vector<std::vector<std::string>>{{path}}) << path;
+  }
+  EXPECT_TRUE(recent.recentOut.empty());
 }
 
 TEST_F(SessionTest, OpeningTwiceGivesTwoDesignsAndOneRecentEntry) {

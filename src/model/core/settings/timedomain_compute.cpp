@@ -80,11 +80,13 @@ void TimedomainSettings::PrepareKernel(int n, TFFT& fft) {
 }
 
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response) {
+  EnsureBuffers();
   if (settings.owner) Compute(settings, response, settings.owner->fft());
 }
 
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response,
                                  TFFT& fft) {
+  EnsureBuffers();
   ClampValues();
   const int n = N_;
   const int m = 2 * n;
@@ -232,6 +234,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
 }
 
 void TimedomainSettings::AttachCurves(TPlotXYBase& plot) {
+  EnsureBuffers();
   ClampValues();
   curves.curves[0] = &curve;
   plot.groups[0] = &curves;

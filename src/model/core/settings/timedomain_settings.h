@@ -40,8 +40,11 @@ struct TimedomainSettings {
   int fs = kDefaultFs;        // sample rate of the signal
   int f_ = 1000;              // square-wave fundamental (Hz)
   bool enable = true;
-  std::vector<double> y;      // the signal shown
-  std::vector<double> t;      // time of each sample (ms)
+  // The signal shown and the time of each sample (ms), kMaxTransform each
+  // (2 MB together): sized when the view is first computed or attached to a
+  // plot, since most designs never show it.
+  std::vector<double> y;
+  std::vector<double> t;
   // Work space of the computation, sized once by it; aligned for FFTW.
   std::vector<TComplex, FftwAllocator<TComplex>> workA;
   std::vector<TComplex, FftwAllocator<TComplex>> workB;
@@ -82,6 +85,7 @@ struct TimedomainSettings {
   int timeRate_ = kDefaultFs;
   int timeCount_ = kMaxTransform;
   void PrepareKernel(int n, TFFT& fft);
+  void EnsureBuffers();
 };
 
 }  // namespace gensettings
