@@ -234,13 +234,14 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
 }
 
 void TimedomainSettings::AttachCurves(TPlotXYBase& plot) {
-  EnsureBuffers();
   ClampValues();
   curves.curves[0] = &curve;
   plot.groups[0] = &curves;
   plot.xMin = 0;
   plot.xMax = ND * 1000.0 / fs;
-  plot.x = t.data();
+  // Before the first computation there is no signal: the plot draws
+  // nothing (it checks for a missing abscissa) until attached again.
+  plot.x = t.empty() ? nullptr : t.data();
   curve.nPoints = ND;
   curve.lastIndex = ND;
 }
