@@ -5,11 +5,11 @@
 // is simulated and shown.
 #include <sstream>
 
-#include "core/gen_filter.h"
-#include "core/project_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
-#include "loudspeaker/data.h"
+#include "core/curves/data.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // design's settings, which are then saved and read once more.
 #include <sstream>
 
-#include "core/app_paths.h"
-#include "core/default_settings_file.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/document/app_paths.h"
+#include "core/document/default_settings_file.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
-#include "core/graph_plots.h"
-#include "core/program_values.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_plots.h"
+#include "core/document/program_values.h"
 #include "recording_canvas.h"
 
 std::string ExerciseDesign(TGenFilter& design) {

@@ -1,6 +1,6 @@
 // A fixed design (templates, user templates, scratch pad) read from its
 // file at start-up, then drawn on every schematic page and simulated.
-#include "core/gen_filter.h"
+#include "core/document/gen_filter.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 #include "shell/fixed_design.h"

@@ -7,8 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "core/app_paths.h"
-#include "core/program_values.h"
+#include "core/document/app_paths.h"
+#include "core/document/program_values.h"
+#include "kinds/all_kinds.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string MakePrivateDirectory() {
 }  // namespace
 
 FuzzSession::FuzzSession() : dir(MakePrivateDirectory()) {
+  RegisterAllKinds();
   std::filesystem::create_directories(dir + "/config");
   std::filesystem::create_directories(dir + "/temp");
   context = std::make_unique<HeadlessContext>(

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/headless_context.h"
-#include "core/prompter.h"
+#include "core/document/headless_context.h"
+#include "core/document/prompter.h"
 
 // What every harness shares: a program without windows whose prompter says
 // Yes to every question and shows nothing, and a private directory of the

@@ -2,7 +2,7 @@
 // and the Praxis polar form) and interpolated over frequencies and
 // directions, also as a second unit that uses the first one's data.
 #include "fuzz_support.h"
-#include "loudspeaker/data.h"
+#include "core/curves/data.h"
 #include "loudspeaker/offaxis.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // simulated, shown, drawn and saved.
 #include <sstream>
 
-#include "core/gen_filter.h"
-#include "core/project_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 #include "recording_schematic.h"

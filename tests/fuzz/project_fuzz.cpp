@@ -2,8 +2,8 @@
 // graph pages, drawn and saved to memory; the saved text must read again.
 #include <sstream>
 
-#include "core/gen_filter.h"
-#include "core/project_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 

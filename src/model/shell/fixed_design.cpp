@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "core/data_file.h"
-#include "core/gen_filter.h"
-#include "core/key_value.h"
-#include "core/project_paths.h"
+#include "core/document/data_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/project_paths.h"
 
 bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
   std::string bytes;

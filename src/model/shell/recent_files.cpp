@@ -4,8 +4,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "core/data_file.h"
-#include "core/key_value.h"
+#include "core/document/data_file.h"
+#include "core/document/key_value.h"
 #include "shell_text.h"
 
 namespace {

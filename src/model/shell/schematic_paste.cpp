@@ -4,15 +4,15 @@
 #include <map>
 #include <sstream>
 
-#include "core/component_array.h"
-#include "core/component_base.h"
-#include "core/component_types.h"
-#include "core/data_file.h"
-#include "core/gen_filter.h"
-#include "core/global_flag_scopes.h"
-#include "core/key_value.h"
-#include "core/opaque_component.h"
-#include "core/text_format.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/data_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/global_flag_scopes.h"
+#include "core/document/key_value.h"
+#include "core/components/opaque_component.h"
+#include "core/document/text_format.h"
 #include "schematic_controller.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "core/gen_settings.h"
-#include "core/program_values.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/program_values.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "component_base.h"
-#include "key_value.h"
-#include "program_values.h"
-#include "prompter.h"
-#include "text_format.h"
+#include "core/document/key_value.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
 
 namespace {
 

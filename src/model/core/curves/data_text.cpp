@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/data_file.h"
+#include "core/document/data_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app_paths.h"
 #include "data_file.h"
-#include "gen_settings.h"
+#include "core/settings/gen_settings.h"
 #include "key_value.h"
 
 WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/data_file.h"
+#include "core/document/data_file.h"
 #include "recording_context.h"
 
 namespace {
