@@ -10,6 +10,7 @@
 
 #include "../tests/support/schematic_builder.h"
 #include "core/document/app_paths.h"
+#include "core/document/data_file.h"
 #include "core/support/fft.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/headless_context.h"
@@ -59,7 +60,7 @@ BENCHMARK(BM_TDataLoad)->Unit(benchmark::kMillisecond);
 void BM_TDataParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     std::string text;
-    ReadWholeFile(MeasurementFile(), text);
+    ReadDataFile(MeasurementFile(), text);
     double sum = 0;
     ForEachTextLine(text, [&sum](std::string_view line) {
       std::string_view tokens[3];

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev
   portaudio19-dev libsndfile1-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev ngspice python3 python3-numpy python3-scipy fonts-liberation2
-  locales xvfb xauth)
+  locales xvfb xauth clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test, then runs the model
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer (with the
+# replay of every fuzz seed and regression input), and builds the model
+# library with Clang, warnings as errors.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh || exit 1
@@ -18,5 +20,10 @@ cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SAN
   -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF \
   && cmake --build build-asan --parallel "$jobs" \
   && ctest --test-dir build-asan -L model --output-on-failure --parallel "$jobs" || status=1
+
+cmake -S . -B build-clang "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
+  -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF -DQUENOR_BUILD_TESTS=OFF \
+  && cmake --build build-clang --parallel "$jobs" --target quenor_model || status=1
 
 exit $status

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/document/app_context.h"
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
 #include "curve_files.h"
+#include "core/curves/data_text.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
 
@@ -33,16 +33,10 @@ void WriteInt(std::ostream& out, std::string_view key, long long v) {
 }
 
 bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ReadDataFile(name, text)) return false;
+  bytes.assign(text.begin(), text.end());
   return true;
-}
-
-// The name without its directory, split at either separator.
-std::string BaseName(const std::string& path) {
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -158,8 +152,11 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   std::vector<unsigned char> bytes;
   bool open = ReadFileBytes(fileName, bytes);
   TGenFilter* design = DesignOf(owner);
-  if (!open && !name.empty() && design && !design->projectDir.empty()) {
-    const std::string moved = design->projectDir + BaseName(name);
+  // A name ending in a separator has no base name: retrying would open the
+  // project directory itself.
+  const std::string_view base = BaseFileName(name);
+  if (!open && !base.empty() && design && !design->projectDir.empty()) {
+    const std::string moved = design->projectDir + std::string(base);
     if (ReadFileBytes(moved, bytes)) {
       open = true;
       fileName = moved;

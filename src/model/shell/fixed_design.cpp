@@ -1,14 +1,16 @@
 #include "fixed_design.h"
 
-#include <fstream>
+#include <sstream>
 
+#include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
 
 bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::string bytes;
+  if (!ReadDataFile(path, bytes)) return false;
+  std::istringstream in(std::move(bytes));
   std::string first;
   if (ReadLine(in, first) && first.find("GenFilter") == std::string::npos) {
     // No header: the block reader's first read must meet this line again.

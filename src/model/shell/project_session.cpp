@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <sys/stat.h>
 
 #include "core/document/app_context.h"
+#include "core/document/data_file.h"
 #include "core/document/default_settings_file.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -24,14 +24,15 @@ namespace {
 
 void UseGridOf(const TGenFilter& design) { SetFreqPointCount(design.settings->activeRange->nPoint); }
 
-// A directory opens as a stream on Linux but is no project file.
-// Empty when the path opens as a file, else why not.
+// Empty when the path names a regular file this process may read, else why
+// not. Nothing is opened, so a FIFO cannot block the program.
 std::string WhyNotAFile(const std::string& path) {
+  if (IsReadableRegularFile(path)) return {};
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return "it is a directory";
-  if (!std::ifstream(path, std::ios::binary)) return std::strerror(errno);
-  return {};
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  return "it cannot be read";
 }
 
 }  // namespace
@@ -87,6 +88,8 @@ bool ProjectSession::OpenWithDialog() {
 }
 
 bool ProjectSession::Open(const std::string& path) {
+  // A directory, FIFO or device is no project file: said so with the
+  // reason, and the designs already open stay as they are.
   if (const std::string why = WhyNotAFile(path); !why.empty()) {
     context_.prompter().warning(CannotOpenFileText(path, why), kOpenProjectCaption);
     return false;
@@ -108,7 +111,10 @@ bool ProjectSession::Open(const std::string& path) {
     context_.missingFiles.clear();
     context_.reportMissingFiles = wasReporting;
     hooks_.resumeStream();
-    context_.prompter().warning(NoDesignInFileText(path), kOpenProjectCaption);
+    // A file past the size limit, or one that failed while read, opened nothing.
+    context_.prompter().warning(read.opened ? NoDesignInFileText(path)
+                                            : CannotOpenFileText(path, "it could not be read whole"),
+                                kOpenProjectCaption);
     return false;
   }
   recent_.AddRecentFile(path);

@@ -1,11 +1,10 @@
 #include "recent_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
-#include <sys/stat.h>
-
+#include "core/document/data_file.h"
 #include "core/document/key_value.h"
 #include "shell_text.h"
 
@@ -13,25 +12,18 @@ namespace {
 
 constexpr const char* kReleaseLine = "release=6 34 0 20080813";
 
-// A path is kept only while it names a file that can still be read.
-bool OpensForReading(const std::string& path) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  std::ifstream probe(path, std::ios::binary);
-  return static_cast<bool>(probe);
-}
-
 }  // namespace
 
 void RecentFiles::LoadRecentFiles(const std::string& listPath) {
   recentFiles.clear();
   recentOut.clear();
-  std::ifstream in(listPath, std::ios::binary);
-  if (!in) return;
+  std::string bytes;
+  if (!ReadDataFile(listPath, bytes)) return;
+  std::istringstream in(std::move(bytes));
   std::string line;
   if (!ReadLine(in, line)) return;  // the release line
   while (static_cast<int>(recentFiles.size()) < kMaxEntries && ReadLine(in, line)) {
-    if (line.size() > kMaxLineLength || !OpensForReading(line)) continue;
+    if (line.size() > kMaxLineLength || !IsReadableRegularFile(line)) continue;
     recentFiles.push_back(line);
   }
   recentOut = recentFiles;

@@ -1,12 +1,13 @@
 // Paste: the copy file's sections become new components on the current
 // page, renumbered after the existing ones, their references following the
 // copies, the block's top-left corner at the last press.
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/global_flag_scopes.h"
 #include "core/document/key_value.h"
@@ -79,8 +80,9 @@ void SchematicController::Paste() {
   pasteDone = true;
   TGenFilter* d = design();
   if (!d || copyPath.empty()) return;
-  std::ifstream in(copyPath, std::ios::binary);
-  if (in) {
+  std::string bytes;
+  if (ReadDataFile(copyPath, bytes)) {
+    std::istringstream in(std::move(bytes));
     RenumberOnLoadScope renumber;
     GridRect outline{1000000, 1000000, 0, 0};
     d->components.ClearSelection();

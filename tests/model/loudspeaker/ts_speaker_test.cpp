@@ -320,6 +320,28 @@ TEST_F(TSSpeaker, MissingFilesAreReportedExceptPlaceholders) {
   EXPECT_EQ(ctx.missingFiles[0], "/nonexistent/woofer.unt");
 }
 
+// Names that are no unit file: directories (an empty base name would have
+// retried the project directory itself), a FIFO and a device. Each is
+// reported like a missing file and leaves the default unit.
+TEST_F(TSSpeaker, NamesThatAreNoRegularFileAreReportedAsMissing) {
+  const std::string dir = MakeTestDir("ts_special_names");
+  design.projectDir = dir + "/";
+  ASSERT_EQ(::mkfifo((dir + "/fifo.unt").c_str(), 0600), 0);
+  const double defaultFs = U().V(S::kFs);
+  for (const std::string& name : {std::string("x/"), std::string("C:\\Drivers\\"), std::string("/"),
+                                  std::string("."), std::string(".."), std::string("\\"), dir,
+                                  dir + "/fifo.unt", std::string("/dev/zero")}) {
+    ctx.missingFiles.clear();
+    ctx.reportMissingFiles = true;
+    TTSSpeaker unit(driver);
+    const auto result = unit.LoadFromFile(name);
+    EXPECT_FALSE(result.unitRead) << name;
+    EXPECT_FALSE(unit.loaded) << name;
+    EXPECT_EQ(unit.V(S::kFs), defaultFs) << name;
+    EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{name}) << name;
+  }
+}
+
 TEST_F(TSSpeaker, HostileTables) {
   std::istringstream in(
       " Driver unit\n {\n  creepModel=9\n  NonLinModel\n  {\n   n_Bl_user=5000\n"

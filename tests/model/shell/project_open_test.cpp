@@ -1,6 +1,9 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
@@ -64,6 +67,27 @@ TEST_F(SessionTest, FilesThatAreNoProjectAddNothing) {
   EXPECT_EQ(session.Count(), 4);
   EXPECT_TRUE(recent.recentOut.empty());
   EXPECT_EQ(ctx.script().countCaption("Open project"), 3);
+}
+
+// A FIFO, a device or a directory named as a project is refused with the
+// reason, without blocking; the open designs stay, nothing joins the recent
+// list.
+TEST_F(SessionTest, APathThatIsNoRegularFileIsRefusedWithTheReason) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo.kav").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir + "/fifo.kav", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir, "a directory"}};
+  for (const auto& [path, reason] : cases) {
+    ctx.script().shown.clear();
+    EXPECT_FALSE(session.Open(path)) << path;
+    EXPECT_EQ(session.Count(), 4) << path;
+    ASSERT_EQ(ctx.script().countCaption("Open project"), 1) << path;
+    EXPECT_NE(ctx.script().shown.back().text.find(reason), std::string::npos)
+        << ctx.script().shown.back().text;
+  }
+  EXPECT_TRUE(hooks.missingShown.empty());
+  EXPECT_TRUE(recent.recentOut.empty());
 }
 
 TEST_F(SessionTest, OpeningTwiceGivesTwoDesignsAndOneRecentEntry) {

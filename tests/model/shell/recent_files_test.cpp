@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "shell/shell_text.h"
 #include "shell_test_support.h"
 
@@ -62,6 +64,23 @@ TEST(RecentFiles, LoadKeepsOnlyFilesThatOpen) {
   RecentFiles none;
   none.LoadRecentFiles(dir + "/no_such_list.kav");
   EXPECT_TRUE(none.recentFiles.empty());
+}
+
+// A FIFO, a device or a directory in the list (or as the list) is dropped
+// without blocking; a FIFO probed by opening it would wait for a writer.
+TEST(RecentFiles, EntriesThatAreNoRegularFileAreDropped) {
+  const std::string dir = MakeTestDir("recent-special");
+  const std::string a = MakeFile(dir, "a.kav");
+  ASSERT_EQ(::mkfifo((dir + "/fifo.kav").c_str(), 0600), 0);
+  const std::string list = dir + "/Quenor_init.kav";
+  WriteBytes(list, "release=6 34 0 20080813\n" + dir + "/fifo.kav\n/dev/zero\n/\n" + a + "\n");
+  RecentFiles recent;
+  recent.LoadRecentFiles(list);
+  EXPECT_EQ(recent.recentFiles, std::vector<std::string>{a});
+  for (const std::string& notAList : {dir + "/fifo.kav", std::string("/dev/zero"), dir}) {
+    recent.LoadRecentFiles(notAList);
+    EXPECT_TRUE(recent.recentFiles.empty()) << notAList;
+  }
 }
 
 TEST(RecentFiles, AtMostTenAreRead) {

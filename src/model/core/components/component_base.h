@@ -144,7 +144,11 @@ class TComponentBase {
   // (consumed) or the end of the file. Returns false at end of file.
   bool LoadHeader(std::istream& in);
   // Offers one header line to the common keys; true when one matched.
+  // Points past the drawing range are clamped and kept for the warning.
   bool LoadHeaderLine(std::string& line, std::istream& in);
+  // Warns once about the points the header lines clamped (LoadHeader does
+  // it itself).
+  void ReportClampedPoints();
   // Writes the common header lines (no "  {"), stamping `release` with
   // kRelease first.
   void SaveHeader(std::ostream& out);
@@ -217,4 +221,7 @@ class TComponentBase {
 
   TComponentBase* next = nullptr;
   TGenFilter* owner = nullptr;
+
+ private:
+  std::string clampedPoints_;  // header points the last load clamped
 };

@@ -149,7 +149,7 @@ void TComponentGroup::LinkEnclosure() {
       auto [front, rear] =
           Pick(list.Two(CT_BOX), [frontNode](TComponentBase* b) { return OnNodeOf(*b, frontNode); });
       auto [frontPort, rearPort] =
-          Pick(list.Two(CT_PORT), [front](TComponentBase* p) { return SharesNode(p, front); });
+          Pick(list.Two(CT_PORT), [frontBox = front](TComponentBase* p) { return SharesNode(p, frontBox); });
       Name(front, "Front box");
       Name(rear, "Rear box");
       Name(frontPort, "Front port");
@@ -158,7 +158,7 @@ void TComponentGroup::LinkEnclosure() {
       Name(loads.second, "Box load");
       if (wizardType == WT_BANDPASS_3) {
         auto [frontRadiation, rearRadiation] = Pick(
-            list.Two(CT_RADIATION), [front](TComponentBase* r) { return SharesNode(r, front); });
+            list.Two(CT_RADIATION), [frontBox = front](TComponentBase* r) { return SharesNode(r, frontBox); });
         Name(frontRadiation, "Front port radiation");
         Name(rearRadiation, "Rear port radiation");
         if (frontPort) Refer(frontRadiation, frontPort);

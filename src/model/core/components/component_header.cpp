@@ -6,6 +6,7 @@
 #include "component_base.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
+#include "core/document/prompter.h"
 #include "core/document/text_format.h"
 
 namespace {
@@ -29,10 +30,16 @@ void WriteInt(std::ostream& out, std::string_view key, long long value) {
   out << "  " << key << '=' << FmtInt(value) << '\n';
 }
 
-bool ReadPoint(std::string& line, const std::string& key, GridPoint& p) {
+// A point past the drawing range is moved to its edge and noted in
+// `clamped` for the load warning.
+bool ReadPoint(std::string& line, const std::string& key, GridPoint& p, std::string& clamped) {
   int xy[2] = {p.x, p.y};
   if (!ReadKeyInts(line, key, xy)) return false;
-  p = {xy[0], xy[1]};
+  p = ClampToDrawingRange({xy[0], xy[1]});
+  if (p.x != xy[0] || p.y != xy[1]) {
+    clamped += (clamped.empty() ? "" : ", ") + key + "=" + FmtInt(xy[0]).str() + " " +
+               FmtInt(xy[1]).str();
+  }
   return true;
 }
 
@@ -79,19 +86,33 @@ void TComponentBase::WriteHeaderLines(std::ostream& out) const {
 
 bool TComponentBase::LoadHeader(std::istream& in) {
   std::string line;
+  bool bodyFollows = false;
   while (ReadLine(in, line)) {
-    if (line.starts_with("  {")) return true;
+    if (line.starts_with("  {")) {
+      bodyFollows = true;
+      break;
+    }
     LoadHeaderLine(line, in);
   }
-  return false;
+  ReportClampedPoints();
+  return bodyFollows;
+}
+
+void TComponentBase::ReportClampedPoints() {
+  if (clampedPoints_.empty()) return;
+  const std::string text = "Component " + FmtInt(typeId).str() + " (number " + FmtInt(num).str() +
+                           ") lies outside the drawing area: " + clampedPoints_ +
+                           ". It was moved to the edge.";
+  clampedPoints_.clear();
+  if (owner) context().prompter().warning(text, "Load component");
 }
 
 bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
   if (ReadKeyInts(line, "release", release)) return true;
   for (int i = 0; i <= lastPinIndex; ++i)
-    if (ReadPoint(line, PinKey(i), pt[i])) return true;
+    if (ReadPoint(line, PinKey(i), pt[i], clampedPoints_)) return true;
   for (int k = 0; k < labelCount && k < 3; ++k)
-    if (ReadPoint(line, LabelKey(k), pt[9 + k])) return true;
+    if (ReadPoint(line, LabelKey(k), pt[9 + k], clampedPoints_)) return true;
   int value = 0;
   if (ReadKeyInt(line, "num", value)) {
     // A pasted or cloned copy keeps its fresh number; the one it copies

@@ -105,6 +105,7 @@ void OpaqueComponent::Load(std::istream& in) {
       if (KeyMatches(line, "pt[T" + std::string(FmtInt(k).view()) + "]")) labelsSeen = std::max(labelsSeen, k + 1);
     LoadHeaderLine(line, header);
   }
+  ReportClampedPoints();
   lastPinIndex = highestPin;
   labelCount = labelsSeen;
   UpdateGeometry();

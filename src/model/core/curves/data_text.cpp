@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "core/document/data_file.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
   return n;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 std::string_view BaseFileName(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -55,7 +46,7 @@ std::string_view BaseFileName(std::string_view path) {
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,
                       std::string& opened, std::string& text) {
   if (name.find('*') != std::string::npos) return false;
-  if (ReadWholeFile(name, text)) {
+  if (ReadDataFile(name, text)) {
     opened = name;
     return true;
   }
@@ -64,7 +55,7 @@ bool ReadDataFileText(const std::string& name, const std::string& projectDir,
   if (base.empty()) return false;
   std::string dir = projectDir;
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-  if (ReadWholeFile(dir + base, text)) {
+  if (ReadDataFile(dir + base, text)) {
     opened = dir + base;
     return true;
   }
@@ -83,7 +74,7 @@ bool ReadDataFileText(const std::string& name, const std::string& projectDir,
       ++matches;
     }
   }
-  if (matches != 1 || !ReadWholeFile(match, text)) return false;
+  if (matches != 1 || !ReadDataFile(match, text)) return false;
   opened = match;
   return true;
 }

@@ -26,9 +26,6 @@ void ForEachTextLine(std::string_view text, Fn&& fn) {
 // maxTokens are returned.
 int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxTokens);
 
-// Reads a whole file. False when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& text);
-
 // The file name after the last '\' or '/'.
 std::string_view BaseFileName(std::string_view path);
 
@@ -37,6 +34,8 @@ std::string_view BaseFileName(std::string_view path);
 // directory with the base name and extension ('\' and '/' both separate),
 // then with a unique case-insensitive match of that name there (old
 // projects come from case-insensitive file systems). On success `opened` is
-// the path that opened and `text` the file's bytes.
+// the path that opened and `text` the file's bytes. Every open goes
+// through ReadDataFile: a directory, FIFO, device or oversized file fails
+// like a missing one.
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,
                       std::string& opened, std::string& text);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <system_error>
 
 #include <pwd.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "atomic_file.h"
+#include "data_file.h"
 
 namespace fs = std::filesystem;
 
@@ -55,12 +56,11 @@ std::string SystemTempDir() {
 
 // Copies a shipped file to a per-user name that does not exist yet.
 void SeedFrom(const std::string& shipped, const std::string& target) {
-  std::ifstream in(shipped, std::ios::binary);
-  if (!in) return;
-  WriteFileIfMissing(target, [&in](std::ostream& out) {
-    char chunk[16384];
-    while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) out.write(chunk, in.gcount());
-    return !in.bad();
+  std::string bytes;
+  if (!ReadDataFile(shipped, bytes)) return;
+  WriteFileIfMissing(target, [&bytes](std::ostream& out) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
   });
 }
 

@@ -1,9 +1,10 @@
 #include "default_settings_file.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app_paths.h"
+#include "data_file.h"
 #include "core/settings/gen_settings.h"
 #include "key_value.h"
 
@@ -15,8 +16,9 @@ WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {
 }
 
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter) {
-  std::ifstream in(paths.userFile(AppPaths::kDefaultSettings), std::ios::binary);
-  if (!in) return false;
+  std::string bytes;
+  if (!ReadDataFile(paths.userFile(AppPaths::kDefaultSettings), bytes)) return false;
+  std::istringstream in(std::move(bytes));
   std::string line;
   ReadLine(in, line);
   settings.Load(line, in, prompter);

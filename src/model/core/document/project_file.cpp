@@ -1,9 +1,10 @@
 #include "project_file.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "app_context.h"
 #include "atomic_file.h"
+#include "data_file.h"
 #include "gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "key_value.h"
@@ -53,9 +54,10 @@ std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, App
 
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) {
   ProjectReadResult result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return result;
+  std::string bytes;
+  if (!ReadDataFile(path, bytes)) return result;
   result.opened = true;
+  std::istringstream in(std::move(bytes));
   result.designs = ReadProjectStream(in, context, DirectoryOfPath(path));
   if (result.designs.size() == 1) result.designs.front()->fileName = path;
   return result;

@@ -80,11 +80,13 @@ void TimedomainSettings::PrepareKernel(int n, TFFT& fft) {
 }
 
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response) {
+  EnsureBuffers();
   if (settings.owner) Compute(settings, response, settings.owner->fft());
 }
 
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response,
                                  TFFT& fft) {
+  EnsureBuffers();
   ClampValues();
   const int n = N_;
   const int m = 2 * n;
@@ -242,7 +244,9 @@ void TimedomainSettings::AttachCurves(TPlotXYBase& plot) {
   plot.groups[0] = &curves;
   plot.xMin = 0;
   plot.xMax = ND * 1000.0 / fs;
-  plot.x = t.data();
+  // Before the first computation there is no signal: the plot draws
+  // nothing (it checks for a missing abscissa) until attached again.
+  plot.x = t.empty() ? nullptr : t.data();
   curve.nPoints = ND;
   curve.lastIndex = ND;
 }

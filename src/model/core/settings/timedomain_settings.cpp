@@ -7,9 +7,7 @@
 
 namespace gensettings {
 
-TimedomainSettings::TimedomainSettings() : y(kMaxTransform, 0.0), t(kMaxTransform) {
-  for (int i = 0; i < kMaxTransform; ++i) t[static_cast<std::size_t>(i)] = i * 1000.0 / fs;
-  curve.data = y.data();
+TimedomainSettings::TimedomainSettings() {
   curve.nPoints = N_;
   curve.step = 1;
   curve.pen.width = 1;
@@ -17,6 +15,16 @@ TimedomainSettings::TimedomainSettings() : y(kMaxTransform, 0.0), t(kMaxTransfor
   curve.name.clear();
   curves.layer = 2;
   curves.Add(&curve);
+}
+
+void TimedomainSettings::EnsureBuffers() {
+  if (!y.empty()) return;
+  y.assign(kMaxTransform, 0.0);
+  t.resize(kMaxTransform);
+  for (int i = 0; i < kMaxTransform; ++i) t[static_cast<std::size_t>(i)] = i * 1000.0 / fs;
+  timeRate_ = fs;
+  timeCount_ = kMaxTransform;
+  curve.data = y.data();
 }
 
 bool TimedomainSettings::IsSampleCount(int n) {

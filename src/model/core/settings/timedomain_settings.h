@@ -40,8 +40,12 @@ struct TimedomainSettings {
   int fs = kDefaultFs;        // sample rate of the signal
   int f_ = 1000;              // square-wave fundamental (Hz)
   bool enable = true;
-  std::vector<double> y;      // the signal shown
-  std::vector<double> t;      // time of each sample (ms)
+  // The signal shown and the time of each sample (ms), kMaxTransform each
+  // (2 MB together): sized when the view is first computed, since most
+  // designs never show it; never resized afterwards, so the curve and a
+  // plot may keep pointers into them.
+  std::vector<double> y;
+  std::vector<double> t;
   // Work space of the computation, sized once by it; aligned for FFTW.
   std::vector<TComplex, FftwAllocator<TComplex>> workA;
   std::vector<TComplex, FftwAllocator<TComplex>> workB;
@@ -67,7 +71,8 @@ struct TimedomainSettings {
   // the FFT cache of the settings' owner (nothing without an owner).
   void Compute(const TGenSettings& settings, const TComplex* response);
   void Compute(const TGenSettings& settings, const TComplex* response, TFFT& fft);
-  // Hands the curve to a plot's left group over the time axis t (ms).
+  // Hands the curve to a plot's left group over the time axis t (ms);
+  // before the first Compute the plot gets no abscissa and draws nothing.
   void AttachCurves(TPlotXYBase& plot);
 
   void Save(std::ostream& out) const;
@@ -82,6 +87,7 @@ struct TimedomainSettings {
   int timeRate_ = kDefaultFs;
   int timeCount_ = kMaxTransform;
   void PrepareKernel(int n, TFFT& fft);
+  void EnsureBuffers();
 };
 
 }  // namespace gensettings

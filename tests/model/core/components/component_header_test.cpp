@@ -168,4 +168,38 @@ TEST_F(ComponentHeaderTest, CarriageReturnsAreAcceptedOnRead) {
   EXPECT_TRUE(c->optToRadiator[45]);
 }
 
+// Points past the drawing range (and past int) are moved to its edge with
+// one warning per component; points inside it are kept as read.
+TEST_F(ComponentHeaderTest, CoordinatesAreClampedToTheDrawingRange) {
+  struct Case {
+    const char* read;
+    GridPoint kept;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"2147483648 0", {640, 0}, true},
+      {"2147483647 2147483647", {640, 400}, true},
+      {"-2147483648 -2147483648", {-320, -200}, true},
+      {"400000000 -400000000", {640, -200}, true},
+      {"-7 -10", {-7, -10}, false},
+      {"640 400", {640, 400}, false},
+  };
+  for (const Case& c : cases) {
+    auto part = Make(CT_RESISTOR, 2);
+    ctx.script().shown.clear();
+    const std::string point = std::string("=") + c.read + "\n";
+    Read(*part, " Component 21\n {\n  pt[0]" + point + "  pt[2]" + point + "  pt[T0]" + point + "  {\n");
+    EXPECT_EQ(part->pt[0], c.kept) << c.read;
+    EXPECT_EQ(part->pt[2], c.kept) << c.read;
+    EXPECT_EQ(part->pt[9], c.kept) << c.read;
+    ASSERT_EQ(ctx.script().shown.size(), c.warned ? 1u : 0u) << c.read;
+    if (c.warned) {
+      const std::string& text = ctx.script().shown[0].text;
+      EXPECT_EQ(ctx.script().shown[0].caption, "Load component");
+      for (const char* key : {"pt[0]=", "pt[2]=", "pt[T0]="})
+        EXPECT_NE(text.find(key), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace

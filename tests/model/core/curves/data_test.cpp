@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "../../loudspeaker/data_test_support.h"
 
 namespace {
@@ -133,6 +135,24 @@ TEST(tdata_failure, FilesThatYieldNothingAreFlatAndReportedWhileOpening) {
   TData none(&ctx, TDataKind::Spl);
   EXPECT_FALSE(none.LoadFromFile("*.txt"));
   EXPECT_TRUE(ctx.missing.empty());
+}
+
+// A directory, a FIFO without a writer and a device are no curve: read
+// like a missing file, without blocking or reading without end.
+TEST(tdata_failure, NamesThatAreNoRegularFileAreFlatAndReported) {
+  GridDataContext ctx = LogGridContext(20, 20000, 100);
+  const std::string dir = MakeTestDir("tdata_special");
+  ctx.projectDir = dir + "/";
+  ctx.reporting = true;
+  ASSERT_EQ(::mkfifo((dir + "/fifo.frd").c_str(), 0600), 0);
+  for (const std::string& name : {dir, dir + "/", dir + "/fifo.frd", std::string("/dev/zero"),
+                                  std::string("sub/"), std::string("C:\\Meas\\")}) {
+    ctx.missing.clear();
+    TData d(&ctx, TDataKind::Spl);
+    EXPECT_FALSE(d.LoadFromFile(name)) << name;
+    EXPECT_EQ(d.data[5], TComplex(1, 0)) << name;
+    EXPECT_EQ(ctx.missing, std::vector<std::string>{name}) << name;
+  }
 }
 
 TEST(tdata_failure, DeletedOffAxisFileResetsTheLists) {

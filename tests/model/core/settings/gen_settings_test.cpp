@@ -94,7 +94,10 @@ TEST(GenSettingsDefaults, RecordsStartAsDocumented) {
   EXPECT_TRUE(time.enable);
   EXPECT_EQ(time.type, 0);
   EXPECT_EQ(time.curve.name, "");
-  EXPECT_DOUBLE_EQ(time.t[131071], 131071 * 1000.0 / 44100);
+  // The signal and time buffers are made by the first computation.
+  EXPECT_TRUE(time.t.empty());
+  EXPECT_TRUE(time.y.empty());
+  EXPECT_EQ(time.curve.data, nullptr);
   // Range sets 8 and 9 exist but keep no number.
   EXPECT_EQ(settings->rangeSettings[7].index, 7);
   EXPECT_EQ(settings->rangeSettings[9].index, 0);

@@ -129,6 +129,8 @@ TEST(time_response, WireMatchesTheClosedForm) {
   EXPECT_DOUBLE_EQ(f.td.curves.yMax, 1);
   EXPECT_DOUBLE_EQ(f.td.curves.yMin, *std::min_element(y.begin(), y.end()));
   EXPECT_DOUBLE_EQ(f.td.t[1000], 1000 * 1000.0 / 44100);
+  EXPECT_DOUBLE_EQ(f.td.t[131071], 131071 * 1000.0 / 44100);
+  EXPECT_EQ(f.td.curve.data, f.td.y.data());
 }
 
 TEST(time_response, PureDelay) {

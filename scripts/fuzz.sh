@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of tests/fuzz with Clang (directory
+# build-fuzz) and runs each for SECONDS seconds, two at a time, from its seeds
+# and regression inputs plus what earlier runs found (build-fuzz/corpus).
+# A finding stops that harness, leaves its reproducer in
+# build-fuzz/findings/<name>/ and makes the script fail; copy the reproducer
+# to tests/fuzz/regressions/<name>/ once mended.
+# Usage: scripts/fuzz.sh SECONDS [HARNESS...]   (FUZZ_JOBS: parallel runs, default 2)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [HARNESS...]" >&2
+  exit 2
+fi
+seconds=$1
+shift
+parallel=${FUZZ_JOBS:-2}
+build=build-fuzz
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DQUENOR_FUZZ=ON -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF >/dev/null \
+  && cmake --build "$build" --target quenor_fuzzers --parallel "$parallel" || exit 1
+
+# One line per harness: name|program|dictionary|regressions|seed;seed;...
+mapfile -t harnesses < "$build/fuzz-harnesses.txt"
+run_one() {
+  local name=$1 program=$2 dict=$3 regressions=$4 seeds=$5
+  local corpus="$build/corpus/$name" findings="$build/findings/$name" log="$build/logs/$name.log"
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # libFuzzer takes directories: the seeds are copied into the corpus.
+  IFS=';' read -ra files <<< "$seeds"
+  for f in "${files[@]}"; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+  "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=262144 \
+    -dict="$dict" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$corpus" "$regressions" >"$log" 2>&1
+  local status=$?
+  local execs rate cov
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
+  printf '%-18s %s  %8s execs  %6s/s  cov %s\n' "$name" \
+    "$([ $status -eq 0 ] && echo ok || echo FINDING)" "${execs:-?}" "${rate:-?}" "${cov:-?}"
+  return $status
+}
+
+status=0
+running=0
+for line in "${harnesses[@]}"; do
+  IFS='|' read -r name program dict regressions seeds <<< "$line"
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
+  run_one "$name" "$program" "$dict" "$regressions" "$seeds" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+echo "logs: $build/logs/"
+exit $status

@@ -1,0 +1,35 @@
+#include "design_checks.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/plot/graph_plots.h"
+#include "core/document/program_values.h"
+#include "recording_canvas.h"
+
+std::string ExerciseDesign(TGenFilter& design) {
+  SetFreqPointCount(std::min(design.settings->activeRange->nPoint, 40));
+  SetFreqStep(1);
+  const bool editMode = design.editMode;
+  design.editMode = false;
+  design.Simulate(true);
+  design.editMode = editMode;
+
+  GraphPlots plots;
+  plots.Update(design);
+  plots.Detach();
+
+  const int page = design.page;
+  for (int p = 0; p < 10; ++p) {
+    RecordingCanvas canvas;
+    design.page = p;
+    design.DrawSchematic(canvas, true);
+  }
+  design.page = page;
+
+  std::ostringstream out;
+  design.Save(out);
+  return out.str();
+}

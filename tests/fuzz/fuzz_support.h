@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/document/headless_context.h"
+#include "core/document/prompter.h"
+
+// What every harness shares: a program without windows whose prompter says
+// Yes to every question and shows nothing, and a private directory of the
+// process (made once, removed at exit) for the files the readers open by
+// name.
+
+class SilentPrompter : public Prompter {
+ public:
+  void warning(const std::string&, const std::string&) override {}
+  Answer question(const std::string&, const std::string&, Buttons) override { return Answer::Yes; }
+};
+
+struct FuzzSession {
+  FuzzSession();
+  ~FuzzSession();
+  FuzzSession(const FuzzSession&) = delete;
+  FuzzSession& operator=(const FuzzSession&) = delete;
+
+  // A path in the private directory; the name has no directory part.
+  std::string file(const std::string& name) const { return dir + "/" + name; }
+  // Writes the bytes to file(name) and returns its path.
+  std::string writeFile(const std::string& name, std::string_view bytes) const;
+
+  std::string dir;  // without a trailing '/'
+  SilentPrompter prompter;
+  std::unique_ptr<HeadlessContext> context;
+};
+
+// The one session of the process, made on first use. Every input starts
+// from the program-wide defaults (ResetGlobals).
+FuzzSession& Session();
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// The text of a file of the source tree's test data (tests/data/<name>),
+// read once: the designs the curve and unit harnesses fill in.
+const std::string& TestDataText(const std::string& name);
+
+// In a project or unit text: the line after the first line that ends with
+// `key` (a string value: key on one line, the text on the next) becomes
+// `value`. The search starts at the first occurrence of `after` when
+// given. Nothing happens when the key is not there.
+void SetStringValue(std::string& text, std::string_view key, std::string_view value,
+                    std::string_view after = {});
+// The first line that ends with `line` is replaced by `replacement`.
+void ReplaceLine(std::string& text, std::string_view line, std::string_view replacement,
+                 std::string_view after = {});

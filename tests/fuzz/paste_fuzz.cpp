@@ -1,0 +1,37 @@
+// Paste: the copy file's sections placed into a design that already holds
+// a closed-box woofer, at a point the input chooses; then the design is
+// simulated, shown, drawn and saved.
+#include <sstream>
+
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "design_checks.h"
+#include "fuzz_support.h"
+#include "recording_schematic.h"
+#include "shell/schematic_controller.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSession& session = Session();
+  // The first two bytes choose the press point on the canvas.
+  const int x = size > 0 ? data[0] * 8 : 600;
+  const int y = size > 1 ? data[1] * 5 : 600;
+  const std::string copy = session.writeFile("copy.kav", AsText(data, size).substr(std::min<std::size_t>(size, 2)));
+
+  std::istringstream in(TestDataText("loudspeaker/sealed_woofer17.kav"));
+  auto designs = ReadProjectStream(in, *session.context, session.dir + "/");
+  if (designs.empty()) return 0;
+  TGenFilter& design = *designs.front();
+  design.editMode = true;
+  RecordingSchematicHost host;
+  host.design = &design;
+  RecordingSchematicSurface surface;
+  SchematicController controller(host, *session.context);
+  controller.setSurface(&surface);
+  controller.copyPath = copy;
+  controller.Press(SchematicController::Button::Left, false, x, y);
+  controller.Release(SchematicController::Button::Left, false, x, y);
+  controller.Paste();
+  controller.ForgetDesign(design);
+  ExerciseDesign(design);
+  return 0;
+}

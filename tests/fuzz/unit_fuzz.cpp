@@ -1,0 +1,19 @@
+// A driver unit file, text or old binary form, read by the T/S driver of a
+// closed-box design; the design is simulated, shown and saved, and the unit
+// written back.
+#include <sstream>
+
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "design_checks.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSession& session = Session();
+  const std::string unit = session.writeFile("unit.unt", AsText(data, size));
+  std::string project = TestDataText("loudspeaker/sealed_woofer17.kav");
+  SetStringValue(project, "driver unit=", unit);
+  std::istringstream in(project);
+  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) ExerciseDesign(*design);
+  return 0;
+}
