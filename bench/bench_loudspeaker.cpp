@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tests/support/schematic_builder.h"
+#include "bench_scratch.h"
 #include "core/document/app_paths.h"
 #include "core/document/data_file.h"
 #include "core/support/fft.h"
@@ -33,7 +34,7 @@ namespace {
 // A 20 000-line measurement file, written once.
 const std::string& MeasurementFile() {
   static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / "quenor_bench_20000.frd").string();
+    const std::string p = BenchScratchDir() + "/measurement_20000.frd";
     std::ofstream out(p, std::ios::binary);
     for (int k = 0; k < 20000; ++k) {
       const double f = 10 * std::pow(2400.0, k / 19999.0);
@@ -121,7 +122,7 @@ BENCHMARK(BM_DiffractionHit)->Unit(benchmark::kMicrosecond);
 // --- the radiation element ---------------------------------------------
 
 std::string BenchDirectory() {
-  const auto dir = std::filesystem::temp_directory_path() / "quenor_radiation_bench";
+  const auto dir = std::filesystem::path(BenchScratchDir()) / "radiation";
   std::filesystem::create_directories(dir);
   return dir.string();
 }

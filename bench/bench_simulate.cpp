@@ -12,6 +12,7 @@
 
 #include "../tests/support/schematic_builder.h"
 #include "alloc_counter.h"
+#include "bench_scratch.h"
 #include "simulate_file.h"
 #include "core/circuit/admittance_matrices.h"
 #include "core/document/app_paths.h"
@@ -31,9 +32,7 @@ std::string DataPath(const char* name) {
 class BenchContext {
  public:
   BenchContext()
-      : dir_(std::filesystem::temp_directory_path() / "quenor-bench-simulate"),
-        context_(MakePaths(dir_), prompter_) {}
-  ~BenchContext() { std::filesystem::remove_all(dir_); }
+      : dir_(std::filesystem::path(BenchScratchDir()) / "simulate"), context_(MakePaths(dir_), prompter_) {}
   AppContext& get() { return context_; }
 
  private:

@@ -8,6 +8,7 @@
 #include "core/settings/gen_settings.h"
 #include <filesystem>
 
+#include "bench_scratch.h"
 #include "core/document/app_paths.h"
 #include "core/document/headless_context.h"
 #include "core/document/prompter.h"
@@ -17,7 +18,7 @@
 namespace {
 
 void BM_TSDriverCompute(benchmark::State& state) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "quenor_ts_bench").string();
+  const std::string dir = BenchScratchDir() + "/ts_driver";
   std::filesystem::create_directories(dir);
   StreamPrompter prompter;
   HeadlessContext context(AppPaths(dir, dir, dir), prompter);

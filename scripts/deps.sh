@@ -3,7 +3,7 @@
 # when every package is already there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev
+packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libfftw3-dev
   portaudio19-dev libsndfile1-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev ngspice python3 python3-numpy python3-scipy fonts-liberation2
   locales xvfb xauth clang libclang-rt-dev)

@@ -9,14 +9,17 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+# ccache keeps a rebuild of unchanged sources cheap, in both trees.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 status=0
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   && cmake --build build --parallel "$jobs" \
   && ctest --test-dir build --output-on-failure --parallel "$jobs" || status=1
 
-cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON \
+cmake -S . -B build-asan "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON \
   -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF \
   && cmake --build build-asan --parallel "$jobs" \
   && ctest --test-dir build-asan -L model --output-on-failure --parallel "$jobs" || status=1

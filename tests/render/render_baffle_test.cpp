@@ -17,6 +17,7 @@
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "render.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ class e2e_baffle : public testing::Test {
     RenderOptions options;
     options.file = TestDataPath("loudspeaker/e2e_baffle.kav");
     options.design = design;
-    options.outDir = (std::filesystem::path(QUENOR_TEST_OUTPUT_DIR) / "e2e_baffle" / design).string();
+    // The test's own folder: both tests render "baffle", and ctest runs them
+    // side by side.
+    options.outDir = (std::filesystem::path(TestOutputDir()) / design).string();
     outDir = options.outDir;
     EXPECT_TRUE(LoadAndSimulate(options, context, loaded, err)) << err.str();
     if (!loaded.design) return {};

@@ -14,6 +14,7 @@
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "render.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class render_demo : public testing::Test {
  protected:
   void SetUp() override {
     options.file = TestDataPath("render_demo.kav");
-    // Each test writes its own pictures: ctest runs them side by side.
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    options.outDir =
-        (std::filesystem::path(QUENOR_TEST_OUTPUT_DIR) / "render_demo" / test).string();
+    options.outDir = TestOutputDir();
     options.timeFromTransfer = true;
     ASSERT_TRUE(LoadAndSimulate(options, context, loaded, err)) << err.str();
     result = RenderDesign(*loaded.design, options, err);

@@ -6,6 +6,7 @@ One line per ka: "ka,R1,X1" with R1 = 1 - J1(2ka)/ka and X1 = H1(2ka)/ka
 (Bessel J1 and Struve H1 from scipy.special). The radiation-impedance
 GoogleTest reads the file the test environment names.
 """
+import os
 import sys
 
 from scipy.special import j1, struve
@@ -17,6 +18,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
+    os.makedirs(os.path.dirname(os.path.abspath(sys.argv[1])), exist_ok=True)
     with open(sys.argv[1], "w") as out:
         out.write("ka,R1,X1\n")
         for ka in KA:

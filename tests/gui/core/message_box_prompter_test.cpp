@@ -17,7 +17,7 @@
 #include "core/document/text_format.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
-#include "test_output.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST(MessageBoxPrompter, ABatchShowsItsWarningsInOneBox) {
 
 // The damaged test file: all its load warnings in one box, pictured.
 TEST(MessageBoxPrompter, TheHostileFileGivesOneLoadReport) {
-  BoxCatcher catcher(TestOutputPath("MessageBoxPrompter.TheHostileFileGivesOneLoadReport", "load_report.png"));
+  BoxCatcher catcher(TestOutputPath("load_report.png"));
   QMessageBoxPrompter prompter;
   ScriptedPrompter counted;
   {

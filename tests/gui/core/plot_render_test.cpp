@@ -15,7 +15,7 @@
 #include "core/plot_target.h"
 #include "core/plot/plot_xy.h"
 #include "recording_context.h"
-#include "test_output.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(plot_render, FrameGridAndCurvePixels) {
   RenderFixture f;
   QImage image(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(f.plot, image);
-  image.save(QString::fromStdString(TestOutputPath("plot_render", "pixels.png")));
+  image.save(QString::fromStdString(TestOutputPath("pixels.png")));
   for (QPoint p : {QPoint(96, 300), QPoint(864, 300), QPoint(480, 69), QPoint(480, 621)}) {
     EXPECT_EQ(image.pixelColor(p), QColor(0, 0, 0)) << p.x() << "," << p.y();
   }
@@ -95,7 +95,7 @@ TEST(plot_render, SizedWindowLeavesTheRestAlone) {
     EXPECT_EQ(target.painter()->font().pixelSize(), 19);
     f.plot.Draw();
   }
-  image.save(QString::fromStdString(TestOutputPath("plot_render", "sized_window.png")));
+  image.save(QString::fromStdString(TestOutputPath("sized_window.png")));
   for (int y = 0; y < 800; ++y) {
     for (int x = 0; x < 1000; ++x) {
       const bool inside = x >= 100 && x < 600 && y >= 50 && y < 450;
@@ -126,7 +126,7 @@ TEST(plot_render, TargetsPickTheirFonts) {
 
 TEST(plot_render, PrinterWritesAPdf) {
   RenderFixture f;
-  const std::string path = TestOutputPath("plot_render", "printed.pdf");
+  const std::string path = TestOutputPath("printed.pdf");
   QFile::remove(QString::fromStdString(path));
   {
     QPrinter printer(QPrinter::HighResolution);
@@ -175,7 +175,7 @@ TEST(plot_render, FullPage) {
   *f.plot.text = "Two-way design\r\nCrossover at 2 kHz";
   QImage image(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(f.plot, image);
-  EXPECT_TRUE(image.save(QString::fromStdString(TestOutputPath("plot_render", "full_page.png"))));
+  EXPECT_TRUE(image.save(QString::fromStdString(TestOutputPath("full_page.png"))));
 
   // An impedance page: log y, and a legend of 16 entries in the smaller font.
   std::vector<std::vector<double>> impedances;
@@ -210,7 +210,7 @@ TEST(plot_render, FullPage) {
   *zPlot.legendBox = {0.7, 0.05, 0, 0};
   QImage zImage(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(zPlot, zImage);
-  EXPECT_TRUE(zImage.save(QString::fromStdString(TestOutputPath("plot_render", "impedance_page.png"))));
+  EXPECT_TRUE(zImage.save(QString::fromStdString(TestOutputPath("impedance_page.png"))));
 
   // The time-domain page and a polar page.
   RecordingContext context;
@@ -227,7 +227,7 @@ TEST(plot_render, FullPage) {
   settings->timedomainSettings.AttachCurves(timePlot);
   QImage timeImage(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(timePlot, timeImage);
-  EXPECT_TRUE(timeImage.save(QString::fromStdString(TestOutputPath("plot_render", "time_page.png"))));
+  EXPECT_TRUE(timeImage.save(QString::fromStdString(TestOutputPath("time_page.png"))));
 
   TPlotPolar polar(961, 691);
   std::vector<double> angles(91), lobe(91);
@@ -248,7 +248,7 @@ TEST(plot_render, FullPage) {
   *polar.legendBox = {0.7, 0.1, 0, 0};
   QImage polarImage(961, 691, QImage::Format_RGB32);
   DrawPlotToImage(polar, polarImage);
-  EXPECT_TRUE(polarImage.save(QString::fromStdString(TestOutputPath("plot_render", "polar_page.png"))));
+  EXPECT_TRUE(polarImage.save(QString::fromStdString(TestOutputPath("polar_page.png"))));
 }
 
 }  // namespace

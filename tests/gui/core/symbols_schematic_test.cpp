@@ -12,7 +12,7 @@
 #include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "recording_context.h"
-#include "test_output.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(symbols, SchematicLeadsMeetTheBodies) {
     canvas.setSymbolPainter(PaintSchematicSymbol);
     design.DrawSchematic(canvas, true);
   }
-  ASSERT_TRUE(image.save(QString::fromStdString(TestOutputPath("symbols", "schematic.png"))));
+  ASSERT_TRUE(image.save(QString::fromStdString(TestOutputPath("schematic.png"))));
 
   // Resistor at (120, 120): lead up to the box edge, the symbol's stroke
   // after it, and the lead hidden inside the body.

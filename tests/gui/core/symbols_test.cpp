@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/symbols.h"
-#include "test_output.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(symbols, EverySymbolCoversItsBoxAndNothingElse) {
     // Something unknown paints nothing.
     PaintSchematicSymbol(p, "no_such_symbol", kCell / 2, kCell / 2);
   }
-  ASSERT_TRUE(sheet.save(QString::fromStdString(TestOutputPath("symbols", "symbols.png"))));
+  ASSERT_TRUE(sheet.save(QString::fromStdString(TestOutputPath("symbols.png"))));
 
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string name(names[i]);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../core/test_output.h"
+#include "test_environment.h"
 #include "../shell/main_window/main_window_support.h"
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
@@ -71,7 +71,7 @@ TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
   for (int page : {GP_SPL, GP_IMPEDANCE, GP_CONEEX, GP_PRESSURE}) {
     graph->SetActivePage(page);
     graph->grab().save(QString::fromStdString(
-        TestOutputPath("sealed_woofer_window", "page" + std::to_string(page) + ".png")));
+        TestOutputPath("page" + std::to_string(page) + ".png")));
   }
 
   // The schematic draws each part's symbol and its labels: the names and
@@ -88,14 +88,14 @@ TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
 
   // On screen: dark strokes inside each part's bounds.
   const QImage& image = schema->image();
-  image.save(QString::fromStdString(TestOutputPath("sealed_woofer_window", "schematic.png")));
+  image.save(QString::fromStdString(TestOutputPath("schematic.png")));
   // The drawn area, twice as large, for a closer look.
   QRect drawn;
   for (TComponentBase* c : current().components.list(CL_ALL))
     drawn |= QRect(QPoint(c->bounds.left, c->bounds.top), QPoint(c->bounds.right, c->bounds.bottom));
   drawn = drawn.adjusted(-60, -40, 60, 80).intersected(image.rect());
   image.copy(drawn).scaled(drawn.size() * 2).save(
-      QString::fromStdString(TestOutputPath("sealed_woofer_window", "schematic-parts.png")));
+      QString::fromStdString(TestOutputPath("schematic-parts.png")));
   for (TComponentBase* c : current().components.list(CL_ALL)) {
     if (c->typeId != CT_TSDRIVER && c->typeId != CT_BOX && c->typeId != CT_RADIATION) continue;
     int dark = 0;

@@ -12,6 +12,7 @@
 #include "loudspeaker/baffle_component.h"
 #include "radiation_fixture.h"
 #include "recording_canvas.h"
+#include "recording_context.h"
 #include "shell/polar_map_compute.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(radiation_file, OffsetsBeyondReachTakeTheirDefaults) {
 
 TEST_F(radiation_file, TransferFileIsRelativeInTheFileAndReadOnLoad) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "radiation_file_case";
+  const fs::path dir = MakeTestDir("radiation_file_case");
   fs::create_directories(dir / "meas");
   {
     std::ofstream out(dir / "meas" / "plus3.frd", std::ios::binary);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "radiation_fixture.h"
+#include "recording_context.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(radiation_transfer, TransferFunctionWithoutFileIsTheOffsetAlone) {
 TEST(radiation_transfer, FlatFilePlusThreeDecibels) {
   RadiationCase c;
   const std::vector<TComplex> plain = Response(c);
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "plus3db_tf.frd";
+  const std::filesystem::path file = std::filesystem::path(MakeTestDir("radiation_transfer")) / "plus3db_tf.frd";
   {
     std::ofstream out(file, std::ios::binary);
     out << "10\t3\t0\r\n100\t3\t0\r\n30000\t3\t0\r\n";

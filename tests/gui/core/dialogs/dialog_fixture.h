@@ -14,6 +14,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "recording_context.h"
+#include "test_environment.h"
 
 // A recording context whose UI hooks reach the component UI registry, as the
 // program's context does.
@@ -93,8 +94,7 @@ class DialogFixture : public testing::Test {
   }
   // Saves a picture of a dialog for inspection.
   static void Grab(QWidget* w, const QString& name) {
-    QDir().mkpath(QUENOR_TEST_OUTPUT_DIR);
-    w->grab().save(QString(QUENOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
+    w->grab().save(QString::fromStdString(TestOutputPath(name.toStdString() + ".png")));
   }
 
   DialogTestContext ctx;

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <string>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/document/update_codes.h"
 #include "editor_hook_plot.h"
 #include "../main_window/posted_code_recorder.h"
@@ -92,7 +92,7 @@ TEST(callout_editor, WindowAsTheUserSeesIt) {
   EXPECT_EQ(editor.size(), QSize(361, 255));
   EXPECT_EQ(editor.memo()->geometry(), editor.rect());
   EXPECT_EQ(editor.memo()->toolTip(), "Write text and click outside box when done");
-  EXPECT_TRUE(editor.grab().save(QString::fromStdString(TestOutputPath("callout_editor", "callout_editor.png"))));
+  EXPECT_TRUE(editor.grab().save(QString::fromStdString(TestOutputPath("callout_editor.png"))));
 }
 
 // A right click in the plot's text box opens the editor modally; what the user leaves in it

@@ -1,9 +1,8 @@
 // Pictures of the graph window for the record: the impedance page of the
-// series RC design and a synthetic polar map, under <build>/screenshots.
+// series RC design and a synthetic polar map, in each test's output folder.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -15,19 +14,14 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "recording_context.h"
+#include "test_environment.h"
 #include "shell/graph/graph_window.h"
 #include "shell/polar_map_compute.h"
 #include "shell/graph/polar_map_page.h"
 
 namespace {
 
-QString ScreenshotPath(const char* name) {
-  const QString dir = QString(QUENOR_TEST_OUTPUT_DIR) + "/../screenshots";
-  QDir().mkpath(dir);
-  const QString path = QDir::cleanPath(dir + "/" + name);
-  std::printf("[ output   ] %s\n", qPrintable(path));
-  return path;
-}
+QString ScreenshotPath(const char* name) { return QString::fromStdString(TestOutputPath(name)); }
 
 bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/plot_xy.h"
@@ -276,7 +276,7 @@ TEST_F(GraphWindowTest, LegendDraggedInTheDetachedWindowMovesOnTheMainPage) {
   SendMouse(view, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
   SendMouse(view, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
   const TRectD after = design->legend[GP_IMPEDANCE];
-  window->grab().save(QString::fromStdString(TestOutputPath("graph_window", "detached_impedance.png")));
+  window->grab().save(QString::fromStdString(TestOutputPath("detached_impedance.png")));
   EXPECT_NEAR(after.x1 - before.x1, 60.0 / view.width(), 2.0 / view.width());
   EXPECT_NEAR(after.y1 - before.y1, 40.0 / view.height(), 2.0 / view.height());
   graph->SetActivePage(GP_IMPEDANCE);
@@ -336,7 +336,7 @@ TEST_F(GraphWindowTest, CopyPutsA672By469PictureOnTheClipboard) {
   graph->Copy();
   const QImage copied = QGuiApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), QSize(672, 469));
-  copied.save(QString::fromStdString(TestOutputPath("graph_window", "copy_impedance.png")));
+  copied.save(QString::fromStdString(TestOutputPath("copy_impedance.png")));
   // The main page's readout still maps by its own size afterwards.
   PlotView& view = graph->View(GP_IMPEDANCE);
   const QPoint at(view.width() / 3, view.height() / 2);
@@ -363,7 +363,7 @@ TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
   const QImage copied = graph->CopyImage();
   EXPECT_EQ(copied.width(), 720);
   EXPECT_EQ(copied.height(), page.image(false).height());
-  copied.save(QString::fromStdString(TestOutputPath("graph_window", "polar_map.png")));
+  copied.save(QString::fromStdString(TestOutputPath("polar_map.png")));
 
   // The readout over the picture, and "----" left of the map.
   QSignalSpy never(graph.get(), &GraphWindow::showMainFormRequested);
@@ -544,7 +544,7 @@ TEST(GraphWindowRender, EveryShownPage) {
       QCoreApplication::processEvents();
       const QImage shot = graph.grab().toImage();
       const std::string name = stem + "_page" + (p < 10 ? "0" : "") + std::to_string(p) + ".png";
-      EXPECT_TRUE(shot.save(QString::fromStdString(TestOutputPath("graph_window", name))));
+      EXPECT_TRUE(shot.save(QString::fromStdString(TestOutputPath(name))));
     }
   }
 }

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
@@ -212,7 +212,7 @@ TEST_F(parameter_dialog, WindowAsTheUserSeesIt) {
   EXPECT_EQ(dialog.valueEdit()->toolTip(), "Value");
   EXPECT_EQ(dialog.minEdit()->toolTip(), "Min value for optmization");
   EXPECT_EQ(dialog.maxEdit()->toolTip(), "Max value for optmization");
-  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(TestOutputPath("parameter_dialog", "parameter_dialog.png"))));
+  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(TestOutputPath("parameter_dialog.png"))));
 }
 
 }  // namespace

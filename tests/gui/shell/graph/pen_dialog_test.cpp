@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <vector>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/plot/curve.h"
 #include "core/plot_view.h"
 #include "core/plot/plot_xy.h"
@@ -201,7 +201,7 @@ TEST(pen_dialog, WindowAsTheUserSeesIt) {
   for (int i = 0; i < dialog.styleList()->count(); ++i) items << dialog.styleList()->itemText(i);
   EXPECT_EQ(items, QStringList({"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}));
   EXPECT_EQ(dialog.styleList()->currentText(), "Dash");
-  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(TestOutputPath("pen_dialog", "pen_dialog.png"))));
+  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(TestOutputPath("pen_dialog.png"))));
 }
 
 // A legend marker opens the dialog modally on that curve's pen.

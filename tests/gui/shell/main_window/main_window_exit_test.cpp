@@ -14,13 +14,15 @@
 namespace {
 
 // Ends a loop that failed to end by itself, so a fault fails the test
-// instead of hanging the run; stopped when the test is over.
+// instead of hanging the run; stopped when the test is over. Made just
+// before the loop runs, with a minute to spare: on a loaded machine the
+// window alone can take seconds to come up.
 class LoopGuard {
  public:
   LoopGuard() {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [] { QApplication::exit(1); });
-    timer_.start(10000);
+    timer_.start(60000);
   }
 
  private:
@@ -29,19 +31,19 @@ class LoopGuard {
 
 // Closing the main window ends the event loop, and the program with 0.
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWithZero) {
-  LoopGuard guard;
   Start();
   window->show();
+  LoopGuard guard;
   QTimer::singleShot(0, window.get(), &QWidget::close);
   EXPECT_EQ(QApplication::exec(), 0);
 }
 
 // A termination signal takes the same orderly way out.
 TEST_F(MainWindowTest, TerminationSignalEndsTheLoopWithZero) {
-  LoopGuard guard;
   QuitOnTerminationSignals();
   Start();
   window->show();
+  LoopGuard guard;
   QTimer::singleShot(0, [] { std::raise(SIGTERM); });
   EnterMainLoopOnTermination();
   EXPECT_EQ(QApplication::exec(), 0);

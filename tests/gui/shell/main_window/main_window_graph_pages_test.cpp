@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/plot/curve.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_plots.h"
@@ -41,7 +41,7 @@ class MainWindowGraphPages : public MainWindowTest {
   void SavePage(GraphWindow& graph, int page, const std::string& test, const std::string& file) {
     graph.SetActivePage(page);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(graph.grab().save(QString::fromStdString(TestOutputPath(test, file))));
+    EXPECT_TRUE(graph.grab().save(QString::fromStdString(TestOutputPath(test + "-" + file))));
   }
 };
 

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <complex>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_group.h"
@@ -60,7 +60,7 @@ class main_window_schematic : public MainWindowTest, protected SchematicMouse {
   }
   void SavePicture(const char* name) {
     ASSERT_TRUE(schema->image().copy(0, 0, 480, 300).save(
-        QString::fromStdString(TestOutputPath("main_window_schematic", name))));
+        QString::fromStdString(TestOutputPath(name))));
   }
   // The circuit of the mouse test: generator, R1, C1, a wire and ground.
   void DrawRcCircuit() {
@@ -113,7 +113,7 @@ TEST_F(main_window_schematic, DrawsSimulatesAndOpensTheResistorEditor) {
   EXPECT_TRUE(list.contains("Passive components:")) << list.toStdString();
   EXPECT_LT(list.indexOf("R1"), list.indexOf("C1")) << list.toStdString();
   SavePicture("rc_simulate.png");
-  ASSERT_TRUE(schema->grab().save(QString::fromStdString(TestOutputPath("main_window_schematic", "window.png"))));
+  ASSERT_TRUE(schema->grab().save(QString::fromStdString(TestOutputPath("window.png"))));
 
   // Component dialogs are placed by canvas pixels.
   EXPECT_EQ(ComponentUi().toScreen(120, 120), canvas()->mapToGlobal(QPoint(120, 120)));
@@ -138,7 +138,7 @@ TEST_F(main_window_schematic, PagesModesComponentListAndToolWindows) {
   // The top edge of its body.
   EXPECT_NE(Pixel(303, 296), qRgb(255, 255, 255));
   ASSERT_TRUE(schema->image().copy(240, 240, 120, 120).save(
-      QString::fromStdString(TestOutputPath("main_window_schematic", "page2_r2.png"))));
+      QString::fromStdString(TestOutputPath("page2_r2.png"))));
   emit schema->pageList()->activated(0);
   EXPECT_EQ(schema->windowTitle(), "Schema, page 1");
   // R2 is neither drawn nor hit on page 1.
@@ -203,7 +203,7 @@ TEST_F(main_window_schematic, CopyAndPrintTheFittedPage) {
   // Print: cancelled in the dialog, nothing happens; printed into a PDF.
   prompter.printAccepted = false;
   QTest::mouseClick(schema->findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
-  const std::string pdf = TestOutputPath("main_window_schematic", "ground_fit.pdf");
+  const std::string pdf = TestOutputPath("ground_fit.pdf");
   std::filesystem::remove(pdf);
   {
     QPrinter printer(QPrinter::HighResolution);
@@ -216,7 +216,7 @@ TEST_F(main_window_schematic, CopyAndPrintTheFittedPage) {
 
   // The Print button: into the chosen PDF file, or a warning that says why not.
   prompter.printAccepted = true;
-  prompter.printPdfPath = TestOutputPath("main_window_schematic", "ground_button.pdf");
+  prompter.printPdfPath = TestOutputPath("ground_button.pdf");
   std::filesystem::remove(prompter.printPdfPath);
   QTest::mouseClick(schema->findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
   EXPECT_GT(std::filesystem::file_size(prompter.printPdfPath), 0u);
@@ -333,7 +333,7 @@ TEST_F(main_window_schematic, EnclosureCardInSimulateMode) {
   EXPECT_EQ(Pixel(midX, card.top + 1), qRgb(255, 255, 255));
   EXPECT_TRUE(prompter.boxes.shown.empty());
   ASSERT_TRUE(schema->image().copy(card.left - 10, card.top - 10, 300, 260).save(
-      QString::fromStdString(TestOutputPath("main_window_schematic", "bass_reflex_card.png"))));
+      QString::fromStdString(TestOutputPath("bass_reflex_card.png"))));
   ClickTab(0);
   EXPECT_NE(Pixel(midX, card.top + 2), qRgb(0, 0, 0));
   g->useAdvWizard = false;

@@ -1,23 +1,16 @@
 // Pictures of the main window, the schematic window and the splash
-// for inspection by eye (build/test-output/shell_screenshots/ and
-// build/screenshots/main_window.png).
+// for inspection by eye (build/test-output/MainWindowTest/ShellScreenshots/).
 #include <QImage>
 #include <QPixmap>
 #include <QTabWidget>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "main_window_support.h"
 #include "shell/graph/graph_host.h"
 #include "shell/schematic/schematic_window.h"
 #include "shell/main_window/small_windows.h"
 
 namespace {
-
-std::string ScreenshotPath(const std::string& file) {
-  const std::filesystem::path dir = std::filesystem::path(QUENOR_TEST_OUTPUT_DIR).parent_path() / "screenshots";
-  std::filesystem::create_directories(dir);
-  return (dir / file).string();
-}
 
 TEST_F(MainWindowTest, ShellScreenshots) {
   Start(true);
@@ -30,8 +23,7 @@ TEST_F(MainWindowTest, ShellScreenshots) {
   const QImage main = window->grab().toImage();
   EXPECT_GE(main.width(), 430);
   EXPECT_LE(main.width(), 550);
-  ASSERT_TRUE(main.save(QString::fromStdString(TestOutputPath("shell_screenshots", "main_window.png"))));
-  ASSERT_TRUE(main.save(QString::fromStdString(ScreenshotPath("main_window.png"))));
+  ASSERT_TRUE(main.save(QString::fromStdString(TestOutputPath("main_window.png"))));
 
   auto* schema = dynamic_cast<TSchematic*>(window->schematic());
   ASSERT_NE(schema, nullptr);
@@ -46,17 +38,17 @@ TEST_F(MainWindowTest, ShellScreenshots) {
   }
   EXPECT_GT(dark, 200);  // the parts were drawn
   ASSERT_TRUE(schema->grab().toImage().save(
-      QString::fromStdString(TestOutputPath("shell_screenshots", "schema_series_rc.png"))));
+      QString::fromStdString(TestOutputPath("schema_series_rc.png"))));
 
   // The templates' first page.
   emit window->filterComboBox()->activated(0);
   ASSERT_TRUE(schema->grab().toImage().save(
-      QString::fromStdString(TestOutputPath("shell_screenshots", "schema_templates.png"))));
+      QString::fromStdString(TestOutputPath("schema_templates.png"))));
 
   SplashWindow splash(nullptr, QString::fromStdString(resourceDir + "/quenor_splash.png"));
-  ASSERT_TRUE(splash.grab().toImage().save(QString::fromStdString(TestOutputPath("shell_screenshots", "splash.png"))));
+  ASSERT_TRUE(splash.grab().toImage().save(QString::fromStdString(TestOutputPath("splash.png"))));
   AboutBox about(nullptr, QString::fromStdString(resourceDir + "/quenor_about.png"), TQuenorMainForm::Caption());
-  ASSERT_TRUE(about.grab().toImage().save(QString::fromStdString(TestOutputPath("shell_screenshots", "about.png"))));
+  ASSERT_TRUE(about.grab().toImage().save(QString::fromStdString(TestOutputPath("about.png"))));
 }
 
 // Edit mode hides the graph window, simulate mode simulates and shows it.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
 #include "shell/main_window/quenor_application.h"
@@ -69,7 +69,7 @@ TEST(AboutBox, TheVersionTextIsWholeAndLegible) {
                                                  static_cast<float>(b / n)));
   const double text = Luminance(label->palette().color(QPalette::WindowText));
   EXPECT_GE((std::max(text, back) + 0.05) / (std::min(text, back) + 0.05), 4.5);
-  EXPECT_TRUE(about.grab().save(QString::fromStdString(TestOutputPath("AboutBox", "about_box.png"))));
+  EXPECT_TRUE(about.grab().save(QString::fromStdString(TestOutputPath("about_box.png"))));
 }
 
 TEST(MissingFilesWindow, ListsEachNameOnce) {

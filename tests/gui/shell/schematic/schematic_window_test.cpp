@@ -14,7 +14,7 @@
 #include <cmath>
 #include <complex>
 
-#include "../../core/test_output.h"
+#include "test_environment.h"
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
@@ -86,12 +86,12 @@ TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
   EXPECT_EQ(wire->pt[0], (GridPoint{36, 20}));
   EXPECT_EQ(gnd->pt[0], (GridPoint{44, 24}));
   EXPECT_EQ(gnd->GetPinPos(1), (GridPoint{44, 20}));
-  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_open_wire.png")));
+  window->image().save(QString::fromStdString(TestOutputPath("rc_open_wire.png")));
 
   StretchRcWire();
   EXPECT_EQ(wire->pt[2], (GridPoint{8, 0}));
   EXPECT_EQ(Pixel(60, 60), qRgb(192, 192, 192));
-  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_edit.png")));
+  window->image().save(QString::fromStdString(TestOutputPath("rc_edit.png")));
 
   static_cast<TPassiveComponent*>(r1)->current().val = 8;
   static_cast<TPassiveComponent*>(c1)->current().val = 10e-6;
@@ -115,7 +115,7 @@ TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
   }
   EXPECT_EQ(Pixel(60, 60), qRgb(255, 255, 255));
   EXPECT_EQ(host.count("showGraph"), 1);
-  window->image().save(QString::fromStdString(TestOutputPath("schematic_window", "rc_simulate.png")));
+  window->image().save(QString::fromStdString(TestOutputPath("rc_simulate.png")));
 
   // In simulate mode a click goes to the component's editor.
   Press({120, 120});
@@ -195,13 +195,13 @@ TEST_F(schematic_window, PicturesOfATwoWayDesign) {
   window->UpdateEditMode();
   window->RedrawSchematic();
   window->image().copy(0, 0, 960, 600).save(
-      QString::fromStdString(TestOutputPath("schematic_window", "lr2_twoway_edit.png")));
+      QString::fromStdString(TestOutputPath("lr2_twoway_edit.png")));
   d.editMode = false;
   window->UpdateEditMode();
   window->image().copy(0, 0, 960, 600).save(
-      QString::fromStdString(TestOutputPath("schematic_window", "lr2_twoway_simulate.png")));
+      QString::fromStdString(TestOutputPath("lr2_twoway_simulate.png")));
   window->resize(1000, 700);
-  window->grab().save(QString::fromStdString(TestOutputPath("schematic_window", "window.png")));
+  window->grab().save(QString::fromStdString(TestOutputPath("window.png")));
   window->ForgetDesign(d);
   host.design = &design;
 }
