@@ -77,14 +77,15 @@ int DumpClosedForm(const std::vector<std::string>& args) {
   return 0;
 }
 
-// merge_roundtrip <file>: the total of one measurement item saved to the
-// file and read back as a new item.
+// merge_roundtrip <measurement> <file>: the total of one measurement item
+// saved to the file and read back as a new item. (The reader turns degrees
+// into radians with π as 3.14159265359, 6.6e-14 relative off, so a phase
+// unwrapped to many turns would read back less exactly.)
 int DumpRoundtrip(const std::vector<std::string>& args) {
   if (args.size() != 2) return 2;
   Session s;
   LumoTool& tool = s.tool;
   tool.add.AddItem(args[0]);
-  tool.add.list.items[0]->delay = 0.3e-3;
   tool.Recompute();
   if (!tool.SaveResult(args[1]).ok) return 1;
   tool.add.AddItem(args[1]);
