@@ -21,6 +21,7 @@
 #include "core/program_values.h"
 #include "loudspeaker/baffle_component.h"
 #include "merge_window_support.h"
+#include "tools/baffle_sketch_widget.h"
 
 namespace {
 
@@ -272,6 +273,41 @@ TEST_F(gui_merge_window, TheDesignIsUntouched) {
   EXPECT_TRUE(ctx.posted.empty());
   TBaffleComponent next(&design);
   EXPECT_EQ(next.nickName, "Baffle/Near-boundary 1");
+}
+
+// The baffle groups follow the model: only the step frequency for the
+// baffle step; cabinet, y and x (z when side-mounted) and the sketch for
+// the diffraction model.
+TEST_F(gui_merge_window, BaffleControlsFollowTheModel) {
+  AddCalculatorItem();
+  EXPECT_FALSE(window->mergeBaffleGroup->isVisible());
+  EXPECT_TRUE(window->mergeNoStepBtn->isChecked());
+  window->mergeBaffleStepBtn->click();
+  EXPECT_EQ(Item().baffleModel, 1);
+  EXPECT_TRUE(window->mergeStep->isVisible());
+  EXPECT_FALSE(window->mergeBaffleHeight->isVisible());
+  EXPECT_FALSE(window->mergeSideMount->isVisible());
+  EXPECT_FALSE(window->mergeBaffleImage->isVisible());
+  window->mergeBaffleDiffractionBtn->click();
+  EXPECT_FALSE(window->mergeStep->isVisible());
+  for (TEditNum* e : {window->mergeBaffleHeight, window->mergeBaffleWidth, window->mergeBaffleDepth,
+                      window->mergey, window->mergex})
+    EXPECT_TRUE(e->isVisible()) << e->objectName().toStdString();
+  EXPECT_FALSE(window->mergez->isVisible());
+  EXPECT_TRUE(window->mergeBaffleImage->isVisible());
+  window->mergeSideMount->click();
+  EXPECT_TRUE(Item().sideMount);
+  EXPECT_TRUE(window->mergez->isVisible());
+  EXPECT_FALSE(window->mergex->isVisible());
+  const QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(
+      TestOutputPath("gui_merge_window.BaffleControlsFollowTheModel", "merge_tool_diffraction.png"))));
+  window->mergeNoStepBtn->click();
+  EXPECT_FALSE(window->mergeBaffleGroup->isVisible());
+  EXPECT_FALSE(window->mergeBaffleImage->isVisible());
+  window->RemoveFileClick(window->fileList);
+  EXPECT_FALSE(window->addGain->isEnabled());
+  EXPECT_FALSE(window->mergeNoStepBtn->isEnabled());
 }
 
 int CountBlue(const QImage& image, const QRect& area, int* minX, int* maxX) {

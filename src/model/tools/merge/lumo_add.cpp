@@ -58,17 +58,17 @@ void TAdd::AttachPlot(TPlotXYBase& plot) {
 }
 
 bool TAdd::AddItem(const std::string& path) {
-  if (!LumoList<TAddData>::HasRoom(list, lumoSettings->prompter())) return false;
-  list.Append(TAddData::Create(*lumoSettings, path));
+  const bool added =
+      list.Add(lumoSettings->prompter(), [&] { return TAddData::Create(*lumoSettings, path); });
   UpdateCurves();
-  return true;
+  return added;
 }
 
 bool TAdd::AddPasted(const std::string& nickname) {
-  if (!LumoList<TAddData>::HasRoom(list, lumoSettings->prompter())) return false;
-  list.Append(TAddData::CreatePastedItem(*lumoSettings, nickname));
+  const bool added = list.Add(lumoSettings->prompter(),
+                              [&] { return TAddData::CreatePastedItem(*lumoSettings, nickname); });
   UpdateCurves();
-  return true;
+  return added;
 }
 
 void TAdd::RemoveItem(int position) {

@@ -18,16 +18,17 @@ class LumoList {
  public:
   static constexpr int kMaxItems = 10;
 
-  // False, with the warning "Only 10 items allowed", when the list is full.
-  static bool HasRoom(const LumoList& list, Prompter& prompter) {
-    if (list.Count() < kMaxItems) return true;
-    prompter.warning("Only " + std::to_string(kMaxItems) + " items allowed", "Add item");
-    return false;
-  }
-  // Appends the item and selects it.
-  void Append(std::unique_ptr<Item> item) {
-    items.push_back(std::move(item));
+  // Appends the item make() creates and selects it; when the list is full,
+  // the warning "Only 10 items allowed" instead, and nothing is created.
+  template <typename Make>
+  bool Add(Prompter& prompter, Make&& make) {
+    if (Count() >= kMaxItems) {
+      prompter.warning("Only " + std::to_string(kMaxItems) + " items allowed", "Add item");
+      return false;
+    }
+    items.push_back(make());
     selection = Count() - 1;
+    return true;
   }
   // Nothing when the position does not exist; the selection stays within
   // the list.

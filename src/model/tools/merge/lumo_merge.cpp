@@ -38,19 +38,17 @@ TMergeData* TMerge::GetSelected(int list, int* index) const {
 }
 
 bool TMerge::AddItem(int list, const std::string& path) {
-  LumoList<TMergeData>& l = lists[ListIndex(list)];
-  if (!LumoList<TMergeData>::HasRoom(l, lumoSettings->prompter())) return false;
-  l.Append(TMergeData::Create(*lumoSettings, path));
+  const bool added = lists[ListIndex(list)].Add(
+      lumoSettings->prompter(), [&] { return TMergeData::Create(*lumoSettings, path); });
   UpdateCurves();
-  return true;
+  return added;
 }
 
 bool TMerge::AddPasted(int list, const std::string& nickname) {
-  LumoList<TMergeData>& l = lists[ListIndex(list)];
-  if (!LumoList<TMergeData>::HasRoom(l, lumoSettings->prompter())) return false;
-  l.Append(TMergeData::CreatePastedItem(*lumoSettings, nickname));
+  const bool added = lists[ListIndex(list)].Add(
+      lumoSettings->prompter(), [&] { return TMergeData::CreatePastedItem(*lumoSettings, nickname); });
   UpdateCurves();
-  return true;
+  return added;
 }
 
 void TMerge::RemoveItem(int list, int position) {
