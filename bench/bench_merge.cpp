@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/app_paths.h"
-#include "core/headless_context.h"
-#include "core/prompter.h"
-#include "core/text_format.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
 #include "tools/merge/lumo_tool.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include "core/app_paths.h"
-#include "core/headless_context.h"
-#include "core/text_format.h"
+#include "core/document/app_paths.h"
+#include "core/document/headless_context.h"
+#include "core/document/text_format.h"
 #include "dump_registry.h"
 #include "tools/merge/lumo_tool.h"
 

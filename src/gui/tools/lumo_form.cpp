@@ -16,8 +16,8 @@
 #include <QTabWidget>
 
 #include "baffle_sketch_widget.h"
-#include "core/app_context.h"
-#include "core/app_paths.h"
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
 #include "core/plot_view.h"
 #include "core/teditnum.h"
 

@@ -20,7 +20,7 @@
 
 #include "baffle_sketch_widget.h"
 #include "core/plot_view.h"
-#include "core/prompter.h"
+#include "core/document/prompter.h"
 #include "core/teditnum.h"
 #include "core/update_event.h"
 #include "lumo_form.h"

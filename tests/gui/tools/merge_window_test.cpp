@@ -15,10 +15,10 @@
 #include <sstream>
 
 #include "../core/test_output.h"
-#include "core/gen_filter.h"
-#include "core/gen_settings.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "core/plot_view.h"
-#include "core/program_values.h"
+#include "core/document/program_values.h"
 #include "loudspeaker/baffle_component.h"
 #include "merge_window_support.h"
 #include "tools/baffle_sketch_widget.h"

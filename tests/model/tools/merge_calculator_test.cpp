@@ -1,7 +1,7 @@
 // The near-field calculator: each item's processing steps against their
 // closed forms, the sum and its floor, and the diffraction model against a
 // direct call of the diffraction engine.
-#include "core/program_values.h"
+#include "core/document/program_values.h"
 #include "merge_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/text_format.h"
+#include "core/document/text_format.h"
 
 namespace {
 

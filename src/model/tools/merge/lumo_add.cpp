@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/pen.h"
-#include "core/plot_xy_base.h"
+#include "core/plot/pen.h"
+#include "core/plot/plot_xy_base.h"
 #include "lumo_settings.h"
 
 namespace {

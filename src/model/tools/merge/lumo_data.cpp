@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/pen.h"
-#include "core/prompter.h"
-#include "loudspeaker/data_text.h"
+#include "core/plot/pen.h"
+#include "core/document/prompter.h"
+#include "core/curves/data_text.h"
 #include "lumo_add.h"
 #include "lumo_settings.h"
 #include "text_line_file.h"

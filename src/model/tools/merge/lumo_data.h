@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/complex.h"
-#include "core/curve.h"
+#include "core/circuit/complex.h"
+#include "core/plot/curve.h"
 #include "loudspeaker/diffraction.h"
 
 class TAdd;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/prompter.h"
+#include "core/document/prompter.h"
 
 // What a list control shows of one item.
 struct LumoListEntry {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/plot_xy_base.h"
+#include "core/plot/plot_xy_base.h"
 #include "lumo_add.h"
 #include "lumo_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app_context.h"
+#include "core/document/app_context.h"
 
 TLumoSettings::TLumoSettings(AppContext& context)
     : settings(nullptr, true),

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "core/complex.h"
-#include "core/gen_settings.h"
+#include "core/circuit/complex.h"
+#include "core/settings/gen_settings.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/diffraction.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/atomic_file.h"
-#include "core/plot_xy.h"
+#include "core/document/atomic_file.h"
+#include "core/plot/plot_xy.h"
 #include "lumo_add.h"
 #include "lumo_merge.h"
 #include "lumo_settings.h"
