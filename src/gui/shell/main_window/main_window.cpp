@@ -627,6 +627,7 @@ void TQuenorMainForm::createEmulator() {
   parts.owner = this;
   parts.emulator = emulator_.get();
   parts.prompter = prompter_;
+  parts.context = context_.get();
   parts.currentDesign = [this] { return currentFilter(); };
   parts.redrawSchematic = [this] { RedrawSchematic(); };
   tools_ = std::make_unique<ToolWindowSet>(std::move(parts));

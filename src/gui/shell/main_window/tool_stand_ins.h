@@ -51,13 +51,6 @@ class EmulatorWindow : public ToolStandInWindow, public EmulatorWindowService {
   QPointer<ToolStandInWindow> graph_;  // a window of its own, gone with this one
 };
 
-// The near-field/far-field merge tool.
-class MergeToolWindow : public ToolStandInWindow {
-  Q_OBJECT
- public:
-  explicit MergeToolWindow(QWidget* owner) : ToolStandInWindow("Lumo tool", owner) {}
-};
-
 // The emulator core that never plays; counts the calls tests look at.
 class StandInEmulator : public EmulatorService {
  public:

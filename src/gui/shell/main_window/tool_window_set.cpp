@@ -77,7 +77,8 @@ void ToolWindowSet::showOrCreateTolerance() {
 }
 
 void ToolWindowSet::showOrCreateMergeTool() {
-  if (!mergeTool_) mergeTool_ = new MergeToolWindow(p_.owner);
+  if (!mergeTool_ && p_.context) mergeTool_ = new TLumoForm(p_.owner, *p_.context);
+  if (!mergeTool_) return;
   ShowToFront(mergeTool_.data());
 }
 

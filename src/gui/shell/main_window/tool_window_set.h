@@ -5,7 +5,9 @@
 
 #include "shell/tool_exclusion.h"
 #include "tool_stand_ins.h"
+#include "tools/lumo_form.h"
 
+class AppContext;
 class Prompter;
 class TGenFilter;
 
@@ -17,6 +19,7 @@ class ToolWindowSet : public ToolWindows {
     QWidget* owner = nullptr;            // the main window
     EmulatorService* emulator = nullptr;  // the emulator core
     Prompter* prompter = nullptr;
+    AppContext* context = nullptr;        // the merge tool's FFT cache and prompter
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
   };
@@ -37,7 +40,7 @@ class ToolWindowSet : public ToolWindows {
   OptimizerWindow* optimizer() const { return optimizer_; }
   EmulatorWindow* emulatorWindow() const { return emulatorWindow_; }
   ToleranceWindow* tolerance() const { return tolerance_; }
-  MergeToolWindow* mergeTool() const { return mergeTool_; }
+  TLumoForm* mergeTool() const { return mergeTool_; }
   bool emulatorWindowVisible() const { return emulatorWindow_ && emulatorWindow_->isVisible(); }
 
   // At exit, the emulator window closes first of all.
@@ -51,5 +54,5 @@ class ToolWindowSet : public ToolWindows {
   QPointer<OptimizerWindow> optimizer_;
   QPointer<EmulatorWindow> emulatorWindow_;
   QPointer<ToleranceWindow> tolerance_;
-  QPointer<MergeToolWindow> mergeTool_;
+  QPointer<TLumoForm> mergeTool_;
 };

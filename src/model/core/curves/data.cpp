@@ -44,15 +44,12 @@ DataLine ParseBlockLine(std::string_view line) {
 DataLine ParseDataLine(std::string_view line, TDataKind kind) {
   if (line.find(kBlockMarker) != std::string_view::npos) return ParseBlockLine(line);
   DataLine out;
-  std::string_view tokens[3];
-  const int n = SplitDataTokens(line, tokens, 3);
+  double numbers[3];
+  const int n = ParseDataNumbers(line, numbers);
   if (n == 0) return out;
-  out.f = ParseDouble(tokens[0]);
-  if (n > 1) out.m = ParseDouble(tokens[1]);
-  if (n > 2) out.p = ParseDouble(tokens[2]);
-  // One non-finite number would spread into every later grid point.
-  if (!std::isfinite(out.f) || !std::isfinite(out.m) || !std::isfinite(out.p)) return out;
-  if (!(out.f > 0)) return out;
+  out.f = numbers[0];
+  if (n > 1) out.m = numbers[1];
+  if (n > 2) out.p = numbers[2];
   if (kind == TDataKind::Spl && out.m > 200) out.m = 200;
   if (out.m < -200) out.m = -200;
   out.p *= kRadPerDeg;

@@ -1,10 +1,12 @@
 #include "data_text.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "core/document/data_file.h"
+#include "core/document/text_format.h"
 
 namespace {
 
@@ -35,6 +37,17 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
     while (i < line.size() && !isSeparator(line[i])) ++i;
     tokens[n++] = line.substr(start, i - start);
   }
+  return n;
+}
+
+int ParseDataNumbers(std::string_view line, double (&numbers)[3]) {
+  std::string_view tokens[3];
+  const int n = SplitDataTokens(line, tokens, 3);
+  for (int k = 0; k < n; ++k) {
+    numbers[k] = ParseDouble(tokens[k]);
+    if (!std::isfinite(numbers[k])) return 0;
+  }
+  if (n == 0 || !(numbers[0] > 0)) return 0;
   return n;
 }
 

@@ -26,6 +26,13 @@ void ForEachTextLine(std::string_view text, Fn&& fn) {
 // maxTokens are returned.
 int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxTokens);
 
+// The numbers of a data line: its first tokens (at most three) read with
+// ParseDouble. Returns how many were present, or 0 when the line holds no
+// data: no token, a first number that is not a finite frequency above 0, or
+// a non-finite number among the three (it would spread into every later
+// grid point).
+int ParseDataNumbers(std::string_view line, double (&numbers)[3]);
+
 // The file name after the last '\' or '/'.
 std::string_view BaseFileName(std::string_view path);
 

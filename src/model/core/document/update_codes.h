@@ -30,5 +30,7 @@ constexpr int UPD_GRAPH_CLONE_FIRST = 10;
 // Window message numbers kept for the codes' sake (posted as custom events).
 constexpr int WM_UPDATE_NOTIFY = 1124;
 constexpr int WM_UPDATE_NOTIFY2 = 1125;
+// The merge tool's bound edits notify its window with this message.
+constexpr int WM_LUMO_NOTIFY = 1225;
 // Code a dialog sends itself while it sets up; it never marks a design modified.
 constexpr int UPD_DIALOG_SETUP = 0xffff;

@@ -17,12 +17,13 @@ constexpr double kTwoPi = 6.28318530718;
 
 }  // namespace
 
-TGenSettings::TGenSettings(AppContext* ownerContext)
+TGenSettings::TGenSettings(AppContext* ownerContext, bool privateGrid)
     : f(kMaxFreqPoints, 0.0),
       s(kMaxFreqPoints),
       owner(ownerContext),
       powerResponse(kMaxFreqPoints, 1.0),
-      powerResponseSum(kMaxFreqPoints) {
+      powerResponseSum(kMaxFreqPoints),
+      privateGrid_(privateGrid) {
   for (int i = 0; i < kUsedRangeSets; ++i) rangeSettings[static_cast<std::size_t>(i)].index = i;
   activeRange = &rangeSettings[0];
   // Colours are drawn in a fixed order so that a seeded run is repeatable.
@@ -67,7 +68,7 @@ void TGenSettings::BuildFrequencyGrid() {
   for (int i = 0; i < n; ++i) {
     s[static_cast<std::size_t>(i)] = TComplex(0, kTwoPi * f[static_cast<std::size_t>(i)]);
   }
-  SetFreqPointCount(n);
+  if (!privateGrid_) SetFreqPointCount(n);
   refSettings.Refresh();
   powerSettings.Refresh();
 }

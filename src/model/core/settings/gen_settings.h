@@ -50,7 +50,9 @@ class TGenSettings {
 
   // owner: the running program (its resource directory becomes programDir,
   // its FFT cache serves the time view); may be null.
-  explicit TGenSettings(AppContext* owner = nullptr);
+  // privateGrid: the grid serves a tool of its own; building it leaves the
+  // program-wide FreqPointCount alone.
+  explicit TGenSettings(AppContext* owner = nullptr, bool privateGrid = false);
   TGenSettings(const TGenSettings&) = delete;
   TGenSettings& operator=(const TGenSettings&) = delete;
 
@@ -93,8 +95,9 @@ class TGenSettings {
   int schemaPrecision = 3;                // digits of passive part values, 2..5
   std::string programDir;                 // the resource directory with a trailing '/'
 
-  // Rebuilds f and s from the active range set, sets FreqPointCount and
-  // brings the reference and power curves onto the new grid.
+  // Rebuilds f and s from the active range set, sets FreqPointCount (unless
+  // the grid is private) and brings the reference and power curves onto the
+  // new grid.
   void BuildFrequencyGrid();
   // programDir followed by the name: files shipped with the program.
   std::string ProgramPath(std::string_view name = {}) const;
@@ -111,6 +114,7 @@ class TGenSettings {
   void Load(std::string& line, std::istream& in, Prompter* prompter = nullptr);
 
  private:
+  bool privateGrid_ = false;
   void LoadMainKeys(std::string& line);
   void OfferToSubBlocks(std::string& line, std::istream& in);
 };

@@ -103,11 +103,17 @@ TEST_F(ToolMenuTest, ToleranceRefusals) {
   EXPECT_EQ(tools().tolerance(), nullptr);
 }
 
-TEST_F(ToolMenuTest, LumoToolIsAStandIn) {
+TEST_F(ToolMenuTest, LumoToolIsMadeOnceAndClosingHidesIt) {
   Request("Lumo tool");
-  ASSERT_NE(tools().mergeTool(), nullptr);
-  EXPECT_EQ(tools().mergeTool()->windowTitle(), "Lumo tool");
-  EXPECT_TRUE(tools().mergeTool()->isVisible());
+  TLumoForm* first = tools().mergeTool();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->windowTitle(), "Lumo tool");
+  EXPECT_TRUE(first->isVisible());
+  first->close();
+  EXPECT_FALSE(first->isVisible());
+  Request("Lumo tool");
+  EXPECT_EQ(tools().mergeTool(), first);
+  EXPECT_TRUE(first->isVisible());
 }
 
 // Update codes reach the tool windows that take part.

@@ -1,0 +1,101 @@
+#include "lumo_merge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/plot/plot_xy_base.h"
+#include "lumo_add.h"
+#include "lumo_settings.h"
+
+namespace {
+constexpr int kItemSlots = 19;
+}
+
+TMerge::TMerge(TLumoSettings& settings)
+    : lumoSettings(&settings),
+      result(TLumoSettings::kPoints, TComplex(0, 0)),
+      resultDb(TLumoSettings::kPoints, 0.0),
+      resultPhase(TLumoSettings::kPoints, 0.0) {
+  SetUpResultCurves(settings, magCurves, phaseCurves, resultMagCurve, resultPhaseCurve,
+                    resultDb.data(), resultPhase.data());
+}
+
+void TMerge::AttachPlot(TPlotXYBase& plot) {
+  plot.groups[0] = &magCurves;
+  plot.groups[1] = &phaseCurves;
+}
+
+void TMerge::Clear() {
+  for (auto& list : lists) {
+    list.items.clear();
+    list.selection = -1;
+  }
+  UpdateCurves();
+}
+
+TMergeData* TMerge::GetSelected(int list, int* index) const {
+  return lists[ListIndex(list)].Selected(index);
+}
+
+bool TMerge::AddItem(int list, const std::string& path) {
+  const bool added = lists[ListIndex(list)].Add(
+      lumoSettings->prompter(), [&] { return TMergeData::Create(*lumoSettings, path); });
+  UpdateCurves();
+  return added;
+}
+
+bool TMerge::AddPasted(int list, const std::string& nickname) {
+  const bool added = lists[ListIndex(list)].Add(
+      lumoSettings->prompter(), [&] { return TMergeData::CreatePastedItem(*lumoSettings, nickname); });
+  UpdateCurves();
+  return added;
+}
+
+void TMerge::RemoveItem(int list, int position) {
+  lists[ListIndex(list)].Remove(position);
+  UpdateCurves();
+}
+
+void TMerge::UpdateCurves() {
+  for (int k = 1; k <= kItemSlots; ++k) magCurves.curves[k] = nullptr;
+  if (lumoSettings->showResOnly) return;
+  int slot = 1;
+  for (int list : {Lower, Upper}) {
+    if (TMergeData* item = GetSelected(list)) magCurves.curves[slot++] = &item->curve;
+  }
+}
+
+std::vector<LumoListEntry> TMerge::ListEntries(int list) const {
+  std::vector<LumoListEntry> entries;
+  for (const auto& item : lists[ListIndex(list)].items) entries.push_back({item->name, false});
+  return entries;
+}
+
+void TMerge::Merge() {
+  const int n = lumoSettings->n();
+  const double* f = lumoSettings->f();
+  std::fill_n(result.begin(), n, TComplex(1e-32, 0));
+  std::fill_n(resultDb.begin(), n, 0.0);
+  std::fill_n(resultPhase.begin(), n, 0.0);
+  TMergeData* lower = GetSelected(Lower);
+  TMergeData* upper = GetSelected(Upper);
+  if (lower) {
+    for (int i = 0; i < n; ++i) {
+      const double angle = -6.28318530718 * f[i] * lower->delay;
+      const TComplex s = lower->data[i] * lower->gain * TComplex(std::cos(angle), std::sin(angle));
+      lower->scaled[i] = s;
+      lower->dB[i] = 20 * std::log10(std::abs(s) + 1e-12);
+      lower->phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * TLumoSettings::kDegPerRad;
+      if (f[i] < fTrans || !upper) result[i] = s;
+    }
+  }
+  if (upper) {
+    for (int i = 0; i < n; ++i) {
+      if (f[i] >= fTrans || !lower) result[i] = upper->data[i];
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    resultDb[i] = LumoDb(std::abs(result[i]));
+    resultPhase[i] = std::atan2(result[i].imag(), result[i].real()) * TLumoSettings::kDegPerRad;
+  }
+}
