@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "../core/test_output.h"
+#include "test_environment.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot_view.h"
@@ -301,7 +301,7 @@ TEST_F(gui_merge_window, BaffleControlsFollowTheModel) {
   EXPECT_FALSE(window->mergex->isVisible());
   const QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(
-      TestOutputPath("gui_merge_window.BaffleControlsFollowTheModel", "merge_tool_diffraction.png"))));
+      TestOutputPath("merge_tool_diffraction.png"))));
   window->mergeNoStepBtn->click();
   EXPECT_FALSE(window->mergeBaffleGroup->isVisible());
   EXPECT_FALSE(window->mergeBaffleImage->isVisible());
@@ -349,7 +349,7 @@ TEST_F(gui_merge_window, Screenshots) {
       Commit(*window->mergeFreq, "300");
     }
     const QImage shot = window->grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(TestOutputPath("gui_merge_window.Screenshots", name))));
+    ASSERT_TRUE(shot.save(QString::fromStdString(TestOutputPath(name))));
     EXPECT_EQ(shot.size(), QSize(768, 712));
     const QRect plot = window->Image->geometry();
     int minX = 0, maxX = 0;
