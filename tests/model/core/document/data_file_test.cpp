@@ -46,7 +46,9 @@ TEST(data_file, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_EQ(read.error, c.error) << c.path << " limit " << c.limit;
     EXPECT_EQ(static_cast<bool>(read), c.error == DataFileError::None) << c.path;
     EXPECT_EQ(bytes, c.bytes) << c.path;
-    if (!read) EXPECT_FALSE(read.reason.empty()) << c.path;
+    if (!read) {
+      EXPECT_FALSE(read.reason.empty()) << c.path;
+    }
     EXPECT_EQ(IsReadableRegularFile(c.path), c.error == DataFileError::None || c.error == DataFileError::TooLarge)
         << c.path;
   }
