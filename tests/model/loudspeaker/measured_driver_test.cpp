@@ -345,7 +345,9 @@ TEST_F(MeasuredDriver, DescribeLines) {
   TDriverComponent* d = Driver(1);
   TSpeaker& u = *d->current().units[0];
   u.splData->splSmoooth = kSmoothWide;
-  const std::string spl = u.splData->fName, z = u.impData->fName;
+  // A long path shows its last 100 characters, the part that names the file.
+  const auto shown = [](const std::string& path) { return path.size() > 100 ? path.substr(path.size() - 100) : path; };
+  const std::string spl = shown(u.splData->fName), z = shown(u.impData->fName);
   const std::vector<std::string> expected = {
       d->nickName, " 1 driver unit", "  Rel. pos  : X = 0.000, Y = 0.000, Z = 0.000 [mm]", "  SPL data",
       "   " + spl, "   scaling = 0.0dB", "   1 octave smoothing", "  Impedance data", "   " + z,
