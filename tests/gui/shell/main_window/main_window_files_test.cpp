@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "main_window_support.h"
 #include "shell/main_window/small_windows.h"
@@ -47,6 +48,23 @@ TEST_F(MainWindowTest, OpenThatIsNoProjectAddsNothing) {
     EXPECT_EQ(shown.caption, "Open project");
   }
   EXPECT_TRUE(window->recentFiles().recentFiles.empty());
+}
+
+TEST_F(MainWindowTest, TheUsualKeysReachTheFileMenu) {
+  Start();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(session().Count(), 5);
+  prompter.openPaths.push_back(ShellData("series_rc.kav"));
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(session().Count(), 6);
+  EXPECT_EQ(current().nickName, "Series RC");
+  current().modified = true;
+  prompter.boxes.queue(Prompter::Answer::No);  // do not save it
+  QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(session().Count(), 5);
 }
 
 TEST_F(MainWindowTest, MissingDataFilesAreReportedOnceEach) {

@@ -183,6 +183,51 @@ TEST_F(schematic_window, TheWindowCannotBeClosed) {
   EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(schematic_window, StandardKeysActOnlyWhereTheMenuOffersThem) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const auto count = [this] {
+    int n = 0;
+    for (TComponentBase* c = design.components.head; c; c = c->next) ++n;
+    return n;
+  };
+  // Nothing selected: the keys do nothing and ask nothing.
+  QTest::keyClick(window.get(), Qt::Key_Delete);
+  QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(ctx.script().shown.empty());
+
+  ClickTool("ResistorBtn");
+  Press({120, 120});
+  ClickTool("CapacitorBtn");
+  Press({168, 120});
+  ASSERT_EQ(count(), 2);
+  // Delete asks first; No keeps the part, Yes removes it.
+  Press({168, 120});  // selects the capacitor
+  QTest::keyClick(window.get(), Qt::Key_Delete);
+  ASSERT_EQ(ctx.script().countCaption("Delete component(s)"), 1);
+  EXPECT_EQ(count(), 2);
+  ctx.script().queue(Prompter::Answer::Yes);
+  Press({168, 120});
+  QTest::keyClick(window.get(), Qt::Key_Delete);
+  EXPECT_EQ(count(), 1);
+
+  // Copy and paste: the copy floats until a press places it.
+  Press({120, 120});  // selects the resistor
+  QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+  Press({240, 240});
+  EXPECT_EQ(count(), 2);
+
+  // In simulate mode the menu offers no editing, and neither do the keys.
+  QTest::mouseClick(window->modeTabs()->tabBar(), Qt::LeftButton, {},
+                    window->modeTabs()->tabBar()->tabRect(1).center());
+  ASSERT_FALSE(design.editMode);
+  Press({120, 120});
+  ctx.script().queue(Prompter::Answer::Yes);
+  QTest::keyClick(window.get(), Qt::Key_Delete);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(ctx.script().countCaption("Delete component(s)"), 2);
+}
+
 TEST_F(schematic_window, PicturesOfATwoWayDesign) {
   const char* dir = std::getenv("QUENOR_XCHECK_DIR");
   ASSERT_NE(dir, nullptr);
