@@ -14,8 +14,10 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 status=0
+# Line tables only: enough for a backtrace, a third less compile time than
+# full debug information; the sanitizer tree below keeps full -g.
 cmake -S . -B build "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
   && cmake --build build --parallel "$jobs" \
   && ctest --test-dir build --output-on-failure --parallel "$jobs" || status=1
 

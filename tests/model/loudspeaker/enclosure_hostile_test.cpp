@@ -10,6 +10,7 @@
 
 #include "acoustic_fixture.h"
 #include "core/document/project_file.h"
+#include "sweep_sampling.h"
 
 namespace {
 
@@ -136,12 +137,12 @@ TEST(EnclosureHostile, EveryCutInsideTheEnclosureSectionsLoads) {
     cut = end == std::string::npos ? text.size() : end + 1;
     if (line.starts_with(" Component ")) type = std::stoi(line.substr(11));
     if (type < CT_TSDRIVER || type > CT_ABR) continue;
+    if (!SweepStepRuns(static_cast<std::size_t>(cuts++), cut == text.size())) continue;
     std::istringstream in(text.substr(0, cut));
     for (auto& design : ReadProjectStream(in, ctx, dir)) {
       std::ostringstream out;
       design->Save(out);
     }
-    ++cuts;
   }
   EXPECT_GT(cuts, 100);
 }

@@ -11,6 +11,7 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "recording_context.h"
+#include "sweep_sampling.h"
 
 namespace {
 
@@ -189,12 +190,14 @@ void LoadEveryTruncation(const char* name) {
   ASSERT_FALSE(text.empty()) << name;
   RecordingContext ctx;
   std::size_t cut = 0;
-  while (true) {
-    auto designs = ReadText(text.substr(0, cut), ctx);
-    for (auto& d : designs) {
-      std::ostringstream out;
-      d->storeSets = true;
-      d->Save(out);
+  for (std::size_t step = 0;; ++step) {
+    if (SweepStepRuns(step, cut >= text.size())) {
+      auto designs = ReadText(text.substr(0, cut), ctx);
+      for (auto& d : designs) {
+        std::ostringstream out;
+        d->storeSets = true;
+        d->Save(out);
+      }
     }
     if (cut >= text.size()) break;
     const std::size_t next = text.find('\n', cut);

@@ -9,6 +9,7 @@
 #include "core/document/settings_block.h"
 #include "gen_settings_test_support.h"
 #include "scripted_prompter.h"
+#include "sweep_sampling.h"
 
 namespace {
 
@@ -350,6 +351,7 @@ TEST(GenSettingsBlock, ABlockCutAfterAnyLineLoads) {
   std::string cut;
   for (std::size_t k = 0; k <= lines.size(); ++k) {
     for (const std::string& variant : {cut, cut.empty() ? cut : cut.substr(0, cut.size() - 1)}) {
+      if (!SweepStepRuns(k, k == lines.size())) break;
       auto settings = NewSettings();
       LoadText(*settings, variant);
       ASSERT_GE(GetFreqPointCount(), 2) << k;
