@@ -130,6 +130,31 @@ TEST_F(GraphWindowTest, PagesOfASeriesRcDesign) {
   EXPECT_FALSE(graph->Plot(GP_TIME).logX);
 }
 
+// A horn driven at its throat: the "Throat Z" page shows its two
+// normalised throat-impedance curves, near 1 and 0 above 300 Hz.
+TEST_F(GraphWindowTest, HornThroatImpedancePage) {
+  Open("../xcheck/horn_exp.kav");
+  ASSERT_TRUE(graph->PageVisible(GP_THROAT_Z));
+  TPlotXYBase& z = graph->Plot(GP_THROAT_Z);
+  ASSERT_TRUE(z.groups[0]);
+  std::vector<std::string> titles;
+  for (const TCurve* c : z.groups[0]->curves) titles.push_back(c->name);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Horn 1, real", "Horn 1, imag"}));
+  const auto& f = design->Settings().f;
+  for (int i = 0; i < GetFreqPointCount(); ++i) {
+    if (f[i] < 300) continue;
+    EXPECT_NEAR(z.groups[0]->curves[0]->data[i], 1, 0.25) << f[i];
+    EXPECT_NEAR(z.groups[0]->curves[1]->data[i], 0, 0.25) << f[i];
+  }
+  graph->resize(900, 650);
+  graph->SetActivePage(GP_THROAT_Z);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(graph->grab().toImage().save(QString::fromStdString(TestOutputPath("throat_z.png"))));
+  graph->SetActivePage(GP_SPL);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(graph->grab().toImage().save(QString::fromStdString(TestOutputPath("spl.png"))));
+}
+
 // Right from the first tab and Left from the last visit every shown tab in
 // order and no hidden one.
 TEST_F(GraphWindowTest, ArrowKeysInTheTabBarStepOverHiddenPages) {
