@@ -194,6 +194,18 @@ void BM_ComputeAtPositionSingle(benchmark::State& state, int points) {
 BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/100, 100)->Name("BM_ComputeAtPosition/single/100");
 BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/1000, 1000)->Name("BM_ComputeAtPosition/single/1000");
 
+// 20 listening positions spread over -90..81 degrees, and polar180 with
+// every frequency slot.
+void ShowPositionsAndPolar(TGenSettings& st, bool positions, bool polar) {
+  for (int k = 0; k < TGenSettings::kPositions; ++k) {
+    st.overlaySettings[k].show = positions;
+    st.overlaySettings[k].phiX = -90 + 9 * k;
+  }
+  st.polarSettings.enableAll = polar;
+  st.polarSettings.polar180 = true;
+  st.polarSettings.enableF.fill(true);
+}
+
 // The closed box of the cross-checks on a 0.3 m baffle with diffraction:
 // 20 shown listening positions and 10 polar frequencies at 181 angles.
 struct ClosedBox {
@@ -220,14 +232,7 @@ struct ClosedBox {
     front->baffleRef = baffle->num;
     front->dType = 1;
     draw.Finish();
-    auto& st = b.design.Settings();
-    for (int k = 0; k < TGenSettings::kPositions; ++k) {
-      st.overlaySettings[k].show = positions;
-      st.overlaySettings[k].phiX = -90 + 9 * k;
-    }
-    st.polarSettings.enableAll = polar;
-    st.polarSettings.polar180 = true;
-    st.polarSettings.enableF.fill(true);
+    ShowPositionsAndPolar(b.design.Settings(), positions, polar);
     b.design.Simulate(true);  // fills the diffraction caches
   }
   BenchDesign b;
@@ -337,14 +342,7 @@ struct MeasuredTotals {
     }
     setup.LinkUnitData();
     draw.Finish();
-    auto& st = b.design.Settings();
-    for (int k = 0; k < TGenSettings::kPositions; ++k) {
-      st.overlaySettings[k].show = positions;
-      st.overlaySettings[k].phiX = -90 + 9 * k;
-    }
-    st.polarSettings.enableAll = polar;
-    st.polarSettings.polar180 = true;
-    st.polarSettings.enableF.fill(true);
+    ShowPositionsAndPolar(b.design.Settings(), positions, polar);
     b.design.ComputeComponents();
     b.design.SolveNetwork(0);
     const auto t0 = std::chrono::steady_clock::now();

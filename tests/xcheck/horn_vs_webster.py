@@ -24,21 +24,11 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from simdump_vs_ngspice import read_designs, read_table, run_simdump_checked  # noqa: E402
-from test_horn_model import hypex, matrix  # noqa: E402
+import test_horn_model as tally  # noqa: E402
+from test_horn_model import check, hypex, matrix  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RHO, C = 1.18, 340.0
-passed = failed = 0
-
-
-def check(ok, what):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-        if failed <= 20:
-            print("FAILED:", what)
 
 
 def mouth_load(area, f):
@@ -68,7 +58,7 @@ def check_exp(simdump):
     ccol = {n: k for k, n in enumerate(curve_header)}
     for name in ("Horn 1:zThR", "Horn 1:zThI"):
         check(name in ccol, f"curve {name} in {curve_header}")
-    if failed:
+    if tally.failed:
         return
     for row, crow in zip(rows, curve_rows):
         f = row[col["f"]]
@@ -92,7 +82,7 @@ def check_reverse(simdump):
     with tempfile.TemporaryDirectory() as out:
         designs = read_designs(simdump, os.path.join(HERE, "horn_reverse.kav"), out)
     check(len(designs) == 2, f"two designs, found {len(designs)}")
-    if failed:
+    if tally.failed:
         return
     (_, h1, r1), (_, h2, r2) = designs
     for a, b in zip(r1, r2):
@@ -106,5 +96,5 @@ if __name__ == "__main__":
         print(__doc__)
         sys.exit(2)
     (check_exp if sys.argv[2] == "exp" else check_reverse)(sys.argv[1])
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(0 if failed == 0 else 1)
+    print(f"{tally.passed} passed, {tally.failed} failed")
+    sys.exit(0 if tally.failed == 0 else 1)
