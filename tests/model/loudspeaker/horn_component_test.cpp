@@ -138,7 +138,7 @@ struct HornNetwork {
   TRadiationComponent* radiation;
 };
 
-TEST(HornNetwork, ThroatImpedanceOfAnExponentialHorn) {
+TEST(HornComponentNetwork, ThroatImpedanceOfAnExponentialHorn) {
   HornNetwork n;
   EXPECT_NEAR(n.horn->current().mouthArea.val, 5e-4 * std::exp(6.0), 1e-12);
   n.a.Simulate();
@@ -157,7 +157,7 @@ TEST(HornNetwork, ThroatImpedanceOfAnExponentialHorn) {
   EXPECT_NEAR(n.horn->zThroatIm[100], 0.13353, 1e-5);
 }
 
-TEST(HornNetwork, SharedMouthNodeAndAnUnsolvableHorn) {
+TEST(HornComponentNetwork, SharedMouthNodeAndAnUnsolvableHorn) {
   {
     AcousticDesign a(20, 20000, 100, true);
     a.Generator(1.0);
@@ -179,7 +179,7 @@ TEST(HornNetwork, SharedMouthNodeAndAnUnsolvableHorn) {
   }
 }
 
-TEST(HornNetwork, DeletingTheHornClearsTheReference) {
+TEST(HornComponentNetwork, DeletingTheHornClearsTheReference) {
   HornNetwork n(50);
   n.a.Simulate();
   ASSERT_EQ(n.radiation->refNum, n.horn->num);
