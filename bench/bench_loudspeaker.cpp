@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "core/curves/data_text.h"
 #include "loudspeaker/diffraction.h"
 #include "loudspeaker/driver_component.h"
+#include "loudspeaker/horn_component.h"
 #include "loudspeaker/offaxis.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/radiation_component.h"
@@ -192,6 +194,18 @@ void BM_ComputeAtPositionSingle(benchmark::State& state, int points) {
 BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/100, 100)->Name("BM_ComputeAtPosition/single/100");
 BENCHMARK_CAPTURE(BM_ComputeAtPositionSingle, single/1000, 1000)->Name("BM_ComputeAtPosition/single/1000");
 
+// 20 listening positions spread over -90..81 degrees, and polar180 with
+// every frequency slot.
+void ShowPositionsAndPolar(TGenSettings& st, bool positions, bool polar) {
+  for (int k = 0; k < TGenSettings::kPositions; ++k) {
+    st.overlaySettings[k].show = positions;
+    st.overlaySettings[k].phiX = -90 + 9 * k;
+  }
+  st.polarSettings.enableAll = polar;
+  st.polarSettings.polar180 = true;
+  st.polarSettings.enableF.fill(true);
+}
+
 // The closed box of the cross-checks on a 0.3 m baffle with diffraction:
 // 20 shown listening positions and 10 polar frequencies at 181 angles.
 struct ClosedBox {
@@ -218,14 +232,7 @@ struct ClosedBox {
     front->baffleRef = baffle->num;
     front->dType = 1;
     draw.Finish();
-    auto& st = b.design.Settings();
-    for (int k = 0; k < TGenSettings::kPositions; ++k) {
-      st.overlaySettings[k].show = positions;
-      st.overlaySettings[k].phiX = -90 + 9 * k;
-    }
-    st.polarSettings.enableAll = polar;
-    st.polarSettings.polar180 = true;
-    st.polarSettings.enableF.fill(true);
+    ShowPositionsAndPolar(b.design.Settings(), positions, polar);
     b.design.Simulate(true);  // fills the diffraction caches
   }
   BenchDesign b;
@@ -307,5 +314,81 @@ void BM_OffAxisRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OffAxisRead)->Unit(benchmark::kMillisecond);
+
+// A two-unit measured-data driver (flat 90 dB/V, 8 ohm, units 0.2 m apart)
+// on the generator, 20 shown listening positions and polar180 with 10
+// frequencies; with `baffle` the default baffle and diffraction "Add".
+struct MeasuredTotals {
+  MeasuredTotals(bool positions, bool polar, bool baffle) : b(1000) {
+    SchematicBuilder draw(b.design);
+    b.design.Settings().activeRange->vIn = 2.83;
+    TComponentBase* gen = draw.Add(CT_GENERATOR);
+    draw.Join(gen, {1});
+    auto* driver = draw.Add<TDriverComponent>(CT_DRIVER);
+    draw.Join(driver, {1, 0});
+    TDriver& setup = driver->current();
+    setup.nDriverUnits = 2;
+    for (int k = 0; k < 2; ++k) {
+      TSpeaker& u = *setup.units[k];
+      u.splData->LoadFromFile(FlatFile("flat_spl.txt", "10 90 0\n30000 90 0\n"));
+      u.impData->LoadFromFile(FlatFile("flat_z.zma", "10 8 0\n30000 8 0\n"));
+      u.dX = k == 0 ? -0.1 : 0.1;
+    }
+    if (baffle) {
+      auto* bf = draw.Add<TBaffleComponent>(CT_BAFFLE);
+      b.design.components.Rebuild();
+      setup.baffleRef = bf->num;
+      driver->dType = 1;
+    }
+    setup.LinkUnitData();
+    draw.Finish();
+    ShowPositionsAndPolar(b.design.Settings(), positions, polar);
+    b.design.ComputeComponents();
+    b.design.SolveNetwork(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    b.design.ComputeTotals(true);  // the first run fills the diffraction caches
+    firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  std::string FlatFile(const std::string& name, const char* text) {
+    const std::string path = b.dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  BenchDesign b;
+  double firstMs = 0;
+};
+
+// Items: units x grid points x positions, or units x polar entries
+// (10 frequencies x 181 angles).
+void BM_MeasuredTotals(benchmark::State& state, bool positions, bool baffle) {
+  MeasuredTotals m(positions, !positions, baffle);
+  for (auto _ : state) benchmark::DoNotOptimize(m.b.design.ComputeTotals(true));
+  const int items = positions ? 2 * 1000 * TGenSettings::kPositions : 2 * 10 * 181;
+  state.SetItemsProcessed(state.iterations() * items);
+  state.counters["first_ms"] = m.firstMs;
+}
+BENCHMARK_CAPTURE(BM_MeasuredTotals, positions, true, false)->Name("BM_MeasuredTotals/positions");
+BENCHMARK_CAPTURE(BM_MeasuredTotals, polar, false, false)->Name("BM_MeasuredTotals/polar");
+BENCHMARK_CAPTURE(BM_MeasuredTotals, positions_baffle, true, true)
+    ->Name("BM_MeasuredTotals/positions_baffle");
+BENCHMARK_CAPTURE(BM_MeasuredTotals, polar_baffle, false, true)->Name("BM_MeasuredTotals/polar_baffle");
+
+// --- horn ---------------------------------------------------------------------
+
+// The horn's mouth load and six wave terms over the full grid; items are
+// grid points.
+void BM_HornCompute(benchmark::State& state) {
+  BenchDesign b(1000);
+  auto* horn = b.Add<THornComponent>(CT_HORN);
+  SetFreqPointCount(1000);
+  SetFreqStep(1);
+  const TComplex* s = b.design.Settings().s.data();
+  for (auto _ : state) {
+    horn->Compute(s);
+    benchmark::DoNotOptimize(horn->zBwdMouth.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_HornCompute);
 
 }  // namespace

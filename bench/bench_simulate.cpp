@@ -132,6 +132,18 @@ BENCHMARK(BM_Simulate_vented_twoway)
     ->Name("BM_Simulate/vented_twoway")
     ->Unit(benchmark::kMicrosecond);
 
+// An exponential horn driven at its throat and radiating through a
+// radiation element (the cross-checks' horn_exp), one listening position.
+void BM_Simulate_horn_exp(benchmark::State& state) {
+  auto design = LoadDesign(state, "horn_exp.kav");
+  if (!design) return;
+  design->Settings().overlaySettings[0].show = true;
+  design->Settings().overlaySettings[0].phiX = 30;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_Simulate_horn_exp)->Name("BM_Simulate/horn_exp")->Unit(benchmark::kMicrosecond);
+
 // The level sweep of the vented two-way with a passive radiator added:
 // Bl(x) and Cms(x) tables, port compression and radiator stiffening, swept
 // per point (nonLinMod 2). range(0) is the number of passes: 1 runs the same

@@ -14,6 +14,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "loudspeaker/box_base.h"
+#include "loudspeaker/horn_component.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
       for (auto [key, curve] : kinds) {
         if (curve && curve->data) columns.push_back({c->nickName + ":" + key, curve});
       }
+    }
+    if (auto* horn = dynamic_cast<THornComponent*>(c)) {
+      columns.push_back({c->nickName + ":zThR", &horn->zThroatReCurve});
+      columns.push_back({c->nickName + ":zThI", &horn->zThroatImCurve});
     }
   }
   out << 'f';

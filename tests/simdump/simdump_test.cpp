@@ -302,7 +302,7 @@ TEST_F(SimDump, NetworkWarnings) {
     Resistor(draw, 8, 10 + k, 0);
   }
   // A kind that is not read yet, and a horn referenced by a radiation
-  // element.
+  // element: the horn radiates, so no warning names it.
   d.components.Append(CreateComponent(CT_NAIM_BIQUAD, &d));
   TComponentBase* horn = CreateComponent(CT_HORN, &d);
   d.components.Append(horn);
@@ -323,9 +323,7 @@ TEST_F(SimDump, NetworkWarnings) {
   EXPECT_NE(text.find(gain->nickName + " pin 2: Cannot connect directly to GND"), std::string::npos)
       << text;
   EXPECT_NE(text.find(" pin 2: not connected"), std::string::npos) << text;
-  EXPECT_NE(text.find(radiation->nickName + " radiates nothing: its reference (component type 86"),
-            std::string::npos)
-      << text;
+  EXPECT_EQ(text.find(" radiates nothing"), std::string::npos) << text;
 }
 
 // A measured-data driver's polar levels through --polar: imported off-axis

@@ -1,5 +1,7 @@
 #include "symbols.h"
 
+#include <cmath>
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +13,7 @@ namespace {
 enum class Shape {
   Resistor, Inductor, Capacitor, ZComplex, SwitchOpen, SwitchShort, Generator, OpAmp, Sum2, Sum3,
   Delay, Amp, Trafo, Trafo3, Ground, Connector, Driver, Klippel, TSDriver, TSDriverDual, Box, BoxLoad, Radiation,
-  Port, Abr,
+  Port, Abr, Horn,
   // The enclosure cards' pictures.
   CardClosed, CardReflex, CardAbr, CardBandpass1, CardBandpass3, CardBandpass2
 };
@@ -54,6 +56,7 @@ bool Lookup(std::string_view name, SymbolInfo* out) {
       {"radiationh", {Shape::Radiation, 0, 36, 24}},  {"radiationv", {Shape::Radiation, 1, 24, 36}},
       {"porth", {Shape::Port, 0, 36, 24}},            {"portv", {Shape::Port, 1, 24, 36}},
       {"abrh", {Shape::Abr, 0, 36, 24}},              {"abrv", {Shape::Abr, 1, 24, 36}},
+      {"hornv", {Shape::Horn, 0, 24, 32}},
       {"box_closed_s", {Shape::CardClosed, 0, 32, 32}},
       {"box_brefl_s", {Shape::CardReflex, 0, 32, 32}},
       {"box_abr_s", {Shape::CardAbr, 0, 32, 32}},
@@ -325,6 +328,24 @@ void PaintShape(QPainter& p, Shape shape) {
       p.drawPolygon(QPolygon({QPoint(-8, -3), QPoint(4, -9), QPoint(4, 9), QPoint(-8, 3)}));
       p.drawLine(8, -10, 8, 10);
       break;
+    case Shape::Horn: {
+      // Throat terminals on the left, an exponential flare opening to the
+      // mouth terminals on the right.
+      p.drawPolyline(QPolygon({QPoint(-12, -12), QPoint(-8, -12), QPoint(-8, -3)}));
+      p.drawPolyline(QPolygon({QPoint(-12, 12), QPoint(-8, 12), QPoint(-8, 3)}));
+      QPolygon upper, lower;
+      for (int x = -8; x <= 8; x += 2) {
+        const int y = static_cast<int>(std::lround(3 * std::exp((x + 8) * 0.0958)));
+        upper << QPoint(x, -y);
+        lower << QPoint(x, y);
+      }
+      p.drawPolyline(upper);
+      p.drawPolyline(lower);
+      p.drawLine(8, -14, 8, 14);
+      p.drawLine(8, -12, 11, -12);
+      p.drawLine(8, 12, 11, 12);
+      break;
+    }
     case Shape::Connector:
       p.drawLine(-12, 0, -5, 0);
       p.drawPolygon(
@@ -353,7 +374,7 @@ const std::vector<std::string_view>& SchematicSymbolNames() {
       "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
       "connector",   "driver",      "klippel",     "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
       "boxlv",       "radiationh",  "radiationv",  "porth",       "portv",       "abrh",
-      "abrv",        "box_closed_s", "box_brefl_s", "box_abr_s",  "box_bp1_s",  "box_bp3_s",
+      "abrv",        "hornv",       "box_closed_s", "box_brefl_s", "box_abr_s",  "box_bp1_s",  "box_bp3_s",
       "box_bp2_s"};
   return names;
 }

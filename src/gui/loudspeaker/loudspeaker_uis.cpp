@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_BOXLOAD, CT_RADIATION, CT_BOX, CT_PORT, CT_ABR, CT_BAFFLE};
+constexpr int kKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_BOXLOAD, CT_RADIATION, CT_BOX, CT_PORT, CT_ABR, CT_HORN, CT_BAFFLE};
 
 ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
   std::vector<LoudspeakerDialogRequest>& requests = LoudspeakerDialogRequests();
@@ -26,6 +26,7 @@ const char* LoudspeakerDialogName(int typeId) {
     case CT_BOX: return "TBoxConfig";
     case CT_PORT: return "TPortConfig";
     case CT_ABR: return "TAbrConfig";
+    case CT_HORN: return "THornConfig";
     case CT_BAFFLE: return "TBaffleConfig";
     default: return nullptr;
   }

@@ -4,6 +4,7 @@
 #include "baffle_component.h"
 #include "box_component.h"
 #include "driver_component.h"
+#include "horn_component.h"
 #include "klippel_component.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
@@ -29,5 +30,6 @@ void RegisterLoudspeakerKinds() {
   RegisterKind(CT_PORT, &Make<TPortComponent>);
   RegisterKind(CT_ABR, &Make<TABRComponent>);
   RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>);
+  RegisterKind(CT_HORN, &Make<THornComponent>);
   RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>);
 }

@@ -1,11 +1,13 @@
 // The acoustic kinds' stamps: the two-pin impedances of group A and the
-// T/S driver's electro-mechano-acoustic coupling of pass 3.
+// T/S driver's electro-mechano-acoustic coupling and the horn's two-port
+// of pass 3.
 #include "abr_component.h"
 #include "box_component.h"
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/circuit/stamp_table.h"
 #include "driver_component.h"
+#include "horn_component.h"
 #include "klippel_component.h"
 #include "port_component.h"
 #include "radiation_component.h"
@@ -126,6 +128,39 @@ void BindTSDriver(TStampSite& s) {
   if (d) d->velocityIndex = s.firstIndex;
 }
 
+// Pass 3: the horn's two-port with the mouth volume velocity u as its
+// extra unknown (it enters the node of pin 3): U_T = (Q p_T + R u)/W leaves
+// the throat node, and p_M = S p_T - T u.
+void StampHorn(TStampWriter& a, const TStampSite& s, int i) {
+  const int u = s.u;
+  if (!s.response) {
+    a.Add(u, u, 1.0);  // a stand-in's row: its unknown solves to 0
+    return;
+  }
+  const horn::TwoPort n = static_cast<const THornComponent*>(s.component)->TwoPortAt(i);
+  const TComplex qw = n.q / n.w, rw = n.r / n.w;
+  const int p1 = s.row[1], p2 = s.row[2], p3 = s.row[3], p4 = s.row[4];
+  a.Add(p1, p1, qw);
+  a.Sub(p1, p2, qw);
+  a.Sub(p2, p1, qw);
+  a.Add(p2, p2, qw);
+  a.Add(p1, u, rw);
+  a.Sub(p2, u, rw);
+  a.Add(p4, u, 1.0);
+  a.Sub(p3, u, 1.0);
+  a.Sub(u, p4, 1.0);
+  a.Add(u, p3, 1.0);
+  a.Sub(u, p1, n.sTerm);
+  a.Add(u, p2, n.sTerm);
+  a.Add(u, u, n.t);
+}
+
+void BindHorn(TStampSite& s) {
+  auto* h = dynamic_cast<THornComponent*>(s.component);
+  s.response = h ? h->zMouth.data() : nullptr;
+  if (h) h->mouthFlowIndex = s.firstIndex;
+}
+
 }  // namespace
 
 void AddLoudspeakerStamps(TStampTable& table) {
@@ -137,4 +172,5 @@ void AddLoudspeakerStamps(TStampTable& table) {
   table.Set(CT_DRIVER, TStampKind{1, 0, StampAdmittance, BindDriver});
   table.Set(CT_KLIPPEL, TStampKind{1, 0, StampCached, BindWorkArray});
   table.Set(CT_TSDRIVER, TStampKind{3, 1, StampTSDriver, BindTSDriver});
+  table.Set(CT_HORN, TStampKind{3, 1, StampHorn, BindHorn});
 }

@@ -88,8 +88,6 @@ bool TRadiationComponent::ResolveOwnReference() {
   source = dynamic_cast<RadiationSource*>(refComponent);
   radImpedance = source ? source->RadiationImpedance() : unityImpedance.data();
   if (!refComponent) refNum = -1;
-  // A horn still kept as file text is no radiating kind yet: it stays the
-  // reference, the branch stays at 1 acoustic ohm and nothing radiates.
   if (before != refComponent && owner) {
     owner->components.listsStale = true;
     context().rebindSettingsDialog();

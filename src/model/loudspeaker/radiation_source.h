@@ -28,7 +28,7 @@ struct DriverRadiation {
 };
 
 // An element that radiates through a radiation element: T/S driver, port,
-// passive radiator (and later the horn). The radiation element reads its
+// passive radiator, horn. The radiation element reads its
 // radiation impedance for the stamp and its units for the listening
 // positions, and writes the response where the table of kinds says.
 class RadiationSource {

@@ -18,6 +18,7 @@
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/driver_component.h"
+#include "loudspeaker/horn_component.h"
 #include "loudspeaker/loudspeaker_uis.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/radiation_component.h"
@@ -44,6 +45,8 @@ const AcousticTool kTools[] = {
     {"BoxBtn", "Box", CT_BOX, typeid(TBoxComponent)},
     {"PortBtn", "Port", CT_PORT, typeid(TPortComponent)},
     {"ABRBtn", "Passive radiator", CT_ABR, typeid(TABRComponent)},
+    {"HornBtn", "Waveguide/Exponential/Conical horn or transmission line", CT_HORN,
+     typeid(THornComponent)},
     {"BaffleBtn", "Baffle properties for cabinet edge diffraction and near boundary simulation",
      CT_BAFFLE, typeid(TBaffleComponent)},
 };
@@ -140,7 +143,7 @@ TEST(loudspeaker_dialogs, RequestsAreRecordedAndOpenNothing) {
   const std::pair<int, const char*> expected[] = {
       {CT_DRIVER, "TDriverEdit"},     {CT_TSDRIVER, "TTSDriverEdit"}, {CT_BOXLOAD, "TBoxLConfig"}, {CT_RADIATION, "TRadConfig"},
       {CT_BOX, "TBoxConfig"},         {CT_PORT, "TPortConfig"},    {CT_ABR, "TAbrConfig"},
-      {CT_BAFFLE, "TBaffleConfig"}};
+      {CT_HORN, "THornConfig"},       {CT_BAFFLE, "TBaffleConfig"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);

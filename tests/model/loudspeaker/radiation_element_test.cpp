@@ -10,6 +10,7 @@
 #include "acoustic_fixture.h"
 #include "core/document/key_value.h"
 #include "loudspeaker/baffle_component.h"
+#include "loudspeaker/horn_component.h"
 #include "radiation_fixture.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
@@ -58,20 +59,18 @@ TEST(radiation_resolve, SettingsDialogHearsOnlyOfAChange) {
   EXPECT_EQ(Count(c.ctx.hooks, "rebindSettings"), first + 1);
 }
 
-TEST(radiation_resolve, HornKeptAsTextRadiatesNothing) {
+TEST(radiation_resolve, HornRadiatesThroughItsMouthLoad) {
   RadiationCase c;
-  TComponentBase* horn = CreateComponent(CT_HORN, &c.design);
+  auto* horn = static_cast<THornComponent*>(CreateComponent(CT_HORN, &c.design));
   c.design.components.Append(horn);
   c.design.components.Rebuild();
   c.element->refNum = horn->num;
   c.element->ResolveReferences(false);
   EXPECT_EQ(c.element->refNum, horn->num);
-  EXPECT_EQ(c.element->source, nullptr);
-  EXPECT_EQ(c.element->radImpedance, c.element->unityImpedance.data());
-  c.element->pressure.fill(TComplex(0, 0));
-  std::vector<TComplex> nodes(8, TComplex(1, 0));
-  c.element->PostSolve(nodes.data(), 3);
-  EXPECT_EQ(c.element->pressure[3], TComplex(0, 0));
+  EXPECT_EQ(c.element->source, horn);
+  EXPECT_EQ(c.element->radImpedance, horn->zMouth.data());
+  EXPECT_EQ(horn->RadiatingUnits(), 1);
+  EXPECT_DOUBLE_EQ(horn->PistonRadius(), std::sqrt(1.0 / horn::kPi));
 }
 
 class radiation_file : public testing::Test {

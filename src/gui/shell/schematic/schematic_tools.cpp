@@ -72,6 +72,7 @@ std::string_view SymbolOf(int typeId) {
     case CT_RADIATION: return "radiationh";
     case CT_PORT: return "porth";
     case CT_ABR: return "abrh";
+    case CT_HORN: return "hornv";
     default: return {};
   }
 }

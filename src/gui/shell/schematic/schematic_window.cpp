@@ -55,7 +55,7 @@ QPushButton* AreaButton(const QString& text, const QColor& color, QWidget* paren
 bool KindIsBuilt(int typeId) {
   switch (typeId) {
     case CT_GS: case CT_DCX2496: case CT_DRIVERACK_XO: case CT_DRIVERACK_EQ:
-    case CT_XTA_XO: case CT_HORN: case CT_NAIM_BIQUAD:
+    case CT_XTA_XO: case CT_NAIM_BIQUAD:
       return false;
     default:
       return IsKnownComponentType(typeId);

@@ -100,7 +100,7 @@ void AddTwoTerminalStamps(TStampTable& table);  // 5, 21, 22, 23, 24
 void AddSourceStamps(TStampTable& table);       // 40, 41
 void AddSignalBlockStamps(TStampTable& table);  // 42..46, 60..63, 130
 void AddTransformerStamps(TStampTable& table);  // 25, 27
-void AddLoudspeakerStamps(TStampTable& table);  // 80..85 (loudspeaker/)
+void AddLoudspeakerStamps(TStampTable& table);  // 26, 80..86, 100 (loudspeaker/)
 
 // The conductance that ties block inputs and transformer windings, so that
 // no node floats.

@@ -19,9 +19,7 @@ std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4)
 
 // Kinds whose drawing comes later: a grey box with the type id marks them.
 bool DrawnAsStandIn(int typeId) {
-  return (typeId > CT_GS && typeId <= CT_XTA_XO) ||
-         typeId == CT_HORN ||
-         typeId == CT_NAIM_BIQUAD;
+  return (typeId > CT_GS && typeId <= CT_XTA_XO) || typeId == CT_NAIM_BIQUAD;
 }
 
 CanvasRect BoxAround(int x, int y, int lo, int hi) { return {x + lo, y + lo, x + hi, y + hi}; }
@@ -58,6 +56,7 @@ std::string SchematicSymbolName(const TComponentBase& c) {
     case CT_RADIATION: return h ? "radiationh" : "radiationv";
     case CT_PORT: return h ? "porth" : "portv";
     case CT_ABR: return h ? "abrh" : "abrv";
+    case CT_HORN: return "hornv";
     default: return {};
   }
 }

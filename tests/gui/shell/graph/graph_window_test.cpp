@@ -130,6 +130,42 @@ TEST_F(GraphWindowTest, PagesOfASeriesRcDesign) {
   EXPECT_FALSE(graph->Plot(GP_TIME).logX);
 }
 
+// A horn driven at its throat: the "Throat Z" page shows its two
+// normalised throat-impedance curves, around 1 and 0 above 300 Hz.
+TEST_F(GraphWindowTest, HornThroatImpedancePage) {
+  Open("../xcheck/horn_exp.kav");
+  ASSERT_TRUE(graph->PageVisible(GP_THROAT_Z));
+  TPlotXYBase& z = graph->Plot(GP_THROAT_Z);
+  ASSERT_TRUE(z.groups[0]);
+  std::vector<std::string> titles;
+  for (const TCurve* c : z.groups[0]->curves)
+    if (c) titles.push_back(c->name);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Horn 1, real", "Horn 1, imag"}));
+  // Mouth reflections ripple around 1 + 0j; they fade with frequency.
+  const auto& f = design->Settings().f;
+  double re = 0, im = 0;
+  int n = 0;
+  for (int i = 0; i < GetFreqPointCount(); ++i) {
+    if (f[i] < 300) continue;
+    re += z.groups[0]->curves[0]->data[i];
+    im += z.groups[0]->curves[1]->data[i];
+    ++n;
+    if (f[i] < 1000) continue;
+    EXPECT_NEAR(z.groups[0]->curves[0]->data[i], 1, 0.2) << f[i];
+    EXPECT_NEAR(z.groups[0]->curves[1]->data[i], 0, 0.2) << f[i];
+  }
+  ASSERT_GT(n, 0);
+  EXPECT_NEAR(re / n, 1, 0.05);
+  EXPECT_NEAR(im / n, 0, 0.1);
+  graph->resize(900, 650);
+  graph->SetActivePage(GP_THROAT_Z);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(graph->grab().toImage().save(QString::fromStdString(TestOutputPath("throat_z.png"))));
+  graph->SetActivePage(GP_SPL);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(graph->grab().toImage().save(QString::fromStdString(TestOutputPath("spl.png"))));
+}
+
 // Right from the first tab and Left from the last visit every shown tab in
 // order and no hidden one.
 TEST_F(GraphWindowTest, ArrowKeysInTheTabBarStepOverHiddenPages) {
