@@ -2,12 +2,21 @@
 
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
+#include "dcx2496.h"
 #include "gs_block.h"
+#include "xta.h"
 
 namespace {
 
-TComponentBase* MakeGs(TGenFilter* owner) { return new TGsComponent(owner); }
+template <class Block>
+TComponentBase* Make(TGenFilter* owner) {
+  return new Block(owner);
+}
 
 }  // namespace
 
-void RegisterDspKinds() { RegisterKind(CT_GS, &MakeGs); }
+void RegisterDspKinds() {
+  RegisterKind(CT_GS, &Make<TGsComponent>);
+  RegisterKind(CT_DCX2496, &Make<TBehringerDCX2496Component>);
+  RegisterKind(CT_XTA_XO, &Make<TXTAXOComponent>);
+}

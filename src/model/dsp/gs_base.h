@@ -6,6 +6,7 @@
 
 #include "core/circuit/complex.h"
 #include "core/components/component_base.h"
+#include "load_notes.h"
 
 class TComp;
 class TGsComponent;
@@ -37,7 +38,7 @@ struct GsRow {
 
 // Values a file held that no dialog could have produced, and what is used
 // instead ("lpHp.N=20 (8 is used)"); the block reports them once.
-using GsLoadNotes = std::vector<std::string>;
+using GsLoadNotes = LoadNotes;
 
 // A filter kind of the transfer-function block. The kinds keep their own
 // values for the block's lifetime; the block forwards the grid, file,

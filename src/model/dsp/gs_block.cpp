@@ -10,6 +10,7 @@
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "load_notes.h"
 
 namespace {
 
@@ -209,11 +210,7 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   RepairComp(data[0].gain, 1.0, notes);
   kind->Repair(notes);
   SelectKind();
-  if (notes.empty() || !owner) return;
-  std::string list;
-  for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;
-  context().prompter().warning("The component " + nickName + " holds invalid values: " + list + ".",
-                               "Load component");
+  WarnRepairedValues(*this, notes);
 }
 
 std::vector<GsDrawLine> TGsComponent::TextLines() {

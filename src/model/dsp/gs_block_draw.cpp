@@ -8,6 +8,7 @@
 #include "core/document/program_values.h"
 #include "core/settings/range_settings.h"
 #include "core/plot/view_plot_device.h"
+#include "block_mini_plot.h"
 #include "gs_block.h"
 
 namespace {
@@ -31,31 +32,10 @@ void TGsComponent::Draw(Canvas& canvas, bool editMode) {
   DrawTextLines(canvas, editMode);
 }
 
-// The plot spans the displayed range; the magnitude is ranged over the grid
-// indices shown, with 1 dB to spare below.
 void TGsComponent::DrawMiniPlot(Canvas& canvas) {
-  if (!owner || !owner->Settings().activeRange) return;
-  const TGenSettings& st = owner->Settings();
-  const double fLow = st.activeRange->fLow, fHigh = st.activeRange->fHigh;
-  const int n = GetFreqPointCount(), step = GetFreqStep();
-  int from = 0, to = n;
-  for (int i = 0; i < n; i += step) {
-    if (st.f[static_cast<std::size_t>(i)] < fLow) from = i;
-    if (st.f[static_cast<std::size_t>(i)] < fHigh) to = i;
-  }
-  magGroup.AutoRange(from, to);
-  magGroup.yMin -= 1;
-  miniPlot->x = st.f.data();
-  miniPlot->xMin = fLow;
-  miniPlot->xMax = fHigh;
   const int g = gridScale;
-  ViewPlotDevice view(canvas, {bounds.left + 1, bounds.top + 1, bounds.left + 1 + 12 * g - 2,
-                               bounds.top + 1 + 10 * g - 2});
-  canvas.save();
-  miniPlot->DrawToBitmap(view);
-  view.End();
-  miniPlot->canvas = nullptr;
-  canvas.restore();
+  DrawBlockMiniPlot(canvas, *this, *miniPlot, magGroup,
+                    {bounds.left + 1, bounds.top + 1, bounds.left + 1 + 12 * g - 2, bounds.top + 1 + 10 * g - 2});
 }
 
 void TGsComponent::DrawTextLines(Canvas& canvas, bool) {
