@@ -3,6 +3,7 @@
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
 #include "dcx2496.h"
+#include "drive_rack_blocks.h"
 #include "gs_block.h"
 #include "xta.h"
 
@@ -18,5 +19,7 @@ TComponentBase* Make(TGenFilter* owner) {
 void RegisterDspKinds() {
   RegisterKind(CT_GS, &Make<TGsComponent>);
   RegisterKind(CT_DCX2496, &Make<TBehringerDCX2496Component>);
+  RegisterKind(CT_DRIVERACK_XO, &Make<TDriveRackXOComponent>);
+  RegisterKind(CT_DRIVERACK_EQ, &Make<TDriveRackEQComponent>);
   RegisterKind(CT_XTA_XO, &Make<TXTAXOComponent>);
 }

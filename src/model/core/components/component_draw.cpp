@@ -19,8 +19,7 @@ std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4)
 
 // Kinds whose drawing comes later: a grey box with the type id marks them.
 bool DrawnAsStandIn(int typeId) {
-  return typeId == CT_DRIVERACK_XO || typeId == CT_DRIVERACK_EQ ||
-         typeId == CT_HORN ||
+  return typeId == CT_HORN ||
          typeId == CT_NAIM_BIQUAD;
 }
 
