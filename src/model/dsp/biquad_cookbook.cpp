@@ -17,7 +17,12 @@ double DesignFrequency(double f, double fs) {
   return std::min(PositiveOr(f, kLowestFrequency), 0.499 * fs);
 }
 
-double Rounded(double v, bool toFloat) { return toFloat ? static_cast<double>(static_cast<float>(v)) : v; }
+// Out of line on purpose: inlined, GCC 12 at -O2 vectorizes a sin/cos pair
+// and drops both double→float→double round trips (CookbookSection lost its
+// single-precision rounding that way).
+[[gnu::noinline]] double RoundedToFloat(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+double Rounded(double v, bool toFloat) { return toFloat ? RoundedToFloat(v) : v; }
 
 struct Trig {
   double sn, cs;
