@@ -4,7 +4,7 @@
 
 class TComponentBase;
 
-// What a block's reader repaired, one note per value ("xoType=14 (used 10)").
+// What a block's reader repaired, one note per value ("xoType=14 (10 is used)").
 using LoadNotes = std::vector<std::string>;
 
 // One load warning naming the block and every repaired value; nothing when
@@ -18,5 +18,5 @@ void ClampLoaded(T& value, int lo, int hi, const char* key, LoadNotes& notes) {
   const int used = read < lo ? lo : read > hi ? hi : read;
   if (used == read) return;
   value = static_cast<T>(used);
-  notes.push_back(std::string(key) + "=" + std::to_string(read) + " (used " + std::to_string(used) + ")");
+  notes.push_back(std::string(key) + "=" + std::to_string(read) + " (" + std::to_string(used) + " is used)");
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "block_mini_plot.h"
+#include "block_symbol.h"
 #include "core/components/active_shared.h"
 #include "core/components/label_draw.h"
 #include "core/document/gen_filter.h"
@@ -94,11 +94,7 @@ bool ProcessorBlock::Edit(int x, int y) { return OpenEditorAt(*this, AppContext:
 void ProcessorBlock::Draw(Canvas& canvas, bool editMode) {
   TComponentBase::Draw(canvas, editMode);
   if (owner && owner->page != page) return;
-  canvas.save();
-  canvas.setPen({editMode ? COLOR_BLACK : 0xC0C0C0, PS_SOLID, 1});
-  canvas.setBrush(COLOR_WHITE, false);
-  canvas.rectangle({bounds.left, bounds.top, bounds.right, bounds.bottom});
-  canvas.restore();
+  DrawBlockFrame(canvas, *this, editMode);
   const int g = gridScale;
   if (!editMode)
     DrawBlockMiniPlot(canvas, *this, *miniPlot, magGroup,

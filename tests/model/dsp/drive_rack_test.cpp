@@ -273,7 +273,7 @@ TEST_F(DriveRackBlocks, LoadingSnapsAndClampsWithOneWarning) {
   EXPECT_EQ(back->data[0].gain_, 3.5);
   EXPECT_EQ(back->lpFilter.data[0].freq.val, SnappedFreq(6, 1234));
   ASSERT_EQ(ctx.script().shown.size(), 1u);
-  EXPECT_NE(ctx.script().shown[0].text.find("driveRackModel=9 (used 6)"), std::string::npos);
+  EXPECT_NE(ctx.script().shown[0].text.find("driveRackModel=9 (6 is used)"), std::string::npos);
   // No model line keeps model 0.
   TDriveRackEQComponent* eq = Eq();
   TDriveRackEQComponent* eqBack = Eq();

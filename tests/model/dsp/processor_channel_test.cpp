@@ -225,8 +225,8 @@ TEST_F(ProcessorChannelTest, OutOfRangeEnumsAreClampedWithOneWarning) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   const std::string& text = ctx.script().shown[0].text;
   EXPECT_NE(text.find(back->nickName), std::string::npos);
-  EXPECT_NE(text.find("xoType=9 (used 7)"), std::string::npos) << text;
-  EXPECT_NE(text.find("EQ2 eqType=44 (used 2)"), std::string::npos) << text;
+  EXPECT_NE(text.find("xoType=9 (7 is used)"), std::string::npos) << text;
+  EXPECT_NE(text.find("EQ2 eqType=44 (2 is used)"), std::string::npos) << text;
 }
 
 // A file that ends inside a filter block keeps what was read and stops.
