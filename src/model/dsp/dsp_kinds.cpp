@@ -5,6 +5,7 @@
 #include "dcx2496.h"
 #include "drive_rack_blocks.h"
 #include "gs_block.h"
+#include "naim_biquad.h"
 #include "xta.h"
 
 namespace {
@@ -22,4 +23,5 @@ void RegisterDspKinds() {
   RegisterKind(CT_DRIVERACK_XO, &Make<TDriveRackXOComponent>);
   RegisterKind(CT_DRIVERACK_EQ, &Make<TDriveRackEQComponent>);
   RegisterKind(CT_XTA_XO, &Make<TXTAXOComponent>);
+  RegisterKind(CT_NAIM_BIQUAD, &Make<TNaimDSPBiQuadComponent>);
 }

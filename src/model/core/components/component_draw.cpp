@@ -19,8 +19,7 @@ std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4)
 
 // Kinds whose drawing comes later: a grey box with the type id marks them.
 bool DrawnAsStandIn(int typeId) {
-  return typeId == CT_HORN ||
-         typeId == CT_NAIM_BIQUAD;
+  return typeId == CT_HORN;
 }
 
 CanvasRect BoxAround(int x, int y, int lo, int hi) { return {x + lo, y + lo, x + hi, y + hi}; }
