@@ -144,6 +144,43 @@ def eq_band(eq_type, freq, gain, q, slope, fs, alpha_div, scaled_shelf, s_im):
     return section(b, a, T, s_im)
 
 
+def naim(kind, nf, fo, q, k, s_slope, gain, fs, s_im):
+    """The Naim biquad: fo at most 0.499 fs, the shelf slope at most
+    (A + 1/A)/(A + 1/A - 2 + 1e-4), first order with 1/pi in long double."""
+    fo = min(fo, 0.499 * fs)
+    A = math.sqrt(k)
+    if kind in ("LP", "HP") and nf == 1:
+        inv_pi = np.longdouble("0.318309886183790671537767526745028724")
+        d = float(np.longdouble(fs) * inv_pi / np.longdouble(fo))
+        b = (1.0, 1.0, 0.0) if kind == "LP" else (d, -d, 0.0)
+        a = (1 + d, 1 - d, 0.0)
+    else:
+        w0 = TWO_PI * fo / fs
+        sn, cs = f32(math.sin(w0)), f32(math.cos(w0))
+        if kind in ("LP", "HP"):
+            al = f32(sn / (2 * q))
+            b = ((1 - cs) / 2, 1 - cs, (1 - cs) / 2) if kind == "LP" else ((1 + cs) / 2, -(1 + cs), (1 + cs) / 2)
+            a = (1 + al, -2 * cs, 1 - al)
+        else:
+            total = A + 1 / A
+            s_eff = min(s_slope, total / (total - 2 + 1e-4))
+            beta = math.sqrt(A) * math.sqrt((1 / s_eff - 1) * (1 / A + A) + 2)
+            bs = beta * sn
+            if kind == "LS":
+                b = (A * ((A + 1) - (A - 1) * cs + bs), 2 * A * ((A - 1) - (A + 1) * cs),
+                     A * ((A + 1) - (A - 1) * cs - bs))
+                a = ((A + 1) + (A - 1) * cs + bs, -2 * ((A - 1) + (A + 1) * cs), (A + 1) + (A - 1) * cs - bs)
+            else:
+                b = (A * ((A + 1) + (A - 1) * cs + bs), -2 * A * ((A - 1) + (A + 1) * cs),
+                     A * ((A + 1) + (A - 1) * cs - bs))
+                a = ((A + 1) - (A - 1) * cs + bs, 2 * ((A - 1) - (A + 1) * cs), (A + 1) - (A - 1) * cs - bs)
+    g = gain * (b[0] / a[0])
+    w = s_im / fs
+    z1 = np.cos(w) - 1j * np.sin(w)
+    z2 = z1 * z1
+    return g * (1 + (b[1] / b[0]) * z1 + (b[2] / b[0]) * z2) / (1 + (a[1] / a[0]) * z1 + (a[2] / a[0]) * z2)
+
+
 def channel(s_im, gain_db, delay, filters, bands, cutoff, invert, gain_exp=0.05):
     """H = gain·delay·(filters)·(bands), 1e-6 above cutoff, then polarity."""
     g = 10 ** (gain_exp * gain_db) if gain_exp else 10 ** (gain_db / 20)
@@ -188,6 +225,10 @@ def cases(f):
                                     24000, True, gain_exp=None),
         "driverack_eq": channel(s, -1.5, 0, [], [dr_eq(1, 1007.9368, 4.5, 2.03, 2), dr_eq(0, 80, -6, 1, 1),
                                                  dr_eq(2, 6000, 3, 1, 3)], 24000, False, gain_exp=None),
+        "naim_lp1": naim("LP", 1, 3000, 0.707, 2, 0.5, 2.0, 48000, s),
+        "naim_hp2": naim("HP", 2, 150, 0.9, 2, 0.5, 1.0, 44100, s),
+        "naim_ls": naim("LS", 2, 200, 0.707, 4, 1.5, 1.0, 44100, s),
+        "naim_hs_clamped": naim("HS", 2, 30000, 0.707, 1e4, 2.0, 0.1, 48000, s),
         # Textbook references: the devices' Butterworth and Linkwitz-Riley
         # sections approach scipy's prewarped bilinear designs.
         "textbook_xta_but24": ("scipy", scipy_butter(4, 1000, "lowpass", 48000, f)),

@@ -12,6 +12,7 @@
 
 #include "dsp/dcx2496.h"
 #include "dsp/drive_rack_blocks.h"
+#include "dsp/naim_biquad.h"
 #include "dsp/xta.h"
 #include "processor_test_support.h"
 
@@ -170,6 +171,34 @@ TEST_F(ProcessorXcheck, DriveRackBlocks) {
     band(c.peq[7], 2, 6000, 3, 1, 3);
   });
   ExpectSame("driverack_eq", eq->totalResp.H.data());
+}
+
+// The Naim block's kinds, its first order with 1/pi in long double, and the
+// slope and corner guards (a shelf at K = 1e4, S = 2 above half the rate).
+TEST_F(ProcessorXcheck, NaimBiQuad) {
+  using Naim = TNaimDSPBiQuadComponent;
+  struct Case {
+    const char* name;
+    int type, nf;
+    double fo, q, k, s, gain, fs;
+  };
+  for (Case c : {Case{"naim_lp1", Naim::kLowPass, 1, 3000, 0.707, 2, 0.5, 2.0, 48000},
+                 {"naim_hp2", Naim::kHighPass, 2, 150, 0.9, 2, 0.5, 1.0, 44100},
+                 {"naim_ls", Naim::kLowShelf, 2, 200, 0.707, 4, 1.5, 1.0, 44100},
+                 {"naim_hs_clamped", Naim::kHighShelf, 2, 30000, 0.707, 1e4, 2.0, 0.1, 48000}}) {
+    auto* b = Computed<Naim>(CT_NAIM_BIQUAD, c.name, [&](Naim& n) {
+      n.biQuadType = c.type;
+      n.Nf = c.nf;
+      n.fo.val = c.fo;
+      n.Q.val = c.q;
+      n.K.val = c.k;
+      n.S.val = c.s;
+      n.gain.val = c.gain;
+      n.sampleRate = c.fs;
+      n.SelectParams();
+    });
+    ExpectSame(c.name, b->response.data());
+  }
 }
 
 }  // namespace
