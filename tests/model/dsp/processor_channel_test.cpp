@@ -5,6 +5,7 @@
 #include "dsp/dcx2496.h"
 #include "dsp/xta.h"
 #include "processor_test_support.h"
+#include "recording_canvas.h"
 #include "scripted_prompter.h"
 
 namespace {
@@ -244,6 +245,37 @@ TEST_F(ProcessorChannelTest, FileEndingInsideABlockKeepsTheValuesRead) {
   TBehringerDCX2496Component* other = Dcx();
   LoadSection(*other, cut);
   EXPECT_EQ(other->data[0].gain_, 0);
+}
+
+// The symbol: the silver frame, the mini plot of the magnitude inside it,
+// the name and the settings lines.
+TEST_F(ProcessorChannelTest, DrawsFramePlotAndTexts) {
+  Grid({20, 100, 1000, 10000, 20000});
+  design.editMode = false;
+  TXTAXOComponent* b = Xta();
+  b->pt[0] = {20, 20};
+  b->UpdateGeometry();
+  b->lpFilter.data[0].xoType = 7;
+  Run(*b);
+  RecordingCanvas canvas;
+  b->Draw(canvas, false);
+  bool frame = false, inView = false, mag = false;
+  for (const auto& call : canvas.calls) {
+    if (call.op == "rect" && call.args == std::vector<int>{72, 84, 168, 156}) frame = call.pen.color == 0xC0C0C0;
+    if (call.op == "beginView") {
+      inView = true;
+      EXPECT_EQ(call.args, (std::vector<int>{73, 85, 167, 155, 1440, 1200}));
+    }
+    if (call.op == "endView") inView = false;
+    if (call.op == "polyline" && inView) mag |= call.pen.color == 0xFF0000 && call.pen.width == 2;
+  }
+  EXPECT_TRUE(frame);
+  EXPECT_TRUE(mag);
+  std::vector<std::string> texts;
+  for (const auto& call : canvas.calls)
+    if (call.op == "text") texts.push_back(call.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), b->nickName), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "LP 24dB Link/Riley"), texts.end());
 }
 
 }  // namespace
