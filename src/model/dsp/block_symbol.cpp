@@ -20,6 +20,26 @@ constexpr int kTextWidth = 100;
 
 }  // namespace
 
+void SetUpResponseMiniPlot(TCurve& magCurve, TCurve& phaseCurve, TCurves& magGroup, TCurves& phaseGroup,
+                           std::unique_ptr<TPlotXY>& plot, const double* magnitude, const double* phase) {
+  magCurve = TCurve(magnitude, "Total SPL, mag");
+  magCurve.pen = {0xFF0000, PS_SOLID, 2};
+  phaseCurve = TCurve(phase, "Total SPL, phase");
+  phaseCurve.pen = {0x0000FF, PS_DOT, 1};
+  magGroup.unit = "dB";
+  magGroup.layer = 2;
+  magGroup.Add(&magCurve);
+  phaseGroup.unit = "deg";
+  phaseGroup.layer = 1;
+  phaseGroup.yMin = -180;
+  phaseGroup.yMax = 180;
+  phaseGroup.Add(&phaseCurve);
+  plot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
+  plot->groups[0] = &magGroup;
+  plot->groups[1] = &phaseGroup;
+  plot->showLegend = false;
+}
+
 void DrawBlockFrame(Canvas& canvas, const TComponentBase& block, bool editMode) {
   canvas.save();
   canvas.setPen({editMode ? COLOR_BLACK : 0xC0C0C0, PS_SOLID, 1});

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,8 +7,14 @@
 
 class Canvas;
 class TComponentBase;
+class TCurve;
 class TCurves;
 class TPlotXY;
+
+// The mini plot of a block's own response, "Total SPL, mag" (blue, 2) over
+// magnitude and "Total SPL, phase" (red, dotted, 1; -180..180) over phase.
+void SetUpResponseMiniPlot(TCurve& magCurve, TCurve& phaseCurve, TCurves& magGroup, TCurves& phaseGroup,
+                           std::unique_ptr<TPlotXY>& plot, const double* magnitude, const double* phase);
 
 // The frame around a signal block's symbol (its bounds): black while
 // editing, silver while simulating.

@@ -103,10 +103,10 @@ void TDriveRack::SetRanges() {
   qTable = fine ? std::span<const double>(kQTableB) : std::span<const double>(kQTableA);
 }
 
-void TDriveRack::StoreValues(int index) {
-  if (index != 1) return;
-  TCData& to = data[1];
-  const TCData& from = data[0];
+namespace {
+
+// The values of a record; limits, steps, marks and the model stay.
+void CopyValues(const TDriveRack::TCData& from, TDriveRack::TCData& to) {
   to.freq.val = from.freq.val;
   to.gain.val = from.gain.val;
   to.Q.val = from.Q.val;
@@ -115,16 +115,15 @@ void TDriveRack::StoreValues(int index) {
   to.eqSlope = from.eqSlope;
 }
 
+}  // namespace
+
+void TDriveRack::StoreValues(int index) {
+  if (index == 1) CopyValues(data[0], data[1]);
+}
+
 void TDriveRack::RestoreValues(int index) {
   if (index != 1) return;
-  TCData& to = data[0];
-  const TCData& from = data[1];
-  to.freq.val = from.freq.val;
-  to.gain.val = from.gain.val;
-  to.Q.val = from.Q.val;
-  to.xoType = from.xoType;
-  to.eqType = from.eqType;
-  to.eqSlope = from.eqSlope;
+  CopyValues(data[1], data[0]);
   SetRanges();
 }
 

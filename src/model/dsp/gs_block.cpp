@@ -10,6 +10,7 @@
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "block_symbol.h"
 #include "load_notes.h"
 
 namespace {
@@ -57,22 +58,8 @@ TGsComponent::TGsComponent(TGenFilter* design)
   pt[10] = {-6, 5};
   labelCount = 2;
   nickName = "TF " + FmtInt(num).str();
-  magCurve = TCurve(responseMag.data(), "Total SPL, mag");
-  magCurve.pen = {0xFF0000, PS_SOLID, 2};
-  phaseCurve = TCurve(responsePhase.data(), "Total SPL, phase");
-  phaseCurve.pen = {0x0000FF, PS_DOT, 1};
-  magGroup.unit = "dB";
-  magGroup.layer = 2;
-  magGroup.Add(&magCurve);
-  phaseGroup.unit = "deg";
-  phaseGroup.layer = 1;
-  phaseGroup.yMin = -180;
-  phaseGroup.yMax = 180;
-  phaseGroup.Add(&phaseCurve);
-  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
-  miniPlot->groups[0] = &magGroup;
-  miniPlot->groups[1] = &phaseGroup;
-  miniPlot->showLegend = false;
+  SetUpResponseMiniPlot(magCurve, phaseCurve, magGroup, phaseGroup, miniPlot, responseMag.data(),
+                        responsePhase.data());
   UpdateGeometry();
   SelectKind();
   UpdateCurveNames();

@@ -13,6 +13,7 @@
 #include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
 #include "gs_base.h"
+#include "block_symbol.h"
 #include "load_notes.h"
 #include "loudspeaker/param_text.h"
 
@@ -41,22 +42,8 @@ TNaimDSPBiQuadComponent::TNaimDSPBiQuadComponent(TGenFilter* design)
   labelCount = 2;
   nickName = "TF " + FmtInt(num).str();
   response.fill(1.0);
-  magCurve = TCurve(responseMag.data(), "Total SPL, mag");
-  magCurve.pen = {0xFF0000, PS_SOLID, 2};
-  phaseCurve = TCurve(responsePhase.data(), "Total SPL, phase");
-  phaseCurve.pen = {0x0000FF, PS_DOT, 1};
-  magGroup.unit = "dB";
-  magGroup.layer = 2;
-  magGroup.Add(&magCurve);
-  phaseGroup.unit = "deg";
-  phaseGroup.layer = 1;
-  phaseGroup.yMin = -180;
-  phaseGroup.yMax = 180;
-  phaseGroup.Add(&phaseCurve);
-  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
-  miniPlot->groups[0] = &magGroup;
-  miniPlot->groups[1] = &phaseGroup;
-  miniPlot->showLegend = false;
+  SetUpResponseMiniPlot(magCurve, phaseCurve, magGroup, phaseGroup, miniPlot, responseMag.data(),
+                        responsePhase.data());
   UpdateGeometry();
   SelectParams();
   UpdateCurveNames();
