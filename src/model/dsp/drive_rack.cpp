@@ -195,13 +195,13 @@ void TDriveRackXO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
   if (data[0].xoType == 0 || !s) return;
-  CrossoverSpec spec;
-  spec.type = &DriveRackXoType(data[0].xoType);
-  spec.bessel = kDriveRackBesselPoly;
-  spec.lowPass = isLowPass;
-  spec.fc = data[0].freq.val;
-  spec.sampleTime = kSampleTime;
-  MultiplyCrossover(spec, s, n, step, response.data());
+  CrossoverFilter filter;
+  filter.type = &DriveRackXoType(data[0].xoType);
+  filter.bessel = kDriveRackBesselPoly;
+  filter.lowPass = isLowPass;
+  filter.fc = data[0].freq.val;
+  filter.sampleTime = kSampleTime;
+  MultiplyCrossover(filter, s, n, step, response.data());
 }
 
 void TDriveRackXO::Save(std::ostream& out) const {
@@ -232,7 +232,7 @@ void TDriveRackEQ::Compute(const TComplex* s) {
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
   const TCData& d = data[0];
   if (d.gain.val == 0 || !s) return;
-  EqBandSpec band;
+  EqBand band;
   band.eqType = d.eqType;
   band.freq = d.freq.val;
   band.gainDb = d.gain.val;

@@ -63,7 +63,7 @@ class ProcessorChannel : public ProcessorBlock {
     void SnapToGrid() requires Traits::kSnaps;
     void Save(std::ostream& out) const;
     bool Load(std::istream& in, LoadNotes& notes);
-    EqBandSpec Spec() const;
+    EqBand Band() const;
     // " Lo sh EQ 6dB/oct", " Parametric EQ", … without the leading blank.
     std::string KindText() const;
 

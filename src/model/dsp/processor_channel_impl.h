@@ -39,13 +39,13 @@ void ProcessorChannel<Traits>::XO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
   if (data[0].xoType == 0 || !s) return;
-  CrossoverSpec spec;
-  spec.type = &Type();
-  spec.bessel = Traits::Bessel();
-  spec.lowPass = isLowPass;
-  spec.fc = data[0].freq_;
-  spec.sampleTime = 1.0 / Traits::kFs;
-  MultiplyCrossover(spec, s, n, step, response.data());
+  CrossoverFilter filter;
+  filter.type = &Type();
+  filter.bessel = Traits::Bessel();
+  filter.lowPass = isLowPass;
+  filter.fc = data[0].freq_;
+  filter.sampleTime = 1.0 / Traits::kFs;
+  MultiplyCrossover(filter, s, n, step, response.data());
 }
 
 template <class Traits>
@@ -90,8 +90,8 @@ void ProcessorChannel<Traits>::EQ::RestoreValues(int index) {
 }
 
 template <class Traits>
-EqBandSpec ProcessorChannel<Traits>::EQ::Spec() const {
-  EqBandSpec b;
+EqBand ProcessorChannel<Traits>::EQ::Band() const {
+  EqBand b;
   b.eqType = data[0].eqType;
   b.freq = data[0].freq_;
   b.gainDb = data[0].gain_;
@@ -108,7 +108,7 @@ void ProcessorChannel<Traits>::EQ::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
   if (!data[0].on_ || !s) return;
-  MultiplyEqBand(Spec(), s, n, step, response.data());
+  MultiplyEqBand(Band(), s, n, step, response.data());
 }
 
 template <class Traits>

@@ -45,7 +45,7 @@ const std::array<BesselCorrection, 2> kDcx2496BesselPoly = {{
        {0.0065062650029, 0.9671690182342, 0.07423388655123}}}},
 }};
 
-void MultiplyCrossover(const CrossoverSpec& x, const TComplex* s, int count, int step,
+void MultiplyCrossover(const CrossoverFilter& x, const TComplex* s, int count, int step,
                        TComplex* out) {
   if (!x.type || x.type->order == 0) return;
   const XoType& type = *x.type;
@@ -74,7 +74,7 @@ void MultiplyCrossover(const CrossoverSpec& x, const TComplex* s, int count, int
   MultiplySection(first, x.sampleTime, s, count, step, out);
 }
 
-BiquadCoeffs EqBandCoefficients(const EqBandSpec& band) {
+BiquadCoeffs EqBandCoefficients(const EqBand& band) {
   const double w0 = kFilterTwoPi * band.freq * band.sampleTime;
   const double a = std::pow(10.0, band.gainDb * 0.025);
   const BiquadKind kind = band.eqType == 0   ? BiquadKind::LowShelf
@@ -89,6 +89,6 @@ BiquadCoeffs EqBandCoefficients(const EqBandSpec& band) {
   return CookbookSection(kind, w0, band.q, a, band.slope, options);
 }
 
-void MultiplyEqBand(const EqBandSpec& band, const TComplex* s, int count, int step, TComplex* out) {
+void MultiplyEqBand(const EqBand& band, const TComplex* s, int count, int step, TComplex* out) {
   MultiplySection(EqBandCoefficients(band), band.sampleTime, s, count, step, out);
 }

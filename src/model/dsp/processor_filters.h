@@ -45,20 +45,20 @@ extern const std::array<BesselCorrection, 2> kDcx2496BesselPoly;
 // The crossover filter of a device: every second-order section at its
 // (corrected) frequency, then one first-order section at fc for odd orders.
 // The product multiplies out at i = 0, step, … below count.
-struct CrossoverSpec {
+struct CrossoverFilter {
   const XoType* type = nullptr;
   std::span<const BesselCorrection> bessel;
   bool lowPass = true;
   double fc = 1000;
   double sampleTime = 1.0 / 48000;
 };
-void MultiplyCrossover(const CrossoverSpec& spec, const TComplex* s, int count, int step,
+void MultiplyCrossover(const CrossoverFilter& filter, const TComplex* s, int count, int step,
                        TComplex* out);
 
 // An EQ band: bell (1), low shelf (0) or high shelf (2) with the device's
 // α and shelf corner; sin w0, cos w0 and α in single precision,
 // A = 10^(0.025·gain).
-struct EqBandSpec {
+struct EqBand {
   int eqType = 1;
   double freq = 1000;
   double gainDb = 0;
@@ -69,5 +69,5 @@ struct EqBandSpec {
   // The low shelf's w0 × √2 and the high shelf's ÷ √2 (the DCX2496).
   bool shelfCornerScaled = false;
 };
-BiquadCoeffs EqBandCoefficients(const EqBandSpec& band);
-void MultiplyEqBand(const EqBandSpec& band, const TComplex* s, int count, int step, TComplex* out);
+BiquadCoeffs EqBandCoefficients(const EqBand& band);
+void MultiplyEqBand(const EqBand& band, const TComplex* s, int count, int step, TComplex* out);
