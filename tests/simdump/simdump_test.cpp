@@ -301,9 +301,8 @@ TEST_F(SimDump, NetworkWarnings) {
     draw.Join(draw.Add(CT_GENERATOR), {10 + k});
     Resistor(draw, 8, 10 + k, 0);
   }
-  // A kind that is not read yet, and a horn referenced by a radiation
-  // element: the horn radiates, so no warning names it.
-  d.components.Append(CreateComponent(CT_NAIM_BIQUAD, &d));
+  // A horn referenced by a radiation element: the horn radiates, so no
+  // warning names it.
   TComponentBase* horn = CreateComponent(CT_HORN, &d);
   d.components.Append(horn);
   d.components.Rebuild();
@@ -315,9 +314,6 @@ TEST_F(SimDump, NetworkWarnings) {
 
   EXPECT_EQ(Run({file, "--out", dir}), kSimDumpOk) << err.str();
   const std::string text = err.str();
-  EXPECT_NE(text.find("design 1 \"Faults\": section of component type 130 number 1 is kept unread"),
-            std::string::npos)
-      << text;
   EXPECT_NE(text.find("2 generator circuit(s) beyond the 10th are not solved"), std::string::npos)
       << text;
   EXPECT_NE(text.find(gain->nickName + " pin 2: Cannot connect directly to GND"), std::string::npos)

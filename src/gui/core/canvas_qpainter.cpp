@@ -279,20 +279,38 @@ CanvasRect QPainterCanvas::measureTextBox(const CanvasRect& box, std::string_vie
   return FittedTextBox(box, lines, p_.fontMetrics().height(), measure);
 }
 
-void QPainterCanvas::setClipRect(const CanvasRect& devicePixels) {
+QRectF QPainterCanvas::DeviceClip(const CanvasRect& pixels) const {
+  const QRectF box(pixels.left, pixels.top, pixels.width(), pixels.height());
+  if (views_.empty()) return box;
+  // Inside a view the plot counts pixels from the view's corner.
+  const View& v = views_.back();
+  const QRectF view(v.rect.left, v.rect.top, v.rect.width(), v.rect.height());
+  return v.outer.mapRect(box.translated(view.topLeft())).intersected(v.outer.mapRect(view));
+}
+
+void QPainterCanvas::SetDeviceClip(const QRectF& box) {
   // Qt keeps a clip in the device space of the moment it is set, so set it
   // with the logical mapping switched off.
   const QTransform world = p_.worldTransform();
   const bool view = p_.viewTransformEnabled();
   p_.setViewTransformEnabled(false);
   p_.setWorldTransform(QTransform());
-  p_.setClipRect(QRect(devicePixels.left, devicePixels.top, devicePixels.width(),
-                       devicePixels.height()));
+  p_.setClipRect(box);
   p_.setWorldTransform(world);
   p_.setViewTransformEnabled(view);
 }
 
-void QPainterCanvas::clearClip() { p_.setClipping(false); }
+void QPainterCanvas::setClipRect(const CanvasRect& devicePixels) { SetDeviceClip(DeviceClip(devicePixels)); }
+
+void QPainterCanvas::clearClip() {
+  if (views_.empty()) {
+    p_.setClipping(false);
+    return;
+  }
+  // Inside a view the view's own clip stays.
+  const View& v = views_.back();
+  SetDeviceClip(v.outer.mapRect(QRectF(v.rect.left, v.rect.top, v.rect.width(), v.rect.height())));
+}
 
 CanvasPoint QPainterCanvas::deviceSize() const {
   const QPaintDevice* device = p_.device();
@@ -312,6 +330,7 @@ void QPainterCanvas::drawSymbol(std::string_view name, int x, int y) {
 // pixel wide.
 void QPainterCanvas::beginView(const CanvasRect& rect, int logicalW, int logicalH) {
   stack_.push_back(s_);
+  views_.push_back({rect, p_.combinedTransform()});
   p_.save();
   p_.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()), Qt::IntersectClip);
   p_.translate(rect.left, rect.top);
@@ -321,6 +340,7 @@ void QPainterCanvas::beginView(const CanvasRect& rect, int logicalW, int logical
 }
 
 void QPainterCanvas::endView() {
+  if (!views_.empty()) views_.pop_back();
   p_.restore();
   restore();
 }

@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QRectF>
+#include <QTransform>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -97,6 +99,16 @@ class QPainterCanvas : public Canvas {
   QPainter& p_;
   State s_;
   std::vector<State> stack_;
+  // The open views: their rectangle and the mapping around them, so that a
+  // clip the plot inside gives in its own pixels lands inside the view.
+  struct View {
+    CanvasRect rect;
+    QTransform outer;
+  };
+  std::vector<View> views_;
+  // A clip in device pixels: the whole painter's, or inside the open view.
+  QRectF DeviceClip(const CanvasRect& pixels) const;
+  void SetDeviceClip(const QRectF& box);
   QPoint current_;
   SymbolPainter symbols_;
   std::uint64_t fontKey_ = 0;

@@ -17,7 +17,12 @@ double DesignFrequency(double f, double fs) {
   return std::min(PositiveOr(f, kLowestFrequency), 0.499 * fs);
 }
 
-double Rounded(double v, bool toFloat) { return toFloat ? static_cast<double>(static_cast<float>(v)) : v; }
+// Out of line on purpose: inlined, GCC 12 at -O2 vectorizes a sin/cos pair
+// and drops both double→float→double round trips (CookbookSection lost its
+// single-precision rounding that way).
+[[gnu::noinline]] double RoundedToFloat(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+double Rounded(double v, bool toFloat) { return toFloat ? RoundedToFloat(v) : v; }
 
 struct Trig {
   double sn, cs;
@@ -127,6 +132,36 @@ BiquadDesign DesignBiquad(const BiquadParams& p, const BiquadOptions& o) {
   }
   d.normalized = Normalize(c);
   return d;
+}
+
+BiquadCoeffs CookbookSection(BiquadKind kind, double w0, double q, double a, double s,
+                             const BiquadOptions& o) {
+  const bool shelf = kind == BiquadKind::LowShelf || kind == BiquadKind::HighShelf;
+  if (shelf && o.shelfCorner == BiquadOptions::ShelfCorner::TimesRoot2) w0 *= std::sqrt(2.0);
+  if (shelf && o.shelfCorner == BiquadOptions::ShelfCorner::OverRoot2) w0 /= std::sqrt(2.0);
+  const Trig t{Rounded(std::sin(w0), o.floatTrig), Rounded(std::cos(w0), o.floatTrig)};
+  const double cs = t.cs;
+  if (shelf) {
+    const double beta = std::sqrt(a) * std::sqrt((1 / s - 1) * (1 / a + a) + 2);
+    return Shelf(kind == BiquadKind::LowShelf, a, beta, t);
+  }
+  const double al = Alpha(t.sn, q, o);
+  switch (kind) {
+    case BiquadKind::LowPass2: return {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + al, -2 * cs, 1 - al};
+    case BiquadKind::HighPass2: return {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + al, -2 * cs, 1 - al};
+    case BiquadKind::Peaking: return {1 + al * a, -2 * cs, 1 - al * a, 1 + al / a, -2 * cs, 1 - al / a};
+    default: return {};
+  }
+}
+
+void MultiplySection(const BiquadCoeffs& c, double sampleTime, const TComplex* s, int count,
+                     int step, TComplex* out) {
+  for (int i = 0; i < count; i += std::max(step, 1)) {
+    const double w = s[i].imag() * sampleTime;
+    const TComplex z1(std::cos(w), -std::sin(w));
+    const TComplex z2 = z1 * z1;
+    out[i] *= (c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2);
+  }
 }
 
 void QuantizeCoefficients(std::span<double> values, int nBits) {

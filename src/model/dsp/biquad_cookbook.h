@@ -75,6 +75,18 @@ double ShelfSlopeLimit(double a);
 // from zero).
 void QuantizeCoefficients(std::span<double> values, int nBits);
 
+// The raw coefficients of a bell, shelf or second-order low- or high-pass
+// at w0 radians per sample as given (the devices' own ranges, no clamps):
+// the shelf-corner option scales w0, and with floatTrig sin w0, cos w0 and
+// α are rounded to float. a is √K, s the shelf slope.
+BiquadCoeffs CookbookSection(BiquadKind kind, double w0, double q, double a, double s,
+                             const BiquadOptions& options);
+
+// Multiplies out[i] by (b0 + b1 z1 + b2 z2)/(a0 + a1 z1 + a2 z2) with
+// z1 = cos w − j sin w, w = Im(s[i])·sampleTime, at i = 0, step, … below count.
+void MultiplySection(const BiquadCoeffs& c, double sampleTime, const TComplex* s, int count,
+                     int step, TComplex* out);
+
 // One section at θ = 2πf/fs.
 TComplex EvaluateBiquad(const NormalizedBiquad& section, double theta);
 

@@ -6,18 +6,12 @@
 
 #include "core/circuit/complex.h"
 #include "core/components/component_base.h"
+#include "block_symbol.h"
+#include "load_notes.h"
 
 class TComp;
 class TGsComponent;
 
-// One text line a filter kind shows under the block's symbol: the name at
-// the left, the value right-aligned, the unit after it.
-struct GsDrawLine {
-  std::string name;
-  std::string value;
-  std::string unit;
-  bool bold = false;
-};
 
 // One parameter row of a kind in the block's grids: the parameter, how it
 // is labelled and shown, and how the value editors and the optimizer treat it.
@@ -37,7 +31,7 @@ struct GsRow {
 
 // Values a file held that no dialog could have produced, and what is used
 // instead ("lpHp.N=20 (8 is used)"); the block reports them once.
-using GsLoadNotes = std::vector<std::string>;
+using GsLoadNotes = LoadNotes;
 
 // A filter kind of the transfer-function block. The kinds keep their own
 // values for the block's lifetime; the block forwards the grid, file,

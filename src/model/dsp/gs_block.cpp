@@ -10,6 +10,8 @@
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "block_symbol.h"
+#include "load_notes.h"
 
 namespace {
 
@@ -56,22 +58,8 @@ TGsComponent::TGsComponent(TGenFilter* design)
   pt[10] = {-6, 5};
   labelCount = 2;
   nickName = "TF " + FmtInt(num).str();
-  magCurve = TCurve(responseMag.data(), "Total SPL, mag");
-  magCurve.pen = {0xFF0000, PS_SOLID, 2};
-  phaseCurve = TCurve(responsePhase.data(), "Total SPL, phase");
-  phaseCurve.pen = {0x0000FF, PS_DOT, 1};
-  magGroup.unit = "dB";
-  magGroup.layer = 2;
-  magGroup.Add(&magCurve);
-  phaseGroup.unit = "deg";
-  phaseGroup.layer = 1;
-  phaseGroup.yMin = -180;
-  phaseGroup.yMax = 180;
-  phaseGroup.Add(&phaseCurve);
-  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
-  miniPlot->groups[0] = &magGroup;
-  miniPlot->groups[1] = &phaseGroup;
-  miniPlot->showLegend = false;
+  SetUpResponseMiniPlot(magCurve, phaseCurve, magGroup, phaseGroup, miniPlot, responseMag.data(),
+                        responsePhase.data());
   UpdateGeometry();
   SelectKind();
   UpdateCurveNames();
@@ -209,11 +197,7 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   RepairComp(data[0].gain, 1.0, notes);
   kind->Repair(notes);
   SelectKind();
-  if (notes.empty() || !owner) return;
-  std::string list;
-  for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;
-  context().prompter().warning("The component " + nickName + " holds invalid values: " + list + ".",
-                               "Load component");
+  WarnRepairedValues(*this, notes);
 }
 
 std::vector<GsDrawLine> TGsComponent::TextLines() {

@@ -28,11 +28,7 @@ TComp PairR(TComponentBase* o, int k) {
   return TComp(o, 3, PairName(k, "r"), 0, 0, k < 4 ? 0.99999999999 : 10, "%1.8f", "", "", 1.0);
 }
 
-void NoteInt(GsLoadNotes& notes, const char* key, int& v, int lo, int hi) {
-  const int used = std::clamp(v, lo, hi);
-  if (used != v) notes.push_back(std::string(key) + "=" + FmtInt(v).str() + " (" + FmtInt(used).str() + " is used)");
-  v = used;
-}
+void NoteInt(GsLoadNotes& notes, const char* key, int& v, int lo, int hi) { ClampLoaded(v, lo, hi, key, notes); }
 
 void NoteFs(GsLoadNotes& notes, double& fs, double defaultFs) {
   if (std::isfinite(fs)) return;

@@ -187,6 +187,39 @@ TEST(canvas_qpainter, ClipIsInDevicePixels) {
   EXPECT_EQ(image.pixelColor(99, 50), kMagenta);
 }
 
+// A plot inside a view gives its clip in its own pixels, counted from the
+// view's corner; clearing it keeps the view's clip.
+TEST(canvas_qpainter, ClipInsideAViewStaysInTheView) {
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(kMagenta);
+  QPainter painter(&image);
+  painter.setWindow(0, 0, 800, 600);
+  painter.setViewport(0, 0, 400, 300);
+  {
+    QPainterCanvas canvas(painter);
+    canvas.beginView({200, 100, 600, 500}, 1000, 1000);  // device 100..300, 50..250
+    canvas.setPen({COLOR_BLACK, PS_CLEAR, 1});
+    canvas.setClipRect({0, 0, 100, 400});  // the view's left quarter, in its own units
+    canvas.setBrush(COLOR_BLACK, true);
+    canvas.rectangle({0, 0, 1000, 1000});
+    canvas.clearClip();
+    canvas.setBrush(COLOR_WHITE, true);
+    canvas.rectangle({500, 0, 1500, 1000});  // beyond the view's right edge
+    canvas.endView();
+    canvas.rectangle({0, 0, 10, 10});
+  }
+  painter.end();
+  EXPECT_EQ(image.pixelColor(100, 50), Qt::black);
+  EXPECT_EQ(image.pixelColor(149, 249), Qt::black);
+  EXPECT_EQ(image.pixelColor(150, 100), kMagenta);
+  EXPECT_EQ(image.pixelColor(299, 249), Qt::white);
+  EXPECT_EQ(image.pixelColor(99, 100), kMagenta);
+  EXPECT_EQ(image.pixelColor(300, 100), kMagenta);
+  EXPECT_EQ(image.pixelColor(150, 49), kMagenta);
+  EXPECT_EQ(image.pixelColor(150, 250), kMagenta);
+  EXPECT_EQ(image.pixelColor(2, 2), Qt::white);  // after the view, no clip
+}
+
 TEST(canvas_qpainter, StateSaveAndSymbols) {
   Sheet s;
   std::string seen;

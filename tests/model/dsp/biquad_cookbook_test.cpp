@@ -117,3 +117,20 @@ TEST(BiquadCookbook, CascadeMultipliesItsSectionsAtVisitedPoints) {
 }
 
 }  // namespace
+
+// The devices' sections hold sin w0, cos w0 and α in single precision
+// (an optimizer once dropped the rounding of the sin/cos pair).
+TEST(CookbookSection, SinglePrecisionTrigIsKept) {
+  BiquadOptions o;
+  o.floatTrig = true;
+  const double w0 = 6.28318530718 * 1500 / 96000;
+  const double cs = static_cast<float>(std::cos(w0));
+  const double sn = static_cast<float>(std::sin(w0));
+  const double al = static_cast<float>(sn / (2 * 0.541));
+  const BiquadCoeffs c = CookbookSection(BiquadKind::LowPass2, w0, 0.541, 1, 1, o);
+  EXPECT_EQ(c.b1, 1 - cs);
+  EXPECT_EQ(c.a1, -2 * cs);
+  EXPECT_EQ(c.a0, 1 + al);
+  const BiquadCoeffs shelf = CookbookSection(BiquadKind::HighShelf, w0, 1, 2, 0.5, o);
+  EXPECT_EQ(shelf.a1, 2 * ((2 - 1) - (2 + 1) * cs));
+}

@@ -17,11 +17,6 @@ bool Horizontal(int rot) { return rot % 2 == 0; }
 
 std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4); }
 
-// Kinds whose drawing comes later: a grey box with the type id marks them.
-bool DrawnAsStandIn(int typeId) {
-  return (typeId > CT_GS && typeId <= CT_XTA_XO) || typeId == CT_NAIM_BIQUAD;
-}
-
 CanvasRect BoxAround(int x, int y, int lo, int hi) { return {x + lo, y + lo, x + hi, y + hi}; }
 
 }  // namespace
@@ -94,14 +89,6 @@ void TComponentBase::Draw(Canvas& canvas, bool editMode) {
     const std::string symbol = SchematicSymbolName(*this);
     if (!symbol.empty()) {
       canvas.drawSymbol(symbol, ox, oy);
-    } else if (DrawnAsStandIn(typeId)) {
-      canvas.save();
-      canvas.setPen({COLOR_GRAY, PS_SOLID, 1});
-      canvas.setBrush(COLOR_WHITE, true);
-      canvas.rectangle({ox - 2 * g, oy - 2 * g, ox + 2 * g, oy + 2 * g});
-      canvas.setTextAlign(Canvas::AlignCenter, Canvas::AlignBaseline);
-      canvas.textOut(ox, oy, FmtInt(typeId));
-      canvas.restore();
     }
   }
 

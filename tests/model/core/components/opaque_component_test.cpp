@@ -156,9 +156,10 @@ TEST_F(OpaqueComponentTest, TheHeaderMakesItAComponentLikeAnyOther) {
 }
 
 TEST_F(OpaqueComponentTest, AFreshStandInWritesAnEmptyBody) {
-  auto c = std::unique_ptr<TComponentBase>(CreateComponent(CT_NAIM_BIQUAD, &design));
+  // Any id can be kept as read; a horn is the example.
+  auto c = std::make_unique<OpaqueComponent>(CT_HORN, &design);
   EXPECT_EQ(Saved(*c),
-            " Component 130\n {\n  release=6 34 0 20080813\n  pt[0]=20 20\n  pt[1]=-4 0\n"
+            " Component 86\n {\n  release=6 34 0 20080813\n  pt[0]=20 20\n  pt[1]=-4 0\n"
             "  pt[2]=2 0\n  pt[T0]=0 -4\n  num=1\n gname=\n\n <##++--ENDOFSTRING--++##> \n"
             "  page=0\n  rot=0\n  optM=0\n  {\n  }\n }\n");
 }

@@ -1,0 +1,35 @@
+#pragma once
+#include <span>
+#include <string>
+
+#include "core/components/component_types.h"
+#include "dcx2496_grid.h"
+#include "processor_channel.h"
+
+// The Behringer DCX2496's output channel (type 43): filters at 96 kHz,
+// nine bands, α = sin w0/(√2·Q), shelves at w0·√2 (low) and w0/√2 (high).
+struct Dcx2496Traits {
+  static constexpr int kTypeId = CT_DCX2496;
+  static constexpr double kFs = 96000;
+  static constexpr double kCutoff = 48000;
+  static constexpr int kBands = 9;
+  static constexpr bool kSnaps = true;
+  static constexpr bool kBypassLine = true;
+  static constexpr const char* kNickPrefix = "DCX2496 ";
+  // The low-pass cutoff line of the description has no blanks around "=".
+  static constexpr const char* kLpFcDescribe = "  fc=";
+  static constexpr BiquadOptions::Alpha kEqAlpha = BiquadOptions::Alpha::OverRoot2Q;
+  static constexpr bool kShelfCornerScaled = true;
+
+  static std::span<const XoType> XoTypes();
+  static std::span<const BesselCorrection> Bessel();
+  static std::string FreqText(double f);  // "%2.0fHz"
+  static double SnapFreq(double f) { return DCX2496SnapFreq(f); }
+  static double SnapQ(double q) { return DCX2496SnapQ(q); }
+  static double SnapGain(double g) { return DCX2496SnapGain(g); }
+};
+
+extern template class ProcessorChannel<Dcx2496Traits>;
+using TBehringerDCX2496Component = ProcessorChannel<Dcx2496Traits>;
+using TBehringerDCX2496XO = TBehringerDCX2496Component::XO;
+using TBehringerDCX2496EQ = TBehringerDCX2496Component::EQ;

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class TComponentBase;
+
+// What a block's reader repaired, one note per value ("xoType=14 (10 is used)").
+using LoadNotes = std::vector<std::string>;
+
+// One load warning naming the block and every repaired value; nothing when
+// there is none or the block belongs to no design.
+void WarnRepairedValues(TComponentBase& block, const LoadNotes& notes);
+
+// A byte or integer read from a file put into lo..hi, noted when it moved.
+template <typename T>
+void ClampLoaded(T& value, int lo, int hi, const char* key, LoadNotes& notes) {
+  const int read = static_cast<int>(value);
+  const int used = read < lo ? lo : read > hi ? hi : read;
+  if (used == read) return;
+  value = static_cast<T>(used);
+  notes.push_back(std::string(key) + "=" + std::to_string(read) + " (" + std::to_string(used) + " is used)");
+}

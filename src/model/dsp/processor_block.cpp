@@ -1,0 +1,118 @@
+#include "processor_block.h"
+
+#include <cmath>
+
+#include "block_symbol.h"
+#include "core/components/active_shared.h"
+#include "core/components/label_draw.h"
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "core/plot/canvas.h"
+#include "core/plot/plot_xy.h"
+#include "core/settings/gen_settings.h"
+#include "loudspeaker/param_text.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+constexpr double kTwoPi = 6.28318530718;
+constexpr int kLineHeight = 14;
+constexpr int kTextWidth = 130;
+
+}  // namespace
+
+std::string Fmt(const char* pattern, double v) { return FormatByPattern(pattern, v); }
+
+void ProcessorResponse::Fill(TComplex v, int count) {
+  for (int i = 0; i < count && i < kPoints; ++i) H[static_cast<std::size_t>(i)] = v;
+}
+
+void ProcessorResponse::UpdateCurves(int count, int step) {
+  for (int i = 0; i < count && i < kPoints; i += std::max(step, 1)) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    mag[k] = 20 * std::log10(std::abs(H[k]) + 1e-12);
+    phase[k] = std::atan2(H[k].imag(), H[k].real() + 1e-12) * kDegreesPerRadian;
+  }
+}
+
+ProcessorBlock::ProcessorBlock(int typeId, TGenFilter* design, const std::string& nickPrefix)
+    : TActiveComponent(typeId, 2, 6, design) {
+  pt[1] = {-10, 0};
+  pt[2] = {10, 0};
+  pt[9] = {-8, -6};
+  pt[10] = {-8, 6};
+  labelCount = 2;
+  nickName = nickPrefix + FmtInt(num).str();
+  totalResp.Fill(1.0, ProcessorResponse::kPoints);
+  magCurve = TCurve(totalResp.mag.data(), "Mag");
+  magCurve.pen = {0xFF0000, PS_SOLID, 2};
+  phaseCurve = TCurve(totalResp.phase.data(), "Phase");
+  phaseCurve.pen = {0xFF0000, PS_SOLID, 1};
+  magGroup.unit = "dB";
+  magGroup.layer = 2;
+  magGroup.Add(&magCurve);
+  phaseGroup.unit = "deg";
+  phaseGroup.layer = 1;
+  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
+  miniPlot->groups[0] = &magGroup;
+  miniPlot->groups[1] = &phaseGroup;
+  miniPlot->showLegend = false;
+  UpdateGeometry();
+}
+
+ProcessorBlock::~ProcessorBlock() = default;
+
+const TComplex* ProcessorBlock::GridS() const { return owner ? owner->Settings().s.data() : nullptr; }
+
+void ProcessorBlock::FinishResponse(double cutoffHz, bool invert, std::initializer_list<ProcessorResponse*> parts) {
+  const int n = std::min(GetFreqPointCount(), ProcessorResponse::kPoints);
+  if (const TComplex* s = GridS()) {
+    for (int i = 0; i < n; ++i) {
+      if (s[i].imag() / kTwoPi <= cutoffHz) continue;
+      totalResp.H[static_cast<std::size_t>(i)] = 1e-6;
+      for (ProcessorResponse* p : parts) p->H[static_cast<std::size_t>(i)] = 1e-6;
+    }
+  }
+  if (invert)
+    for (int i = 0; i < n; ++i) totalResp.H[static_cast<std::size_t>(i)] = -totalResp.H[static_cast<std::size_t>(i)];
+  if (IsQuickSimulation()) return;
+  totalResp.UpdateCurves(n, GetFreqStep());
+  for (ProcessorResponse* p : parts) p->UpdateCurves(n, GetFreqStep());
+}
+
+void ProcessorBlock::UpdateGeometry() {
+  TComponentBase::UpdateGeometry();
+  const int g = gridScale;
+  bounds = {(pt[0].x - 8) * g, (pt[0].y - 6) * g, (pt[0].x + 8) * g, (pt[0].y + 6) * g};
+}
+
+bool ProcessorBlock::Click(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Click, x, y); }
+
+bool ProcessorBlock::Edit(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y); }
+
+void ProcessorBlock::Draw(Canvas& canvas, bool editMode) {
+  TComponentBase::Draw(canvas, editMode);
+  if (owner && owner->page != page) return;
+  DrawBlockFrame(canvas, *this, editMode);
+  const int g = gridScale;
+  if (!editMode)
+    DrawBlockMiniPlot(canvas, *this, *miniPlot, magGroup,
+                      {bounds.left + 1, bounds.top + 1, bounds.left + 1 + 16 * g - 2, bounds.top + 1 + 12 * g - 2});
+  const GridPoint t0 = GetLabelPos(0);
+  const GridPoint t1 = GetLabelPos(1);
+  canvas.save();
+  canvas.setFont(ComponentLabelFont());
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
+  canvas.textOut(t0.x * g, t0.y * g, nickName);
+  const int x = t1.x * g;
+  int y = t1.y * g;
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
+  for (const SymbolLine& line : SymbolLines()) {
+    canvas.setFont(ComponentLabelFont(line.bold));
+    canvas.textOut(x, y, line.text);
+    y += kLineHeight;
+  }
+  labelRect = {x, t1.y * g, x + kTextWidth, y};
+  canvas.restore();
+}

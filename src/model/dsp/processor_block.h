@@ -1,0 +1,71 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/circuit/complex.h"
+#include "core/components/active_component.h"
+#include "core/components/block_response.h"
+#include "core/plot/curve.h"
+
+class TPlotXY;
+
+// A response over the frequency grid: H with its magnitude (dB) and phase
+// (degrees) for the dialogs' and the symbol's curves.
+struct ProcessorResponse {
+  static constexpr int kPoints = 1000;
+  std::array<TComplex, kPoints> H{};
+  std::array<double, kPoints> mag{};
+  std::array<double, kPoints> phase{};
+
+  // H = v at every index below count.
+  void Fill(TComplex v, int count);
+  // Magnitude and phase at i = 0, step, … below count.
+  void UpdateCurves(int count, int step);
+};
+
+// One text line on the symbol; a value marked for the running optimizer
+// is bold.
+struct SymbolLine {
+  std::string text;
+  bool bold = false;
+};
+
+// Base of the loudspeaker-processor output blocks (DCX2496, DriveRack
+// crossover and equalizer, XTA): input pin 1 at (−10, 0), output pin 2 at
+// (+10, 0), a 16 × 12 frame holding the mini plot of the total response,
+// the name above and the settings below. V(pin 2) = H·V(pin 1).
+class ProcessorBlock : public TActiveComponent, public TBlockResponse {
+ public:
+  ProcessorBlock(int typeId, TGenFilter* owner, const std::string& nickPrefix);
+  ~ProcessorBlock() override;
+
+  const TComplex* ResponseArray() const override { return totalResp.H.data(); }
+  void SetCurrentIndex(int index) override { currentIndex = index; }
+
+  void UpdateGeometry() override;
+  void Draw(Canvas& canvas, bool editMode) override;
+  bool Click(int x, int y) override;
+  bool Edit(int x, int y) override;
+  // The settings under the symbol, in order.
+  virtual std::vector<SymbolLine> SymbolLines() = 0;
+
+  // The design's grid (s = j2πf), or null without a design.
+  const TComplex* GridS() const;
+
+  ProcessorResponse totalResp;
+  TCurve magCurve;
+  TCurve phaseCurve;
+  TCurves magGroup;
+  TCurves phaseGroup;
+  std::unique_ptr<TPlotXY> miniPlot;
+
+ protected:
+  // Above cutoffHz every record's H is 1e-6; then H of the total is
+  // negated when inverted; then the curves, unless simulating quickly.
+  void FinishResponse(double cutoffHz, bool invert, std::initializer_list<ProcessorResponse*> parts);
+};
+
+// Text of one printf-style number pattern ("Gain=%2.1fdB"), locale-free.
+std::string Fmt(const char* pattern, double v);

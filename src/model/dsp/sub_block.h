@@ -1,0 +1,29 @@
+#pragma once
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "core/components/active_shared.h"
+#include "core/document/key_value.h"
+
+// The named sub-blocks inside a processor's section (filters and bands):
+// a line holding the name opens one, and it ends at a line that begins
+// "    }".
+
+inline bool LineNames(const std::string& line, std::string_view name) {
+  return line.find(name) != std::string::npos;
+}
+
+// Hands every line after the name line to offer, up to the block's closing
+// line. False when the section's end (consumed) or the end of the file came
+// first, so that the section's reader stops too; the values read so far stay.
+template <typename Offer>
+bool ReadSubBlock(std::istream& in, Offer offer) {
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (line.starts_with("    }")) return true;
+    if (IsSectionEnd(line)) return false;
+    offer(line);
+  }
+  return false;
+}

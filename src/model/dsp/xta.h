@@ -1,0 +1,32 @@
+#pragma once
+#include <span>
+#include <string>
+
+#include "core/components/component_types.h"
+#include "processor_channel.h"
+#include "xta_grid.h"
+
+// The XTA DP224/DP226 output channel (type 46): filters at 48 kHz, eight
+// bands, α = sin w0/(2Q), shelves at the set frequency; no snap of its own
+// (the dialog snaps each edit).
+struct XtaTraits {
+  static constexpr int kTypeId = CT_XTA_XO;
+  static constexpr double kFs = 48000;
+  static constexpr double kCutoff = 24000;
+  static constexpr int kBands = 8;
+  static constexpr bool kSnaps = false;
+  static constexpr bool kBypassLine = false;
+  static constexpr const char* kNickPrefix = "XTA ";
+  static constexpr const char* kLpFcDescribe = "  fc = ";
+  static constexpr BiquadOptions::Alpha kEqAlpha = BiquadOptions::Alpha::HalfOverQ;
+  static constexpr bool kShelfCornerScaled = false;
+
+  static std::span<const XoType> XoTypes();
+  static std::span<const BesselCorrection> Bessel();
+  static std::string FreqText(double f) { return XTAFormatFreq(f); }
+};
+
+extern template class ProcessorChannel<XtaTraits>;
+using TXTAXOComponent = ProcessorChannel<XtaTraits>;
+using TXTAXO = TXTAXOComponent::XO;
+using TXTAEQ = TXTAXOComponent::EQ;

@@ -1,0 +1,159 @@
+// The Naim biquad block: kinds, response guards, grid rows and file.
+#include <cmath>
+
+#include "dsp/naim_biquad.h"
+#include "processor_test_support.h"
+#include "scripted_prompter.h"
+
+namespace {
+
+using Naim = TNaimDSPBiQuadComponent;
+
+class NaimBiQuad : public ProcessorFixture {
+ protected:
+  Naim* Block() { return AddBlock<Naim>(CT_NAIM_BIQUAD); }
+  void Run(Naim& b) { b.Compute(design.Settings().s.data()); }
+};
+
+TEST_F(NaimBiQuad, KindsChooseTheirParameters) {
+  Naim* b = Block();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->nickName.rfind("TF ", 0), 0u);
+  EXPECT_EQ(b->sampleRate, 44100);
+  EXPECT_EQ(b->GetParamCount(), 2);
+  EXPECT_EQ(b->activeParams[0], &b->fo);
+  b->Nf = 2;
+  b->SelectParams();
+  EXPECT_EQ(b->GetParamCount(), 3);
+  EXPECT_EQ(b->activeParams[1], &b->Q);
+  b->biQuadType = Naim::kPeq;
+  b->SelectParams();
+  EXPECT_EQ(b->GetParamCount(), 4);
+  EXPECT_EQ(b->activeParams[2], &b->K);
+  b->biQuadType = Naim::kHighShelf;
+  b->SelectParams();
+  EXPECT_EQ(b->activeParams[1], &b->K);
+  EXPECT_EQ(b->activeParams[2], &b->S);
+}
+
+TEST_F(NaimBiQuad, ResponsesOfTheKinds) {
+  Grid({10, 1000, 10000});
+  Naim* b = Block();
+  b->Nf = 2;
+  b->SelectParams();
+  Run(*b);
+  EXPECT_NEAR(std::abs(b->response[0]), 1, 1e-6);
+  EXPECT_NEAR(b->responseMag[1], 20 * std::log10(0.707), 0.01);
+  b->biQuadType = Naim::kPeq;
+  b->K.val = 4;  // +12 dB at fo
+  b->gain.val = 0.5;
+  Run(*b);
+  EXPECT_NEAR(std::abs(b->response[1]), 2, 1e-6);
+  EXPECT_NEAR(std::abs(b->response[0]), 0.5, 1e-3);
+  EXPECT_EQ(b->a0, 1);
+  b->bypass = true;
+  Run(*b);
+  EXPECT_EQ(b->response[2], TComplex(1.0));
+  b->bypass = false;
+  b->useGlobalFs = true;
+  design.Settings()._fs = 96000;
+  EXPECT_EQ(b->Fs(), 96000);
+}
+
+// Shelves at any K and S, and corner frequencies at or above half the rate,
+// stay finite and stable.
+TEST_F(NaimBiQuad, GuardsKeepTheResponseFinite) {
+  Grid({20, 1000, 20000, 22000});
+  Naim* b = Block();
+  struct Case {
+    int type, nf;
+    double fo, k, s;
+  };
+  for (Case c : {Case{Naim::kLowShelf, 2, 1000, 1e5, 2.0}, {Naim::kHighShelf, 2, 1000, 1e-5, 2.0},
+                 {Naim::kLowPass, 2, 44100, 1, 1}, {Naim::kHighPass, 2, 22050, 1, 1},
+                 {Naim::kHighPass, 1, 100000, 1, 1}, {Naim::kPeq, 2, 30000, 100, 1}}) {
+    b->biQuadType = c.type;
+    b->Nf = c.nf;
+    b->fo.val = c.fo;
+    b->K.val = c.k;
+    b->S.val = c.s;
+    b->SelectParams();
+    Run(*b);
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(std::isfinite(b->response[i].real()) && std::isfinite(b->response[i].imag())) << c.type << " " << c.fo;
+    EXPECT_LT(std::fabs(b->a2), 1.0) << c.type;  // poles inside the unit circle
+    EXPECT_EQ(b->S.val, c.s);                    // the stored values stay
+    EXPECT_EQ(b->fo.val, c.fo);
+  }
+}
+
+TEST_F(NaimBiQuad, GridRowsAndTheirParameters) {
+  Naim* b = Block();
+  b->biQuadType = Naim::kLowShelf;
+  b->SelectParams();
+  std::vector<ParamRow> rows(3);
+  b->FillGrid(rows, true);
+  ASSERT_EQ(rows.size(), 3u + 5u);
+  EXPECT_EQ(rows[3].value, "BQ LoSEQ");
+  EXPECT_EQ(rows[4].value, "0.00");  // the gain in dB
+  EXPECT_EQ(rows[4].opt, &b->gain.opt);
+  EXPECT_EQ(rows[6].value, "6.02");  // K = 2 in dB
+  EXPECT_EQ(rows[7].opt, &b->S.opt);
+  EXPECT_TRUE(b->GridKeyDown(6, kGridKeyRight, true));
+  EXPECT_NEAR(b->K.val, 2.02, 1e-12);
+  EXPECT_FALSE(b->GridKeyDown(8, kGridKeyRight, true));
+  EXPECT_FALSE(b->GridKeyDown(6, 40, true));
+  EXPECT_TRUE(b->EditValue(1, 30, 40, false));  // the dialog: gain row 0, fo row 1
+  ASSERT_EQ(ctx.valueEditorRequests.size(), 1u);
+  EXPECT_EQ(ctx.valueEditorRequests[0].param, &b->fo);
+  EXPECT_EQ(ctx.valueEditorRequests[0].step, 10);
+  EXPECT_EQ(ctx.valueEditorRequests[0].bigStep, 1000);
+  EXPECT_TRUE(b->EditRange(0, 5, 6));
+  ASSERT_EQ(ctx.parameterDialogRequests.size(), 1u);
+  EXPECT_EQ(ctx.parameterDialogRequests[0].param, &b->gain);
+  EXPECT_FALSE(b->EditRange(4, 5, 6));
+}
+
+TEST_F(NaimBiQuad, DescriptionLines) {
+  Grid({1000});
+  Naim* b = Block();
+  b->Nf = 1;
+  b->biQuadType = Naim::kHighPass;
+  Run(*b);
+  const std::vector<std::string> lines = b->Describe();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], " gain = 0.00dB");
+  EXPECT_EQ(lines[2], " fo = 1000.00Hz");
+  EXPECT_EQ(lines[3].rfind(" g  = 0.9", 0), 0u);
+  EXPECT_EQ(lines[4].rfind(" b1 = -1.0000000000", 0), 0u);
+  EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
+}
+
+TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
+  Naim* b = Block();
+  b->biQuadType = Naim::kPeq;
+  b->Nf = 2;
+  b->sampleRate = 48000;
+  b->useGlobalFs = true;
+  b->bypass = true;
+  b->K.val = 0.25;
+  b->K.opt = true;
+  const std::string section = SectionOf(*b);
+  EXPECT_NE(section.find("    biQuadType=2\n    Nf=2\n    sampleRate=4.800000000e+04\n    useGlobalFs=1\n    fo.val="),
+            std::string::npos);
+  Naim* back = Block();
+  LoadSection(*back, section);
+  back->nickName = b->nickName;
+  EXPECT_EQ(SectionOf(*back), section);
+  EXPECT_EQ(back->activeParams[2], &back->K);
+  Naim* old = Block();
+  LoadSection(*old, WithOwnLines(*b, "    bypass=0\n    biQuadType=9\n    Nf=7\n"));
+  EXPECT_EQ(old->sampleRate, 44100);
+  EXPECT_FALSE(old->useGlobalFs);
+  EXPECT_EQ(old->biQuadType, 4);
+  EXPECT_EQ(old->Nf, 2);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_NE(ctx.script().shown[0].text.find("biQuadType=9 (4 is used)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// processor_fixture <file.kav>: one design with the five processor blocks in
+// a chain, generator -> DCX2496 -> DriveRack XO -> DriveRack EQ -> XTA ->
+// Naim biquad -> 8 ohm, tf = V(out)/V(generator), on a 200-point log grid
+// from 20 Hz to 20 kHz. Run once when the chain changes; the file is
+// committed as tests/data/dsp/processor_chain.kav and processor_simdump.py
+// holds the same settings. The DriveRack values sit on the device grid, so
+// that reading the file (which snaps them) keeps them.
+#include <iostream>
+
+#include "dsp/dcx2496.h"
+#include "dsp/drive_rack_blocks.h"
+#include "dsp/naim_biquad.h"
+#include "dsp/xta.h"
+#include "dump_registry.h"
+#include "fixture_builder.h"
+
+namespace {
+
+void SetDcx(TBehringerDCX2496Component& b) {
+  b.data[0] = {false, false, -2.0, 0.0003};
+  b.lpFilter.data[0] = {7, 3000};   // Bes 24
+  b.hpFilter.data[0] = {10, 45};    // L-R 48
+  b.bands[2].data[0] = {0, 1, 120, 4, 1, true};
+  b.bands[6].data[0] = {1, 0, 2500, -3.5, 2.2, true};
+}
+
+void SetDriveRack(TDriveRackXOComponent& xo, TDriveRackEQComponent& eq) {
+  xo.data[0].driveRackModel = 5;
+  xo.data[0].gain_ = 1.0;
+  xo.lpFilter.data[0].xoType = 3;  // BS 18
+  xo.lpFilter.data[0].freq.val = 4000;
+  xo.hpFilter.data[0].xoType = 10;  // L-R 24
+  xo.hpFilter.data[0].freq.val = 125;
+  xo.ApplyModel();
+  eq.data[0].driveRackModel = 5;
+  eq.data[0].eqMode260 = 1;  // PEQ4 a high shelf
+  eq.data[0].gain_ = -1.5;
+  eq.ApplyModel();
+  eq.peq[0].data[0].freq.val = 1000;
+  eq.peq[0].data[0].Q.val = 1.068;
+  eq.peq[0].data[0].gain.val = 3.5;
+  eq.peq[3].data[0].freq.val = 8000;
+  eq.peq[3].data[0].eqSlope = 3;
+  eq.peq[3].data[0].gain.val = -2.5;
+}
+
+void SetXta(TXTAXOComponent& b) {
+  b.data[0] = {false, true, 0.5, 0};
+  b.lpFilter.data[0] = {6, 12000};  // 24dB Butterworth
+  b.bands[0].data[0] = {2, 0, 6000, 2.0, 1, true};
+}
+
+void SetNaim(TNaimDSPBiQuadComponent& b) {
+  b.biQuadType = TNaimDSPBiQuadComponent::kPeq;
+  b.fo.val = 700;
+  b.Q.val = 1.5;
+  b.K.val = 0.5;
+  b.gain.val = 1.2;
+  b.SelectParams();
+}
+
+int MakeProcessorFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump processor_fixture <file.kav>\n";
+    return 2;
+  }
+  FixtureSession session;
+  auto design = NewFixtureDesign(session.context, "processor chain", {20, 20000, 200, true}, 1);
+  FixtureDrawing d(*design);
+  TComponentBase* generator = d.Wired(CT_GENERATOR, {1});
+  auto* dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {1, 2});
+  auto* xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {2, 3});
+  auto* eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {3, 4});
+  auto* xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
+  auto* naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
+  d.Part(CT_RESISTOR, {6, 0});
+  SetDcx(*dcx);
+  SetDriveRack(*xo, *eq);
+  SetXta(*xta);
+  SetNaim(*naim);
+  d.draw.Finish();
+  design->tfNum = {0, naim->nodeOfPin[2]};
+  design->tfDen = {0, generator->nodeOfPin[1]};
+  return WriteFixture(args[0], {design.get()}, session.context) ? 0 : 1;
+}
+
+const DumpRegistration kRegistration("processor_fixture", MakeProcessorFixture);
+
+}  // namespace
