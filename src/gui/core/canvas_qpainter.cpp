@@ -279,20 +279,40 @@ CanvasRect QPainterCanvas::measureTextBox(const CanvasRect& box, std::string_vie
   return FittedTextBox(box, lines, p_.fontMetrics().height(), measure);
 }
 
-void QPainterCanvas::setClipRect(const CanvasRect& devicePixels) {
-  // Qt keeps a clip in the device space of the moment it is set, so set it
-  // with the logical mapping switched off.
+// Qt keeps a clip in the device space of the moment it is set, so it is set
+// with the logical mapping switched off.
+void QPainterCanvas::SetDeviceClip(const QRect& device, Qt::ClipOperation operation) {
   const QTransform world = p_.worldTransform();
   const bool view = p_.viewTransformEnabled();
   p_.setViewTransformEnabled(false);
   p_.setWorldTransform(QTransform());
-  p_.setClipRect(QRect(devicePixels.left, devicePixels.top, devicePixels.width(),
-                       devicePixels.height()));
+  p_.setClipRect(device, operation);
   p_.setWorldTransform(world);
   p_.setViewTransformEnabled(view);
 }
 
-void QPainterCanvas::clearClip() { p_.setClipping(false); }
+void QPainterCanvas::setClipRect(const CanvasRect& devicePixels) {
+  const QRect own(devicePixels.left, devicePixels.top, devicePixels.width(), devicePixels.height());
+  if (views_.empty()) {
+    SetDeviceClip(own, Qt::ReplaceClip);
+    return;
+  }
+  // Inside a view the pixels are the view's: place them on the device and
+  // keep the view's own clip.
+  const ViewFrame& v = views_.back();
+  const QRectF mapped(v.device.left() + own.left() * v.scaleX, v.device.top() + own.top() * v.scaleY,
+                      own.width() * v.scaleX, own.height() * v.scaleY);
+  SetDeviceClip(v.device.toAlignedRect(), Qt::ReplaceClip);
+  SetDeviceClip(mapped.toAlignedRect(), Qt::IntersectClip);
+}
+
+void QPainterCanvas::clearClip() {
+  if (views_.empty()) {
+    p_.setClipping(false);
+    return;
+  }
+  SetDeviceClip(views_.back().device.toAlignedRect(), Qt::ReplaceClip);
+}
 
 CanvasPoint QPainterCanvas::deviceSize() const {
   const QPaintDevice* device = p_.device();
@@ -312,6 +332,9 @@ void QPainterCanvas::drawSymbol(std::string_view name, int x, int y) {
 // pixel wide.
 void QPainterCanvas::beginView(const CanvasRect& rect, int logicalW, int logicalH) {
   stack_.push_back(s_);
+  const QRectF device = p_.combinedTransform().mapRect(QRectF(rect.left, rect.top, rect.width(), rect.height()));
+  views_.push_back({device, rect.width() > 0 ? device.width() / rect.width() : 1.0,
+                    rect.height() > 0 ? device.height() / rect.height() : 1.0});
   p_.save();
   p_.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()), Qt::IntersectClip);
   p_.translate(rect.left, rect.top);
@@ -321,6 +344,7 @@ void QPainterCanvas::beginView(const CanvasRect& rect, int logicalW, int logical
 }
 
 void QPainterCanvas::endView() {
+  if (!views_.empty()) views_.pop_back();
   p_.restore();
   restore();
 }

@@ -97,6 +97,15 @@ class QPainterCanvas : public Canvas {
   QPainter& p_;
   State s_;
   std::vector<State> stack_;
+  // The open views as the device sees them: a plot inside one gives its
+  // clip in the view's own pixels.
+  struct ViewFrame {
+    QRectF device;   // the view's rectangle in device pixels
+    double scaleX;   // device pixels per view pixel
+    double scaleY;
+  };
+  std::vector<ViewFrame> views_;
+  void SetDeviceClip(const QRect& device, Qt::ClipOperation operation);
   QPoint current_;
   SymbolPainter symbols_;
   std::uint64_t fontKey_ = 0;
