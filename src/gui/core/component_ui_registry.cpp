@@ -1,5 +1,6 @@
 #include "component_ui_registry.h"
 
+#include "dsp/dsp_uis.h"
 
 #include <QCoreApplication>
 
@@ -123,6 +124,7 @@ ComponentUiRegistry& ComponentUi() {
     auto* r = new ComponentUiRegistry;
     RegisterCircuitPartUis(*r);
     RegisterLoudspeakerUis(*r);
+    RegisterDspUis(*r);
     return r;
   }();
   return *registry;
