@@ -32,6 +32,8 @@ TComponentBase* Place(TGenFilter& design, const LadderPart& plan) {
   c->SetPage(design.page);
   c->UpdateGeometry();
   design.components.Append(c);
+  // Filed at once, so the next part of its type numbers after it.
+  design.components.Rebuild();
   return c;
 }
 

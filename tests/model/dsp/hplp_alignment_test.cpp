@@ -165,6 +165,13 @@ TEST_F(fir_export_writer, DefaultFirOneTapALine) {
     ++count;
   }
   EXPECT_EQ(count, 513);
+  EXPECT_EQ(std::filesystem::file_size(path), 6408u);
+  std::ifstream again(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(again, l);) lines.push_back(l);
+  EXPECT_EQ(lines[0], "1.71880e-04");
+  EXPECT_EQ(lines[256], "2.08435e-02");
+  EXPECT_EQ(lines[512], "1.71880e-04");
   EXPECT_EQ(b->fir.taps[256], *std::max_element(b->fir.taps.begin(), b->fir.taps.begin() + 513));
 }
 

@@ -116,6 +116,8 @@ TEST_F(passive_ladder_plan, BandPass) {
   EXPECT_EQ(Nodes(), 3);
   EXPECT_EQ(made[2]->gname, "C2");
   EXPECT_EQ(made[3]->gname, "L2");
+  const int nums[] = {1, 1, 2, 2};  // each type numbers on
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(made[i]->num, nums[i]) << i;
   EXPECT_EQ(made[2]->nodeOfPin[1], made[1]->nodeOfPin[2]);
   EXPECT_EQ(made[3]->nodeOfPin[1], made[1]->nodeOfPin[2]);
 }
@@ -135,6 +137,12 @@ TEST_F(passive_ladder_plan, GroupedBandPass) {
     EXPECT_FALSE(m->selected[0]);
   }
   EXPECT_EQ(types, (std::vector<int>{L, C, C, L, G, W}));
+  std::vector<int> nums;
+  for (TComponentBase* m = group->List(0).first; m; m = m->next) nums.push_back(m->num);
+  EXPECT_EQ(nums[0], 1);  // L1
+  EXPECT_EQ(nums[1], 1);  // C1
+  EXPECT_EQ(nums[2], 2);  // C2
+  EXPECT_EQ(nums[3], 2);  // L2
   ASSERT_EQ(controller.selection.size(), 1u);
   EXPECT_EQ(controller.selection[0], group);
   ASSERT_NE(group->FindPart("C2"), nullptr);
