@@ -22,6 +22,7 @@
 #include "dsp/gs_config.h"
 #include "dsp/hplp_wizard.h"
 #include "dsp/param_grid.h"
+#include "gs_gui_fixture.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ class gui_gsconfig : public DialogFixture {
   void SetUp() override {
     DialogFixture::SetUp();
     design->editMode = false;
-    TGenSettings& st = design->Settings();
-    st.f.assign(1000, 0);
-    st.s.assign(1000, TComplex());
-    for (std::size_t i = 0; i < 1000; ++i) {
-      st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-      st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
-    }
-    SetFreqPointCount(1000);
+    SetLogGrid(*design);
     block = Add<TGsComponent>(CT_GS);
     block->pt[0] = {20, 20};
     block->UpdateGeometry();

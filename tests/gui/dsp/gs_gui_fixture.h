@@ -13,18 +13,23 @@
 #include "dsp/gs_block.h"
 #include "recording_context.h"
 
+// The design's grid: 1000 log points 20 Hz..20 kHz, s = j2πf.
+inline void SetLogGrid(TGenFilter& design) {
+  TGenSettings& st = design.Settings();
+  st.f.assign(1000, 0);
+  st.s.assign(1000, TComplex());
+  for (std::size_t i = 0; i < 1000; ++i) {
+    st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
+    st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
+  }
+  SetFreqPointCount(1000);
+}
+
 class GsGuiFixture : public testing::Test {
  protected:
   GsGuiFixture() {
     design.editMode = false;
-    TGenSettings& st = design.Settings();
-    st.f.assign(1000, 0);
-    st.s.assign(1000, TComplex());
-    for (std::size_t i = 0; i < 1000; ++i) {
-      st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-      st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
-    }
-    SetFreqPointCount(1000);
+    SetLogGrid(design);
   }
 
   TGsComponent* AddBlock(int kind = 0) {
