@@ -18,6 +18,7 @@
 // clang-format on
 #include "core/document/atomic_file.h"
 #include "core/ticheckbox.h"
+#include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
 #include "dsp/hplp_wizard.h"
@@ -273,6 +274,43 @@ TEST_F(gui_gsconfig, WizardWritesTheAlignment) {
   wizard.show();
   Settle();
   Picture(&wizard, "wizard");
+}
+
+}  // namespace
+
+namespace {
+
+// The optimizer's refresh shows new values and changes nothing.
+TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  block->lpHp.data[0].fc[0].val = 1234;
+  ComponentUi().postToActive(UPD_DIALOG_VALUES);
+  Settle();
+  EXPECT_EQ(d->grid->item(1, 1)->text(), "1234.0");
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design->modified);
+}
+
+// After the wizard wrote fcMult, a later grid edit (code 2) must not
+// rescale every fc by a stale multiplier.
+TEST_F(gui_gsconfig, WizardRefreshesTheMultiplierCopy) {
+  block->lpHp.data[0].useFcMult = true;
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  THpLpWizard wizard(d);
+  wizard.alignment->setCurrentIndex(1);
+  emit wizard.alignment->activated(1);
+  wizard.order->setCurrentIndex(1);
+  wizard.fc = 2000;
+  wizard.fcEdit->setValue();
+  wizard.applyBtn->click();
+  EXPECT_EQ(d->fcMult->text(), "2000.0");
+  block->lpHp.data[0].q[0].val = 0.8;  // as the grid's in-place editor commits it
+  UpdateEvent edited(2, 1);
+  QCoreApplication::sendEvent(d, &edited);
+  EXPECT_EQ(block->lpHp.data[0].fc[0].val, 2000);
+  EXPECT_EQ(block->lpHp.data[0].fc[1].val, 2000);
 }
 
 }  // namespace
