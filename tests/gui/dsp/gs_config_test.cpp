@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -311,6 +312,35 @@ TEST_F(gui_gsconfig, WizardRefreshesTheMultiplierCopy) {
   QCoreApplication::sendEvent(d, &edited);
   EXPECT_EQ(block->lpHp.data[0].fc[0].val, 2000);
   EXPECT_EQ(block->lpHp.data[0].fc[1].val, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel writes nothing and says nothing; a bypassed block exports the
+// design of the shown settings.
+TEST_F(gui_gsconfig, FirExportCancelAndBypassed) {
+  const std::string dir = MakeTestDir("export");
+  TGsConfig* d = Open(12);
+  ASSERT_NE(d, nullptr);
+  std::optional<std::string> answer;
+  TGsConfig::SetFileChoosers([&](const std::string&) { return answer; }, nullptr);
+  d->firExportBtn->click();
+  EXPECT_TRUE(ctx.script().shown.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+  d->bypass->click();
+  Type(d->firN, "101");
+  Enter(d->firN);
+  answer = dir + "/taps101.txt";
+  const std::size_t posted = ctx.posted.size();
+  d->firExportBtn->click();
+  EXPECT_EQ(ctx.posted.size(), posted);
+  std::ifstream in(*answer);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 101);
 }
 
 }  // namespace
