@@ -20,6 +20,7 @@
 #include "core/components/passive_component.h"
 #include "core/document/project_paths.h"
 #include "core/components/trafo.h"
+#include "dsp/gs_block.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
 #include "loudspeaker/abr_component.h"
@@ -165,6 +166,22 @@ void GainBlock(CircuitDrawing& d) {
   g->values[0].re.val = 2;
   g->values[0].im.val = 0;
   d.R(8, 3, 0);
+  d.Finish(1, 3, {2});
+}
+
+// gs_lp2_rc: gen -> transfer-function block (LP, N 2, fc 1 kHz, Q 0.707,
+// gain 2) -> tfo -> 1 kohm -> out (159.155 nF to ground).
+void GsLp2Rc(CircuitDrawing& d) {
+  d.Generator(1);
+  auto* tf = d.Part<TGsComponent>(CT_GS, {1, 2});
+  tf->data[0].gsType = 0;
+  tf->data[0].gain.val = 2;
+  tf->SelectKind();
+  tf->lpHp.data[0].N = 2;
+  tf->lpHp.data[0].fc[0].val = 1000;
+  tf->lpHp.data[0].q[0].val = 0.707;
+  d.R(1e3, 2, 3);
+  d.C(159.155e-9, 0, 0, 3, 0);
   d.Finish(1, 3, {2});
 }
 
@@ -420,6 +437,7 @@ std::vector<Fixture> Fixtures() {
       {"sallen_key", true, {{"sallen_key", SallenKey}}},
       {"gain_block", true, {{"gain_block", GainBlock}}},
       {"summer", true, {{"summer", Summer}}},
+      {"gs_lp2_rc", true, {{"gs_lp2_rc", GsLp2Rc}}},
       {"delay_1ms", true, {{"delay_1ms", Delay1ms}}},
       {"passive40", true, {{"passive40", Passive40}}},
       {"passive_plain", true, {{"passive_plain", PassivePlain}}},
@@ -465,5 +483,77 @@ int MakeSimFixtures(const std::vector<std::string>& args) {
 }
 
 const DumpRegistration kRegistration("sim_fixtures", MakeSimFixtures);
+
+// gs_demo_fixture <dsp data dir>: the transfer-function block's demo,
+// gs_demo.kav, drawn as a user would draw it: the generator feeds a
+// fourth-order Linkwitz-Riley low-pass and high-pass at 2 kHz ("LR4 LP",
+// "LR4 HP"), a summer adds their outputs into 8 ohm; their sum is an
+// allpass. The parts are joined by wires.
+class DemoDrawing {
+ public:
+  explicit DemoDrawing(TGenFilter& design) : design_(design) {}
+  template <class T = TComponentBase>
+  T* Put(int type, GridPoint at, int rot = -1) {
+    TComponentBase* c = CreateComponent(type, &design_);
+    c->pt[0] = at;
+    if (rot >= 0) c->rot = rot;
+    c->UpdateGeometry();
+    design_.components.Append(c);
+    return static_cast<T*>(c);
+  }
+  // A wire from a to b, straight or with one corner.
+  void Wire(GridPoint a, GridPoint b) {
+    auto* w = Put(CT_WIRE, a.y == b.y ? GridPoint{(a.x + b.x) / 2, a.y} : GridPoint{b.x, a.y}, 0);
+    w->pt[1] = {a.x - w->pt[0].x, 0};
+    w->pt[2] = {b.x - w->pt[0].x, b.y - w->pt[0].y};
+    w->UpdateGeometry();
+  }
+
+ private:
+  TGenFilter& design_;
+};
+
+int MakeGsDemoFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump gs_demo_fixture <dsp data dir>\n";
+    return 2;
+  }
+  FixtureSession session;
+  auto design = NewFixtureDesign(session.context, "gs_demo", {20, 20000, 1000, true}, 1);
+  DemoDrawing d(*design);
+  TComponentBase* gen = d.Put(CT_GENERATOR, {20, 60});
+  std::vector<TGsComponent*> filters;
+  for (int kind : {0, 1}) {
+    auto* tf = d.Put<TGsComponent>(CT_GS, {70, kind == 0 ? 30 : 80});
+    tf->SetNickName(kind == 0 ? "LR4 LP" : "LR4 HP");
+    tf->data[0].gsType = kind;
+    tf->SelectKind();
+    auto& r = tf->lpHp.data[0];
+    r.N = 4;
+    for (std::size_t k : {0u, 1u}) {
+      r.fc[k].val = 2000;
+      r.q[k].val = 7.071067812e-01;
+    }
+    filters.push_back(tf);
+  }
+  TComponentBase* sum = d.Put(CT_SUM2, {120, 55});
+  TComponentBase* load = d.Put(CT_RESISTOR, {160, 66}, 1);
+  static_cast<TPassiveComponent*>(load)->current().val = 8;
+  d.Put(CT_GND, {160, 74});  // its pin meets the load's lower pin
+  const GridPoint g = gen->GetPinPos(1);
+  for (TGsComponent* tf : filters) d.Wire(g, tf->GetPinPos(1));
+  d.Wire(filters[0]->GetPinPos(2), sum->GetPinPos(2));
+  d.Wire(filters[1]->GetPinPos(2), sum->GetPinPos(3));
+  d.Wire(sum->GetPinPos(1), load->GetPinPos(1));
+  design->components.Rebuild();
+  design->RebuildNetwork();
+  design->tfNum = {0, sum->nodeOfPin[1]};
+  design->tfDen = {0, gen->nodeOfPin[1]};
+  design->projectDir = args[0];
+  const std::string path = (std::filesystem::path(args[0]) / "gs_demo.kav").string();
+  return WriteFixture(path, {design.get()}, session.context) ? 0 : 1;
+}
+
+const DumpRegistration kDemoRegistration("gs_demo_fixture", MakeGsDemoFixture);
 
 }  // namespace

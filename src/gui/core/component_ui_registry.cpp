@@ -1,5 +1,7 @@
 #include "component_ui_registry.h"
 
+#include "dsp/dsp_uis.h"
+
 #include <QCoreApplication>
 
 #include "core/components/component_base.h"
@@ -56,9 +58,10 @@ bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint scre
 
 QWidget* ComponentUiRegistry::openParameterEditor(TComp& param, QPoint screen, double step,
                                                   double bigStep, EMode mode,
-                                                  QObject* notifyTarget, QWidget* owner) {
+                                                  QObject* notifyTarget, QWidget* owner,
+                                                  const ParameterValueView& view) {
   auto* editor = new TCompDialog(owner ? owner : defaultOwner_.data(), screen, param, step,
-                                 bigStep, mode, notifyTarget);
+                                 bigStep, mode, notifyTarget, view);
   present({editor, false});
   return editor;
 }
@@ -121,6 +124,7 @@ ComponentUiRegistry& ComponentUi() {
     auto* r = new ComponentUiRegistry;
     RegisterCircuitPartUis(*r);
     RegisterLoudspeakerUis(*r);
+    RegisterDspUis(*r);
     return r;
   }();
   return *registry;

@@ -55,8 +55,10 @@ class ComponentUiRegistry {
   bool openValueEditor(TComponentBase& component, QPoint screen, QWidget* owner);
   // The in-place editor of one parameter; notifies notifyTarget with (2, 1)
   // when set, else posts to the main window. Untracked.
+  // view, when set, replaces the parameter's format and display scale.
   QWidget* openParameterEditor(TComp& param, QPoint screen, double step, double bigStep,
-                               EMode mode, QObject* notifyTarget, QWidget* owner);
+                               EMode mode, QObject* notifyTarget, QWidget* owner,
+                               const ParameterValueView& view = {});
 
   // The active component dialog.
   QWidget* active() const { return active_; }

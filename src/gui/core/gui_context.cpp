@@ -45,7 +45,8 @@ bool GuiContext::openParameterValueEditor(TComp& param, int screenX, int screenY
   return ComponentUi().openParameterEditor(
              param, QPoint(screenX, screenY), step, bigStep,
              mode == 1 ? EMode::Multiplicative : EMode::Additive,
-             static_cast<QObject*>(notifyTarget), static_cast<QWidget*>(ownerWindow)) != nullptr;
+             static_cast<QObject*>(notifyTarget), static_cast<QWidget*>(ownerWindow),
+             view) != nullptr;
 }
 
 void GuiContext::closeActiveComponentDialog() { ComponentUi().closeActive(); }

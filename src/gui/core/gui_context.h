@@ -35,6 +35,10 @@ class GuiContext : public AppContext {
                                 double bigStep, int mode, void* notifyTarget,
                                 void* ownerWindow, const ValueView& view = {}) override;
   void closeActiveComponentDialog() override;
+  // Solves the current design and refreshes the graphs, the emulation and
+  // the schematic at once, posting nothing (a parameter grid's arrow step).
+  // Without a main window it does nothing.
+  virtual void solveAndRefreshNow() {}
   bool hasActiveComponentDialog() const override;
   void componentAboutToBeDestroyed(TComponentBase& component) override;
 

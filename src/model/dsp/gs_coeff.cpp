@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "biquad_cookbook.h"
@@ -13,6 +14,17 @@
 #include "core/curves/data.h"
 
 namespace {
+
+// FNV-1a over the grid's bits: a moved point reads the curve again.
+std::uint64_t GridHash(const double* f, int n) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < n; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &f[i], sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h;
+}
 
 template <typename Visit>
 void ForVisited(Visit visit) {
@@ -167,10 +179,7 @@ TFuncImported::LoadKey TFuncImported::KeyNow() const {
     key.name += '\n' + ctx->ProjectDirectory();
     key.grid = ctx->GridFrequencies();
     key.points = ctx->GridPointCount();
-    if (key.points > 0 && key.grid) {
-      key.f0 = key.grid[0];
-      key.f1 = key.grid[key.points - 1];
-    }
+    if (key.points > 0 && key.grid) key.gridHash = GridHash(key.grid, key.points);
   }
   std::error_code ec;
   const std::filesystem::path path(c.fName);

@@ -84,7 +84,7 @@ class TFuncImported : public GsBase {
     std::filesystem::file_time_type time{};
     const double* grid = nullptr;
     int points = -1;
-    double f0 = 0, f1 = 0;
+    std::uint64_t gridHash = 0;  // of every grid frequency
     bool operator==(const LoadKey&) const = default;
   };
   LoadKey KeyNow() const;

@@ -56,6 +56,9 @@ class SchematicController {
   // A redraw that is never skipped.
   void ForceRedraw(bool grid);
   void UpdateSelectionRect();
+  // Appends a component with its origin; false when the list is full.
+  bool AddToSelection(TComponentBase* c);
+  void ClearSelectionList();
   // Rebuilds the netlist, then the modified label.
   void RebuildCircuit();
   // The main window's component list, when the design is simulated.
@@ -113,9 +116,6 @@ class SchematicController {
   void MoveSelection(int x, int y);
   void DragHandles(int x, int y);
   void SelectByRubberBand(int x, int y);
-  // Appends a component with its origin; false when the list is full.
-  bool AddToSelection(TComponentBase* c);
-  void ClearSelectionList();
   // The first component whose body a press at (x, y) selects, or null.
   TComponentBase* FirstBodyHit(int x, int y);
   bool AnyComponentSelected() const;

@@ -1,6 +1,10 @@
 // The thirteen filter kinds of the transfer-function block on hand-set grids.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 
+#include "core/curves/data.h"
 #include "gs_test_support.h"
 
 namespace {
@@ -190,6 +194,42 @@ TEST_F(GsKinds, ImportedCurveWithoutFile) {
   d.subtract = true;
   d.offset = 6;
   EXPECT_NEAR(Db(H(*b)), -6.0, 1e-4);
+}
+
+// The imported curve is read again only when its file, its modification
+// time or the grid changed; otherwise a compute opens no file.
+TEST_F(GsKinds, ImportedCurveReloadsOnlyWhenSomethingChanged) {
+  Grid({100, 500, 1000});
+  const std::string path = MakeTestDir("curve") + "/tf.txt";
+  const auto write = [&](const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  write("100 -6 0\n1000 -6 0\n");
+  TGsComponent* b = Add();
+  b->data[0].gsType = 9;
+  b->SelectKind();
+  TFuncImported& k = b->tFuncImported;
+  k.data[0].curve->fName = path;
+  k.Invalidate();
+  EXPECT_NEAR(Db(H(*b)), -6, 1e-9);
+  H(*b);
+  H(*b);
+  EXPECT_EQ(k.loadCount, 1);
+
+  write("100 -12 0\n1000 -12 0\n");  // new size
+  EXPECT_NEAR(Db(H(*b)), -12, 1e-9);
+  EXPECT_EQ(k.loadCount, 2);
+
+  write("100 -18 0\n1000 -18 0\n");  // same size, newer time
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  EXPECT_NEAR(Db(H(*b)), -18, 1e-9);
+  EXPECT_EQ(k.loadCount, 3);
+
+  design.Settings().f[1] = 600;  // same ends, one point moved
+  H(*b);
+  EXPECT_EQ(k.loadCount, 4);
+  H(*b);
+  EXPECT_EQ(k.loadCount, 4);
 }
 
 TEST_F(GsKinds, PoleZeroPairs) {

@@ -71,18 +71,22 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComponentBase& component)
 }
 
 TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double step,
-                         double bigStep, EMode mode, QObject* notifyTarget)
+                         double bigStep, EMode mode, QObject* notifyTarget,
+                         const ParameterValueView& view)
     : ComponentDialog(owner, kEditorFlags, parameter.owner), parameter_(&parameter) {
   build(at, 60);
+  const auto format = [&](const std::string& own) -> const std::string& {
+    return view.format.empty() ? own : view.format;
+  };
   if (parameter.stepMode == 4) {
-    comp_->init20Log10(parameter.valueFormat, 20 * std::log10(parameter.hardMin),
+    comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(parameter.hardMin),
                        20 * std::log10(parameter.hardMax), step, bigStep);
   } else {
     const bool small = parameter.name == "V" && parameter.val < 0.001;
-    comp_->init(small ? parameter.smallFormat : parameter.valueFormat, parameter.hardMin,
+    comp_->init(format(small ? parameter.smallFormat : parameter.valueFormat), parameter.hardMin,
                 parameter.hardMax, step, bigStep, mode);
   }
-  comp_->setScale(parameter.scale);
+  comp_->setScale(view.scale != 0 ? view.scale : parameter.scale);
   comp_->setRef(&parameter.val);
   unit_->setText(QString::fromStdString(parameter.unit));
   comp_->selectAll();  // typing replaces the value

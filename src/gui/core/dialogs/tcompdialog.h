@@ -4,6 +4,7 @@
 
 #include "component_dialog.h"
 #include "core/components/num_field.h"
+#include "core/document/app_context.h"
 
 class QLabel;
 class TComp;
@@ -19,8 +20,9 @@ class TCompDialog : public ComponentDialog {
   // The form follows the component's kind.
   TCompDialog(QWidget* owner, QPoint at, TComponentBase& component);
   // The parameter form; notifyTarget (may be null) gets (2, 1) after edits.
+  // view, when set, replaces the parameter's format and display scale.
   TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double step, double bigStep,
-              EMode mode, QObject* notifyTarget);
+              EMode mode, QObject* notifyTarget, const ParameterValueView& view = {});
 
   TEditNum* comp() const { return comp_; }
   QLabel* unit() const { return unit_; }

@@ -132,6 +132,13 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   context_ = std::make_unique<ShellContext>(std::move(paths), *prompter_, this);
   context_->optimizerVisibleHook = [this] { return tools_ && tools_->optimizer() && tools_->optimizer()->isVisible(); };
   context_->onRedraw = [this] { RedrawSchematic(); };
+  context_->onSolveAndRefreshNow = [this] {
+    solveNetwork();
+    computeTotals();
+    refreshGraphs();
+    if (tools_ && tools_->emulatorWindow()) updateEmulation();
+    redrawSchematic();
+  };
   context_->onDesignBecameCurrent = [this](TGenFilter& design) {
     if (graph_) graph_->Activate(design);
   };
@@ -717,6 +724,10 @@ void TQuenorMainForm::closeToolWindows() {
 void TQuenorMainForm::refreshToolWindows() {
   if (tools_ && tools_->optimizer() && tools_->optimizer()->isVisible()) tools_->optimizer()->RefreshControls();
   refreshVisibleEmulator();
+}
+
+void TQuenorMainForm::openPassiveWizard() {
+  if (schematic_) schematic_->OpenPassiveWizard();
 }
 
 bool TQuenorMainForm::optimizerRunning() const {

@@ -214,6 +214,8 @@ class TQuenorMainForm : public QMainWindow,
   bool optimizerRunning() const override;
   void showMainWindow() override;
   void showGraphWindow() override { Graph1Click(); }
+  bool passiveWizardAvailable() const override { return true; }
+  void openPassiveWizard() override;
 
   void RunShutdownOnce();
 

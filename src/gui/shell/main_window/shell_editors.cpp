@@ -2,6 +2,7 @@
 
 #include "shell/graph/callout_editor.h"
 #include "core/plot/curve.h"
+#include "shell/graph/parameter_dialog.h"
 #include "shell/graph/pen_dialog.h"
 #include "shell/graph/plot_editors.h"
 #include "shell/services/shell_context.h"
@@ -13,7 +14,10 @@ void RegisterSmallEditors(ShellContext& context) {
   context.registerCalloutEditor([](std::string& text, QPoint at, QWidget* owner, QObject* notifyTarget) {
     CalloutEditor::Edit(owner, notifyTarget, text, at);
   });
-  context.registerParameterEditor([](TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget) {
-    OpenParameterDialog(owner, QPoint(left, top), parameter, notifyTarget);
+  context.registerParameterEditor([](TComp& parameter, QWidget* owner, int left, int top,
+                                      QObject* notifyTarget,
+                                      const ShellContext::ParameterLimits* limits) {
+    ParameterDialog* dialog = OpenParameterDialog(owner, QPoint(left, top), parameter, notifyTarget);
+    if (limits) dialog->setLimits(limits->minimum, limits->maximum);
   });
 }

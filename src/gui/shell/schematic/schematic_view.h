@@ -25,4 +25,7 @@ class SchematicView {
   virtual void RecallStoreArea(int area) { (void)area; }
   // The design is about to be destroyed: nothing may point into it.
   virtual void ForgetDesign(TGenFilter& design) { (void)design; }
+  // "Insert > Passive HP/LP filter": the ladder wizard, modal, drawing into
+  // this schematic at its insertion point.
+  virtual void OpenPassiveWizard() {}
 };

@@ -30,6 +30,7 @@
 #include "schematic_canvas_widget.h"
 #include "schematic_menu_presenter.h"
 #include "schematic_tools.h"
+#include "dsp/passive_hplp_wizard.h"
 #include "shell/schematic_grid.h"
 
 namespace {
@@ -504,4 +505,13 @@ void TSchematic::mousePressEvent(QMouseEvent* event) {
 
 std::unique_ptr<TSchematic> CreateSchematicEditor(const SchematicEditorParts& parts) {
   return std::make_unique<TSchematic>(parts);
+}
+
+void TSchematic::OpenPassiveWizard() {
+  TPassiveHPLPWizard wizard(this, controller_);
+  wizard.exec();
+  if (controller_.pendingRedraw) {
+    controller_.pendingRedraw = false;
+    RedrawSchematic();
+  }
 }

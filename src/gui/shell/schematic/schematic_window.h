@@ -52,6 +52,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   ~TSchematic() override;
 
   // --- SchematicView -------------------------------------------------------
+  void OpenPassiveWizard() override;
   QWidget* window() override { return this; }
   void UpdateEditMode() override;
   void RedrawSchematic() override;

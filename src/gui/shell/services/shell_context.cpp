@@ -1,5 +1,11 @@
 #include "shell_context.h"
 
+#include <cmath>
+
+#include "core/component_ui_registry.h"
+#include "core/components/comp.h"
+#include "core/components/component_base.h"
+
 ShellContext::ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mainWindow)
     : GuiContext(std::move(paths), prompter, mainWindow, mainWindow),
       prompter_(prompter),
@@ -26,5 +32,24 @@ void ShellContext::openNoteEditor(QWidget* control, std::vector<std::string>& li
 }
 
 void ShellContext::openParameterDialog(TComp& parameter, QWidget* owner, int left, int top) {
-  if (parameterEditor_) parameterEditor_(parameter, owner, left, top, mainWindow_);
+  if (parameterEditor_) parameterEditor_(parameter, owner, left, top, mainWindow_, nullptr);
+}
+
+bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
+                                       bool valueOnly) {
+  auto* dialog = static_cast<QObject*>(component.notifyTarget);
+  if (valueOnly) {
+    // Decibel parameters step in dB; others by one and ten per cent.
+    const bool decibels = param.stepMode == 4;
+    return ComponentUi().openParameterEditor(
+               param, QPoint(x, y), decibels ? 0.1 : 1.01, decibels ? 1 : 1.1,
+               decibels ? EMode::Additive : EMode::Multiplicative, dialog, nullptr) != nullptr;
+  }
+  if (!parameterEditor_) return false;
+  const bool bounded = std::isfinite(param.hardMin) && std::isfinite(param.hardMax) &&
+                       param.hardMin < param.hardMax;
+  const ParameterLimits limits{param.hardMin, param.hardMax};
+  parameterEditor_(param, mainWindow_, x, y, dialog ? dialog : mainWindow_.data(),
+                   bounded ? &limits : nullptr);
+  return true;
 }

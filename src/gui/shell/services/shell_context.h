@@ -49,15 +49,25 @@ class ShellContext : public GuiContext {
   void redraw() override {
     if (onRedraw) onRedraw();
   }
+  void solveAndRefreshNow() override {
+    if (onSolveAndRefreshNow) onSolveAndRefreshNow();
+  }
   void rebindSettingsDialog() override {
     if (onRebindSettings) onRebindSettings();
   }
   void designBecameCurrent(TGenFilter& design) override {
     if (onDesignBecameCurrent) onDesignBecameCurrent(design);
   }
+  // A parameter of a component's grid at a screen point: the small value
+  // editor (valueOnly) or the value-and-range dialog, limited to the
+  // parameter's arrow-key limits. Both notify the component's notifyTarget
+  // (its open dialog), else the main window.
+  bool openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
+                           bool valueOnly) override;
 
   std::function<bool()> optimizerVisibleHook;
   std::function<void()> onRedraw;
+  std::function<void()> onSolveAndRefreshNow;
   std::function<void()> onRebindSettings;
   std::function<void(TGenFilter&)> onDesignBecameCurrent;
 
@@ -69,8 +79,14 @@ class ShellContext : public GuiContext {
   using PenEditor = std::function<void(TCurve& curve, QPoint at, QWidget* owner, QObject* notifyTarget)>;
   using CalloutEditor = std::function<void(std::string& text, QPoint at, QWidget* owner, QObject* notifyTarget)>;
   using NoteEditor = std::function<void(QWidget* control, std::vector<std::string>& lines, const QRect& place)>;
+  // limits, when given, bound the value and range edits.
+  struct ParameterLimits {
+    double minimum = 0;
+    double maximum = 0;
+  };
   using ParameterEditor =
-      std::function<void(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget)>;
+      std::function<void(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget,
+                         const ParameterLimits* limits)>;
 
   void registerPenEditor(PenEditor editor) { penEditor_ = std::move(editor); }
   void registerCalloutEditor(CalloutEditor editor) { calloutEditor_ = std::move(editor); }

@@ -128,6 +128,25 @@ TEST_F(gui_dlg_compdialog, ParameterFormNotifiesItsTargetOrTheMainWindow) {
   EXPECT_EQ(ctx.posted, std::vector<int>{31});
 }
 
+// A filter's corner shown as a multiple of a common frequency: the view's
+// format and scale replace the parameter's own, and the typed multiple is
+// stored as a frequency.
+TEST_F(gui_dlg_compdialog, ParameterFormTakesTheViewsFormatAndScale) {
+  auto* r = Add(CT_RESISTOR);
+  TComp fc(r, 0, "fc", 2000, 1, 100000, "%1.1f", "%1.1f", "Hz", 1.0);
+  fc.hardMin = 1;
+  fc.hardMax = 100000;
+  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().openParameterEditor(
+      fc, QPoint(5, 5), 10, 1000, EMode::Additive, nullptr, nullptr, {"%1.4f", 1e-3}));
+  EXPECT_EQ(editor->comp()->text(), "2.0000");
+  Type(editor->comp(), "3.5");
+  Enter(editor->comp());
+  EXPECT_DOUBLE_EQ(fc.val, 3500);
+  auto* own = qobject_cast<TCompDialog*>(ComponentUi().openParameterEditor(
+      fc, QPoint(5, 5), 10, 1000, EMode::Additive, nullptr, nullptr));
+  EXPECT_EQ(own->comp()->text(), "3500.0");
+}
+
 TEST_F(gui_dlg_compdialog, ParameterInDecibels) {
   auto* r = Add(CT_RESISTOR);
   TComp param(r, 4, "G", 1.0, 0.1, 10, "%1.2f", "%1.2f", "", 1.0);

@@ -8,7 +8,18 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <QTest>
+
 #include "test_environment.h"
+#include "core/components/comp.h"
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
+#include "core/teditnum.h"
+#include "posted_code_recorder.h"
+#include "shell/graph/parameter_dialog.h"
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
 #include "shell/main_window/quenor_application.h"
@@ -122,6 +133,53 @@ TEST_F(MainWindowTest, CalloutEditorOpensThroughTheContext) {
   });
   window->context().openCalloutEditor(text, QPoint(10, 10), window.get());
   EXPECT_EQ(text, "word");
+}
+
+}  // namespace
+
+namespace {
+
+template <class W>
+W* OpenTopLevel() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+  return nullptr;
+}
+
+// A parameter grid's range request (right click) opens the value-and-range
+// dialog at the point, limited to the parameter's arrow-key limits, and the
+// dialog notifies the component's open window; its value request opens the
+// in-place editor.
+TEST_F(MainWindowTest, ParameterEditorOpensForAGridRow) {
+  Start();
+  TComponentBase* part = CreateComponent(CT_RESISTOR, &current());
+  ASSERT_NE(part, nullptr);
+  TComp gain(part, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "%1.2f", "dB", 1.0);
+  gain.hardMin = 1e-10;
+  gain.hardMax = 1e10;
+  PostedCodeRecorder blockDialog;
+  part->notifyTarget = &blockDialog;
+
+  EXPECT_TRUE(window->context().openParameterEditor(*part, gain, 40, 50, false));
+  QPointer<ParameterDialog> range = OpenTopLevel<ParameterDialog>();
+  ASSERT_NE(range, nullptr);
+  for (TEditNum* edit : {range->valueEdit(), range->minEdit(), range->maxEdit()}) {
+    EXPECT_EQ(edit->field().minValue(), 1e-10);
+    EXPECT_EQ(edit->field().maxValue(), 1e10);
+  }
+  range->valueEdit()->setText("6");  // dB, as the gain is shown
+  QTest::keyClick(range->valueEdit(), Qt::Key_Return);
+  EXPECT_NEAR(gain.val, std::pow(10.0, 0.3), 1e-12);
+  EXPECT_EQ(blockDialog.Received(), std::vector<int>{UPD_GRAPHS});
+  delete range;
+
+  EXPECT_TRUE(window->context().openParameterEditor(*part, gain, 40, 50, true));
+  QPointer<TCompDialog> inPlace = OpenTopLevel<TCompDialog>();
+  ASSERT_NE(inPlace, nullptr);
+  EXPECT_EQ(inPlace->parameter(), &gain);
+  EXPECT_EQ(inPlace->comp()->text(), "6.00");  // dB
+  part->notifyTarget = nullptr;
+  delete inPlace;
 }
 
 }  // namespace

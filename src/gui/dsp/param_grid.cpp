@@ -1,0 +1,137 @@
+#include "param_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include "core/gui_context.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+constexpr int kRowHeight = 18;
+
+QTableWidgetItem* TextItem(const std::string& text, bool bold) {
+  auto* item = new QTableWidgetItem(QString::fromStdString(DisplayText(text)));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (bold) {
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+  }
+  return item;
+}
+
+}  // namespace
+
+ParamGrid::ParamGrid(QWidget* parent, int columns)
+    : QTableWidget(kRows, (columns == 2 ? 2 : 3) + 1, parent), textColumns_(columns == 2 ? 2 : 3) {
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setColumnWidth(0, 70);
+  setColumnWidth(1, 70);
+  if (textColumns_ == 3) setColumnWidth(2, 36);
+  setColumnWidth(optColumn(), 22);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setToolTip("Double click: edit the value. Right click: value and optimizer range. "
+             "Left/Right arrow: step the value. Box: optimise the parameter.");
+  connect(this, &QTableWidget::cellClicked, this, &ParamGrid::onCellClicked);
+  connect(this, &QTableWidget::cellDoubleClicked, this, &ParamGrid::onCellDoubleClicked);
+  connect(this, &QTableWidget::itemChanged, this, &ParamGrid::onItemChanged);
+}
+
+void ParamGrid::setTextColumns(int columns) {
+  const int wanted = columns == 2 ? 2 : 3;
+  if (wanted != textColumns_) {
+    const QSignalBlocker blocker(this);
+    textColumns_ = wanted;
+    clear();
+    setColumnCount(textColumns_ + 1);
+    setColumnWidth(optColumn(), 22);
+  }
+  refill();
+}
+
+void ParamGrid::setBlock(TComponentBase* block) {
+  block_ = block;
+  refill();
+}
+
+void ParamGrid::refill() {
+  const QSignalBlocker blocker(this);
+  rows_.clear();
+  if (block_) block_->FillGrid(rows_, false);
+  for (int r = 0; r < kRows; ++r) {
+    const bool shown = r < static_cast<int>(rows_.size());
+    const ParamRow row = shown ? rows_[static_cast<std::size_t>(r)] : ParamRow{};
+    setItem(r, 0, TextItem(row.name, false));
+    setItem(r, kValueColumn, TextItem(row.value, row.bold));
+    if (textColumns_ == 3) setItem(r, 2, TextItem(row.unit, false));
+    auto* box = new QTableWidgetItem;
+    if (row.opt) {
+      box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      box->setCheckState(*row.opt ? Qt::Checked : Qt::Unchecked);
+    } else {
+      box->setFlags(Qt::NoItemFlags);
+    }
+    setItem(r, optColumn(), box);
+  }
+}
+
+QPoint ParamGrid::cellScreenPos(int row, int column) const {
+  const QRect cell = visualRect(model()->index(row, column));
+  return viewport()->mapToGlobal(cell.topLeft());
+}
+
+void ParamGrid::onCellClicked(int row, int column) {
+  if (column != optColumn()) setCurrentCell(row, kValueColumn);
+}
+
+void ParamGrid::onCellDoubleClicked(int row, int column) {
+  if (column != kValueColumn || !block_) return;
+  const QPoint at = cellScreenPos(row, column);
+  block_->EditValue(row, at.x(), at.y(), false);
+}
+
+void ParamGrid::onItemChanged(QTableWidgetItem* item) {
+  const int r = item->row();
+  if (item->column() != optColumn() || r >= static_cast<int>(rows_.size())) return;
+  bool* flag = rows_[static_cast<std::size_t>(r)].opt;
+  if (!flag) return;
+  *flag = item->checkState() == Qt::Checked;
+  emit optToggled(r);
+}
+
+void ParamGrid::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Left || key == Qt::Key_Right) && currentColumn() == kValueColumn && block_) {
+    const int row = currentRow();
+    if (block_->GridKeyDown(row, key == Qt::Key_Left ? kGridKeyLeft : kGridKeyRight, false)) {
+      event->accept();
+      emit stepped(row);
+      setCurrentCell(row, kValueColumn);
+      if (auto* gui = dynamic_cast<GuiContext*>(&block_->context())) gui->solveAndRefreshNow();
+      return;
+    }
+  }
+  QTableWidget::keyPressEvent(event);
+}
+
+void ParamGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (row >= 0) {
+      setCurrentCell(row, kValueColumn);
+      if (rangeEditor_) rangeEditor_(row, event->globalPosition().toPoint());
+    }
+    event->accept();
+    return;
+  }
+  QTableWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,346 @@
+// The transfer-function block's dialog: opening, the layout by kind, the
+// bound values, the grid and the FIR export.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/components/component_base.h"
+#include "core/curves/data.h"
+#include "core/document/program_values.h"
+// clang-format off
+#include "../core/dialogs/dialog_fixture.h"
+// clang-format on
+#include "core/document/atomic_file.h"
+#include "core/ticheckbox.h"
+#include "core/update_event.h"
+#include "dsp/gs_block.h"
+#include "dsp/gs_config.h"
+#include "dsp/hplp_wizard.h"
+#include "dsp/param_grid.h"
+#include "gs_gui_fixture.h"
+
+namespace {
+
+class gui_gsconfig : public DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    design->editMode = false;
+    SetLogGrid(*design);
+    block = Add<TGsComponent>(CT_GS);
+    block->pt[0] = {20, 20};
+    block->UpdateGeometry();
+  }
+  void TearDown() override {
+    TGsConfig::ResetFileChoosers();
+    DialogFixture::TearDown();
+  }
+  TGsConfig* Open(int kind = -1) {
+    if (kind >= 0) {
+      block->data[0].gsType = kind;
+      block->SelectKind();
+    }
+    EXPECT_TRUE(block->Click(Inside(*block).x(), Inside(*block).y()));
+    auto* dialog = qobject_cast<TGsConfig*>(ComponentUi().active());
+    if (dialog) {
+      dialog->show();
+      Settle();
+    }
+    return dialog;
+  }
+  void Picture(QWidget* w, const std::string& name) {
+    Grab(w, QString::fromStdString(name));
+    std::printf("picture: %s\n", TestOutputPath(name + ".png").c_str());
+  }
+  std::string Saved() {
+    std::ostringstream out;
+    design->Save(out);
+    return out.str();
+  }
+  void Choose(int index, QComboBox* box) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  TGsComponent* block = nullptr;
+};
+
+TEST_F(gui_gsconfig, OpensWithoutChangingTheDesign) {
+  const std::string before = Saved();
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowTitle(), "Analog/digital transfer function");
+  EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(block->notifyTarget, d);
+  EXPECT_EQ(d->gsType->count(), 13);
+  EXPECT_EQ(d->gsType->currentText(), "LP filter");
+  EXPECT_EQ(d->nickName->text(), "TF 1");
+  EXPECT_TRUE(d->groupA->isVisible() && d->groupC->isVisible() && d->wizardBtn->isVisible());
+  EXPECT_FALSE(d->groupG->isVisible() || d->groupD->isVisible() || d->groupB->isVisible());
+  EXPECT_EQ(d->grid->item(1, 1)->text(), "1000.0");
+  EXPECT_EQ(d->nLpHp->currentText(), "3");
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_EQ(Saved(), before);
+  Picture(d, "lp");
+  d->close();
+  Settle();
+  EXPECT_EQ(block->notifyTarget, nullptr);
+  EXPECT_EQ(ComponentUi().active(), nullptr);
+}
+
+TEST_F(gui_gsconfig, EveryKindShowsItsGroups) {
+  struct Case {
+    int kind;
+    std::vector<const char*> shown;
+  };
+  const std::vector<Case> cases = {
+      {2, {"A", "C"}},      {6, {"A", "C"}},           {7, {"B", "D"}},
+      {8, {"B", "D"}},      {9, {"E"}},                {10, {"A", "B", "C"}},
+      {11, {"A", "B", "C", "F"}}, {12, {"B", "G"}},
+  };
+  for (const Case& c : cases) {
+    TGsConfig* d = Open(c.kind);
+    ASSERT_NE(d, nullptr);
+    const std::pair<const char*, QGroupBox*> groups[] = {{"A", d->groupA}, {"B", d->groupB}, {"C", d->groupC},
+                                                         {"D", d->groupD}, {"E", d->groupE}, {"F", d->groupF},
+                                                         {"G", d->groupG}};
+    for (auto [name, group] : groups) {
+      const bool want = std::find_if(c.shown.begin(), c.shown.end(),
+                                     [&](const char* s) { return std::string(s) == name; }) != c.shown.end();
+      EXPECT_EQ(group->isVisible(), want) << "kind " << c.kind << " group " << name;
+    }
+    EXPECT_FALSE(d->wizardBtn->isVisible());
+    Picture(d, "kind" + std::to_string(c.kind));
+    d->close();
+    Settle();
+  }
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+}
+
+TEST_F(gui_gsconfig, PoleZeroGridHasTwoColumns) {
+  TGsConfig* d = Open(10);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->grid->textColumns(), 2);
+  EXPECT_EQ(d->grid->rowCount(), 17);
+  EXPECT_EQ(d->foPre->text(), "fs");
+  EXPECT_EQ(d->fo->text(), "44100.00");
+}
+
+TEST_F(gui_gsconfig, ImportedCurveWithoutFileShowsDashes) {
+  block->tFuncImported.data[0].curve->fName = "*.txt";
+  TGsConfig* d = Open(9);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->targetFileName->text(), "---");
+}
+
+TEST_F(gui_gsconfig, UnlistedWordLengthShowsInf) {
+  block->biQuadD.data[0].nBits = 8;
+  TGsConfig* d = Open(11);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->biQuadNbits->currentText(), "Inf");
+  EXPECT_TRUE(d->biQuadCoeff->toPlainText().startsWith("g  = "));
+  Choose(1, d->biQuadNbits);
+  EXPECT_EQ(block->biQuadD.data[0].nBits, 16);
+  EXPECT_TRUE(design->modified);
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+}
+
+TEST_F(gui_gsconfig, FirOrderIsForcedOdd) {
+  TGsConfig* d = Open(12);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->groupC->isVisible());
+  Type(d->firN, "100");
+  Enter(d->firN);
+  EXPECT_EQ(block->fir.N, 101);
+  EXPECT_EQ(d->firN->text(), "101");
+  Type(d->firN, "33");
+  Enter(d->firN);
+  EXPECT_EQ(block->fir.N, 33);
+  EXPECT_TRUE(design->modified);
+  EXPECT_FALSE(ctx.posted.empty());
+}
+
+TEST_F(gui_gsconfig, FcMultiplierRescalesOnlyWhileUsed) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  LpHp::TCData& r = block->lpHp.data[0];
+  r.fc[0].val = 1500;
+  d->useFcMult->click();
+  EXPECT_TRUE(r.useFcMult);
+  EXPECT_TRUE(d->optFcMult->isEnabled());
+  Type(d->fcMult, "2000");
+  Enter(d->fcMult);
+  EXPECT_EQ(r.fcMult, 2000);
+  EXPECT_EQ(r.fc[0].val, 3000);
+  EXPECT_EQ(r.fc[1].val, 2000);
+  d->useFcMult->click();
+  Type(d->fcMult, "500");
+  Enter(d->fcMult);
+  EXPECT_EQ(r.fcMult, 500);
+  EXPECT_EQ(r.fc[0].val, 3000);
+}
+
+TEST_F(gui_gsconfig, ChoosingAKindLaysOutAndComputes) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  Choose(12, d->gsType);
+  EXPECT_EQ(block->data[0].gsType, 12);
+  EXPECT_TRUE(d->groupG->isVisible());
+  EXPECT_FALSE(d->groupC->isVisible());
+  EXPECT_TRUE(design->modified);
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+  Choose(10, d->gsType);
+  EXPECT_EQ(d->grid->textColumns(), 2);
+  Picture(d, "pole_zero");
+}
+
+TEST_F(gui_gsconfig, ArrowKeyStepsWithoutPosting) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  d->grid->setFocus();
+  d->grid->setCurrentCell(1, ParamGrid::kValueColumn);
+  QTest::keyClick(d->grid, Qt::Key_Left);
+  EXPECT_DOUBLE_EQ(block->lpHp.data[0].fc[0].val, 900);
+  EXPECT_EQ(d->grid->item(1, 1)->text(), "900.0");
+  EXPECT_TRUE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+}
+
+TEST_F(gui_gsconfig, CoefficientMemosCommitOnLeaving) {
+  TGsConfig* d = Open(7);
+  ASSERT_NE(d, nullptr);
+  d->bCoeffs->setFocus();
+  d->bCoeffs->setPlainText("1 2\n3");
+  d->aCoeffs->setFocus();
+  Settle();
+  EXPECT_EQ(block->baMatlab.data[0].bCoeffsS, "1 2\n3");
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+}
+
+TEST_F(gui_gsconfig, FirExportWritesTheTapsOrWarns) {
+  const std::string dir = MakeTestDir("export");
+  TGsConfig* d = Open(12);
+  ASSERT_NE(d, nullptr);
+  std::string asked;
+  TGsConfig::SetFileChoosers(
+      [&](const std::string& start) -> std::optional<std::string> {
+        asked = start;
+        return dir + "/taps.txt";
+      },
+      nullptr);
+  d->firExportBtn->click();
+  std::ifstream in(dir + "/taps.txt");
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 513);
+  EXPECT_FALSE(asked.empty());
+  SetAtomicStepFailureForTesting(AtomicWriteStep::Rename);
+  d->firExportBtn->click();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_NE(ctx.script().shown[0].text.find("taps.txt"), std::string::npos);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Analog/digital transfer function");
+}
+
+TEST_F(gui_gsconfig, WizardWritesTheAlignment) {
+  TGsConfig* d = Open(1);
+  ASSERT_NE(d, nullptr);
+  THpLpWizard wizard(d);
+  EXPECT_EQ(wizard.windowTitle(), "HP filter wizard");
+  EXPECT_EQ(wizard.order->count(), 8);
+  wizard.alignment->setCurrentIndex(1);
+  emit wizard.alignment->activated(1);
+  EXPECT_EQ(wizard.order->count(), 4);
+  EXPECT_EQ(wizard.order->currentText(), "2");
+  wizard.order->setCurrentIndex(1);  // Linkwitz 4
+  Type(wizard.fcEdit, "2000");
+  wizard.applyBtn->click();
+  const LpHp::TCData& r = block->lpHp.data[0];
+  EXPECT_EQ(r.N, 4);
+  EXPECT_EQ(r.fc[0].val, 2000);
+  EXPECT_EQ(r.q[1].val, 0.707);
+  EXPECT_EQ(r.fcMult, 2000);
+  EXPECT_EQ(d->nLpHp->currentText(), "4");
+  EXPECT_EQ(d->grid->item(1, 1)->text(), "2000.0");
+  EXPECT_TRUE(design->modified);
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+  wizard.show();
+  Settle();
+  Picture(&wizard, "wizard");
+}
+
+}  // namespace
+
+namespace {
+
+// The optimizer's refresh shows new values and changes nothing.
+TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  block->lpHp.data[0].fc[0].val = 1234;
+  ComponentUi().postToActive(UPD_DIALOG_VALUES);
+  Settle();
+  EXPECT_EQ(d->grid->item(1, 1)->text(), "1234.0");
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design->modified);
+}
+
+// After the wizard wrote fcMult, a later grid edit (code 2) must not
+// rescale every fc by a stale multiplier.
+TEST_F(gui_gsconfig, WizardRefreshesTheMultiplierCopy) {
+  block->lpHp.data[0].useFcMult = true;
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  THpLpWizard wizard(d);
+  wizard.alignment->setCurrentIndex(1);
+  emit wizard.alignment->activated(1);
+  wizard.order->setCurrentIndex(1);
+  wizard.fc = 2000;
+  wizard.fcEdit->setValue();
+  wizard.applyBtn->click();
+  EXPECT_EQ(d->fcMult->text(), "2000.0");
+  block->lpHp.data[0].q[0].val = 0.8;  // as the grid's in-place editor commits it
+  UpdateEvent edited(2, 1);
+  QCoreApplication::sendEvent(d, &edited);
+  EXPECT_EQ(block->lpHp.data[0].fc[0].val, 2000);
+  EXPECT_EQ(block->lpHp.data[0].fc[1].val, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel writes nothing and says nothing; a bypassed block exports the
+// design of the shown settings.
+TEST_F(gui_gsconfig, FirExportCancelAndBypassed) {
+  const std::string dir = MakeTestDir("export");
+  TGsConfig* d = Open(12);
+  ASSERT_NE(d, nullptr);
+  std::optional<std::string> answer;
+  TGsConfig::SetFileChoosers([&](const std::string&) { return answer; }, nullptr);
+  d->firExportBtn->click();
+  EXPECT_TRUE(ctx.script().shown.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+  d->bypass->click();
+  Type(d->firN, "101");
+  Enter(d->firN);
+  answer = dir + "/taps101.txt";
+  const std::size_t posted = ctx.posted.size();
+  d->firExportBtn->click();
+  EXPECT_EQ(ctx.posted.size(), posted);
+  std::ifstream in(*answer);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 101);
+}
+
+}  // namespace
