@@ -35,6 +35,8 @@ class GuiContext : public AppContext {
                                 double bigStep, int mode, void* notifyTarget,
                                 void* ownerWindow, const ValueView& view = {}) override;
   void closeActiveComponentDialog() override;
+  void openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) override;
+  void showGroupFocusFrame(int left, int top, int right, int bottom) override;
   bool hasActiveComponentDialog() const override;
   void componentAboutToBeDestroyed(TComponentBase& component) override;
 

@@ -214,6 +214,7 @@ class TQuenorMainForm : public QMainWindow,
   bool optimizerRunning() const override;
   void showMainWindow() override;
   void showGraphWindow() override { Graph1Click(); }
+  void addToDriverSets(TComponentBase& component) override;
 
   void RunShutdownOnce();
 
