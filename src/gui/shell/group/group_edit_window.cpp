@@ -330,7 +330,14 @@ bool GroupEditWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (event->type() == QEvent::FocusOut && !groupList_->view()->isVisible()) LeaveList();
+  }
+  // The combo or its line edit may carry the focus; leaving either counts once.
+  if (watched == groupList_ || watched == groupList_->lineEdit()) {
+    if (event->type() == QEvent::FocusIn) listFocused_ = true;
+    if (event->type() == QEvent::FocusOut && listFocused_ && !groupList_->view()->isVisible()) {
+      listFocused_ = false;
+      LeaveList();
+    }
   }
   if (watched == groupList_ && event->type() == QEvent::MouseButtonPress) {
     FillSettings(4);

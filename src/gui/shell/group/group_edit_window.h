@@ -57,6 +57,7 @@ class GroupEditWindow : public QWidget {
   std::vector<TComponentBase*> parts_;
   TComponentBase* editedPart_ = nullptr;
   int editedRow_ = 0;
+  bool listFocused_ = false;  // the set list had the focus (its exit is pending)
 
   QComboBox* groupList_ = nullptr;
   QPlainTextEdit* dText_ = nullptr;

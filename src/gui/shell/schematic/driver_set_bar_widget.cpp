@@ -123,7 +123,13 @@ bool DriverSetBarWidget::eventFilter(QObject* watched, QEvent* event) {
       driverList_->lineEdit()->selectAll();
       selectAll_ = false;
     }
-    if (event->type() == QEvent::FocusOut && isVisible() && !driverList_->view()->isVisible()) {
+  }
+  // The combo or its line edit may carry the focus; leaving either counts once.
+  if (watched == driverList_ || watched == driverList_->lineEdit()) {
+    if (event->type() == QEvent::FocusIn) listFocused_ = true;
+    if (event->type() == QEvent::FocusOut && listFocused_ && isVisible() &&
+        !driverList_->view()->isVisible()) {
+      listFocused_ = false;
       StoreText(true);
       UpdateControls(false);
     }

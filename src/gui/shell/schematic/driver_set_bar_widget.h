@@ -35,5 +35,6 @@ class DriverSetBarWidget : public QWidget {
   QComboBox* driverList_ = nullptr;
   QPushButton* newPreset_ = nullptr;
   QPushButton* deletePreset_ = nullptr;
+  bool listFocused_ = false;  // the combo had the focus (its exit is pending)
   bool selectAll_ = false;  // the next key release in the combo selects its text
 };

@@ -76,10 +76,12 @@ TEST_F(driverset_bar_gui, HiddenInEditModeAndWorkingInSimulateMode) {
   // Typing renames the current set once the box is left.
   // The first key released after a refill selects the whole name.
   bar->lineEdit()->setFocus();
+  QFocusEvent enter(QEvent::FocusIn, Qt::MouseFocusReason);  // offscreen windows get no focus change
+  QApplication::sendEvent(bar->lineEdit(), &enter);
   QTest::keyClick(bar->lineEdit(), Qt::Key_End);
   EXPECT_EQ(bar->lineEdit()->selectedText(), "Driver set");
   QTest::keyClicks(bar->lineEdit(), "Tweeter B");
-  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);  // offscreen windows get no focus change
+  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(bar->lineEdit(), &leave);
   EXPECT_EQ(design.driverSet.currentSet().nickName, "Tweeter B");
   window->grab().save(QString::fromStdString(TestOutputPath("driver_set_bar.png")));
