@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "core/components/component_base.h"
+#include "core/components/component_group.h"
 #include "dialogs/circuit_part_uis.h"
 #include "dialogs/component_dialog.h"
 #include "dialogs/tcompdialog.h"
@@ -31,16 +32,33 @@ QPoint ComponentUiRegistry::toScreen(int x, int y) const {
 
 bool ComponentUiRegistry::open(TComponentBase& component, AppContext::EditAction action, int x,
                                int y) {
+  // The group name is edited the same way for every kind.
+  const bool naming = action == AppContext::EditAction::EditName && nameEditor_;
   auto it = openers_.find(component.typeId);
-  if (it == openers_.end() || !it->second) return false;
+  if (!naming && (it == openers_.end() || !it->second)) return false;
   const QPoint topLeft = toScreen(component.bounds.left, component.bounds.top);
   const QPoint bottomRight = toScreen(component.bounds.right, component.bounds.bottom);
   const Request request{component, action, false, toScreen(x, y), QRect(topLeft, bottomRight),
                         defaultOwner_};
-  const Opening opening = it->second(request);
+  const Opening opening = naming ? nameEditor_(request) : it->second(request);
   if (!opening.window) return false;
+  if (naming) bind(opening.window, &component);
   present(opening);
   return true;
+}
+
+bool ComponentUiRegistry::openGroup(TComponentGroup& group, AppContext::GroupDialog which, int x,
+                                    int y) {
+  if (!groupOpener_) return false;
+  const Opening opening = groupOpener_(group, which, toScreen(x, y));
+  if (!opening.window) return false;
+  bind(opening.window, &group);
+  present(opening);
+  return true;
+}
+
+void ComponentUiRegistry::showFocusFrame(QRect pixels) {
+  if (focusFrame_) focusFrame_(pixels);
 }
 
 bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint screen,

@@ -11,6 +11,7 @@
 #include "core/components/num_field.h"
 
 class TComp;
+class TComponentGroup;
 class TComponentBase;
 
 // The GUI side of the model's UI hooks: which window opens for which kind of
@@ -39,6 +40,13 @@ class ComponentUiRegistry {
 
   // Replaces an earlier opener of the same type.
   void registerOpener(int typeId, Opener opener);
+  // The window that edits a component's group name (EditName, every kind).
+  void registerNameEditor(Opener opener) { nameEditor_ = std::move(opener); }
+  // The group windows: the window for a group and request at a screen point.
+  using GroupOpener = std::function<Opening(TComponentGroup&, AppContext::GroupDialog, QPoint)>;
+  void registerGroupOpener(GroupOpener opener) { groupOpener_ = std::move(opener); }
+  // A dotted frame around a group, in schematic pixels (the schematic draws it).
+  void setFocusFrameDrawer(std::function<void(QRect)> drawer) { focusFrame_ = std::move(drawer); }
   bool contains(int typeId) const;
 
   // Schematic pixels to screen: through the widget the schematic registers
@@ -53,6 +61,8 @@ class ComponentUiRegistry {
   // The hooks. True when a window opened.
   bool open(TComponentBase& component, AppContext::EditAction action, int x, int y);
   bool openValueEditor(TComponentBase& component, QPoint screen, QWidget* owner);
+  bool openGroup(TComponentGroup& group, AppContext::GroupDialog which, int x, int y);
+  void showFocusFrame(QRect pixels);
   // The in-place editor of one parameter; notifies notifyTarget with (2, 1)
   // when set, else posts to the main window. Untracked.
   // view, when set, replaces the parameter's format and display scale.
@@ -83,6 +93,9 @@ class ComponentUiRegistry {
  private:
 
   std::map<int, Opener> openers_;
+  Opener nameEditor_;
+  GroupOpener groupOpener_;
+  std::function<void(QRect)> focusFrame_;
   std::function<QPoint(QPoint)> mapper_;
   QPointer<QWidget> defaultOwner_;
   QPointer<QWidget> active_;

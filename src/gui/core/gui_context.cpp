@@ -51,6 +51,14 @@ bool GuiContext::openParameterValueEditor(TComp& param, int screenX, int screenY
 
 void GuiContext::closeActiveComponentDialog() { ComponentUi().closeActive(); }
 
+void GuiContext::openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) {
+  ComponentUi().openGroup(group, which, x, y);
+}
+
+void GuiContext::showGroupFocusFrame(int left, int top, int right, int bottom) {
+  ComponentUi().showFocusFrame(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
 bool GuiContext::hasActiveComponentDialog() const { return ComponentUi().active() != nullptr; }
 
 void GuiContext::componentAboutToBeDestroyed(TComponentBase& component) {

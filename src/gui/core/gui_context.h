@@ -39,6 +39,8 @@ class GuiContext : public AppContext {
   // the schematic at once, posting nothing (a parameter grid's arrow step).
   // Without a main window it does nothing.
   virtual void solveAndRefreshNow() {}
+  void openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) override;
+  void showGroupFocusFrame(int left, int top, int right, int bottom) override;
   bool hasActiveComponentDialog() const override;
   void componentAboutToBeDestroyed(TComponentBase& component) override;
 

@@ -142,7 +142,7 @@ void TTSDriverComponent::RemoveUnit() {
 }
 
 void TTSDriverComponent::SetDriverIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(units.size())) return;
+  if (index < 0 || index >= dCount || index >= static_cast<int>(units.size())) return;
   dIndex = index;
   SelectUnit();
   UpdateCurveNames();

@@ -84,6 +84,8 @@ std::string DriverProject(const std::string& dir) {
   d->dType = 2;
   d->vcHeatEnable = true;
   d->dIndex = 1;
+  // Placed as the schematic places a driver: it joins the driver sets.
+  a.design.driverSet.AddComponent(d);
   d->filterSection = kFilterSection;
   d->SelectDriver();
   d->UpdateCurveNames();

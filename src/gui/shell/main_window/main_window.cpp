@@ -23,6 +23,8 @@
 
 #include "build_label.h"
 #include "core/document/gen_filter.h"
+#include "core/component_ui_registry.h"
+#include "shell/group/group_windows.h"
 #include "core/support/random.h"
 #include "core/document/text_format.h"
 #include "core/update_event.h"
@@ -143,6 +145,15 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
     if (graph_) graph_->Activate(design);
   };
   RegisterSmallEditors(*context_);
+  {
+    QPointer<TQuenorMainForm> self(this);
+    RegisterGroupWindows(ComponentUi(), {[self] {
+                                           if (self) self->RefreshGraphs();
+                                         },
+                                         [self] {
+                                           if (self) self->RedrawSchematic();
+                                         }});
+  }
   session_ = std::make_unique<ProjectSession>(*context_, static_cast<ShellHooks&>(*this), recent_);
 
   BuildControls();
@@ -495,6 +506,10 @@ void TQuenorMainForm::selectLastComboItem() {
 
 void TQuenorMainForm::updateEditMode() {
   if (schematic_) schematic_->UpdateEditMode();
+}
+
+void TQuenorMainForm::addToDriverSets(TComponentBase& component) {
+  if (component.owner) component.owner->driverSet.AddComponent(&component);
 }
 
 void TQuenorMainForm::updateDriverSetControls() {

@@ -216,6 +216,7 @@ class TQuenorMainForm : public QMainWindow,
   void showGraphWindow() override { Graph1Click(); }
   bool passiveWizardAvailable() const override { return true; }
   void openPassiveWizard() override;
+  void addToDriverSets(TComponentBase& component) override;
 
   void RunShutdownOnce();
 

@@ -27,6 +27,7 @@
 #include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "core/update_event.h"
+#include "driver_set_bar_widget.h"
 #include "schematic_canvas_widget.h"
 #include "schematic_menu_presenter.h"
 #include "schematic_tools.h"
@@ -263,24 +264,8 @@ QWidget* TSchematic::BuildSimulateTab() {
   row->addWidget(print);
   row->addWidget(copy);
 
-  // The driver-set bar exists but stays hidden until driver sets do.
-  driverSetBar_ = new QWidget(page);
-  auto* driverRow = new QHBoxLayout(driverSetBar_);
-  driverRow->setContentsMargins(0, 0, 0, 0);
-  auto* driverList = new QComboBox(driverSetBar_);
-  driverList->setObjectName("driverList");
-  driverList->setEditable(true);
-  driverList->setToolTip("Enter a nickname for current driver set");
-  auto* newPreset = new QPushButton("New", driverSetBar_);
-  newPreset->setObjectName("newPreset");
-  newPreset->setToolTip("Create a new driver set");
-  auto* deletePreset = new QPushButton("Delete", driverSetBar_);
-  deletePreset->setObjectName("deletePreset");
-  deletePreset->setToolTip("Delete current driver set");
-  driverRow->addWidget(driverList);
-  driverRow->addWidget(newPreset);
-  driverRow->addWidget(deletePreset);
-  driverSetBar_->hide();
+  // The driver-set bar shows in simulate mode only.
+  driverSetBar_ = new DriverSetBarWidget(*parts_.context, [this] { return Design(); }, page);
   row->addWidget(driverSetBar_);
 
   auto* group = new QGroupBox(page);
@@ -464,9 +449,7 @@ void TSchematic::showModeTab(bool editMode) {
   modeTabs_->setCurrentIndex(editMode ? 0 : 1);
 }
 
-void TSchematic::updateDriverSetControls(bool editMode) {
-  if (editMode) driverSetBar_->hide();
-}
+void TSchematic::updateDriverSetControls(bool editMode) { driverSetBar_->UpdateControls(editMode); }
 
 // --- events ------------------------------------------------------------------
 

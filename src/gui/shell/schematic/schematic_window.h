@@ -12,6 +12,7 @@
 #include "shell/schematic_controller.h"
 
 class AppContext;
+class DriverSetBarWidget;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -143,7 +144,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   QLabel* status_ = nullptr;
   QLabel* currentSet_ = nullptr;
   TGenFilter* currentSetDesign_ = nullptr;  // the design the label's area was recalled in
-  QWidget* driverSetBar_ = nullptr;
+  DriverSetBarWidget* driverSetBar_ = nullptr;
   std::array<QPushButton*, 9> storeBtn_{};
   std::array<QPushButton*, 9> recallBtn_{};
   QTimer* timer_ = nullptr;

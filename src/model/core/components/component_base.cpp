@@ -70,6 +70,7 @@ TComponentBase::~TComponentBase() {
   if (!owner) return;
   // Windows bound to the part close before its fields go away.
   context().componentAboutToBeDestroyed(*this);
+  owner->driverSet.RemoveComponent(this);
   if (workArray) context().pool().ReleaseComplexArray(workArray);
   --owner->components.liveCount;
 }

@@ -349,6 +349,7 @@ bool TPassiveComponent::Edit(int x, int y) {
 bool TPassiveComponent::EditValue(int row, int x, int y, bool header) {
   if (!owner || (typeId != CT_RESISTOR && typeId != CT_INDUCTOR && typeId != CT_CAPACITOR))
     return false;
+  if (row != gridRow) return false;
   owner->modified = true;
   context().openComponentValueEditor(*this, x, y, nullptr);
   return true;

@@ -71,6 +71,10 @@ class TPassiveComponent : public TComponentBase {
   void Rotate() override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
+  // The group grid (passive_grid.cpp): one row of designator, value and
+  // unit (none for the switch and the wire); the arrow keys step the value.
+  void FillGrid(std::vector<ParamRow>& rows, bool header) override;
+  bool GridKeyDown(int row, int key, bool header) override;
   // The grid's in-place value editor at a screen point; marks the design.
   bool EditValue(int row, int x, int y, bool header) override;
   std::vector<std::string> Describe() override;
@@ -104,6 +108,7 @@ class TPassiveComponent : public TComponentBase {
   double currentSquareSum = 0.0;  // inductor: weighted mean square current (A^2)
   std::array<TCData, 2> values;   // [0] current, [1] stored copy
   TComplex* admittance = nullptr;  // per grid point, from the pool
+  int gridRow = 0;  // this part's row in the group grid, from FillGrid
 
  private:
   void InitRecord(TCData& record, int index);

@@ -1,19 +1,215 @@
 #include "driver_set.h"
 
-#include "braced_block.h"
+#include <algorithm>
 
-std::optional<std::string> TDriverSet::Load(const std::string& headerLine, std::istream& in) {
-  BracedBlock block = ReadBracedBlock(in);
-  lines_.clear();
-  // A block cut short by the end of the file is dropped: written back it
-  // would swallow the lines after it.
-  if (block.complete) {
-    lines_.push_back(headerLine);
-    lines_.insert(lines_.end(), block.lines.begin(), block.lines.end());
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "key_value.h"
+
+namespace {
+
+bool BeginsWith(const std::string& line, std::string_view prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A line that closes the document or opens the next one: whatever level of
+// the block is open ends there, and the line goes back to the caller.
+bool EndsEveryLevel(const std::string& line) {
+  return BeginsWith(line, "}") || BeginsWith(line, "GenFilter");
+}
+
+void WriteRelease(std::ostream& out, std::string_view key) {
+  out << key << '=' << kRelease[0] << ' ' << kRelease[1] << ' ' << kRelease[2] << ' '
+      << kRelease[3] << '\n';
+}
+
+std::vector<TComponentBase*> ChainDrivers(const TComponentArray& components) {
+  std::vector<TComponentBase*> drivers;
+  for (TComponentBase* c = components.head; c; c = c->next)
+    if (IsDriverSetComponent(*c)) drivers.push_back(c);
+  return drivers;
+}
+
+struct EntryRead {
+  int dIndex = -1;  // negative: none read, keep the present setup
+  std::array<int, 4> release{};
+};
+
+// Reads one entry block; false when the surrounding block ended (the line
+// that ended it is left in stray).
+bool LoadEntry(std::istream& in, EntryRead& entry, std::optional<std::string>& stray) {
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (BeginsWith(line, "   }")) return true;
+    if (EndsEveryLevel(line)) {
+      stray = line;
+      return false;
+    }
+    ReadKeyInts(line, "    release", entry.release);
+    ReadKeyInt(line, "    dIndex", entry.dIndex);
   }
-  return std::move(block.strayLine);
+  return false;
+}
+
+// Reads one set block into a set made from the design's chain: entry j read
+// sets the setup of entry j; entries beyond the set's are dropped.
+bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>& stray) {
+  std::string line;
+  std::size_t read = 0;
+  while (ReadLine(in, line)) {
+    if (BeginsWith(line, "  }")) return true;
+    if (EndsEveryLevel(line)) {
+      stray = line;
+      return false;
+    }
+    ReadKeyInts(line, "   release", set.release);
+    if (ReadKeyString(line, in, "   nickName", set.nickName)) {
+      CutText(set.nickName, TDriverSetItems::kMaxNickName);
+      if (!set.nickName.empty() && set.nickName.back() == '\r') set.nickName.pop_back();
+      continue;
+    }
+    if (line.find("DriverSetItem") == std::string::npos) continue;
+    EntryRead entry;
+    const bool complete = LoadEntry(in, entry, stray);
+    if (read < set.entries.size()) {
+      TDriverSetItem& target = set.entries[read];
+      target.release = entry.release;
+      if (entry.dIndex >= 0) target.dIndex = entry.dIndex;
+    }
+    ++read;
+    if (!complete) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsDriverSetComponent(const TComponentBase& c) {
+  return c.typeId == CT_DRIVER || c.typeId == CT_TSDRIVER;
+}
+
+// --- entries and sets ------------------------------------------------------
+
+void TDriverSetItem::StoreChoice() { dIndex = component->dIndex; }
+
+void TDriverSetItem::Apply() const { component->SetDriverIndex(dIndex); }
+
+void TDriverSetItems::AddDriverComponents(TComponentBase* first) {
+  for (TComponentBase* c = first; c; c = c->next) AddComponent(c);
+}
+
+void TDriverSetItems::AddComponent(TComponentBase* c) {
+  if (!c || !IsDriverSetComponent(*c) || EntryFor(c)) return;
+  entries.push_back({c, c->dIndex, {}});
+}
+
+void TDriverSetItems::StoreChoices() {
+  for (TDriverSetItem& e : entries) e.StoreChoice();
+}
+
+void TDriverSetItems::Apply() const {
+  for (const TDriverSetItem& e : entries) e.Apply();
+}
+
+const TDriverSetItem* TDriverSetItems::EntryFor(const TComponentBase* c) const {
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [c](const TDriverSetItem& e) { return e.component == c; });
+  return it == entries.end() ? nullptr : &*it;
+}
+
+// --- the list of sets --------------------------------------------------------
+
+void TDriverSet::NewSet() {
+  TDriverSetItems set;
+  set.AddDriverComponents(components_.head);
+  sets_.push_back(std::move(set));
+  itemsIndex_ = nItems() - 1;
+}
+
+void TDriverSet::DeleteSet() {
+  if (nItems() <= 1) return;
+  sets_.erase(sets_.begin() + itemsIndex_);
+  if (itemsIndex_ > 0) --itemsIndex_;
+}
+
+void TDriverSet::SelectSet(int i) {
+  if (i < 0 || i >= nItems()) return;
+  itemsIndex_ = i;
+  currentSet().Apply();
+}
+
+void TDriverSet::StoreChoices() {
+  if (!sets_.empty()) currentSet().StoreChoices();
+}
+
+void TDriverSet::AddComponent(TComponentBase* c) {
+  for (TDriverSetItems& set : sets_) set.AddComponent(c);
+}
+
+void TDriverSet::RemoveComponent(const TComponentBase* c) {
+  for (TDriverSetItems& set : sets_)
+    std::erase_if(set.entries, [c](const TDriverSetItem& e) { return e.component == c; });
+}
+
+// --- the file block ----------------------------------------------------------
+
+std::optional<std::string> TDriverSet::Load(const std::string& /*headerLine*/, std::istream& in) {
+  sets_.clear();
+  itemsIndex_ = 0;
+  int nRead = -1;
+  int indexRead = -1;
+  bool haveN = false;
+  bool haveIndex = false;
+  std::optional<std::string> stray;
+  std::string line;
+  while (!stray && ReadLine(in, line)) {
+    if (BeginsWith(line, " }")) break;
+    if (EndsEveryLevel(line)) {
+      stray = line;
+      break;
+    }
+    ReadKeyInts(line, "  release", release);
+    haveN |= ReadKeyInt(line, "  nItems", nRead);
+    haveIndex |= ReadKeyInt(line, "  itemsIndex", indexRead);
+    if (line.find("DriverSetItems") == std::string::npos) continue;
+    NewSet();
+    if (!LoadSet(in, currentSet(), stray)) break;
+  }
+  if (sets_.empty()) {
+    NewSet();
+  } else if (haveN && haveIndex && nRead == nItems() && indexRead >= 0 && indexRead < nRead) {
+    itemsIndex_ = indexRead;
+  } else {
+    itemsIndex_ = nItems() - 1;
+  }
+  return stray;
 }
 
 void TDriverSet::Save(std::ostream& out) const {
-  for (const std::string& line : lines_) out << line << '\n';
+  const std::vector<TComponentBase*> drivers = ChainDrivers(components_);
+  out << " DriverSet\n" << " {\n";
+  WriteRelease(out, "  release");
+  out << "  nItems=" << nItems() << '\n';
+  out << "  itemsIndex=" << itemsIndex_ << '\n';
+  for (const TDriverSetItems& set : sets_) {
+    out << "  DriverSetItems\n" << "  {\n";
+    WriteRelease(out, "   release");
+    WriteKeyString(out, "   nickName", set.nickName, "   ");
+    // Entries are bound by position when read: write them in chain order,
+    // filling a gap before a recorded driver with that driver's present
+    // setup (what reading would give it anyway).
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < drivers.size(); ++k)
+      if (set.EntryFor(drivers[k])) last = k + 1;
+    for (std::size_t k = 0; k < last; ++k) {
+      const TDriverSetItem* entry = set.EntryFor(drivers[k]);
+      out << "   DriverSetItem\n" << "   {\n";
+      WriteRelease(out, "    release");
+      out << "    dIndex=" << (entry ? entry->dIndex : drivers[k]->dIndex) << '\n';
+      out << "   }\n";
+    }
+    out << "  }\n";
+  }
+  out << " }\n";
 }

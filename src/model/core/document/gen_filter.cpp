@@ -64,6 +64,7 @@ TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
   dataContext_ = std::make_unique<DesignDataContext>(*this);
   if (ownSettings_) CreateSettingsCurves(*this);
   components.Rebuild();
+  driverSet.NewSet();
 
   zMag.fill(1.0);
   splMag.fill(1.0);
@@ -155,6 +156,8 @@ bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirme
     }
   }
 
+  // Cut or deleted: no driver set may keep the component.
+  driverSet.RemoveComponent(c);
   const bool unlinked = components.Unlink(c);
   // A component that is not in the chain belongs to a group, which owns it.
   if (destroy && unlinked) {

@@ -130,7 +130,7 @@ class TGenFilter {
   TCurve tfCurveMag;
   TCurve tfCurvePhase;
 
-  TDriverSet driverSet;
+  TDriverSet driverSet{components};
   bool editMode = true;
   std::string author;
   std::string description;  // lines separated by CR LF

@@ -63,7 +63,8 @@ TEST(ProjectFile, WriterFormatRoundTripsByteForByte) {
   EXPECT_DOUBLE_EQ(d.settings->mDist, 2.0);
   EXPECT_DOUBLE_EQ(d.settings->splSettings.headRoom, 3.0);
   EXPECT_EQ(CountComponents(d), 2);
-  EXPECT_FALSE(d.driverSet.empty());
+  EXPECT_EQ(d.driverSet.nItems(), 1);
+  EXPECT_EQ(d.driverSet.currentSet().nickName, "Driver set");
   EXPECT_FALSE(d.modified);
 
   // The stored set written from slot 5 comes back there, sharing settings.
@@ -86,11 +87,12 @@ TEST(ProjectFile, StoredSetsAreLeftOutUnlessAsked) {
   EXPECT_NE(text.find(" DriverSet"), std::string::npos);
 }
 
-TEST(ProjectFile, NewDesignWritesNoDriverSetAndReadsBackTheSame) {
+TEST(ProjectFile, NewDesignWritesItsOneDriverSetAndReadsBackTheSame) {
   RecordingContext ctx;
   TGenFilter fresh(ctx, false);
   const std::string text = Written(fresh);
-  EXPECT_EQ(text.find("DriverSet"), std::string::npos);
+  EXPECT_NE(text.find(" DriverSet\n {\n  release=6 34 0 20080813\n  nItems=1\n  itemsIndex=0\n"),
+            std::string::npos);
   auto designs = ReadText(text, ctx);
   ASSERT_EQ(designs.size(), 1u);
   EXPECT_EQ(designs[0]->nickName, "New project");

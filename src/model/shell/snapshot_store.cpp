@@ -1,0 +1,341 @@
+#include "snapshot_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "core/components/component_types.h"
+#include "core/document/data_file.h"
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
+#include "core/support/helpers.h"
+
+const std::array<const char*, SnapshotStore::kGroups> SnapshotStore::kUnits = {
+    "dB", "deg", "ohm", "deg", "dB", "ms", "mm", "m/s"};
+
+namespace {
+
+constexpr int kN = SnapshotItem::kPoints;
+
+bool BeginsWith(const std::string& line, std::string_view prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Cuts a text read or typed to its field; a cut between CR and LF must not
+// leave a lone CR.
+void Fit(std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  CutText(text, maxBytes);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+void WriteRelease(std::ostream& out, std::string_view key) {
+  out << key << '=' << kRelease[0] << ' ' << kRelease[1] << ' ' << kRelease[2] << ' '
+      << kRelease[3] << '\n';
+}
+
+void WriteNumber(std::ostream& out, std::string_view key, double v) {
+  out << key << '=' << FmtE9(v) << '\n';
+}
+
+void WriteData(std::ostream& out, std::string_view key, const std::array<double, kN>& values,
+               std::string_view markerIndent) {
+  out << key << "=\n";
+  for (double v : values) out << FmtE9(v) << '\n';
+  out << markerIndent << kEndOfData << " \n";
+}
+
+// Reads one item block; false when the file or the store's block ended in it.
+bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data) {
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (BeginsWith(line, "  }")) return true;
+    if (BeginsWith(line, " }") || BeginsWith(line, "}")) return false;
+    ReadKeyBool(line, "   show", item.show);
+    ReadKeyPen(line, "   pen", item.curve.pen);
+    ReadKeyDouble(line, "   offset", item.offset);
+    ReadKeyString(line, in, "   author", item.author);
+    ReadKeyString(line, in, "   description", item.description);
+    ReadKeyString(line, in, "   nickName", item.nickName);
+    ReadKeyString(line, in, "   fileName", item.fileName);
+    ReadKeyData(line, in, "   data", data);
+  }
+  return false;
+}
+
+// Reads one group block into the group, whose items it replaces. False
+// when the store's block ended in it.
+bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& report) {
+  group.items.clear();
+  group.selected = 0;
+  std::string line;
+  int dropped = 0;
+  auto drop = [&](const char* why) {
+    ++dropped;
+    report.dropped.push_back("Snapshot group " + std::to_string(group.kind + 1) + ": an item " +
+                             why + " was left out");
+  };
+  while (ReadLine(in, line)) {
+    if (BeginsWith(line, " }")) return true;
+    if (BeginsWith(line, "}")) return false;
+    // "N" is ignored: only the items read count.
+    if (line.find("SnapShotItem") == std::string::npos) continue;
+    auto item = std::make_unique<SnapshotItem>();
+    std::vector<double> data;
+    const bool complete = ReadItem(in, *item, data);
+    if (!complete) {
+      drop("cut short");
+      return false;
+    }
+    if (data.size() < static_cast<std::size_t>(kN)) {
+      drop("with fewer than 1000 values");
+      continue;
+    }
+    if (group.count() >= SnapshotGroup::kMaxItems) {
+      drop("beyond the 99th");
+      continue;
+    }
+    std::copy_n(data.begin(), kN, item->data.begin());
+    // The offset edit's limits.
+    item->offset = std::isfinite(item->offset) ? std::clamp(item->offset, -200.0, 200.0) : 0.0;
+    item->FitTexts();
+    item->UpdateDisplay();
+    group.items.push_back(std::move(item));
+  }
+  return false;
+}
+
+// A display setting kept within its edit's limits; one that is no number
+// takes its default.
+void ClampSetting(double& v, double low, double high, double fallback) {
+  v = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+}
+
+}  // namespace
+
+// --- items ---------------------------------------------------------------------
+
+SnapshotItem::SnapshotItem() {
+  curve.data = display.data();
+  curve.nPoints = kPoints;
+  curve.step = 1;
+  curve.layer = 2;
+  curve.pen = {RandomColor(), PS_SOLID, 1};
+}
+
+bool SnapshotItem::SetData(const double* v, const double* f, int n, int step,
+                           const std::array<double, kPoints>& F) {
+  // The usable source points: every step-th, with a finite positive
+  // frequency above the one before (an equal one replaces it).
+  std::vector<double> lnF, values;
+  const int s = std::max(step, 1);
+  for (int e = 0; e < n; e += s) {
+    const double fe = f[e];
+    if (!std::isfinite(fe) || fe <= 0) continue;
+    const double x = std::log(fe);
+    if (!lnF.empty() && x < lnF.back()) continue;
+    if (!lnF.empty() && x == lnF.back()) {
+      values.back() = v[e];
+      continue;
+    }
+    lnF.push_back(x);
+    values.push_back(v[e]);
+  }
+  if (lnF.empty()) return false;
+  // Linear in ln f, held at the ends.
+  std::size_t k = 0;
+  for (int j = 0; j < kPoints; ++j) {
+    const double x = std::log(F[j]);
+    if (x <= lnF.front()) {
+      data[j] = values.front();
+      continue;
+    }
+    if (x >= lnF.back()) {
+      data[j] = values.back();
+      continue;
+    }
+    while (k + 1 < lnF.size() && lnF[k + 1] < x) ++k;
+    const double t = (x - lnF[k]) / (lnF[k + 1] - lnF[k]);
+    data[j] = values[k] * (1 - t) + values[k + 1] * t;
+  }
+  return true;
+}
+
+void SnapshotItem::UpdateDisplay() {
+  for (int j = 0; j < kPoints; ++j) display[j] = data[j] + offset;
+  curve.SetName(nickName);
+}
+
+void SnapshotItem::FitTexts() {
+  Fit(author, kMaxAuthor);
+  Fit(nickName, kMaxNickName);
+  Fit(description, kMaxDescription);
+  Fit(fileName, kMaxFileName);
+}
+
+// --- groups --------------------------------------------------------------------
+
+SnapshotItem* SnapshotGroup::AddItem(const double* v, const double* f, int n, int step,
+                                     const std::array<double, SnapshotItem::kPoints>& F) {
+  if (count() >= kMaxItems) return nullptr;
+  auto item = std::make_unique<SnapshotItem>();
+  if (!item->SetData(v, f, n, step, F)) return nullptr;
+  item->UpdateDisplay();
+  items.push_back(std::move(item));
+  return items.back().get();
+}
+
+void SnapshotGroup::RemoveItem(int index) {
+  if (index < 0 || index >= count()) return;
+  items.erase(items.begin() + index);
+}
+
+void SnapshotGroup::UpdateCurves(const SnapshotStore& store) {
+  int low = 0;
+  int high = kN;
+  for (int j = 0; j < kN; ++j) {
+    if (store.F[j] < store.fLow) low = j;
+    if (store.F[j] < store.fHigh) high = j;
+  }
+  high = std::min(high, kN - 1);
+  curves.Clear();
+  for (auto& item : items) {
+    if (!item->show) continue;
+    item->UpdateDisplay();
+    curves.Add(&item->curve);
+  }
+  switch (kind) {
+    case 0:
+    case 4:
+      curves.AutoRange(low, high);
+      curves.yMax += store.headroom;
+      curves.yMin = curves.yMax - store.splRange;
+      break;
+    case 1: curves.yMin = -180, curves.yMax = 180; break;
+    case 2: curves.yMin = store.minZ, curves.yMax = store.maxZ; break;
+    case 3: curves.yMin = -90, curves.yMax = 90; break;
+    case 5: curves.yMin = store.minGd, curves.yMax = store.maxGd; break;
+    default: curves.AutoRange(low, high); break;
+  }
+}
+
+// --- the store -----------------------------------------------------------------
+
+SnapshotStore::SnapshotStore() {
+  const double decades = std::log10(50000.0) / (kPoints - 1);
+  for (int j = 0; j < kPoints; ++j) F[j] = std::pow(10.0, j * decades);
+  for (int k = 0; k < kGroups; ++k) {
+    groups[k].kind = k;
+    groups[k].curves.layer = 2;
+    groups[k].curves.unit = kUnits[k];
+  }
+}
+
+SnapshotItem* SnapshotStore::AddItem(const double* v, const double* f, int n, int step, int kind) {
+  if (kind < 0 || kind >= kGroups) return nullptr;
+  return groups[kind].AddItem(v, f, n, step, F);
+}
+
+void SnapshotStore::ClampDisplaySettings() {
+  ClampSetting(fLow, 5, 2000, 20);
+  ClampSetting(fHigh, 100, 50000, 20000);
+  ClampSetting(minZ, 0, 10000, 0);
+  ClampSetting(maxZ, 1, 1000000, 30);
+  ClampSetting(minGd, -100, -0.1, -1);
+  ClampSetting(maxGd, 0.1, 1000, 10);
+  ClampSetting(splRange, 1, 100, 30);
+  fHigh = std::max(fHigh, fLow + 100);
+  maxZ = std::max(maxZ, minZ + 1);
+}
+
+void SnapshotStore::Save(std::ostream& out) const {
+  out << "SnapShot\n{\n";
+  WriteRelease(out, " release");
+  WriteNumber(out, " fLow", fLow);
+  WriteNumber(out, " fHigh", fHigh);
+  WriteNumber(out, " minZ", minZ);
+  WriteNumber(out, " maxZ", maxZ);
+  WriteNumber(out, " minGd", minGd);
+  WriteNumber(out, " maxGd", maxGd);
+  WriteNumber(out, " splRange", splRange);
+  WriteData(out, " F", F, " ");
+  for (const SnapshotGroup& group : groups) {
+    out << " SnapShotGroup\n {\n";
+    WriteRelease(out, "  release");
+    out << "  N=" << group.count() << '\n';
+    for (const auto& item : group.items) {
+      out << "  SnapShotItem\n  {\n";
+      WriteRelease(out, "   release");
+      out << "   show=" << (item->show ? 1 : 0) << '\n';
+      WriteKeyPen(out, "   pen", item->curve.pen);
+      WriteNumber(out, "   offset", item->offset);
+      WriteKeyString(out, "   author", item->author, "   ");
+      WriteKeyString(out, "   description", item->description, "   ");
+      WriteKeyString(out, "   nickName", item->nickName, "   ");
+      WriteKeyString(out, "   fileName", item->fileName, "   ");
+      WriteData(out, "   data", item->data, "   ");
+      out << "  }\n";
+    }
+    out << " }\n";
+  }
+  out << "}\n";
+}
+
+SnapshotReadReport SnapshotStore::Load(std::istream& in) {
+  SnapshotReadReport report;
+  std::string line;
+  std::vector<double> ignoredGrid;
+  int groupsRead = 0;
+  while (ReadLine(in, line)) {
+    if (BeginsWith(line, "}")) break;
+    ReadKeyDouble(line, " fLow", fLow);
+    ReadKeyDouble(line, " fHigh", fHigh);
+    ReadKeyDouble(line, " minZ", minZ);
+    ReadKeyDouble(line, " maxZ", maxZ);
+    ReadKeyDouble(line, " minGd", minGd);
+    ReadKeyDouble(line, " maxGd", maxGd);
+    ReadKeyDouble(line, " splRange", splRange);
+    ReadKeyData(line, in, " F=", ignoredGrid);  // the grid is fixed
+    if (line.find("SnapShotGroup") == std::string::npos) continue;
+    if (groupsRead >= kGroups) {
+      report.dropped.push_back("A snapshot group beyond the eighth was left out");
+      SnapshotGroup spare;
+      if (!ReadGroup(in, spare, report)) break;
+      continue;
+    }
+    if (!ReadGroup(in, groups[groupsRead++], report)) break;
+  }
+  ClampDisplaySettings();
+  return report;
+}
+
+bool IsSnapshotHeader(const std::string& firstLine) {
+  return firstLine.substr(0, 98).find("SnapShot") != std::string::npos;
+}
+
+SnapshotFileRead LoadSnapshotFile(SnapshotStore& store, const std::string& path) {
+  SnapshotFileRead result;
+  std::string bytes;
+  const DataFileRead read = ReadDataFile(path, bytes);
+  if (!read) {
+    result.reason = read.reason;
+    return result;
+  }
+  std::istringstream in(std::move(bytes));
+  std::string first;
+  ReadLine(in, first);
+  if (!IsSnapshotHeader(first)) {
+    result.result = SnapshotOpen::NotASnapshot;
+    return result;
+  }
+  result.result = SnapshotOpen::Read;
+  result.report = store.Load(in);
+  return result;
+}
+
+WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path) {
+  return WriteFileAtomically(path, [&store](std::ostream& out) {
+    store.Save(out);
+    return static_cast<bool>(out);
+  });
+}

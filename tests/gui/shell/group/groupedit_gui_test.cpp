@@ -1,0 +1,163 @@
+// The group windows driven by mouse and keys: value-set list, group
+// properties and the group-name window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/component_ui_registry.h"
+#include "core/components/component_group.h"
+#include "core/components/component_types.h"
+#include "core/components/passive_component.h"
+#include "core/document/gen_filter.h"
+#include "core/document/update_codes.h"
+#include "recording_context.h"
+#include "shell/group/group_edit_window.h"
+#include "shell/group/group_list_popup.h"
+#include "shell/group/group_name_dialog.h"
+#include "shell/group/group_windows.h"
+#include "test_environment.h"
+
+namespace {
+
+// Components going away reach the window registry, as through the program's context.
+class RegistryContext : public RecordingContext {
+ public:
+  void componentAboutToBeDestroyed(TComponentBase& c) override { ComponentUi().componentAboutToBeDestroyed(c); }
+};
+
+class groupedit_gui : public testing::Test {
+ protected:
+  groupedit_gui() {
+    group = TComponentGroup::Create(&design);
+    group->AddList();
+    group->wizardType = 1;
+    design.components.Append(group);
+    for (const char* n : {"R1", "R2"}) Part(CT_RESISTOR, n, 10000);
+    for (const char* n : {"C1", "C2"}) Part(CT_CAPACITOR, n, 10e-9);
+    group->CurrentList()->nickName = "Nominal";
+    group->CloneCurrentList();
+    design.components.Rebuild();
+    services.refreshGraphs = [this] { ++refreshes; };
+    services.redrawSchematic = [this] { ++redraws; };
+  }
+  ~groupedit_gui() override { ComponentUi().reset(); }
+  TPassiveComponent* Part(int type, const char* name, double value) {
+    auto* c = static_cast<TPassiveComponent*>(CreateComponent(type, &design));
+    c->SetGName(name);
+    c->current().val = value;
+    group->CurrentList()->Append(c);
+    return c;
+  }
+  void Save(QWidget& w, const char* file) {
+    w.grab().save(QString::fromStdString(TestOutputPath(file)));
+  }
+
+  RegistryContext ctx;
+  TGenFilter design{ctx, false};
+  TComponentGroup* group = nullptr;
+  GroupWindowServices services;
+  int refreshes = 0, redraws = 0;
+};
+
+}  // namespace
+
+TEST_F(groupedit_gui, PropertiesWindowSwitchesRenamesAndSteps) {
+  auto* w = new GroupEditWindow(*group, QPoint(50, 50), services, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_EQ(w->windowTitle(), "Group properties");
+  EXPECT_EQ(w->groupList()->count(), 2);
+  EXPECT_EQ(w->groupList()->currentText(), "Clone - Nominal");
+  EXPECT_EQ(w->info()->toPlainText(), "fo = 1591.55Hz\nQ = 0.500");
+  ASSERT_EQ(w->componentList()->rowCount(), 5);
+  EXPECT_EQ(w->componentList()->item(1, 1)->text(), "10.000");
+  EXPECT_TRUE(ctx.posted.empty());  // opening posts nothing
+  design.modified = false;
+  Save(*w, "group_properties.png");
+
+  // Typing renames the current set, marks the design and posts nothing.
+  QLineEdit* name = w->groupList()->lineEdit();
+  name->selectAll();
+  QTest::keyClicks(name, "Bright");
+  EXPECT_EQ(group->CurrentList()->nickName, "Bright");
+  EXPECT_TRUE(design.modified);
+  EXPECT_TRUE(ctx.posted.empty());
+
+  // The right arrow on R2's value steps it and solves.
+  QTableWidget* grid = w->componentList();
+  grid->setFocus();
+  grid->setCurrentCell(2, 1);
+  QTest::keyClick(grid, Qt::Key_Right);
+  EXPECT_GT(group->GetPartValue("R2"), 10000);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_NE(w->info()->toPlainText(), "fo = 1591.55Hz\nQ = 0.500");
+
+  // Choosing the first set switches back to the nominal values.
+  w->groupList()->setCurrentIndex(0);
+  emit w->groupList()->activated(0);
+  EXPECT_EQ(group->CurrentPosition(), 0);
+  EXPECT_EQ(group->GetPartValue("R2"), 10000);
+  EXPECT_EQ(w->info()->toPlainText(), "fo = 1591.55Hz\nQ = 0.500");
+  Save(*w, "group_properties_switched.png");
+
+  QTest::mouseClick(w->findChild<QPushButton*>("deleteGroup"), Qt::LeftButton);
+  EXPECT_EQ(group->ListCount(), 1);
+  EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
+  QTest::mouseClick(w->findChild<QPushButton*>("cloneGroup"), Qt::LeftButton);
+  EXPECT_EQ(group->ListCount(), 2);
+  EXPECT_EQ(w->groupList()->count(), 2);
+  w->close();
+}
+
+TEST_F(groupedit_gui, ValueSetPopupSwitchesAndCloses) {
+  auto* popup = new GroupListPopup(*group, QPoint(300, 200), services, nullptr);
+  EXPECT_EQ(popup->geometry().left(), 300 - 291 / 2);
+  EXPECT_EQ(popup->groupList()->toolTip(), "Click on the arrow to select another setting");
+  popup->show();
+  ASSERT_EQ(popup->groupList()->count(), 2);
+  popup->groupList()->setCurrentIndex(0);
+  emit popup->groupList()->activated(0);
+  EXPECT_EQ(group->CurrentPosition(), 0);
+  EXPECT_EQ(redraws, 1);
+  EXPECT_TRUE(ctx.posted.empty());
+}
+
+TEST_F(groupedit_gui, NameDialogStoresOnlyOnOk) {
+  TComponentBase* r1 = group->CurrentList()->first;
+  auto* dialog = new GroupNameDialog(*r1, QPoint(100, 100), nullptr);
+  dialog->show();
+  EXPECT_EQ(dialog->windowTitle(), "Group individual name");
+  EXPECT_EQ(dialog->edit()->text(), "R1");
+  dialog->edit()->setText("Rx");
+  dialog->close();
+  EXPECT_EQ(r1->gname, "R1");
+
+  dialog = new GroupNameDialog(*r1, QPoint(100, 100), nullptr);
+  dialog->show();
+  dialog->edit()->selectAll();
+  QTest::keyClicks(dialog->edit(), "Rseries-long-name-to-cut");
+  Save(*dialog, "group_name.png");
+  QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+  EXPECT_EQ(r1->gname, "Rseries-long-name-t");
+}
+
+TEST_F(groupedit_gui, RegistryOpensTheWindowsAndClosesThemWithTheGroup) {
+  RegisterGroupWindows(ComponentUi(), services);
+  ASSERT_TRUE(ComponentUi().openGroup(*group, AppContext::GroupDialog::Properties, 10, 10));
+  QPointer<QWidget> window = ComponentUi().active();
+  ASSERT_NE(dynamic_cast<GroupEditWindow*>(window.data()), nullptr);
+  EXPECT_FALSE(ComponentUi().openGroup(*group, AppContext::GroupDialog::Enclosure, 10, 10));
+  ASSERT_TRUE(ComponentUi().open(*group->CurrentList()->first, AppContext::EditAction::EditName, 0, 0));
+  bool confirmed = true;
+  design.RemoveComponent(group, true, &confirmed);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
+  RegisterGroupWindows(ComponentUi(), {});  // the services point into this test
+}
