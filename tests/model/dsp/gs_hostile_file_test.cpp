@@ -1,0 +1,60 @@
+// A project file whose transfer-function blocks hold values no dialog could
+// have written, one design per value (tests/data/dsp/gs_hostile.kav): each
+// reads with one warning and simulates to finite curves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "recording_context.h"
+
+namespace {
+
+// The file's designs, each as the text of its own "GenFilter" section.
+std::vector<std::string> DesignTexts(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  std::vector<std::string> designs;
+  for (std::size_t at = text.find("GenFilter\n"); at != std::string::npos;) {
+    const std::size_t next = text.find("\nGenFilter\n", at + 1);
+    designs.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return designs;
+}
+
+TEST(GsHostileFile, EveryValueReadsWithOneWarningAndSimulatesFinite) {
+  const std::vector<std::string> designs = DesignTexts(TestDataPath("dsp/gs_hostile.kav"));
+  ASSERT_EQ(designs.size(), 13u);
+  for (std::size_t k = 0; k < designs.size(); ++k) {
+    RecordingContext ctx;
+    std::istringstream in(designs[k]);
+    auto read = ReadProjectStream(in, ctx, TestDataPath("dsp/"));
+    ASSERT_EQ(read.size(), 1u) << k;
+    TGenFilter& d = *read[0];
+    const bool zeroRate = d.nickName == "hostile _fs=0";
+    EXPECT_EQ(ctx.script().shown.size(), 1u) << d.nickName;
+    d.RebuildNetwork();
+    d.editMode = false;
+    d.Simulate(true);
+    if (zeroRate) {
+      EXPECT_TRUE(d.singular) << d.nickName;
+      continue;
+    }
+    EXPECT_FALSE(d.singular) << d.nickName;
+    for (int i = 0; i < GetFreqPointCount(); ++i) {
+      ASSERT_TRUE(std::isfinite(d.tfMag[static_cast<std::size_t>(i)])) << d.nickName << " " << i;
+      ASSERT_TRUE(std::isfinite(d.splMag[static_cast<std::size_t>(i)])) << d.nickName << " " << i;
+    }
+  }
+}
+
+}  // namespace
