@@ -50,7 +50,10 @@ void ProcessorChannel<Traits>::XO::Compute(const TComplex* s) {
 
 template <class Traits>
 void ProcessorChannel<Traits>::XO::SnapToGrid() requires Traits::kSnaps {
-  data[0].freq_ = Traits::SnapFreq(data[0].freq_);
+  // The constraint should keep this body out of a device without a grid;
+  // Clang 14 still instantiates members of nested classes, so the body
+  // guards itself as well.
+  if constexpr (Traits::kSnaps) data[0].freq_ = Traits::SnapFreq(data[0].freq_);
 }
 
 template <class Traits>
@@ -113,9 +116,11 @@ void ProcessorChannel<Traits>::EQ::Compute(const TComplex* s) {
 
 template <class Traits>
 void ProcessorChannel<Traits>::EQ::SnapToGrid() requires Traits::kSnaps {
-  data[0].freq_ = Traits::SnapFreq(data[0].freq_);
-  data[0].Q_ = Traits::SnapQ(data[0].Q_);
-  data[0].gain_ = Traits::SnapGain(data[0].gain_);
+  if constexpr (Traits::kSnaps) {  // see XO::SnapToGrid
+    data[0].freq_ = Traits::SnapFreq(data[0].freq_);
+    data[0].Q_ = Traits::SnapQ(data[0].Q_);
+    data[0].gain_ = Traits::SnapGain(data[0].gain_);
+  }
 }
 
 template <class Traits>
@@ -191,9 +196,11 @@ void ProcessorChannel<Traits>::RestoreValues(int index) {
 
 template <class Traits>
 void ProcessorChannel<Traits>::SnapToGrid() requires Traits::kSnaps {
-  lpFilter.SnapToGrid();
-  hpFilter.SnapToGrid();
-  for (EQ& b : bands) b.SnapToGrid();
+  if constexpr (Traits::kSnaps) {  // see XO::SnapToGrid
+    lpFilter.SnapToGrid();
+    hpFilter.SnapToGrid();
+    for (EQ& b : bands) b.SnapToGrid();
+  }
 }
 
 template <class Traits>
