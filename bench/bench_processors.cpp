@@ -80,13 +80,13 @@ void BM_ProcessorCompute_dr_xo(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessorCompute_dr_xo)->Name("BM_ProcessorCompute/dr_xo")->Unit(benchmark::kMicrosecond);
 
-// Model 0: four parametric and 31 graphic bands, all with a gain: 35 sections.
+// Model 0: the four parametric bands with a gain (the response holds
+// those alone): 4 sections.
 void BM_ProcessorCompute_dr_eq(benchmark::State& state) {
   Bench b("dr_eq");
   auto* eq = b.Add<TDriveRackEQComponent>(CT_DRIVERACK_EQ);
   for (int k = 0; k < eq->peqCount; ++k) eq->peq[k].data[0].gain.val = 3;
-  for (int k = 0; k < eq->geqCount; ++k) eq->geq[k].data[0].gain.val = 3;
-  Run(state, [&] { eq->Compute(b.s()); }, eq->peqCount + eq->geqCount);
+  Run(state, [&] { eq->Compute(b.s()); }, eq->peqCount);
 }
 BENCHMARK(BM_ProcessorCompute_dr_eq)->Name("BM_ProcessorCompute/dr_eq")->Unit(benchmark::kMicrosecond);
 
