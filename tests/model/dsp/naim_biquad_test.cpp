@@ -129,6 +129,15 @@ TEST_F(NaimBiQuad, DescriptionLines) {
   EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
 }
 
+TEST_F(NaimBiQuad, DefaultDescription) {
+  Grid({1000});
+  Naim* b = Block();
+  Run(*b);
+  const std::vector<std::string> want = {b->nickName,           " gain = 0.00dB",       " fo = 1000.00Hz",
+                                         " g  = 0.0665005661", " b1 = 1.0000000000", " a1 = -0.8669988679"};
+  EXPECT_EQ(b->Describe(), want);
+}
+
 TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
   Naim* b = Block();
   b->biQuadType = Naim::kPeq;
