@@ -11,7 +11,7 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include "bench_scratch.h"
+#include "grid_design.h"
 #include "core/components/component_array.h"
 #include "core/curves/data.h"
 #include "core/document/app_paths.h"
@@ -27,19 +27,10 @@
 
 namespace {
 
-constexpr int kPoints = 1000;
+constexpr int kPoints = GridDesign::kPoints;
 
-struct Bench {
-  explicit Bench(const std::string& name)
-      : dir(BenchScratchDir() + "/processor_" + name),
-        context((std::filesystem::create_directories(dir), AppPaths(dir, dir, dir)), prompter),
-        design(context, false) {
-    design.Settings().activeRange->nPoint = kPoints;
-    design.Settings().BuildFrequencyGrid();
-    SetFreqPointCount(kPoints);
-    SetFreqStep(1);
-    SetQuickSimulation(false);
-  }
+struct Bench : GridDesign {
+  explicit Bench(const std::string& name) : GridDesign("processor_" + name) {}
   template <class Block>
   Block* Add(int type) {
     auto* block = static_cast<Block*>(CreateComponent(type, &design));
@@ -47,12 +38,6 @@ struct Bench {
     design.components.Rebuild();
     return block;
   }
-  const TComplex* s() const { return design.Settings().s.data(); }
-
-  std::string dir;
-  StreamPrompter prompter;
-  HeadlessContext context;
-  TGenFilter design;
 };
 
 // Times compute() (the block's Compute on the design's grid) for a block
