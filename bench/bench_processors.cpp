@@ -75,33 +75,32 @@ void BM_ProcessorCompute_dr_eq(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessorCompute_dr_eq)->Name("BM_ProcessorCompute/dr_eq")->Unit(benchmark::kMicrosecond);
 
-// HP "But 48", LP "L-R 48" and the nine bands on: 17 sections.
-void BM_ProcessorCompute_dcx(benchmark::State& state) {
-  Bench b("dcx");
-  auto* dcx = b.Add<TBehringerDCX2496Component>(CT_DCX2496);
-  dcx->hpFilter.data[0] = {9, 80};
-  dcx->lpFilter.data[0] = {10, 3000};
+// A device channel with both crossovers (xoSections between them) and
+// every band on: bells and shelves in turn, 100 Hz to 8.1 kHz.
+template <class Channel, class Traits>
+void RunChannel(benchmark::State& state, const char* name, unsigned char hp, unsigned char lp,
+                int xoSections) {
+  Bench b(name);
+  auto* channel = b.Add<Channel>(Traits::kTypeId);
+  channel->hpFilter.data[0] = {hp, 80};
+  channel->lpFilter.data[0] = {lp, 3000};
   int k = 0;
-  for (auto& band : dcx->bands) {
+  for (auto& band : channel->bands) {
     band.data[0] = {static_cast<unsigned char>(k % 3), 1, 100.0 + 1000.0 * k, 3, 1.4, true};
     ++k;
   }
-  Run(state, [&] { dcx->Compute(b.s()); }, 4 + 4 + Dcx2496Traits::kBands);
+  Run(state, [&] { channel->Compute(b.s()); }, xoSections + Traits::kBands);
+}
+
+// HP "But 48", LP "L-R 48" and the nine bands on: 17 sections.
+void BM_ProcessorCompute_dcx(benchmark::State& state) {
+  RunChannel<TBehringerDCX2496Component, Dcx2496Traits>(state, "dcx", 9, 10, 4 + 4);
 }
 BENCHMARK(BM_ProcessorCompute_dcx)->Name("BM_ProcessorCompute/dcx")->Unit(benchmark::kMicrosecond);
 
 // HP "24dB Link/Riley", LP "24dB Butterworth" and the eight bands on: 12 sections.
 void BM_ProcessorCompute_xta(benchmark::State& state) {
-  Bench b("xta");
-  auto* xta = b.Add<TXTAXOComponent>(CT_XTA_XO);
-  xta->hpFilter.data[0] = {7, 80};
-  xta->lpFilter.data[0] = {6, 3000};
-  int k = 0;
-  for (auto& band : xta->bands) {
-    band.data[0] = {static_cast<unsigned char>(k % 3), 1, 100.0 + 1000.0 * k, 3, 1.4, true};
-    ++k;
-  }
-  Run(state, [&] { xta->Compute(b.s()); }, 2 + 2 + XtaTraits::kBands);
+  RunChannel<TXTAXOComponent, XtaTraits>(state, "xta", 7, 6, 2 + 2);
 }
 BENCHMARK(BM_ProcessorCompute_xta)->Name("BM_ProcessorCompute/xta")->Unit(benchmark::kMicrosecond);
 
