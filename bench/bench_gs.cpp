@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_scratch.h"
+#include "grid_design.h"
 #include "core/components/component_array.h"
 #include "core/curves/data.h"
 #include "core/document/app_paths.h"
@@ -26,18 +26,10 @@
 
 namespace {
 
-constexpr int kPoints = 1000;
+constexpr int kPoints = GridDesign::kPoints;
 
-struct Bench {
-  explicit Bench(const std::string& name)
-      : dir(BenchScratchDir() + "/gs_" + name),
-        context((std::filesystem::create_directories(dir), AppPaths(dir, dir, dir)), prompter),
-        design(context, false) {
-    design.Settings().activeRange->nPoint = kPoints;
-    design.Settings().BuildFrequencyGrid();
-    SetFreqPointCount(kPoints);
-    SetFreqStep(1);
-    SetQuickSimulation(false);
+struct Bench : GridDesign {
+  explicit Bench(const std::string& name) : GridDesign("gs_" + name) {
     block = static_cast<TGsComponent*>(CreateComponent(CT_GS, &design));
     design.components.Append(block);
     design.components.Rebuild();
@@ -46,12 +38,7 @@ struct Bench {
     block->data[0].gsType = kind;
     block->SelectKind();
   }
-  const TComplex* s() const { return design.Settings().s.data(); }
 
-  std::string dir;
-  StreamPrompter prompter;
-  HeadlessContext context;
-  TGenFilter design;
   TGsComponent* block = nullptr;
 };
 

@@ -132,6 +132,16 @@ BENCHMARK(BM_Simulate_vented_twoway)
     ->Name("BM_Simulate/vented_twoway")
     ->Unit(benchmark::kMicrosecond);
 
+// A two-way active crossover of two DCX2496 channels ("L-R 24" at
+// 1980 Hz) summed into 8 ohm: the processor responses on the solver's road.
+void BM_Simulate_dcx_2way(benchmark::State& state) {
+  auto design = LoadDesign(state, "dcx_2way.kav");
+  if (!design) return;
+  for (auto _ : state) design->Simulate(true);
+  CountPoints(state);
+}
+BENCHMARK(BM_Simulate_dcx_2way)->Name("BM_Simulate/dcx_2way")->Unit(benchmark::kMicrosecond);
+
 // An exponential horn driven at its throat and radiating through a
 // radiation element (the cross-checks' horn_exp), one listening position.
 void BM_Simulate_horn_exp(benchmark::State& state) {

@@ -5,8 +5,11 @@
 // committed as tests/data/dsp/processor_chain.kav and processor_simdump.py
 // holds the same settings. The DriveRack values sit on the device grid, so
 // that reading the file (which snaps them) keeps them.
+#include <filesystem>
 #include <iostream>
 
+#include "core/components/passive_component.h"
+#include "core/settings/gen_settings.h"
 #include "dsp/dcx2496.h"
 #include "dsp/drive_rack_blocks.h"
 #include "dsp/naim_biquad.h"
@@ -85,5 +88,63 @@ int MakeProcessorFixture(const std::vector<std::string>& args) {
 }
 
 const DumpRegistration kRegistration("processor_fixture", MakeProcessorFixture);
+
+// dcx_2way_fixture <xcheck dir> <bench data dir>: a two-way active
+// crossover as a new user draws it. A 1 V generator feeds two DCX2496
+// channels, LP and HP "L-R 24" at 1980 Hz (gain 0, no EQ); a two-input
+// summer adds their outputs into 8 ohm; tf = V(sum)/V(generator), with
+// probes on both channel outputs; linear grid 20-20000 Hz, 1000 points.
+// Written as dcx_2way.kav into both folders (the end-to-end check and the
+// simulation benchmark).
+constexpr int kLr24 = 8;
+
+int MakeDcx2WayFixture(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: quenor_xcheck_dump dcx_2way_fixture <xcheck dir> <bench data dir>\n";
+    return 2;
+  }
+  FixtureSession session;
+  for (const std::string& dir : args) {
+    auto design = NewFixtureDesign(session.context, "dcx_2way", {20, 20000, 1000, false}, 1);
+    FixtureDrawing d(*design);
+    // The channels' frames are wider than the drawing's cells: each part
+    // sits where it is put, clear of the others.
+    auto put = [&d]<class T = TComponentBase>(int type, GridPoint at, std::initializer_list<int> nets,
+                                            T* = nullptr) {
+      T* part = d.draw.Add<T>(type);
+      part->pt[0] = at;
+      part->UpdateGeometry();
+      d.draw.Join(part, nets);
+      return part;
+    };
+    TComponentBase* generator = put(CT_GENERATOR, {20, 150}, {1});
+    auto* low = put(CT_DCX2496, {80, 150}, {1, 2}, static_cast<TBehringerDCX2496Component*>(nullptr));
+    auto* high = put(CT_DCX2496, {190, 150}, {1, 3}, static_cast<TBehringerDCX2496Component*>(nullptr));
+    TComponentBase* sum = put(CT_SUM2, {170, 60}, {4, 2, 3});
+    auto* load = put(CT_RESISTOR, {230, 60}, {4, 0}, static_cast<TPassiveComponent*>(nullptr));
+    load->current().val = 8;
+    sum->combineZ = false;
+    load->combineZ = false;
+    low->lpFilter.data[0] = {kLr24, 1980};
+    high->hpFilter.data[0] = {kLr24, 1980};
+    d.draw.Finish();
+    design->tfNum = {0, sum->nodeOfPin[1]};
+    design->tfDen = {0, generator->nodeOfPin[1]};
+    auto& probes = design->Settings().voltageSettings;
+    int k = 0;
+    for (auto* channel : {low, high}) {
+      probes[k].n1 = channel->nodeOfPin[2];
+      probes[k].n2 = 0;
+      probes[k].show = true;
+      probes[k].UpdateLabel();
+      ++k;
+    }
+    const std::string path = (std::filesystem::path(dir) / "dcx_2way.kav").string();
+    if (!WriteFixture(path, {design.get()}, session.context)) return 1;
+  }
+  return 0;
+}
+
+const DumpRegistration kDcx2WayRegistration("dcx_2way_fixture", MakeDcx2WayFixture);
 
 }  // namespace

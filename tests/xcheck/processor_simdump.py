@@ -6,7 +6,8 @@ The chain (tests/data/dsp/processor_chain.kav, drawn by `quenor_xcheck_dump
 processor_fixture`): generator -> DCX2496 -> DriveRack XO -> DriveRack EQ ->
 XTA -> Naim biquad; the design's tf column is the product of the five
 blocks' responses. processor_ref.py's transcription gives each block; the
-dump must match to its printed precision.
+dump must match to its printed precision. Written back with --save, the
+file comes out byte for byte.
 """
 import csv
 import math
@@ -87,6 +88,14 @@ def main():
           f"max |d mag| {dmag:.3g} dB, max |d phase| {dphase:.3g} deg")
     if len(freq) != 200 or dmag > 1e-6 or dphase > 1e-5 or shown.sum() < 100:
         print("FAIL: the dump differs from the reference")
+        return 1
+    saved = os.path.join(out, "saved.kav")
+    run = subprocess.run([sys.argv[1], sys.argv[2], "--save", saved], capture_output=True, text=True)
+    with open(sys.argv[2], "rb") as a, open(saved, "rb") as b:
+        same = a.read() == b.read()
+    print(f"--save: exit code {run.returncode}, {'identical' if same else 'DIFFERENT'} bytes")
+    if run.returncode != 0 or run.stderr or not same:
+        print("FAIL: the file does not write back unchanged")
         return 1
     return 0
 

@@ -1,6 +1,9 @@
 #include "biquad_cookbook.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -154,12 +157,61 @@ BiquadCoeffs CookbookSection(BiquadKind kind, double w0, double q, double a, dou
   }
 }
 
+namespace {
+
+// z1 = e^(-jw) and z2 = z1² of one grid at one sample time, kept between
+// calls: a device evaluates a dozen sections on the same grid, and the
+// sin/cos pair costs more than a section. Each point is checked against
+// the w it was made from, so a changed grid is recomputed point by point
+// and the values are those computed afresh.
+struct UnitCircleGrid {
+  double sampleTime = 0;
+  int step = 0;
+  std::vector<double> w;
+  std::vector<TComplex> z1;
+  std::vector<TComplex> z2;
+};
+
+UnitCircleGrid& GridFor(double sampleTime, int step, std::size_t points) {
+  // A few rates may alternate within one design (48 and 96 kHz devices).
+  thread_local std::array<UnitCircleGrid, 4> grids;
+  thread_local std::size_t next = 0;
+  UnitCircleGrid* grid = nullptr;
+  for (UnitCircleGrid& g : grids) {
+    if (g.sampleTime == sampleTime && g.step == step) grid = &g;
+  }
+  if (!grid) {
+    grid = &grids[next];
+    next = (next + 1) % grids.size();
+    grid->sampleTime = sampleTime;
+    grid->step = step;
+    grid->w.clear();
+  }
+  if (grid->w.size() < points) {
+    // NaN never equals a w, so the new points are computed on first use.
+    grid->w.resize(points, std::numeric_limits<double>::quiet_NaN());
+    grid->z1.resize(points);
+    grid->z2.resize(points);
+  }
+  return *grid;
+}
+
+}  // namespace
+
 void MultiplySection(const BiquadCoeffs& c, double sampleTime, const TComplex* s, int count,
                      int step, TComplex* out) {
-  for (int i = 0; i < count; i += std::max(step, 1)) {
+  step = std::max(step, 1);
+  if (count <= 0) return;
+  UnitCircleGrid& grid = GridFor(sampleTime, step, static_cast<std::size_t>((count - 1) / step + 1));
+  for (int i = 0, k = 0; i < count; i += step, ++k) {
     const double w = s[i].imag() * sampleTime;
-    const TComplex z1(std::cos(w), -std::sin(w));
-    const TComplex z2 = z1 * z1;
+    if (!(grid.w[k] == w)) {
+      grid.w[k] = w;
+      grid.z1[k] = TComplex(std::cos(w), -std::sin(w));
+      grid.z2[k] = grid.z1[k] * grid.z1[k];
+    }
+    const TComplex z1 = grid.z1[k];
+    const TComplex z2 = grid.z2[k];
     out[i] *= (c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2);
   }
 }

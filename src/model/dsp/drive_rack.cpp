@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
@@ -127,19 +128,38 @@ void TDriveRack::RestoreValues(int index) {
   SetRanges();
 }
 
+namespace {
+
+// True when v lies within 1e-9·v of a point of the walk from start (the
+// same repeated multiplication by r as the snap) inside (low, high).
+bool OnWalk(double v, double start, double r, double low, double high) {
+  for (double g = start; g < v * r; g *= r)
+    if (g > low && g < high && std::fabs(g - v) <= 1e-9 * v) return true;
+  return false;
+}
+
+}  // namespace
+
+// A result of the snap lies within one step of its own range, on the walk
+// of its own start point or of a neighbouring range's; such a value (or
+// one read back from its saved text, 1e-9 covers the rounding) stays.
 bool TDriveRack::OnFreqGrid(double v) const {
   const double r = data[0].freq.step;
-  for (const StartPoint& p : StartsOf(data[0].model))
-    for (double g = p.start; g < v * r; g *= r)
-      if (g == v) return true;
-  return false;
+  const std::span<const StartPoint> starts = StartsOf(data[0].model);
+  std::size_t own = 0;
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    if (v > starts[k].above) own = k;
+  const double inf = std::numeric_limits<double>::infinity();
+  if (OnWalk(v, starts[own].start, r, -inf, inf)) return true;
+  if (own > 0 && OnWalk(v, starts[own - 1].start, r, -inf, r * starts[own].above)) return true;
+  return own + 1 < starts.size() && OnWalk(v, starts[own + 1].start, r, starts[own + 1].above / r, inf);
 }
 
 void TDriveRack::SnapFreq() {
   TDriveRackC& f = data[0].freq;
   const double v = std::clamp(f.val, f.minVal, f.maxVal);
-  // A point of any walk stays where it is: the walks of neighbouring start
-  // points interleave, and a snapped value must snap to itself.
+  // The walks of neighbouring start points interleave: a snapped value must
+  // snap to itself.
   if (OnFreqGrid(v)) {
     f.val = v;
     return;

@@ -1,5 +1,6 @@
 // The DriveRack filter models and its crossover and equalizer blocks.
 #include <cmath>
+#include <string>
 
 #include "dsp/drive_rack_blocks.h"
 #include "processor_test_support.h"
@@ -63,6 +64,42 @@ TEST(DriveRackModel, FrequencySnapIsIdempotent) {
       const double once = SnappedFreq(model, f);
       EXPECT_EQ(SnappedFreq(model, once), once) << model << " " << f;
     }
+}
+
+// Values where neighbouring walks meet: snapped once, then again, and
+// read back from the saved text, they stay.
+TEST(DriveRackModel, FrequencySnapSeams) {
+  struct Seam {
+    int model;
+    double in, out;
+  };
+  for (Seam c : {Seam{0, 99, 100.7937}, {0, 3150, 3174.8021}, {0, 3174.8, 3149.8026}, {0, 2000, 2000},
+                 {5, 1999.99, 2000.1253}, {5, 2000.2, 1999.9999999999}, {5, 2000, 2000}}) {
+    const double once = SnappedFreq(c.model, c.in);
+    EXPECT_NEAR(once, c.out, 5e-5) << c.model << " " << c.in;
+    EXPECT_EQ(SnappedFreq(c.model, once), once) << c.model << " " << c.in;
+  }
+  EXPECT_EQ(SnappedFreq(0, 2000), 2000.0);  // not 2000.000000000213
+}
+
+// A snapped value written as "%1.9e" and read back snaps to the same bits,
+// so reopening a file never changes it.
+TEST(DriveRackModel, SavedSnapResultsReadBackUnchanged) {
+  for (int model : {0, 5}) {
+    const double lo = model == 0 ? 20 : 19.7, hi = model == 0 ? 20000 : 20159;
+    constexpr int kInputs = 100000;
+    int changed = 0;
+    for (int k = 0; k < kInputs; ++k) {
+      const double f = lo * std::pow(hi / lo, k / (kInputs - 1.0));
+      const double once = SnappedFreq(model, f);
+      const std::string text = Fmt("%1.9e", once);
+      const double reread = SnappedFreq(model, std::stod(text));
+      if (SnappedFreq(model, once) != once || reread != std::stod(text) || Fmt("%1.9e", reread) != text) {
+        if (++changed <= 5) ADD_FAILURE() << "model " << model << ": " << f << " -> " << once << " -> " << reread;
+      }
+    }
+    EXPECT_EQ(changed, 0) << model;
+  }
 }
 
 TEST(DriveRackModel, QGainAndSteps) {

@@ -129,6 +129,44 @@ TEST_F(NaimBiQuad, DescriptionLines) {
   EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
 }
 
+TEST_F(NaimBiQuad, DefaultDescription) {
+  Grid({1000});
+  Naim* b = Block();
+  Run(*b);
+  const std::vector<std::string> want = {b->nickName,           " gain = 0.00dB",       " fo = 1000.00Hz",
+                                         " g  = 0.0665005661", " b1 = 1.0000000000", " a1 = -0.8669988679"};
+  EXPECT_EQ(b->Describe(), want);
+}
+
+// The figures of the defaults, of a second-order low-pass (single-precision
+// trigonometry, 3.4e-8 from double) and of the parametric EQ.
+TEST_F(NaimBiQuad, CoefficientFigures) {
+  Grid({1000, 22050});
+  Naim* b = Block();
+  Run(*b);
+  EXPECT_NEAR(b->g, 0.0665005661, 1e-10);
+  EXPECT_NEAR(b->a1, -0.8669988679, 1e-10);
+  EXPECT_EQ(b->b1, 1);
+  EXPECT_LT(std::abs(b->response[1]), 1e-12);  // at fs/2
+  b->Nf = 2;
+  b->Q.val = 0.707;
+  b->SelectParams();
+  Run(*b);
+  EXPECT_NEAR(b->a1, -1.7990715830, 1e-10);
+  EXPECT_NEAR(b->a1, -1.7990716166, 4e-8);
+  b->biQuadType = Naim::kPeq;
+  b->K.val = 2;
+  b->Q.val = 1;
+  b->SelectParams();
+  Run(*b);
+  EXPECT_NEAR(b->responseMag[0], 6.0206, 1e-4);
+  Grid({20, 1000, 10000});
+  b->gain.val = 0.5;
+  b->K.val = 1;  // a flat band: the gain alone
+  Run(*b);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(b->responseMag[i], -6.0206, 1e-4) << i;
+}
+
 TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
   Naim* b = Block();
   b->biQuadType = Naim::kPeq;
