@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/circuit/complex.h"
