@@ -96,11 +96,16 @@ void AddFlatItems(LumoTool& tool, int count, int model) {
   }
 }
 
-// Per grid point and item.
-void BM_MergeSum(benchmark::State& state, int items, int model) {
+// Per grid point and item. A repeated recompute finds every item unchanged;
+// the edited variants change every item's gain each time, so every item and
+// the total are computed again.
+void BM_MergeSum(benchmark::State& state, int items, int model, bool edited = false) {
   Session s;
   AddFlatItems(s.tool, items, model);
   for (auto _ : state) {
+    if (edited) {
+      for (auto& item : s.tool.add.list.items) item->gain *= 1.0000001;
+    }
     s.tool.add.Sum();
     benchmark::DoNotOptimize(s.tool.add.total.data());
   }
@@ -110,6 +115,10 @@ BENCHMARK_CAPTURE(BM_MergeSum, 1items/none, 1, 0);
 BENCHMARK_CAPTURE(BM_MergeSum, 10items/none, 10, 0);
 BENCHMARK_CAPTURE(BM_MergeSum, 1items/step, 1, 1);
 BENCHMARK_CAPTURE(BM_MergeSum, 10items/step, 10, 1);
+BENCHMARK_CAPTURE(BM_MergeSum, 1items/none/edited, 1, 0, true);
+BENCHMARK_CAPTURE(BM_MergeSum, 10items/none/edited, 10, 0, true);
+BENCHMARK_CAPTURE(BM_MergeSum, 1items/step/edited, 1, 1, true);
+BENCHMARK_CAPTURE(BM_MergeSum, 10items/step/edited, 10, 1, true);
 
 // The diffraction model on a 0.3 × 0.3 m baffle: a miss changes the
 // geometry every iteration; a hit only edits a gain. Per item.
@@ -145,19 +154,21 @@ BENCHMARK_CAPTURE(BM_MergeSumDiffraction, 1items/hit, 1, true)
 BENCHMARK_CAPTURE(BM_MergeSumDiffraction, 4items/hit, 4, true)
     ->Name("BM_MergeSum/diffraction/4items/hit")->Unit(benchmark::kMicrosecond);
 
-// Per grid point.
-void BM_MergeMerge(benchmark::State& state) {
+// Per grid point; edited: the lower gain changes every time.
+void BM_MergeMerge(benchmark::State& state, bool edited) {
   Session s;
   s.tool.merge.AddPasted(TMerge::Lower, "near");
   s.tool.merge.AddPasted(TMerge::Upper, "far");
   s.tool.merge.lists[0].items[0]->delay = 1e-4;
   s.tool.merge.fTrans = 300;
   for (auto _ : state) {
+    if (edited) s.tool.merge.lists[0].items[0]->gain *= 1.0000001;
     s.tool.merge.Merge();
     benchmark::DoNotOptimize(s.tool.merge.result.data());
   }
   state.SetItemsProcessed(state.iterations() * s.tool.settings.n());
 }
-BENCHMARK(BM_MergeMerge);
+BENCHMARK_CAPTURE(BM_MergeMerge, unchanged, false)->Name("BM_MergeMerge");
+BENCHMARK_CAPTURE(BM_MergeMerge, edited, true)->Name("BM_MergeMerge/edited");
 
 }  // namespace

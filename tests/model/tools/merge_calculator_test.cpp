@@ -1,6 +1,10 @@
 // The near-field calculator: each item's processing steps against their
 // closed forms, the sum and its floor, and the diffraction model against a
 // direct call of the diffraction engine.
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "core/document/program_values.h"
 #include "merge_fixture.h"
 
@@ -217,3 +221,53 @@ TEST(merge_calculator_grid, LeavesTheProgramValuesAlone) {
 }
 
 }  // namespace
+
+// Unchanged items and sums are not recomputed: after every edit the cached
+// path gives the same bits as a fresh tool with the same edits.
+TEST_F(merge_calculator, CachedRecomputeMatchesAFreshToolBitForBit) {
+  const std::string a = Write("a.frd", "10 80 30\n100 90 -60\n1000 85 120\n20000 70 -170\n");
+  const std::string b = Write("b.frd", "10 60 0\n300 88 90\n5000 75 10\n");
+  using Edit = std::function<void(LumoTool&)>;
+  auto item = [](LumoTool& t, int k) -> TAddData& { return *t.add.list.items[k]; };
+  const std::vector<Edit> edits = {
+      [&](LumoTool& t) { item(t, 0).gain = 0.0; },
+      [&](LumoTool& t) { item(t, 0).gain = -0.0; },
+      [&](LumoTool& t) { item(t, 0).gain = 2; },
+      [&](LumoTool& t) { item(t, 1).delay = 2e-4; },
+      [&](LumoTool& t) { item(t, 1).invert = true; },
+      [&](LumoTool& t) { item(t, 0).radius = 0.03; },
+      [&](LumoTool& t) { t.add.refRadius = 0.07; },
+      [&](LumoTool& t) { item(t, 0).baffleModel = 1; },
+      [&](LumoTool& t) { item(t, 0).stepFreq = 350; },
+      [&](LumoTool& t) { item(t, 1).baffleModel = 2; },
+      [&](LumoTool& t) { t.add.baffleW = 0.5; },
+      [&](LumoTool& t) { item(t, 1).sideMount = true; },
+      [&](LumoTool& t) { item(t, 1).data[7] *= TComplex(0, 1); },
+      [&](LumoTool& t) { item(t, 0).enabled = false; },
+      [&](LumoTool& t) { item(t, 0).enabled = true; },
+  };
+  auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), sizeof(x[0]) * x.size()) == 0;
+  };
+  AddFile(a);
+  AddFile(b);
+  Sum();
+  for (std::size_t k = 0; k < edits.size(); ++k) {
+    edits[k](tool());
+    Sum();
+    LumoTool fresh(ctx);
+    fresh.add.AddItem(a);
+    fresh.add.AddItem(b);
+    for (std::size_t j = 0; j <= k; ++j) edits[j](fresh);
+    fresh.add.Sum();
+    ASSERT_TRUE(same(tool().add.total, fresh.add.total)) << k;
+    ASSERT_TRUE(same(tool().add.totalDb, fresh.add.totalDb)) << k;
+    ASSERT_TRUE(same(tool().add.totalPhase, fresh.add.totalPhase)) << k;
+    for (int i : {0, 1}) {
+      if (!item(tool(), i).enabled) continue;  // keeps what it last showed, as before
+      ASSERT_TRUE(same(item(tool(), i).resp, item(fresh, i).resp)) << k;
+      ASSERT_TRUE(same(item(tool(), i).dB, item(fresh, i).dB)) << k;
+      ASSERT_TRUE(same(item(tool(), i).phase, item(fresh, i).phase)) << k;
+    }
+  }
+}

@@ -1,4 +1,8 @@
 // The merger joins the selected lower and upper items at the transition.
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "merge_fixture.h"
 
 namespace {
@@ -108,6 +112,49 @@ TEST_F(merge_merger, FailedSaveNamesPathAndReason) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+}
+
+// The merger keeps an unchanged lower part and result: after every edit it
+// gives the same bits as a fresh tool with the same edits.
+TEST_F(merge_merger, CachedMergeMatchesAFreshToolBitForBit) {
+  const std::string near = Write("near.frd", "10 80 30\n100 90 -60\n1000 85 120\n");
+  const std::string far = Write("far.frd", "50 60 0\n300 88 90\n5000 75 10\n");
+  using Edit = std::function<void(LumoTool&)>;
+  auto lower = [](LumoTool& t) -> TMergeData& { return *t.merge.lists[0].items[0]; };
+  const std::vector<Edit> edits = {
+      [&](LumoTool& t) { lower(t).gain = 0.0; },
+      [&](LumoTool& t) { lower(t).gain = -0.0; },
+      [&](LumoTool& t) { lower(t).gain = 0.5; },
+      [&](LumoTool& t) { lower(t).delay = 1e-4; },
+      [&](LumoTool& t) { t.merge.fTrans = 120; },
+      [&](LumoTool& t) { lower(t).data[3] *= TComplex(0, 1); },
+      [&](LumoTool& t) { t.merge.lists[1].items[0]->data[400] *= 2.0; },
+      [&](LumoTool& t) { t.merge.lists[1].selection = -1; },
+      [&](LumoTool& t) { t.merge.lists[1].selection = 0; },
+  };
+  auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), sizeof(x[0]) * x.size()) == 0;
+  };
+  auto load = [&](LumoTool& t) {
+    t.merge.AddItem(TMerge::Lower, near);
+    t.merge.AddItem(TMerge::Upper, far);
+  };
+  load(tool());
+  merge().Merge();
+  for (std::size_t k = 0; k < edits.size(); ++k) {
+    edits[k](tool());
+    merge().Merge();
+    LumoTool fresh(ctx);
+    load(fresh);
+    for (std::size_t j = 0; j <= k; ++j) edits[j](fresh);
+    fresh.merge.Merge();
+    ASSERT_TRUE(same(merge().result, fresh.merge.result)) << k;
+    ASSERT_TRUE(same(merge().resultDb, fresh.merge.resultDb)) << k;
+    ASSERT_TRUE(same(merge().resultPhase, fresh.merge.resultPhase)) << k;
+    ASSERT_TRUE(same(lower(tool()).scaled, lower(fresh).scaled)) << k;
+    ASSERT_TRUE(same(lower(tool()).dB, lower(fresh).dB)) << k;
+    ASSERT_TRUE(same(lower(tool()).phase, lower(fresh).phase)) << k;
+  }
 }
 
 }  // namespace

@@ -93,15 +93,17 @@ std::vector<LumoListEntry> TAdd::ListEntries() const {
 
 void TAdd::Sum() {
   const int n = lumoSettings->n();
-  std::fill_n(total.begin(), n, TComplex(1e-32, 0));
-  std::fill_n(totalDb.begin(), n, 0.0);
-  std::fill_n(totalPhase.begin(), n, 0.0);
+  rawTotal_.assign(n, TComplex(1e-32, 0));
   for (auto& item : list.items) {
     if (!item->enabled) continue;
     item->Evaluate(this, refRadius);
-    for (int i = 0; i < n; ++i) total[i] += item->resp[i];
+    for (int i = 0; i < n; ++i) rawTotal_[i] += item->resp[i];
   }
+  // An unchanged sum keeps its floored total, dB and degrees.
+  if (SameBits(lastRawTotal_, rawTotal_.data(), n)) return;
+  std::copy_n(rawTotal_.begin(), n, total.begin());
   FloorAndConvert(n, total.data(), totalDb.data(), totalPhase.data());
+  lastRawTotal_.swap(rawTotal_);
 }
 
 void TAdd::ComputeDiffraction(TAddData& item) {

@@ -52,6 +52,10 @@ class TAdd {
   std::vector<TComplex> diffraction;
   std::vector<double> direct;
   std::vector<TComplex> baffleFactor;
+
+ private:
+  std::vector<TComplex> rawTotal_;      // the sum before the floor
+  std::vector<TComplex> lastRawTotal_;  // total, totalDb, totalPhase hold its conversion
 };
 
 // Magnitude and phase groups of a page: the result in slot 0 ("Total, mag"

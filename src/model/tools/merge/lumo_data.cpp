@@ -1,7 +1,10 @@
 #include "lumo_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/plot/pen.h"
 #include "core/document/prompter.h"
@@ -35,6 +38,15 @@ struct FilePoint {
 };
 
 }  // namespace
+
+bool SameBits(const std::vector<TComplex>& a, const TComplex* b, int n) {
+  return static_cast<int>(a.size()) == n &&
+         (n == 0 || std::memcmp(a.data(), b, sizeof(TComplex) * n) == 0);
+}
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 double LumoDb(double magnitude) { return 20 * std::log10(std::max(magnitude, 1e-32)); }
 
@@ -184,6 +196,7 @@ std::unique_ptr<TAddData> TAddData::CreatePastedItem(TLumoSettings& settings,
 }
 
 void TAddData::Reset() {
+  lastInputs_.reset();
   gain = 1;
   gainDb = 0;
   delay = 0;
@@ -202,6 +215,10 @@ void TAddData::Reset() {
 void TAddData::Evaluate(TAdd* calculator, double refRadius) {
   if (baffleModel == 2 && calculator) calculator->ComputeDiffraction(*this);
   const int n = lumoSettings->n();
+  const bool withFactor = baffleModel == 2 && calculator;
+  const TComplex* factor = withFactor ? calculator->baffleFactor.data() : nullptr;
+  const Inputs inputs{gain, delay, radius, refRadius, stepFreq, baffleModel, n, invert, withFactor};
+  if (Unchanged(inputs, factor)) return;
   const double* f = lumoSettings->f();
   for (int i = 0; i < n; ++i) {
     TComplex r = data[i] * gain;
@@ -209,8 +226,8 @@ void TAddData::Evaluate(TAdd* calculator, double refRadius) {
       const double q = f[i] / stepFreq;
       const double y2 = q * q;
       r = r * 0.5 * TComplex(1, 2 * y2) / TComplex(1, y2);
-    } else if (baffleModel == 2 && calculator) {
-      r *= calculator->baffleFactor[i];
+    } else if (withFactor) {
+      r *= factor[i];
     }
     if (invert) r = -r;
     const double angle = -2 * kPi * f[i] * delay;
@@ -219,6 +236,30 @@ void TAddData::Evaluate(TAdd* calculator, double refRadius) {
     resp[i] = r;
     dB[i] = LumoDb(std::abs(r));
     phase[i] = std::atan2(r.imag(), r.real()) * TLumoSettings::kDegPerRad;
+  }
+  Remember(inputs, factor);
+}
+
+bool TAddData::Inputs::operator==(const Inputs& o) const {
+  return SameBits(gain, o.gain) && SameBits(delay, o.delay) && SameBits(radius, o.radius) &&
+         SameBits(refRadius, o.refRadius) && SameBits(stepFreq, o.stepFreq) &&
+         baffleModel == o.baffleModel && n == o.n && invert == o.invert &&
+         withFactor == o.withFactor;
+}
+
+bool TAddData::Unchanged(const Inputs& inputs, const TComplex* factor) const {
+  if (!lastInputs_ || !(*lastInputs_ == inputs)) return false;
+  if (!SameBits(lastData_, data.data(), inputs.n)) return false;
+  return !factor || SameBits(lastFactor_, factor, inputs.n);
+}
+
+void TAddData::Remember(const Inputs& inputs, const TComplex* factor) {
+  lastInputs_ = inputs;
+  lastData_.assign(data.begin(), data.begin() + inputs.n);
+  if (factor) {
+    lastFactor_.assign(factor, factor + inputs.n);
+  } else {
+    lastFactor_.clear();
   }
 }
 
@@ -245,7 +286,31 @@ std::unique_ptr<TMergeData> TMergeData::CreatePastedItem(TLumoSettings& settings
 }
 
 void TMergeData::Reset() {
+  lastGainDelay_.reset();
   gain = 1;
   gainDb = 0;
   delay = 0;
+}
+
+void TMergeData::ComputeDbPhase() {
+  lastGainDelay_.reset();
+  TDataK::ComputeDbPhase();
+}
+
+void TMergeData::Scale() {
+  const int n = lumoSettings->n();
+  if (lastGainDelay_ && SameBits(lastGainDelay_->first, gain) &&
+      SameBits(lastGainDelay_->second, delay) && SameBits(lastData_, data.data(), n)) {
+    return;
+  }
+  const double* f = lumoSettings->f();
+  for (int i = 0; i < n; ++i) {
+    const double angle = -6.28318530718 * f[i] * delay;
+    const TComplex s = data[i] * gain * TComplex(std::cos(angle), std::sin(angle));
+    scaled[i] = s;
+    dB[i] = 20 * std::log10(std::abs(s) + 1e-12);
+    phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * TLumoSettings::kDegPerRad;
+  }
+  lastGainDelay_.emplace(gain, delay);
+  lastData_.assign(data.begin(), data.begin() + n);
 }

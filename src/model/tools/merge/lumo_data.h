@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/circuit/complex.h"
@@ -10,6 +12,11 @@
 class TAdd;
 class TLumoSettings;
 class TextLineFile;
+
+// True when both hold the same bits (cache keys, not tolerances: 0 and -0
+// differ).
+bool SameBits(const std::vector<TComplex>& a, const TComplex* b, int n);
+bool SameBits(double a, double b);
 
 // One curve of the merge tool on the tool's grid, read from a measurement
 // file (frequency in Hz, magnitude in dB, phase in degrees per line) or
@@ -84,6 +91,21 @@ class TAddData : public TDataK {
   std::vector<TComplex> resp;
   // This item's diffraction results, so that items do not evict each other.
   TDiffraction::TState diffractionState;
+
+ private:
+  // The inputs resp, dB and phase were last computed from: an unchanged
+  // item (another item's edit, a repaint) is not evaluated again.
+  struct Inputs {
+    double gain, delay, radius, refRadius, stepFreq;
+    int baffleModel, n;
+    bool invert, withFactor;
+    bool operator==(const Inputs& o) const;  // bitwise: 0 and -0 differ
+  };
+  bool Unchanged(const Inputs& inputs, const TComplex* factor) const;
+  void Remember(const Inputs& inputs, const TComplex* factor);
+  std::optional<Inputs> lastInputs_;
+  std::vector<TComplex> lastData_;
+  std::vector<TComplex> lastFactor_;
 };
 
 // An item of the merger: the lower part is scaled and delayed.
@@ -95,11 +117,21 @@ class TMergeData : public TDataK {
 
   explicit TMergeData(TLumoSettings& settings);
   void Reset() override;
+  // dB and phase of the unscaled data, until the next Scale.
+  void ComputeDbPhase() override;
 
   double gain = 1;
   double gainDb = 0;
   double delay = 0;  // s
   std::vector<TComplex> scaled;
+
+  // scaled, dB and phase of the lower part: data × gain × e^(-j2πf·delay).
+  void Scale();
+
+ private:
+  // The inputs scaled was last computed from.
+  std::optional<std::pair<double, double>> lastGainDelay_;  // compared bitwise
+  std::vector<TComplex> lastData_;
 };
 
 // 20 log10 of a magnitude, with 0 counted as 1e-32 (-640 dB).

@@ -75,18 +75,12 @@ void TMerge::Merge() {
   const int n = lumoSettings->n();
   const double* f = lumoSettings->f();
   std::fill_n(result.begin(), n, TComplex(1e-32, 0));
-  std::fill_n(resultDb.begin(), n, 0.0);
-  std::fill_n(resultPhase.begin(), n, 0.0);
   TMergeData* lower = GetSelected(Lower);
   TMergeData* upper = GetSelected(Upper);
   if (lower) {
+    lower->Scale();
     for (int i = 0; i < n; ++i) {
-      const double angle = -6.28318530718 * f[i] * lower->delay;
-      const TComplex s = lower->data[i] * lower->gain * TComplex(std::cos(angle), std::sin(angle));
-      lower->scaled[i] = s;
-      lower->dB[i] = 20 * std::log10(std::abs(s) + 1e-12);
-      lower->phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * TLumoSettings::kDegPerRad;
-      if (f[i] < fTrans || !upper) result[i] = s;
+      if (f[i] < fTrans || !upper) result[i] = lower->scaled[i];
     }
   }
   if (upper) {
@@ -94,8 +88,11 @@ void TMerge::Merge() {
       if (f[i] >= fTrans || !lower) result[i] = upper->data[i];
     }
   }
+  // An unchanged result keeps its dB and degrees.
+  if (SameBits(lastResult_, result.data(), n)) return;
   for (int i = 0; i < n; ++i) {
     resultDb[i] = LumoDb(std::abs(result[i]));
     resultPhase[i] = std::atan2(result[i].imag(), result[i].real()) * TLumoSettings::kDegPerRad;
   }
+  lastResult_.assign(result.begin(), result.begin() + n);
 }

@@ -46,4 +46,5 @@ class TMerge {
 
  private:
   static std::size_t ListIndex(int list) { return list == Upper ? 1 : 0; }
+  std::vector<TComplex> lastResult_;  // resultDb and resultPhase hold its conversion
 };
