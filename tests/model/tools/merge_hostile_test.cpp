@@ -38,6 +38,13 @@ TEST_F(merge_hostile, NonFiniteAndNegativeLinesAreSkipped) {
 TEST_F(merge_hostile, HugePhaseReturnsAtOnce) {
   TAddData& d = AddText("phase", "100 80 0\n1000 90 1e20\n2000 90 -1e300\n");
   ExpectFinite(d);
+  // The largest phases whose radians would overflow, in the merger too.
+  TAddData& edge = AddText("edge", "100 80 5\n200 0 1e308\n300 90 -1.7e308\n");
+  ExpectFinite(edge);
+  ASSERT_TRUE(tool().merge.AddItem(TMerge::Lower, dir + "/edge"));
+  tool().SetPage(1);
+  tool().Recompute();
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(std::isfinite(tool().merge.resultDb[i])) << i;
 }
 
 TEST_F(merge_hostile, RandomBytesStayBounded) {

@@ -85,7 +85,9 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
   const int count = ParseDataNumbers(line, numbers);
   f = count > 0 ? numbers[0] : 0;
   if (count > 1) lastDb_ = std::clamp(numbers[1], -200.0, 200.0);
-  if (count > 2) lastPhase_ = numbers[2] * kPi / 180;
+  // Degrees to radians in an order that cannot overflow: 1e308° is a finite
+  // number, 1e308·π is not.
+  if (count > 2) lastPhase_ = numbers[2] * (kPi / 180);
   m = lastDb_;
   p = lastPhase_;
   return false;
