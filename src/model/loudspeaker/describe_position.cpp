@@ -16,10 +16,6 @@ std::string Offsets(const TRadiationComponent& r, int k) {
          ", Z = " + FixedText(r.dZ[k] * 1000, 2, 3) + " [mm]";
 }
 
-std::string LastChars(const std::string& s, std::size_t n) {
-  return s.size() > n ? s.substr(s.size() - n) : s;
-}
-
 }  // namespace
 
 void DescribeRadiationPosition(TComponentBase& c, int nUnits, std::vector<std::string>& lines) {
@@ -43,4 +39,8 @@ void DescribeRadiationPosition(TComponentBase& c, int nUnits, std::vector<std::s
     }
     return;
   }
+}
+
+std::string LastChars(const std::string& s, std::size_t n) {
+  return s.size() > n ? s.substr(s.size() - n) : s;
 }

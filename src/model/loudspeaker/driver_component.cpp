@@ -11,11 +11,9 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/support/dpozefilt.h"
+#include "acoustics.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951307855;
-constexpr double kTwoPi = 6.28318530718;
 
 void InitCurve(TCurve& c, const double* data, int layer, int width, int style = PS_SOLID) {
   c = TCurve(data, "");
@@ -251,7 +249,7 @@ void TDriverComponent::PostSolve(const TComplex* x, int i) {
   if (current().invert) v = -v;
   voltage[i] = v;
   voltMag[i] = 20 * std::log10(std::abs(v) + 1e-12);
-  voltPhase[i] = std::atan2(v.imag(), v.real() + 1.23456e-12) * kDegreesPerRadian;
+  voltPhase[i] = std::atan2(v.imag(), v.real() + 1.23456e-12) * acoustics::kDegreesPerRadian;
   if (i == GetFreqPointCount() - 1) ComputeProtNetFactor();
 }
 
@@ -261,7 +259,7 @@ void TDriverComponent::ComputeProtNetFactor() {
   const int count = GridCount(owner);
   const int step = std::max(1, GetFreqStep());
   for (int i = 0; i < count; i += step) {
-    const TComplex s(0, kTwoPi * f[i]);
+    const TComplex s(0, acoustics::kTwoPi * f[i]);
     TComplex n = dFilt->Rres + dFilt->Lind * s + workArray[i];
     if (dFilt->Ccap > 1e-12) n += 1.0 / (dFilt->Ccap * s);
     protNetFactor[i] = n / workArray[i];
@@ -304,7 +302,7 @@ void TDriverComponent::ComputeAtPosition(double h, double v, int index) {
   double most = -200;
   for (int i = 0; i < count; i += step) {
     splMag[i] = 20 * std::log10(std::abs(response[i]) + 1e-12);
-    splPhase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) * kDegreesPerRadian;
+    splPhase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) * acoustics::kDegreesPerRadian;
     most = std::max(most, splMag[i]);
   }
   // The group delay is drawn only where the level lies within 20 dB of

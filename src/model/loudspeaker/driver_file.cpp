@@ -14,6 +14,7 @@
 #include "driver_component.h"
 #include "core/support/dpozefilt.h"
 #include "kept_section.h"
+#include "describe_position.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ bool IsSetupStart(const std::string& line) {
   if (a == std::string::npos) return false;
   const std::size_t b = line.find_last_not_of(" \t");
   return line.compare(a, b - a + 1, "Driver") == 0;
-}
-
-std::string LastChars(const std::string& s, std::size_t n) {
-  return s.size() > n ? s.substr(s.size() - n) : s;
 }
 
 std::string Millimetres(double metres, int decimals) { return FixedText(metres * 1000, 2, decimals); }

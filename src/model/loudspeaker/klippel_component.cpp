@@ -8,10 +8,10 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/support/dpozefilt.h"
+#include "acoustics.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr int kFilePins = 8;  // the section always holds pt[0]..pt[8]
 
 void InitCurve(TCurve& c, const double* data, int layer, int width) {
@@ -127,10 +127,10 @@ void TKlippelComponent::PostSolve(const TComplex* x, int i) {
   filterTarget[i] = target;
   response[i] = target;
   vMag[i] = 20 * std::log10(std::abs(target));
-  vPhase[i] = std::atan2(target.imag(), target.real()) * kDegreesPerRadian;
+  vPhase[i] = std::atan2(target.imag(), target.real()) * acoustics::kDegreesPerRadian;
   const TComplex z = workArray ? workArray[i] : TComplex(1, 0);
   zMagArray[i] = std::abs(z);
-  zPhaseArray[i] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+  zPhaseArray[i] = std::atan2(z.imag(), z.real()) * acoustics::kDegreesPerRadian;
   coneExcursion[i] = 2828.0;
 }
 

@@ -21,10 +21,6 @@ void WriteFlags(std::ostream& out, std::string_view key, const std::array<bool, 
   out << "    " << key << '=' << FmtInt(f[0]) << ' ' << FmtInt(f[1]) << ' ' << FmtInt(f[2]) << '\n';
 }
 
-std::string LastChars(const std::string& s, std::size_t n) {
-  return s.size() > n ? s.substr(s.size() - n) : s;
-}
-
 }  // namespace
 
 void TTSDriverComponent::Save(std::ostream& out) {
