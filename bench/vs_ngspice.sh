@@ -13,6 +13,9 @@
 #                  frequency-dependent capacitor losses at every point)
 #   vented_twoway  that crossover driving a vented woofer and a closed
 #                  tweeter (T/S drivers, boxes, port, radiation elements)
+#   ladderN        a ladder of N sections (1..240) of a series resistor, a
+#                  coil and a capacitor to ground, drawn with its deck by
+#                  `quenor_xcheck_dump ladder_twin` (same nodes, constant values)
 # A deck's control block runs its analysis 20 times (see the decks in
 # bench/data); the first design of the file is timed, its reading is not.
 # ROUNDS (default 7, at least 5) sets how often the two alternate.
@@ -26,6 +29,13 @@ else
   case=${2:-passive_plain}
   design="bench/data/$case.kav"
   deck="bench/data/$case.cir"
+  if [[ $case =~ ^ladder([0-9]+)$ ]]; then
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    "$build/tests/xcheck/quenor_xcheck_dump" ladder_twin "${BASH_REMATCH[1]}" "$scratch" >/dev/null
+    design="$scratch/$case.kav"
+    deck="$scratch/$case.cir"
+  fi
 fi
 rounds=${ROUNDS:-7}
 [ "$rounds" -ge 5 ] || rounds=5

@@ -110,12 +110,15 @@ class SchematicBuilder {
 // load resistor to ground. A row holds 30 sections; a full row hands on to
 // the next through two connectors numbered by the section, and 12 rows
 // fill a page. Nodes: sections + 1; tfNum/tfDen: V(load)/V(generator).
+// With a series resistor (seriesR > 0) each section starts with it, before
+// the inductor: 2 sections + 1 nodes, 15 sections a row.
 struct LadderValues {
   double l = 1e-4;
   double ri = 0.01;
   double c = 1e-6;
   double esr = 0.01;
   double load = 8;
+  double seriesR = 0;
 };
 
 inline void DrawLadder(TGenFilter& design, int sections, const LadderValues& v = {}) {
@@ -136,6 +139,10 @@ inline void DrawLadder(TGenFilter& design, int sections, const LadderValues& v =
   int x = 12, y = 6;
   TComponentBase* gen = place(CT_GENERATOR, 8, y + 4, 1);  // its pin at (8, y): the first pin 1
   for (int k = 1; k <= sections; ++k) {
+    if (v.seriesR > 0) {
+      value(place(CT_RESISTOR, x, y, 0)).val = v.seriesR;  // pins (x-4, y), (x+4, y)
+      x += 8;
+    }
     TComponentBase* l = place(CT_INDUCTOR, x, y, 0);
     value(l).val = v.l;
     value(l).ri = v.ri;
