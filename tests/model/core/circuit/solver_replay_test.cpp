@@ -161,14 +161,14 @@ std::vector<Expectation> Cases() {
   for (int seed : {3, 11}) {
     auto values = std::make_shared<std::vector<TComplex>>();
     TRandom rng(seed);
-    const int n = 20;
+    constexpr int n = 20;
     for (int k = 0; k < (n + 1) * (n + 1); ++k) {
       const double u = rng.Next() / 32767.0 - 0.5;
       const bool kept = rng.Next() % 100 < 25 || k % (n + 2) == 0;
       values->push_back(kept ? TComplex(u, rng.Next() / 32767.0 - 0.5) : TComplex());
     }
     cases.push_back({{"random " + std::to_string(seed), n, 40,
-                      [values, n](int r, int c, int p) {
+                      [values](int r, int c, int p) {
                         const TComplex v = (*values)[r * (n + 1) + c];
                         return r == c ? v + TComplex(0.3, 0.0) : v * std::polar(1.0, 0.05 * p * (r - c));
                       }},
