@@ -14,6 +14,7 @@
 #include "core/curves/data.h"
 #include "simdump_csv.h"
 #include "simdump_report.h"
+#include "simdump_tolerance.h"
 
 namespace {
 
@@ -67,11 +68,17 @@ bool WriteExtraCsv(const std::filesystem::path& path, const TGenFilter& design,
   return false;
 }
 
+bool IsDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 const char* SimDumpUsage() {
   return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]"
          " [--curves] [--polar]\n"
+         "       [--tolerance [--seed S]]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
@@ -81,6 +88,11 @@ const char* SimDumpUsage() {
          "  <component>:<curve> per component curve.\n"
          "  --polar also writes DIR/<n>-<nickname>.polar.csv: angle, then one column\n"
          "  f<k> (dB) per enabled polar slot k.\n"
+         "  --tolerance runs the tolerance analysis of each design instead: every\n"
+         "  corner of up to 8 toleranced values, random corners (seeded by S,\n"
+         "  default 1) beyond; writes DIR/<n>-<nickname>-spl.tol and -impedance.tol\n"
+         "  as the program exports them, DIR/<n>-<nickname>.tol.csv (f, then the\n"
+         "  nominal, min and max of SPL and of |Z|) and prints \"runs=R exhaustive=E\".\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -96,6 +108,18 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
     }
     if (arg == "--polar") {
       options.polar = true;
+      continue;
+    }
+    if (arg == "--tolerance") {
+      options.tolerance = true;
+      continue;
+    }
+    if (arg == "--seed") {
+      if (!hasValue || !IsDigits(args[k + 1])) {
+        err << "quenor-simdump: --seed needs a whole number\n" << SimDumpUsage();
+        return false;
+      }
+      options.seed = static_cast<std::uint32_t>(std::stoul(args[++k]));
       continue;
     }
     if (arg == "--design" || arg == "--out" || arg == "--save") {
@@ -125,6 +149,10 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
   }
   if (options.file.empty()) {
     err << SimDumpUsage();
+    return false;
+  }
+  if (options.tolerance && options.outDir == "-") {
+    err << "quenor-simdump: --tolerance writes files; --out - does not fit\n";
     return false;
   }
   return true;
@@ -184,6 +212,12 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   for (int k : selected) {
     TGenFilter& design = *read.designs[k];
     const std::string label = DesignLabel(k + 1, design);
+    if (options.tolerance) {
+      UseGridOf(design);
+      if (!RunToleranceDump(design, k + 1, options.outDir, options.seed, out, err))
+        return kSimDumpFailed;
+      continue;
+    }
     const SimulationStatus status = SimulateForDump(design);
     ReportNetworkWarnings(design, label, err);
     ReportSolveWarnings(design, status, label, err);
