@@ -14,6 +14,7 @@
 #include "core/curves/data.h"
 #include "simdump_csv.h"
 #include "simdump_report.h"
+#include "simdump_optimize.h"
 #include "simdump_tolerance.h"
 
 namespace {
@@ -79,6 +80,8 @@ const char* SimDumpUsage() {
   return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]"
          " [--curves] [--polar]\n"
          "       [--tolerance [--seed S]]\n"
+         "       [--design NICKNAME --optimize PRESETS.kav#NAME [--passes N@STEP[,N@STEP...]]\n"
+         "        [--seed S] [--save OUT.kav]]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
@@ -93,6 +96,11 @@ const char* SimDumpUsage() {
          "  default 1) beyond; writes DIR/<n>-<nickname>-spl.tol and -impedance.tol\n"
          "  as the program exports them, DIR/<n>-<nickname>.tol.csv (f, then the\n"
          "  nominal, min and max of SPL and of |Z|) and prints \"runs=R exhaustive=E\".\n"
+         "  --optimize starts the optimizer on the design with the preset NAME of\n"
+         "  PRESETS.kav, runs N passes at each step size (default 200@0.02; the\n"
+         "  random factors seeded by S) and stops it; prints \"<designator>=value\"\n"
+         "  per optimised part and \"E=error\", then dumps (and with --save writes)\n"
+         "  the design as it was left. Needs --design.\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -122,6 +130,14 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
       options.seed = static_cast<std::uint32_t>(std::stoul(args[++k]));
       continue;
     }
+    if (arg == "--optimize" || arg == "--passes") {
+      if (!hasValue) {
+        err << "quenor-simdump: " << arg << " needs a value\n" << SimDumpUsage();
+        return false;
+      }
+      (arg == "--optimize" ? options.optimize : options.passes) = args[++k];
+      continue;
+    }
     if (arg == "--design" || arg == "--out" || arg == "--save") {
       if (!hasValue) {
         err << "quenor-simdump: " << arg << " needs a value\n" << SimDumpUsage();
@@ -149,6 +165,11 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
   }
   if (options.file.empty()) {
     err << SimDumpUsage();
+    return false;
+  }
+  std::vector<OptimizePhase> phases;
+  if (!options.optimize.empty() && (!options.designGiven || !ParsePasses(options.passes, phases))) {
+    err << "quenor-simdump: --optimize needs --design and passes N@STEP with STEP in 0.001..0.1\n";
     return false;
   }
   if (options.tolerance && options.outDir == "-") {
@@ -188,6 +209,15 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   if (options.designGiven && selected.empty()) {
     err << "error: no design named \"" << options.design << "\" in " << options.file << '\n';
     return kSimDumpFailed;
+  }
+
+  if (!options.optimize.empty()) {
+    std::vector<OptimizePhase> phases;
+    ParsePasses(options.passes, phases);
+    TGenFilter& design = *read.designs[selected.front()];
+    UseGridOf(design);
+    if (!RunOptimizeDump(design, options.optimize, phases, options.seed, out, err))
+      return kSimDumpFailed;
   }
 
   if (!options.savePath.empty()) {
