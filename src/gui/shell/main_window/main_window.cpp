@@ -540,7 +540,14 @@ void TQuenorMainForm::forgetRecalledStoreArea() {
 
 void TQuenorMainForm::focusMainWindow() { activateWindow(); }
 
+void TQuenorMainForm::currentDesignChanging() {
+  if (!tools_) return;
+  if (tools_->optimizer()) tools_->optimizer()->Stop();
+  if (tools_->tolerance()) tools_->tolerance()->StopRun();
+}
+
 void TQuenorMainForm::designClosing(TGenFilter& design) {
+  if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
   if (graph_) graph_->DesignClosing(design);
   if (schematic_) schematic_->ForgetDesign(design);
 }
@@ -658,6 +665,7 @@ void TQuenorMainForm::createEmulator() {
   parts.emulator = emulator_.get();
   parts.prompter = prompter_;
   parts.context = context_.get();
+  parts.tolerance = tolerance_.get();
   parts.currentDesign = [this] { return currentFilter(); };
   parts.redrawSchematic = [this] { RedrawSchematic(); };
   tools_ = std::make_unique<ToolWindowSet>(std::move(parts));

@@ -161,6 +161,7 @@ class TQuenorMainForm : public QMainWindow,
   void updateModifiedLabel() override { UpdateModifiedLabel(); }
   void updateMenuState() override { UpdateMenuState(); }
   void refreshGraphs() override { RefreshGraphs(); }
+  void currentDesignChanging() override;
   void pauseStream() override;
   void resumeStream() override;
   void refreshVisibleEmulator() override;

@@ -11,6 +11,7 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/settings/gen_settings.h"
+#include "core/settings/range_settings.h"
 #include "core/support/random.h"
 
 namespace {
@@ -42,6 +43,34 @@ TolAnalysis::TolAnalysis() {
   InitGroup(splGroup, splCurves, "dB", splNominal.data(), splMax.data(), splMin.data());
   InitGroup(impedanceGroup, impedanceCurves, "Ohm", impedanceNominal.data(), impedanceMax.data(),
             impedanceMin.data());
+  for (auto [plot, group] : {std::pair{&splPlot, &splGroup}, std::pair{&impedancePlot, &impedanceGroup}}) {
+    plot->x = freq.data();
+    plot->xUnit = "Hz";
+    plot->groups[0] = group;
+  }
+}
+
+void TolAnalysis::SetPlotRanges(const TGenFilter& design) {
+  const TGenSettings& st = design.Settings();
+  const double fLow = st.activeRange ? st.activeRange->fLow : 20;
+  const double fHigh = st.activeRange ? st.activeRange->fHigh : 20000;
+  for (TPlotXY* plot : {&splPlot, &impedancePlot}) {
+    plot->xMin = fLow;
+    plot->xMax = fHigh;
+    plot->logX = !st.activeRange || st.activeRange->logFScale;
+  }
+  // The last index whose frequency lies below each limit.
+  auto lastBelow = [&](double limit, int none) {
+    int found = none;
+    for (int i = 0; i < pointCount; ++i)
+      if (freq[i] < limit) found = i;
+    return found;
+  };
+  splGroup.AutoRange(lastBelow(fLow, 0), lastBelow(fHigh, pointCount));
+  splGroup.yMax += st.splSettings.headRoom;
+  splGroup.yMin = splGroup.yMax - st.splSettings.range;
+  impedanceGroup.yMin = st.impedanceSettings.minZ;
+  impedanceGroup.yMax = st.impedanceSettings.maxZ;
 }
 
 void TolAnalysis::CopyFreqAxis(const TGenFilter& design) {

@@ -7,6 +7,7 @@
 
 #include "core/document/atomic_file.h"
 #include "core/plot/curve.h"
+#include "core/plot/plot_xy.h"
 #include "tolerance_items.h"
 
 class TGenFilter;
@@ -22,6 +23,8 @@ class TolAnalysis {
   static constexpr int kPoints = 1000;
   static constexpr std::size_t kMaxItems = 1000;
   static constexpr int kMaxExhaustiveItems = 8;
+  static constexpr int kPlotWidth = 961;  // logical size of both plots
+  static constexpr int kPlotHeight = 691;
   enum class Page { Spl, Impedance };
 
   TolAnalysis();
@@ -68,9 +71,16 @@ class TolAnalysis {
   std::array<double, kPoints> impedanceNominal{}, impedanceMax{}, impedanceMin{};
   bool splLinear = false;  // the SPL arrays hold magnitudes (a run in progress)
 
+  // Both plots' x range is the design's displayed range; the SPL plot's y
+  // range spans the graph's range below the highest level shown (plus its
+  // headroom), the impedance plot's the impedance graph's limits.
+  void SetPlotRanges(const TGenFilter& design);
+
   // Nominal, Max and Min of each page, in that order.
   TCurves splGroup, impedanceGroup;
   std::array<TCurve, 3> splCurves, impedanceCurves;
+  TPlotXY splPlot{kPlotWidth, kPlotHeight};
+  TPlotXY impedancePlot{kPlotWidth, kPlotHeight};
 
  private:
   void SetCorner();
