@@ -7,6 +7,7 @@
 #include "net_opt_settings.h"
 
 class NetOptObjective;
+class TBoxComponent;
 class TComponentBase;
 class TGenFilter;
 class TRandom;
@@ -56,6 +57,18 @@ class NetOptSearch {
   double Walk(NetOptSettings& s, const NetOptWalkTarget& v, double c, bool keepFactor = false);
   // c = 1 + r 2 stepSize / 32767.
   double NewFactor(const NetOptSettings& s);
+  // One step each way from the value; the better one stays (a tie keeps
+  // the step down), even when both are worse than the value was.
+  double TwoSided(NetOptSettings& s, const std::function<void(double)>& set, double up,
+                  double down, int node);
+
+  // The sum of the volumes of the boxes whose volume is locked (m^3).
+  static double LockedBoxVolume(TGenFilter& design);
+  // The locked boxes other than `changed` take up the difference to the
+  // total in equal parts, each within its own limits.
+  static void RebalanceLockedBoxes(TGenFilter& design, const TBoxComponent& changed, double total);
+  // Ports and passive radiators follow the volume of their box.
+  static void RefreshBoxBoundParts(TGenFilter& design);
 
   bool running = false;
   int passCounter = 0;
@@ -65,6 +78,9 @@ class NetOptSearch {
 
  private:
   void VisitPassiveParts(NetOptSettings& s);
+  void VisitDelays(NetOptSettings& s);
+  void VisitGains(NetOptSettings& s);
+  void VisitParameterised(NetOptSettings& s);
   void AfterValue(double best);
 
   TGenFilter& design_;

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "../tolerance/tolerance_fixture.h"
+#include "core/components/component_array.h"
 #include "core/support/random.h"
+#include "loudspeaker/box_component.h"
 #include "fake_response_source.h"
 #include "tools/optimizer/net_opt_objective.h"
 
@@ -81,6 +83,18 @@ TEST_F(ScriptedWalk, ASingularTrialIsNeverKeptAndAlarmsOncePerPass) {
   search.Walk(s, Target(), 1.1);
   ASSERT_EQ(search.alarms.size(), 1u);
   EXPECT_EQ(search.alarms[0], "Singular matrix, make sure that circuit schematic is OK");
+}
+
+TEST_F(ScriptedWalk, TwoSidedTrialKeepsTheBetterStepEvenWhenWorse) {
+  const struct { double up, down, kept; } rows[] = {{2, 5, 1.5}, {5, 2, 0.5}, {3, 3, 0.5}, {9, 9, 0.5}};
+  for (const auto& row : rows) {
+    errors = {row.up, row.down};
+    next = 0;
+    value = 1.0;
+    const double best = search.TwoSided(s, [this](double v) { value = v; }, 1.5, 0.5, 0);
+    EXPECT_DOUBLE_EQ(value, row.kept) << row.up << " " << row.down;
+    EXPECT_DOUBLE_EQ(best, std::min(row.up, row.down));
+  }
 }
 
 // Negative interference reads the drivers' levels: the pass keeps the
@@ -165,6 +179,31 @@ TEST_F(PassiveSearch, AValueAtItsLimitIsAnAlarm) {
   bool found = false;
   for (const std::string& alarm : search.alarms) found = found || alarm == "C1 reached upper limit";
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LockedBoxes, TheOthersTakeUpTheChangeInEqualParts) {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  std::vector<TBoxComponent*> boxes;
+  for (double litres : {10.0, 20.0, 30.0}) {
+    auto* box = static_cast<TBoxComponent*>(CreateComponent(CT_BOX, &design));
+    design.components.Append(box);
+    box->current().V.val = litres / 1000;
+    box->lockSumVolume = true;
+    boxes.push_back(box);
+  }
+  design.components.Rebuild();
+  const double total = NetOptSearch::LockedBoxVolume(design);
+  EXPECT_NEAR(total, 0.06, 1e-15);
+  boxes[0]->current().V.val = 0.012;
+  NetOptSearch::RebalanceLockedBoxes(design, *boxes[0], total);
+  EXPECT_NEAR(boxes[1]->current().V.val, 0.019, 1e-15);
+  EXPECT_NEAR(boxes[2]->current().V.val, 0.029, 1e-15);
+  EXPECT_NEAR(NetOptSearch::LockedBoxVolume(design), 0.06, 1e-15);
 }
 
 }  // namespace
