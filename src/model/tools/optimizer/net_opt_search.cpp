@@ -36,6 +36,7 @@ double NetOptSearch::NewFactor(const NetOptSettings& s) {
 }
 
 double NetOptSearch::Evaluate(NetOptSettings& s, int node) {
+  ++evaluations;
   const SimulationStatus status = objective_.ComputeResponse(s, node);
   if (status.singular) {
     if (!singularThisPass_) alarms.emplace_back(kSingularAlarm);

@@ -75,6 +75,7 @@ class NetOptSearch {
   std::array<bool, kMaxParts> partStepUp{};
   std::vector<std::string> alarms;
   double lastError = 0;
+  long long evaluations = 0;  // trials evaluated since the search was made
 
  private:
   void VisitPassiveParts(NetOptSettings& s);
