@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -185,13 +184,7 @@ bool ToleranceWindow::PrintTo(QPrinter& printer) {
   picture.fill(Qt::white);
   DrawPlotToBitmap(SplPageActive() ? static_cast<TPlot1&>(engine_.splPlot) : engine_.impedancePlot,
                    picture);
-  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-  const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  if (!printer.fullPage()) painter.translate(paper.topLeft() - printable.topLeft());
-  PaintPrintedPicture(painter, paper.size(), picture, kPrintFraction);
-  return painter.end();
+  return PrintPicture(printer, picture, kPrintFraction);
 }
 
 void ToleranceWindow::menuPrintClick() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -119,6 +120,21 @@ TEST_F(ToleranceWindowTest, CopyPutsThePlotOnTheClipboard) {
   window->resize(644, 521);
   window->Redraw();
   window->grab().save(QString::fromStdString(TestOutputPath("tolerance_window.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToleranceWindowTest, PrintsTheActivePageToAPdf) {
+  window->IterateBtn->click();
+  for (int k = 0; k < 4; ++k) window->Timer1Timer();
+  const std::string path = TestOutputPath("tolerance_print.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  ASSERT_TRUE(window->PrintTo(printer));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
 }  // namespace
