@@ -14,6 +14,8 @@
 #include "core/curves/data.h"
 #include "simdump_csv.h"
 #include "simdump_report.h"
+#include "simdump_optimize.h"
+#include "simdump_tolerance.h"
 
 namespace {
 
@@ -67,11 +69,19 @@ bool WriteExtraCsv(const std::filesystem::path& path, const TGenFilter& design,
   return false;
 }
 
+bool IsDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 const char* SimDumpUsage() {
   return "usage: quenor-simdump FILE.kav [--design NICKNAME] [--out DIR|-] [--save OUT.kav]"
          " [--curves] [--polar]\n"
+         "       [--tolerance [--seed S]]\n"
+         "       [--design NICKNAME --optimize PRESETS.kav#NAME [--passes N@STEP[,N@STEP...]]\n"
+         "        [--seed S] [--save OUT.kav]]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
@@ -81,6 +91,16 @@ const char* SimDumpUsage() {
          "  <component>:<curve> per component curve.\n"
          "  --polar also writes DIR/<n>-<nickname>.polar.csv: angle, then one column\n"
          "  f<k> (dB) per enabled polar slot k.\n"
+         "  --tolerance runs the tolerance analysis of each design instead: every\n"
+         "  corner of up to 8 toleranced values, random corners (seeded by S,\n"
+         "  default 1) beyond; writes DIR/<n>-<nickname>-spl.tol and -impedance.tol\n"
+         "  as the program exports them, DIR/<n>-<nickname>.tol.csv (f, then the\n"
+         "  nominal, min and max of SPL and of |Z|) and prints \"runs=R exhaustive=E\".\n"
+         "  --optimize starts the optimizer on the design with the preset NAME of\n"
+         "  PRESETS.kav, runs N passes at each step size (default 200@0.02; the\n"
+         "  random factors seeded by S) and stops it; prints \"<designator>=value\"\n"
+         "  per optimised part and \"E=error\", then dumps (and with --save writes)\n"
+         "  the design as it was left. Needs --design.\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -96,6 +116,26 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
     }
     if (arg == "--polar") {
       options.polar = true;
+      continue;
+    }
+    if (arg == "--tolerance") {
+      options.tolerance = true;
+      continue;
+    }
+    if (arg == "--seed") {
+      if (!hasValue || !IsDigits(args[k + 1])) {
+        err << "quenor-simdump: --seed needs a whole number\n" << SimDumpUsage();
+        return false;
+      }
+      options.seed = static_cast<std::uint32_t>(std::stoul(args[++k]));
+      continue;
+    }
+    if (arg == "--optimize" || arg == "--passes") {
+      if (!hasValue) {
+        err << "quenor-simdump: " << arg << " needs a value\n" << SimDumpUsage();
+        return false;
+      }
+      (arg == "--optimize" ? options.optimize : options.passes) = args[++k];
       continue;
     }
     if (arg == "--design" || arg == "--out" || arg == "--save") {
@@ -125,6 +165,15 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
   }
   if (options.file.empty()) {
     err << SimDumpUsage();
+    return false;
+  }
+  std::vector<OptimizePhase> phases;
+  if (!options.optimize.empty() && (!options.designGiven || !ParsePasses(options.passes, phases))) {
+    err << "quenor-simdump: --optimize needs --design and passes N@STEP with STEP in 0.001..0.1\n";
+    return false;
+  }
+  if (options.tolerance && options.outDir == "-") {
+    err << "quenor-simdump: --tolerance writes files; --out - does not fit\n";
     return false;
   }
   return true;
@@ -162,6 +211,15 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     return kSimDumpFailed;
   }
 
+  if (!options.optimize.empty()) {
+    std::vector<OptimizePhase> phases;
+    ParsePasses(options.passes, phases);
+    TGenFilter& design = *read.designs[selected.front()];
+    UseGridOf(design);
+    if (!RunOptimizeDump(design, options.optimize, phases, options.seed, out, err))
+      return kSimDumpFailed;
+  }
+
   if (!options.savePath.empty()) {
     std::vector<TGenFilter*> designs;
     for (auto& d : read.designs) designs.push_back(d.get());
@@ -184,6 +242,12 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   for (int k : selected) {
     TGenFilter& design = *read.designs[k];
     const std::string label = DesignLabel(k + 1, design);
+    if (options.tolerance) {
+      UseGridOf(design);
+      if (!RunToleranceDump(design, k + 1, options.outDir, options.seed, out, err))
+        return kSimDumpFailed;
+      continue;
+    }
     const SimulationStatus status = SimulateForDump(design);
     ReportNetworkWarnings(design, label, err);
     ReportSolveWarnings(design, status, label, err);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct SimDumpOptions {
   std::string savePath;   // write the loaded file back here
   bool curves = false;    // also <n>-<nickname>.curves.csv with every component curve
   bool polar = false;     // also <n>-<nickname>.polar.csv with the polar levels
+  bool tolerance = false; // a tolerance run per design instead of the CSV
+  std::uint32_t seed = 1; // of the random corners and of the optimizer
+  std::string optimize;   // PRESETS.kav#NAME: an optimizer run of the design
+  std::string passes = "200@0.02";
 };
 
 enum SimDumpExit { kSimDumpOk = 0, kSimDumpFailed = 1, kSimDumpSingular = 2 };

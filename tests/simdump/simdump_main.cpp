@@ -11,6 +11,15 @@ namespace {
 
 // The reader's messages go to stderr. The solve's own warning box is left
 // out: the dump reports where the solve became singular itself.
+// The optimizer marks only parts of a design whose optimizer window shows;
+// an --optimize run answers that it does.
+class DumpContext : public HeadlessContext {
+ public:
+  using HeadlessContext::HeadlessContext;
+  bool optimizerVisible() const override { return optimizerShown; }
+  bool optimizerShown = false;
+};
+
 class StderrPrompter : public Prompter {
  public:
   void warning(const std::string& text, const std::string& caption) override {
@@ -33,8 +42,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
   StderrPrompter prompter;
-  HeadlessContext context(AppPaths::FromEnvironment(ec ? "." : exe.parent_path().string()),
-                          prompter);
+  DumpContext context(AppPaths::FromEnvironment(ec ? "." : exe.parent_path().string()), prompter);
+  context.optimizerShown = !options.optimize.empty();
   const int code = RunSimDump(options, context, std::cout, std::cerr);
   std::cout.flush();
   context.paths().releaseTemp();

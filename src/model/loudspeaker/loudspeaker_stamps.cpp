@@ -85,10 +85,7 @@ void StampTSDriver(TStampWriter& a, const TStampSite& s, int i) {
   const int u = s.u;
   const double n = d->nUnits;
   const TComplex ye = 1.0 / d->Ze[i];
-  double c = d->GetBl(i);
-  const TComp& bl = *unit.params[TTSSpeaker::kBl];
-  if (d->owner && d->owner->toleranceRun && bl.tol.enable)
-    c *= 1 + (bl.tol.useUp ? bl.tol.tup : bl.tol.tdown);
+  const double c = d->GetBl(i);  // toleranced by Compute in a tolerance run
   const double cd = unit.dualVc ? c * 1.4142135 : c;
   TComplex diag, coupling;
   switch (d->config) {

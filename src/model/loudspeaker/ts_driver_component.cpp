@@ -283,6 +283,10 @@ void TTSDriverComponent::Compute(const TComplex* s) {
       cmsAt[i] = u.V(S::kCms) + 1e-12;
     }
   }
+  // The toleranced Bl goes into the per-point Bl, so that the stamp and the
+  // coil current after the solve use the same force factor.
+  if (const double blTol = TolFactor(u.P(S::kBl), tolerance); blTol != 1.0)
+    for (int i = 0; i < count; i += step) blAt[i] *= blTol;
 
   const int n = std::max(1, nUnits);
   const double a = std::sqrt(u.V(S::kSd) / acoustics::kPi) + 1e-12;

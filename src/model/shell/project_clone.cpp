@@ -50,6 +50,7 @@ TGenFilter& ProjectSession::Clone() {
   }
 
   TGenFilter& clone = AppendDesign(std::make_unique<TGenFilter>(context_, false));
+  hooks_.currentDesignChanging();
   hooks_.pauseStream();
   clone.relativePaths = false;
   ReadDesignBlock(block, clone);

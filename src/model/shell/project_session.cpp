@@ -68,6 +68,7 @@ void ProjectSession::AfterCurrentChanged() {
 
 TGenFilter& ProjectSession::New() {
   context_.closeActiveComponentDialog();
+  hooks_.currentDesignChanging();
   hooks_.pauseStream();
   auto fresh = std::make_unique<TGenFilter>(context_, false);
   LoadDefaultSettings(*fresh->settings, context_.paths(), &context_.prompter());
@@ -99,6 +100,7 @@ bool ProjectSession::Open(const std::string& path) {
   context_.missingFiles.clear();
   const bool wasReporting = context_.reportMissingFiles;
   context_.reportMissingFiles = true;
+  hooks_.currentDesignChanging();
   hooks_.pauseStream();
   ProjectReadResult read;
   {
@@ -212,6 +214,7 @@ bool ProjectSession::CloseCurrent() {
   }
   if (!SettleUnsavedChanges(*currentFilter(), kCloseProjectCaption)) return false;
 
+  hooks_.currentDesignChanging();
   hooks_.pauseStream();
   hooks_.designClosing(*currentFilter());
   filterList_.erase(filterList_.begin() + current_);
@@ -242,6 +245,7 @@ bool ProjectSession::ConfirmQuit() {
 
 void ProjectSession::SelectDesign(int index) {
   if (index >= 0 && index < Count() && index != current_) {
+    hooks_.currentDesignChanging();
     hooks_.pauseStream();
     current_ = index;
     TGenFilter& design = *currentFilter();

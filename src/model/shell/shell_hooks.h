@@ -29,6 +29,9 @@ class ShellHooks {
   // RefreshGraphs: the graph assignment of the current design, the graph
   // window's redraw and the modified label; nothing is computed.
   virtual void refreshGraphs() {}
+  // Before every change of the current design (new, open, close, select,
+  // clone): the long-running tools that work on the current design stop.
+  virtual void currentDesignChanging() {}
   // The emulator's audio stream around every change of the current design.
   virtual void pauseStream() {}
   virtual void resumeStream() {}

@@ -13,6 +13,7 @@ void RunShutdown(ShutdownParts& p) {
   if (p.session.Count() > 0) {
     p.hooks.deleteGraphWindow();
     p.hooks.saveSnapshotStore();
+    p.hooks.saveOptimizerPresets();
     p.paths.releaseTemp();
     p.session.DeleteAll([&p](TGenFilter& design) { p.hooks.designDeleting(design); });
     p.hooks.deleteOptimizerPreset();

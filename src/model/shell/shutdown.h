@@ -16,6 +16,8 @@ class ShutdownHooks {
   // The graph window is marked not ready (its handlers stop) and deleted.
   virtual void deleteGraphWindow() {}
   virtual void saveSnapshotStore() {}
+  // The optimizer's presets go to their file.
+  virtual void saveOptimizerPresets() {}
   // A design is about to be deleted.
   virtual void designDeleting(TGenFilter& design) {}
   virtual void deleteOptimizerPreset() {}
@@ -34,7 +36,8 @@ struct ShutdownParts {
 
 // After the unsaved-changes questions: the emulator window, the recent
 // files (atomically, to the per-user directory), the clipboard, then when
-// there are designs the graph window, the snapshot store, this run's temp
+// there are designs the graph window, the snapshot store, the optimizer's
+// presets, this run's temp
 // files, the designs in list order, the preset, the audio library (only
 // when it started) and the lock; last the FFT cache.
 void RunShutdown(ShutdownParts& parts);

@@ -26,6 +26,8 @@ class RecordingShellHooks : public ShellHooks {
   void updateModifiedLabel() override { add("modifiedLabel"); }
   void updateMenuState() override { add("menuState"); }
   void refreshGraphs() override { add("graphs"); }
+  // Kept apart from calls: the position in calls at which it came.
+  void currentDesignChanging() override { changingAt.push_back(calls.size()); }
   void pauseStream() override { add("pause"); }
   void resumeStream() override { add("resume"); }
   void refreshVisibleEmulator() override { add("emulator"); }
@@ -44,6 +46,7 @@ class RecordingShellHooks : public ShellHooks {
   }
 
   std::vector<std::string> calls;
+  std::vector<std::size_t> changingAt;
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
   std::vector<std::vector<std::string>> missingShown;

@@ -72,16 +72,7 @@ bool GraphWindow::PrintTo(QPrinter& printer) {
     DrawPlotToBitmap(Plot(page), picture);
   }
   if (picture.isNull()) return false;
-
-  // Placed on the physical page: the painter's origin is the printable
-  // area's corner unless the printer prints the full page.
-  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-  const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  if (!printer.fullPage()) painter.translate(paper.topLeft() - printable.topLeft());
-  PaintPrintedPicture(painter, paper.size(), picture, fraction);
-  return painter.end();
+  return PrintPicture(printer, picture, fraction);
 }
 
 void GraphWindow::Print() {

@@ -1,6 +1,7 @@
 #include "print_page.h"
 
 #include <QPainter>
+#include <QPrinter>
 
 #include "shell/print_geometry.h"
 
@@ -9,4 +10,14 @@ void PaintPrintedPicture(QPainter& painter, QSizeF page, const QImage& picture, 
   const QRect target(r.x, r.y, r.width, r.height);
   painter.fillRect(target, Qt::white);
   painter.drawImage(target, picture);
+}
+
+bool PrintPicture(QPrinter& printer, const QImage& picture, double fraction) {
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  if (!printer.fullPage()) painter.translate(paper.topLeft() - printable.topLeft());
+  PaintPrintedPicture(painter, paper.size(), picture, fraction);
+  return painter.end();
 }

@@ -37,6 +37,9 @@
 #include "shell/services/shell_prompter.h"
 #include "small_windows.h"
 #include "tool_window_set.h"
+#include "tools/optimizer/net_opt_presets_file.h"
+#include "tools/optimizer/net_opt_settings.h"
+#include "tools/tolerance/tol_analysis.h"
 
 namespace {
 
@@ -133,6 +136,7 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   // The FFT plan cache and the pool come first of all, with the context.
   context_ = std::make_unique<ShellContext>(std::move(paths), *prompter_, this);
   context_->optimizerVisibleHook = [this] { return tools_ && tools_->optimizer() && tools_->optimizer()->isVisible(); };
+  context_->phaseTargetHook = [this] { return presets_ && presets_->current().phase.enable_; };
   context_->onRedraw = [this] { RedrawSchematic(); };
   context_->onSolveAndRefreshNow = [this] {
     solveNetwork();
@@ -536,7 +540,14 @@ void TQuenorMainForm::forgetRecalledStoreArea() {
 
 void TQuenorMainForm::focusMainWindow() { activateWindow(); }
 
+void TQuenorMainForm::currentDesignChanging() {
+  if (!tools_) return;
+  if (tools_->optimizer()) tools_->optimizer()->Stop();
+  if (tools_->tolerance()) tools_->tolerance()->StopRun();
+}
+
 void TQuenorMainForm::designClosing(TGenFilter& design) {
+  if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
   if (graph_) graph_->DesignClosing(design);
   if (schematic_) schematic_->ForgetDesign(design);
 }
@@ -614,7 +625,7 @@ void TQuenorMainForm::disableAudioItems() {
   }
 }
 
-void TQuenorMainForm::createToleranceEngine() { tolerance_ = std::make_unique<ToleranceService>(); }
+void TQuenorMainForm::createToleranceEngine() { tolerance_ = std::make_unique<TolAnalysis>(); }
 
 void TQuenorMainForm::allocateFftBuffers() { context_->allocateFftBuffers(); }
 
@@ -641,7 +652,11 @@ void TQuenorMainForm::createGraphWindow() {
   graph_ = CreateGraphHost(parts);
 }
 
-void TQuenorMainForm::createOptimizerPreset() { preset_ = std::make_unique<OptimizerPreset>(); }
+void TQuenorMainForm::createOptimizerPreset() {
+  presets_ = std::make_unique<NetOptPresetList>();
+  LoadNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
+                    context_->prompter());
+}
 
 void TQuenorMainForm::createEmulator() {
   emulator_ = std::make_unique<StandInEmulator>();
@@ -650,6 +665,7 @@ void TQuenorMainForm::createEmulator() {
   parts.emulator = emulator_.get();
   parts.prompter = prompter_;
   parts.context = context_.get();
+  parts.tolerance = tolerance_.get();
   parts.currentDesign = [this] { return currentFilter(); };
   parts.redrawSchematic = [this] { RedrawSchematic(); };
   tools_ = std::make_unique<ToolWindowSet>(std::move(parts));
@@ -698,7 +714,13 @@ void TQuenorMainForm::deleteGraphWindow() {
   graph_.reset();
 }
 
-void TQuenorMainForm::deleteOptimizerPreset() { preset_.reset(); }
+void TQuenorMainForm::saveOptimizerPresets() {
+  if (presets_)
+    SaveNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
+                      context_->prompter());
+}
+
+void TQuenorMainForm::deleteOptimizerPreset() { presets_.reset(); }
 
 // --- UpdateHooks ----------------------------------------------------------------
 

@@ -30,9 +30,9 @@ class SchematicView;
 class ShellContext;
 class ShellPrompter;
 class StandInEmulator;
-class ToleranceService;
+class TolAnalysis;
 class ToolWindowSet;
-struct OptimizerPreset;
+class NetOptPresetList;
 
 // The project combo: editable, its line edit renames the current design.
 // Arrow keys up and down refill it instead of stepping through the designs,
@@ -161,6 +161,7 @@ class TQuenorMainForm : public QMainWindow,
   void updateModifiedLabel() override { UpdateModifiedLabel(); }
   void updateMenuState() override { UpdateMenuState(); }
   void refreshGraphs() override { RefreshGraphs(); }
+  void currentDesignChanging() override;
   void pauseStream() override;
   void resumeStream() override;
   void refreshVisibleEmulator() override;
@@ -194,6 +195,7 @@ class TQuenorMainForm : public QMainWindow,
   void clearClipboard() override;
   void deleteGraphWindow() override;
   void designDeleting(TGenFilter& design) override { designClosing(design); }
+  void saveOptimizerPresets() override;
   void deleteOptimizerPreset() override;
 
   // --- UpdateHooks --------------------------------------------------------
@@ -232,8 +234,8 @@ class TQuenorMainForm : public QMainWindow,
   std::unique_ptr<ProjectSession> session_;
   UpdateDispatcher dispatcher_{*this};
   std::unique_ptr<StandInEmulator> emulator_;
-  std::unique_ptr<ToleranceService> tolerance_;
-  std::unique_ptr<OptimizerPreset> preset_;
+  std::unique_ptr<TolAnalysis> tolerance_;
+  std::unique_ptr<NetOptPresetList> presets_;
   std::unique_ptr<ToolWindowSet> tools_;
   std::unique_ptr<GraphHost> graph_;
   std::unique_ptr<SchematicView> schematic_;

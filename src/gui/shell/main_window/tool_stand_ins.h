@@ -26,14 +26,6 @@ class OptimizerWindow : public ToolStandInWindow, public OptimizerService {
   bool running = false;  // never set by the stand-in itself; tests set it
 };
 
-class ToleranceWindow : public ToolStandInWindow, public ToleranceWindowService {
-  Q_OBJECT
- public:
-  explicit ToleranceWindow(QWidget* owner) : ToolStandInWindow("Tolerance analysis", owner) {}
-  void Redraw() override { ++redrawCount; }
-  int redrawCount = 0;
-};
-
 // The emulator's window and its graph window.
 class EmulatorWindow : public ToolStandInWindow, public EmulatorWindowService {
   Q_OBJECT

@@ -72,7 +72,7 @@ void ToolWindowSet::showOrCreateEmulator() {
 }
 
 void ToolWindowSet::showOrCreateTolerance() {
-  if (!tolerance_) tolerance_ = new ToleranceWindow(p_.owner);
+  if (!tolerance_) tolerance_ = new ToleranceWindow(p_.owner, *p_.tolerance, *p_.context, p_.currentDesign);
   ShowToFront(tolerance_.data());
 }
 
@@ -87,6 +87,8 @@ void ToolWindowSet::closeEmulatorWindow() {
 }
 
 void ToolWindowSet::closeOptimizerAndEmulator() {
+  // A tolerance run ends too; its window stays.
+  if (tolerance_) tolerance_->StopRun();
   if (optimizer_) {
     optimizer_->Stop();
     delete optimizer_.data();

@@ -6,10 +6,12 @@
 #include "shell/tool_exclusion.h"
 #include "tool_stand_ins.h"
 #include "tools/lumo_form.h"
+#include "tools/tolerance_window.h"
 
 class AppContext;
 class Prompter;
 class TGenFilter;
+class TolAnalysis;
 
 // The tool windows the main window opens from its Tools menu: made on first
 // use, kept, and started only as the exclusion table allows.
@@ -20,6 +22,7 @@ class ToolWindowSet : public ToolWindows {
     EmulatorService* emulator = nullptr;  // the emulator core
     Prompter* prompter = nullptr;
     AppContext* context = nullptr;        // the merge tool's FFT cache and prompter
+    TolAnalysis* tolerance = nullptr;     // the tolerance engine
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
   };
@@ -45,8 +48,8 @@ class ToolWindowSet : public ToolWindows {
 
   // At exit, the emulator window closes first of all.
   void closeEmulatorWindow();
-  // Edit mode: a running optimizer or emulator stream is stopped, then both
-  // windows are destroyed (made again on next use).
+  // Edit mode: a tolerance run ends; a running optimizer or emulator stream
+  // is stopped, then both windows are destroyed (made again on next use).
   void closeOptimizerAndEmulator();
 
  private:

@@ -45,7 +45,9 @@ class ShellContext : public GuiContext {
 
   // --- AppContext -------------------------------------------------------
   bool optimizerVisible() const override { return optimizerVisibleHook ? optimizerVisibleHook() : false; }
-  bool optimizerPhaseTargetEnabled() const override { return false; }
+  bool optimizerPhaseTargetEnabled() const override {
+    return phaseTargetHook ? phaseTargetHook() : false;
+  }
   void redraw() override {
     if (onRedraw) onRedraw();
   }
@@ -66,6 +68,8 @@ class ShellContext : public GuiContext {
                            bool valueOnly) override;
 
   std::function<bool()> optimizerVisibleHook;
+  // Whether the optimizer's current preset has its phase target on.
+  std::function<bool()> phaseTargetHook;
   std::function<void()> onRedraw;
   std::function<void()> onSolveAndRefreshNow;
   std::function<void()> onRebindSettings;

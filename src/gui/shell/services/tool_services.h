@@ -44,20 +44,9 @@ class OptimizerService {
   virtual void Stop() {}
 };
 
-// The tolerance engine (made at start) and its window.
-class ToleranceService {
- public:
-  virtual ~ToleranceService() = default;
-  virtual void CopyFreqAxis(TGenFilter& design) { (void)design; }
-};
-
+// The tolerance analysis' window (the engine is the model's TolAnalysis).
 class ToleranceWindowService {
  public:
   virtual ~ToleranceWindowService() = default;
   virtual void Redraw() {}
-};
-
-// The optimizer's current preset; the default one has its phase target off.
-struct OptimizerPreset {
-  bool phaseTarget = false;
 };

@@ -1,6 +1,8 @@
 // The Tools menu with the tool stand-ins: each row of the exclusion table
 // once through the menus.
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
 
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
@@ -125,6 +127,28 @@ TEST_F(ToolMenuTest, GraphUpdatesRefreshTheOpenTools) {
   window->dispatcher().handle(UPD_GRAPHS);
   EXPECT_EQ(tools().optimizer()->refreshCount, optimizer + 1);
   EXPECT_EQ(tools().tolerance()->redrawCount, tolerance + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the current design during a tolerance run ends the run on
+// the design it belongs to, whose totals are in dB again.
+TEST_F(ToolMenuTest, ADesignSwitchStopsTheToleranceRun) {
+  TGenFilter& first = current();
+  first.editMode = false;
+  Request("Tolerance analysis");
+  ToleranceWindow* tolerance = tools().tolerance();
+  ASSERT_NE(tolerance, nullptr);
+  tolerance->IterateBtnClick();
+  ASSERT_TRUE(tolerance->running());
+  ASSERT_TRUE(first.toleranceRun);
+  session().New();
+  EXPECT_FALSE(tolerance->running());
+  EXPECT_FALSE(first.toleranceRun);
+  EXPECT_FALSE(tolerance->Timer1->isActive());
+  EXPECT_EQ(tolerance->IterateBtn->text(), "Iterate");
 }
 
 }  // namespace

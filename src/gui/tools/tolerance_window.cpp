@@ -1,0 +1,208 @@
+#include "tolerance_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/document/app_context.h"
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
+#include "core/plot_target.h"
+#include "core/plot_view.h"
+#include "shell/graph/print_page.h"
+#include "tools/tolerance/tol_analysis.h"
+
+namespace {
+
+constexpr int kTickMs = 5;
+constexpr double kPrintFraction = 0.7;
+const char* const kExportFilter = "Quenor 6.0 tolerance analysis data (*.tol);;All files (*)";
+
+void SetButton(QPushButton* button, const char* text, const char* color) {
+  button->setText(text);
+  button->setStyleSheet(QString("color: %1;").arg(color));
+}
+
+}  // namespace
+
+ToleranceWindow::ToleranceWindow(QWidget* owner, TolAnalysis& engine, AppContext& context,
+                                 std::function<TGenFilter*()> currentDesign)
+    : QWidget(owner, Qt::Tool),
+      random(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch())),
+      engine_(engine),
+      context_(context),
+      currentDesign_(std::move(currentDesign)) {
+  setObjectName("TolAnalysisD");
+  setWindowTitle("Tolerance analysis");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* menu = new QMenuBar(this);
+  menu->addAction("Print", this, &ToleranceWindow::menuPrintClick);
+  menu->addAction("Copy", this, &ToleranceWindow::menuCopyClick);
+  menu->addAction("Export", this, &ToleranceWindow::Export1Click);
+  layout->setMenuBar(menu);
+
+  GraphPage = new QTabWidget(this);
+  SPLmag_Image = new PlotView(GraphPage);
+  SPLmag_Image->setPlot(&engine_.splPlot);
+  Zmag_Image = new PlotView(GraphPage);
+  Zmag_Image->setPlot(&engine_.impedancePlot);
+  GraphPage->addTab(SPLmag_Image, "SPL");
+  GraphPage->addTab(Zmag_Image, "Impedance");
+  layout->addWidget(GraphPage, 1);
+
+  auto* row = new QHBoxLayout;
+  IterateBtn = new QPushButton(this);
+  QFont bold = IterateBtn->font();
+  bold.setBold(true);
+  IterateBtn->setFont(bold);
+  nIter = new QLineEdit(this);
+  nIter->setReadOnly(true);
+  nIter->setFrame(false);
+  nIter->setFixedWidth(120);
+  row->addWidget(IterateBtn);
+  row->addWidget(nIter);
+  row->addStretch(1);
+  layout->addLayout(row);
+  statusBar = new QStatusBar(this);
+  layout->addWidget(statusBar);
+  for (PlotView* view : {SPLmag_Image, Zmag_Image}) {
+    connect(view, &PlotView::readoutChanged, this, [this, view](const QString& text) {
+      if (GraphPage->currentWidget() == view) statusBar->showMessage(text);
+    });
+  }
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(kTickMs);
+  connect(Timer1, &QTimer::timeout, this, &ToleranceWindow::Timer1Timer);
+  connect(IterateBtn, &QPushButton::clicked, this, &ToleranceWindow::IterateBtnClick);
+
+  askExportPath = [this] {
+    QFileDialog dialog(this, "Export", QString::fromStdString(AppPaths::workingDir()), kExportFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("txt");
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+  };
+
+  ShowIdle();
+  resize(kClientWidth, kClientHeight);
+  if (owner) move(owner->pos() + QPoint(100, 100));
+  if (TGenFilter* design = currentDesign_()) engine_.CopyFreqAxis(*design);
+  Redraw();
+}
+
+// The run has ended by now: a close, a design change or the design's
+// deletion at exit stops it, and the engine may already be gone.
+ToleranceWindow::~ToleranceWindow() = default;
+
+bool ToleranceWindow::running() const { return engine_.running(); }
+
+void ToleranceWindow::ShowIdle() {
+  SetButton(IterateBtn, "Iterate", "green");
+  nIter->clear();
+}
+
+void ToleranceWindow::Redraw() {
+  ++redrawCount;
+  const TGenFilter* design = engine_.design() ? engine_.design() : currentDesign_();
+  if (design) engine_.SetPlotRanges(*design);
+  SPLmag_Image->refresh();
+  Zmag_Image->refresh();
+}
+
+void ToleranceWindow::IterateBtnClick() {
+  if (running()) {
+    StopRun();
+    return;
+  }
+  TGenFilter* design = currentDesign_();
+  if (!design || design->editMode) return;
+  engine_.CopyFreqAxis(*design);
+  engine_.Start(*design, random);
+  SetButton(IterateBtn, "Stop", "red");
+  nIter->setText(QString("%1 (%2)").arg(0).arg(engine_.runCount));
+  Timer1->start();
+}
+
+void ToleranceWindow::Timer1Timer() {
+  if (!running()) {
+    Timer1->stop();
+    return;
+  }
+  const bool done = engine_.Step();
+  nIter->setText(QString("%1 (%2)").arg(engine_.runIndex).arg(engine_.runCount));
+  if (done) Finish();
+}
+
+void ToleranceWindow::Finish() {
+  Timer1->stop();
+  engine_.Stop();
+  ShowIdle();
+  Redraw();
+}
+
+void ToleranceWindow::StopRun() {
+  if (!running()) return;
+  Finish();
+}
+
+void ToleranceWindow::DesignClosing(TGenFilter& design) {
+  if (engine_.design() != &design) return;
+  Timer1->stop();
+  engine_.ForgetDesign();
+  design.toleranceRun = false;
+  ShowIdle();
+}
+
+bool ToleranceWindow::SplPageActive() const { return GraphPage->currentIndex() == 0; }
+
+void ToleranceWindow::menuCopyClick() {
+  QImage picture(kCopyWidth, kCopyHeight, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  DrawPlotToBitmap(SplPageActive() ? static_cast<TPlot1&>(engine_.splPlot) : engine_.impedancePlot,
+                   picture);
+  QApplication::clipboard()->setImage(picture);
+}
+
+bool ToleranceWindow::PrintTo(QPrinter& printer) {
+  QImage picture(TolAnalysis::kPlotWidth, TolAnalysis::kPlotHeight, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  DrawPlotToBitmap(SplPageActive() ? static_cast<TPlot1&>(engine_.splPlot) : engine_.impedancePlot,
+                   picture);
+  return PrintPicture(printer, picture, kPrintFraction);
+}
+
+void ToleranceWindow::menuPrintClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printSetup.SetUp(printer, this)) return;
+  if (!PrintTo(printer)) context_.prompter().warning(PrintFailureText(printer).toStdString(), "Print");
+}
+
+void ToleranceWindow::Export1Click() {
+  const QString path = askExportPath ? askExportPath() : QString();
+  if (path.isEmpty()) return;
+  const WriteResult written = engine_.ExportFile(
+      path.toStdString(), SplPageActive() ? TolAnalysis::Page::Spl : TolAnalysis::Page::Impedance);
+  if (!written.ok)
+    context_.prompter().warning("Could not export \"" + written.path + "\":\n" + written.reason, "Export");
+}
+
+void ToleranceWindow::closeEvent(QCloseEvent* event) {
+  StopRun();
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+class NetOptPresetList;
+class Prompter;
+
+// The presets file ("Quenor_netoptsettings.kav" in the user's directory).
+
+// Reads every block into the list (which keeps its one default preset when
+// the file is missing or unreadable, without a message). Values out of range
+// are clamped and named in one warning ("Optimizer presets").
+void LoadNetOptPresets(const std::string& path, NetOptPresetList& list, Prompter& prompter);
+
+// Writes every preset atomically; a failure warns with the path and the
+// reason. False when the file was not written.
+bool SaveNetOptPresets(const std::string& path, NetOptPresetList& list, Prompter& prompter);

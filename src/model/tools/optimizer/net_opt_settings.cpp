@@ -1,0 +1,296 @@
+#include "net_opt_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "NetOptSettings";
+
+// The three names end with the end-of-string marker between two blanks.
+void WriteName(std::ostream& out, std::string_view key, const std::string& text) {
+  WriteKeyString(out, " " + std::string(key), text, " ");
+}
+
+// The value text of a key line names a non-finite number ("nan", "inf").
+bool NonFiniteText(const std::string& line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  std::size_t k = eq + 1;
+  while (k < line.size() && (line[k] == ' ' || line[k] == '\t' || line[k] == '+' || line[k] == '-'))
+    ++k;
+  std::string word;
+  for (; k < line.size() && word.size() < 3; ++k)
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[k])));
+  return word == "nan" || word == "inf";
+}
+
+// The text before '=' after leading blanks.
+std::string_view FullKey(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const std::size_t eq = line.find('=', start);
+  return line.substr(start, eq == std::string_view::npos ? std::string_view::npos : eq - start);
+}
+
+// Reads every key of a preset through the key=value layer.
+class PresetReader {
+ public:
+  explicit PresetReader(NetOptSettings& s) : s_(s) { Bind(); }
+
+  void Offer(std::string& line, std::istream& in) {
+    // The one pair whose keys share a beginning is matched in full.
+    if (FullKey(line) == "targetZOptPhase") {
+      ReadKeyBool(line, "targetZOptPhase", s_.targetZOptPhase);
+      return;
+    }
+    for (auto& [key, target] : doubles_) {
+      double value = *target;
+      if (!ReadKeyDouble(line, key, value)) continue;
+      if (std::isfinite(value) && !NonFiniteText(line)) *target = value;
+      else Flag(key);
+      return;
+    }
+    for (auto& [key, target, lo, hi] : ints_) {
+      int value = 0;
+      if (!ReadKeyInt(line, key, value)) continue;
+      *target = std::clamp(value, lo, hi);
+      if (value != *target) Flag(key);
+      return;
+    }
+    for (auto& [key, target] : bools_) {
+      if (ReadKeyBool(line, key, *target)) return;
+    }
+    for (auto& [key, target, limit] : strings_) {
+      if (!ReadKeyString(line, in, key, *target)) continue;
+      CutText(*target, limit);
+      return;
+    }
+    int bytes[3] = {s_.hp.align, s_.lp.align, static_cast<int>(s_.netOptTo)};
+    const struct { const char* key; int hi; } byteKeys[] = {{"hp.align", 4}, {"lp.align", 4},
+                                                            {"netOptTo", 2}};
+    for (int k = 0; k < 3; ++k) {
+      if (!ReadKeyInt(line, byteKeys[k].key, bytes[k])) continue;
+      const int clamped = std::clamp(bytes[k], 0, byteKeys[k].hi);
+      if (clamped != bytes[k]) Flag(byteKeys[k].key);
+      if (k == 0) s_.hp.align = static_cast<std::uint8_t>(clamped);
+      if (k == 1) s_.lp.align = static_cast<std::uint8_t>(clamped);
+      if (k == 2) s_.netOptTo = static_cast<NetOptTarget>(clamped);
+      return;
+    }
+    if (ReadKeyInts(line, "release", s_.release)) return;
+  }
+
+  std::vector<std::string> flagged;
+
+ private:
+  struct IntKey {
+    std::string key;
+    int* target;
+    int lo, hi;
+  };
+  struct StringKey {
+    std::string key;
+    std::string* target;
+    std::size_t limit;
+  };
+
+  void Flag(const std::string& key) {
+    if (std::find(flagged.begin(), flagged.end(), key) == flagged.end()) flagged.push_back(key);
+  }
+
+  void Bind() {
+    for (auto [prefix, f] : {std::pair{"hp.", &s_.hp}, std::pair{"lp.", &s_.lp}}) {
+      const std::string p = prefix;
+      doubles_.push_back({p + "fc", &f->fc});
+      doubles_.push_back({p + "Q", &f->Q});
+      doubles_.push_back({p + "slope", &f->slope});
+      ints_.push_back({p + "order", &f->order, 0, 8});
+      bools_.push_back({p + "enable", &f->enable});
+    }
+    for (int k = 0; k < NetOptSettings::kStoredPeq; ++k) {
+      const std::string p = "peq[" + std::to_string(k) + "].";
+      NetOptPeq& q = s_.peq[k];
+      doubles_.push_back({p + "f", &q.f});
+      doubles_.push_back({p + "Q", &q.Q});
+      doubles_.push_back({p + "dB", &q.dB});
+      doubles_.push_back({p + "slope", &q.slope});
+      bools_.push_back({p + "on", &q.on});
+      ints_.push_back({p + "peqType", &q.peqType, 0, 2});
+    }
+    for (int k = 0; k < NetOptSettings::kXoPoints; ++k) {
+      const std::string p = "xoPoint[" + std::to_string(k) + "].";
+      NetOptXoPoint& x = s_.xoPoint[k];
+      doubles_.push_back({p + "f_", &x.f_});
+      doubles_.push_back({p + "fTol", &x.fTol});
+      doubles_.push_back({p + "gap_", &x.gap_});
+      doubles_.push_back({p + "gapTol", &x.gapTol});
+      bools_.push_back({p + "inUse", &x.inUse});
+      bools_.push_back({p + "gapInUse", &x.gapInUse});
+    }
+    const std::pair<const char*, double*> doubles[] = {
+        {"targetZOptPhasePrecedence", &s_.targetZOptPhasePrecedence},
+        {"slope", &s_.slope},
+        {"level_", &s_.level_},
+        {"incl.fl", &s_.incl.fl},
+        {"incl.fu", &s_.incl.fu},
+        {"excl.fl", &s_.excl.fl},
+        {"excl.fu", &s_.excl.fu},
+        {"zMin.val", &s_.zMin.val},
+        {"zMin.fl", &s_.zMin.fl},
+        {"zMin.fu", &s_.zMin.fu},
+        {"phase.fl", &s_.phase.fl},
+        {"phase.fu", &s_.phase.fu},
+        {"phase.delay", &s_.phase.delay},
+        {"phase.precedence", &s_.phase.precedence}};
+    for (auto [key, target] : doubles) doubles_.push_back({key, target});
+    const std::pair<const char*, bool*> bools[] = {
+        {"targetEnable", &s_.targetEnable},
+        {"levelLock", &s_.levelLock},
+        {"box.lockTotalVolume", &s_.box.lockTotalVolume},
+        {"negInterference", &s_.negInterference},
+        {"stepSizeAuto", &s_.stepSizeAuto},
+        {"liveUpdate", &s_.liveUpdate},
+        {"fast", &s_.fast},
+        {"phase.enable_", &s_.phase.enable_},
+        {"phase.enableImported", &s_.phase.enableImported}};
+    for (auto [key, target] : bools) bools_.push_back({key, target});
+    strings_.push_back({"targetFileName", &s_.targetFileName, NetOptSettings::kMaxFileName});
+    strings_.push_back({"nickName", &s_.nickName, NetOptSettings::kMaxNickName});
+    strings_.push_back({"phase.fileName", &s_.phase.fileName, NetOptSettings::kMaxFileName});
+  }
+
+  NetOptSettings& s_;
+  std::vector<std::pair<std::string, double*>> doubles_;
+  std::vector<IntKey> ints_;
+  std::vector<std::pair<std::string, bool*>> bools_;
+  std::vector<StringKey> strings_;
+};
+
+}  // namespace
+
+void NetOptSettings::Save(std::ostream& out) {
+  release = kRelease;
+  auto d = [&](std::string_view key, double v) { out << ' ' << key << '=' << FmtE9(v) << '\n'; };
+  auto i = [&](std::string_view key, long long v) { out << ' ' << key << '=' << FmtInt(v) << '\n'; };
+  out << kHeader << "\n{\n release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
+      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  for (auto [prefix, f] : {std::pair{"hp.", &hp}, std::pair{"lp.", &lp}}) {
+    const std::string p = prefix;
+    d(p + "fc", f->fc);
+    i(p + "order", f->order);
+    d(p + "Q", f->Q);
+    i(p + "align", f->align);
+    out << ' ' << p << "slope=" << FmtE(f->slope) << '\n';
+    i(p + "enable", f->enable);
+  }
+  for (int k = 0; k < kStoredPeq; ++k) {
+    const std::string p = "peq[" + std::to_string(k) + "].";
+    d(p + "f", peq[k].f);
+    d(p + "Q", peq[k].Q);
+    d(p + "dB", peq[k].dB);
+    d(p + "slope", peq[k].slope);
+    i(p + "on", peq[k].on);
+    i(p + "peqType", peq[k].peqType);
+  }
+  i("targetEnable", targetEnable);
+  WriteName(out, "targetFileName", targetFileName);
+  d("slope", slope);
+  d("level_", level_);
+  i("levelLock", levelLock);
+  d("incl.fl", incl.fl);
+  d("incl.fu", incl.fu);
+  d("excl.fl", excl.fl);
+  d("excl.fu", excl.fu);
+  for (int k = 0; k < kXoPoints; ++k) {
+    const std::string p = "xoPoint[" + std::to_string(k) + "].";
+    d(p + "f_", xoPoint[k].f_);
+    d(p + "fTol", xoPoint[k].fTol);
+    d(p + "gap_", xoPoint[k].gap_);
+    d(p + "gapTol", xoPoint[k].gapTol);
+    i(p + "inUse", xoPoint[k].inUse);
+    i(p + "gapInUse", xoPoint[k].gapInUse);
+  }
+  d("zMin.val", zMin.val);
+  d("zMin.fl", zMin.fl);
+  d("zMin.fu", zMin.fu);
+  i("box.lockTotalVolume", box.lockTotalVolume);
+  i("negInterference", negInterference);
+  i("stepSizeAuto", stepSizeAuto);
+  i("liveUpdate", liveUpdate);
+  i("netOptTo", static_cast<int>(netOptTo));
+  i("fast", fast);
+  WriteName(out, "nickName", nickName);
+  i("phase.enable_", phase.enable_);
+  i("phase.enableImported", phase.enableImported);
+  WriteName(out, "phase.fileName", phase.fileName);
+  d("phase.fl", phase.fl);
+  d("phase.fu", phase.fu);
+  d("phase.delay", phase.delay);
+  d("phase.precedence", phase.precedence);
+  d("targetZOptPhasePrecedence", targetZOptPhasePrecedence);
+  i("targetZOptPhase", targetZOptPhase);
+  out << "}\n";
+}
+
+std::vector<std::string> NetOptSettings::Load(std::istream& in) {
+  PresetReader reader(*this);
+  std::string line;
+  while (ReadLine(in, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line[start] == '}') break;
+    reader.Offer(line, in);
+  }
+  return reader.flagged;
+}
+
+void NetOptPresetList::select(int k) {
+  if (k >= 0 && k < count()) current_ = k;
+}
+
+NetOptSettings& NetOptPresetList::append(std::unique_ptr<NetOptSettings> preset) {
+  presets_.push_back(std::move(preset));
+  current_ = count() - 1;
+  return *presets_.back();
+}
+
+NetOptSettings& NetOptPresetList::cloneCurrent() {
+  auto copy = std::make_unique<NetOptSettings>(current());
+  copy->nickName = "Clone - " + current().nickName;
+  CutText(copy->nickName, NetOptSettings::kMaxNickName);
+  return append(std::move(copy));
+}
+
+bool NetOptPresetList::removeCurrent() {
+  if (count() <= 1) return false;
+  presets_.erase(presets_.begin() + current_);
+  if (current_ >= count()) current_ = count() - 1;
+  return true;
+}
+
+std::vector<std::string> NetOptPresetList::Read(std::istream& in) {
+  std::vector<std::string> flagged;
+  std::string line;
+  bool first = true;
+  while (ReadLine(in, line)) {
+    if (line.find(kHeader) == std::string::npos) continue;
+    NetOptSettings* target = presets_.front().get();
+    if (!first) target = &append(std::make_unique<NetOptSettings>());
+    first = false;
+    for (std::string& key : target->Load(in))
+      if (std::find(flagged.begin(), flagged.end(), key) == flagged.end()) flagged.push_back(key);
+  }
+  current_ = 0;
+  return flagged;
+}
+
+void NetOptPresetList::Write(std::ostream& out) {
+  for (auto& preset : presets_) preset->Save(out);
+}

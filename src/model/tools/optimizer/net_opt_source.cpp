@@ -1,0 +1,55 @@
+#include "net_opt_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/settings/gen_settings.h"
+
+DesignResponseSource::DesignResponseSource(TGenFilter& design) : design_(design) { Refresh(); }
+
+void DesignResponseSource::Refresh() {
+  responses_.clear();
+  const auto& radiators = design_.components.list(CL_RADIATORS);
+  for (TComponentBase* r : radiators) {
+    if (static_cast<int>(responses_.size()) >= kMaxRadiators) break;
+    const TComponentBase* source = r;
+    if (r->typeId == CT_TSDRIVER) {
+      for (TComponentBase* c : design_.components.list(CL_ALL))
+        if (c->typeId == CT_RADIATION && c->RadiatorEntry() == r) source = c;
+    }
+    responses_.push_back(source);
+  }
+}
+
+SimulationStatus DesignResponseSource::solve(int node) {
+  SimulationStatus status = design_.SolveNetwork(node);
+  const SimulationStatus totals = design_.ComputeTotals(/*quiet=*/true);
+  status.singular = status.singular || totals.singular || design_.singular;
+  return status;
+}
+
+int DesignResponseSource::pointCount() const {
+  return std::min<int>(GetFreqPointCount(), static_cast<int>(design_.Settings().f.size()));
+}
+double DesignResponseSource::frequency(int i) const { return design_.Settings().f[i]; }
+double DesignResponseSource::transferDb(int i) const { return design_.tfMag[i]; }
+double DesignResponseSource::impedanceMagnitude(int i) const { return design_.zMag[i]; }
+double DesignResponseSource::impedancePhase(int i) const {
+  const TComplex z = design_.impedanceSum[i];
+  return std::atan2(z.imag(), z.real()) * 57.29577951307855;
+}
+bool DesignResponseSource::radiatorSelected(int k) const { return design_.radiator[k]; }
+
+TComplex DesignResponseSource::radiatorResponse(int k, int i) const {
+  const TComplex* r = responses_[k]->positionResponse;
+  return r ? r[i] : TComplex();
+}
+
+double DesignResponseSource::radiatorLevel(int k, int i) const {
+  return 20 * std::log10(std::abs(radiatorResponse(k, i)) + 1e-12);
+}

@@ -1,0 +1,222 @@
+// Optimizer presets: defaults, the block format, reading back, the list
+// rules and damaged files.
+#include "tools/optimizer/net_opt_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "core/document/atomic_file.h"
+#include "core/document/data_file.h"
+#include "recording_context.h"
+#include "tools/optimizer/net_opt_presets_file.h"
+
+namespace {
+
+std::string Saved(NetOptSettings s) {
+  std::ostringstream out;
+  s.Save(out);
+  return out.str();
+}
+
+std::string FileText(const std::string& path) {
+  std::string bytes;
+  ReadDataFile(path, bytes);
+  return bytes;
+}
+
+TEST(NetOptSettings, DefaultPresetIsWrittenAsTheGoldenFile) {
+  NetOptSettings s;
+  EXPECT_EQ(s.release, (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(Saved(s), FileText(TestDataPath("tools/presets_golden.kav")));
+  const std::string text = Saved(s);
+  EXPECT_EQ(text.rfind("NetOptSettings\n{\n release=6 34 0 20080813\n hp.fc=5.500000000e+01\n"
+                       " hp.order=0\n hp.Q=7.070000000e-01\n hp.align=1\n hp.slope=1.200000e+01\n",
+                       0),
+            0u);
+  EXPECT_NE(text.find(" lp.slope=-1.200000e+01\n"), std::string::npos);
+  EXPECT_NE(text.find(" nickName=\nPreset\n <##++--ENDOFSTRING--++##> \n"), std::string::npos);
+}
+
+// Every stored field changed from its default, written and read back.
+TEST(NetOptSettings, WriteThenReadRestoresEveryStoredField) {
+  NetOptSettings s;
+  s.netOptTo = NetOptTarget::Impedance;
+  s.hp = {.fc = 44, .order = 3, .slope = 9, .Q = 0.5, .enable = false, .align = 2};
+  s.lp = {.fc = 3100, .order = 5, .slope = -7, .Q = 0.9, .enable = false, .align = 4};
+  for (int k = 0; k < 2; ++k)
+    s.peq[k] = {.f = 500.0 + k, .dB = -3.5 + k, .Q = 2.0 + k, .slope = 9.0 + k, .peqType = k * 2, .on = true};
+  s.targetFileName = "/data/target curve.txt";
+  s.targetEnable = true;
+  s.targetZOptPhase = true;
+  s.targetZOptPhasePrecedence = 0.37;
+  s.slope = -1.25;
+  s.level_ = 3.5;
+  s.levelLock = true;
+  s.incl = {150, 12000};
+  s.excl = {900, 1100};
+  for (int k = 0; k < 8; ++k)
+    s.xoPoint[k] = {.f_ = 100.0 * (k + 1), .fTol = 0.05 * (k + 1), .gap_ = 3.0 + k, .gapTol = 0.5 + k,
+                    .inUse = k % 2 == 0, .gapInUse = k % 3 == 0};
+  s.zMin = {3.2, 50, 8000};
+  s.box.lockTotalVolume = true;
+  s.phase.fileName = "phase.txt";
+  s.phase.enableImported = true;
+  s.phase.enable_ = true;
+  s.phase.fl = 300;
+  s.phase.fu = 5000;
+  s.phase.delay = 1.5e-4;
+  s.phase.precedence = 0.6;
+  s.negInterference = true;
+  s.stepSizeAuto = true;
+  s.liveUpdate = true;
+  s.fast = false;
+  s.nickName = "Two-way, LR4";
+  s.targetZOffset = 2;
+  s.stepSize = 0.05;
+  s.boxTotalVolume = 0.3;
+  std::istringstream in(Saved(s));
+  std::string header;
+  std::getline(in, header);
+  NetOptSettings back;
+  EXPECT_TRUE(back.Load(in).empty());
+  // The unstored fields come back at their defaults.
+  s.targetZOffset = 0;
+  s.stepSize = 0.02;
+  s.boxTotalVolume = 0.1;
+  s.release = NetOptSettings::kRelease;
+  EXPECT_EQ(Saved(back), Saved(s));
+  EXPECT_TRUE(back.targetZOptPhase);
+  EXPECT_DOUBLE_EQ(back.targetZOptPhasePrecedence, 0.37);
+  EXPECT_EQ(back.targetZOffset, 0);
+  EXPECT_EQ(back.stepSize, 0.02);
+  EXPECT_EQ(back.boxTotalVolume, 0.1);
+}
+
+TEST(NetOptSettings, ABlockWithoutNetOptToFitsTheDriverOutput) {
+  std::istringstream in(" hp.order=2\n}\n");
+  NetOptSettings s;
+  s.Load(in);
+  EXPECT_EQ(s.netOptTo, NetOptTarget::DriverOutput);
+  EXPECT_EQ(s.hp.order, 2);
+}
+
+TEST(NetOptSettings, ReadingEndsAtTheClosingLineOrTheEndOfTheFile) {
+  std::istringstream in(" hp.order=2\n}\n lp.order=3\n");
+  NetOptSettings s;
+  s.Load(in);
+  EXPECT_EQ(s.lp.order, 0);
+  std::istringstream cut(" hp.order=4\n lp.order=3");
+  NetOptSettings t;
+  t.Load(cut);
+  EXPECT_EQ(t.hp.order, 4);
+  EXPECT_EQ(t.lp.order, 3);
+}
+
+TEST(NetOptSettings, LongNamesAreCutAtACharacterBoundary) {
+  std::string name;
+  for (int k = 0; k < 30; ++k) name += "\xC3\xA9";  // 60 bytes of two-byte characters
+  std::istringstream in(" nickName=\n" + name + "\n <##++--ENDOFSTRING--++##> \n}\n");
+  NetOptSettings s;
+  s.Load(in);
+  EXPECT_EQ(s.nickName.size(), 48u);
+  EXPECT_EQ(s.nickName, name.substr(0, 48));
+}
+
+TEST(NetOptPresetList, TwoBlocksGiveTwoPresetsWhateverLiesBetween) {
+  const std::string block = Saved(NetOptSettings{});
+  for (const std::string between : {"", "\n", "junk line\n", "\r\n\r\n"}) {
+    NetOptPresetList list;
+    std::istringstream in(block + between + block);
+    list.Read(in);
+    EXPECT_EQ(list.count(), 2) << between;
+    EXPECT_EQ(list.currentIndex(), 0);
+  }
+}
+
+TEST(NetOptPresetList, DeleteClonesAndTheNextCurrent) {
+  NetOptPresetList list;
+  EXPECT_FALSE(list.removeCurrent());
+  EXPECT_EQ(list.count(), 1);
+  list.current().nickName = "A";
+  auto b = std::make_unique<NetOptSettings>();
+  b->nickName = "B";
+  list.append(std::move(b));
+  auto c = std::make_unique<NetOptSettings>();
+  c->nickName = "C";
+  list.append(std::move(c));
+  list.select(0);
+  EXPECT_TRUE(list.removeCurrent());
+  EXPECT_EQ(list.current().nickName, "B");
+  list.select(1);
+  EXPECT_TRUE(list.removeCurrent());
+  EXPECT_EQ(list.current().nickName, "B");
+  list.current().hp.order = 4;
+  NetOptSettings& clone = list.cloneCurrent();
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(&list.current(), &clone);
+  EXPECT_EQ(clone.nickName, "Clone - B");
+  EXPECT_EQ(clone.hp.order, 4);
+  clone.nickName = std::string(49, 'x');
+  EXPECT_EQ(list.cloneCurrent().nickName.size(), 49u);
+}
+
+class NetOptPresetsFile : public testing::Test {
+ protected:
+  RecordingContext ctx;
+  std::string dir = MakeTestDir("presets");
+};
+
+// Out-of-range values are clamped, a non-finite one keeps its default, and
+// one warning names them.
+TEST_F(NetOptPresetsFile, HostileValuesAreClampedWithOneWarning) {
+  NetOptPresetList list;
+  LoadNetOptPresets(TestDataPath("tools/presets_hostile.kav"), list, ctx.script());
+  ASSERT_EQ(list.count(), 1);
+  const NetOptSettings& s = list.current();
+  EXPECT_EQ(s.hp.order, 8);
+  EXPECT_EQ(s.lp.align, 0);
+  EXPECT_EQ(s.netOptTo, NetOptTarget::Impedance);
+  EXPECT_EQ(s.hp.fc, 55);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Optimizer presets");
+  for (const char* key : {"hp.order", "lp.align", "netOptTo", "hp.fc"})
+    EXPECT_NE(ctx.script().shown[0].text.find(key), std::string::npos) << key;
+}
+
+TEST_F(NetOptPresetsFile, MissingDirectoryOrFifoLeavesTheDefault) {
+  const std::string fifo = dir + "/fifo.kav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir + "/none.kav", dir, fifo}) {
+    NetOptPresetList list;
+    LoadNetOptPresets(path, list, ctx.script());
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.current().nickName, "Preset");
+  }
+  EXPECT_TRUE(ctx.script().shown.empty());
+}
+
+TEST_F(NetOptPresetsFile, SavedPresetsReadBackAndAFailedSaveWarns) {
+  NetOptPresetList list;
+  list.current().nickName = "first";
+  list.cloneCurrent();
+  const std::string path = dir + "/Quenor_netoptsettings.kav";
+  ASSERT_TRUE(SaveNetOptPresets(path, list, ctx.script()));
+  NetOptPresetList back;
+  LoadNetOptPresets(path, back, ctx.script());
+  ASSERT_EQ(back.count(), 2);
+  EXPECT_EQ(back.at(1).nickName, "Clone - first");
+  const std::string before = FileText(path);
+  SetAtomicWriteFailureForTesting(10);
+  EXPECT_FALSE(SaveNetOptPresets(path, list, ctx.script()));
+  EXPECT_EQ(FileText(path), before);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text.rfind("Could not save \"", 0), 0u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Optimizer presets");
+}
+
+}  // namespace
