@@ -28,6 +28,7 @@
 #include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config_logic.h"
+#include "dsp/processor_edit.h"
 #include "hplp_wizard.h"
 #include "param_grid.h"
 
@@ -353,12 +354,8 @@ void TGsConfig::ShowBiquadCoefficients() {
   const NormalizedBiquad n = bq.Design();
   const int order = bq.Order();
   QStringList lines;
-  lines << QString::fromStdString("g  = " + (std::abs(n.g) >= 0.001 ? FmtFixed(n.g, 8).str() : FmtSci(n.g, 5).str()));
-  const double b[] = {n.b1, n.b2}, a[] = {n.a1, n.a2};
-  for (int d = 1; d <= order; ++d)
-    lines << QString::fromStdString("b" + std::to_string(d) + " = " + FmtFixed(b[d - 1], 10).str());
-  for (int d = 1; d <= order; ++d)
-    lines << QString::fromStdString("a" + std::to_string(d) + " = " + FmtFixed(a[d - 1], 10).str());
+  for (const std::string& line : biquadCoefficientLines(n.g, n.b1, n.b2, n.a1, n.a2, order))
+    lines << QString::fromStdString(line);
   biQuadCoeff->setPlainText(lines.join('\n'));
   biQuadPicture->setPixmap(SectionPicture(order));
 }
