@@ -91,7 +91,7 @@ ChannelDialog<Traits>::ChannelDialog(QWidget* owner, Channel& c, QPoint at)
   BindBox(*lpOpt, &c.lpFilter.optFreq, kMarkOnly);
   for (TICheckBox* b : {eqGainOpt, eqFreqOpt, eqQOpt}) b->setNotifyParent(this, WM_UPDATE_NOTIFY, kMarkOnly, 0);
   eqOn->setNotifyParent(this, WM_UPDATE_NOTIFY, kEqOn, 0);
-  resize(502, 384);
+  FitSize(QSize(502, 384));
   ready_ = true;
   setUp();
 }

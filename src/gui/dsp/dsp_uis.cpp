@@ -2,6 +2,7 @@
 
 #include "channel_dialog.h"
 #include "core/component_ui_registry.h"
+#include "drive_rack_dialogs.h"
 #include "core/components/component_types.h"
 #include "dsp/gs_block.h"
 #include "gs_config.h"
@@ -27,4 +28,6 @@ void RegisterDspUis(ComponentUiRegistry& registry) {
   RegisterDialog<TGsConfig, TGsComponent>(registry, CT_GS);
   RegisterDialog<TDCX2496, TBehringerDCX2496Component>(registry, CT_DCX2496);
   RegisterDialog<TXTAXOD, TXTAXOComponent>(registry, CT_XTA_XO);
+  RegisterDialog<TDriveRack260o, TDriveRackXOComponent>(registry, CT_DRIVERACK_XO);
+  RegisterDialog<TDriveRack260i, TDriveRackEQComponent>(registry, CT_DRIVERACK_EQ);
 }

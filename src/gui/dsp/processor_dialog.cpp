@@ -21,7 +21,7 @@
 namespace {
 
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
-constexpr int kPlotHeight = 190;
+constexpr int kPlotHeight = 170;
 // The targets listed: the two responses and 50 radiators (the flags there are).
 constexpr int kListedTargets = 52;
 
@@ -166,6 +166,11 @@ void ProcessorDialog::BindCommon(const CommonRefs& refs, const CommonLimits& lim
   BindBox(*optGain, refs.optGain, kOptGain);
   BindBox(*optDelay, refs.optDelay, kOptDelay);
   BindBox(*opt, &block().optM, kOpt);
+}
+
+void ProcessorDialog::FitSize(QSize guidance) {
+  layout()->activate();
+  resize(guidance.expandedTo(minimumSizeHint()));
 }
 
 void ProcessorDialog::ShowCommonValues() {

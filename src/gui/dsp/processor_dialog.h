@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QSize>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,8 @@ class ProcessorDialog : public ComponentDialog {
   // The "About" tab with its text.
   void AddAboutTab(const QString& text);
   void BindCommon(const CommonRefs& refs, const CommonLimits& limits);
+  // The client size given, or more when the controls need it.
+  void FitSize(QSize guidance);
   // Binds a box to a flag with the code it notifies.
   void BindBox(TICheckBox& box, bool* flag, int code);
   // Shows every value from the block (set-up and refresh).
