@@ -6,6 +6,8 @@
 #include "core/components/component_types.h"
 #include "dsp/gs_block.h"
 #include "gs_config.h"
+#include "naim_config.h"
+#include "dsp/naim_biquad.h"
 
 namespace {
 
@@ -30,4 +32,5 @@ void RegisterDspUis(ComponentUiRegistry& registry) {
   RegisterDialog<TXTAXOD, TXTAXOComponent>(registry, CT_XTA_XO);
   RegisterDialog<TDriveRack260o, TDriveRackXOComponent>(registry, CT_DRIVERACK_XO);
   RegisterDialog<TDriveRack260i, TDriveRackEQComponent>(registry, CT_DRIVERACK_EQ);
+  RegisterDialog<TNaimDSPBiQuadConfig, TNaimDSPBiQuadComponent>(registry, CT_NAIM_BIQUAD);
 }
