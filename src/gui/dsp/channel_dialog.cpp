@@ -47,26 +47,6 @@ struct DeviceDialog<XtaTraits> {
   }
 };
 
-QComboBox* List(QWidget* parent, const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->addItems(items);
-  return box;
-}
-
-TEditNum* Field(QWidget* parent, QObject* notify, int code, const char* tip) {
-  auto* edit = new TEditNum(parent);
-  edit->setFixedWidth(70);
-  edit->setToolTip(tip);
-  edit->setNotifyParent(notify, WM_UPDATE_NOTIFY, code, 0);
-  return edit;
-}
-
-TICheckBox* OptBox(QWidget* parent, const char* tip) {
-  auto* box = new TICheckBox("opt", parent);
-  box->setToolTip(tip);
-  return box;
-}
-
 }  // namespace
 
 template <class Traits>
@@ -87,9 +67,8 @@ ChannelDialog<Traits>::ChannelDialog(QWidget* owner, Channel& c, QPoint at)
   eqQ->init("%1.2f", 0.1, Device::kQMax, 1.1, 1.5, EMode::Multiplicative);
   hpFreq->setRef(&c.hpFilter.data[0].freq_);
   lpFreq->setRef(&c.lpFilter.data[0].freq_);
-  BindBox(*hpOpt, &c.hpFilter.optFreq, kMarkOnly);
-  BindBox(*lpOpt, &c.lpFilter.optFreq, kMarkOnly);
-  for (TICheckBox* b : {eqGainOpt, eqFreqOpt, eqQOpt}) b->setNotifyParent(this, WM_UPDATE_NOTIFY, kMarkOnly, 0);
+  hpOpt->setRef(&c.hpFilter.optFreq);
+  lpOpt->setRef(&c.lpFilter.optFreq);
   eqOn->setNotifyParent(this, WM_UPDATE_NOTIFY, kEqOn, 0);
   FitSize(QSize(502, 384));
   ready_ = true;
@@ -105,23 +84,10 @@ void ChannelDialog<Traits>::BuildXoverTab() {
   auto* row = new QHBoxLayout;
   QStringList types;
   for (const XoType& t : Traits::XoTypes()) types << t.name;
-  auto filterGroup = [&](const char* title, QComboBox*& type, TEditNum*& freq, QLabel*& unit, TICheckBox*& optBox,
-                         int code) {
-    auto* group = new QGroupBox(title, tab);
-    auto* g = new QGridLayout(group);
-    type = List(group, types);
-    freq = Field(group, this, code, "Cutoff frequency");
-    unit = new QLabel("Hz", group);
-    optBox = OptBox(group, "Optimize cutoff frequency");
-    g->addWidget(type, 0, 0, 1, 4);
-    g->addWidget(new QLabel("Freq", group), 1, 0);
-    g->addWidget(freq, 1, 1);
-    g->addWidget(unit, 1, 2);
-    g->addWidget(optBox, 1, 3);
-    row->addWidget(group);
-  };
-  filterGroup("HP filter", hpType, hpFreq, hpFreqLabel, hpOpt, kEditHpFreq);
-  filterGroup("LP filter", lpType, lpFreq, lpFreqLabel, lpOpt, kEditLpFreq);
+  const FilterControls hp = AddFilterGroup(tab, row, "HP filter", types, kEditHpFreq);
+  const FilterControls lp = AddFilterGroup(tab, row, "LP filter", types, kEditLpFreq);
+  hpType = hp.type, hpFreq = hp.freq, hpFreqLabel = hp.unit, hpOpt = hp.opt;
+  lpType = lp.type, lpFreq = lp.freq, lpFreqLabel = lp.unit, lpOpt = lp.opt;
   layout->addLayout(row);
   xoImage = AddPlotTab(tab, layout, channel().xoResp);
   connect(hpType, &QComboBox::activated, this, [this](int i) { hpTypeChange(i); });
@@ -137,7 +103,7 @@ void ChannelDialog<Traits>::BuildEqTab() {
   auto* row = new QHBoxLayout;
   QStringList numbers;
   for (int k = 1; k <= Traits::kBands; ++k) numbers << QString::number(k);
-  eqN = List(tab, numbers);
+  eqN = NewList(tab, numbers);
   eqN->setToolTip("EQ band");
   eqOn = new TICheckBox("On", tab);
   auto* bandColumn = new QVBoxLayout;
@@ -149,17 +115,17 @@ void ChannelDialog<Traits>::BuildEqTab() {
   eqGroup = new QGroupBox("EQ", tab);
   auto* g = new QGridLayout(eqGroup);
   g->setVerticalSpacing(2);
-  eqType = List(eqGroup, {"Low shelving", "Parametric", "High shelving"});
-  eqSlope = List(eqGroup, {"6dB/octave", "12dB/octave"});
+  eqType = NewList(eqGroup, {"Low shelving", "Parametric", "High shelving"});
+  eqSlope = NewList(eqGroup, {"6dB/octave", "12dB/octave"});
   eqSlope->hide();
-  eqGain = Field(eqGroup, this, kEditBandGain, "Gain");
-  eqGainOpt = OptBox(eqGroup, "Optimize gain");
-  eqFreq = Field(eqGroup, this, kEditBandFreq, "Frequency");
+  eqGain = NewField(eqGroup, kEditBandGain, "Gain");
+  eqGainOpt = NewOptBox(eqGroup, "Optimize gain");
+  eqFreq = NewField(eqGroup, kEditBandFreq, "Frequency");
   eqFreqLabel = new QLabel("Hz", eqGroup);
-  eqFreqOpt = OptBox(eqGroup, "Optimize frequency");
-  eqQ = Field(eqGroup, this, kEditBandQ, "Q-value");
+  eqFreqOpt = NewOptBox(eqGroup, "Optimize frequency");
+  eqQ = NewField(eqGroup, kEditBandQ, "Q-value");
   eqQpre = new QLabel("Q", eqGroup);
-  eqQOpt = OptBox(eqGroup, "Optimize Q-value");
+  eqQOpt = NewOptBox(eqGroup, "Optimize Q-value");
   g->addWidget(eqType, 0, 0, 1, 2);
   g->addWidget(eqSlope, 0, 2, 1, 2);
   g->addWidget(new QLabel("Gain", eqGroup), 1, 0);

@@ -22,27 +22,6 @@ constexpr ProcessorDialog::CommonLimits kLimits{-12, 12, 0.5, 2, 0.1, 1e-5, 0.00
 constexpr int kQKeyEntries = 1;
 constexpr int kQKeyBigEntries = 5;
 
-QComboBox* List(QWidget* parent, const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->addItems(items);
-  return box;
-}
-
-TEditNum* Field(QWidget* parent, QObject* notify, int code, const char* tip) {
-  auto* edit = new TEditNum(parent);
-  edit->setFixedWidth(70);
-  edit->setToolTip(tip);
-  edit->setNotifyParent(notify, WM_UPDATE_NOTIFY, code, 0);
-  return edit;
-}
-
-TICheckBox* OptBox(QWidget* parent, QObject* notify, const char* tip) {
-  auto* box = new TICheckBox("opt", parent);
-  box->setToolTip(tip);
-  box->setNotifyParent(notify, WM_UPDATE_NOTIFY, ProcessorDialog::kMarkOnly, 0);
-  return box;
-}
-
 void Select(QComboBox* box, int index) {
   const QSignalBlocker blocker(box);
   box->setCurrentIndex(index);
@@ -57,7 +36,7 @@ DriveRackDialog::DriveRackDialog(QWidget* owner, DriveRackBlock& b, QPoint at, c
   QGridLayout* general = BuildGeneralTab(1);
   QStringList names;
   for (const char* n : kModelNames) names << n;
-  model = List(settings->widget(0), names);
+  model = NewList(settings->widget(0), names);
   model->setToolTip("Drive Rack model");
   general->addWidget(new QLabel("Model", settings->widget(0)), 0, 0);
   general->addWidget(model, 0, 1, 1, 3);
@@ -89,21 +68,10 @@ TDriveRack260o::TDriveRack260o(QWidget* owner, TDriveRackXOComponent& b, QPoint 
   auto* row = new QHBoxLayout;
   QStringList types;
   for (int t = 0; t < kDriveRackXoTypes; ++t) types << DriveRackXoType(t).name;
-  auto filterGroup = [&](const char* title, QComboBox*& type, TEditNum*& freq, TICheckBox*& optBox, int code) {
-    auto* group = new QGroupBox(title, tab);
-    auto* g = new QGridLayout(group);
-    type = List(group, types);
-    freq = Field(group, this, code, "Cutoff frequency");
-    optBox = OptBox(group, this, "Optimize cutoff frequency");
-    g->addWidget(type, 0, 0, 1, 4);
-    g->addWidget(new QLabel("Freq", group), 1, 0);
-    g->addWidget(freq, 1, 1);
-    g->addWidget(new QLabel("Hz", group), 1, 2);
-    g->addWidget(optBox, 1, 3);
-    row->addWidget(group);
-  };
-  filterGroup("HP filter", hpType, hpFreq, hpOpt, kEditHpFreq);
-  filterGroup("LP filter", lpType, lpFreq, lpOpt, kEditLpFreq);
+  const FilterControls hp = AddFilterGroup(tab, row, "HP filter", types, kEditHpFreq);
+  const FilterControls lp = AddFilterGroup(tab, row, "LP filter", types, kEditLpFreq);
+  hpType = hp.type, hpFreq = hp.freq, hpOpt = hp.opt;
+  lpType = lp.type, lpFreq = lp.freq, lpOpt = lp.opt;
   layout->addLayout(row);
   xoImage = AddPlotTab(tab, layout, b.xoResp);
   AddAboutTab("dbx Pro");
@@ -172,10 +140,10 @@ TDriveRack260i::TDriveRack260i(QWidget* owner, TDriveRackEQComponent& b, QPoint 
   auto* column = new QVBoxLayout;
   eqN = new QComboBox(tab);
   eqN->setToolTip("EQ band");
-  eqMode480 = List(tab, {"Constant Q", "Adaptive Q", "Constant Q + shelf", "Adaptive Q + shelf"});
-  eqMode240Lo = List(tab, {"Low bell", "Low shelf"});
-  eqMode240Hi = List(tab, {"High bell", "High shelf"});
-  eqMode260 = List(tab, {"Bell", "High shelf", "Low shelf", "High/Low shelf"});
+  eqMode480 = NewList(tab, {"Constant Q", "Adaptive Q", "Constant Q + shelf", "Adaptive Q + shelf"});
+  eqMode240Lo = NewList(tab, {"Low bell", "Low shelf"});
+  eqMode240Hi = NewList(tab, {"High bell", "High shelf"});
+  eqMode260 = NewList(tab, {"Bell", "High shelf", "Low shelf", "High/Low shelf"});
   column->addWidget(eqN);
   for (QComboBox* mode : {eqMode480, eqMode240Lo, eqMode240Hi, eqMode260}) {
     mode->setToolTip("Shelf mode");
@@ -188,15 +156,15 @@ TDriveRack260i::TDriveRack260i(QWidget* owner, TDriveRackEQComponent& b, QPoint 
   eqGroup = new QGroupBox("EQ", tab);
   auto* g = new QGridLayout(eqGroup);
   g->setVerticalSpacing(2);
-  eqGain = Field(eqGroup, this, kEditBandGain, "Gain");
-  eqGainOpt = OptBox(eqGroup, this, "Optimize gain");
-  eqFreq = Field(eqGroup, this, kEditBandFreq, "Frequency");
-  eqFreqOpt = OptBox(eqGroup, this, "Optimize frequency");
-  eqQ = Field(eqGroup, this, kEditBandQ, "Q-value");
+  eqGain = NewField(eqGroup, kEditBandGain, "Gain");
+  eqGainOpt = NewOptBox(eqGroup, "Optimize gain");
+  eqFreq = NewField(eqGroup, kEditBandFreq, "Frequency");
+  eqFreqOpt = NewOptBox(eqGroup, "Optimize frequency");
+  eqQ = NewField(eqGroup, kEditBandQ, "Q-value");
   eqQ->installEventFilter(this);
   eqQpre = new QLabel("Q", eqGroup);
-  eqQOpt = OptBox(eqGroup, this, "Optimize Q-value");
-  eqSlope = List(eqGroup, {"3dB/octave", "4.5dB/octave", "6dB/octave", "9dB/octave", "12dB/octave"});
+  eqQOpt = NewOptBox(eqGroup, "Optimize Q-value");
+  eqSlope = NewList(eqGroup, {"3dB/octave", "4.5dB/octave", "6dB/octave", "9dB/octave", "12dB/octave"});
   eqSlope->setToolTip("Shelf slope");
   g->addWidget(new QLabel("Gain", eqGroup), 0, 0);
   g->addWidget(eqGain, 0, 1);

@@ -1,6 +1,9 @@
 #include "processor_dialog.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,12 +95,8 @@ QGridLayout* ProcessorDialog::BuildGeneralTab(int extraRows) {
   bypass->setToolTip("Bypass this component");
   grid->addWidget(bypass, row++, 4);
 
-  gain = new TEditNum(tab);
-  gain->setToolTip("Gain");
-  gain->setFixedWidth(70);
-  gain->setNotifyParent(this, WM_UPDATE_NOTIFY, kEditGain, 0);
-  optGain = new TICheckBox("opt", tab);
-  optGain->setToolTip("Optimize gain");
+  gain = NewField(tab, kEditGain, "Gain");
+  optGain = NewOptBox(tab, "Optimize gain", kOptGain);
   grid->addWidget(new QLabel("Gain", tab), row, 0);
   grid->addWidget(gain, row, 1);
   grid->addWidget(new QLabel("dB", tab), row, 2);
@@ -105,12 +104,8 @@ QGridLayout* ProcessorDialog::BuildGeneralTab(int extraRows) {
   invert = new TICheckBox("Invert", tab);
   grid->addWidget(invert, row++, 4);
 
-  delay = new TEditNum(tab);
-  delay->setToolTip("Delay");
-  delay->setFixedWidth(70);
-  delay->setNotifyParent(this, WM_UPDATE_NOTIFY, kDelay, 0);
-  optDelay = new TICheckBox("opt", tab);
-  optDelay->setToolTip("Optimize delay");
+  delay = NewField(tab, kDelay, "Delay");
+  optDelay = NewOptBox(tab, "Optimize delay", kOptDelay);
   grid->addWidget(new QLabel("Delay", tab), row, 0);
   grid->addWidget(delay, row, 1);
   grid->addWidget(new QLabel("ms", tab), row, 2);
@@ -148,6 +143,42 @@ void ProcessorDialog::AddAboutTab(const QString& text) {
   auto* memo = new QPlainTextEdit(text, tab);
   memo->setReadOnly(true);
   layout->addWidget(memo);
+}
+
+QComboBox* ProcessorDialog::NewList(QWidget* parent, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->addItems(items);
+  return box;
+}
+
+TEditNum* ProcessorDialog::NewField(QWidget* parent, int code, const char* tip) {
+  auto* edit = new TEditNum(parent);
+  edit->setFixedWidth(70);
+  edit->setToolTip(tip);
+  edit->setNotifyParent(this, WM_UPDATE_NOTIFY, code, 0);
+  return edit;
+}
+
+TICheckBox* ProcessorDialog::NewOptBox(QWidget* parent, const char* tip, int code) {
+  auto* box = new TICheckBox("opt", parent);
+  box->setToolTip(tip);
+  box->setNotifyParent(this, WM_UPDATE_NOTIFY, code, 0);
+  return box;
+}
+
+ProcessorDialog::FilterControls ProcessorDialog::AddFilterGroup(QWidget* tab, QHBoxLayout* row, const char* title,
+                                                                const QStringList& types, int code) {
+  auto* group = new QGroupBox(title, tab);
+  auto* g = new QGridLayout(group);
+  FilterControls c{NewList(group, types), NewField(group, code, "Cutoff frequency"), new QLabel("Hz", group),
+                   NewOptBox(group, "Optimize cutoff frequency")};
+  g->addWidget(c.type, 0, 0, 1, 4);
+  g->addWidget(new QLabel("Freq", group), 1, 0);
+  g->addWidget(c.freq, 1, 1);
+  g->addWidget(c.unit, 1, 2);
+  g->addWidget(c.opt, 1, 3);
+  row->addWidget(group);
+  return c;
 }
 
 void ProcessorDialog::BindBox(TICheckBox& box, bool* flag, int code) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 class PlotView;
 class ProcessorBlock;
+class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -100,6 +103,21 @@ class ProcessorDialog : public ComponentDialog {
   // The "About" tab with its text.
   void AddAboutTab(const QString& text);
   void BindCommon(const CommonRefs& refs, const CommonLimits& limits);
+  // Controls as the dialogs make them: a drop-down list, a numeric field
+  // and an "opt" box notifying this dialog with code.
+  static QComboBox* NewList(QWidget* parent, const QStringList& items);
+  TEditNum* NewField(QWidget* parent, int code, const char* tip);
+  TICheckBox* NewOptBox(QWidget* parent, const char* tip, int code = kMarkOnly);
+  // A crossover filter's group ("HP filter", "LP filter") in row: the type
+  // list, the frequency field (code) with its unit label, the "opt" box.
+  struct FilterControls {
+    QComboBox* type;
+    TEditNum* freq;
+    QLabel* unit;
+    TICheckBox* opt;
+  };
+  FilterControls AddFilterGroup(QWidget* tab, QHBoxLayout* row, const char* title, const QStringList& types,
+                                int code);
   // The client size given, or more when the controls need it.
   void FitSize(QSize guidance);
   // Binds a box to a flag with the code it notifies.

@@ -120,6 +120,8 @@ TEST_F(gui_dlg_naim, GridKeysAndEditorsRecompute) {
   EXPECT_EQ(ctx.valueEditorRequests[0].param, &b->fo);
   EXPECT_EQ(QPoint(ctx.valueEditorRequests[0].x, ctx.valueEditorRequests[0].y), g->cellScreenPos(1, 1));
   EXPECT_EQ(ctx.valueEditorRequests[0].notifyTarget, d);
+  EXPECT_EQ(ctx.valueEditorRequests[0].step, 10);
+  EXPECT_EQ(ctx.valueEditorRequests[0].bigStep, 1000);
   EXPECT_EQ(ComponentUi().active(), d);
   const double g0 = b->g;
   b->fo.val = 2000;
