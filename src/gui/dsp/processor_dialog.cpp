@@ -43,18 +43,19 @@ ResponsePlot::ResponsePlot(ProcessorResponse& record, const ProcessorBlock& bloc
   plot.groups[0] = &magGroup;
   plot.groups[1] = &phaseGroup;
   plot.xUnit = "Hz";
-  if (block.owner) {
-    const TGenSettings& s = block.owner->Settings();
-    plot.x = s.f.data();
-    if (s.activeRange) {
-      plot.xMin = s.activeRange->fLow;
-      plot.xMax = s.activeRange->fHigh;
-      plot.logX = s.activeRange->logFScale;
-    }
-  }
+  if (block.owner) FollowGrid(block.owner->Settings());
   view = new PlotView(parent);
   view->setMinimumHeight(kPlotHeight);
   view->setCursor(Qt::CrossCursor);
+}
+
+void ResponsePlot::FollowGrid(const TGenSettings& s) {
+  plot.x = s.f.data();
+  if (s.activeRange) {
+    plot.xMin = s.activeRange->fLow;
+    plot.xMax = s.activeRange->fHigh;
+    plot.logX = s.activeRange->logFScale;
+  }
 }
 
 ProcessorDialog::ProcessorDialog(QWidget* owner, ProcessorBlock& b, QPoint at, const char* caption)
@@ -220,6 +221,7 @@ void ProcessorDialog::RedrawPlots() {
   const TGenSettings& s = block().owner->Settings();
   const PlotWindow window = dialogPlotWindow(s);
   for (auto& p : plots_) {
+    p->FollowGrid(s);  // the grid may have been rebuilt since
     fitDialogPlot(p->magGroup, p->phaseGroup, s, window);
     p->view->refresh();
   }

@@ -21,6 +21,7 @@ class QStatusBar;
 class QTabWidget;
 class QVBoxLayout;
 class TEditNum;
+class TGenSettings;
 class TICheckBox;
 struct ProcessorResponse;
 
@@ -29,6 +30,8 @@ struct ProcessorResponse;
 // shown in a tab's image. The view hands the mouse to the plot.
 struct ResponsePlot {
   ResponsePlot(ProcessorResponse& record, const ProcessorBlock& block, QWidget* parent);
+  // The abscissa and displayed range of the design's current grid.
+  void FollowGrid(const TGenSettings& settings);
   TCurve mag;
   TCurve phase;
   TCurves magGroup;
