@@ -147,4 +147,54 @@ int MakeDcx2WayFixture(const std::vector<std::string>& args) {
 
 const DumpRegistration kDcx2WayRegistration("dcx_2way_fixture", MakeDcx2WayFixture);
 
+// processor_dialogs_fixture <file.kav>: the processor dialogs' refresh
+// fixture, a chain generator -> DriveRack XO (model 0, HP "BW 24" at 200 Hz,
+// LP "L-R 24" at 2000 Hz) -> DriveRack EQ (model 3, low band a shelf) ->
+// DCX2496 (values off its table: HP 2765 Hz, EQ3 on with Q 0.7 and
+// -3.04 dB) -> XTA (values an optimizer may leave: HP 2531.2 Hz, EQ2 on at
+// 95 Hz, Q 3.33, -3.14 dB) -> Naim "Parametric EQ" at 48 kHz -> 8 ohm.
+// Committed as tests/data/dsp/processor_dialogs.kav.
+int MakeProcessorDialogsFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump processor_dialogs_fixture <file.kav>\n";
+    return 2;
+  }
+  FixtureSession session;
+  auto design = NewFixtureDesign(session.context, "processor dialogs", {20, 20000, 200, true}, 1);
+  FixtureDrawing d(*design);
+  TComponentBase* generator = d.Wired(CT_GENERATOR, {1});
+  auto* xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {1, 2});
+  auto* eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {2, 3});
+  auto* dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {3, 4});
+  auto* xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
+  auto* naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
+  d.Part(CT_RESISTOR, {6, 0});
+  xo->hpFilter.data[0].xoType = 8;  // BW 24
+  xo->hpFilter.data[0].freq.val = 200;
+  xo->lpFilter.data[0].xoType = 10;  // L-R 24
+  xo->lpFilter.data[0].freq.val = 2000;
+  xo->ApplyModel();
+  eq->data[0].driveRackModel = 3;
+  eq->data[0].eqMode240Lo = 1;
+  eq->ApplyModel();
+  dcx->hpFilter.data[0].freq_ = 2765;
+  dcx->bands[2].data[0].on_ = true;
+  dcx->bands[2].data[0].Q_ = 0.7;
+  dcx->bands[2].data[0].gain_ = -3.04;
+  xta->hpFilter.data[0].freq_ = 2531.2;
+  xta->bands[1].data[0].on_ = true;
+  xta->bands[1].data[0].freq_ = 95;
+  xta->bands[1].data[0].Q_ = 3.33;
+  xta->bands[1].data[0].gain_ = -3.14;
+  naim->biQuadType = TNaimDSPBiQuadComponent::kPeq;
+  naim->sampleRate = 48000;
+  naim->SelectParams();
+  d.draw.Finish();
+  design->tfNum = {0, naim->nodeOfPin[2]};
+  design->tfDen = {0, generator->nodeOfPin[1]};
+  return WriteFixture(args[0], {design.get()}, session.context) ? 0 : 1;
+}
+
+const DumpRegistration kDialogsRegistration("processor_dialogs_fixture", MakeProcessorDialogsFixture);
+
 }  // namespace

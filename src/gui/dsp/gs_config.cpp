@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +27,8 @@
 #include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config_logic.h"
+#include "dsp/processor_edit.h"
+#include "biquad_picture.h"
 #include "hplp_wizard.h"
 #include "param_grid.h"
 
@@ -88,35 +89,6 @@ TICheckBox* Box(const char* text, QWidget* parent, QObject* notify, int code) {
   auto* box = new TICheckBox(text, parent);
   box->setNotifyParent(notify, WM_UPDATE_NOTIFY, code, 0);
   return box;
-}
-
-// Our own drawing of a biquad section in direct form: the input on the
-// left, the delays (z^-1) down the middle, the output on the right.
-QPixmap SectionPicture(int order) {
-  QPixmap pixmap(150, 40 + 28 * order);
-  pixmap.fill(Qt::white);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.drawLine(5, 15, 145, 15);
-  p.drawEllipse(QPoint(50, 15), 7, 7);
-  p.drawEllipse(QPoint(100, 15), 7, 7);
-  p.drawText(QRect(43, 8, 14, 14), Qt::AlignCenter, "+");
-  p.drawText(QRect(93, 8, 14, 14), Qt::AlignCenter, "+");
-  for (int k = 1; k <= order; ++k) {
-    const int y = 15 + 28 * k;
-    p.drawRect(65, y - 8, 20, 16);
-    p.drawText(QRect(65, y - 8, 20, 16), Qt::AlignCenter, "z⁻¹");
-    p.drawLine(75, y - 20, 75, y - 8);
-    p.drawLine(50, y, 65, y);
-    p.drawLine(85, y, 100, y);
-    p.drawLine(50, y, 50, 22);
-    p.drawLine(100, y, 100, 22);
-    p.drawText(QRect(20, y - 8, 28, 16), Qt::AlignRight, QString("-a%1").arg(k));
-    p.drawText(QRect(104, y - 8, 28, 16), Qt::AlignLeft, QString("b%1").arg(k));
-  }
-  p.drawText(QRect(0, 0, 30, 12), Qt::AlignLeft, "in");
-  p.drawText(QRect(120, 0, 30, 12), Qt::AlignRight, "out");
-  return pixmap;
 }
 
 }  // namespace
@@ -353,14 +325,10 @@ void TGsConfig::ShowBiquadCoefficients() {
   const NormalizedBiquad n = bq.Design();
   const int order = bq.Order();
   QStringList lines;
-  lines << QString::fromStdString("g  = " + (std::abs(n.g) >= 0.001 ? FmtFixed(n.g, 8).str() : FmtSci(n.g, 5).str()));
-  const double b[] = {n.b1, n.b2}, a[] = {n.a1, n.a2};
-  for (int d = 1; d <= order; ++d)
-    lines << QString::fromStdString("b" + std::to_string(d) + " = " + FmtFixed(b[d - 1], 10).str());
-  for (int d = 1; d <= order; ++d)
-    lines << QString::fromStdString("a" + std::to_string(d) + " = " + FmtFixed(a[d - 1], 10).str());
+  for (const std::string& line : biquadCoefficientLines(n.g, n.b1, n.b2, n.a1, n.a2, order))
+    lines << QString::fromStdString(line);
   biQuadCoeff->setPlainText(lines.join('\n'));
-  biQuadPicture->setPixmap(SectionPicture(order));
+  biQuadPicture->setPixmap(BiquadSectionPicture(order));
 }
 
 // The sample-rate edit of the kinds that have one: bound to the kind's own

@@ -1,6 +1,8 @@
 #include "dialog_support.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <algorithm>
 
@@ -10,6 +12,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
 #include "core/components/passive_component.h"
+#include "core/settings/optimize_targets.h"
 #include "core/teditnum.h"
 #include "core/document/text_format.h"
 
@@ -54,4 +57,25 @@ QPushButton* PlainButton(const QString& text, QWidget* parent) {
   b->setAutoDefault(false);
   b->setDefault(false);
   return b;
+}
+
+void FillTargetList(QListWidget& list, const TComponentBase& part, int maxRows) {
+  const QSignalBlocker block(&list);
+  list.clear();
+  std::vector<TargetRow> rows = FillOptimizeTargetList(part);
+  if (static_cast<int>(rows.size()) > maxRows) rows.resize(static_cast<std::size_t>(maxRows));
+  for (const TargetRow& r : rows) {
+    auto* item = new QListWidgetItem(QString::fromStdString(r.label), &list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(r.checked ? Qt::Checked : Qt::Unchecked);
+  }
+  list.setEnabled(part.optM);
+}
+
+void ReadTargetList(const QListWidget& list, TComponentBase& part) {
+  std::vector<TargetRow> rows = FillOptimizeTargetList(part);
+  const int n = std::min<int>(static_cast<int>(rows.size()), list.count());
+  for (int i = 0; i < n; ++i)
+    rows[static_cast<std::size_t>(i)].checked = list.item(i)->checkState() == Qt::Checked;
+  ReadOptimizeTargetList(rows, part);
 }

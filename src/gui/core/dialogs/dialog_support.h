@@ -2,6 +2,7 @@
 #include <QString>
 
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 class TEditNum;
@@ -30,3 +31,9 @@ void StoreNickName(const QLineEdit& edit, TComponentBase& part);
 // A push button that never acts as a default button (Enter in a field must
 // not press it).
 QPushButton* PlainButton(const QString& text, QWidget* parent);
+
+// The hidden check list of a component's optimizer targets, filled without
+// signals (at most maxRows rows) and enabled by the part's optimise mark.
+void FillTargetList(QListWidget& list, const TComponentBase& part, int maxRows);
+// The user's ticks back into the part's flags.
+void ReadTargetList(const QListWidget& list, TComponentBase& part);

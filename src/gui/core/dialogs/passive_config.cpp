@@ -169,24 +169,10 @@ void TPassiveConfig::setUpResistance() {
     esrUnit->setText(SetUpSizedField(*esr, p, CT_RESISTOR, &p.current().esr, 0, 1e30, 0.001, 10));
 }
 
-void TPassiveConfig::fillTargets() {
-  const QSignalBlocker block(optList);
-  optList->clear();
-  std::vector<TargetRow> rows = FillOptimizeTargetList(part());
-  if (rows.size() > 2 + kListedRadiators) rows.resize(2 + kListedRadiators);
-  for (const TargetRow& r : rows) {
-    auto* item = new QListWidgetItem(QString::fromStdString(r.label), optList);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(r.checked ? Qt::Checked : Qt::Unchecked);
-  }
-  optList->setEnabled(part().optM);
-}
+void TPassiveConfig::fillTargets() { FillTargetList(*optList, part(), 2 + kListedRadiators); }
 
 void TPassiveConfig::targetsClicked() {
-  std::vector<TargetRow> rows = FillOptimizeTargetList(part());
-  const int n = std::min<int>(static_cast<int>(rows.size()), optList->count());
-  for (int i = 0; i < n; ++i) rows[i].checked = optList->item(i)->checkState() == Qt::Checked;
-  ReadOptimizeTargetList(rows, part());
+  ReadTargetList(*optList, part());
   markModified();
   post(UPD_SCHEMATIC);
 }
