@@ -183,9 +183,8 @@ void StabilizeTheta(double* theta, int n) {
 
 // The Gauss-Newton refinement on the output error; writes aCoeff, bCoeff
 // and scale.
-void RefineGaussNewton(TDPoZeFilt& f, const FitGrid& g, int n, TComplex* work,
-                       std::array<double, kMaxN>& aOut, std::array<double, kMaxN>& bOut,
-                       double& scaleOut) {
+void RefineGaussNewton(const FitGrid& g, int n, TComplex* work, std::array<double, kMaxN>& aOut,
+                       std::array<double, kMaxN>& bOut, double& scaleOut, DesignOutcome& outcome) {
   const int unknowns = 2 * n + 1;
   std::array<double, kMaxUnknowns> theta{};
   {
@@ -210,7 +209,8 @@ void RefineGaussNewton(TDPoZeFilt& f, const FitGrid& g, int n, TComplex* work,
   bool stop = false;
   Matrix a{};
   std::array<double, kMaxUnknowns> grad{};
-  for (int iteration = 0; stepNorm > 0.01 && iteration < 100 && !stop; ++iteration) {
+  int iteration = 0;
+  for (; stepNorm > 0.01 && iteration < 100 && !stop; ++iteration) {
     std::array<double, kMaxN + 1> den{};
     den[0] = 1;
     for (int k = 1; k <= n; ++k) den[static_cast<std::size_t>(k)] = theta[static_cast<std::size_t>(k - 1)];
@@ -226,6 +226,7 @@ void RefineGaussNewton(TDPoZeFilt& f, const FitGrid& g, int n, TComplex* work,
     double sum = 0;
     for (int k = 0; k < unknowns; ++k) sum += delta[static_cast<std::size_t>(k)] * delta[static_cast<std::size_t>(k)];
     stepNorm = std::sqrt(sum);
+    if (iteration == 0) outcome.firstStepNorm = stepNorm;
     double mu = 1;
     int t = 0;
     double trialE = 0;
@@ -254,7 +255,7 @@ void RefineGaussNewton(TDPoZeFilt& f, const FitGrid& g, int n, TComplex* work,
     aOut[static_cast<std::size_t>(k - 1)] = trial[static_cast<std::size_t>(k - 1)];
     bOut[static_cast<std::size_t>(k - 1)] = trial[static_cast<std::size_t>(n + k)] / scaleOut;
   }
-  (void)f;
+  outcome.iterations = iteration;
 }
 
 TComplex CascadeResponse(const TDPoZeFilt& f, const EmuFreqTables& tab, int i) {
@@ -353,7 +354,8 @@ DesignOutcome DesignIir(TDPoZeFilt& f, const DesignContext& ctx) {
     bNew[static_cast<std::size_t>(k - 1)] = x[static_cast<std::size_t>(n + k)] / scaleNew;
   }
   // 6. Gauss-Newton on the output error.
-  if (f.useIter) RefineGaussNewton(f, g, n, ctx.designWork, aNew, bNew, scaleNew);
+  DesignOutcome outcome;
+  if (f.useIter) RefineGaussNewton(g, n, ctx.designWork, aNew, bNew, scaleNew, outcome);
   for (double v : aNew)
     if (!std::isfinite(v)) return mute();
   for (double v : bNew)
@@ -385,7 +387,7 @@ DesignOutcome DesignIir(TDPoZeFilt& f, const DesignContext& ctx) {
     f.achievedMag[static_cast<std::size_t>(i)] = 20 * std::log10(std::abs(v));
     f.achievedPhase[static_cast<std::size_t>(i)] = Degrees(v);
   }
-  return {};
+  return outcome;
 }
 
 }  // namespace

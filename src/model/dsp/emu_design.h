@@ -31,6 +31,10 @@ struct DesignContext {
 struct DesignOutcome {
   bool ok = true;
   std::string reason;
+  // The refinement's iterations and the norm of its first step (IIR with
+  // iterative fit only).
+  int iterations = 0;
+  double firstStepNorm = 0;
 };
 
 // The FIR size P: 512 for the wave back end (access 0), else twice the
