@@ -130,7 +130,6 @@ void BM_ProcessBlock(benchmark::State& state) {
   TEmulator emulator(b.lock, b.fft, b.work);
   emulator.io().emulatorInput = static_cast<int>(EmuInput::Calibration);
   emulator.io().fs_ = static_cast<int>(kRate);
-  emulator.io().sampleFormat = 3;
   std::vector<std::unique_ptr<TDPoZeFilt>> filters;
   std::vector<TDPoZeFilt*> list;
   for (int i = 0; i < 10; ++i) {
@@ -141,11 +140,11 @@ void BM_ProcessBlock(benchmark::State& state) {
     list.push_back(filters.back().get());
   }
   emulator.SetFilters(list);
-  emulator.ProcessBlock(512);
+  emulator.ProcessBlock(512, EmuSampleFormat::Float32);
   const std::uint64_t before = HeapAllocationCount();
   for (auto _ : state) {
     std::lock_guard<std::recursive_mutex> hold(b.lock);
-    emulator.ProcessBlock(512);
+    emulator.ProcessBlock(512, EmuSampleFormat::Float32);
   }
   state.counters["allocations"] = static_cast<double>(HeapAllocationCount() - before);
   SetRealtime(state, 512.0 * static_cast<double>(state.iterations()), 0);

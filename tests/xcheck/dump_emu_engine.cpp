@@ -77,7 +77,7 @@ int DumpEngine(const std::vector<std::string>&) {
   }
   emulator.SetFilters(list);
   for (int done = 0; done + block <= frames; done += block) {
-    emulator.ProcessBlock(block);
+    emulator.ProcessBlock(block, EmuSampleFormat::Float32);
     for (int k = 0; k < block; ++k)
       std::cout << "in," << done + k << ',' << Exact(io.inL()[k]) << ',' << Exact(io.inR()[k]) << '\n';
     for (int c = 0; c < 4; ++c)

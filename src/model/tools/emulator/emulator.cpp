@@ -93,7 +93,7 @@ void TEmulator::ResumeStream(const TGenFilter* design, bool jackRunning) {
   muteNextBlock.store(true);
 }
 
-void TEmulator::ProcessBlock(int n) {
+void TEmulator::ProcessBlock(int n, EmuSampleFormat format) {
   n = std::clamp(n, 0, kMaxBlock);
   io_.ReadInputBlock(n);
   for (TEmulatorOutputCh& ch : output_.channels) ch.Clear(n);
@@ -108,7 +108,6 @@ void TEmulator::ProcessBlock(int n) {
     if (right) output_.channels[f->mapR - 1].Accumulate(workR_.data(), 0, n);
   }
   const bool mute = muteNextBlock.load(std::memory_order_relaxed);
-  const auto format = static_cast<EmuSampleFormat>(std::clamp(io_.sampleFormat, 0, 3));
   for (TEmulatorOutputCh& ch : output_.channels) ch.ConvertBlock(n, format, mute, io_.random);
   muteNextBlock.store(false, std::memory_order_relaxed);
 }

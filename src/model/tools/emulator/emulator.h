@@ -57,8 +57,9 @@ class TEmulator {
   void PauseStream();
   void ResumeStream(const TGenFilter* design, bool jackRunning);
 
-  // One block of n frames; the caller holds the lock.
-  void ProcessBlock(int n);
+  // One block of n frames converted to the stream's format; the caller
+  // holds the lock.
+  void ProcessBlock(int n, EmuSampleFormat format);
   // The routine's answer when it cannot run a block: every channel silent
   // in every format.
   void SilenceBlock(int n);

@@ -67,9 +67,8 @@ TEST(EmuEngine, TablesAreRunningProductsWithTheLastPointAtHalfTheRate) {
 
 TEST(EmuEngine, NoDriversGiveSilenceWithTheDitherOnly) {
   EngineRig rig;
-  rig.emulator.io().sampleFormat = 0;
   rig.emulator.io().random.Seed(1);
-  rig.emulator.ProcessBlock(4096);
+  rig.emulator.ProcessBlock(4096, EmuSampleFormat::Int16);
   // The dither turns a zero into 1 only when the draw is 32767.
   TRandom mirror(1);
   for (int k = 0; k < 4096; ++k) mirror.Next();  // the input noise
@@ -141,10 +140,9 @@ TEST(EmuEngine, FiltersFeedTheirMappedChannels) {
   EngineRig rig;
   TEmulatorInOut& io = rig.emulator.io();
   io.emulatorInput = static_cast<int>(EmuInput::Calibration);
-  io.sampleFormat = 3;
   rig.AddPassThrough(3, 0);
   rig.UseAll();
-  rig.emulator.ProcessBlock(512);
+  rig.emulator.ProcessBlock(512, EmuSampleFormat::Float32);
   for (int c = 0; c < TEmulatorOutput::kChannels; ++c) {
     const TEmulatorOutputCh& ch = rig.emulator.output().channels[c];
     double peak = 0;
@@ -165,14 +163,13 @@ TEST(EmuEngine, AtMostAHundredDriversAndOneMutedBlock) {
   for (int i = 0; i < 101; ++i) rig.AddPassThrough(1, 0);
   rig.UseAll();
   EXPECT_EQ(rig.emulator.filters().size(), 100u);
-  io.sampleFormat = 3;
   rig.emulator.muteNextBlock = true;
-  rig.emulator.ProcessBlock(256);
+  rig.emulator.ProcessBlock(256, EmuSampleFormat::Float32);
   const TEmulatorOutputCh& ch = rig.emulator.output().channels[0];
   EXPECT_EQ(ch.float32[100], 0.0f);
   EXPECT_GT(ch.level.load(), -100.0f) << "the meter keeps the muted block's level";
   EXPECT_FALSE(rig.emulator.muteNextBlock.load());
-  rig.emulator.ProcessBlock(256);
+  rig.emulator.ProcessBlock(256, EmuSampleFormat::Float32);
   EXPECT_NE(ch.float32[100], 0.0f);
 }
 
