@@ -6,18 +6,12 @@
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
 #include "dpozefilt.h"
+#include "helpers.h"
 
 namespace {
 
 void Line(std::ostream& out, const char* key, double v) { out << "    " << key << '=' << FmtE9(v) << '\n'; }
 void Line(std::ostream& out, const char* key, int v) { out << "    " << key << '=' << FmtInt(v) << '\n'; }
-
-// The largest power of two not above v.
-int PowerOfTwoBelow(int v) {
-  int p = 1;
-  while (p * 2 <= v) p *= 2;
-  return p;
-}
 
 }  // namespace
 
@@ -99,9 +93,9 @@ void TDPoZeFilt::ClampLoaded(std::vector<std::string>* problems) {
     }
   }
   const int taps = std::clamp(N_CIRC, 8192, 65536);
-  if (PowerOfTwoBelow(taps) != N_CIRC) {
+  if (PowerOfTwoAtMost(taps) != N_CIRC) {
     note("N_CIRC", FmtInt(N_CIRC).str());
-    N_CIRC = PowerOfTwoBelow(taps);
+    N_CIRC = PowerOfTwoAtMost(taps);
   }
   if (filterType == 0 && (N_IIR < 1 || N_IIR > kMaxCoeffs)) {
     note("N_IIR", FmtInt(N_IIR).str());

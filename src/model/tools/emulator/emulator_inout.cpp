@@ -5,16 +5,11 @@
 
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
+#include "core/support/helpers.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.28318530718;
-
-int PowerOfTwoBelow(int v) {
-  int p = 1;
-  while (p * 2 <= v) p *= 2;
-  return p;
-}
 
 struct Problems {
   std::vector<std::string>* list;
@@ -33,7 +28,7 @@ bool LoadBackend(std::string& line, const std::string& prefix, EmuBackendSetting
 }
 
 void CheckBackend(EmuBackendSettings& b, const std::string& prefix, int minBlock, const Problems& p) {
-  const int block = PowerOfTwoBelow(std::clamp(b.bufSize, minBlock, 8192));
+  const int block = PowerOfTwoAtMost(std::clamp(b.bufSize, minBlock, 8192));
   if (block != b.bufSize) {
     p.Add(prefix + "bufSize", FmtInt(b.bufSize).str());
     b.bufSize = block;

@@ -10,21 +10,19 @@
 #include <thread>
 #include <vector>
 
-#include "core/support/fft.h"
-#include "core/support/fft_work.h"
-#include "core/support/pool.h"
+#include "engine_rig.h"
 #include "tools/emulator/emu_block_routines.h"
 #include "tools/emulator/emulator.h"
 #include "tools/emulator/null_backend.h"
 
 namespace {
 
-struct BlockRig {
-  std::recursive_mutex lock;
-  TFFT fft;
-  TFftWorkBuffers work;
-  TDPoZeFiltList pool;
-  TEmulator emulator{lock, fft, work};
+// Pass-through filters on logical outputs 1..count (left program).
+void PassThrough(EngineRig& rig, int count) {
+  for (int i = 0; i < count; ++i) rig.AddPassThrough(i + 1, 0);
+  rig.UseAll();
+}
+
   std::vector<std::unique_ptr<TDPoZeFilt>> filters;
 
   // Pass-through filters on logical outputs 1..count (left program).
@@ -54,8 +52,8 @@ TEST(EmuBlocks, AlsaRanksMappedPositionsBySpeakerBit) {
   EXPECT_EQ(map.phys[0], 1);
   EXPECT_EQ(std::string(kSpeakerTexts[5]), " 5 Back L");
 
-  BlockRig rig;
-  rig.PassThrough(2);
+  EngineRig rig;
+  PassThrough(rig, 2);
   rig.emulator.io().emulatorInput = static_cast<int>(EmuInput::Device);
   std::vector<std::int16_t> in(2 * 256), out(2 * 256);
   for (int k = 0; k < 256; ++k) in[static_cast<std::size_t>(2 * k)] = static_cast<std::int16_t>(100 * (k % 50));
@@ -70,8 +68,8 @@ TEST(EmuBlocks, AlsaRanksMappedPositionsBySpeakerBit) {
 }
 
 TEST(EmuBlocks, JackInputsAndOutputs) {
-  BlockRig rig;
-  rig.PassThrough(10);
+  EngineRig rig;
+  PassThrough(rig, 10);
   rig.emulator.io().emulatorInput = static_cast<int>(EmuInput::Device);
   JackLayout layout;
   layout.nOut = 8;
@@ -104,8 +102,8 @@ TEST(EmuBlocks, JackInputsAndOutputs) {
 }
 
 TEST(EmuBlocks, BusyLockOrOversizedBlocksGiveSilence) {
-  BlockRig rig;
-  rig.PassThrough(2);
+  EngineRig rig;
+  PassThrough(rig, 2);
   rig.emulator.io().emulatorInput = static_cast<int>(EmuInput::Calibration);
   std::array<int, 10> positions{0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
   const PhysicalMap map = MapPhysicalChannels(positions);
@@ -135,8 +133,8 @@ TEST(EmuBlocks, DeviceIndexes) {
 }
 
 TEST(EmuBlocks, NullBackendRecordsTheJackStream) {
-  BlockRig rig;
-  rig.PassThrough(2);
+  EngineRig rig;
+  PassThrough(rig, 2);
   TEmulatorInOut& io = rig.emulator.io();
   io.waveAccess = 2;
   io.sampleFormat = 3;

@@ -9,19 +9,10 @@
 #include <mutex>
 #include <vector>
 
-#include "core/support/fft.h"
-#include "core/support/fft_work.h"
-#include "core/support/pool.h"
-#include "tools/emulator/emulator.h"
+#include "engine_rig.h"
 
 namespace {
 
-struct EngineRig {
-  std::recursive_mutex lock;
-  TFFT fft;
-  TFftWorkBuffers work;
-  TDPoZeFiltList pool;
-  TEmulator emulator{lock, fft, work};
   std::vector<std::unique_ptr<TDPoZeFilt>> filters;
 
   // A pass-through filter: IIR with no sections, scale 1.
