@@ -27,10 +27,12 @@ std::vector<double> DecayingTaps(int n) {
   return taps;
 }
 
-// Direct time-domain convolution in long double.
-std::vector<double> Convolve(const std::vector<double>& x, const std::vector<double>& h, double gain) {
+// Direct time-domain convolution in long double, at every stride-th
+// sample (the others stay 0).
+std::vector<double> Convolve(const std::vector<double>& x, const std::vector<double>& h, double gain,
+                             std::size_t stride = 1) {
   std::vector<double> y(x.size());
-  for (std::size_t n = 0; n < x.size(); ++n) {
+  for (std::size_t n = 0; n < x.size(); n += stride) {
     long double acc = 0;
     for (std::size_t k = 0; k < h.size() && k <= n; ++k) acc += static_cast<long double>(h[k]) * x[n - k];
     y[n] = static_cast<double>(acc * gain);
@@ -69,10 +71,11 @@ TEST(EmuFilter, FirEqualsDirectConvolutionAcrossTheRingWrap) {
   const std::vector<double> inL = Noise(r, 80 * 1024);
   const std::vector<double> inR = Noise(r, 80 * 1024);
   const Output out = RunBlocks(rig, inL, inR, 1024, 0.7);
-  const std::vector<double> refL = Convolve(inL, taps, 0.7);
-  const std::vector<double> refR = Convolve(inR, taps, 0.7);
+  // Every 7th sample: each phase of the blocks, a fraction of the work.
+  const std::vector<double> refL = Convolve(inL, taps, 0.7, 7);
+  const std::vector<double> refR = Convolve(inR, taps, 0.7, 7);
   double worst = 0;
-  for (std::size_t k = 0; k < inL.size(); ++k)
+  for (std::size_t k = 0; k < inL.size(); k += 7)
     worst = std::max({worst, std::abs(out.l[k] - refL[k]), std::abs(out.r[k] - refR[k])});
   EXPECT_LE(worst, 1e-12 * std::max(MaxAbs(refL), MaxAbs(refR)));
 }

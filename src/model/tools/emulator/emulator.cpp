@@ -34,6 +34,7 @@ void TEmulator::BuildFreqTables(const TGenFilter* design) {
 }
 
 void TEmulator::BuildFreqTables(const double* freq, int nPoints) {
+  if (!freq) nPoints = 0;
   freq_.assign(freq, freq + std::max(nPoints, 0));
   std::lock_guard<std::recursive_mutex> hold(lock_);
   ::BuildFreqTables(*tables_, freq_.data(), static_cast<int>(freq_.size()), io_.GetSampleRate());
