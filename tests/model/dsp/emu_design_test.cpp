@@ -36,6 +36,8 @@ TEST(EmuDesign, NonFiniteMatrixFailsWithinTheIterationBound) {
   const double withNan[3] = {std::numeric_limits<double>::quiet_NaN(), 1, 2};
   std::array<TComplex, 3> roots{};
   EXPECT_FALSE(FindRoots(withNan, 3, roots.data()));
+  const double small[2] = {std::numeric_limits<double>::quiet_NaN(), 1};
+  EXPECT_FALSE(FindRoots(small, 2, roots.data()));
 }
 
 TEST(EmuDesign, CholeskyRefusesAMatrixThatIsNotPositiveDefinite) {

@@ -199,7 +199,11 @@ bool FindRoots(const double* c, int n, TComplex* roots) {
   std::array<double, kMaxDegree> re{};
   std::array<double, kMaxDegree> im{};
   if (!HessenbergEigenvalues(m.data(), n, re.data(), im.data())) return false;
-  for (int i = 0; i < n; ++i) roots[i] = {re[static_cast<std::size_t>(i)], im[static_cast<std::size_t>(i)]};
+  for (int i = 0; i < n; ++i) {
+    roots[i] = {re[static_cast<std::size_t>(i)], im[static_cast<std::size_t>(i)]};
+    // A small matrix of non-finite values can split off without iterating.
+    if (!std::isfinite(roots[i].real()) || !std::isfinite(roots[i].imag())) return false;
+  }
   // Straight insertion: equal real parts keep their order.
   for (int i = 1; i < n; ++i) {
     const TComplex v = roots[i];

@@ -11,8 +11,8 @@ inline constexpr int kMaxSolve = 61;  // row stride of CholeskySolve's matrix
 
 // The n roots of z^n + c[0] z^(n-1) + ... + c[n-1] (n <= 30), sorted by
 // ascending real part (a conjugate pair stays together, -j first). False when
-// the QR iteration does not converge within 30 n iterations (roots then
-// undefined).
+// the QR iteration does not converge within 30 n iterations or a root is not
+// finite (roots then undefined).
 bool FindRoots(const double* c, int n, TComplex* roots);
 
 // Radix-2 balancing of an n x n matrix (row stride kMaxDegree), in place.
