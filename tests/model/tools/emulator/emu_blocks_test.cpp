@@ -23,24 +23,6 @@ void PassThrough(EngineRig& rig, int count) {
   rig.UseAll();
 }
 
-  std::vector<std::unique_ptr<TDPoZeFilt>> filters;
-
-  // Pass-through filters on logical outputs 1..count (left program).
-  void PassThrough(int count) {
-    std::vector<TDPoZeFilt*> list;
-    for (int i = 0; i < count; ++i) {
-      filters.push_back(std::make_unique<TDPoZeFilt>(nullptr, nullptr, nullptr, &pool));
-      TDPoZeFilt* f = filters.back().get();
-      f->filterType = 0;
-      f->N_IIR = 1;
-      f->FinishIir(false);
-      f->mapL = i + 1;
-      list.push_back(f);
-    }
-    emulator.SetFilters(list);
-  }
-};
-
 TEST(EmuBlocks, AlsaRanksMappedPositionsBySpeakerBit) {
   std::array<int, 10> positions{};
   positions.fill(-1);

@@ -13,26 +13,6 @@
 
 namespace {
 
-  std::vector<std::unique_ptr<TDPoZeFilt>> filters;
-
-  // A pass-through filter: IIR with no sections, scale 1.
-  TDPoZeFilt* AddPassThrough(int mapL, int mapR) {
-    filters.push_back(std::make_unique<TDPoZeFilt>(nullptr, nullptr, nullptr, &pool));
-    TDPoZeFilt* f = filters.back().get();
-    f->filterType = 0;
-    f->N_IIR = 1;
-    f->FinishIir(false);
-    f->mapL = mapL;
-    f->mapR = mapR;
-    return f;
-  }
-  void UseAll() {
-    std::vector<TDPoZeFilt*> list;
-    for (auto& f : filters) list.push_back(f.get());
-    emulator.SetFilters(list);
-  }
-};
-
 TEST(EmuEngine, TablesAreRunningProductsWithTheLastPointAtHalfTheRate) {
   std::vector<double> freq(500);
   for (int i = 0; i < 500; ++i) freq[static_cast<std::size_t>(i)] = std::pow(50000.0, i / 499.0);
