@@ -14,6 +14,7 @@
 class Canvas;
 class TComp;
 class TComponentArray;
+class TDPoZeFilt;
 class TComponentGroup;
 class TCurve;
 class TGenFilter;
@@ -124,6 +125,9 @@ class TComponentBase {
   // kinds), in grid order; the enclosure card shows those marked for the
   // schematic. None here.
   virtual std::vector<TComp*> Parameters() { return {}; }
+  // The emulator's filter of a driver kind that the emulator plays (the
+  // measured-data and the Thiele/Small driver); none here.
+  virtual TDPoZeFilt* EmulatorFilter() { return nullptr; }
 
   // Non-virtual operations.
   void SetNumber(int newNum);

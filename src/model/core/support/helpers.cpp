@@ -98,3 +98,9 @@ double LineSourceDirectivity(double f, double size, double angle, double rearLos
   if (x == 0) return h;
   return h * std::sin(x) / x;
 }
+
+int PowerOfTwoAtMost(int v) {
+  int p = 1;
+  while (p <= v / 2) p *= 2;
+  return p;
+}

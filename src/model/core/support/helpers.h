@@ -31,3 +31,6 @@ void GroupDelayAround(const double* freq, const double* phaseDeg, double* gdMs, 
 // angle (radians) off axis; f in Hz, radius and size in metres.
 double PistonDirectivity(double f, double radius, double angle, double rearLoss);
 double LineSourceDirectivity(double f, double size, double angle, double rearLoss);
+
+// The largest power of two not above v (1 for v below 2).
+int PowerOfTwoAtMost(int v);

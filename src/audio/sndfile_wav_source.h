@@ -1,0 +1,17 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "tools/emulator/wav_source.h"
+
+// Opens a WAV file for the emulator, or says why not:
+// - not a readable regular file: "Could not open file" ("Wave file open");
+// - and, captioned "WAVE file format error": the first four bytes not
+//   "RIFF": "Unknown format, is this a WAVE file?"; refused by libsndfile:
+//   "No WAVE fileformat specified"; not plain WAV with 2 channels of 16-bit
+//   PCM or 32-bit float: "Must be stereo 16bit integer or 32bit float"; a
+//   rate outside 8000..384000 Hz: "Unsupported sample rate %d Hz".
+std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& refusal);
+
+// The same checks and reads on a file held in memory (the fuzz harness).
+std::unique_ptr<WavSource> OpenWavSourceFromMemory(std::string bytes, WavRefusal& refusal);

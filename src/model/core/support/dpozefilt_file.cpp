@@ -1,0 +1,125 @@
+// The "DFilter" section of a driver: writing, reading and checking it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
+#include "dpozefilt.h"
+#include "helpers.h"
+
+namespace {
+
+void Line(std::ostream& out, const char* key, double v) { out << "    " << key << '=' << FmtE9(v) << '\n'; }
+void Line(std::ostream& out, const char* key, int v) { out << "    " << key << '=' << FmtInt(v) << '\n'; }
+
+}  // namespace
+
+void TDPoZeFilt::Save(std::ostream& out) const {
+  out << "   DFilter\n   {\n";
+  Line(out, "filterType", static_cast<int>(filterType));
+  Line(out, "active", active ? 1 : 0);
+  Line(out, "delay", delay);
+  Line(out, "scale", scale);
+  Line(out, "protNet", protNet ? 1 : 0);
+  Line(out, "prot_NetFreq", prot_NetFreq);
+  Line(out, "Rres", Rres);
+  Line(out, "Lind", Lind);
+  Line(out, "Ccap", Ccap);
+  Line(out, "mapL", mapL);
+  Line(out, "mapR", mapR);
+  WriteKeyPen(out, "   hG1_", curveTargetMag.pen);
+  WriteKeyPen(out, "   hG1p", curveTargetPhase.pen);
+  WriteKeyPen(out, "   hG2_", curveAchievedMag.pen);
+  WriteKeyPen(out, "   hG2p", curveAchievedPhase.pen);
+  Line(out, "N_IIR", N_IIR);
+  Line(out, "useIter", useIter ? 1 : 0);
+  Line(out, "useAmpW", useAmpW ? 1 : 0);
+  Line(out, "useDS", useDS ? 1 : 0);
+  for (int k = 0; k < kMaxCoeffs; ++k) {
+    const std::string index = "[" + FmtInt(k).str() + "]";
+    Line(out, ("aCoeff" + index).c_str(), aCoeff[static_cast<std::size_t>(k)]);
+    Line(out, ("bCoeff" + index).c_str(), bCoeff[static_cast<std::size_t>(k)]);
+  }
+  out << "    N_CIRC=" << FmtInt(N_CIRC) << '\n';
+  out << "   }\n";
+}
+
+void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<std::string>* problems) {
+  if (first.find("DFilter") == std::string::npos) return;
+  int type = filterType;
+  std::string line;
+  while (ReadLine(in, line) && !line.starts_with("   }")) {
+    if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
+        ReadKeyDouble(line, "delay", delay) || ReadKeyDouble(line, "scale", scale) ||
+        ReadKeyBool(line, "protNet", protNet) || ReadKeyInt(line, "prot_NetFreq", prot_NetFreq) ||
+        ReadKeyDouble(line, "Rres", Rres) || ReadKeyDouble(line, "Lind", Lind) ||
+        ReadKeyDouble(line, "Ccap", Ccap) || ReadKeyInt(line, "mapL", mapL) ||
+        ReadKeyInt(line, "mapR", mapR) || ReadKeyPen(line, "hG1_", curveTargetMag.pen) ||
+        ReadKeyPen(line, "hG1p", curveTargetPhase.pen) ||
+        ReadKeyPen(line, "hG2_", curveAchievedMag.pen) ||
+        ReadKeyPen(line, "hG2p", curveAchievedPhase.pen) || ReadKeyInt(line, "N_IIR", N_IIR) ||
+        ReadKeyBool(line, "useIter", useIter) || ReadKeyBool(line, "useAmpW", useAmpW) ||
+        ReadKeyBool(line, "useDS", useDS) || ReadKeyInt(line, "N_CIRC=", N_CIRC))
+      continue;
+    if (!KeyMatches(line, "aCoeff[") && !KeyMatches(line, "bCoeff[")) continue;
+    for (int k = 0; k < kMaxCoeffs; ++k) {
+      const std::string index = "[" + FmtInt(k).str() + "]";
+      if (ReadKeyDouble(line, "aCoeff" + index, aCoeff[static_cast<std::size_t>(k)]) ||
+          ReadKeyDouble(line, "bCoeff" + index, bCoeff[static_cast<std::size_t>(k)]))
+        break;
+    }
+  }
+  if (type != 0 && type != 1) {
+    if (problems) problems->push_back("filterType=" + FmtInt(type).str());
+    type = 1;
+  }
+  filterType = static_cast<unsigned char>(type);
+  ClampLoaded(problems);
+  // Partitions are never stored: an FIR filter plays after its next design.
+  designedKind_ = -1;
+  firSize_ = 0;
+  if (filterType == 0) FinishIir(false);
+}
+
+void TDPoZeFilt::ClampLoaded(std::vector<std::string>* problems) {
+  auto note = [problems](const char* key, const std::string& value) {
+    if (problems) problems->push_back(std::string(key) + "=" + value);
+  };
+  for (int* map : {&mapL, &mapR}) {
+    if (*map < 0 || *map > 10) {
+      note(map == &mapL ? "mapL" : "mapR", FmtInt(*map).str());
+      *map = 0;
+    }
+  }
+  const int taps = std::clamp(N_CIRC, 8192, 65536);
+  if (PowerOfTwoAtMost(taps) != N_CIRC) {
+    note("N_CIRC", FmtInt(N_CIRC).str());
+    N_CIRC = PowerOfTwoAtMost(taps);
+  }
+  if (filterType == 0 && (N_IIR < 1 || N_IIR > kMaxCoeffs)) {
+    note("N_IIR", FmtInt(N_IIR).str());
+    N_IIR = 4;
+  }
+  struct Checked {
+    double* value;
+    double fallback;
+    const char* key;
+  };
+  for (const Checked& c : {Checked{&delay, 0, "delay"}, Checked{&scale, 1, "scale"},
+                           Checked{&Rres, 0, "Rres"}, Checked{&Lind, 0, "Lind"},
+                           Checked{&Ccap, 0, "Ccap"}}) {
+    if (!std::isfinite(*c.value)) {
+      note(c.key, FmtE9(*c.value).str());
+      *c.value = c.fallback;
+    }
+  }
+  for (int k = 0; k < kMaxCoeffs; ++k) {
+    for (auto* coeffs : {&aCoeff, &bCoeff}) {
+      double& v = (*coeffs)[static_cast<std::size_t>(k)];
+      if (std::isfinite(v)) continue;
+      note(coeffs == &aCoeff ? "aCoeff" : "bCoeff", FmtE9(v).str());
+      v = 0;
+    }
+  }
+}

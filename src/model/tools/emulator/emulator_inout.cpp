@@ -1,0 +1,213 @@
+#include "emulator_inout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/key_value.h"
+#include "core/document/text_format.h"
+#include "core/support/helpers.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530718;
+
+struct Problems {
+  std::vector<std::string>* list;
+  void Add(const std::string& key, const std::string& value) const {
+    if (list) list->push_back(key + "=" + value);
+  }
+};
+
+bool LoadBackend(std::string& line, const std::string& prefix, EmuBackendSettings& b) {
+  if (ReadKeyInt(line, prefix + "inDeviceNum", b.inDeviceNum) ||
+      ReadKeyInt(line, prefix + "outDeviceNum", b.outDeviceNum) ||
+      ReadKeyInt(line, prefix + "bufSize", b.bufSize) || ReadKeyDouble(line, prefix + "minLatency", b.minLatency) ||
+      ReadKeyInt(line, prefix + "inputPair", b.inputPair) || ReadKeyInt(line, prefix + "nBufs", b.nBufs))
+    return true;
+  return ReadKeyInts(line, prefix + "outPhyCh", b.outPhyCh);
+}
+
+void CheckBackend(EmuBackendSettings& b, const std::string& prefix, int minBlock, const Problems& p) {
+  const int block = PowerOfTwoAtMost(std::clamp(b.bufSize, minBlock, 8192));
+  if (block != b.bufSize) {
+    p.Add(prefix + "bufSize", FmtInt(b.bufSize).str());
+    b.bufSize = block;
+  }
+  if (b.nBufs < 3 || b.nBufs > 9) {
+    p.Add(prefix + "nBufs", FmtInt(b.nBufs).str());
+    b.nBufs = std::clamp(b.nBufs, 3, 9);
+  }
+  for (int& ch : b.outPhyCh) {
+    if (ch < -1 || ch > 17) {
+      p.Add(prefix + "outPhyCh", FmtInt(ch).str());
+      ch = -1;
+    }
+  }
+  if (b.inputPair < 0 || b.inputPair > 14) {
+    p.Add(prefix + "inputPair", FmtInt(b.inputPair).str());
+    b.inputPair = 0;
+  }
+  if (!std::isfinite(b.minLatency)) {
+    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str());
+    b.minLatency = 500;
+  } else if (b.minLatency < 10 || b.minLatency > 1000) {
+    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str());
+    b.minLatency = std::clamp(b.minLatency, 10.0, 1000.0);
+  }
+  for (int* device : {&b.inDeviceNum, &b.outDeviceNum}) {
+    if (*device < 0) {
+      p.Add(prefix + (device == &b.inDeviceNum ? "inDeviceNum" : "outDeviceNum"), FmtInt(*device).str());
+      *device = 0;
+    }
+  }
+}
+
+void SaveBackend(std::ostream& out, const std::string& prefix, const EmuBackendSettings& b, bool jack,
+                 bool wave) {
+  out << ' ' << prefix << "inDeviceNum=" << FmtInt(b.inDeviceNum) << '\n';
+  out << ' ' << prefix << "outDeviceNum=" << FmtInt(b.outDeviceNum) << '\n';
+  out << ' ' << prefix << "bufSize=" << FmtInt(b.bufSize) << '\n';
+  if (wave) out << ' ' << prefix << "nBufs=" << FmtInt(b.nBufs) << '\n';
+  else out << ' ' << prefix << "minLatency=" << FmtE9(b.minLatency) << '\n';
+  if (jack) out << ' ' << prefix << "inputPair=" << FmtInt(b.inputPair) << '\n';
+  out << ' ' << prefix << "outPhyCh=";
+  for (int ch : b.outPhyCh) out << FmtInt(ch) << ' ';
+  out << '\n';
+}
+
+}  // namespace
+
+TEmulatorInOut::TEmulatorInOut() : ownL_(kMaxBlock), ownR_(kMaxBlock) {
+  mmeio.bufSize = 8192;
+  mmeio.outPhyCh.fill(-1);
+}
+
+void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* problemList) {
+  const Problems p{problemList};
+  std::string line;
+  double storedGain = gain.load();
+  int margin = fftCausalMargin.load();
+  while (ReadLine(in, line) && !line.starts_with("}")) {
+    std::string text;
+    if (ReadKeyInts(line, "release", release) || ReadKeyInt(line, "waveAccess", waveAccess) ||
+        ReadKeyInt(line, "fs_", fs_) || ReadKeyInt(line, "fftCausalMargin", margin) ||
+        ReadKeyDouble(line, "gain", storedGain) || ReadKeyInt(line, "emulatorInput", emulatorInput))
+      continue;
+    if (ReadKeyString(line, in, "fileName", text)) {
+      fileName = text;
+      continue;
+    }
+    if (ReadKeyInt(line, "sampleFormat", sampleFormat)) continue;
+    if (LoadBackend(line, "mmeio.", mmeio) || LoadBackend(line, "padsio.", padsio) ||
+        LoadBackend(line, "paasio.", paasio))
+      continue;
+  }
+  if (waveAccess < 0 || waveAccess > 2) {
+    p.Add("waveAccess", FmtInt(waveAccess).str());
+    waveAccess = 1;
+  }
+  if (fs_ < 8000 || fs_ > 384000) {
+    p.Add("fs_", FmtInt(fs_).str());
+    fs_ = 44100;
+  }
+  if (margin < 128 || margin > 2048) {
+    p.Add("fftCausalMargin", FmtInt(margin).str());
+    margin = std::clamp(margin, 128, 2048);
+  }
+  fftCausalMargin.store(margin);
+  if (emulatorInput < 0 || emulatorInput > 2) {
+    p.Add("emulatorInput", FmtInt(emulatorInput).str());
+    emulatorInput = static_cast<int>(EmuInput::Device);
+  }
+  if (sampleFormat < 0 || sampleFormat > 3) {
+    p.Add("sampleFormat", FmtInt(sampleFormat).str());
+    sampleFormat = 2;
+  }
+  if (!std::isfinite(storedGain)) {
+    p.Add("gain", FmtE9(storedGain).str());
+    storedGain = 1;
+  } else if (storedGain < 1e-10 || storedGain > 1e10) {
+    // The window edits the gain in dB, -200 to 200.
+    p.Add("gain", FmtE9(storedGain).str());
+    storedGain = std::clamp(storedGain, 1e-10, 1e10);
+  }
+  gain.store(storedGain);
+  CheckBackend(mmeio, "mmeio.", 256, p);
+  CheckBackend(padsio, "padsio.", 64, p);
+  CheckBackend(paasio, "paasio.", 64, p);
+  // A stored wave back end is read back as ALSA; only JACK streams other
+  // formats than 16-bit integers.
+  if (waveAccess == 0) waveAccess = 1;
+  if (waveAccess != 2) sampleFormat = 0;
+}
+
+void TEmulatorInOut::SaveSettings(std::ostream& out) const {
+  out << "EmulatorIOSettings\n{\n";
+  out << " release=";
+  for (std::size_t i = 0; i < release.size(); ++i) out << (i ? " " : "") << FmtInt(release[i]);
+  out << '\n';
+  out << " waveAccess=" << FmtInt(waveAccess) << '\n';
+  out << " fs_=" << FmtInt(fs_) << '\n';
+  out << " fftCausalMargin=" << FmtInt(fftCausalMargin.load()) << '\n';
+  out << " emulatorInput=" << FmtInt(emulatorInput) << '\n';
+  out << " gain=" << FmtE9(gain.load()) << '\n';
+  WriteKeyString(out, " fileName", fileName, " ");
+  out << " sampleFormat=" << FmtInt(sampleFormat) << '\n';
+  SaveBackend(out, "padsio.", padsio, false, false);
+  SaveBackend(out, "paasio.", paasio, true, false);
+  SaveBackend(out, "mmeio.", mmeio, false, true);
+  out << "}\n";
+}
+
+int TEmulatorInOut::GetSampleRate() const {
+  return emulatorInput == static_cast<int>(EmuInput::File) ? fileFs : fs_;
+}
+
+EmuBackendSettings& TEmulatorInOut::activeBackend() {
+  return waveAccess == 0 ? mmeio : waveAccess == 2 ? paasio : padsio;
+}
+
+const EmuBackendSettings& TEmulatorInOut::activeBackend() const {
+  return waveAccess == 0 ? mmeio : waveAccess == 2 ? paasio : padsio;
+}
+
+int TEmulatorInOut::GetBlockSize() const {
+  const int frames = blockFrames.load(std::memory_order_relaxed);
+  return frames > 0 ? frames : activeBackend().bufSize;
+}
+
+void TEmulatorInOut::ZeroInput() {
+  std::fill(ownL_.begin(), ownL_.end(), 0.0);
+  std::fill(ownR_.begin(), ownR_.end(), 0.0);
+}
+
+void TEmulatorInOut::ReadInputBlock(int n) {
+  n = std::clamp(n, 0, kMaxBlock);
+  double* l = ownL_.data();
+  double* r = ownR_.data();
+  if (emulatorInput == static_cast<int>(EmuInput::File)) {
+    EmuFileInput* source = file.load(std::memory_order_acquire);
+    const int got = source ? std::clamp(source->Take(l, r, n), 0, n) : 0;
+    if (source && got < n) missingFrames.fetch_add(n - got, std::memory_order_relaxed);
+    std::fill(l + got, l + n, 0.0);
+    std::fill(r + got, r + n, 0.0);
+  } else if (emulatorInput == static_cast<int>(EmuInput::Calibration)) {
+    const double fs = GetSampleRate();
+    const double step[3] = {100 / fs * kTwoPi, 1000 / fs * kTwoPi, 5000 / fs * kTwoPi};
+    for (int k = 0; k < n; ++k) {
+      double sum = 0;
+      for (int t = 0; t < 3; ++t) {
+        double& phase = tonePhase[static_cast<std::size_t>(t)];
+        phase += step[t];
+        if (phase > kTwoPi) phase -= kTwoPi;
+        sum += std::sin(phase);
+      }
+      l[k] = r[k] = 1000 * sum;
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    const double d = random.Next() * kNoiseStep - 0.025;
+    l[k] += d;
+    r[k] += d;
+  }
+}
