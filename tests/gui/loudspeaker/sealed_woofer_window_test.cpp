@@ -120,6 +120,14 @@ TEST_F(sealed_woofer_window, ClicksOnThePartsAskForTheirDialogs) {
     LoudspeakerDialogRequests().clear();
     QTest::mousePress(schema->canvasWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(schema->canvasWidget(), Qt::RightButton, {}, at);
+    if (type == CT_BOX) {  // the box's dialog exists: it opens
+      ASSERT_NE(ComponentUi().active(), nullptr);
+      EXPECT_STREQ(ComponentUi().active()->metaObject()->className(), dialog);
+      EXPECT_TRUE(LoudspeakerDialogRequests().empty());
+      ComponentUi().closeActive();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      continue;
+    }
     // Only the part under the mouse asks.
     ASSERT_EQ(LoudspeakerDialogRequests().size(), 1u) << dialog;
     EXPECT_STREQ(LoudspeakerDialogRequests().back().dialog, dialog);

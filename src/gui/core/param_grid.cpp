@@ -58,6 +58,14 @@ void ParamGrid::setTextColumns(int columns) {
   refill();
 }
 
+void ParamGrid::setVisibleRows(int rows) {
+  {
+    const QSignalBlocker blocker(this);
+    setRowCount(rows < 0 ? 0 : rows);
+  }
+  refill();
+}
+
 void ParamGrid::setBlock(TComponentBase* block) {
   block_ = block;
   refill();
@@ -67,7 +75,12 @@ void ParamGrid::refill() {
   const QSignalBlocker blocker(this);
   rows_.clear();
   if (block_) block_->FillGrid(rows_, false);
-  for (int r = 0; r < kRows; ++r) {
+  if (optBinder_) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      if (!rows_[r].opt) rows_[r].opt = optBinder_(static_cast<int>(r));
+    }
+  }
+  for (int r = 0; r < rowCount(); ++r) {
     const bool shown = r < static_cast<int>(rows_.size());
     const ParamRow row = shown ? rows_[static_cast<std::size_t>(r)] : ParamRow{};
     setItem(r, 0, TextItem(row.name, false));
@@ -95,6 +108,7 @@ void ParamGrid::onCellClicked(int row, int column) {
 
 void ParamGrid::onCellDoubleClicked(int row, int column) {
   if (column != kValueColumn || !block_) return;
+  emit editOpened(row);
   const QPoint at = cellScreenPos(row, column);
   block_->EditValue(row, at.x(), at.y(), false);
 }
@@ -128,6 +142,7 @@ void ParamGrid::mouseReleaseEvent(QMouseEvent* event) {
     const int row = rowAt(event->position().toPoint().y());
     if (row >= 0) {
       setCurrentCell(row, kValueColumn);
+      emit editOpened(row);
       if (rangeEditor_) rangeEditor_(row, event->globalPosition().toPoint());
     }
     event->accept();
