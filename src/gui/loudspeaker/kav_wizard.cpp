@@ -92,8 +92,8 @@ TKavWizard::TKavWizard(TComponentGroup& group, QPoint at, std::function<void()> 
   componentList->verticalHeader()->setDefaultSectionSize(18);
   componentList->setColumnWidth(0, 49);
   componentList->setColumnWidth(1, 58);
-  componentList->setColumnWidth(2, 40);
-  componentList->setFixedSize(49 + 58 + 40 + 2 * componentList->frameWidth() + 2,
+  componentList->setColumnWidth(2, 48);  // "kOhm" whole
+  componentList->setFixedSize(49 + 58 + 48 + 2 * componentList->frameWidth() + 2,
                               kGridRows * 18 + 2 * componentList->frameWidth() + 2);
   componentList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   componentList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,19 +4,22 @@
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
 #include "box_family_config.h"
+#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation_component.h"
+#include "rad_baffle_config.h"
 #include "loudspeaker/box_base.h"
 
 namespace {
 
 // The kinds whose windows are still to come record what was asked.
-constexpr int kRecordedKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_RADIATION, CT_HORN, CT_BAFFLE};
+constexpr int kRecordedKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_HORN};
 
 // A click or Edit on the element opens its dialog at the mouse point.
-template <class Dialog>
+template <class Dialog, class Element = TBoxComponentBase>
 ComponentUiRegistry::Opening Open(const ComponentUiRegistry::Request& r) {
   using Action = AppContext::EditAction;
   if (r.valueEdit || (r.action != Action::Click && r.action != Action::Edit)) return {};
-  auto* element = dynamic_cast<TBoxComponentBase*>(&r.component);
+  auto* element = dynamic_cast<Element*>(&r.component);
   if (!element) return {};
   return {new Dialog(r.owner, *element, r.click), true};
 }
@@ -56,4 +59,6 @@ void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
   registry.registerOpener(CT_ABR, Open<TAbrConfig>);
   registry.registerOpener(CT_BOX, Open<TBoxConfig>);
   registry.registerOpener(CT_BOXLOAD, Open<TBoxLConfig>);
+  registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
+  registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
 }

@@ -4,14 +4,21 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
+#include "radiation_source.h"
 
 namespace {
 
-ReferenceList ListOf(const TGenFilter& design, int typeId, int refNum, bool withNone) {
+template <class Accept>
+ReferenceList ListOf(const TGenFilter& design, Accept accept, int refNum, bool withNone) {
   ReferenceList list;
   if (withNone) list.entries.push_back({"N/A", -1});
   for (TComponentBase* c : design.components.list(CL_ALL)) {
-    if (c->typeId == typeId) list.entries.push_back({c->nickName, c->num});
+    if (!accept(c->typeId)) continue;
+    int units = 1;
+    if (c->typeId != CT_HORN) {
+      if (auto* source = dynamic_cast<RadiationSource*>(c)) units = source->RadiatingUnits();
+    }
+    list.entries.push_back({c->nickName, c->num, units});
   }
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     if (list.entries[i].num == refNum) {
@@ -25,11 +32,20 @@ ReferenceList ListOf(const TGenFilter& design, int typeId, int refNum, bool with
 }  // namespace
 
 ReferenceList BoxReferenceList(const TGenFilter& design, int refNum) {
-  return ListOf(design, CT_BOX, refNum, true);
+  return ListOf(design, [](int t) { return t == CT_BOX; }, refNum, true);
 }
 
 ReferenceList DriverReferenceList(const TGenFilter& design, int refNum) {
-  return ListOf(design, CT_TSDRIVER, refNum, false);
+  return ListOf(design, [](int t) { return t == CT_TSDRIVER; }, refNum, false);
+}
+
+ReferenceList RadiatorReferenceList(const TGenFilter& design, int refNum) {
+  auto radiating = [](int t) { return t == CT_TSDRIVER || t == CT_PORT || t == CT_ABR || t == CT_HORN; };
+  return ListOf(design, radiating, refNum, false);
+}
+
+ReferenceList BaffleList(const TGenFilter& design, int baffleNum) {
+  return ListOf(design, [](int t) { return t == CT_BAFFLE; }, baffleNum, false);
 }
 
 int ReferenceAt(const ReferenceList& list, int index) {

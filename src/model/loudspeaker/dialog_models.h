@@ -16,6 +16,7 @@ class TGenFilter;
 struct ReferenceEntry {
   std::string label;
   int num = -1;
+  int units = 1;  // radiating units (radiation list)
 };
 
 struct ReferenceList {
@@ -28,6 +29,11 @@ struct ReferenceList {
 ReferenceList BoxReferenceList(const TGenFilter& design, int refNum);
 // Every Thiele/Small driver of the design, for a box load; no "N/A".
 ReferenceList DriverReferenceList(const TGenFilter& design, int refNum);
+// Every T/S driver, port, passive radiator and horn, with its radiating
+// units (1 for a horn), for a radiation element; no "N/A".
+ReferenceList RadiatorReferenceList(const TGenFilter& design, int refNum);
+// Every baffle, for a radiation element or a measured-data driver.
+ReferenceList BaffleList(const TGenFilter& design, int baffleNum);
 // The number an entry stands for; -1 for an index outside the list.
 int ReferenceAt(const ReferenceList& list, int index);
 

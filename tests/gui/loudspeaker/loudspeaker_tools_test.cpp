@@ -141,7 +141,8 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
   const std::pair<int, const char*> opened[] = {
-      {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"}, {CT_PORT, "TPortConfig"}, {CT_ABR, "TAbrConfig"}};
+      {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
+      {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"}};
   for (auto [type, dialog] : opened) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -154,11 +155,8 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   LoudspeakerDialogRequests().clear();
-  const std::pair<int, const char*> expected[] = {{CT_DRIVER, "TDriverEdit"},
-                                                  {CT_TSDRIVER, "TTSDriverEdit"},
-                                                  {CT_RADIATION, "TRadConfig"},
-                                                  {CT_HORN, "THornConfig"},
-                                                  {CT_BAFFLE, "TBaffleConfig"}};
+  const std::pair<int, const char*> expected[] = {
+      {CT_DRIVER, "TDriverEdit"}, {CT_TSDRIVER, "TTSDriverEdit"}, {CT_HORN, "THornConfig"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);

@@ -120,7 +120,7 @@ TEST_F(sealed_woofer_window, ClicksOnThePartsAskForTheirDialogs) {
     LoudspeakerDialogRequests().clear();
     QTest::mousePress(schema->canvasWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(schema->canvasWidget(), Qt::RightButton, {}, at);
-    if (type == CT_BOX) {  // the box's dialog exists: it opens
+    if (type != CT_TSDRIVER) {  // these dialogs exist: they open
       ASSERT_NE(ComponentUi().active(), nullptr);
       EXPECT_STREQ(ComponentUi().active()->metaObject()->className(), dialog);
       EXPECT_TRUE(LoudspeakerDialogRequests().empty());
