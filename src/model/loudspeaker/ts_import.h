@@ -69,3 +69,10 @@ std::string NotImportedText(const std::vector<ImportSkipped>& skipped);
 // The unit file name an import gives: the source's directory and base name
 // with suffix (".unt" or "_r6.unt").
 std::string ImportedUnitName(const std::string& sourcePath, std::string_view suffix);
+
+class TTSDriverComponent;
+// The editor's import: reads the file, writes the driver's current unit
+// (dependency rules through the driver), warns about what was not imported
+// or why the file was refused, then computes the driver, marks the design
+// modified and posts a resimulation. True when the unit was written.
+bool ImportUnitFile(TTSDriverComponent& driver, ImportKind kind, const std::string& path);

@@ -8,6 +8,10 @@
 #include <numbers>
 #include <sstream>
 
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/update_codes.h"
+#include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/ts_import.h"
 #include "loudspeaker/ts_speaker.h"
 #include "recording_context.h"
@@ -243,6 +247,31 @@ TEST(tsimport, DamagedOldBinaryFilesAreRefused) {
 TEST(tsimport, UnitNameFollowsTheSourceWithEitherSeparator) {
   EXPECT_EQ(ImportedUnitName("C:\\meas\\w.v1.txt", ".unt"), "C:\\meas\\w.v1.unt");
   EXPECT_EQ(ImportedUnitName("noext", "_r6.unt"), "noext_r6.unt");
+}
+
+TEST(tsimport, TheEditorsImportWritesTheUnitAndResimulates) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+  design.components.Append(driver);
+  design.modified = false;
+  const std::string path = TestDataPath("ts_import/praxis_ok.txt");
+  EXPECT_TRUE(ImportUnitFile(*driver, ImportKind::Praxis, path));
+  EXPECT_DOUBLE_EQ(driver->unit().V(S::kFs), 35.2);
+  EXPECT_EQ(driver->unit().fileName, ImportedUnitName(path, ".unt"));
+  EXPECT_TRUE(design.modified);
+  EXPECT_EQ(ctx.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
+  ASSERT_EQ(ctx.script().shown.size(), 1u);  // the 2um line
+  EXPECT_EQ(ctx.script().shown[0].caption, "TS parameter import");
+
+  // A refused or unreadable file changes nothing and posts nothing.
+  ctx.posted.clear();
+  const std::string before = UnitText(driver->unit());
+  EXPECT_FALSE(ImportUnitFile(*driver, ImportKind::Praxis, TestDataPath("ts_import/praxis_bad.txt")));
+  EXPECT_FALSE(ImportUnitFile(*driver, ImportKind::Clio, TestDataPath("ts_import")));
+  EXPECT_EQ(ctx.script().shown.back().text.rfind("Cannot open \"", 0), 0u);
+  EXPECT_EQ(UnitText(driver->unit()), before);
+  EXPECT_TRUE(ctx.posted.empty());
 }
 
 }  // namespace
