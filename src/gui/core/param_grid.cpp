@@ -52,7 +52,7 @@ void ParamGrid::setTextColumns(int columns) {
     const QSignalBlocker blocker(this);
     textColumns_ = wanted;
     clear();
-    setColumnCount(textColumns_ + 1);
+    setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
     setColumnWidth(optColumn(), 22);
   }
   refill();
@@ -62,6 +62,16 @@ void ParamGrid::setVisibleRows(int rows) {
   {
     const QSignalBlocker blocker(this);
     setRowCount(rows < 0 ? 0 : rows);
+  }
+  refill();
+}
+
+void ParamGrid::setFixBinder(OptBinder binder) {
+  {
+    const QSignalBlocker blocker(this);
+    fixBinder_ = std::move(binder);
+    setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
+    if (fixBinder_) setColumnWidth(fixColumn(), 22);
   }
   refill();
 }
@@ -94,6 +104,18 @@ void ParamGrid::refill() {
       box->setFlags(Qt::NoItemFlags);
     }
     setItem(r, optColumn(), box);
+    if (!fixBinder_) continue;
+    bool* fix = shown ? fixBinder_(r) : nullptr;
+    if (fixFlags_.size() < static_cast<std::size_t>(rowCount())) fixFlags_.resize(static_cast<std::size_t>(rowCount()));
+    fixFlags_[static_cast<std::size_t>(r)] = fix;
+    auto* fixBox = new QTableWidgetItem;
+    if (fix) {
+      fixBox->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      fixBox->setCheckState(*fix ? Qt::Checked : Qt::Unchecked);
+    } else {
+      fixBox->setFlags(Qt::NoItemFlags);
+    }
+    setItem(r, fixColumn(), fixBox);
   }
 }
 
@@ -103,7 +125,7 @@ QPoint ParamGrid::cellScreenPos(int row, int column) const {
 }
 
 void ParamGrid::onCellClicked(int row, int column) {
-  if (column != optColumn()) setCurrentCell(row, kValueColumn);
+  if (column != optColumn() && !(fixBinder_ && column == fixColumn())) setCurrentCell(row, kValueColumn);
 }
 
 void ParamGrid::onCellDoubleClicked(int row, int column) {
@@ -115,6 +137,12 @@ void ParamGrid::onCellDoubleClicked(int row, int column) {
 
 void ParamGrid::onItemChanged(QTableWidgetItem* item) {
   const int r = item->row();
+  if (fixBinder_ && item->column() == fixColumn()) {
+    if (r < 0 || r >= static_cast<int>(fixFlags_.size()) || !fixFlags_[static_cast<std::size_t>(r)]) return;
+    *fixFlags_[static_cast<std::size_t>(r)] = item->checkState() == Qt::Checked;
+    emit fixToggled(r);
+    return;
+  }
   if (item->column() != optColumn() || r >= static_cast<int>(rows_.size())) return;
   bool* flag = rows_[static_cast<std::size_t>(r)].opt;
   if (!flag) return;

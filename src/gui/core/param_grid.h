@@ -42,6 +42,10 @@ class ParamGrid : public QTableWidget {
   // no box on that row).
   using OptBinder = std::function<bool*(int row)>;
   void setOptBinder(OptBinder binder) { optBinder_ = std::move(binder); }
+  // A second column of boxes right of the optimise boxes (the driver
+  // editor's "fixed" flags); null binder: no such column. Refills.
+  void setFixBinder(OptBinder binder);
+  int fixColumn() const { return textColumns_ + 1; }
   // Switches between 3 and 2 text columns (the boxes follow); refills.
   void setTextColumns(int columns);
   int optColumn() const { return textColumns_; }
@@ -55,6 +59,8 @@ class ParamGrid : public QTableWidget {
   // A double click on a value or a right click is about to open an editor
   // for the row (the dialog records the row it edits).
   void editOpened(int row);
+  // A user's click on a box of the second column.
+  void fixToggled(int row);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,4 +76,6 @@ class ParamGrid : public QTableWidget {
   std::vector<ParamRow> rows_;
   RangeEditor rangeEditor_;
   OptBinder optBinder_;
+  OptBinder fixBinder_;
+  std::vector<bool*> fixFlags_;
 };

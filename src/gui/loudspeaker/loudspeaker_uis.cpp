@@ -7,12 +7,14 @@
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/radiation_component.h"
 #include "rad_baffle_config.h"
+#include "loudspeaker/ts_driver_component.h"
+#include "ts_driver_edit.h"
 #include "loudspeaker/box_base.h"
 
 namespace {
 
 // The kinds whose windows are still to come record what was asked.
-constexpr int kRecordedKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_HORN};
+constexpr int kRecordedKinds[] = {CT_DRIVER, CT_HORN};
 
 // A click or Edit on the element opens its dialog at the mouse point.
 template <class Dialog, class Element = TBoxComponentBase>
@@ -61,4 +63,5 @@ void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
   registry.registerOpener(CT_BOXLOAD, Open<TBoxLConfig>);
   registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
   registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
+  registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
 }

@@ -1,5 +1,7 @@
 #include "dialog_models.h"
 
+#include <string>
+
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
@@ -63,8 +65,9 @@ std::array<std::uint8_t, 8> EncodeDialogState(const DialogState& state) {
   return out;
 }
 
-DialogState DecodeDialogState(const std::string& bytes, int outerCount, int innerCount) {
-  DialogState state;
+DialogState DecodeDialogState(const std::string& bytes, int outerCount, int innerCount,
+                              DialogState defaults) {
+  DialogState state = defaults;
   if (bytes.size() != 8) return state;
   auto at = [&](int k) {
     std::uint32_t v = 0;
@@ -72,7 +75,14 @@ DialogState DecodeDialogState(const std::string& bytes, int outerCount, int inne
     return static_cast<std::int32_t>(v);
   };
   const int outer = at(0), inner = at(1);
-  state.outer = outer >= 0 && outer < outerCount ? outer : 0;
-  state.inner = inner >= 0 && inner < innerCount ? inner : 0;
+  if (outer >= 0 && outer < outerCount) state.outer = outer;
+  if (inner >= 0 && inner < innerCount) state.inner = inner;
   return state;
+}
+
+std::string UnitListLabel(int position, const std::string& fileName) {
+  constexpr std::size_t kShown = 38;
+  const std::string number = std::to_string(position);
+  const std::string tail = fileName.size() > kShown ? fileName.substr(fileName.size() - kShown) : fileName;
+  return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number + " " + tail;
 }

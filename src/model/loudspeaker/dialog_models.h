@@ -43,6 +43,11 @@ struct DialogState {
   int inner = 0;
 };
 std::array<std::uint8_t, 8> EncodeDialogState(const DialogState& state);
-// Each index outside 0..outerCount-1 / 0..innerCount-1 gives 0; a buffer
-// that is not 8 bytes gives the defaults.
-DialogState DecodeDialogState(const std::string& bytes, int outerCount, int innerCount);
+// Each index outside 0..outerCount-1 / 0..innerCount-1, and a buffer that
+// is not 8 bytes, gives the default page.
+DialogState DecodeDialogState(const std::string& bytes, int outerCount, int innerCount,
+                              DialogState defaults = {});
+
+// A driver unit in the editor's list: "%2d %s" of the 1-based position and
+// the unit's file name, of which only the last 38 bytes are shown.
+std::string UnitListLabel(int position, const std::string& fileName);

@@ -142,7 +142,8 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   TGenFilter design(ctx, false);
   const std::pair<int, const char*> opened[] = {
       {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
-      {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"}};
+      {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"},
+      {CT_TSDRIVER, "TTSDriverEdit"}};
   for (auto [type, dialog] : opened) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -156,7 +157,7 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   }
   LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> expected[] = {
-      {CT_DRIVER, "TDriverEdit"}, {CT_TSDRIVER, "TTSDriverEdit"}, {CT_HORN, "THornConfig"}};
+      {CT_DRIVER, "TDriverEdit"}, {CT_HORN, "THornConfig"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
