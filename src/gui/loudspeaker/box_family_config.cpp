@@ -1,5 +1,7 @@
 #include "box_family_config.h"
 
+#include "loudspeaker_dialog_support.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,27 +30,6 @@ namespace {
 
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
 
-TICheckBox* Box(const QString& text, QWidget* dialog, int code) {
-  auto* b = new TICheckBox(text, dialog);
-  b->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  return b;
-}
-
-TEditNum* Field(QWidget* dialog, const QString& hint, int code) {
-  auto* e = new TEditNum(dialog);
-  e->setToolTip(hint);
-  e->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  e->setFixedWidth(60);
-  return e;
-}
-
-void FillCombo(QComboBox& combo, const ReferenceList& list) {
-  const QSignalBlocker blocker(&combo);
-  combo.clear();
-  for (const ReferenceEntry& e : list.entries) combo.addItem(QString::fromStdString(DisplayText(e.label)));
-  combo.setCurrentIndex(list.selected);
-}
-
 }  // namespace
 
 // --- the family ----------------------------------------------------------------
@@ -70,17 +51,17 @@ BoxFamilyConfig::BoxFamilyConfig(QWidget* owner, TBoxComponentBase& e, QPoint at
   grid->setToolTip("Double left click to modify value, right click for more advanced settings");
   top->addWidget(grid, 1, 0, 1, 4);
 
-  showParam = Box("Show parameters", this, 1);
-  opt = Box("Optimize", this, layout.optCode);
+  showParam = NotifyingBox("Show parameters", this, 1);
+  opt = NotifyingBox("Optimize", this, layout.optCode);
   top->addWidget(showParam, 2, 0, 1, 2);
   top->addWidget(opt, 2, 2, 1, 2);
   if (layout.reference) {
     refNum = new QComboBox(this);
     refNum->setToolTip("The box this element belongs to");
-    showRef = Box("Show reference", this, 1);
+    showRef = NotifyingBox("Show reference", this, 1);
     nUnits = new QComboBox(this);
     for (int n = 1; n <= 4; ++n) nUnits->addItem(QString::number(n));
-    enableNonLin = Box("Nonlinear modeling", this, 4);
+    enableNonLin = NotifyingBox("Nonlinear modeling", this, 4);
     top->addWidget(new QLabel("Box", this), 3, 0);
     top->addWidget(refNum, 3, 1, 1, 2);
     top->addWidget(showRef, 3, 3);
@@ -127,7 +108,7 @@ TBoxComponentBase& BoxFamilyConfig::element() const { return static_cast<TBoxCom
 void BoxFamilyConfig::fillReferences() {
   if (!refNum || !element().owner) return;
   references_ = BoxReferenceList(*element().owner, element().refNum);
-  FillCombo(*refNum, references_);
+  ShowReferenceList(*refNum, references_);
 }
 
 void BoxFamilyConfig::refresh() {
@@ -169,15 +150,15 @@ TPortConfig::TPortConfig(QWidget* owner, TBoxComponentBase& element, QPoint at)
     : BoxFamilyConfig(owner, element, at, {"Port configuration", 1, true}) {
   TPortComponent& p = PortOf(element);
   auto* form = static_cast<QGridLayout*>(layout());
-  loss = Field(this, "Loss factor multiplier (1.0 = Beranek's loss factor)", 1);
-  ecm = Field(this, "End correction multiplier (1.0 = Beranek's end correction)", 1);
+  loss = NotifyingField(this, 1, "%2.2f", 1, 100, 0.1, 1, 1);
+  loss->setToolTip("Loss factor multiplier (1.0 = Beranek's loss factor)");
+  ecm = NotifyingField(this, 1, "%2.2f", 1, 10, 0.05, 0.5, 1);
+  ecm->setToolTip("End correction multiplier (1.0 = Beranek's end correction)");
   form->addWidget(new QLabel("Loss", this), 5, 0);
   form->addWidget(loss, 5, 1);
   form->addWidget(new QLabel("End corr.", this), 5, 2);
   form->addWidget(ecm, 5, 3);
-  loss->init("%2.2f", 1, 100, 0.1, 1, EMode::Additive);
   loss->setRef(&p.current().loss);
-  ecm->init("%2.2f", 1, 10, 0.05, 0.5, EMode::Additive);
   ecm->setRef(&p.current().ecm);
   showRef->setRef(&p.showRef);
   enableNonLin->setRef(&p.current().enableNonLin);
@@ -249,11 +230,11 @@ TAbrConfig::TAbrConfig(QWidget* owner, TBoxComponentBase& element, QPoint at)
     : BoxFamilyConfig(owner, element, at, {"Passive radiator", 1, true}) {
   TABRComponent& a = AbrOf(element);
   auto* form = static_cast<QGridLayout*>(layout());
-  xmax = Field(this, "Maximum excursion, mm peak to peak", 1);
+  xmax = NotifyingField(this, 1, "%2.1f", 0.1, 100, 1, 10, 1);
+  xmax->setToolTip("Maximum excursion, mm peak to peak");
   form->addWidget(new QLabel("Xmax", this), 5, 0);
   form->addWidget(xmax, 5, 1);
   form->addWidget(new QLabel("mm p-p", this), 5, 2);
-  xmax->init("%2.1f", 0.1, 100, 1, 10, EMode::Additive);
   xmax->setRef(&a.current().xmax);
   showRef->setRef(&a.showRef);
   enableNonLin->setRef(&a.current().enableNonLin);
@@ -350,17 +331,17 @@ TBoxLConfig::TBoxLConfig(QWidget* owner, TBoxComponentBase& load, QPoint at)
   nickName = new QLineEdit(this);
   refNum = new QComboBox(this);
   refNum->setToolTip("The Thiele/Small driver whose air load this is");
-  B = Field(this, "Air-load factor of the driver's box side", 2);
+  B = NotifyingField(this, 2, "%2.2f", 0.01, 10, 0.1, 1, 1);
+  B->setToolTip("Air-load factor of the driver's box side");
   form->addWidget(new QLabel("Name", this), 0, 0);
   form->addWidget(nickName, 0, 1, 1, 2);
   form->addWidget(new QLabel("Driver", this), 1, 0);
   form->addWidget(refNum, 1, 1, 1, 2);
   form->addWidget(new QLabel("B", this), 2, 0);
   form->addWidget(B, 2, 1);
-  B->init("%2.2f", 0.01, 10, 0.1, 1, EMode::Additive);
   ShowNickName(*nickName, load);
   if (load.owner) references_ = DriverReferenceList(*load.owner, load.refNum);
-  FillCombo(*refNum, references_);
+  ShowReferenceList(*refNum, references_);
   bindB();
   connect(nickName, &QLineEdit::textEdited, this, [this] {
     StoreNickName(*nickName, *component_);

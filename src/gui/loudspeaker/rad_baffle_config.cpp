@@ -1,5 +1,7 @@
 #include "rad_baffle_config.h"
 
+#include "loudspeaker_dialog_support.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -29,21 +31,7 @@ constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
 constexpr char kNotInUse[] = "Not in use";
 constexpr int kShownNameChars = 80;
 
-TEditNum* Field(QWidget* dialog, int code, const char* fmt, double min, double max, double step,
-                double bigStep, double scale) {
-  auto* e = new TEditNum(dialog);
-  e->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  e->setFixedWidth(60);
-  e->init(fmt, min, max, step, bigStep, EMode::Additive);
-  e->setScale(scale);
-  return e;
-}
 
-TICheckBox* Box(const QString& text, QWidget* dialog, int code) {
-  auto* b = new TICheckBox(text, dialog);
-  b->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  return b;
-}
 
 // A row of labelled fields in a grid layout.
 void Row(QGridLayout* grid, int row, const QString& label, std::initializer_list<std::pair<const char*, QWidget*>> fields,
@@ -57,12 +45,6 @@ void Row(QGridLayout* grid, int row, const QString& label, std::initializer_list
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, column);
 }
 
-void FillCombo(QComboBox& combo, const ReferenceList& list) {
-  const QSignalBlocker blocker(&combo);
-  combo.clear();
-  for (const ReferenceEntry& e : list.entries) combo.addItem(QString::fromStdString(DisplayText(e.label)));
-  combo.setCurrentIndex(list.selected);
-}
 
 std::optional<std::string> AskOpen(const std::string& start) {
   const QString name = QFileDialog::getOpenFileName(
@@ -94,12 +76,12 @@ TBaffleConfig::TBaffleConfig(QWidget* owner, TBaffleComponent& b, QPoint at)
   constexpr int kCode = 17;
   auto* diffraction = new QGroupBox("Diffraction analysis", this);
   auto* d = new QGridLayout(diffraction);
-  enableDiffract = Box("Enable simulation", this, kCode);
-  baffleW = Field(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
-  baffleH = Field(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
-  baffleD = Field(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
-  baffleX = Field(this, kCode, "%2.1f", 0, 5, 0.01, 0.1, 1000);
-  baffleY = Field(this, kCode, "%2.1f", 0, 5, 0.01, 0.1, 1000);
+  enableDiffract = NotifyingBox("Enable simulation", this, kCode);
+  baffleW = NotifyingField(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
+  baffleH = NotifyingField(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
+  baffleD = NotifyingField(this, kCode, "%2.1f", 0.001, 5, 0.01, 0.1, 1000);
+  baffleX = NotifyingField(this, kCode, "%2.1f", 0, 5, 0.01, 0.1, 1000);
+  baffleY = NotifyingField(this, kCode, "%2.1f", 0, 5, 0.01, 0.1, 1000);
   d->addWidget(enableDiffract, 0, 0, 1, 4);
   Row(d, 1, "Baffle dimension", {{"W", baffleW}, {"H", baffleH}, {"D", baffleD}}, "mm");
   Row(d, 2, "Location of origin", {{"X", baffleX}, {"Y", baffleY}}, "mm");
@@ -107,14 +89,14 @@ TBaffleConfig::TBaffleConfig(QWidget* owner, TBaffleComponent& b, QPoint at)
 
   auto* near = new QGroupBox("Near boundaries", this);
   auto* n = new QGridLayout(near);
-  enableNearBoundary = Box("Enable simulation", this, kCode);
-  nearBoundaryFc = Field(this, kCode, "%2.1f", 100, 10000, 100, 1000, 0.001);
-  reflCoeff = Field(this, kCode, "%2.2f", 0.5, 1, 0.05, 0.1, 1);
-  baffleObsPhiX = Field(this, kCode, "%2.0f", -45, 90, 1, 5, 1);
-  baffleObsY = Field(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
-  bafflePosX = Field(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
-  bafflePosY = Field(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
-  bafflePosZ = Field(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
+  enableNearBoundary = NotifyingBox("Enable simulation", this, kCode);
+  nearBoundaryFc = NotifyingField(this, kCode, "%2.1f", 100, 10000, 100, 1000, 0.001);
+  reflCoeff = NotifyingField(this, kCode, "%2.2f", 0.5, 1, 0.05, 0.1, 1);
+  baffleObsPhiX = NotifyingField(this, kCode, "%2.0f", -45, 90, 1, 5, 1);
+  baffleObsY = NotifyingField(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
+  bafflePosX = NotifyingField(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
+  bafflePosY = NotifyingField(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
+  bafflePosZ = NotifyingField(this, kCode, "%2.2f", 0, 5, 0.1, 0.5, 1);
   n->addWidget(enableNearBoundary, 0, 0, 1, 4);
   Row(n, 1, "Fc", {{"", nearBoundaryFc}}, "kHz");
   Row(n, 2, "Reflection coeff.", {{"", reflCoeff}}, "");
@@ -168,8 +150,8 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   nickName = new QLineEdit(this);
   refNum = new QComboBox(this);
   refNum->setToolTip("The element whose sound this element radiates");
-  showRef = Box("Show reference", this, 1);
-  invert = Box("Invert", this, 1);
+  showRef = NotifyingBox("Show reference", this, 1);
+  invert = NotifyingBox("Invert", this, 1);
   top->addWidget(new QLabel("Name", this), 0, 0);
   top->addWidget(nickName, 0, 1, 1, 2);
   top->addWidget(new QLabel("Source", this), 1, 0);
@@ -180,16 +162,16 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   location = new QGroupBox("Rel. location", this);
   auto* l = new QGridLayout(location);
   unitNum = new QComboBox(location);
-  dX = Field(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dY = Field(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dZ = Field(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
+  dX = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
+  dY = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
+  dZ = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
   l->addWidget(new QLabel("Unit"), 0, 0);
   l->addWidget(unitNum, 0, 1);
   Row(l, 1, "mm", {{"dX", dX}, {"dY", dY}, {"dZ", dZ}}, "");
   orientation = new QGroupBox("Orientation", location);
   auto* o = new QGridLayout(orientation);
-  phiX = Field(this, 2, "%2.1f", -180, 180, 1, 10, 1);
-  phiY = Field(this, 2, "%2.1f", -180, 180, 1, 10, 1);
+  phiX = NotifyingField(this, 2, "%2.1f", -180, 180, 1, 10, 1);
+  phiY = NotifyingField(this, 2, "%2.1f", -180, 180, 1, 10, 1);
   Row(o, 0, "deg", {{"X", phiX}, {"Y", phiY}}, "");
   l->addWidget(orientation, 2, 0, 1, 8);
   top->addWidget(location, 3, 0, 1, 3);
@@ -198,7 +180,7 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   auto* d = new QGridLayout(diffraction);
   baffleListAdd = new QComboBox(diffraction);
   baffleListAdd->addItems({"N/A", "Add", "Sub"});
-  diffractOnly = Box("Only diffracted wave", this, 1);
+  diffractOnly = NotifyingBox("Only diffracted wave", this, 1);
   baffle = new QComboBox(diffraction);
   d->addWidget(baffleListAdd, 0, 0);
   d->addWidget(diffractOnly, 0, 1);
@@ -215,7 +197,7 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   tFuncOffset->setNotifyParent(this, WM_UPDATE_NOTIFY, 2, 0);
   tFuncOffset->setFixedWidth(60);
   tFuncOffset->init20Log10("%2.1f", -200, 200, 0.1, 2);
-  tFuncEnable = Box("Enable", this, 2);
+  tFuncEnable = NotifyingBox("Enable", this, 2);
   e->addWidget(tFuncFilename, 0, 0, 1, 3);
   e->addWidget(browseBtn, 0, 3);
   e->addWidget(new QLabel("Offset"), 1, 0);
@@ -233,8 +215,8 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
     references_ = RadiatorReferenceList(*r.owner, r.refNum);
     baffles_ = BaffleList(*r.owner, r.baffleRef);
   }
-  FillCombo(*refNum, references_);
-  FillCombo(*baffle, baffles_);
+  ShowReferenceList(*refNum, references_);
+  ShowReferenceList(*baffle, baffles_);
   baffleListAdd->setCurrentIndex(std::min<int>(r.dType, 2));
   fillUnits();
   ShowNickName(*nickName, r);

@@ -1,5 +1,7 @@
 #include "ts_driver_edit.h"
 
+#include "loudspeaker_dialog_support.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -69,21 +71,7 @@ TTSDriverEdit::FileChooser& Chooser() {
   return chooser;
 }
 
-TICheckBox* Box(const QString& text, QWidget* dialog, int code) {
-  auto* b = new TICheckBox(text, dialog);
-  b->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  return b;
-}
 
-TEditNum* Field(QWidget* dialog, int code, const char* fmt, double min, double max, double step, double bigStep,
-                double scale) {
-  auto* e = new TEditNum(dialog);
-  if (code) e->setNotifyParent(dialog, WM_UPDATE_NOTIFY, code, 0);
-  e->setFixedWidth(70);
-  e->init(fmt, min, max, step, bigStep, EMode::Additive);
-  e->setScale(scale);
-  return e;
-}
 
 void AddRow(QGridLayout* grid, const QString& label, QWidget* field, const QString& unit = {}) {
   const int row = grid->rowCount();
@@ -141,7 +129,7 @@ void TTSDriverEdit::buildForm() {
 
   auto* head = new QHBoxLayout;
   nickName = new QLineEdit(this);
-  showParam = Box("Show parameters", this, 16);
+  showParam = NotifyingBox("Show parameters", this, 16);
   modifiedLabel = new QLabel("Modified", this);
   modifiedLabel->setStyleSheet("color: red; font-weight: bold");
   head->addWidget(new QLabel("Name", this));
@@ -164,8 +152,8 @@ void TTSDriverEdit::buildForm() {
   indSim->addItems({"Off", "Load impedance only", "SPL and load impedance"});
   creepModel = new QComboBox(configuration);
   creepModel->addItems({"Off", "Default", "LOG", "3PC", "4PC"});
-  dualVc = Box("Dual voice coils", this, 4);
-  opt = Box("Optimize", this, 8);
+  dualVc = NotifyingBox("Dual voice coils", this, 4);
+  opt = NotifyingBox("Optimize", this, 8);
   AddRow(c, "Unit", driverList);
   AddRow(c, "Manufacturer", manufacturer);
   AddRow(c, "Model", model);
@@ -196,10 +184,10 @@ void TTSDriverEdit::buildForm() {
 
   auto* nonlinear = new QWidget;
   auto* n = new QVBoxLayout(nonlinear);
-  autoCompute = Box("Autocompute", this, 128);
+  autoCompute = NotifyingBox("Autocompute", this, 128);
   computeMissingBtn = PlainButton("Compute", nonlinear);
   computeMissingBtn->setToolTip("Derive every parameter that is not given from the given ones");
-  enableBlCmsNonLin = Box("Bl(x) and Cms(x) non-linear model", this, 256);
+  enableBlCmsNonLin = NotifyingBox("Bl(x) and Cms(x) non-linear model", this, 256);
   n->addWidget(autoCompute);
   n->addWidget(computeMissingBtn);
   n->addWidget(enableBlCmsNonLin);
@@ -208,17 +196,17 @@ void TTSDriverEdit::buildForm() {
 
   auto* other = new QWidget;
   auto* o = new QGridLayout(other);
-  vcHeatEnable = Box("Voice coil heating", this, 32);
-  vcHeatIncrement = Field(this, 32, "%1.0f", 0, 200, 1, 10, 1);
-  vcHeatCoeff = Field(this, 32, "%1.3f", 0, 0.02, 0.0001, 0.001, 100);
-  vcHeatKperW = Field(this, 32, "%1.3f", 0, 100, 0.1, 1, 1);
-  hfEnable = Box("Mid/high frequency model", this, 64);
-  hfFreq = Field(this, 64, "%1.1f", 100, 2000, 1, 10, 1);
-  hfDelay = Field(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
+  vcHeatEnable = NotifyingBox("Voice coil heating", this, 32);
+  vcHeatIncrement = NotifyingField(this, 32, "%1.0f", 0, 200, 1, 10, 1);
+  vcHeatCoeff = NotifyingField(this, 32, "%1.3f", 0, 0.02, 0.0001, 0.001, 100);
+  vcHeatKperW = NotifyingField(this, 32, "%1.3f", 0, 100, 0.1, 1, 1);
+  hfEnable = NotifyingBox("Mid/high frequency model", this, 64);
+  hfFreq = NotifyingField(this, 64, "%1.1f", 100, 2000, 1, 10, 1);
+  hfDelay = NotifyingField(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
   hfFileName = new QLineEdit(other);
   hfFileName->setReadOnly(true);
-  acDelay = Field(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
-  acMillimeters = Field(this, 0, "%1.1f", -1e100, 1e100, 1, 1, 1000);
+  acDelay = NotifyingField(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
+  acMillimeters = NotifyingField(this, 0, "%1.1f", -1e100, 1e100, 1, 1, 1000);
   acMillimeters->setEnabled(false);
   o->addWidget(vcHeatEnable, 0, 0, 1, 3);
   AddRow(o, "Temp. increment", vcHeatIncrement, "K");

@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-// clang-format off
-#include "core/components/component_base.h"
-#include "../core/dialogs/dialog_fixture.h"
-// clang-format on
+#include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
 #include "core/param_grid.h"
 #include "core/ticheckbox.h"
@@ -26,42 +23,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class lsdlg_enclosure : public DialogFixture {
+class lsdlg_enclosure : public LsDialogFixture {
  protected:
-  void SetUp() override {
-    DialogFixture::SetUp();
-    design->editMode = false;
-    TGenSettings& st = design->Settings();
-    st.f.assign(1000, 0);
-    st.s.assign(1000, TComplex());
-    for (std::size_t i = 0; i < 1000; ++i) {
-      st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-      st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
-    }
-  }
-  template <class Dialog>
-  Dialog* Open(TComponentBase& c) {
-    EXPECT_TRUE(ComponentUi().open(c, AppContext::EditAction::Edit, 10, 10));
-    auto* d = qobject_cast<Dialog*>(ComponentUi().active());
-    if (d) {
-      d->show();
-      Settle();
-    }
-    return d;
-  }
-  std::string Saved() {
-    std::ostringstream out;
-    design->Save(out);
-    return out.str();
-  }
-  static void Send(QWidget* d, int code) {
-    UpdateEvent e(code);
-    QCoreApplication::sendEvent(d, &e);
-  }
-  static void Choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
   // A right click on a grid row, as the user makes it.
   static void RightClick(ParamGrid* grid, int row) {
     const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
@@ -246,6 +209,16 @@ TEST_F(lsdlg_enclosure, BoxLoadBindsTheDriversAirLoad) {
   Enter(d->B);
   EXPECT_EQ(driver->airLoadFactor, 0.5);
   EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
+}
+
+TEST_F(lsdlg_enclosure, AKlippelElementConsumesItsClickAndOpensNothing) {
+  TComponentBase* k = Add<TComponentBase>(CT_KLIPPEL);
+  ASSERT_NE(k, nullptr);
+  k->pt[0] = {20, 20};
+  k->UpdateGeometry();
+  EXPECT_TRUE(k->Click(Inside(*k).x(), Inside(*k).y()));
+  EXPECT_EQ(ComponentUi().active(), nullptr);
+  EXPECT_EQ(VisibleDialogs(), 0);
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include <QPushButton>
 #include <sstream>
 
-// clang-format off
-#include "core/components/component_base.h"
-#include "../core/dialogs/dialog_fixture.h"
-// clang-format on
+#include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
@@ -21,38 +18,11 @@
 
 namespace {
 
-class lsdlg_radiation : public DialogFixture {
+class lsdlg_radiation : public LsDialogFixture {
  protected:
-  void SetUp() override {
-    DialogFixture::SetUp();
-    design->editMode = false;
-  }
   void TearDown() override {
     TRadConfig::SetFileChooser(nullptr);
-    DialogFixture::TearDown();
-  }
-  template <class Dialog>
-  Dialog* Open(TComponentBase& c) {
-    EXPECT_TRUE(ComponentUi().open(c, AppContext::EditAction::Edit, 10, 10));
-    auto* d = qobject_cast<Dialog*>(ComponentUi().active());
-    if (d) {
-      d->show();
-      Settle();
-    }
-    return d;
-  }
-  std::string Saved() {
-    std::ostringstream out;
-    design->Save(out);
-    return out.str();
-  }
-  static void Choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
-  static void Send(QWidget* d, int code) {
-    UpdateEvent e(code);
-    QCoreApplication::sendEvent(d, &e);
+    LsDialogFixture::TearDown();
   }
 };
 

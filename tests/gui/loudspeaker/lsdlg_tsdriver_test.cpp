@@ -9,10 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-// clang-format off
-#include "core/components/component_base.h"
-#include "../core/dialogs/dialog_fixture.h"
-// clang-format on
+#include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
 #include "core/document/app_paths.h"
 #include "core/param_grid.h"
@@ -25,35 +22,17 @@ namespace {
 
 using S = TTSSpeaker;
 
-class lsdlg_tsdriver : public DialogFixture {
+class lsdlg_tsdriver : public LsDialogFixture {
  protected:
   void SetUp() override {
-    DialogFixture::SetUp();
-    design->editMode = false;
+    LsDialogFixture::SetUp();
     driver = Add<TTSDriverComponent>(CT_TSDRIVER);
   }
   void TearDown() override {
     TTSDriverEdit::SetFileChooser(nullptr);
-    DialogFixture::TearDown();
+    LsDialogFixture::TearDown();
   }
-  TTSDriverEdit* Open() {
-    EXPECT_TRUE(ComponentUi().open(*driver, AppContext::EditAction::Edit, 10, 10));
-    auto* d = qobject_cast<TTSDriverEdit*>(ComponentUi().active());
-    if (d) {
-      d->show();
-      Settle();
-    }
-    return d;
-  }
-  std::string Saved() {
-    std::ostringstream out;
-    design->Save(out);
-    return out.str();
-  }
-  static void Send(QWidget* d, int code) {
-    UpdateEvent e(code);
-    QCoreApplication::sendEvent(d, &e);
-  }
+  TTSDriverEdit* Open() { return LsDialogFixture::Open<TTSDriverEdit>(*driver); }
   static bool Boxed(ParamGrid* g, int row, int column) {
     return g->item(row, column)->flags() & Qt::ItemIsUserCheckable;
   }
