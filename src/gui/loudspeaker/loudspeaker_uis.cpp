@@ -3,10 +3,28 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
+#include "box_family_config.h"
+#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation_component.h"
+#include "rad_baffle_config.h"
+#include "loudspeaker/ts_driver_component.h"
+#include "ts_driver_edit.h"
+#include "loudspeaker/box_base.h"
 
 namespace {
 
-constexpr int kKinds[] = {CT_DRIVER, CT_TSDRIVER, CT_BOXLOAD, CT_RADIATION, CT_BOX, CT_PORT, CT_ABR, CT_HORN, CT_BAFFLE};
+// The kinds whose windows are still to come record what was asked.
+constexpr int kRecordedKinds[] = {CT_DRIVER, CT_HORN};
+
+// A click or Edit on the element opens its dialog at the mouse point.
+template <class Dialog, class Element = TBoxComponentBase>
+ComponentUiRegistry::Opening Open(const ComponentUiRegistry::Request& r) {
+  using Action = AppContext::EditAction;
+  if (r.valueEdit || (r.action != Action::Click && r.action != Action::Edit)) return {};
+  auto* element = dynamic_cast<Element*>(&r.component);
+  if (!element) return {};
+  return {new Dialog(r.owner, *element, r.click), true};
+}
 
 ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
   std::vector<LoudspeakerDialogRequest>& requests = LoudspeakerDialogRequests();
@@ -38,5 +56,12 @@ std::vector<LoudspeakerDialogRequest>& LoudspeakerDialogRequests() {
 }
 
 void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
-  for (int type : kKinds) registry.registerOpener(type, Record);
+  for (int type : kRecordedKinds) registry.registerOpener(type, Record);
+  registry.registerOpener(CT_PORT, Open<TPortConfig>);
+  registry.registerOpener(CT_ABR, Open<TAbrConfig>);
+  registry.registerOpener(CT_BOX, Open<TBoxConfig>);
+  registry.registerOpener(CT_BOXLOAD, Open<TBoxLConfig>);
+  registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
+  registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
+  registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
 }

@@ -5,10 +5,11 @@
 
 class ComponentUiRegistry;
 
-// The windows of the acoustic kinds (the T/S driver editor and the box,
-// box-load, radiation, port, passive-radiator and baffle dialogs) are not
-// built yet. Their openers record what was asked and open nothing, so the
-// click goes on as for a kind without a window.
+// The windows of the acoustic kinds. The box, box-load, port and
+// passive-radiator dialogs open; the T/S and measured driver editors, the
+// radiation, horn and baffle dialogs are not built yet: their openers record
+// what was asked and open nothing, so the click goes on as for a kind
+// without a window.
 struct LoudspeakerDialogRequest {
   int typeId = 0;
   AppContext::EditAction action = AppContext::EditAction::Click;

@@ -134,16 +134,30 @@ TEST(loudspeaker_symbols, ToolIconsAndRadiationSymbol) {
   }
 }
 
-// Until their dialogs exist, the kinds' openers record the request and open
-// nothing, so the schematic's click walk goes on.
-TEST(loudspeaker_dialogs, RequestsAreRecordedAndOpenNothing) {
+// The enclosure elements open their dialogs; until the other dialogs exist,
+// those kinds' openers record the request and open nothing, so the
+// schematic's click walk goes on.
+TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
+  const std::pair<int, const char*> opened[] = {
+      {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
+      {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"},
+      {CT_TSDRIVER, "TTSDriverEdit"}};
+  for (auto [type, dialog] : opened) {
+    std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(ComponentUi().open(*c, AppContext::EditAction::Edit, 10, 10)) << dialog;
+    QWidget* window = ComponentUi().active();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->metaObject()->className(), dialog);
+    EXPECT_FALSE(ComponentUi().openValueEditor(*c, QPoint(5, 5), nullptr));
+    ComponentUi().closeActive();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> expected[] = {
-      {CT_DRIVER, "TDriverEdit"},     {CT_TSDRIVER, "TTSDriverEdit"}, {CT_BOXLOAD, "TBoxLConfig"}, {CT_RADIATION, "TRadConfig"},
-      {CT_BOX, "TBoxConfig"},         {CT_PORT, "TPortConfig"},    {CT_ABR, "TAbrConfig"},
-      {CT_HORN, "THornConfig"},       {CT_BAFFLE, "TBaffleConfig"}};
+      {CT_DRIVER, "TDriverEdit"}, {CT_HORN, "THornConfig"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -161,9 +175,9 @@ TEST(loudspeaker_dialogs, RequestsAreRecordedAndOpenNothing) {
   }
   EXPECT_EQ(LoudspeakerDialogRequests().size(), 2 * std::size(expected));
   // The record keeps the latest requests only.
-  std::unique_ptr<TComponentBase> box(CreateComponent(CT_BOX, &design));
+  std::unique_ptr<TComponentBase> horn(CreateComponent(CT_HORN, &design));
   for (int i = 0; i < 2 * kMaxRecordedLoudspeakerRequests; ++i)
-    ComponentUi().open(*box, AppContext::EditAction::Click, 0, 0);
+    ComponentUi().open(*horn, AppContext::EditAction::Click, 0, 0);
   EXPECT_EQ(LoudspeakerDialogRequests().size(), static_cast<std::size_t>(kMaxRecordedLoudspeakerRequests));
   EXPECT_EQ(LoudspeakerDialogRequests().front().action, AppContext::EditAction::Click);
   LoudspeakerDialogRequests().clear();

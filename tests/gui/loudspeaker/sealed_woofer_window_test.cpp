@@ -105,9 +105,8 @@ TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
   }
 }
 
-// In simulate mode a click on a part reaches its opener, which records the
-// dialog it will open and opens nothing yet.
-TEST_F(sealed_woofer_window, ClicksOnThePartsAskForTheirDialogs) {
+// In simulate mode a click on a part opens its dialog.
+TEST_F(sealed_woofer_window, ClicksOnThePartsOpenTheirDialogs) {
   LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> parts[] = {
       {CT_RADIATION, "TRadConfig"}, {CT_BOX, "TBoxConfig"}, {CT_TSDRIVER, "TTSDriverEdit"}};
@@ -120,10 +119,12 @@ TEST_F(sealed_woofer_window, ClicksOnThePartsAskForTheirDialogs) {
     LoudspeakerDialogRequests().clear();
     QTest::mousePress(schema->canvasWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(schema->canvasWidget(), Qt::RightButton, {}, at);
-    // Only the part under the mouse asks.
-    ASSERT_EQ(LoudspeakerDialogRequests().size(), 1u) << dialog;
-    EXPECT_STREQ(LoudspeakerDialogRequests().back().dialog, dialog);
-    EXPECT_EQ(LoudspeakerDialogRequests().back().action, AppContext::EditAction::Edit);
+    // Only the part under the mouse opens its dialog.
+    ASSERT_NE(ComponentUi().active(), nullptr) << dialog;
+    EXPECT_STREQ(ComponentUi().active()->metaObject()->className(), dialog);
+    EXPECT_TRUE(LoudspeakerDialogRequests().empty());
+    ComponentUi().closeActive();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // A click on empty paper asks nothing.
   LoudspeakerDialogRequests().clear();

@@ -21,6 +21,7 @@
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
 #include "loudspeaker/box_base.h"
+#include "loudspeaker/kav_wizard.h"
 #include "shell/group_editing.h"
 
 namespace {
@@ -109,7 +110,6 @@ GroupEditWindow::GroupEditWindow(TComponentGroup& group, QPoint topLeft,
   wizardBtn_ = new QPushButton("Wizard...", this);
   wizardBtn_->setObjectName("wizardBtn");
   wizardBtn_->setToolTip("Open wizard");
-  wizardBtn_->setEnabled(false);  // no design wizard is registered
   auto* flags = new QHBoxLayout;
   flags->addWidget(opt_);
   flags->addWidget(useAdvWizard_);
@@ -154,6 +154,7 @@ GroupEditWindow::GroupEditWindow(TComponentGroup& group, QPoint topLeft,
   connect(cloneGroup_, &QPushButton::clicked, this, &GroupEditWindow::Clone);
   connect(deleteGroup_, &QPushButton::clicked, this, &GroupEditWindow::Delete);
   connect(useAdvWizard_, &QCheckBox::clicked, this, [this] { Post(UPD_SCHEMATIC); });
+  connect(wizardBtn_, &QPushButton::clicked, this, [this] { OpenWizard(); });
   connect(componentList_, &QTableWidget::cellClicked, this,
           [this](int row, int) { componentList_->setCurrentCell(row, 1); });
   connect(componentList_, &QTableWidget::cellDoubleClicked, this, &GroupEditWindow::EditCell);
@@ -288,6 +289,19 @@ bool GroupEditWindow::StepCell(int key) {
   UpdateInfo();
   SolveAndRefresh();
   return true;
+}
+
+void GroupEditWindow::OpenWizard() {
+  // Owned by this window: it goes when the window goes.
+  auto* wizard = new TKavWizard(
+      group_, mapToGlobal(wizardBtn_->geometry().bottomLeft()),
+      [this] {
+        if (services_.refreshGraphs) services_.refreshGraphs();
+        if (services_.redrawSchematic) services_.redrawSchematic();
+      },
+      this, [this] { UpdateInfo(); });
+  wizard->setAttribute(Qt::WA_DeleteOnClose);
+  TKavWizard::Run(*wizard);
 }
 
 void GroupEditWindow::SolveAndRefresh() {

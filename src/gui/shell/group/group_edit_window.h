@@ -50,6 +50,7 @@ class GroupEditWindow : public QWidget {
   bool StepCell(int key);
   void HandleUpdateMessage();
   void SolveAndRefresh();
+  void OpenWizard();
   void ForgetEditedPart();
 
   TComponentGroup& group_;

@@ -52,8 +52,26 @@ void ParamGrid::setTextColumns(int columns) {
     const QSignalBlocker blocker(this);
     textColumns_ = wanted;
     clear();
-    setColumnCount(textColumns_ + 1);
+    setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
     setColumnWidth(optColumn(), 22);
+  }
+  refill();
+}
+
+void ParamGrid::setVisibleRows(int rows) {
+  {
+    const QSignalBlocker blocker(this);
+    setRowCount(rows < 0 ? 0 : rows);
+  }
+  refill();
+}
+
+void ParamGrid::setFixBinder(OptBinder binder) {
+  {
+    const QSignalBlocker blocker(this);
+    fixBinder_ = std::move(binder);
+    setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
+    if (fixBinder_) setColumnWidth(fixColumn(), 22);
   }
   refill();
 }
@@ -67,7 +85,12 @@ void ParamGrid::refill() {
   const QSignalBlocker blocker(this);
   rows_.clear();
   if (block_) block_->FillGrid(rows_, false);
-  for (int r = 0; r < kRows; ++r) {
+  if (optBinder_) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      if (!rows_[r].opt) rows_[r].opt = optBinder_(static_cast<int>(r));
+    }
+  }
+  for (int r = 0; r < rowCount(); ++r) {
     const bool shown = r < static_cast<int>(rows_.size());
     const ParamRow row = shown ? rows_[static_cast<std::size_t>(r)] : ParamRow{};
     setItem(r, 0, TextItem(row.name, false));
@@ -81,6 +104,18 @@ void ParamGrid::refill() {
       box->setFlags(Qt::NoItemFlags);
     }
     setItem(r, optColumn(), box);
+    if (!fixBinder_) continue;
+    bool* fix = shown ? fixBinder_(r) : nullptr;
+    if (fixFlags_.size() < static_cast<std::size_t>(rowCount())) fixFlags_.resize(static_cast<std::size_t>(rowCount()));
+    fixFlags_[static_cast<std::size_t>(r)] = fix;
+    auto* fixBox = new QTableWidgetItem;
+    if (fix) {
+      fixBox->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      fixBox->setCheckState(*fix ? Qt::Checked : Qt::Unchecked);
+    } else {
+      fixBox->setFlags(Qt::NoItemFlags);
+    }
+    setItem(r, fixColumn(), fixBox);
   }
 }
 
@@ -90,17 +125,24 @@ QPoint ParamGrid::cellScreenPos(int row, int column) const {
 }
 
 void ParamGrid::onCellClicked(int row, int column) {
-  if (column != optColumn()) setCurrentCell(row, kValueColumn);
+  if (column != optColumn() && !(fixBinder_ && column == fixColumn())) setCurrentCell(row, kValueColumn);
 }
 
 void ParamGrid::onCellDoubleClicked(int row, int column) {
   if (column != kValueColumn || !block_) return;
+  emit editOpened(row);
   const QPoint at = cellScreenPos(row, column);
   block_->EditValue(row, at.x(), at.y(), false);
 }
 
 void ParamGrid::onItemChanged(QTableWidgetItem* item) {
   const int r = item->row();
+  if (fixBinder_ && item->column() == fixColumn()) {
+    if (r < 0 || r >= static_cast<int>(fixFlags_.size()) || !fixFlags_[static_cast<std::size_t>(r)]) return;
+    *fixFlags_[static_cast<std::size_t>(r)] = item->checkState() == Qt::Checked;
+    emit fixToggled(r);
+    return;
+  }
   if (item->column() != optColumn() || r >= static_cast<int>(rows_.size())) return;
   bool* flag = rows_[static_cast<std::size_t>(r)].opt;
   if (!flag) return;
@@ -128,6 +170,7 @@ void ParamGrid::mouseReleaseEvent(QMouseEvent* event) {
     const int row = rowAt(event->position().toPoint().y());
     if (row >= 0) {
       setCurrentCell(row, kValueColumn);
+      emit editOpened(row);
       if (rangeEditor_) rangeEditor_(row, event->globalPosition().toPoint());
     }
     event->accept();

@@ -1,0 +1,169 @@
+// The T/S driver editor: its boxes and derived texts, the edit rules, unit
+// files, imports and the pages it remembers.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lsdlg_fixture.h"
+#include "core/components/component_types.h"
+#include "core/document/app_paths.h"
+#include "core/param_grid.h"
+#include "core/ticheckbox.h"
+#include "core/update_event.h"
+#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/ts_driver_edit.h"
+
+namespace {
+
+using S = TTSSpeaker;
+
+class lsdlg_tsdriver : public LsDialogFixture {
+ protected:
+  void SetUp() override {
+    LsDialogFixture::SetUp();
+    driver = Add<TTSDriverComponent>(CT_TSDRIVER);
+  }
+  void TearDown() override {
+    TTSDriverEdit::SetFileChooser(nullptr);
+    LsDialogFixture::TearDown();
+  }
+  TTSDriverEdit* Open() { return LsDialogFixture::Open<TTSDriverEdit>(*driver); }
+  static bool Boxed(ParamGrid* g, int row, int column) {
+    return g->item(row, column)->flags() & Qt::ItemIsUserCheckable;
+  }
+  std::string StateFile() const { return ctx.paths().userDir() + "/" + TTSDriverEdit::kStateFile; }
+
+  TTSDriverComponent* driver = nullptr;
+};
+
+TEST_F(lsdlg_tsdriver, OpeningShowsAndChangesNothing) {
+  driver->AddUnit(nullptr);
+  design->modified = false;
+  const std::string before = Saved();
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowTitle(), "Loudspeaker unit");
+  Send(d, UPD_DIALOG_VALUES);
+  EXPECT_EQ(d->grid->rowCount(), 24);
+  // Optimise and fix boxes as the parameter table says.
+  EXPECT_TRUE(Boxed(d->grid, 0, d->grid->optColumn()));
+  EXPECT_TRUE(Boxed(d->grid, 0, d->grid->fixColumn()));
+  EXPECT_TRUE(Boxed(d->grid, 1, d->grid->optColumn()));
+  EXPECT_FALSE(Boxed(d->grid, 1, d->grid->fixColumn()));
+  EXPECT_FALSE(Boxed(d->grid, 5, d->grid->optColumn()));
+  EXPECT_TRUE(Boxed(d->grid, 5, d->grid->fixColumn()));
+  EXPECT_FALSE(Boxed(d->grid, 18, d->grid->optColumn()));
+  EXPECT_FALSE(Boxed(d->grid, 18, d->grid->fixColumn()));
+  EXPECT_EQ(d->driverList->count(), 2);
+  EXPECT_FALSE(d->config->isEnabled());
+  EXPECT_EQ(d->config->count(), 0);
+  EXPECT_EQ(d->pages->currentIndex(), 1);
+  EXPECT_EQ(d->paramPages->currentIndex(), 0);
+  Grab(d, "lsdlg_tsdriver");
+  d->close();
+  Settle();
+  EXPECT_EQ(Saved(), before);
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+}
+
+TEST_F(lsdlg_tsdriver, DerivedTextsAndConnections) {
+  driver->unit().vcHeatKperW = 0.001;
+  driver->unit().acDelay = 100e-6;
+  driver->nUnits = 4;
+  driver->config = 2;
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->vcHeatIncrement->text(), "---");
+  EXPECT_FALSE(d->vcHeatIncrement->isEnabled());
+  EXPECT_EQ(d->acMillimeters->text(), "34.0");
+  ASSERT_EQ(d->config->count(), 3);
+  EXPECT_EQ(d->config->currentText(), "2-2");
+  d->nUnits->setCurrentIndex(2);
+  emit d->nUnits->activated(2);
+  EXPECT_EQ(driver->config, 0);
+  EXPECT_EQ(d->config->currentText(), "Series");
+  EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
+  EXPECT_FALSE(d->computeMissingBtn->isEnabled());
+}
+
+TEST_F(lsdlg_tsdriver, AValueEditRunsTheRulesOfItsRow) {
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->editedRow(), -1);
+  // A report before any edit was opened derives nothing.
+  const double qts = driver->unit().V(S::kQts);
+  driver->unit().P(S::kQes).val = 1.0;
+  Send(d, 2);
+  EXPECT_EQ(driver->unit().V(S::kQts), qts);
+  // Qes edited on its row: Qts follows.
+  emit d->grid->cellDoubleClicked(S::kQes, ParamGrid::kValueColumn);
+  EXPECT_EQ(d->editedRow(), S::kQes);
+  Send(d, 2);
+  EXPECT_NEAR(driver->unit().V(S::kQts), 1 / (1 / 1.0 + 1 / driver->unit().V(S::kQms)), 1e-12);
+  EXPECT_TRUE(d->modifiedLabel->isVisibleTo(d));
+  EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
+}
+
+TEST_F(lsdlg_tsdriver, SaveAsksForANameForThePlaceholder) {
+  const std::string dir = TestOutputDir();
+  std::vector<int> asked;
+  std::optional<std::string> answer;
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind kind, const std::string&) {
+    asked.push_back(static_cast<int>(kind));
+    return answer;
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(driver->unit().fileName, "*.unt");
+  d->fileSave();  // cancelled
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("*.unt"));
+  answer = dir + "/saved.unt";
+  d->fileSave();
+  EXPECT_TRUE(std::filesystem::exists(*answer));
+  EXPECT_EQ(driver->unit().fileName, *answer);
+  EXPECT_FALSE(driver->unit().modified);
+  EXPECT_FALSE(d->modifiedLabel->isVisibleTo(d));
+  d->fileSave();  // has a name now: no question
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(lsdlg_tsdriver, ImportFillsTheUnit) {
+  TTSDriverEdit::SetFileChooser([](TTSDriverEdit::FileKind, const std::string&) {
+    return std::optional<std::string>(TestDataPath("ts_import/klippel.txt"));
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  d->importFile(ImportKind::Klippel);
+  EXPECT_DOUBLE_EQ(driver->unit().V(S::kFs), 41.5);
+  EXPECT_TRUE(driver->unit().P(S::kFs).fixed);
+  EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_GRAPHS);
+  EXPECT_EQ(d->grid->item(S::kFs, 1)->text(), "41.50");
+  EXPECT_EQ(d->grid->item(S::kFs, d->grid->fixColumn())->checkState(), Qt::Checked);
+}
+
+TEST_F(lsdlg_tsdriver, PagesAreRememberedInTheStateFile) {
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  d->pages->setCurrentIndex(1);
+  d->paramPages->setCurrentIndex(2);
+  d->close();
+  Settle();
+  std::ifstream in(StateFile(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, std::string("\x01\0\0\0\x02\0\0\0", 8));
+
+  std::ofstream(StateFile(), std::ios::binary) << std::string("\x07\0\0\0\x09\0\0\0", 8);
+  TTSDriverEdit* again = Open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pages->currentIndex(), 1);
+  EXPECT_EQ(again->paramPages->currentIndex(), 0);
+}
+
+}  // namespace
