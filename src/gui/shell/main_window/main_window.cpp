@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,6 +30,8 @@
 #include "core/document/text_format.h"
 #include "core/update_event.h"
 #include "shell/graph/graph_host.h"
+#include "shell/settings/import_settings_dialog.h"
+#include "shell/settings/settings_dialog.h"
 #include "shell/schematic/schematic_window_factory.h"
 #include "shell/audio_library.h"
 #include "shell/tool_exclusion.h"
@@ -145,6 +148,9 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
     if (tools_ && tools_->emulatorWindow()) updateEmulation();
     redrawSchematic();
   };
+  context_->onRebindSettings = [this] {
+    if (genSettingsDialog_) genSettingsDialog_->BindSettings();
+  };
   context_->onDesignBecameCurrent = [this](TGenFilter& design) {
     if (graph_) graph_->Activate(design);
   };
@@ -178,6 +184,8 @@ TQuenorMainForm::~TQuenorMainForm() { RunShutdownOnce(); }
 void TQuenorMainForm::RunShutdownOnce() {
   if (shutDown_) return;
   shutDown_ = true;
+  // The settings dialog points into the current design.
+  delete genSettingsDialog_;
   ShutdownParts parts{*session_, recent_, context_->paths(), *audio_, startup_.audioStarted,
                       static_cast<ShutdownHooks&>(*this)};
   RunShutdown(parts);
@@ -274,9 +282,8 @@ void TQuenorMainForm::BuildMenus() {
   QMenu* edit = bar->addMenu("Edit");
   AddAction(edit, "Clone project", &TQuenorMainForm::editCloneFilterMenuClick);
 
-  // The settings dialog and the snapshots come with their own windows.
   QAction* settings = bar->addAction("Settings");
-  settings->setEnabled(false);
+  connect(settings, &QAction::triggered, this, &TQuenorMainForm::SettingsMenuClick);
   actions_.push_back(settings);
 
   QMenu* tools = bar->addMenu("Tools");
@@ -467,6 +474,37 @@ void TQuenorMainForm::Graph1Click() {
   window->activateWindow();
 }
 
+void TQuenorMainForm::SettingsMenuClick() {
+  if (!genSettingsDialog_) {
+    SettingsDialogServices services;
+    services.currentDesign = [this] { return currentFilter(); };
+    services.sendNow = [this](int code) {
+      if (!shutDown_) dispatcher_.handle(code);
+    };
+    services.reloadDataFiles = [this] { ReloadDataFiles(); };
+    services.attachSettings = [this] {
+      if (graph_) graph_->AttachSettings(currentFilter());
+    };
+    services.updateModifiedLabel = [this] { UpdateModifiedLabel(); };
+    services.chooseProjectFile = [this] { return prompter_->chooseOpenPath(initialDir_); };
+    services.chooseDataFile = options_.chooseDataFile ? options_.chooseDataFile : [this](const std::string& current) {
+      return QFileDialog::getOpenFileName(genSettingsDialog_, "Open", QString::fromStdString(current),
+                                          "Imported data (*.txt);;All files (*)")
+          .toStdString();
+    };
+    services.chooseImportGroups = options_.chooseImportGroups ? options_.chooseImportGroups : [this](ImportChoices& choices) {
+      ImportSettingsDialog dialog(choices, genSettingsDialog_);
+      return dialog.exec() == QDialog::Accepted;
+    };
+    services.prompter = prompter_;
+    services.paths = &context_->paths();
+    genSettingsDialog_ = new SettingsDialog(std::move(services), this);
+  }
+  genSettingsDialog_->show();
+  genSettingsDialog_->raise();
+  genSettingsDialog_->activateWindow();
+}
+
 void TQuenorMainForm::OpenRecentFile(const std::string& path) {
   context_->closeActiveComponentDialog();
   session_->Open(path);
@@ -497,6 +535,7 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   UpdateMenuState();
   if (schematic_) schematic_->DesignShown(current);
   if (graph_) graph_->AttachSettings(&current);
+  if (genSettingsDialog_) genSettingsDialog_->BindSettings();
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
   if (emulator_) emulator_->BuildFreqTables(current);
   refreshVisibleEmulator();
@@ -548,6 +587,7 @@ void TQuenorMainForm::currentDesignChanging() {
 
 void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
+  if (genSettingsDialog_) genSettingsDialog_->DesignClosing(design);
   if (graph_) graph_->DesignClosing(design);
   if (schematic_) schematic_->ForgetDesign(design);
 }

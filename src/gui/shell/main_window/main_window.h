@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "shell/update_dispatcher.h"
+#include "shell/settings/settings_dialog.h"
 #include "small_windows.h"
 
 class AudioLibrary;
@@ -27,6 +30,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class SchematicView;
+
 class ShellContext;
 class ShellPrompter;
 class StandInEmulator;
@@ -60,6 +64,10 @@ struct MainWindowOptions {
   AudioLibrary* audio = nullptr;        // default: PortAudio
   bool showSplash = true;               // tests skip the two-second splash
   std::string runLogPath;               // default: in the per-user state directory
+  // The settings dialog's data-file choice and "Import settings" (default:
+  // the real dialogs).
+  std::function<std::string(const std::string& current)> chooseDataFile;
+  std::function<bool(ImportChoices& choices)> chooseImportGroups;
 };
 
 // The main window (TQuenorMainForm): the project list and its File and Edit
@@ -120,6 +128,10 @@ class TQuenorMainForm : public QMainWindow,
   // A menu item by its caption ("Close", "current project", "Emulator", ...).
   QAction* action(const QString& caption) const;
   MissingFilesWindow* missingFilesWindow() const { return missingFiles_; }
+  // The settings dialog while it is open.
+  SettingsDialog* settingsDialog() const { return genSettingsDialog_; }
+  // The Settings menu item: shows the dialog, made on first use.
+  void SettingsMenuClick();
   int missingFilesShown() const { return missingFilesShown_; }
 
  protected:
@@ -244,6 +256,7 @@ class TQuenorMainForm : public QMainWindow,
   bool listShown_ = false;
   bool shutDown_ = false;
   QPointer<MissingFilesWindow> missingFiles_;
+  QPointer<SettingsDialog> genSettingsDialog_;
   int missingFilesShown_ = 0;
 
   ProjectComboBox* filterComboBox_ = nullptr;
