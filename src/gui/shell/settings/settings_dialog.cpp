@@ -162,14 +162,21 @@ void SettingsDialog::BindSettings() {
   powerFileName_->setText(ShownFileName(s.powerSettings.fileName));
 }
 
+template <typename T>
+void SettingsDialog::BindEdit(TEditNum* edit, T* ref) {
+  // Unbinding dropped the notification; it comes back with the variable.
+  for (const BoundEdit& bound : edits_) {
+    if (bound.edit == edit) edit->setNotifyParent(this, WM_UPDATE_NOTIFY, bound.code, 0);
+  }
+  edit->setRef(ref);
+}
+
 void SettingsDialog::BindEdits(TGenFilter& design) {
   TGenSettings& s = *design.settings;
   auto& spl = s.splSettings;
   const auto bind = [this](const char* name, auto* ref) {
     for (const BoundEdit& bound : edits_) {
-      if (bound.edit->objectName() != name) continue;
-      bound.edit->setNotifyParent(this, WM_UPDATE_NOTIFY, bound.code, 0);
-      bound.edit->setRef(ref);
+      if (bound.edit->objectName() == name) BindEdit(bound.edit, ref);
     }
   };
   BindRangeEdits();
@@ -199,12 +206,7 @@ void SettingsDialog::BindRangeEdits() {
   TGenSettings::RangeSettings& range = *design_->settings->activeRange;
   const std::pair<TEditNum*, double*> pairs[] = {
       {fLow_, &range.fLow}, {fHigh_, &range.fHigh}, {fLowW_, &range.fLowW}, {fHighW_, &range.fHighW}, {vIn_, &range.vIn}};
-  for (const auto& [edit, ref] : pairs) {
-    for (const BoundEdit& bound : edits_) {
-      if (bound.edit == edit) edit->setNotifyParent(this, WM_UPDATE_NOTIFY, bound.code, 0);
-    }
-    edit->setRef(ref);
-  }
+  for (const auto& [edit, ref] : pairs) BindEdit(edit, ref);
   logFScale_->setRef(&range.logFScale);
 }
 
@@ -259,9 +261,9 @@ void SettingsDialog::BindPositions() {
   for (auto& position : s.overlaySettings) AddCheckItem(overlayShowList_, position.curve.name, position.show);
   overlayShowList_->setCurrentRow(row);
   auto& position = s.overlaySettings[static_cast<std::size_t>(row)];
-  ovPhiX_->setRef(&position.phiX);
-  ovPhiY_->setRef(&position.phiY);
-  powerResponseWeight_->setRef(&position.powerResponseWeight);
+  BindEdit(ovPhiX_, &position.phiX);
+  BindEdit(ovPhiY_, &position.phiY);
+  BindEdit(powerResponseWeight_, &position.powerResponseWeight);
 }
 
 void SettingsDialog::BindProbes() {
@@ -276,8 +278,8 @@ void SettingsDialog::BindProbes() {
   }
   voltageShowList_->setCurrentRow(row);
   auto& probe = s.voltageSettings[static_cast<std::size_t>(row)];
-  voltageNode1_->setRef(&probe.n1);
-  voltageNode2_->setRef(&probe.n2);
+  BindEdit(voltageNode1_, &probe.n1);
+  BindEdit(voltageNode2_, &probe.n2);
 }
 
 void SettingsDialog::BindTimeDomain() {
@@ -286,8 +288,8 @@ void SettingsDialog::BindTimeDomain() {
   if (const int item = ItemOfNumber(timedomainN_, time.N_); item >= 0) Select(timedomainN_, item);
   if (const int item = ItemOfNumber(timedomainFs_, time.fs); item >= 0) Select(timedomainFs_, item);
   Select(timedomainType_, time.type);
-  timedomainND_->setRef(&time.ND);
-  timedomainF_->setRef(&time.f_);
+  BindEdit(timedomainND_, &time.ND);
+  BindEdit(timedomainF_, &time.f_);
   timedomainEnable_->setRef(&time.enable);
   for (QWidget* w : std::initializer_list<QWidget*>{timedomainFs_, timedomainF_, timedomainN_, timedomainType_, timedomainND_}) {
     w->setEnabled(time.enable);
@@ -311,7 +313,7 @@ void SettingsDialog::BindPolar() {
                    polar.enableF[static_cast<std::size_t>(i)]);
     }
     polarShowList_->setCurrentRow(row);
-    polarFreq_->setRef(&polar.freq[static_cast<std::size_t>(row)]);
+    BindEdit(polarFreq_, &polar.freq[static_cast<std::size_t>(row)]);
   }
   polarShowList_->setEnabled(polar.enableAll);
   polarFreq_->setEnabled(polar.enableAll);

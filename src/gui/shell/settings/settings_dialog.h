@@ -94,6 +94,8 @@ class SettingsDialog : public QWidget {
                    void (SettingsDialog::*handler)(int));
 
   // Binding.
+  template <typename T>
+  void BindEdit(TEditNum* edit, T* ref);
   void BindEdits(TGenFilter& design);
   void BindChecks(TGenFilter& design);
   void BindRangeEdits();
