@@ -32,10 +32,13 @@ void KeepLowApart(double& low, double& high, double lowest) {
 void KeepHighApart(double low, double& high) { high = std::max(low + kRangeGap, high); }
 
 // The entries of the radiator list as the dialog shows them: a T/S driver
-// radiates through its radiation element, which lends the item its flags
-// and its name after a colon; every other entry shows itself.
+// radiates through its radiation element, which lends the item its name
+// after a colon and the flags the totals and the group-delay page read
+// (combineR, showh[2]); the SPL and phase pages draw the entry by its own
+// flags. Every other entry shows itself with its own flags.
 struct RadiatorItem {
   std::string text;
+  TComponentBase* entry = nullptr;
   TComponentBase* flags = nullptr;
 };
 
@@ -45,7 +48,7 @@ std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
   std::vector<RadiatorItem> items;
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     TComponentBase* entry = radiators[k];
-    RadiatorItem item{entry->nickName, entry};
+    RadiatorItem item{entry->nickName, entry, entry};
     if (entry->typeId == CT_TSDRIVER) {
       // The m-th filing of this driver came from the m-th element naming it.
       const auto seen = std::count(radiators.begin(), radiators.begin() + static_cast<long>(k), entry);
@@ -53,7 +56,7 @@ std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
       for (TComponentBase* c : all) {
         if (c->typeId != CT_RADIATION || c->RadiatorEntry() != entry) continue;
         if (m++ == seen) {
-          item = {entry->nickName + ":" + c->nickName, c};
+          item = {entry->nickName + ":" + c->nickName, entry, c};
           break;
         }
       }
@@ -113,7 +116,7 @@ FlagOfItem FindFlag(TGenFilter& design, SettingsList list, int k) {
       if (k == 0) return {&s.splSettings.showTotal, UPD_RESIMULATE_GRAPHS};
       if (k == 1) return {&s.splSettings.showReference, UPD_RESIMULATE_GRAPHS};
       const auto items = RadiatorItems(design);
-      if (k - 2 < static_cast<int>(items.size())) return {&items[static_cast<std::size_t>(k - 2)].flags->showh[0], UPD_GRAPHS};
+      if (k - 2 < static_cast<int>(items.size())) return {&items[static_cast<std::size_t>(k - 2)].entry->showh[0], UPD_GRAPHS};
       return {};
     }
     case SettingsList::SplCombine:
@@ -121,10 +124,10 @@ FlagOfItem FindFlag(TGenFilter& design, SettingsList list, int k) {
     case SettingsList::GDelayShow: {
       const auto items = RadiatorItems(design);
       if (k < 0 || k >= static_cast<int>(items.size())) return {};
-      TComponentBase* c = items[static_cast<std::size_t>(k)].flags;
-      if (list == SettingsList::SplCombine) return {&c->combineR, UPD_RESIMULATE_GRAPHS};
-      if (list == SettingsList::PhaseShow) return {&c->showh[1], UPD_GRAPHS};
-      return {&c->showh[2], UPD_RESIMULATE_GRAPHS};
+      const RadiatorItem& item = items[static_cast<std::size_t>(k)];
+      if (list == SettingsList::SplCombine) return {&item.flags->combineR, UPD_RESIMULATE_GRAPHS};
+      if (list == SettingsList::PhaseShow) return {&item.entry->showh[1], UPD_GRAPHS};
+      return {&item.flags->showh[2], UPD_RESIMULATE_GRAPHS};
     }
     case SettingsList::XferShow:
       if (k == 0) return {&design.tfShow, UPD_GRAPHS};
@@ -260,8 +263,10 @@ std::vector<SettingsRow> BindSettingsRows(TGenFilter& design, SettingsList list)
   const auto add = [&rows](const std::vector<TComponentBase*>& entries, auto flag) {
     for (TComponentBase* c : entries) rows.push_back({c->nickName, flag(*c)});
   };
-  const auto addRadiators = [&](auto flag) {
-    for (const RadiatorItem& item : RadiatorItems(design)) rows.push_back({item.text, flag(*item.flags)});
+  const auto addRadiators = [&](auto flag, bool ownFlags) {
+    for (const RadiatorItem& item : RadiatorItems(design)) {
+      rows.push_back({item.text, flag(ownFlags ? *item.entry : *item.flags)});
+    }
   };
   switch (list) {
     case SettingsList::ImpedanceShow:
@@ -274,16 +279,16 @@ std::vector<SettingsRow> BindSettingsRows(TGenFilter& design, SettingsList list)
     case SettingsList::SplShow:
       rows.push_back({"Combined", s.splSettings.showTotal});
       rows.push_back({"Reference", s.splSettings.showReference});
-      addRadiators([](TComponentBase& c) { return c.showh[0]; });
+      addRadiators([](TComponentBase& c) { return c.showh[0]; }, true);
       break;
     case SettingsList::SplCombine:
-      addRadiators([](TComponentBase& c) { return c.combineR; });
+      addRadiators([](TComponentBase& c) { return c.combineR; }, false);
       break;
     case SettingsList::PhaseShow:
-      addRadiators([](TComponentBase& c) { return c.showh[1]; });
+      addRadiators([](TComponentBase& c) { return c.showh[1]; }, true);
       break;
     case SettingsList::GDelayShow:
-      addRadiators([](TComponentBase& c) { return c.showh[2]; });
+      addRadiators([](TComponentBase& c) { return c.showh[2]; }, false);
       break;
     case SettingsList::XferShow:
       rows.push_back({"Node difference", design.tfShow});
