@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "build_label.h"
+#include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "shell/group/group_windows.h"
@@ -32,6 +33,8 @@
 #include "shell/graph/graph_host.h"
 #include "shell/settings/import_settings_dialog.h"
 #include "shell/settings/settings_dialog.h"
+#include "shell/snapshot_store.h"
+#include "shell/snapshots/snapshots_window.h"
 #include "shell/schematic/schematic_window_factory.h"
 #include "shell/audio_library.h"
 #include "shell/tool_exclusion.h"
@@ -184,11 +187,13 @@ TQuenorMainForm::~TQuenorMainForm() { RunShutdownOnce(); }
 void TQuenorMainForm::RunShutdownOnce() {
   if (shutDown_) return;
   shutDown_ = true;
-  // The settings dialog points into the current design.
+  // The settings dialog points into the current design, the snapshots
+  // window into the store.
   delete genSettingsDialog_;
   ShutdownParts parts{*session_, recent_, context_->paths(), *audio_, startup_.audioStarted,
                       static_cast<ShutdownHooks&>(*this)};
   RunShutdown(parts);
+  delete snapshotsWindow_;
   // The windows that point into the designs go with them.
   schematic_.reset();
   tools_.reset();
@@ -289,9 +294,7 @@ void TQuenorMainForm::BuildMenus() {
   QMenu* tools = bar->addMenu("Tools");
   AddAction(tools, "Emulator", &TQuenorMainForm::emulatorMenuClick)->setVisible(false);
   AddAction(tools, "Optimizer", &TQuenorMainForm::optimizeMenuClick);
-  QAction* snapshot = AddAction(tools, "Snapshot", nullptr);
-  snapshot->setVisible(false);
-  snapshot->setEnabled(false);
+  AddAction(tools, "Snapshot", &TQuenorMainForm::SnapshotMenuClick)->setVisible(false);
   AddAction(tools, "Tolerance analysis", &TQuenorMainForm::Toleranceanalysis1Click)->setVisible(false);
   // A measurement tool this program does not contain.
   AddAction(tools, "Ombrix", nullptr)->setEnabled(false);
@@ -333,6 +336,7 @@ void TQuenorMainForm::ReloadDataFiles() {
 void TQuenorMainForm::RefreshGraphs() {
   TGenFilter* design = currentFilter();
   if (graph_ && design) graph_->Refresh(*design);
+  if (snapshotsWindow_) snapshotsWindow_->Refresh();
   UpdateModifiedLabel();
 }
 
@@ -505,6 +509,56 @@ void TQuenorMainForm::SettingsMenuClick() {
   genSettingsDialog_->activateWindow();
 }
 
+void TQuenorMainForm::SnapshotMenuClick() {
+  if (!snapshots_) return;
+  if (!snapshotsWindow_) {
+    SnapshotWindowServices services;
+    services.currentDesign = [this] { return currentFilter(); };
+    services.prompter = prompter_;
+    const auto choose = [this](bool save) {
+      QFileDialog dialog(snapshotsWindow_, save ? "Save As" : "Open",
+                         QString::fromStdString(AppPaths::workingDir()), kSnapshotFileFilter);
+      dialog.setDefaultSuffix(kSnapshotFileSuffix);
+      dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+      dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+      if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+      return dialog.selectedFiles().front().toStdString();
+    };
+    services.chooseOpenFile = options_.chooseSnapshotOpenFile ? options_.chooseSnapshotOpenFile
+                                                              : std::function<std::string()>([choose] { return choose(false); });
+    services.chooseSaveFile = options_.chooseSnapshotSaveFile ? options_.chooseSnapshotSaveFile
+                                                              : std::function<std::string()>([choose] { return choose(true); });
+    snapshotsWindow_ = new SnapshotsWindow(*snapshots_, std::move(services), this);
+  }
+  snapshotsWindow_->show();
+  snapshotsWindow_->raise();
+  snapshotsWindow_->activateWindow();
+}
+
+void TQuenorMainForm::refreshSnapshotSources() {
+  if (snapshotsWindow_) snapshotsWindow_->FillSourceList();
+}
+
+void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<SnapshotStore>(); }
+
+void TQuenorMainForm::loadSnapshotStore() {
+  if (!snapshots_) return;
+  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
+  if (!IsReadableRegularFile(path)) return;
+  // A file that is not a store is left alone; one read in part says so.
+  const SnapshotFileRead read = LoadSnapshotFile(*snapshots_, path);
+  if (read.result == SnapshotOpen::Read && !read.report.dropped.empty()) {
+    prompter_->warning("Some snapshots in \"" + path + "\" could not be read", "Snapshots");
+  }
+}
+
+void TQuenorMainForm::saveSnapshotStore() {
+  if (!snapshots_) return;
+  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
+  const WriteResult result = SaveSnapshotFile(*snapshots_, path);
+  if (!result.ok) prompter_->warning("Could not save \"" + result.path + "\":\n" + result.reason, "Snapshots");
+}
+
 void TQuenorMainForm::OpenRecentFile(const std::string& path) {
   context_->closeActiveComponentDialog();
   session_->Open(path);
@@ -536,6 +590,7 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   if (schematic_) schematic_->DesignShown(current);
   if (graph_) graph_->AttachSettings(&current);
   if (genSettingsDialog_) genSettingsDialog_->BindSettings();
+  refreshSnapshotSources();
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
   if (emulator_) emulator_->BuildFreqTables(current);
   refreshVisibleEmulator();

@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "shell/update_dispatcher.h"
 #include "shell/settings/settings_dialog.h"
+#include "shell/snapshots/snapshots_window.h"
 #include "small_windows.h"
 
 class AudioLibrary;
@@ -30,6 +31,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class SchematicView;
+class SnapshotStore;
+
 
 class ShellContext;
 class ShellPrompter;
@@ -68,6 +71,9 @@ struct MainWindowOptions {
   // the real dialogs).
   std::function<std::string(const std::string& current)> chooseDataFile;
   std::function<bool(ImportChoices& choices)> chooseImportGroups;
+  // The snapshot window's file choices (default: the real dialogs).
+  std::function<std::string()> chooseSnapshotOpenFile;
+  std::function<std::string()> chooseSnapshotSaveFile;
 };
 
 // The main window (TQuenorMainForm): the project list and its File and Edit
@@ -132,6 +138,10 @@ class TQuenorMainForm : public QMainWindow,
   SettingsDialog* settingsDialog() const { return genSettingsDialog_; }
   // The Settings menu item: shows the dialog, made on first use.
   void SettingsMenuClick();
+  // The Snapshot menu item: shows the window, made on first use.
+  void SnapshotMenuClick();
+  SnapshotStore& snapshotStore() { return *snapshots_; }
+  SnapshotsWindow* snapshotsWindow() const { return snapshotsWindow_; }
   int missingFilesShown() const { return missingFilesShown_; }
 
  protected:
@@ -177,6 +187,7 @@ class TQuenorMainForm : public QMainWindow,
   void pauseStream() override;
   void resumeStream() override;
   void refreshVisibleEmulator() override;
+  void refreshSnapshotSources() override;
   void forgetRecalledStoreArea() override;
   void focusMainWindow() override;
   void designClosing(TGenFilter& design) override;
@@ -201,6 +212,8 @@ class TQuenorMainForm : public QMainWindow,
   void createFileDialogs(const std::string& initialDir) override;
   void buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) override;
   void collapseWindow() override { Collapse(); }
+  void createSnapshotStore() override;
+  void loadSnapshotStore() override;
 
   // --- ShutdownHooks ------------------------------------------------------
   void closeEmulatorWindow() override;
@@ -209,6 +222,7 @@ class TQuenorMainForm : public QMainWindow,
   void designDeleting(TGenFilter& design) override { designClosing(design); }
   void saveOptimizerPresets() override;
   void deleteOptimizerPreset() override;
+  void saveSnapshotStore() override;
 
   // --- UpdateHooks --------------------------------------------------------
   TGenFilter* currentDesign() override { return currentFilter(); }
@@ -257,6 +271,8 @@ class TQuenorMainForm : public QMainWindow,
   bool shutDown_ = false;
   QPointer<MissingFilesWindow> missingFiles_;
   QPointer<SettingsDialog> genSettingsDialog_;
+  std::unique_ptr<SnapshotStore> snapshots_;
+  QPointer<SnapshotsWindow> snapshotsWindow_;
   int missingFilesShown_ = 0;
 
   ProjectComboBox* filterComboBox_ = nullptr;
