@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "circuit_part_uis.h"
@@ -79,8 +80,9 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
     return view.format.empty() ? own : view.format;
   };
   if (parameter.stepMode == 4) {
-    comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(parameter.hardMin),
-                       20 * std::log10(parameter.hardMax), step, bigStep);
+    const auto level = [&view](double limit) { return view.dbFloor > 0 ? std::max(limit, view.dbFloor) : limit; };
+    comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(level(parameter.hardMin)),
+                       20 * std::log10(level(parameter.hardMax)), step, bigStep);
   } else {
     const bool small = parameter.name == "V" && parameter.val < 0.001;
     comp_->init(format(small ? parameter.smallFormat : parameter.valueFormat), parameter.hardMin,

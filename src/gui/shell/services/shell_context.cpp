@@ -5,6 +5,7 @@
 #include "core/component_ui_registry.h"
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
+#include "shell/small_window_rules.h"
 
 ShellContext::ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mainWindow)
     : GuiContext(std::move(paths), prompter, mainWindow, mainWindow),
@@ -40,10 +41,13 @@ bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, 
   auto* dialog = static_cast<QObject*>(component.notifyTarget);
   if (valueOnly) {
     // Decibel parameters step in dB; others by one and ten per cent.
+    // dB limits as the parameter dialog's: a hard minimum of 0 is -240 dB.
     const bool decibels = param.stepMode == 4;
+    ParameterValueView view;
+    view.dbFloor = kSmallestDbLevel;
     return ComponentUi().openParameterEditor(
                param, QPoint(x, y), decibels ? 0.1 : 1.01, decibels ? 1 : 1.1,
-               decibels ? EMode::Additive : EMode::Multiplicative, dialog, nullptr) != nullptr;
+               decibels ? EMode::Additive : EMode::Multiplicative, dialog, nullptr, view) != nullptr;
   }
   if (!parameterEditor_) return false;
   const bool bounded = std::isfinite(param.hardMin) && std::isfinite(param.hardMax) &&
