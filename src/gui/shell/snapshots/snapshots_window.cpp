@@ -107,6 +107,12 @@ SnapshotsWindow::SnapshotsWindow(SnapshotStore& store, SnapshotWindowServices se
     plot->groups[0] = &store_.groups[static_cast<std::size_t>(kind)].curves;
     auto* view = new PlotView(graphPages_);
     view->setObjectName(QString("plot%1").arg(kind));
+    // A page without snapshots says how to take one instead of staying blank.
+    auto* hint = new QLabel("No snapshots of this kind: choose the kind and a source\non the \"Snap!\" page and press \"Snap\".", view);
+    hint->setObjectName("emptyHint");
+    hint->setAlignment(Qt::AlignCenter);
+    auto* hintLayout = new QVBoxLayout(view);
+    hintLayout->addWidget(hint);
     connect(view, &PlotView::readoutChanged, this, [this](const QString& text) { readout_->setText(text); });
     views_[static_cast<std::size_t>(kind)] = view;
     graphPages_->addTab(view, kPageCaptions[kind]);
@@ -306,8 +312,11 @@ void SnapshotsWindow::RedrawActivePage() {
   TPlotXY& plot = *plots_[static_cast<std::size_t>(kind)];
   plot.xMin = store_.fLow;
   plot.xMax = store_.fHigh;
-  store_.groups[static_cast<std::size_t>(kind)].UpdateCurves(store_);
-  views_[static_cast<std::size_t>(kind)]->refresh();
+  SnapshotGroup& group = store_.groups[static_cast<std::size_t>(kind)];
+  group.UpdateCurves(store_);
+  PlotView* view = views_[static_cast<std::size_t>(kind)];
+  if (auto* hint = view->findChild<QLabel*>("emptyHint")) hint->setVisible(group.count() == 0);
+  view->refresh();
 }
 
 void SnapshotsWindow::HandleUpdateMessage(int code) {
