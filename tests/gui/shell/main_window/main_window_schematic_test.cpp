@@ -389,7 +389,7 @@ TEST_F(main_window_schematic, ClickedGroupIsFramed) {
   auto* canvas = dynamic_cast<SchematicCanvasWidget*>(schema->canvasWidget());
   ASSERT_NE(canvas, nullptr);
   const GridRect rect = g->ClickRect();
-  Press({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  Press({rect.left + 2, rect.bottom - 2});  // beside the member, which takes its own clicks
   EXPECT_EQ(canvas->focusFrame(), QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom)));
   const QImage shown = canvas->grab().toImage();
   ASSERT_TRUE(shown.copy(rect.left - 10, rect.top - 10, rect.right - rect.left + 20, rect.bottom - rect.top + 20)
