@@ -80,9 +80,8 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
     return view.format.empty() ? own : view.format;
   };
   if (parameter.stepMode == 4) {
-    const auto level = [&view](double limit) { return view.dbFloor > 0 ? std::max(limit, view.dbFloor) : limit; };
-    comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(level(parameter.hardMin)),
-                       20 * std::log10(level(parameter.hardMax)), step, bigStep);
+    comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(parameter.hardMin),
+                       20 * std::log10(parameter.hardMax), step, bigStep);
   } else {
     const bool small = parameter.name == "V" && parameter.val < 0.001;
     comp_->init(format(small ? parameter.smallFormat : parameter.valueFormat), parameter.hardMin,
@@ -95,6 +94,12 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   notifyWindow_ = notifyTarget;
   setUp();
   building_ = false;
+}
+
+void TCompDialog::FloorDbLimits(double level) {
+  // The field keeps its limits as levels; the dB view follows them.
+  if (!parameter_ || parameter_->stepMode != 4) return;
+  comp_->limits(std::max(parameter_->hardMin, level), std::max(parameter_->hardMax, level));
 }
 
 void TCompDialog::build(QPoint at, int fieldWidth) {

@@ -17,9 +17,6 @@ class TGenFilter;
 struct ParameterValueView {
   std::string format;  // empty: the parameter's own
   double scale = 0;    // 0: the parameter's own
-  // A dB edit's limits are taken from at least this level, so a hard
-  // minimum of 0 gives a finite lower limit (0: none).
-  double dbFloor = 0;
 };
 
 // Everything model code needs of the running program. The GUI implements it
