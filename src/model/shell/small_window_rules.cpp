@@ -8,15 +8,13 @@
 
 namespace {
 
-constexpr double kSmallestLevel = 1e-12;
-
 std::string WithoutTrailingBreaks(std::string text) {
   const std::size_t end = text.find_last_not_of(" \t\r\n");
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;
 }
 
-double Decibels(double v) { return 20 * std::log10(std::max(v, kSmallestLevel)); }
+double Decibels(double v) { return 20 * std::log10(std::max(v, kSmallestDbLevel)); }
 
 ParameterEditSetup EditFor(const TComp& p) {
   ParameterEditSetup e;

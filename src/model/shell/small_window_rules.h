@@ -39,6 +39,10 @@ struct ParameterDialogSetup {
   ParameterEditSetup min;
   ParameterEditSetup max;
 };
+// The lowest level a dB edit's limits are taken from (-240 dB), so that a
+// hard minimum of 0 gives a finite limit.
+inline constexpr double kSmallestDbLevel = 1e-12;
+
 // Limits below 1e-12 (a hard minimum of 0) are raised to it before the
 // logarithm of a dB edit, so the limits stay finite (-240 dB).
 ParameterDialogSetup SetUpParameterDialog(const TComp& parameter);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "circuit_part_uis.h"
@@ -93,6 +94,12 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   notifyWindow_ = notifyTarget;
   setUp();
   building_ = false;
+}
+
+void TCompDialog::FloorDbLimits(double level) {
+  // The field keeps its limits as levels; the dB view follows them.
+  if (!parameter_ || parameter_->stepMode != 4) return;
+  comp_->limits(std::max(parameter_->hardMin, level), std::max(parameter_->hardMax, level));
 }
 
 void TCompDialog::build(QPoint at, int fieldWidth) {

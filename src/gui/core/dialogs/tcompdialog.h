@@ -24,6 +24,10 @@ class TCompDialog : public ComponentDialog {
   TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double step, double bigStep,
               EMode mode, QObject* notifyTarget, const ParameterValueView& view = {});
 
+  // A dB parameter's limits taken from at least this level, so that a hard
+  // minimum of 0 gives a finite limit.
+  void FloorDbLimits(double level);
+
   TEditNum* comp() const { return comp_; }
   QLabel* unit() const { return unit_; }
   TComp* parameter() const { return parameter_; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <memory>
 
 #include "build_label.h"
+#include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "shell/group/group_windows.h"
@@ -29,6 +31,10 @@
 #include "core/document/text_format.h"
 #include "core/update_event.h"
 #include "shell/graph/graph_host.h"
+#include "shell/settings/import_settings_dialog.h"
+#include "shell/settings/settings_dialog.h"
+#include "shell/snapshot_store.h"
+#include "shell/snapshots/snapshots_window.h"
 #include "shell/schematic/schematic_window_factory.h"
 #include "shell/audio_library.h"
 #include "shell/tool_exclusion.h"
@@ -145,6 +151,9 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
     if (tools_ && tools_->emulatorWindow()) updateEmulation();
     redrawSchematic();
   };
+  context_->onRebindSettings = [this] {
+    if (genSettingsDialog_) genSettingsDialog_->BindSettings();
+  };
   context_->onDesignBecameCurrent = [this](TGenFilter& design) {
     if (graph_) graph_->Activate(design);
   };
@@ -178,9 +187,13 @@ TQuenorMainForm::~TQuenorMainForm() { RunShutdownOnce(); }
 void TQuenorMainForm::RunShutdownOnce() {
   if (shutDown_) return;
   shutDown_ = true;
+  // The settings dialog points into the current design, the snapshots
+  // window into the store.
+  delete genSettingsDialog_;
   ShutdownParts parts{*session_, recent_, context_->paths(), *audio_, startup_.audioStarted,
                       static_cast<ShutdownHooks&>(*this)};
   RunShutdown(parts);
+  delete snapshotsWindow_;
   // The windows that point into the designs go with them.
   schematic_.reset();
   tools_.reset();
@@ -274,17 +287,14 @@ void TQuenorMainForm::BuildMenus() {
   QMenu* edit = bar->addMenu("Edit");
   AddAction(edit, "Clone project", &TQuenorMainForm::editCloneFilterMenuClick);
 
-  // The settings dialog and the snapshots come with their own windows.
   QAction* settings = bar->addAction("Settings");
-  settings->setEnabled(false);
+  connect(settings, &QAction::triggered, this, &TQuenorMainForm::SettingsMenuClick);
   actions_.push_back(settings);
 
   QMenu* tools = bar->addMenu("Tools");
   AddAction(tools, "Emulator", &TQuenorMainForm::emulatorMenuClick)->setVisible(false);
   AddAction(tools, "Optimizer", &TQuenorMainForm::optimizeMenuClick);
-  QAction* snapshot = AddAction(tools, "Snapshot", nullptr);
-  snapshot->setVisible(false);
-  snapshot->setEnabled(false);
+  AddAction(tools, "Snapshot", &TQuenorMainForm::SnapshotMenuClick)->setVisible(false);
   AddAction(tools, "Tolerance analysis", &TQuenorMainForm::Toleranceanalysis1Click)->setVisible(false);
   // A measurement tool this program does not contain.
   AddAction(tools, "Ombrix", nullptr)->setEnabled(false);
@@ -326,6 +336,7 @@ void TQuenorMainForm::ReloadDataFiles() {
 void TQuenorMainForm::RefreshGraphs() {
   TGenFilter* design = currentFilter();
   if (graph_ && design) graph_->Refresh(*design);
+  if (snapshotsWindow_) snapshotsWindow_->Refresh();
   UpdateModifiedLabel();
 }
 
@@ -467,6 +478,87 @@ void TQuenorMainForm::Graph1Click() {
   window->activateWindow();
 }
 
+void TQuenorMainForm::SettingsMenuClick() {
+  if (!genSettingsDialog_) {
+    SettingsDialogServices services;
+    services.currentDesign = [this] { return currentFilter(); };
+    services.sendNow = [this](int code) {
+      if (!shutDown_) dispatcher_.handle(code);
+    };
+    services.reloadDataFiles = [this] { ReloadDataFiles(); };
+    services.attachSettings = [this] {
+      if (graph_) graph_->AttachSettings(currentFilter());
+    };
+    services.updateModifiedLabel = [this] { UpdateModifiedLabel(); };
+    services.chooseProjectFile = [this] { return prompter_->chooseOpenPath(initialDir_); };
+    services.chooseDataFile = options_.chooseDataFile ? options_.chooseDataFile : [this](const std::string& current) {
+      return QFileDialog::getOpenFileName(genSettingsDialog_, "Open", QString::fromStdString(current),
+                                          "Imported data (*.txt);;All files (*)")
+          .toStdString();
+    };
+    services.chooseImportGroups = options_.chooseImportGroups ? options_.chooseImportGroups : [this](ImportChoices& choices) {
+      ImportSettingsDialog dialog(choices, genSettingsDialog_);
+      return dialog.exec() == QDialog::Accepted;
+    };
+    services.prompter = prompter_;
+    services.paths = &context_->paths();
+    genSettingsDialog_ = new SettingsDialog(std::move(services), this);
+  }
+  genSettingsDialog_->show();
+  genSettingsDialog_->raise();
+  genSettingsDialog_->activateWindow();
+}
+
+void TQuenorMainForm::SnapshotMenuClick() {
+  if (!snapshots_) return;
+  if (!snapshotsWindow_) {
+    SnapshotWindowServices services;
+    services.currentDesign = [this] { return currentFilter(); };
+    services.prompter = prompter_;
+    const auto choose = [this](bool save) {
+      QFileDialog dialog(snapshotsWindow_, save ? "Save As" : "Open",
+                         QString::fromStdString(AppPaths::workingDir()), kSnapshotFileFilter);
+      dialog.setDefaultSuffix(kSnapshotFileSuffix);
+      dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+      dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+      if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+      return dialog.selectedFiles().front().toStdString();
+    };
+    services.chooseOpenFile = options_.chooseSnapshotOpenFile ? options_.chooseSnapshotOpenFile
+                                                              : std::function<std::string()>([choose] { return choose(false); });
+    services.chooseSaveFile = options_.chooseSnapshotSaveFile ? options_.chooseSnapshotSaveFile
+                                                              : std::function<std::string()>([choose] { return choose(true); });
+    snapshotsWindow_ = new SnapshotsWindow(*snapshots_, std::move(services), this);
+  }
+  snapshotsWindow_->show();
+  snapshotsWindow_->raise();
+  snapshotsWindow_->activateWindow();
+}
+
+void TQuenorMainForm::refreshSnapshotSources() {
+  if (snapshotsWindow_) snapshotsWindow_->FillSourceList();
+}
+
+void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<SnapshotStore>(); }
+
+void TQuenorMainForm::loadSnapshotStore() {
+  if (!snapshots_) return;
+  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
+  if (!IsReadableRegularFile(path)) return;
+  // A file that is not a store is left alone; one read in part says so.
+  const SnapshotFileRead read = LoadSnapshotFile(*snapshots_, path);
+  if (read.result == SnapshotOpen::Read && !read.report.dropped.empty()) {
+    prompter_->warning("Some snapshots in \"" + path + "\" could not be read", "Snapshots");
+  }
+}
+
+void TQuenorMainForm::saveSnapshotStore() {
+  if (!snapshots_) return;
+  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
+  const WriteResult result = SaveSnapshotFile(*snapshots_, path);
+  if (!result.ok) prompter_->warning("Could not save \"" + result.path + "\":\n" + result.reason, "Snapshots");
+}
+
 void TQuenorMainForm::OpenRecentFile(const std::string& path) {
   context_->closeActiveComponentDialog();
   session_->Open(path);
@@ -497,6 +589,8 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   UpdateMenuState();
   if (schematic_) schematic_->DesignShown(current);
   if (graph_) graph_->AttachSettings(&current);
+  if (genSettingsDialog_) genSettingsDialog_->BindSettings();
+  refreshSnapshotSources();
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
   if (emulator_) emulator_->BuildFreqTables(current);
   refreshVisibleEmulator();
@@ -548,6 +642,7 @@ void TQuenorMainForm::currentDesignChanging() {
 
 void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
+  if (genSettingsDialog_) genSettingsDialog_->DesignClosing(design);
   if (graph_) graph_->DesignClosing(design);
   if (schematic_) schematic_->ForgetDesign(design);
 }

@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,8 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "shell/update_dispatcher.h"
+#include "shell/settings/settings_dialog.h"
+#include "shell/snapshots/snapshots_window.h"
 #include "small_windows.h"
 
 class AudioLibrary;
@@ -27,6 +31,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class SchematicView;
+class SnapshotStore;
+
+
 class ShellContext;
 class ShellPrompter;
 class StandInEmulator;
@@ -60,6 +67,13 @@ struct MainWindowOptions {
   AudioLibrary* audio = nullptr;        // default: PortAudio
   bool showSplash = true;               // tests skip the two-second splash
   std::string runLogPath;               // default: in the per-user state directory
+  // The settings dialog's data-file choice and "Import settings" (default:
+  // the real dialogs).
+  std::function<std::string(const std::string& current)> chooseDataFile;
+  std::function<bool(ImportChoices& choices)> chooseImportGroups;
+  // The snapshot window's file choices (default: the real dialogs).
+  std::function<std::string()> chooseSnapshotOpenFile;
+  std::function<std::string()> chooseSnapshotSaveFile;
 };
 
 // The main window (TQuenorMainForm): the project list and its File and Edit
@@ -120,6 +134,14 @@ class TQuenorMainForm : public QMainWindow,
   // A menu item by its caption ("Close", "current project", "Emulator", ...).
   QAction* action(const QString& caption) const;
   MissingFilesWindow* missingFilesWindow() const { return missingFiles_; }
+  // The settings dialog while it is open.
+  SettingsDialog* settingsDialog() const { return genSettingsDialog_; }
+  // The Settings menu item: shows the dialog, made on first use.
+  void SettingsMenuClick();
+  // The Snapshot menu item: shows the window, made on first use.
+  void SnapshotMenuClick();
+  SnapshotStore& snapshotStore() { return *snapshots_; }
+  SnapshotsWindow* snapshotsWindow() const { return snapshotsWindow_; }
   int missingFilesShown() const { return missingFilesShown_; }
 
  protected:
@@ -165,6 +187,7 @@ class TQuenorMainForm : public QMainWindow,
   void pauseStream() override;
   void resumeStream() override;
   void refreshVisibleEmulator() override;
+  void refreshSnapshotSources() override;
   void forgetRecalledStoreArea() override;
   void focusMainWindow() override;
   void designClosing(TGenFilter& design) override;
@@ -189,6 +212,8 @@ class TQuenorMainForm : public QMainWindow,
   void createFileDialogs(const std::string& initialDir) override;
   void buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) override;
   void collapseWindow() override { Collapse(); }
+  void createSnapshotStore() override;
+  void loadSnapshotStore() override;
 
   // --- ShutdownHooks ------------------------------------------------------
   void closeEmulatorWindow() override;
@@ -197,6 +222,7 @@ class TQuenorMainForm : public QMainWindow,
   void designDeleting(TGenFilter& design) override { designClosing(design); }
   void saveOptimizerPresets() override;
   void deleteOptimizerPreset() override;
+  void saveSnapshotStore() override;
 
   // --- UpdateHooks --------------------------------------------------------
   TGenFilter* currentDesign() override { return currentFilter(); }
@@ -244,6 +270,9 @@ class TQuenorMainForm : public QMainWindow,
   bool listShown_ = false;
   bool shutDown_ = false;
   QPointer<MissingFilesWindow> missingFiles_;
+  QPointer<SettingsDialog> genSettingsDialog_;
+  std::unique_ptr<SnapshotStore> snapshots_;
+  QPointer<SnapshotsWindow> snapshotsWindow_;
   int missingFilesShown_ = 0;
 
   ProjectComboBox* filterComboBox_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPaintEvent>
 
 SchematicCanvasWidget::SchematicCanvasWidget(QImage& backingStore, QWidget* parent)
@@ -15,6 +16,16 @@ SchematicCanvasWidget::SchematicCanvasWidget(QImage& backingStore, QWidget* pare
 void SchematicCanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.drawImage(event->rect(), image_, event->rect());
+  if (focusFrame_.isNull()) return;
+  p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(focusFrame_);
+}
+
+void SchematicCanvasWidget::showFocusFrame(QRect frame) {
+  update(focusFrame_.adjusted(-1, -1, 1, 1));
+  focusFrame_ = frame.normalized();
+  update(focusFrame_.adjusted(-1, -1, 1, 1));
 }
 
 void SchematicCanvasWidget::Forward(Event kind, QMouseEvent* event) {
@@ -23,6 +34,9 @@ void SchematicCanvasWidget::Forward(Event kind, QMouseEvent* event) {
   handler_(kind, event->button(), event->buttons(), event->modifiers().testFlag(Qt::ShiftModifier), at);
 }
 
-void SchematicCanvasWidget::mousePressEvent(QMouseEvent* event) { Forward(Event::Press, event); }
+void SchematicCanvasWidget::mousePressEvent(QMouseEvent* event) {
+  if (!focusFrame_.isNull()) showFocusFrame(QRect());
+  Forward(Event::Press, event);
+}
 void SchematicCanvasWidget::mouseMoveEvent(QMouseEvent* event) { Forward(Event::Move, event); }
 void SchematicCanvasWidget::mouseReleaseEvent(QMouseEvent* event) { Forward(Event::Release, event); }

@@ -13,6 +13,10 @@ class SchematicCanvasWidget : public QWidget {
 
   SchematicCanvasWidget(QImage& backingStore, QWidget* parent);
   void setMouseHandler(MouseHandler handler) { handler_ = std::move(handler); }
+  // A dotted frame around a group whose window opened, drawn over the
+  // picture until the next press on the canvas.
+  void showFocusFrame(QRect frame);
+  QRect focusFrame() const { return focusFrame_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,4 +29,5 @@ class SchematicCanvasWidget : public QWidget {
 
   QImage& image_;
   MouseHandler handler_;
+  QRect focusFrame_;
 };

@@ -1,6 +1,7 @@
 #include "schematic_shell_window.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/component_ui_registry.h"
@@ -33,9 +34,14 @@ ShellSchematicWindow::ShellSchematicWindow(const SchematicWindowParts& parts)
   setGeometry(0, 240, 900, 640);
   // Component dialogs open at points of the canvas.
   ComponentUi().setSchematicWidget(canvasWidget());
+  QPointer<ShellSchematicWindow> self(this);
+  ComponentUi().setFocusFrameDrawer([self](QRect frame) {
+    if (self) self->ShowFocusFrame(frame);
+  });
 }
 
 ShellSchematicWindow::~ShellSchematicWindow() {
+  ComponentUi().setFocusFrameDrawer(nullptr);
   if (busy_) QApplication::restoreOverrideCursor();
 }
 

@@ -317,6 +317,8 @@ TGenFilter* TSchematic::Design() const { return parts_.host->currentDesign(); }
 
 QWidget* TSchematic::canvasWidget() const { return canvas_; }
 
+void TSchematic::ShowFocusFrame(QRect frame) { canvas_->showFocusFrame(frame); }
+
 QAbstractButton* TSchematic::toolButton(const char* name) const {
   return findChild<QAbstractButton*>(QString::fromLatin1(name));
 }

@@ -81,6 +81,8 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   SchematicController& controller() { return controller_; }
   const QImage& image() const { return screen_; }
   QWidget* canvasWidget() const;
+  // The dotted frame around a clicked group.
+  void ShowFocusFrame(QRect frame);
   QScrollArea* scrollArea() const { return scroll_; }
   QTabWidget* modeTabs() const { return modeTabs_; }
   QTabWidget* toolTabs() const { return toolTabs_; }

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
+#include "shell/small_window_rules.h"
 
 ShellContext::ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mainWindow)
     : GuiContext(std::move(paths), prompter, mainWindow, mainWindow),
@@ -40,10 +42,13 @@ bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, 
   auto* dialog = static_cast<QObject*>(component.notifyTarget);
   if (valueOnly) {
     // Decibel parameters step in dB; others by one and ten per cent.
+    // dB limits as the parameter dialog's: a hard minimum of 0 is -240 dB.
     const bool decibels = param.stepMode == 4;
-    return ComponentUi().openParameterEditor(
-               param, QPoint(x, y), decibels ? 0.1 : 1.01, decibels ? 1 : 1.1,
-               decibels ? EMode::Additive : EMode::Multiplicative, dialog, nullptr) != nullptr;
+    QWidget* editor = ComponentUi().openParameterEditor(param, QPoint(x, y), decibels ? 0.1 : 1.01, decibels ? 1 : 1.1,
+                                                        decibels ? EMode::Additive : EMode::Multiplicative, dialog,
+                                                        nullptr);
+    if (auto* valueEditor = qobject_cast<TCompDialog*>(editor)) valueEditor->FloorDbLimits(kSmallestDbLevel);
+    return editor != nullptr;
   }
   if (!parameterEditor_) return false;
   const bool bounded = std::isfinite(param.hardMin) && std::isfinite(param.hardMax) &&

@@ -30,6 +30,7 @@
 #include "../schematic/schematic_mouse.h"
 #include "shell/graph/graph_host.h"
 #include "shell/schematic_print.h"
+#include "shell/schematic/schematic_canvas_widget.h"
 #include "shell/schematic/schematic_window.h"
 #include "shell/main_window/tool_window_set.h"
 
@@ -370,3 +371,30 @@ TEST_F(main_window_schematic, ClosingTheDesignWhilePlacingOrSelecting) {
 }
 
 }  // namespace
+
+// A click on a group in simulate mode frames it with a dotted line until
+// the next press on the canvas.
+TEST_F(main_window_schematic, ClickedGroupIsFramed) {
+  TComponentGroup* g = TComponentGroup::Create(&current());
+  g->pt[0] = {40, 40};
+  TComponentLList& list = g->AddList();
+  TComponentBase* r = CreateComponent(CT_RESISTOR, &current());
+  r->pt[0] = {42, 42};
+  r->UpdateGeometry();
+  list.Append(r);
+  current().components.Append(g);
+  current().components.Rebuild();
+  g->UpdateGeometry();
+  ClickTab(1);
+  auto* canvas = dynamic_cast<SchematicCanvasWidget*>(schema->canvasWidget());
+  ASSERT_NE(canvas, nullptr);
+  const GridRect rect = g->ClickRect();
+  Press({rect.left + 2, rect.bottom - 2});  // beside the member, which takes its own clicks
+  EXPECT_EQ(canvas->focusFrame(), QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom)));
+  const QImage shown = canvas->grab().toImage();
+  ASSERT_TRUE(shown.copy(rect.left - 10, rect.top - 10, rect.right - rect.left + 20, rect.bottom - rect.top + 20)
+                  .save(QString::fromStdString(TestOutputPath("group_focus_frame.png"))));
+  ComponentUi().closeActive();
+  Press({rect.right + 200, rect.bottom + 200});
+  EXPECT_TRUE(canvas->focusFrame().isNull());
+}

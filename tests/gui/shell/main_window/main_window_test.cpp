@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, MenuItemsFollowTheCurrentDesign) {
   EXPECT_FALSE(window->action("session")->isVisible());
   EXPECT_FALSE(window->action("Ombrix")->isEnabled());
   EXPECT_TRUE(window->action("Emulator")->isEnabled());
-  EXPECT_FALSE(window->action("Settings")->isEnabled());
+  EXPECT_TRUE(window->action("Settings")->isEnabled());
   EXPECT_EQ(window->action("Schema")->toolTip(), "Bring schema to front");
 
   const char* userOnly[] = {"Close", "current project", "current project as.."};

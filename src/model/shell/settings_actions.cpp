@@ -1,0 +1,365 @@
+#include "settings_actions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/components/value_units.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/settings_block.h"
+#include "core/document/update_codes.h"
+#include "core/settings/gen_settings.h"
+#include "core/settings/settings_checks.h"
+#include "loudspeaker/box_base.h"
+
+namespace {
+
+constexpr double kRangeGap = 100;     // Hz between the low and the high limit
+constexpr double kMinDisplayLow = 1;  // the edits' lower limits
+constexpr double kMinWorkingLow = 0.01;
+
+// A low limit that came too near the high one goes down, but never below
+// its edit's limit (a zero low limit broke the logarithmic grid and axis);
+// the high one then keeps its distance.
+void KeepLowApart(double& low, double& high, double lowest) {
+  low = std::max(lowest, std::min(low, high - kRangeGap));
+  high = std::max(low + kRangeGap, high);
+}
+
+// A high limit that came too near the low one goes up.
+void KeepHighApart(double low, double& high) { high = std::max(low + kRangeGap, high); }
+
+// The entries of the radiator list as the dialog shows them: a T/S driver
+// radiates through its radiation element, which lends the item its name
+// after a colon and the flags the totals and the group-delay page read
+// (combineR, showh[2]); the SPL and phase pages draw the entry by its own
+// flags. Every other entry shows itself with its own flags.
+struct RadiatorItem {
+  std::string text;
+  TComponentBase* entry = nullptr;
+  TComponentBase* flags = nullptr;
+};
+
+std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
+  const auto& radiators = design.components.list(CL_RADIATORS);
+  const auto& all = design.components.list(CL_ALL);
+  std::vector<RadiatorItem> items;
+  for (std::size_t k = 0; k < radiators.size(); ++k) {
+    TComponentBase* entry = radiators[k];
+    RadiatorItem item{entry->nickName, entry, entry};
+    if (entry->typeId == CT_TSDRIVER) {
+      // The m-th filing of this driver came from the m-th element naming it.
+      const auto seen = std::count(radiators.begin(), radiators.begin() + static_cast<long>(k), entry);
+      long m = 0;
+      for (TComponentBase* c : all) {
+        if (c->typeId != CT_RADIATION || c->RadiatorEntry() != entry) continue;
+        if (m++ == seen) {
+          item = {entry->nickName + ":" + c->nickName, entry, c};
+          break;
+        }
+      }
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<TComponentBase*> ExcursionComponents(TGenFilter& design) {
+  std::vector<TComponentBase*> parts;
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    if (c->typeId == CT_TSDRIVER || c->typeId == CT_ABR || c->typeId == CT_KLIPPEL) parts.push_back(c);
+  }
+  return parts;
+}
+
+bool* ExcursionFlag(TComponentBase* c) {
+  auto* box = dynamic_cast<TBoxComponentBase*>(c);
+  return box ? &box->showExcursion : nullptr;
+}
+
+std::vector<TComponentBase*> ImpedanceCombineEntries(TGenFilter& design) {
+  std::vector<TComponentBase*> entries;
+  for (TComponentBase* c : design.components.list(CL_IMPEDANCE)) {
+    if (c->typeId != CT_DRIVER) entries.push_back(c);
+  }
+  return entries;
+}
+
+// The flag item k of the list stands for, with its update code and whether
+// it runs at once; null when k names no item.
+struct FlagOfItem {
+  bool* flag = nullptr;
+  int code = 0;
+  bool synchronous = false;
+};
+
+template <typename Vector>
+TComponentBase* At(const Vector& v, int k) {
+  return k >= 0 && k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : nullptr;
+}
+
+FlagOfItem FindFlag(TGenFilter& design, SettingsList list, int k) {
+  if (k < 0) return {};
+  TGenSettings& s = *design.settings;
+  const auto& components = design.components;
+  switch (list) {
+    case SettingsList::ImpedanceShow:
+      if (k == 0) return {&s.impedanceSettings.showTotal, UPD_RESIMULATE_GRAPHS, true};
+      if (TComponentBase* c = At(components.list(CL_IMPEDANCE), k - 1)) return {&c->showz, UPD_GRAPHS};
+      return {};
+    case SettingsList::ImpedanceCombine:
+      if (TComponentBase* c = At(ImpedanceCombineEntries(design), k)) return {&c->combineZ, UPD_RESIMULATE_GRAPHS};
+      return {};
+    case SettingsList::SplShow: {
+      if (k == 0) return {&s.splSettings.showTotal, UPD_RESIMULATE_GRAPHS};
+      if (k == 1) return {&s.splSettings.showReference, UPD_RESIMULATE_GRAPHS};
+      const auto items = RadiatorItems(design);
+      if (k - 2 < static_cast<int>(items.size())) return {&items[static_cast<std::size_t>(k - 2)].entry->showh[0], UPD_GRAPHS};
+      return {};
+    }
+    case SettingsList::SplCombine:
+    case SettingsList::PhaseShow:
+    case SettingsList::GDelayShow: {
+      const auto items = RadiatorItems(design);
+      if (k < 0 || k >= static_cast<int>(items.size())) return {};
+      const RadiatorItem& item = items[static_cast<std::size_t>(k)];
+      if (list == SettingsList::SplCombine) return {&item.flags->combineR, UPD_RESIMULATE_GRAPHS};
+      if (list == SettingsList::PhaseShow) return {&item.entry->showh[1], UPD_GRAPHS};
+      return {&item.flags->showh[2], UPD_RESIMULATE_GRAPHS};
+    }
+    case SettingsList::XferShow:
+      if (k == 0) return {&design.tfShow, UPD_GRAPHS};
+      if (k == 1) return {&s.xferSettings.showRef, UPD_GRAPHS};
+      if (TComponentBase* c = At(components.list(CL_LOUDSPEAKERS), k - 2)) return {&c->showg[0], UPD_GRAPHS};
+      return {};
+    case SettingsList::ConeExShow:
+      if (TComponentBase* c = At(ExcursionComponents(design), k)) {
+        if (bool* flag = ExcursionFlag(c)) return {flag, UPD_GRAPHS};
+      }
+      return {};
+    case SettingsList::CurrentShow:
+      if (TComponentBase* c = At(components.list(CL_GEN_OP_GAIN), k)) return {&c->showi, UPD_GRAPHS};
+      return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code) {
+  design.modified = true;
+  TGenSettings& s = *design.settings;
+  TGenSettings::RangeSettings& range = *s.activeRange;
+  SettingsCodeOutcome out;
+  switch (code) {
+    case 2:
+      out.lockEnable = true;
+      out.update = UPD_GRAPHS;
+      break;
+    case 3: {
+      auto& z = s.impedanceSettings;
+      if (z.maxZ - 1 < z.minZ) z.maxZ = z.minZ + 1;
+      out.rebind = true;
+      out.update = UPD_GRAPHS;
+      break;
+    }
+    case 4:
+      out.rebind = true;
+      out.update = UPD_RESPONSE_REDRAW;
+      break;
+    case 5:
+      for (auto& position : s.overlaySettings) position.UpdateLabel();
+      out.rebind = true;
+      out.update = UPD_RESPONSE_GRAPHS;
+      break;
+    case 6:
+      out.transferCheck = true;
+      out.update = UPD_RESIMULATE_GRAPHS;
+      break;
+    case 7:
+      out.update = UPD_REDRAW;
+      break;
+    case 8:
+      out.update = UPD_ALL;
+      break;
+    case 9:
+      out.polar = true;
+      out.update = UPD_RESPONSE_GRAPHS;
+      break;
+    case 10:
+    case 11:
+      if (code == 10) KeepLowApart(range.fLow, range.fHigh, kMinDisplayLow);
+      else KeepHighApart(range.fLow, range.fHigh);
+      out.rebind = true;
+      out.rangeList = true;
+      out.update = UPD_REDRAW;
+      break;
+    case 12:
+    case 13:
+      if (code == 12) KeepLowApart(range.fLowW, range.fHighW, kMinWorkingLow);
+      else KeepHighApart(range.fLowW, range.fHighW);
+      s.BuildFrequencyGrid();
+      out.rebind = true;
+      out.rangeList = true;
+      out.reloadData = true;
+      out.update = UPD_ALL;
+      break;
+    case 14:
+      out.update = UPD_RESPONSE_GRAPHS;
+      break;
+    case 15: {
+      auto& time = s.timedomainSettings;
+      if (time.N_ < time.ND) time.ND = time.N_;
+      out.timeView = true;
+      out.update = UPD_RESPONSE_GRAPHS;
+      break;
+    }
+    case 16:
+      out.timeView = true;
+      out.update = UPD_RESPONSE_GRAPHS;
+      break;
+    case 17:
+      s.refSettings.Apply();
+      out.update = UPD_GRAPHS;
+      break;
+    case 18:
+      out.attachSettings = true;
+      out.update = UPD_GRAPHS;
+      break;
+    case 19:
+      out.rangeList = true;
+      out.update = UPD_ALL;
+      break;
+    case 20:
+      out.update = UPD_GRAPHS;
+      break;
+    case 21:
+      out.update = UPD_ALL;
+      break;
+    case 22:
+      out.rebind = true;
+      out.update = UPD_ALL;
+      break;
+    default:
+      out.update = UPD_GRAPHS;
+      break;
+  }
+  return out;
+}
+
+std::string RangeLabel(const TGenSettings& settings, int k) {
+  const TGenSettings::RangeSettings& r = settings.rangeSettings[static_cast<std::size_t>(k)];
+  return FmtInt(k + 1).str() + " " + FmtInt(r.nPoint).str() + "pt " + FormatFixed(r.fLow, 2, 0) + "-" +
+         FormatFixed(r.fHigh, 2, 0) + "Hz (" + FormatFixed(r.fLowW, 2, 0) + "-" + FormatFixed(r.fHighW, 2, 0) +
+         "Hz) " + FormatFixed(r.vIn, 2, 3) + "V";
+}
+
+std::vector<SettingsRow> BindSettingsRows(TGenFilter& design, SettingsList list) {
+  TGenSettings& s = *design.settings;
+  const auto& components = design.components;
+  std::vector<SettingsRow> rows;
+  const auto add = [&rows](const std::vector<TComponentBase*>& entries, auto flag) {
+    for (TComponentBase* c : entries) rows.push_back({c->nickName, flag(*c)});
+  };
+  const auto addRadiators = [&](auto flag, bool ownFlags) {
+    for (const RadiatorItem& item : RadiatorItems(design)) {
+      rows.push_back({item.text, flag(ownFlags ? *item.entry : *item.flags)});
+    }
+  };
+  switch (list) {
+    case SettingsList::ImpedanceShow:
+      rows.push_back({"Combined", s.impedanceSettings.showTotal});
+      add(components.list(CL_IMPEDANCE), [](TComponentBase& c) { return c.showz; });
+      break;
+    case SettingsList::ImpedanceCombine:
+      add(ImpedanceCombineEntries(design), [](TComponentBase& c) { return c.combineZ; });
+      break;
+    case SettingsList::SplShow:
+      rows.push_back({"Combined", s.splSettings.showTotal});
+      rows.push_back({"Reference", s.splSettings.showReference});
+      addRadiators([](TComponentBase& c) { return c.showh[0]; }, true);
+      break;
+    case SettingsList::SplCombine:
+      addRadiators([](TComponentBase& c) { return c.combineR; }, false);
+      break;
+    case SettingsList::PhaseShow:
+      addRadiators([](TComponentBase& c) { return c.showh[1]; }, true);
+      break;
+    case SettingsList::GDelayShow:
+      addRadiators([](TComponentBase& c) { return c.showh[2]; }, false);
+      break;
+    case SettingsList::XferShow:
+      rows.push_back({"Node difference", design.tfShow});
+      rows.push_back({"Reference", s.xferSettings.showRef});
+      add(components.list(CL_LOUDSPEAKERS), [](TComponentBase& c) { return c.showg[0]; });
+      break;
+    case SettingsList::ConeExShow:
+      add(ExcursionComponents(design), [](TComponentBase& c) {
+        const bool* flag = ExcursionFlag(&c);
+        return flag && *flag;
+      });
+      break;
+    case SettingsList::CurrentShow:
+      add(components.list(CL_GEN_OP_GAIN), [](TComponentBase& c) { return c.showi; });
+      break;
+  }
+  return rows;
+}
+
+SettingsToggle ToggleSettingsRow(TGenFilter& design, SettingsList list, int k) {
+  const FlagOfItem item = FindFlag(design, list, k);
+  if (!item.flag) return {};
+  *item.flag = !*item.flag;
+  design.modified = true;
+  return {item.code, item.synchronous};
+}
+
+ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGenSettings& settings) {
+  ImportOutcome outcome;
+  std::string line;
+  bool more = ReadLine(in, line);
+  while (more && !BeginsWith(line, "}") && !Contains(line, "GenSettings")) more = ReadLine(in, line);
+  if (!more || !Contains(line, "GenSettings")) return outcome;
+  outcome.found = true;
+  outcome.rangesTaken = choices[kImportRange];
+
+  more = ReadLine(in, line);
+  while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
+    if (choices[kImportGeneral]) {
+      unsigned char byte = 0;
+      ReadKeyBool(line, "infDist", settings.infDist);
+      ReadKeyDouble(line, "mDist", settings.mDist);
+      if (ReadKeyByte(line, "snapType", byte)) settings.snapType = static_cast<std::int8_t>(byte);
+      ReadKeyBool(line, "showGroupBorders", settings.showGroupBorders);
+      ReadKeyBool(line, "showNodeNum", settings.showNodeNum);
+    }
+    if (choices[kImportRange]) ReadKeyInt(line, "numSetting", settings.numSetting);
+    more = ReadLine(in, line);
+  }
+  if (more && !BeginsWith(line, " }")) {
+    while (more && !BeginsWith(line, " }")) {
+      // Only the chosen readers see the line, in the order of the block.
+      if (choices[kImportRange]) {
+        for (int i = 0; i < TGenSettings::kUsedRangeSets; ++i) settings.rangeSettings[static_cast<std::size_t>(i)].Load(line, in);
+      }
+      if (choices[kImportSpl]) settings.splSettings.Load(line, in);
+      if (choices[kImportImpedance]) settings.impedanceSettings.Load(line, in);
+      if (choices[kImportXfer]) settings.xferSettings.Load(line, in);
+      if (choices[kImportGDelay]) settings.groupDelaySettings.Load(line, in);
+      if (choices[kImportOverlay]) {
+        for (auto& position : settings.overlaySettings) position.Load(line, in);
+      }
+      if (choices[kImportPolar]) settings.polarSettings.Load(line, in);
+      if (choices[kImportTimedomain]) settings.timedomainSettings.Load(line, in);
+      if (choices[kImportReference]) settings.refSettings.Load(line, in);
+      more = ReadLine(in, line);
+    }
+  }
+  RepairLoadedSettings(settings, nullptr);
+  settings.activeRange = &settings.rangeSettings[static_cast<std::size_t>(settings.numSetting)];
+  if (!(settings.mDist >= TGenSettings::kMinDistance)) settings.mDist = TGenSettings::kMinDistance;
+  settings.BuildFrequencyGrid();
+  return outcome;
+}

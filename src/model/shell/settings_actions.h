@@ -1,0 +1,97 @@
+#pragma once
+#include <array>
+#include <istream>
+#include <string>
+#include <vector>
+
+class TComponentBase;
+class TGenFilter;
+class TGenSettings;
+
+// The work of the settings dialog on the model: what a notification from a
+// bound control does, the check lists of components and their clicks, the
+// range-set labels and the import of settings from another project file.
+// The dialog only shows the results.
+
+// The refreshes a control code owes the dialog and the main window.
+struct SettingsCodeOutcome {
+  int update = 2;                // the update code to post
+  bool rebind = false;           // BindSettings
+  bool rangeList = false;        // RefreshRangeList
+  bool polar = false;            // BindPolar
+  bool timeView = false;         // BindTimeDomain
+  bool transferCheck = false;    // tfErr shows the transfer-function check
+  bool attachSettings = false;   // the graph window takes the settings again
+  bool reloadData = false;       // the components reload their data files
+  bool lockEnable = false;       // the SPL lock value follows its flag
+};
+
+// A bound control of the dialog changed its value and sent `code`: marks
+// the design modified, keeps dependent values consistent (frequency limits
+// 100 Hz apart, maxZ at least 1 ohm above minZ, the shown samples within
+// the computed ones, the grid and the reference) and tells what to refresh
+// and which update code to post.
+SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code);
+
+// "%d %dpt %2.0f-%2.0fHz (%2.0f-%2.0fHz) %2.3fV" for range set k.
+std::string RangeLabel(const TGenSettings& settings, int k);
+
+// The dialog's check lists of components.
+enum class SettingsList {
+  ImpedanceShow,     // "Combined", then CL_IMPEDANCE by showz
+  ImpedanceCombine,  // CL_IMPEDANCE without measured-data drivers, by combineZ
+  SplShow,           // "Combined", "Reference", then the radiators by showh[0]
+  SplCombine,        // the radiators by combineR
+  PhaseShow,         // the radiators by showh[1]
+  GDelayShow,        // the radiators by showh[2]
+  XferShow,          // "Node difference", "Reference", then CL_LOUDSPEAKERS by showg[0]
+  ConeExShow,        // T/S drivers, passive radiators, Klippel elements by their excursion flag
+  CurrentShow,       // CL_GEN_OP_GAIN by showi
+};
+
+struct SettingsRow {
+  std::string text;
+  bool checked = false;
+};
+
+// One row per item of the list, in the list's order.
+std::vector<SettingsRow> BindSettingsRows(TGenFilter& design, SettingsList list);
+
+// A click on item k: the flag toggled, the design marked modified, and the
+// update code; synchronous when the dialog must run it before it returns
+// (the impedance list's "Combined"). Code 0 when k names no item.
+struct SettingsToggle {
+  int code = 0;
+  bool synchronous = false;
+};
+SettingsToggle ToggleSettingsRow(TGenFilter& design, SettingsList list, int k);
+
+// The ten choices of "Import settings", in the dialog's order.
+enum ImportChoice : int {
+  kImportGeneral,
+  kImportRange,
+  kImportSpl,
+  kImportImpedance,
+  kImportXfer,
+  kImportGDelay,
+  kImportOverlay,
+  kImportPolar,
+  kImportTimedomain,
+  kImportReference,
+  kImportChoices
+};
+using ImportChoices = std::array<bool, kImportChoices>;
+
+struct ImportOutcome {
+  bool found = false;        // the file holds a "GenSettings" block
+  bool rangesTaken = false;  // the range sets were imported
+};
+
+// Takes the checked groups of the first settings block of a project file
+// into settings: "General" the main keys infDist, mDist, snapType,
+// showGroupBorders, showNodeNum; the range choice numSetting and the eight
+// range sets; the others their records. The power record and the probes
+// are never taken. Afterwards the values are checked as on reading, the
+// active range set follows numSetting, mDist is at least 0.5 and the grid
+// is rebuilt. Nothing changes when no block is found.
+ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGenSettings& settings);

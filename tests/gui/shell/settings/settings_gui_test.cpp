@@ -1,0 +1,354 @@
+// The settings dialog driven by keys, clicks and choices on a real design.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cmath>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/document/app_paths.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "core/settings/gen_settings.h"
+#include "core/teditnum.h"
+#include "core/ticheckbox.h"
+#include "recording_context.h"
+#include "scripted_prompter.h"
+#include "shell/settings/import_settings_dialog.h"
+#include "shell/settings/settings_dialog.h"
+#include "test_environment.h"
+
+namespace {
+
+class settings_gui : public testing::Test {
+ protected:
+  settings_gui() {
+    ProjectReadResult read = ReadProjectFile(TestDataPath("shell/series_rc.kav"), ctx);
+    design = std::move(read.designs.at(0));
+    design->modified = false;
+    ctx.posted.clear();
+    services.currentDesign = [this] { return current; };
+    services.sendNow = [this](int code) { sent.push_back(code); };
+    services.reloadDataFiles = [this] { ++reloads; };
+    services.prompter = &prompter;
+    services.paths = &paths;
+    current = design.get();
+  }
+  ~settings_gui() override { delete dialog; }
+
+  SettingsDialog& Open() {
+    dialog = new SettingsDialog(services, nullptr);
+    dialog->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    return *dialog;
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = dialog->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // Select all, type, Enter: as a user commits an edit.
+  void Type(const char* name, const QString& text) {
+    auto* edit = Find<TEditNum>(name);
+    dialog->findChild<QTabWidget*>("pages")->setCurrentWidget(PageOf(edit));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  QWidget* PageOf(QWidget* w) {
+    auto* pages = dialog->findChild<QTabWidget*>("pages");
+    for (int i = 0; i < pages->count(); ++i) {
+      if (pages->widget(i)->isAncestorOf(w)) return pages->widget(i);
+    }
+    return nullptr;
+  }
+  // A choice in a combo box, as the user's pick delivers it.
+  void Choose(const char* name, const QString& text) {
+    auto* combo = Find<QComboBox>(name);
+    const int index = combo->findText(text, Qt::MatchStartsWith);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  std::string SavedText() {
+    std::ostringstream out;
+    design->Save(out);
+    return out.str();
+  }
+  TGenSettings& S() { return *design->settings; }
+
+  RecordingContext ctx;
+  ScriptedPrompter prompter;
+  AppPaths paths = AppPaths::FromEnvironment(".");
+  std::unique_ptr<TGenFilter> design;
+  TGenFilter* current = nullptr;
+  SettingsDialogServices services;
+  SettingsDialog* dialog = nullptr;
+  std::vector<int> sent;
+  int reloads = 0;
+};
+
+}  // namespace
+
+TEST_F(settings_gui, OpeningPostsNothingAndShowsTheDesign) {
+  const std::string before = SavedText();
+  SettingsDialog& d = Open();
+  EXPECT_EQ(d.windowTitle(), "Settings");
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design->modified);
+  auto* pages = Find<QTabWidget>("pages");
+  ASSERT_EQ(pages->count(), 10);
+  EXPECT_EQ(pages->tabText(0), "General");
+  EXPECT_EQ(pages->tabText(9), "Voltage/Current");
+  auto* ranges = Find<QComboBox>("rangeSet");
+  ASSERT_EQ(ranges->count(), 8);
+  EXPECT_EQ(ranges->itemText(0), "1 200pt 20-20000Hz (20-20000Hz) 1.000V");
+  EXPECT_EQ(Find<QComboBox>("nPoints")->currentText(), "200");
+  d.BindSettings();
+  d.RefreshRangeList();
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design->modified);
+  EXPECT_EQ(SavedText(), before);
+  d.grab().save(QString::fromStdString(TestOutputPath("settings_general.png")));
+}
+
+TEST_F(settings_gui, EditsStoreRefuseAndPost) {
+  Open();
+  auto& range = *S().activeRange;
+  range.fHigh = 10000;
+  dialog->BindSettings();
+  Type("fLow", "9950");
+  EXPECT_EQ(range.fLow, 9900);
+  EXPECT_EQ(Find<TEditNum>("fLow")->text(), "9900");
+  EXPECT_EQ(Find<QComboBox>("rangeSet")->itemText(0), "1 200pt 9900-10000Hz (20-20000Hz) 1.000V");
+  EXPECT_EQ(ctx.posted, (std::vector<int>{3}));
+  EXPECT_TRUE(design->modified);
+
+  ctx.posted.clear();
+  design->modified = false;
+  range.fLowW = 1;
+  dialog->BindSettings();
+  for (const char* text : {"30", "60"}) {
+    Type("fHighW", text);
+    EXPECT_EQ(range.fHighW, 20000) << text;
+    EXPECT_EQ(Find<TEditNum>("fHighW")->text(), "20000");
+  }
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(design->modified);
+
+  range.fLowW = 100;
+  dialog->BindSettings();
+  Type("fHighW", "150");
+  EXPECT_EQ(range.fHighW, 200);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{31}));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_DOUBLE_EQ(S().f[0], 100);
+  EXPECT_NEAR(S().f[199], 200, 1e-9);
+
+  ctx.posted.clear();
+  S().impedanceSettings.minZ = 0.1;
+  dialog->BindSettings();
+  Type("maxZ", "0.5");
+  EXPECT_DOUBLE_EQ(S().impedanceSettings.maxZ, 1.1);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{2}));
+
+  ctx.posted.clear();
+  Type("voltageNode1", "-5");
+  EXPECT_EQ(S().voltageSettings[0].n1, 0);
+  EXPECT_TRUE(ctx.posted.empty());
+  Type("voltageNode1", "3");
+  EXPECT_EQ(S().voltageSettings[0].n1, 3);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{31}));
+  EXPECT_EQ(Find<QListWidget>("voltageShowList")->item(0)->text(), "node 3");
+
+  ctx.posted.clear();
+  Type("tfNum1", "99");
+  EXPECT_EQ(design->tfNum[1], 99);
+  EXPECT_EQ(Find<QLabel>("tfErr")->text(), "Invalid transferfunction");
+  Type("tfNum1", "2");
+  EXPECT_EQ(design->tfNum[1], 2);
+  EXPECT_EQ(Find<QLabel>("tfErr")->text(), "");
+  EXPECT_EQ(ctx.posted, (std::vector<int>{26, 26}));
+}
+
+TEST_F(settings_gui, ChoicesAndBoxes) {
+  Open();
+  S().timedomainSettings.ND = 1024;
+  dialog->BindSettings();
+  Choose("timedomainN", "256");
+  EXPECT_EQ(S().timedomainSettings.N_, 256);
+  EXPECT_EQ(S().timedomainSettings.ND, 256);
+  EXPECT_EQ(Find<TEditNum>("timedomainND")->text(), "256");
+  EXPECT_EQ(ctx.posted, (std::vector<int>{18}));
+  EXPECT_TRUE(design->modified);
+
+  ctx.posted.clear();
+  S().infDist = false;
+  dialog->BindSettings();
+  auto* infinite = Find<TICheckBox>("infDist");
+  dialog->findChild<QTabWidget*>("pages")->setCurrentWidget(PageOf(infinite));
+  QTest::mouseClick(infinite, Qt::LeftButton, {}, QPoint(8, infinite->height() / 2));
+  EXPECT_TRUE(S().infDist);
+  EXPECT_FALSE(Find<TEditNum>("mDist")->isEnabled());
+  EXPECT_TRUE(Find<TICheckBox>("excessPhase")->isHidden());
+  EXPECT_EQ(ctx.posted, (std::vector<int>{19}));
+
+  ctx.posted.clear();
+  Choose("schemaPrecision", "4");
+  EXPECT_EQ(S().schemaPrecision, 4);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{1}));
+  S().schemaPrecision = 5;
+  dialog->BindSettings();
+  EXPECT_EQ(Find<QComboBox>("schemaPrecision")->currentText(), "5");
+
+  ctx.posted.clear();
+  Choose("polarMapNormalize", "To 0 deg");
+  EXPECT_EQ(S().polarSettings.mapNormalize, 1);
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_FALSE(Find<TEditNum>("polarMapMargin")->isHidden());
+  Choose("polarMapNormalize", "To strongest");
+  EXPECT_TRUE(Find<TEditNum>("polarMapMargin")->isHidden());
+
+  S().rangeSettings[0].nPoint = 1000;
+  S().rangeSettings[2].nPoint = 200;
+  S().BuildFrequencyGrid();
+  dialog->BindSettings();
+  EXPECT_EQ(Find<QComboBox>("nPoints")->currentText(), "1000");
+  ctx.posted.clear();
+  reloads = 0;
+  Choose("rangeSet", "3 200pt");
+  EXPECT_EQ(S().numSetting, 2);
+  EXPECT_EQ(S().activeRange, &S().rangeSettings[2]);
+  EXPECT_EQ(Find<QComboBox>("nPoints")->currentText(), "200");
+  EXPECT_EQ(ctx.posted, (std::vector<int>{31}));
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(settings_gui, PointsAndWorkingRangeBuildTheGrid) {
+  Open();
+  ctx.posted.clear();
+  Choose("nPoints", "200");
+  Type("fLowW", "20");
+  Type("fHighW", "20000");
+  EXPECT_EQ(ctx.posted, (std::vector<int>{30, 31, 31}));
+  for (int i = 0; i < 200; ++i) {
+    const double expected = 20 * std::pow(1000.0, i / 199.0);
+    ASSERT_NEAR(S().f[static_cast<std::size_t>(i)], expected, 1e-12 * expected) << i;
+  }
+  auto* log = Find<TICheckBox>("logFScale");
+  dialog->findChild<QTabWidget*>("pages")->setCurrentWidget(PageOf(log));
+  QTest::mouseClick(log, Qt::LeftButton, {}, QPoint(8, log->height() / 2));
+  EXPECT_FALSE(S().activeRange->logFScale);
+  for (int i = 0; i < 200; ++i) {
+    const double expected = 20 + i * (19980.0 / 199.0);
+    ASSERT_NEAR(S().f[static_cast<std::size_t>(i)], expected, 1e-12 * expected) << i;
+  }
+}
+
+TEST_F(settings_gui, CombinedImpedanceRunsAtOnceOthersPost) {
+  Open();
+  auto* list = Find<QListWidget>("impedanceShowList");
+  ASSERT_GE(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Combined");
+  const bool total = S().impedanceSettings.showTotal;
+  list->item(0)->setCheckState(total ? Qt::Unchecked : Qt::Checked);
+  EXPECT_NE(S().impedanceSettings.showTotal, total);
+  EXPECT_EQ(sent, (std::vector<int>{26}));
+  EXPECT_TRUE(ctx.posted.empty());
+  list->item(1)->setCheckState(list->item(1)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{2}));
+}
+
+TEST_F(settings_gui, ImportAndSaveAsDefault) {
+  // A source whose SPL range and general keys differ.
+  TGenFilter source(ctx, false);
+  source.settings->splSettings.range = 55;
+  source.settings->mDist = 0.3;
+  source.settings->infDist = false;
+  const std::string path = TestOutputPath("source.kav");
+  {
+    std::ofstream out(path);
+    source.Save(out);
+  }
+  services.chooseProjectFile = [&] { return path; };
+  bool answer = true;
+  ImportChoices asked{};
+  services.chooseImportGroups = [&](ImportChoices& choices) {
+    asked = choices;
+    choices.fill(false);
+    choices[kImportSpl] = true;
+    return answer;
+  };
+  Open();
+  answer = false;
+  const std::string before = SavedText();
+  dialog->ImportClick();
+  EXPECT_EQ(SavedText(), before);
+  EXPECT_TRUE(ctx.posted.empty());
+  for (bool b : asked) EXPECT_TRUE(b);  // all ten offered checked
+
+  answer = true;
+  dialog->ImportClick();
+  EXPECT_EQ(S().splSettings.range, 55);
+  EXPECT_TRUE(S().infDist);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{26}));
+  EXPECT_EQ(Find<TEditNum>("splRange")->text(), "55");
+
+  services.chooseProjectFile = [] { return std::string("/nonexistent/x.kav"); };
+  delete dialog;
+  ctx.posted.clear();
+  Open();
+  dialog->ImportClick();
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].caption, "Import settings");
+  EXPECT_TRUE(ctx.posted.empty());
+
+  dialog->SaveAsDefaultClick();
+  const std::string saved = paths.userFile(AppPaths::kDefaultSettings);
+  std::ifstream in(saved);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::ostringstream block;
+  S().Save(block);
+  EXPECT_EQ(text.str(), block.str());
+}
+
+TEST_F(settings_gui, ClosingTheBoundDesignUnbinds) {
+  Open();
+  dialog->DesignClosing(*design);
+  current = nullptr;
+  design.reset();
+  EXPECT_EQ(dialog->boundDesign(), nullptr);
+  // Typing into an edit of the closed design touches nothing.
+  Type("fLow", "100");
+  dialog->BindSettings();
+  EXPECT_EQ(dialog->boundDesign(), nullptr);
+}
+
+TEST(settings_import_dialog, OkCopiesTheChecksCloseLeavesThem) {
+  ImportChoices choices;
+  choices.fill(true);
+  {
+    ImportSettingsDialog d(choices, nullptr);
+    EXPECT_EQ(d.windowTitle(), "Import settings");
+    ASSERT_EQ(d.list()->count(), 10);
+    EXPECT_EQ(d.list()->item(0)->text(), "General (infDist,snapType...)");
+    EXPECT_EQ(d.list()->item(1)->text(), "Working/display range #points, selected set");
+    d.list()->item(2)->setCheckState(Qt::Unchecked);
+    d.reject();
+  }
+  EXPECT_TRUE(choices[2]);
+  ImportSettingsDialog d(choices, nullptr);
+  d.list()->item(2)->setCheckState(Qt::Unchecked);
+  d.OKBtnClick();
+  EXPECT_FALSE(choices[2]);
+  EXPECT_TRUE(choices[3]);
+}

@@ -1,0 +1,151 @@
+// The snapshot window's sources and the "Snap" step on the model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "loudspeaker/radiation_component.h"
+#include "recording_context.h"
+#include "shell/snapshot_sources.h"
+#include "shell/snapshot_store.h"
+
+namespace {
+
+class FakeTolerance : public ToleranceCurves {
+ public:
+  FakeTolerance() {
+    for (int i = 0; i < 200; ++i) {
+      f[static_cast<std::size_t>(i)] = 20 * std::pow(1000.0, i / 199.0);
+      v[static_cast<std::size_t>(i)] = 80 + i * 0.01;
+    }
+  }
+  int count() const override { return points; }
+  const double* frequencies() const override { return f.data(); }
+  std::string name(int which) const override { return which == 0 ? "Nominal" : "Other"; }
+  const double* spl(int) const override { return v.data(); }
+  const double* impedance(int) const override { return v.data(); }
+  int points = 200;
+  std::array<double, 200> f{}, v{};
+};
+
+class MeasurementWindowOpen : public MeasurementTool {
+ public:
+  bool windowExists() const override { return true; }
+};
+
+class snapshot_sources : public testing::Test {
+ protected:
+  TComponentBase* Add(int type, const char* nick) {
+    TComponentBase* c = CreateComponent(type, &design);
+    c->num = ++lastNum;
+    c->SetNickName(nick);
+    design.components.Append(c);
+    return c;
+  }
+  void BuildChain() {
+    Add(CT_GENERATOR, "V1");
+    Add(CT_DRIVER, "M1");
+    TComponentBase* t1 = Add(CT_TSDRIVER, "T1");
+    auto* rad1 = static_cast<TRadiationComponent*>(Add(CT_RADIATION, "Rad1"));
+    TComponentBase* port = Add(CT_PORT, "Port1");
+    auto* rad2 = static_cast<TRadiationComponent*>(Add(CT_RADIATION, "Rad2"));
+    Add(CT_RADIATION, "Rad3");  // refers to nothing
+    rad1->refNum = t1->num;
+    rad2->refNum = port->num;
+    design.components.Rebuild();
+    rad1->ResolveOwnReference();
+    rad2->ResolveOwnReference();
+    design.components.Rebuild();
+  }
+  std::vector<std::string> Texts(int kind) {
+    std::vector<std::string> out;
+    for (const SnapshotSource& s : SnapshotSources(design, kind)) out.push_back(s.text);
+    return out;
+  }
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  SnapshotStore store;
+  int lastNum = 0;
+};
+
+}  // namespace
+
+TEST_F(snapshot_sources, ListsByKind) {
+  BuildChain();
+  EXPECT_EQ(Texts(kSnapSplMag),
+            (std::vector<std::string>{"Combined", "Reference", "M1", "T1", "Port1", "Tol. analysis (nominal)",
+                                      "Tol. analysis (max)", "Tol. analysis (min)", "Ombrix SPL (mag)"}));
+  EXPECT_EQ(Texts(kSnapAirSpeed), (std::vector<std::string>{"Port1"}));
+  EXPECT_EQ(Texts(kSnapConeExcursion), (std::vector<std::string>{"T1"}));
+  EXPECT_EQ(Texts(kSnapGroupDelay), (std::vector<std::string>{"Combined", "M1", "T1", "Port1"}));
+  EXPECT_EQ(Texts(kSnapTransfer).front(), "Node difference");
+  EXPECT_EQ(Texts(kSnapTransfer).back(), "Ombrix Xfer (mag)");
+
+  TGenFilter bare(ctx, false);
+  EXPECT_TRUE(SnapshotSources(bare, kSnapConeExcursion).empty());
+  EXPECT_EQ(TakeSnapshot(store, bare, kSnapConeExcursion, 0, {}, nullptr, nullptr), nullptr);
+  EXPECT_EQ(store.groups[kSnapConeExcursion].count(), 0);
+}
+
+TEST_F(snapshot_sources, ToleranceAndMeasurementEntries) {
+  BuildChain();
+  FakeTolerance tolerance;
+  const SnapshotTexts texts{"Ann", "Window text"};
+  SnapshotItem* item = TakeSnapshot(store, design, kSnapSplMag, 5, texts, &tolerance, nullptr);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->nickName, "Tol. analysis Nominal");
+  EXPECT_EQ(item->fileName, "---");
+  EXPECT_EQ(item->author, "Ann");
+  EXPECT_EQ(item->description, "Window text");
+  EXPECT_EQ(item->curve.name, "Tol. analysis Nominal");
+  EXPECT_DOUBLE_EQ(item->data[0], 80);  // held below 20 Hz
+  EXPECT_EQ(store.chosenKind, kSnapSplMag);
+  EXPECT_EQ(store.chosenEntry, 5);
+
+  // Impedance: the curve's name alone.
+  const int nominal = static_cast<int>(Texts(kSnapImpedanceMag).size()) - 4;
+  item = TakeSnapshot(store, design, kSnapImpedanceMag, nominal, texts, &tolerance, nullptr);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->nickName, "Nominal");
+
+  tolerance.points = 0;
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 5, texts, &tolerance, nullptr), nullptr);
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 5, texts, nullptr, nullptr), nullptr);
+  MeasurementWindowOpen tool;
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 8, texts, nullptr, &tool), nullptr);
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 8, texts, nullptr, nullptr), nullptr);
+  EXPECT_EQ(store.groups[kSnapSplMag].count(), 1);
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 99, texts, nullptr, nullptr), nullptr);
+}
+
+TEST_F(snapshot_sources, AFullGroupTakesNothing) {
+  BuildChain();
+  for (int i = 0; i < SnapshotGroup::kMaxItems; ++i) {
+    ASSERT_NE(TakeSnapshot(store, design, kSnapSplMag, 0, {}, nullptr, nullptr), nullptr) << i;
+  }
+  const std::string last = store.groups[0].items.back()->nickName;
+  EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 0, {}, nullptr, nullptr), nullptr);
+  EXPECT_EQ(store.groups[0].count(), SnapshotGroup::kMaxItems);
+  EXPECT_EQ(store.groups[0].items.back()->nickName, last);
+}
+
+TEST_F(snapshot_sources, SeriesRcImpedanceOfTheGenerator) {
+  ProjectReadResult read = ReadProjectFile(TestDataPath("shell/series_rc.kav"), ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  TGenFilter& rc = *read.designs[0];
+  const std::vector<SnapshotSource> sources = SnapshotSources(rc, kSnapImpedanceMag);
+  int generator = -1;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].type == SnapshotSource::Type::Component && generator < 0) generator = static_cast<int>(i);
+  }
+  ASSERT_GE(generator, 0);
+  SnapshotItem* item = TakeSnapshot(store, rc, kSnapImpedanceMag, generator, {}, nullptr, nullptr);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->nickName, rc.nickName);
+  const auto near = [](double value, double expected) { return std::fabs(value - expected) <= 1e-9 * expected; };
+  EXPECT_PRED2(near, item->data[300], 617.745089368);
+  EXPECT_PRED2(near, item->data[638], 17.784016532);
+  for (int j = 915; j < 1000; ++j) EXPECT_PRED2(near, item->data[static_cast<std::size_t>(j)], 8.039481165) << j;
+}
