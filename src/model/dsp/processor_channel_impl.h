@@ -71,7 +71,7 @@ bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
     ReadKeyDouble(line, "freq_", data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyByte(line, "xoType", data[0].xoType);
   });
-  ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, "xoType", notes);
+  ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, (name + " xoType").c_str(), notes);
   return closed;
 }
 
