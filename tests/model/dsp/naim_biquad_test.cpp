@@ -9,13 +9,13 @@ namespace {
 
 using Naim = TNaimDSPBiQuadComponent;
 
-class NaimBiQuad : public ProcessorFixture {
+class NaimBiquad : public ProcessorFixture {
  protected:
   Naim* Block() { return AddBlock<Naim>(CT_NAIM_BIQUAD); }
   void Run(Naim& b) { b.Compute(design.Settings().s.data()); }
 };
 
-TEST_F(NaimBiQuad, KindsChooseTheirParameters) {
+TEST_F(NaimBiquad, KindsChooseTheirParameters) {
   Naim* b = Block();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->nickName.rfind("TF ", 0), 0u);
@@ -36,7 +36,7 @@ TEST_F(NaimBiQuad, KindsChooseTheirParameters) {
   EXPECT_EQ(b->activeParams[2], &b->S);
 }
 
-TEST_F(NaimBiQuad, ResponsesOfTheKinds) {
+TEST_F(NaimBiquad, ResponsesOfTheKinds) {
   Grid({10, 1000, 10000});
   Naim* b = Block();
   b->Nf = 2;
@@ -62,7 +62,7 @@ TEST_F(NaimBiQuad, ResponsesOfTheKinds) {
 
 // Shelves at any K and S, and corner frequencies at or above half the rate,
 // stay finite and stable.
-TEST_F(NaimBiQuad, GuardsKeepTheResponseFinite) {
+TEST_F(NaimBiquad, GuardsKeepTheResponseFinite) {
   Grid({20, 1000, 20000, 22000});
   Naim* b = Block();
   struct Case {
@@ -87,7 +87,7 @@ TEST_F(NaimBiQuad, GuardsKeepTheResponseFinite) {
   }
 }
 
-TEST_F(NaimBiQuad, GridRowsAndTheirParameters) {
+TEST_F(NaimBiquad, GridRowsAndTheirParameters) {
   Naim* b = Block();
   b->biQuadType = Naim::kLowShelf;
   b->SelectParams();
@@ -114,7 +114,7 @@ TEST_F(NaimBiQuad, GridRowsAndTheirParameters) {
   EXPECT_FALSE(b->EditRange(4, 5, 6));
 }
 
-TEST_F(NaimBiQuad, DescriptionLines) {
+TEST_F(NaimBiquad, DescriptionLines) {
   Grid({1000});
   Naim* b = Block();
   b->Nf = 1;
@@ -129,7 +129,7 @@ TEST_F(NaimBiQuad, DescriptionLines) {
   EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
 }
 
-TEST_F(NaimBiQuad, DefaultDescription) {
+TEST_F(NaimBiquad, DefaultDescription) {
   Grid({1000});
   Naim* b = Block();
   Run(*b);
@@ -140,7 +140,7 @@ TEST_F(NaimBiQuad, DefaultDescription) {
 
 // The figures of the defaults, of a second-order low-pass (single-precision
 // trigonometry, 3.4e-8 from double) and of the parametric EQ.
-TEST_F(NaimBiQuad, CoefficientFigures) {
+TEST_F(NaimBiquad, CoefficientFigures) {
   Grid({1000, 22050});
   Naim* b = Block();
   Run(*b);
@@ -167,7 +167,7 @@ TEST_F(NaimBiQuad, CoefficientFigures) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(b->responseMag[i], -6.0206, 1e-4) << i;
 }
 
-TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
+TEST_F(NaimBiquad, SectionKeepsRateAndReadsOldFiles) {
   Naim* b = Block();
   b->biQuadType = Naim::kPeq;
   b->Nf = 2;
@@ -197,7 +197,7 @@ TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
 // D of the default first order (g = 1/(1 + D)); the global rate; the slope
 // and corner guards as figures: K 100 with S 2 equals S = S_lim(A), fo
 // above 0.499 fs equals fo = 0.499 fs.
-TEST_F(NaimBiQuad, GuardAndRateFigures) {
+TEST_F(NaimBiquad, GuardAndRateFigures) {
   Grid({20, 100, 1000, 5000, 20000, 23900});
   Naim* b = Block();
   Run(*b);
@@ -249,7 +249,7 @@ TEST_F(NaimBiQuad, GuardAndRateFigures) {
 // and recomputes, on row 1 steps fo 1000 -> 1100; the row after the last
 // parameter is not the block's. EditValue hands the row's parameter, its
 // steps and the notify target to the value editor.
-TEST_F(NaimBiQuad, DialogRowKeysAndValueEditor) {
+TEST_F(NaimBiquad, DialogRowKeysAndValueEditor) {
   Grid({1000});
   Naim* b = Block();
   Run(*b);
