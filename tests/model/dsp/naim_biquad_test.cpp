@@ -129,15 +129,6 @@ TEST_F(NaimBiquad, DescriptionLines) {
   EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
 }
 
-TEST_F(NaimBiquad, DefaultDescription) {
-  Grid({1000});
-  Naim* b = Block();
-  Run(*b);
-  const std::vector<std::string> want = {b->nickName,           " gain = 0.00dB",       " fo = 1000.00Hz",
-                                         " g  = 0.0665005661", " b1 = 1.0000000000", " a1 = -0.8669988679"};
-  EXPECT_EQ(b->Describe(), want);
-}
-
 // The figures of the defaults, of a second-order low-pass (single-precision
 // trigonometry, 3.4e-8 from double) and of the parametric EQ.
 TEST_F(NaimBiquad, CoefficientFigures) {

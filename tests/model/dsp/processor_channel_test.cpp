@@ -153,35 +153,6 @@ TEST_F(Dcx2496XtaChannel, SnapToGridMovesFiltersAndBandsOnly) {
   EXPECT_NEAR(dcx->bands[3].data[0].gain_, 3.1, 1e-12);
 }
 
-// The same channel on both devices: their frequency formats differ, and
-// the XTA has no "Bypassed" line.
-TEST_F(Dcx2496XtaChannel, OneChannelDescribedByBothDevices) {
-  TBehringerDCX2496Component* dcx = Dcx();
-  dcx->data[0] = {false, false, -3, 0.0005};
-  dcx->hpFilter.data[0] = {8, 80};    // L-R 24
-  dcx->lpFilter.data[0] = {5, 2030};  // But 18
-  dcx->bands[0].data[0] = {1, 0, 1000, 3, 1.4, true};
-  dcx->bands[1].data[0] = {0, 1, 100, -2.5, 1, true};
-  const std::vector<std::string> want = {dcx->nickName, " gain  = -3.0dB", " delay = 0.50ms", " HP L-R 24",
-                                         "  fc = 80Hz", " LP But 18", "  fc=2030Hz", " Parametric EQ",
-                                         "  fo = 1000Hz, gain = 3.0dB, Q = 1.40", " Lo sh EQ 12dB/oct",
-                                         "  fo = 100Hz, gain = -2.5dB"};
-  EXPECT_EQ(dcx->Describe(), want);
-  EXPECT_EQ(dcx->nickName, "DCX2496 1");
-  TXTAXOComponent* xta = Xta();
-  xta->data[0] = {true, false, -3, 0.0005};
-  xta->hpFilter.data[0] = {7, 80};    // 24dB Link/Riley
-  xta->lpFilter.data[0] = {4, 2030};  // 18dB Butterworth
-  xta->bands[0].data[0] = {1, 0, 1000, 3, 1.4, true};
-  xta->bands[1].data[0] = {0, 1, 100, -2.5, 1, true};
-  const std::vector<std::string> xtaWant = {xta->nickName, " gain  = -3.0dB", " delay = 0.50ms",
-                                            " HP 24dB Link/Riley", "  fc = 80.0Hz", " LP 18dB Butterworth",
-                                            "  fc = 2.03kHz", " Parametric EQ",
-                                            "  fo = 1.00kHz, gain = 3.0dB, Q = 1.40", " Lo sh EQ 12dB/oct",
-                                            "  fo = 100Hz, gain = -2.5dB"};
-  EXPECT_EQ(xta->Describe(), xtaWant);
-}
-
 TEST_F(Dcx2496XtaChannel, DescriptionAndSymbolTexts) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->data[0] = {true, false, -2.5, 0.00125};
