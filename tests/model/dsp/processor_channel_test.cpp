@@ -296,9 +296,13 @@ TEST_F(Dcx2496XtaChannel, DelayCutOffQuickSimulationAndFreqStepOnEveryDevice) {
     filter.data[0].xoType = static_cast<unsigned char>(type);
     Run(b);
     const std::vector<double> f = design.Settings().f;
-    for (ProcessorResponse* r : records)
-      for (int i = 0; i < 12; ++i)
-        if (f[static_cast<std::size_t>(i)] > cutoff) EXPECT_NEAR(r->mag[static_cast<std::size_t>(i)], -120, 1e-4) << i;
+    for (ProcessorResponse* r : records) {
+      for (int i = 0; i < 12; ++i) {
+        if (f[static_cast<std::size_t>(i)] > cutoff) {
+          EXPECT_NEAR(r->mag[static_cast<std::size_t>(i)], -120, 1e-4) << i;
+        }
+      }
+    }
     for (ProcessorResponse* r : records) {
       r->mag.fill(777);
       r->phase.fill(777);

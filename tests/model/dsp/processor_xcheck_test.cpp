@@ -347,8 +347,6 @@ class SweepBlocks {
   std::unique_ptr<TComponentBase> block_;
 };
 
-double Db(TComplex h) { return 20 * std::log10(std::abs(h)); }
-
 // Every case of the sweep through the model: |H/H_ref - 1| <= 1e-6 where
 // |H_ref| >= 1e-15, both below 1e-14 elsewhere; each scipy textbook
 // reference against the case before it, in dB where scipy is above -60 dB
