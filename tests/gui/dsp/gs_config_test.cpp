@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/components/component_base.h"
@@ -160,6 +161,39 @@ TEST_F(gui_gsconfig, ChoosingAKindLaysOutAndComputes) {
   Choose(10, d->gsType);
   EXPECT_EQ(d->grid->textColumns(), 2);
   Picture(d, "pole_zero");
+}
+
+// Each notification of the dialog computes the block at most once and
+// posts its one code.
+TEST_F(gui_gsconfig, EachNotificationComputesAtMostOnce) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  struct Action {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Action> actions = {
+      {"order", [&] { Choose(3, d->nLpHp); }},
+      {"useFcMult", [&] { d->useFcMult->click(); }},
+      {"fcMult", [&] {
+         Type(d->fcMult, "2000");
+         Enter(d->fcMult);
+       }},
+      {"bypass", [&] { d->bypass->click(); }},
+      {"kind", [&] { Choose(12, d->gsType); }},
+      {"firN", [&] {
+         Type(d->firN, "100");
+         Enter(d->firN);
+       }},
+  };
+  for (const Action& a : actions) {
+    const int before = block->computeRuns;
+    ctx.posted.clear();
+    a.run();
+    Settle();
+    EXPECT_LE(block->computeRuns - before, 1) << a.name;
+    EXPECT_EQ(ctx.posted, std::vector<int>{27}) << a.name;
+  }
 }
 
 TEST_F(gui_gsconfig, ArrowKeyStepsWithoutPosting) {
