@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/components/component_base.h"
+// clang-format off
 #include "../core/dialogs/dialog_fixture.h"
+// clang-format on
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
 #include "gs_gui_fixture.h"

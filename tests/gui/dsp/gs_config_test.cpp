@@ -23,7 +23,6 @@
 #include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
-#include "dsp/hplp_wizard.h"
 #include "dsp/param_grid.h"
 #include "gs_config_fixture.h"
 #include "gs_gui_fixture.h"
@@ -243,11 +242,6 @@ TEST_F(gui_gsconfig, FirExportWritesTheTapsOrWarns) {
   EXPECT_EQ(ctx.script().shown[0].caption, "Analog/digital transfer function");
 }
 
-
-}  // namespace
-
-namespace {
-
 // The optimizer's refresh shows new values and changes nothing.
 TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
   TGsConfig* d = Open();
@@ -259,11 +253,6 @@ TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
   EXPECT_TRUE(ctx.posted.empty());
   EXPECT_FALSE(design->modified);
 }
-
-
-}  // namespace
-
-namespace {
 
 // Cancel writes nothing and says nothing; a bypassed block exports the
 // design of the shown settings.
