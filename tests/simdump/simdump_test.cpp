@@ -390,3 +390,18 @@ TEST_F(SimDump, MeasuredDriverPolar) {
 }
 
 }  // namespace
+
+// The processor blocks' files as a user runs them: the round-trip file
+// written back byte for byte, and the hostile file, whose design with a
+// band at Q 0 is singular (exit code 2), with the load warnings.
+TEST_F(SimDump, ProcessorFilesSaveByteForByteAndHostileIsSingular) {
+  const std::string roundtrip = TestDataPath("dsp/processors_roundtrip.kav");
+  const std::string copy = dir + "/roundtrip.kav";
+  EXPECT_EQ(Run({roundtrip, "--save", copy}), kSimDumpOk);
+  EXPECT_EQ(ReadText(copy), ReadText(roundtrip));
+  EXPECT_EQ(Run({TestDataPath("dsp/processors_hostile.kav"), "--out", dir}), kSimDumpSingular);
+  EXPECT_NE(err.str().find("design 7 \"hostile DCX2496 Q 0\": singular"), std::string::npos) << err.str();
+  EXPECT_TRUE(fs::exists(dir + "/1-hostile_DriveRack_XO.csv"));
+  ASSERT_FALSE(ctx.script().shown.empty());
+  EXPECT_NE(ctx.script().shown[0].text.find("xoType=200 (12 is used)"), std::string::npos);
+}

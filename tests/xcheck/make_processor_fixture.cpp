@@ -6,7 +6,9 @@
 // holds the same settings. The DriveRack values sit on the device grid, so
 // that reading the file (which snaps them) keeps them.
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "core/components/passive_component.h"
 #include "core/settings/gen_settings.h"
@@ -196,5 +198,211 @@ int MakeProcessorDialogsFixture(const std::vector<std::string>& args) {
 }
 
 const DumpRegistration kDialogsRegistration("processor_dialogs_fixture", MakeProcessorDialogsFixture);
+
+// processor_files_fixture <dir>: the project files of the processor file
+// tests, written into <dir> (tests/data/dsp):
+// - processors_roundtrip.kav: one block of each processor type with a value
+//   other than the default in every key (opt flags, bypass, invert, mixed
+//   band types, a Naim block at 96000 Hz that takes the global rate);
+// - processors_old.kav: the same file as an older program wrote it, without
+//   the DriveRack "bypass" and the Naim "sampleRate"/"useGlobalFs" lines;
+// - processors_hostile.kav: one design per block holding values out of
+//   range, a design with a DCX2496 band on at Q 0, and a last design whose
+//   file ends inside an EQ block.
+// processors_old.expected.kav is what the program writes back from the old
+// file (quenor-simdump processors_old.kav --save ...), checked by hand.
+void SetEveryDriveRackKey(TDriveRackXOComponent& xo, TDriveRackEQComponent& eq) {
+  xo.data[0] = {};
+  xo.data[0].bypass = true;
+  xo.data[0].invert = true;
+  xo.data[0].gain_ = -4.5;
+  xo.data[0].delay_ = 0.00125;
+  xo.data[0].driveRackModel = 2;
+  xo.optGain = true;
+  xo.optDelay = true;
+  xo.lpFilter.data[0].xoType = 8;  // BW 24
+  xo.lpFilter.data[0].freq.val = 2500;
+  xo.lpFilter.data[0].freq.opt = true;
+  xo.hpFilter.data[0].xoType = 2;  // BS 12
+  xo.hpFilter.data[0].freq.val = 80;
+  xo.ApplyModel();
+  eq.data[0].bypass = true;
+  eq.data[0].invert = true;
+  eq.data[0].gain_ = 2.5;
+  eq.data[0].delay_ = 0.0005;
+  eq.data[0].driveRackModel = 1;
+  eq.data[0].eqMode480 = 2;
+  eq.data[0].eqMode240Lo = 1;
+  eq.data[0].eqMode240Hi = 1;
+  eq.data[0].eqMode260 = 3;
+  eq.data[0].eqPrePost = 1;
+  eq.data[0].eqType = 1;
+  eq.optGain = true;
+  eq.ApplyModel();
+  for (std::size_t k = 0; k < eq.peq.size(); ++k) {
+    TDriveRack::TCData& band = eq.peq[k].data[0];
+    band.freq.val = 60.0 * (k + 1) * (k + 1);
+    band.gain.val = (k % 2 ? -1.0 : 1.0) * (1.5 + 0.5 * static_cast<double>(k));
+    band.Q.val = 0.5 + static_cast<double>(k) * 0.7;
+    band.eqSlope = static_cast<unsigned char>(k % 5);
+    band.freq.opt = k == 1;
+    band.Q.opt = k == 2;
+    band.gain.opt = k == 3;
+  }
+  for (std::size_t k = 0; k < eq.geq.size(); ++k) eq.geq[k].data[0].gain.val = static_cast<double>(k % 7) - 3;
+  eq.SnapToGrid();
+}
+
+void SetEveryDcxKey(TBehringerDCX2496Component& b) {
+  b.data[0] = {true, true, -3.0, 0.0005};
+  b.optGain = true;
+  b.optDelay = true;
+  b.lpFilter.data[0] = {5, 2030};  // But 18
+  b.lpFilter.optFreq = true;
+  b.hpFilter.data[0] = {8, 80};    // L-R 24
+  for (std::size_t k = 0; k < b.bands.size(); ++k) {
+    auto& band = b.bands[k];
+    band.data[0] = {static_cast<unsigned char>(k % 3), static_cast<unsigned char>(k % 2), 100.0 * static_cast<double>(k + 1),
+                    static_cast<double>(k) - 4, 0.7 + 0.3 * static_cast<double>(k), k != 4};
+    band.optFreq = k == 0;
+    band.optQ = k == 1;
+    band.optGain = k == 2;
+  }
+}
+
+void SetEveryXtaKey(TXTAXOComponent& b) {
+  b.data[0] = {true, true, 4.5, 0.0025};
+  b.optGain = true;
+  b.optDelay = true;
+  b.lpFilter.data[0] = {4, 3000};  // 18dB Butterworth
+  b.hpFilter.data[0] = {7, 90};    // 24dB Link/Riley
+  b.hpFilter.optFreq = true;
+  for (std::size_t k = 0; k < b.bands.size(); ++k) {
+    auto& band = b.bands[k];
+    band.data[0] = {static_cast<unsigned char>((k + 1) % 3), static_cast<unsigned char>((k + 1) % 2),
+                    150.0 * static_cast<double>(k + 1), 3.0 - static_cast<double>(k), 1.2 + static_cast<double>(k),
+                    k % 3 != 2};
+    band.optGain = k == 3;
+  }
+}
+
+void SetEveryNaimKey(TNaimDSPBiQuadComponent& b) {
+  b.biQuadType = TNaimDSPBiQuadComponent::kHighShelf;
+  b.Nf = 2;
+  b.bypass = true;
+  b.sampleRate = 96000;
+  b.useGlobalFs = true;
+  b.fo.val = 2500;
+  b.fo.opt = true;
+  b.Q.val = 0.9;
+  b.K.val = 3.5;
+  b.K.opt = true;
+  b.S.val = 0.75;
+  b.gain.val = 0.8;
+  b.SelectParams();
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// The text without the lines that older programs did not write.
+std::string WithoutNewKeys(const std::string& text, bool driveRackSection) {
+  std::istringstream in(text);
+  std::string out, line;
+  bool inDriveRack = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(" Component", 0) == 0 || line.rfind("  Component", 0) == 0) inDriveRack = false;
+    if (line.find("Drive Rack XO") != std::string::npos || line.find("DriveRack EQ") != std::string::npos)
+      inDriveRack = driveRackSection;
+    const bool drop = (inDriveRack && line == "    bypass=1") || line.rfind("    sampleRate=", 0) == 0 ||
+                      line.rfind("    useGlobalFs=", 0) == 0;
+    if (!drop) out += line + '\n';
+  }
+  return out;
+}
+
+int MakeProcessorFilesFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump processor_files_fixture <dir>\n";
+    return 2;
+  }
+  const std::filesystem::path dir(args[0]);
+  FixtureSession session;
+  {
+    auto design = NewFixtureDesign(session.context, "every processor key", {20, 20000, 200, true}, 1);
+    FixtureDrawing d(*design);
+    d.Wired(CT_GENERATOR, {1});
+    auto* dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {1, 2});
+    auto* xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {2, 3});
+    auto* eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {3, 4});
+    auto* xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
+    auto* naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
+    d.Part(CT_RESISTOR, {6, 0});
+    SetEveryDcxKey(*dcx);
+    SetEveryDriveRackKey(*xo, *eq);
+    SetEveryXtaKey(*xta);
+    SetEveryNaimKey(*naim);
+    d.draw.Finish();
+    const std::string roundtrip = (dir / "processors_roundtrip.kav").string();
+    if (!WriteFixture(roundtrip, {design.get()}, session.context)) return 1;
+    if (!WriteText((dir / "processors_old.kav").string(), WithoutNewKeys(FileText(roundtrip), true))) return 1;
+  }
+  // One hostile design per block; the enumerations are set out of range in
+  // memory and written as they are.
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  auto hostile = [&]<class T>(const std::string& nick, int type, T*) {
+    designs.push_back(NewFixtureDesign(session.context, nick, {20, 20000, 200, true}, 1));
+    FixtureDrawing d(*designs.back());
+    d.Wired(CT_GENERATOR, {1});
+    T* block = d.Wired<T>(type, {1, 2});
+    d.Part(CT_RESISTOR, {2, 0});
+    d.draw.Finish();
+    return block;
+  };
+  auto* xo = hostile("hostile DriveRack XO", CT_DRIVERACK_XO, static_cast<TDriveRackXOComponent*>(nullptr));
+  xo->lpFilter.data[0].xoType = 200;
+  auto* eq = hostile("hostile DriveRack EQ", CT_DRIVERACK_EQ, static_cast<TDriveRackEQComponent*>(nullptr));
+  eq->peq[0].data[0].eqSlope = 9;
+  eq->peq[0].data[0].gain.val = 3;
+  eq->data[0].driveRackModel = 9;
+  eq->data[0].eqMode260 = 7;
+  eq->data[0].eqMode480 = 4;
+  auto* dcx = hostile("hostile DCX2496", CT_DCX2496, static_cast<TBehringerDCX2496Component*>(nullptr));
+  dcx->hpFilter.data[0].xoType = 11;
+  dcx->bands[2].data[0] = {3, 5, 500, 6, 1, true};
+  auto* xta = hostile("hostile XTA", CT_XTA_XO, static_cast<TXTAXOComponent*>(nullptr));
+  xta->lpFilter.data[0].xoType = 8;
+  xta->bands[1].data[0] = {255, 0, 700, -4, 2, true};
+  auto* naimA = hostile("hostile Naim type", CT_NAIM_BIQUAD, static_cast<TNaimDSPBiQuadComponent*>(nullptr));
+  naimA->biQuadType = 9;
+  naimA->Nf = 7;
+  auto* naimB = hostile("hostile Naim order", CT_NAIM_BIQUAD, static_cast<TNaimDSPBiQuadComponent*>(nullptr));
+  naimB->Nf = 0;
+  auto* singular = hostile("hostile DCX2496 Q 0", CT_DCX2496, static_cast<TBehringerDCX2496Component*>(nullptr));
+  singular->bands[0].data[0] = {1, 0, 1000, 6, 0, true};
+  auto* cut = hostile("hostile file end", CT_DCX2496, static_cast<TBehringerDCX2496Component*>(nullptr));
+  cut->bands[2].data[0] = {1, 0, 4321, 5, 2.5, true};
+  std::vector<TGenFilter*> all;
+  for (auto& design : designs) all.push_back(design.get());
+  const std::string path = (dir / "processors_hostile.kav").string();
+  if (!WriteFixture(path, all, session.context)) return 1;
+  // The file ends inside the last design's EQ3 block, after its Q.
+  std::string text = FileText(path);
+  const std::size_t eq3 = text.rfind("    EQ3\n");
+  const std::size_t q = text.find("     Q_=", eq3);
+  return WriteText(path, text.substr(0, text.find('\n', q) + 1)) ? 0 : 1;
+}
+
+const DumpRegistration kFilesRegistration("processor_files_fixture", MakeProcessorFilesFixture);
 
 }  // namespace

@@ -513,26 +513,29 @@ class DemoDrawing {
   TGenFilter& design_;
 };
 
-int MakeGsDemoFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump gs_demo_fixture <dsp data dir>\n";
-    return 2;
-  }
+// The demo chain: generator -> two transfer-function blocks (kinds 0 and 1)
+// -> two-input summer -> 8 ohm, tf = V(sum)/V(generator), 1000 log points
+// 20 Hz - 20 kHz. With lr4 the blocks are Linkwitz-Riley 4 at 2 kHz ("LR4
+// LP", "LR4 HP"); without, new blocks named "LP" and "HP", for the
+// wizard's end-to-end test.
+int WriteDemoChain(const std::string& dir, const std::string& name, bool lr4) {
   FixtureSession session;
-  auto design = NewFixtureDesign(session.context, "gs_demo", {20, 20000, 1000, true}, 1);
+  auto design = NewFixtureDesign(session.context, name, {20, 20000, 1000, true}, 1);
   DemoDrawing d(*design);
   TComponentBase* gen = d.Put(CT_GENERATOR, {20, 60});
   std::vector<TGsComponent*> filters;
   for (int kind : {0, 1}) {
     auto* tf = d.Put<TGsComponent>(CT_GS, {70, kind == 0 ? 30 : 80});
-    tf->SetNickName(kind == 0 ? "LR4 LP" : "LR4 HP");
+    tf->SetNickName(lr4 ? (kind == 0 ? "LR4 LP" : "LR4 HP") : (kind == 0 ? "LP" : "HP"));
     tf->data[0].gsType = kind;
     tf->SelectKind();
     auto& r = tf->lpHp.data[0];
-    r.N = 4;
-    for (std::size_t k : {0u, 1u}) {
-      r.fc[k].val = 2000;
-      r.q[k].val = 7.071067812e-01;
+    if (lr4) {
+      r.N = 4;
+      for (std::size_t k : {0u, 1u}) {
+        r.fc[k].val = 2000;
+        r.q[k].val = 7.071067812e-01;
+      }
     }
     filters.push_back(tf);
   }
@@ -549,11 +552,28 @@ int MakeGsDemoFixture(const std::vector<std::string>& args) {
   design->RebuildNetwork();
   design->tfNum = {0, sum->nodeOfPin[1]};
   design->tfDen = {0, gen->nodeOfPin[1]};
-  design->projectDir = args[0];
-  const std::string path = (std::filesystem::path(args[0]) / "gs_demo.kav").string();
+  design->projectDir = dir;
+  const std::string path = (std::filesystem::path(dir) / (name + ".kav")).string();
   return WriteFixture(path, {design.get()}, session.context) ? 0 : 1;
 }
 
+int MakeGsDemoFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump gs_demo_fixture <dsp data dir>\n";
+    return 2;
+  }
+  return WriteDemoChain(args[0], "gs_demo", true);
+}
+
+int MakeWizardDemoFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump wizard_demo_fixture <dsp data dir>\n";
+    return 2;
+  }
+  return WriteDemoChain(args[0], "wizard_demo", false);
+}
+
+const DumpRegistration kWizardDemoRegistration("wizard_demo_fixture", MakeWizardDemoFixture);
 const DumpRegistration kDemoRegistration("gs_demo_fixture", MakeGsDemoFixture);
 
 }  // namespace

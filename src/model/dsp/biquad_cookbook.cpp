@@ -165,25 +165,27 @@ namespace {
 // the w it was made from, so a changed grid is recomputed point by point
 // and the values are those computed afresh.
 struct UnitCircleGrid {
-  double sampleTime = 0;
+  double sampleTime = 0;  // w = Im(s)·T, or Im(s)/fs when divides (fs here)
+  bool divides = false;
   int step = 0;
   std::vector<double> w;
   std::vector<TComplex> z1;
   std::vector<TComplex> z2;
 };
 
-UnitCircleGrid& GridFor(double sampleTime, int step, std::size_t points) {
+UnitCircleGrid& GridFor(double sampleTime, bool divides, int step, std::size_t points) {
   // A few rates may alternate within one design (48 and 96 kHz devices).
   thread_local std::array<UnitCircleGrid, 4> grids;
   thread_local std::size_t next = 0;
   UnitCircleGrid* grid = nullptr;
   for (UnitCircleGrid& g : grids) {
-    if (g.sampleTime == sampleTime && g.step == step) grid = &g;
+    if (g.sampleTime == sampleTime && g.divides == divides && g.step == step) grid = &g;
   }
   if (!grid) {
     grid = &grids[next];
     next = (next + 1) % grids.size();
     grid->sampleTime = sampleTime;
+    grid->divides = divides;
     grid->step = step;
     grid->w.clear();
   }
@@ -196,20 +198,27 @@ UnitCircleGrid& GridFor(double sampleTime, int step, std::size_t points) {
   return *grid;
 }
 
+// Point k of the grid at angle w, computed when w is not the one it holds.
+void Refresh(UnitCircleGrid& grid, std::size_t k, double w) {
+  if (grid.w[k] == w) return;
+  grid.w[k] = w;
+  grid.z1[k] = TComplex(std::cos(w), -std::sin(w));
+  grid.z2[k] = grid.z1[k] * grid.z1[k];
+}
+
+TComplex EvaluateBiquadAt(const NormalizedBiquad& b, TComplex z1, TComplex z2) {
+  return b.g * (1.0 + b.b1 * z1 + b.b2 * z2) / (1.0 + b.a1 * z1 + b.a2 * z2);
+}
+
 }  // namespace
 
 void MultiplySection(const BiquadCoeffs& c, double sampleTime, const TComplex* s, int count,
                      int step, TComplex* out) {
   step = std::max(step, 1);
   if (count <= 0) return;
-  UnitCircleGrid& grid = GridFor(sampleTime, step, static_cast<std::size_t>((count - 1) / step + 1));
+  UnitCircleGrid& grid = GridFor(sampleTime, false, step, static_cast<std::size_t>((count - 1) / step + 1));
   for (int i = 0, k = 0; i < count; i += step, ++k) {
-    const double w = s[i].imag() * sampleTime;
-    if (!(grid.w[k] == w)) {
-      grid.w[k] = w;
-      grid.z1[k] = TComplex(std::cos(w), -std::sin(w));
-      grid.z2[k] = grid.z1[k] * grid.z1[k];
-    }
+    Refresh(grid, static_cast<std::size_t>(k), s[i].imag() * sampleTime);
     const TComplex z1 = grid.z1[k];
     const TComplex z2 = grid.z2[k];
     out[i] *= (c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2);
@@ -232,16 +241,18 @@ void QuantizeCoefficients(std::span<double> values, int nBits) {
 
 TComplex EvaluateBiquad(const NormalizedBiquad& b, double theta) {
   const TComplex z1(std::cos(theta), -std::sin(theta));
-  const TComplex z2 = z1 * z1;
-  return b.g * (1.0 + b.b1 * z1 + b.b2 * z2) / (1.0 + b.a1 * z1 + b.a2 * z2);
+  return EvaluateBiquadAt(b, z1, z1 * z1);
 }
 
 void EvaluateCascade(std::span<const NormalizedBiquad> sections, double fs, const TComplex* s,
                      int count, int step, TComplex* out) {
-  for (int i = 0; i < count; i += std::max(step, 1)) {
-    const double theta = s[i].imag() / fs;
+  step = std::max(step, 1);
+  if (count <= 0) return;
+  UnitCircleGrid& grid = GridFor(fs, true, step, static_cast<std::size_t>((count - 1) / step + 1));
+  for (int i = 0, k = 0; i < count; i += step, ++k) {
+    Refresh(grid, static_cast<std::size_t>(k), s[i].imag() / fs);
     TComplex h = 1.0;
-    for (const NormalizedBiquad& b : sections) h *= EvaluateBiquad(b, theta);
+    for (const NormalizedBiquad& b : sections) h *= EvaluateBiquadAt(b, grid.z1[k], grid.z2[k]);
     out[i] = h;
   }
 }

@@ -57,11 +57,7 @@ void DriveRackBlock::Compute(const TComplex* s) {
     totalResp.Fill(1.0, n);
     filterResp.Fill(1.0, n);
   } else {
-    const double gk = std::pow(10.0, d.gain_ / 20);
-    for (int i = 0; i < n; ++i) {
-      const double wd = s[i].imag() * d.delay_;
-      totalResp.H[static_cast<std::size_t>(i)] = gk * TComplex(std::cos(wd), -std::sin(wd));
-    }
+    StartWithGainAndDelay(s, n, std::pow(10.0, d.gain_ / 20), d.delay_);
     filterResp.Fill(1.0, n);
     MultiplyFilters(s, n);
     for (int i = 0; i < n; ++i) totalResp.H[static_cast<std::size_t>(i)] *= filterResp.H[static_cast<std::size_t>(i)];

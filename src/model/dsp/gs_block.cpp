@@ -102,6 +102,7 @@ void TGsComponent::StartFromGain() {
 }
 
 void TGsComponent::Compute(const TComplex* s) {
+  ++computeRuns;
   outputNode = nodeOfPin[2];
   const int n = GetFreqPointCount(), step = GetFreqStep();
   if (data[0].bypass) {

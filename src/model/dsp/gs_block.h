@@ -86,6 +86,7 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
   FIR fir;
   GsBase* kind = &lpHp;
   int headerRow = 0;  // the grid row of the header, when there is one
+  int computeRuns = 0;  // how often Compute ran (a seam for counting tests)
 
   // The mini plot inside the symbol: magnitude (dB) and phase (degrees).
   TCurve magCurve;

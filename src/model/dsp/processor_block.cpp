@@ -81,6 +81,19 @@ void ProcessorBlock::FinishResponse(double cutoffHz, bool invert, std::initializ
   for (ProcessorResponse* p : parts) p->UpdateCurves(n, GetFreqStep());
 }
 
+void ProcessorBlock::StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay) {
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const double wd = s[i].imag() * delay;
+    if (!delayKept_ || !(delayAngle_[k] == wd)) {
+      delayAngle_[k] = wd;
+      delayPhasor_[k] = TComplex(std::cos(wd), -std::sin(wd));
+    }
+    totalResp.H[k] = gain * delayPhasor_[k];
+  }
+  delayKept_ = true;
+}
+
 void ProcessorBlock::UpdateGeometry() {
   TComponentBase::UpdateGeometry();
   const int g = gridScale;

@@ -65,6 +65,16 @@ class ProcessorBlock : public TActiveComponent, public TBlockResponse {
   // Above cutoffHz every record's H is 1e-6; then H of the total is
   // negated when inverted; then the curves, unless simulating quickly.
   void FinishResponse(double cutoffHz, bool invert, std::initializer_list<ProcessorResponse*> parts);
+  // totalResp.H = gain·e^(−jω·delay) at the first n points. The phasors are
+  // kept between computes (the optimizer recomputes with the delay
+  // unchanged); each point is checked against the ω·delay it came from, so
+  // the values are those computed afresh.
+  void StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay);
+
+ private:
+  std::array<double, ProcessorResponse::kPoints> delayAngle_{};
+  std::array<TComplex, ProcessorResponse::kPoints> delayPhasor_{};
+  bool delayKept_ = false;
 };
 
 // Text of one printf-style number pattern ("Gain=%2.1fdB"), locale-free.

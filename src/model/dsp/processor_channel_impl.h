@@ -71,7 +71,7 @@ bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
     ReadKeyDouble(line, "freq_", data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyByte(line, "xoType", data[0].xoType);
   });
-  ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, "xoType", notes);
+  ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, (name + " xoType").c_str(), notes);
   return closed;
 }
 
@@ -213,11 +213,7 @@ void ProcessorChannel<Traits>::Compute(const TComplex* s) {
     xoResp.Fill(1.0, n);
     eqResp.Fill(1.0, n);
   } else {
-    const double g = std::pow(10.0, 0.05 * d.gain_);
-    for (int i = 0; i < n; ++i) {
-      const double wd = s[i].imag() * d.delay_;
-      totalResp.H[static_cast<std::size_t>(i)] = g * TComplex(std::cos(wd), -std::sin(wd));
-    }
+    StartWithGainAndDelay(s, n, std::pow(10.0, 0.05 * d.gain_), d.delay_);
     xoResp.Fill(1.0, n);
     for (XO* x : {&lpFilter, &hpFilter}) {
       if (x->data[0].xoType == 0) continue;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/components/component_base.h"
@@ -22,55 +23,13 @@
 #include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
-#include "dsp/hplp_wizard.h"
 #include "dsp/param_grid.h"
+#include "gs_config_fixture.h"
 #include "gs_gui_fixture.h"
 
 namespace {
 
-class gui_gsconfig : public DialogFixture {
- protected:
-  void SetUp() override {
-    DialogFixture::SetUp();
-    design->editMode = false;
-    SetLogGrid(*design);
-    block = Add<TGsComponent>(CT_GS);
-    block->pt[0] = {20, 20};
-    block->UpdateGeometry();
-  }
-  void TearDown() override {
-    TGsConfig::ResetFileChoosers();
-    DialogFixture::TearDown();
-  }
-  TGsConfig* Open(int kind = -1) {
-    if (kind >= 0) {
-      block->data[0].gsType = kind;
-      block->SelectKind();
-    }
-    EXPECT_TRUE(block->Click(Inside(*block).x(), Inside(*block).y()));
-    auto* dialog = qobject_cast<TGsConfig*>(ComponentUi().active());
-    if (dialog) {
-      dialog->show();
-      Settle();
-    }
-    return dialog;
-  }
-  void Picture(QWidget* w, const std::string& name) {
-    Grab(w, QString::fromStdString(name));
-    std::printf("picture: %s\n", TestOutputPath(name + ".png").c_str());
-  }
-  std::string Saved() {
-    std::ostringstream out;
-    design->Save(out);
-    return out.str();
-  }
-  void Choose(int index, QComboBox* box) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
-
-  TGsComponent* block = nullptr;
-};
+class gui_gsconfig : public GsConfigFixture {};
 
 TEST_F(gui_gsconfig, OpensWithoutChangingTheDesign) {
   const std::string before = Saved();
@@ -203,6 +162,39 @@ TEST_F(gui_gsconfig, ChoosingAKindLaysOutAndComputes) {
   Picture(d, "pole_zero");
 }
 
+// Each notification of the dialog computes the block at most once and
+// posts its one code.
+TEST_F(gui_gsconfig, EachNotificationComputesAtMostOnce) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  struct Action {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Action> actions = {
+      {"order", [&] { Choose(3, d->nLpHp); }},
+      {"useFcMult", [&] { d->useFcMult->click(); }},
+      {"fcMult", [&] {
+         Type(d->fcMult, "2000");
+         Enter(d->fcMult);
+       }},
+      {"bypass", [&] { d->bypass->click(); }},
+      {"kind", [&] { Choose(12, d->gsType); }},
+      {"firN", [&] {
+         Type(d->firN, "100");
+         Enter(d->firN);
+       }},
+  };
+  for (const Action& a : actions) {
+    const int before = block->computeRuns;
+    ctx.posted.clear();
+    a.run();
+    Settle();
+    EXPECT_LE(block->computeRuns - before, 1) << a.name;
+    EXPECT_EQ(ctx.posted, std::vector<int>{27}) << a.name;
+  }
+}
+
 TEST_F(gui_gsconfig, ArrowKeyStepsWithoutPosting) {
   TGsConfig* d = Open();
   ASSERT_NE(d, nullptr);
@@ -250,37 +242,6 @@ TEST_F(gui_gsconfig, FirExportWritesTheTapsOrWarns) {
   EXPECT_EQ(ctx.script().shown[0].caption, "Analog/digital transfer function");
 }
 
-TEST_F(gui_gsconfig, WizardWritesTheAlignment) {
-  TGsConfig* d = Open(1);
-  ASSERT_NE(d, nullptr);
-  THpLpWizard wizard(d);
-  EXPECT_EQ(wizard.windowTitle(), "HP filter wizard");
-  EXPECT_EQ(wizard.order->count(), 8);
-  wizard.alignment->setCurrentIndex(1);
-  emit wizard.alignment->activated(1);
-  EXPECT_EQ(wizard.order->count(), 4);
-  EXPECT_EQ(wizard.order->currentText(), "2");
-  wizard.order->setCurrentIndex(1);  // Linkwitz 4
-  Type(wizard.fcEdit, "2000");
-  wizard.applyBtn->click();
-  const LpHp::TCData& r = block->lpHp.data[0];
-  EXPECT_EQ(r.N, 4);
-  EXPECT_EQ(r.fc[0].val, 2000);
-  EXPECT_EQ(r.q[1].val, 0.707);
-  EXPECT_EQ(r.fcMult, 2000);
-  EXPECT_EQ(d->nLpHp->currentText(), "4");
-  EXPECT_EQ(d->grid->item(1, 1)->text(), "2000.0");
-  EXPECT_TRUE(design->modified);
-  EXPECT_EQ(ctx.posted, std::vector<int>{27});
-  wizard.show();
-  Settle();
-  Picture(&wizard, "wizard");
-}
-
-}  // namespace
-
-namespace {
-
 // The optimizer's refresh shows new values and changes nothing.
 TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
   TGsConfig* d = Open();
@@ -292,31 +253,6 @@ TEST_F(gui_gsconfig, RefreshShowsValuesWithoutMarking) {
   EXPECT_TRUE(ctx.posted.empty());
   EXPECT_FALSE(design->modified);
 }
-
-// After the wizard wrote fcMult, a later grid edit (code 2) must not
-// rescale every fc by a stale multiplier.
-TEST_F(gui_gsconfig, WizardRefreshesTheMultiplierCopy) {
-  block->lpHp.data[0].useFcMult = true;
-  TGsConfig* d = Open();
-  ASSERT_NE(d, nullptr);
-  THpLpWizard wizard(d);
-  wizard.alignment->setCurrentIndex(1);
-  emit wizard.alignment->activated(1);
-  wizard.order->setCurrentIndex(1);
-  wizard.fc = 2000;
-  wizard.fcEdit->setValue();
-  wizard.applyBtn->click();
-  EXPECT_EQ(d->fcMult->text(), "2000.0");
-  block->lpHp.data[0].q[0].val = 0.8;  // as the grid's in-place editor commits it
-  UpdateEvent edited(2, 1);
-  QCoreApplication::sendEvent(d, &edited);
-  EXPECT_EQ(block->lpHp.data[0].fc[0].val, 2000);
-  EXPECT_EQ(block->lpHp.data[0].fc[1].val, 2000);
-}
-
-}  // namespace
-
-namespace {
 
 // Cancel writes nothing and says nothing; a bypassed block exports the
 // design of the shown settings.

@@ -321,4 +321,24 @@ TEST_F(DriveRackBlocks, LoadingSnapsAndClampsWithOneWarning) {
   for (const auto& g : eqBack->geq) EXPECT_EQ(g.data[0].Q.val, 10.0);
 }
 
+// The component's gain snap gives a negative zero for -0.2 dB; a step
+// up from 19.5 dB stops at 20. A new crossover's filters sit at 1000 Hz
+// until it is saved and reopened, then at 1007.9368 Hz.
+TEST_F(DriveRackBlocks, GainFiguresAndReopenedNewBlock) {
+  TDriveRackXOComponent* xo = Xo();
+  xo->data[0].gain_ = -0.2;
+  xo->SnapGain();
+  EXPECT_EQ(xo->data[0].gain_, 0.0);
+  EXPECT_TRUE(std::signbit(xo->data[0].gain_));
+  xo->data[0].gain_ = 19.5;
+  xo->StepGain(true, 1);
+  EXPECT_EQ(xo->data[0].gain_, 20);
+  TDriveRackXOComponent* fresh = Xo();
+  EXPECT_EQ(fresh->hpFilter.data[0].freq.val, 1000);
+  TDriveRackXOComponent* back = Xo();
+  LoadSection(*back, SectionOf(*fresh));
+  EXPECT_NEAR(back->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  EXPECT_NEAR(back->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
+}
+
 }  // namespace

@@ -9,13 +9,13 @@ namespace {
 
 using Naim = TNaimDSPBiQuadComponent;
 
-class NaimBiQuad : public ProcessorFixture {
+class NaimBiquad : public ProcessorFixture {
  protected:
   Naim* Block() { return AddBlock<Naim>(CT_NAIM_BIQUAD); }
   void Run(Naim& b) { b.Compute(design.Settings().s.data()); }
 };
 
-TEST_F(NaimBiQuad, KindsChooseTheirParameters) {
+TEST_F(NaimBiquad, KindsChooseTheirParameters) {
   Naim* b = Block();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->nickName.rfind("TF ", 0), 0u);
@@ -36,7 +36,7 @@ TEST_F(NaimBiQuad, KindsChooseTheirParameters) {
   EXPECT_EQ(b->activeParams[2], &b->S);
 }
 
-TEST_F(NaimBiQuad, ResponsesOfTheKinds) {
+TEST_F(NaimBiquad, ResponsesOfTheKinds) {
   Grid({10, 1000, 10000});
   Naim* b = Block();
   b->Nf = 2;
@@ -62,7 +62,7 @@ TEST_F(NaimBiQuad, ResponsesOfTheKinds) {
 
 // Shelves at any K and S, and corner frequencies at or above half the rate,
 // stay finite and stable.
-TEST_F(NaimBiQuad, GuardsKeepTheResponseFinite) {
+TEST_F(NaimBiquad, GuardsKeepTheResponseFinite) {
   Grid({20, 1000, 20000, 22000});
   Naim* b = Block();
   struct Case {
@@ -87,7 +87,7 @@ TEST_F(NaimBiQuad, GuardsKeepTheResponseFinite) {
   }
 }
 
-TEST_F(NaimBiQuad, GridRowsAndTheirParameters) {
+TEST_F(NaimBiquad, GridRowsAndTheirParameters) {
   Naim* b = Block();
   b->biQuadType = Naim::kLowShelf;
   b->SelectParams();
@@ -114,7 +114,7 @@ TEST_F(NaimBiQuad, GridRowsAndTheirParameters) {
   EXPECT_FALSE(b->EditRange(4, 5, 6));
 }
 
-TEST_F(NaimBiQuad, DescriptionLines) {
+TEST_F(NaimBiquad, DescriptionLines) {
   Grid({1000});
   Naim* b = Block();
   b->Nf = 1;
@@ -129,18 +129,9 @@ TEST_F(NaimBiQuad, DescriptionLines) {
   EXPECT_EQ(lines[5].rfind(" a1 = -0.8", 0), 0u);
 }
 
-TEST_F(NaimBiQuad, DefaultDescription) {
-  Grid({1000});
-  Naim* b = Block();
-  Run(*b);
-  const std::vector<std::string> want = {b->nickName,           " gain = 0.00dB",       " fo = 1000.00Hz",
-                                         " g  = 0.0665005661", " b1 = 1.0000000000", " a1 = -0.8669988679"};
-  EXPECT_EQ(b->Describe(), want);
-}
-
 // The figures of the defaults, of a second-order low-pass (single-precision
 // trigonometry, 3.4e-8 from double) and of the parametric EQ.
-TEST_F(NaimBiQuad, CoefficientFigures) {
+TEST_F(NaimBiquad, CoefficientFigures) {
   Grid({1000, 22050});
   Naim* b = Block();
   Run(*b);
@@ -167,7 +158,7 @@ TEST_F(NaimBiQuad, CoefficientFigures) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(b->responseMag[i], -6.0206, 1e-4) << i;
 }
 
-TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
+TEST_F(NaimBiquad, SectionKeepsRateAndReadsOldFiles) {
   Naim* b = Block();
   b->biQuadType = Naim::kPeq;
   b->Nf = 2;
@@ -192,6 +183,98 @@ TEST_F(NaimBiQuad, SectionKeepsRateAndReadsOldFiles) {
   EXPECT_EQ(old->Nf, 2);
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_NE(ctx.script().shown[0].text.find("biQuadType=9 (4 is used)"), std::string::npos);
+}
+
+// D of the default first order (g = 1/(1 + D)); the global rate; the slope
+// and corner guards as figures: K 100 with S 2 equals S = S_lim(A), fo
+// above 0.499 fs equals fo = 0.499 fs.
+TEST_F(NaimBiquad, GuardAndRateFigures) {
+  Grid({20, 100, 1000, 5000, 20000, 23900});
+  Naim* b = Block();
+  Run(*b);
+  EXPECT_NEAR(1 / b->g - 1, 14.0374659807, 1e-8);
+  auto responses = [&](Naim& n) {
+    Run(n);
+    return std::vector<TComplex>(n.response.begin(), n.response.begin() + 6);
+  };
+  // useGlobalFs takes the design's rate.
+  Naim* own = Block();
+  own->sampleRate = 48000;
+  b->useGlobalFs = true;
+  design.Settings()._fs = 48000;
+  EXPECT_EQ(b->Fs(), 48000);
+  EXPECT_EQ(responses(*b), responses(*own));
+  b->useGlobalFs = false;
+  auto setKind = [](Naim& n, int type, double fo, double k, double slope) {
+    n.biQuadType = type;
+    n.Nf = 2;
+    n.fo.val = fo;
+    n.K.val = k;
+    n.S.val = slope;
+    n.sampleRate = 48000;
+    n.SelectParams();
+  };
+  const double sLimit = (10 + 0.1) / (10 + 0.1 - 2 + 1e-4);
+  EXPECT_NEAR(sLimit, 1.246898, 1e-6);
+  for (int type : {Naim::kLowShelf, Naim::kHighShelf}) {
+    setKind(*b, type, 1000, 100, 2.0);
+    setKind(*own, type, 1000, 100, sLimit);
+    const std::vector<TComplex> clamped = responses(*b), limit = responses(*own);
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(std::isfinite(std::abs(clamped[i]))) << type << " " << i;
+      EXPECT_NEAR(std::abs(clamped[i] - limit[i]), 0, 1e-12 * std::abs(limit[i])) << type << " " << i;
+    }
+    // Complex poles inside the unit circle: |pole|^2 = a2 < 1.
+    EXPECT_LT(b->a2, 1.0);
+  }
+  for (auto [type, fo] : {std::pair{Naim::kPeq, 30000.0}, {Naim::kLowPass, 30000.0}, {Naim::kHighPass, 24000.0}}) {
+    setKind(*b, type, fo, 2, 0.5);
+    setKind(*own, type, 0.499 * 48000, 2, 0.5);
+    const std::vector<TComplex> high = responses(*b);
+    for (const TComplex& h : high) ASSERT_TRUE(std::isfinite(h.real()) && std::isfinite(h.imag())) << type;
+    EXPECT_EQ(high, responses(*own)) << type;
+  }
+}
+
+// The dialog's rows (no header): key 39 on row 0 raises the gain by 1 %
+// and recomputes, on row 1 steps fo 1000 -> 1100; the row after the last
+// parameter is not the block's. EditValue hands the row's parameter, its
+// steps and the notify target to the value editor.
+TEST_F(NaimBiquad, DialogRowKeysAndValueEditor) {
+  Grid({1000});
+  Naim* b = Block();
+  Run(*b);
+  const TComplex before = b->response[0];
+  EXPECT_TRUE(b->GridKeyDown(0, 39, false));
+  EXPECT_NEAR(b->gain.val, 1.01, 1e-12);
+  EXPECT_NEAR(std::abs(b->response[0] / before), 1.01, 1e-12);
+  EXPECT_TRUE(b->GridKeyDown(1, 39, false));
+  EXPECT_NEAR(b->fo.val, 1100, 1e-9);
+  EXPECT_FALSE(b->GridKeyDown(b->GetParamCount(), 39, false));
+  int marker = 0;
+  b->notifyTarget = &marker;
+  struct Steps {
+    int type, row;
+    TComp Naim::*param;
+    double step, bigStep;
+  };
+  for (Steps c : {Steps{Naim::kLowPass, 0, &Naim::gain, 0.1, 1}, {Naim::kLowPass, 1, &Naim::fo, 10, 1000},
+                  {Naim::kHighPass, 2, &Naim::Q, 0.1, 1}, {Naim::kPeq, 3, &Naim::K, 0.1, 1},
+                  {Naim::kHighShelf, 3, &Naim::S, 0.01, 0.1}}) {
+    b->biQuadType = c.type;
+    b->Nf = 2;
+    b->SelectParams();
+    ctx.valueEditorRequests.clear();
+    EXPECT_TRUE(b->EditValue(c.row, 30, 40, false)) << c.row;
+    ASSERT_EQ(ctx.valueEditorRequests.size(), 1u);
+    const auto& r = ctx.valueEditorRequests[0];
+    EXPECT_EQ(r.param, &(b->*c.param)) << c.row;
+    EXPECT_EQ(r.step, c.step) << c.row;
+    EXPECT_EQ(r.bigStep, c.bigStep) << c.row;
+    EXPECT_EQ(r.notifyTarget, &marker);
+    EXPECT_EQ(r.x, 30);
+    EXPECT_EQ(r.y, 40);
+  }
 }
 
 }  // namespace

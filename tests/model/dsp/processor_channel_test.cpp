@@ -2,7 +2,9 @@
 #include <cmath>
 #include <complex>
 
+#include "core/document/program_values.h"
 #include "dsp/dcx2496.h"
+#include "dsp/drive_rack_blocks.h"
 #include "dsp/xta.h"
 #include "processor_test_support.h"
 #include "recording_canvas.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-class ProcessorChannelTest : public ProcessorFixture {
+class Dcx2496XtaChannel : public ProcessorFixture {
  protected:
   TBehringerDCX2496Component* Dcx() { return AddBlock<TBehringerDCX2496Component>(CT_DCX2496); }
   TXTAXOComponent* Xta() { return AddBlock<TXTAXOComponent>(CT_XTA_XO); }
@@ -20,7 +22,7 @@ class ProcessorChannelTest : public ProcessorFixture {
   }
 };
 
-TEST_F(ProcessorChannelTest, FactoryMakesTheRealBlocks) {
+TEST_F(Dcx2496XtaChannel, FactoryMakesTheRealBlocks) {
   TBehringerDCX2496Component* dcx = Dcx();
   TXTAXOComponent* xta = Xta();
   ASSERT_NE(dcx, nullptr);
@@ -36,7 +38,7 @@ TEST_F(ProcessorChannelTest, FactoryMakesTheRealBlocks) {
 
 // Bypass gives 1 up to half the device rate and 1e-6 above; invert negates
 // the total only.
-TEST_F(ProcessorChannelTest, BypassInvertAndCutOff) {
+TEST_F(Dcx2496XtaChannel, BypassInvertAndCutOff) {
   Grid({20, 1000, 23999, 24001, 47999, 48001});
   TBehringerDCX2496Component* dcx = Dcx();
   TXTAXOComponent* xta = Xta();
@@ -66,7 +68,7 @@ TEST_F(ProcessorChannelTest, BypassInvertAndCutOff) {
   }
 }
 
-TEST_F(ProcessorChannelTest, GainAndDelay) {
+TEST_F(Dcx2496XtaChannel, GainAndDelay) {
   Grid({250, 1000});
   TXTAXOComponent* xta = Xta();
   xta->data[0].gain_ = 1;
@@ -76,7 +78,7 @@ TEST_F(ProcessorChannelTest, GainAndDelay) {
   EXPECT_NEAR(xta->totalResp.phase[0], -90, 1e-6);
 }
 
-TEST_F(ProcessorChannelTest, BandsOffOrFlatLeaveTheResponse) {
+TEST_F(Dcx2496XtaChannel, BandsOffOrFlatLeaveTheResponse) {
   Grid({20, 200, 1000, 5000, 20000});
   TBehringerDCX2496Component* dcx = Dcx();
   for (auto& band : dcx->bands) {
@@ -97,7 +99,7 @@ TEST_F(ProcessorChannelTest, BandsOffOrFlatLeaveTheResponse) {
 
 // The XTA's α divides by 2Q, the DCX2496's by √2·Q: the same band is
 // narrower on the XTA. An XTA shelf sits at the set frequency.
-TEST_F(ProcessorChannelTest, XtaBandsAreNarrowerAndShelvesUnscaled) {
+TEST_F(Dcx2496XtaChannel, XtaBandsAreNarrowerAndShelvesUnscaled) {
   Grid({707, 1000, 1414});
   TBehringerDCX2496Component* dcx = Dcx();
   TXTAXOComponent* xta = Xta();
@@ -120,7 +122,7 @@ TEST_F(ProcessorChannelTest, XtaBandsAreNarrowerAndShelvesUnscaled) {
   EXPECT_NEAR(xta->totalResp.mag[1], 5, 0.05);  // half the shelf at its corner
 }
 
-TEST_F(ProcessorChannelTest, StoreAndRestoreMoveValuesButNotMarks) {
+TEST_F(Dcx2496XtaChannel, StoreAndRestoreMoveValuesButNotMarks) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->StoreValues(1);
   dcx->data[0] = {true, true, 3, 0.002};
@@ -138,7 +140,7 @@ TEST_F(ProcessorChannelTest, StoreAndRestoreMoveValuesButNotMarks) {
   EXPECT_TRUE(dcx->optGain);
 }
 
-TEST_F(ProcessorChannelTest, SnapToGridMovesFiltersAndBandsOnly) {
+TEST_F(Dcx2496XtaChannel, SnapToGridMovesFiltersAndBandsOnly) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->data[0].gain_ = 1.234;
   dcx->lpFilter.data[0].freq_ = 2765;
@@ -151,36 +153,7 @@ TEST_F(ProcessorChannelTest, SnapToGridMovesFiltersAndBandsOnly) {
   EXPECT_NEAR(dcx->bands[3].data[0].gain_, 3.1, 1e-12);
 }
 
-// The same channel on both devices: their frequency formats differ, and
-// the XTA has no "Bypassed" line.
-TEST_F(ProcessorChannelTest, OneChannelDescribedByBothDevices) {
-  TBehringerDCX2496Component* dcx = Dcx();
-  dcx->data[0] = {false, false, -3, 0.0005};
-  dcx->hpFilter.data[0] = {8, 80};    // L-R 24
-  dcx->lpFilter.data[0] = {5, 2030};  // But 18
-  dcx->bands[0].data[0] = {1, 0, 1000, 3, 1.4, true};
-  dcx->bands[1].data[0] = {0, 1, 100, -2.5, 1, true};
-  const std::vector<std::string> want = {dcx->nickName, " gain  = -3.0dB", " delay = 0.50ms", " HP L-R 24",
-                                         "  fc = 80Hz", " LP But 18", "  fc=2030Hz", " Parametric EQ",
-                                         "  fo = 1000Hz, gain = 3.0dB, Q = 1.40", " Lo sh EQ 12dB/oct",
-                                         "  fo = 100Hz, gain = -2.5dB"};
-  EXPECT_EQ(dcx->Describe(), want);
-  EXPECT_EQ(dcx->nickName, "DCX2496 1");
-  TXTAXOComponent* xta = Xta();
-  xta->data[0] = {true, false, -3, 0.0005};
-  xta->hpFilter.data[0] = {7, 80};    // 24dB Link/Riley
-  xta->lpFilter.data[0] = {4, 2030};  // 18dB Butterworth
-  xta->bands[0].data[0] = {1, 0, 1000, 3, 1.4, true};
-  xta->bands[1].data[0] = {0, 1, 100, -2.5, 1, true};
-  const std::vector<std::string> xtaWant = {xta->nickName, " gain  = -3.0dB", " delay = 0.50ms",
-                                            " HP 24dB Link/Riley", "  fc = 80.0Hz", " LP 18dB Butterworth",
-                                            "  fc = 2.03kHz", " Parametric EQ",
-                                            "  fo = 1.00kHz, gain = 3.0dB, Q = 1.40", " Lo sh EQ 12dB/oct",
-                                            "  fo = 100Hz, gain = -2.5dB"};
-  EXPECT_EQ(xta->Describe(), xtaWant);
-}
-
-TEST_F(ProcessorChannelTest, DescriptionAndSymbolTexts) {
+TEST_F(Dcx2496XtaChannel, DescriptionAndSymbolTexts) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->data[0] = {true, false, -2.5, 0.00125};
   dcx->hpFilter.data[0] = {8, 80};
@@ -207,7 +180,7 @@ TEST_F(ProcessorChannelTest, DescriptionAndSymbolTexts) {
   EXPECT_EQ(texts, symbol);
 }
 
-TEST_F(ProcessorChannelTest, SectionReadsBackWithoutLoss) {
+TEST_F(Dcx2496XtaChannel, SectionReadsBackWithoutLoss) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->data[0] = {true, true, -3.3, 0.0021};
   dcx->optDelay = true;
@@ -240,7 +213,7 @@ TEST_F(ProcessorChannelTest, SectionReadsBackWithoutLoss) {
 
 // Enumerations outside their tables are clamped with one warning; values
 // are otherwise kept as read (no snapping).
-TEST_F(ProcessorChannelTest, OutOfRangeEnumsAreClampedWithOneWarning) {
+TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   TXTAXOComponent* xta = Xta();
   const std::string own = "    gain_=7.77\n    LPFilter\n    {\n     xoType=9\n     freq_=12.5\n    }\n"
                           "    EQ2\n    {\n     eqType=300\n     eqSlope=7\n     Q_=500\n    }\n";
@@ -260,7 +233,7 @@ TEST_F(ProcessorChannelTest, OutOfRangeEnumsAreClampedWithOneWarning) {
 }
 
 // A file that ends inside a filter block keeps what was read and stops.
-TEST_F(ProcessorChannelTest, FileEndingInsideABlockKeepsTheValuesRead) {
+TEST_F(Dcx2496XtaChannel, FileEndingInsideABlockKeepsTheValuesRead) {
   TBehringerDCX2496Component* dcx = Dcx();
   std::string text = SectionOf(*dcx);
   text = text.substr(0, text.find("    EQ1")) + "    EQ1\n    {\n     freq_=321\n     on_=1";
@@ -278,7 +251,7 @@ TEST_F(ProcessorChannelTest, FileEndingInsideABlockKeepsTheValuesRead) {
 
 // The symbol: the silver frame, the mini plot of the magnitude inside it,
 // the name and the settings lines.
-TEST_F(ProcessorChannelTest, DrawsFramePlotAndTexts) {
+TEST_F(Dcx2496XtaChannel, DrawsFramePlotAndTexts) {
   Grid({20, 100, 1000, 10000, 20000});
   design.editMode = false;
   TXTAXOComponent* b = Xta();
@@ -305,6 +278,55 @@ TEST_F(ProcessorChannelTest, DrawsFramePlotAndTexts) {
     if (call.op == "text") texts.push_back(call.text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), b->nickName), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "LP 24dB Link/Riley"), texts.end());
+}
+
+// The same rules on the three devices' crossover blocks (the DriveRack XO,
+// the DCX2496 and the XTA channel): a 1 ms delay gives -90.000 degrees at
+// 250 Hz; every record shows -120 dB above the device's cut-off; quick
+// simulation leaves the magnitude and phase arrays alone; frequency step 5
+// evaluates the filters at indices 0, 5, 10 only.
+TEST_F(Dcx2496XtaChannel, DelayCutOffQuickSimulationAndFreqStepOnEveryDevice) {
+  Grid({250, 500, 1000, 2000, 4000, 8000, 16000, 23999, 24001, 40000, 47999, 48001});
+  auto check = [&](auto& b, auto& filter, int type, std::vector<ProcessorResponse*> records, double cutoff) {
+    SCOPED_TRACE(b.nickName);
+    b.data[0].gain_ = 0;
+    b.data[0].delay_ = 0.001;
+    Run(b);
+    EXPECT_NEAR(b.totalResp.phase[0], -90.0, 5e-4);
+    filter.data[0].xoType = static_cast<unsigned char>(type);
+    Run(b);
+    const std::vector<double> f = design.Settings().f;
+    for (ProcessorResponse* r : records) {
+      for (int i = 0; i < 12; ++i) {
+        if (f[static_cast<std::size_t>(i)] > cutoff) {
+          EXPECT_NEAR(r->mag[static_cast<std::size_t>(i)], -120, 1e-4) << i;
+        }
+      }
+    }
+    for (ProcessorResponse* r : records) {
+      r->mag.fill(777);
+      r->phase.fill(777);
+    }
+    SetQuickSimulation(true);
+    Run(b);
+    SetQuickSimulation(false);
+    for (ProcessorResponse* r : records) {
+      EXPECT_EQ(r->mag[0], 777);
+      EXPECT_EQ(r->phase[3], 777);
+    }
+    filter.response.fill(TComplex(7.0));
+    SetFreqStep(5);
+    Run(b);
+    SetFreqStep(1);
+    for (int i = 0; i < 11; ++i)
+      EXPECT_EQ(filter.response[static_cast<std::size_t>(i)] == TComplex(7.0), i % 5 != 0) << i;
+  };
+  auto* dr = AddBlock<TDriveRackXOComponent>(CT_DRIVERACK_XO);
+  check(*dr, dr->lpFilter, 10, {&dr->totalResp, &dr->xoResp}, 24000);
+  TBehringerDCX2496Component* dcx = Dcx();
+  check(*dcx, dcx->lpFilter, 8, {&dcx->totalResp, &dcx->xoResp, &dcx->eqResp}, 48000);
+  TXTAXOComponent* xta = Xta();
+  check(*xta, xta->lpFilter, 7, {&xta->totalResp, &xta->xoResp, &xta->eqResp}, 24000);
 }
 
 }  // namespace

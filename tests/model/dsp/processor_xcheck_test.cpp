@@ -5,12 +5,18 @@
 // tests skip.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include <iostream>
+
 #include "dsp/dcx2496.h"
+#include "dsp/dcx2496_grid.h"
+#include "dsp/xta_grid.h"
 #include "dsp/drive_rack_blocks.h"
 #include "dsp/naim_biquad.h"
 #include "dsp/xta.h"
@@ -198,6 +204,252 @@ TEST_F(ProcessorXcheck, NaimBiQuad) {
       n.SelectParams();
     });
     ExpectSame(c.name, b->response.data());
+  }
+}
+
+// --- The sweep: every crossover type, band type and Naim kind ---
+
+// One case of sweep.txt computed through a fresh block of the model.
+class SweepBlocks {
+ public:
+  explicit SweepBlocks(TGenFilter& design) : design_(design) {}
+
+  // The model's H for a case line, or empty for an unknown line.
+  std::vector<TComplex> Compute(const std::string& line) {
+    std::istringstream in(line);
+    std::string what, device;
+    in >> what;
+    if (what == "naim") return Naim(in);
+    in >> device;
+    if (what == "xo") {
+      int type = 0;
+      std::string output;
+      double fc = 0;
+      in >> type >> output >> fc;
+      return Crossover(device, type, output == "lp", fc);
+    }
+    if (what == "eq") {
+      int type = 0, slope = 0;
+      double f0 = 0, gain = 0, q = 0;
+      in >> type >> f0 >> gain >> q >> slope;
+      return Band(device, type, f0, gain, q, slope);
+    }
+    if (what == "bypass") {
+      int invert = 0;
+      in >> invert;
+      return Bypassed(device, invert != 0);
+    }
+    return {};
+  }
+
+ private:
+  template <class Block>
+  Block& Fresh(int type) {
+    block_.reset(CreateComponent(type, &design_));
+    return dynamic_cast<Block&>(*block_);
+  }
+  template <class Block>
+  std::vector<TComplex> Run(Block& b) {
+    b.Compute(design_.Settings().s.data());
+    return {b.totalResp.H.begin(), b.totalResp.H.begin() + GetFreqPointCount()};
+  }
+  template <class Channel>
+  void SetChannelXo(Channel& c, int type, bool low, double fc) {
+    (low ? c.lpFilter : c.hpFilter).data[0] = {static_cast<unsigned char>(type), fc};
+  }
+
+  std::vector<TComplex> Crossover(const std::string& device, int type, bool low, double fc) {
+    if (device == "dr") {
+      auto& b = Fresh<TDriveRackXOComponent>(CT_DRIVERACK_XO);
+      b.data[0].gain_ = 0;
+      TDriveRackXO& filter = low ? b.lpFilter : b.hpFilter;
+      filter.data[0].xoType = static_cast<unsigned char>(type);
+      filter.data[0].freq.val = fc;
+      return Run(b);
+    }
+    if (device == "dcx") {
+      auto& b = Fresh<TBehringerDCX2496Component>(CT_DCX2496);
+      SetChannelXo(b, type, low, fc);
+      return Run(b);
+    }
+    auto& b = Fresh<TXTAXOComponent>(CT_XTA_XO);
+    SetChannelXo(b, type, low, fc);
+    return Run(b);
+  }
+
+  std::vector<TComplex> Band(const std::string& device, int type, double f0, double gain, double q, int slope) {
+    if (device == "dr") {
+      auto& b = Fresh<TDriveRackEQComponent>(CT_DRIVERACK_EQ);
+      TDriveRack::TCData& band = b.peq[0].data[0];
+      band.eqType = static_cast<unsigned char>(type);
+      band.eqSlope = static_cast<unsigned char>(slope);
+      band.freq.val = f0;
+      band.gain.val = gain;
+      band.Q.val = q;
+      return Run(b);
+    }
+    const auto t = static_cast<unsigned char>(type), sl = static_cast<unsigned char>(slope);
+    if (device == "dcx") {
+      auto& b = Fresh<TBehringerDCX2496Component>(CT_DCX2496);
+      b.bands[0].data[0] = {t, sl, f0, gain, q, true};
+      return Run(b);
+    }
+    auto& b = Fresh<TXTAXOComponent>(CT_XTA_XO);
+    b.bands[0].data[0] = {t, sl, f0, gain, q, true};
+    return Run(b);
+  }
+
+  std::vector<TComplex> Bypassed(const std::string& device, bool invert) {
+    auto set = [invert](auto& record) {
+      record.bypass = true;
+      record.invert = invert;
+      record.gain_ = 5;
+      record.delay_ = 0.001;
+    };
+    if (device == "dr") {
+      auto& b = Fresh<TDriveRackXOComponent>(CT_DRIVERACK_XO);
+      set(b.data[0]);
+      return Run(b);
+    }
+    if (device == "dcx") {
+      auto& b = Fresh<TBehringerDCX2496Component>(CT_DCX2496);
+      set(b.data[0]);
+      return Run(b);
+    }
+    auto& b = Fresh<TXTAXOComponent>(CT_XTA_XO);
+    set(b.data[0]);
+    return Run(b);
+  }
+
+  std::vector<TComplex> Naim(std::istream& in) {
+    std::string kind;
+    int nf = 0;
+    double fo = 0, fs = 0;
+    in >> kind >> nf >> fo >> fs;
+    using N = TNaimDSPBiQuadComponent;
+    const std::map<std::string, int> kinds = {
+        {"LP", N::kLowPass}, {"HP", N::kHighPass}, {"PEQ", N::kPeq}, {"LS", N::kLowShelf}, {"HS", N::kHighShelf}};
+    auto& b = Fresh<N>(CT_NAIM_BIQUAD);
+    b.biQuadType = kinds.at(kind);
+    b.Nf = nf;
+    b.fo.val = fo;
+    b.Q.val = 0.707;
+    b.K.val = 2;
+    b.S.val = 0.5;
+    b.gain.val = 1;
+    b.sampleRate = fs;
+    b.SelectParams();
+    b.Compute(design_.Settings().s.data());
+    return {b.response.begin(), b.response.begin() + GetFreqPointCount()};
+  }
+
+  TGenFilter& design_;
+  std::unique_ptr<TComponentBase> block_;
+};
+
+// Every case of the sweep through the model: |H/H_ref - 1| <= 1e-6 where
+// |H_ref| >= 1e-15, both below 1e-14 elsewhere; each scipy textbook
+// reference against the case before it, in dB where scipy is above -60 dB
+// (the first-order Naim sections relative, 1e-9).
+TEST_F(ProcessorXcheck, SweepOfEveryTypeMatchesTranscriptionAndTextbook) {
+  std::ifstream manifest(folder + "/sweep.txt");
+  std::ifstream curves(folder + "/sweep.bin", std::ios::binary);
+  ASSERT_TRUE(manifest && curves) << folder;
+  std::string line;
+  std::getline(manifest, line);
+  std::istringstream gridLine(line.substr(5));
+  std::vector<double> f;
+  for (double v = 0; gridLine >> v;) f.push_back(v);
+  ASSERT_EQ(f.size(), 1000u);
+  Grid(f);
+  SweepBlocks blocks(design);
+  std::vector<TComplex> ref(f.size()), model;
+  std::string previous;
+  int cases = 0, textbooks = 0;
+  double worstFaithful = 0;
+  std::string worstAt;
+  while (std::getline(manifest, line)) {
+    curves.read(reinterpret_cast<char*>(ref.data()), static_cast<std::streamsize>(ref.size() * sizeof(TComplex)));
+    ASSERT_TRUE(curves) << line;
+    if (line.rfind("textbook ", 0) == 0) {
+      std::istringstream in(line.substr(9));
+      std::string tolerance;
+      double highest = 0;
+      in >> tolerance >> highest;
+      const bool relative = tolerance == "1e-9";
+      const double tol = std::stod(tolerance);
+      int compared = 0;
+      for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] >= highest || Db(ref[i]) < -60) continue;
+        ++compared;
+        if (relative)
+          ASSERT_LE(std::abs(model[i] / ref[i] - 1.0), tol) << previous << " at " << f[i] << " Hz";
+        else
+          ASSERT_NEAR(Db(model[i]), Db(ref[i]), tol) << previous << " at " << f[i] << " Hz";
+      }
+      EXPECT_GT(compared, 20) << previous;
+      ++textbooks;
+      continue;
+    }
+    model = blocks.Compute(line);
+    ASSERT_EQ(model.size(), f.size()) << line;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (std::abs(ref[i]) >= 1e-15) {
+        const double d = std::abs(model[i] / ref[i] - 1.0);
+        if (d > worstFaithful) {
+          worstFaithful = d;
+          worstAt = line + " at " + std::to_string(f[i]) + " Hz, |H| " + std::to_string(std::abs(ref[i]));
+        }
+        ASSERT_LE(d, 1e-6) << line << " at " << f[i] << " Hz: " << model[i] << " vs " << ref[i];
+      } else {
+        ASSERT_LT(std::abs(model[i]), 1e-14) << line << " at " << f[i] << " Hz";
+      }
+    }
+    previous = line;
+    ++cases;
+  }
+  EXPECT_GT(cases, 700);
+  EXPECT_GT(textbooks, 300);
+  RecordProperty("worst_relative_difference", std::to_string(worstFaithful));
+  std::cout << cases << " cases, " << textbooks << " textbook references, worst |H/H_ref - 1| = " << worstFaithful
+            << " (" << worstAt << ")\n";
+}
+
+// --- The device grids' frequency snaps, bit for bit ---
+
+using SnapFunction = std::function<double(double)>;
+
+double DriveRackSnap(int model, double f) {
+  TDriveRack r;
+  r.data[0].model = static_cast<unsigned char>(model);
+  r.SetRanges();
+  r.data[0].freq.val = f;
+  r.SnapFreq();
+  return r.data[0].freq.val;
+}
+
+// Each family's 100 000 inputs and their results snapped again give the
+// same bits as the Python walks.
+TEST_F(ProcessorXcheck, SnapWalksMatchBitForBit) {
+  const std::vector<std::pair<std::string, SnapFunction>> families = {
+      {"dr_0", [](double f) { return DriveRackSnap(0, f); }},
+      {"dr_5", [](double f) { return DriveRackSnap(5, f); }},
+      {"dcx", DCX2496SnapFreq},
+      {"xta", XTASnapFreq}};
+  for (const auto& [name, snap] : families) {
+    std::ifstream in(folder + "/snap_" + name + ".txt");
+    ASSERT_TRUE(in) << name;
+    std::string input, want;
+    int rows = 0, differ = 0;
+    while (in >> input >> want) {
+      ++rows;
+      const double got = snap(std::strtod(input.c_str(), nullptr));
+      const double expected = std::strtod(want.c_str(), nullptr);
+      if (std::memcmp(&got, &expected, sizeof got) != 0 && ++differ <= 5)
+        ADD_FAILURE() << name << ": " << input << " -> " << got << ", Python " << expected;
+    }
+    EXPECT_EQ(rows, 200000) << name;
+    EXPECT_EQ(differ, 0) << name;
   }
 }
 

@@ -1,5 +1,6 @@
 // The passive LP/HP ladder: parts, places, pins, values, numbering,
 // selection and grouping.
+#include <algorithm>
 #include <vector>
 
 #include "core/circuit/netlist.h"
@@ -163,6 +164,23 @@ TEST_F(passive_ladder_plan, NothingWhenTheDesignIsFull) {
   EXPECT_FALSE(InsertLadder(controller, {8, 500, 5000, 0, 4, false}));
   EXPECT_EQ(ChainLength(), before);
   EXPECT_EQ(prompter().shown.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Create rebuilds the circuit once, and once more after grouping (each
+// rebuild updates the modified label once).
+TEST_F(passive_ladder_plan, CreateRebuildsTheCircuitOnceOrTwiceWhenGrouping) {
+  auto rebuilds = [this] { return std::count(host.calls.begin(), host.calls.end(), "modifiedLabel"); };
+  host.calls.clear();
+  Insert({8, 500, 5000, 0, 2, false});
+  EXPECT_EQ(rebuilds(), 1);
+  host.calls.clear();
+  controller.insertPos = {50, 80};
+  EXPECT_TRUE(InsertLadder(controller, {8, 500, 5000, 2, 2, true}));
+  EXPECT_EQ(rebuilds(), 2);
 }
 
 }  // namespace
