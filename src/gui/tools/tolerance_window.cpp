@@ -134,6 +134,7 @@ void ToleranceWindow::IterateBtnClick() {
   if (!design || design->editMode) return;
   engine_.CopyFreqAxis(*design);
   engine_.Start(*design, random);
+  if (onRunningChanged) onRunningChanged(true);
   SetButton(IterateBtn, "Stop", "red");
   nIter->setText(QString("%1 (%2)").arg(0).arg(engine_.runCount));
   Timer1->start();
@@ -152,6 +153,7 @@ void ToleranceWindow::Timer1Timer() {
 void ToleranceWindow::Finish() {
   Timer1->stop();
   engine_.Stop();
+  if (onRunningChanged) onRunningChanged(false);
   ShowIdle();
   Redraw();
 }
@@ -166,6 +168,7 @@ void ToleranceWindow::DesignClosing(TGenFilter& design) {
   Timer1->stop();
   engine_.ForgetDesign();
   design.toleranceRun = false;
+  if (onRunningChanged) onRunningChanged(false);
   ShowIdle();
 }
 

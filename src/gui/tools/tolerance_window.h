@@ -54,6 +54,9 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
 
   // Seams: the export file (empty: cancelled) and the print set-up.
   std::function<QString()> askExportPath;
+  // Told when a run starts (true) and ends (false): the settings dialog is
+  // disabled meanwhile.
+  std::function<void(bool running)> onRunningChanged;
   PrintSetup printSetup = PrintSetup::Interactive();
   TRandom random;
 

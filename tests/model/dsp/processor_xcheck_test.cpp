@@ -110,11 +110,15 @@ TEST_F(ProcessorXcheck, Dcx2496Channels) {
   });
   ExpectSame("dcx_channel", b->totalResp.H.data());
   const std::vector<std::pair<std::string, DcxXO>> lowPass = {{"dcx_lr48_lp", {10, 1500}}, {"dcx_but48_lp", {9, 12000}}};
-  for (const auto& [name, xo] : lowPass)
-    ExpectSame(name, Computed<Dcx>(CT_DCX2496, name, [&](Dcx& c) { c.lpFilter.data[0] = xo; })->totalResp.H.data());
+  for (const auto& [name, xo] : lowPass) {
+    const DcxXO& filter = xo;  // Clang 14 cannot capture a structured binding
+    ExpectSame(name, Computed<Dcx>(CT_DCX2496, name, [&](Dcx& c) { c.lpFilter.data[0] = filter; })->totalResp.H.data());
+  }
   const std::vector<std::pair<std::string, DcxXO>> highPass = {{"dcx_bes24_hp", {7, 3000}}, {"dcx_but18_hp", {5, 80}}};
-  for (const auto& [name, xo] : highPass)
-    ExpectSame(name, Computed<Dcx>(CT_DCX2496, name, [&](Dcx& c) { c.hpFilter.data[0] = xo; })->totalResp.H.data());
+  for (const auto& [name, xo] : highPass) {
+    const DcxXO& filter = xo;
+    ExpectSame(name, Computed<Dcx>(CT_DCX2496, name, [&](Dcx& c) { c.hpFilter.data[0] = filter; })->totalResp.H.data());
+  }
   auto* lr = Computed<Dcx>(CT_DCX2496, "textbook_dcx_lr24", [](Dcx& c) { c.hpFilter.data[0] = DcxXO{8, 700}; });
   ExpectNearTextbook("textbook_dcx_lr24", lr->totalResp.H.data());
 }

@@ -34,6 +34,7 @@
 #include "shell/settings/import_settings_dialog.h"
 #include "shell/settings/settings_dialog.h"
 #include "shell/snapshot_store.h"
+#include "shell/tolerance_snapshot_curves.h"
 #include "shell/snapshots/snapshots_window.h"
 #include "shell/schematic/schematic_window_factory.h"
 #include "shell/audio_library.h"
@@ -515,6 +516,7 @@ void TQuenorMainForm::SnapshotMenuClick() {
     SnapshotWindowServices services;
     services.currentDesign = [this] { return currentFilter(); };
     services.prompter = prompter_;
+    services.tolerance = toleranceCurves_.get();
     const auto choose = [this](bool save) {
       QFileDialog dialog(snapshotsWindow_, save ? "Save As" : "Open",
                          QString::fromStdString(AppPaths::workingDir()), kSnapshotFileFilter);
@@ -720,7 +722,10 @@ void TQuenorMainForm::disableAudioItems() {
   }
 }
 
-void TQuenorMainForm::createToleranceEngine() { tolerance_ = std::make_unique<TolAnalysis>(); }
+void TQuenorMainForm::createToleranceEngine() {
+  tolerance_ = std::make_unique<TolAnalysis>();
+  toleranceCurves_ = std::make_unique<ToleranceSnapshotCurves>(*tolerance_);
+}
 
 void TQuenorMainForm::allocateFftBuffers() { context_->allocateFftBuffers(); }
 
@@ -763,6 +768,9 @@ void TQuenorMainForm::createEmulator() {
   parts.tolerance = tolerance_.get();
   parts.currentDesign = [this] { return currentFilter(); };
   parts.redrawSchematic = [this] { RedrawSchematic(); };
+  parts.toleranceRunChanged = [this](bool running) {
+    if (genSettingsDialog_) genSettingsDialog_->setEnabled(!running);
+  };
   tools_ = std::make_unique<ToolWindowSet>(std::move(parts));
 }
 

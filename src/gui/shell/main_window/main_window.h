@@ -38,6 +38,7 @@ class ShellContext;
 class ShellPrompter;
 class StandInEmulator;
 class TolAnalysis;
+class ToleranceSnapshotCurves;
 class ToolWindowSet;
 class NetOptPresetList;
 
@@ -261,6 +262,7 @@ class TQuenorMainForm : public QMainWindow,
   UpdateDispatcher dispatcher_{*this};
   std::unique_ptr<StandInEmulator> emulator_;
   std::unique_ptr<TolAnalysis> tolerance_;
+  std::unique_ptr<ToleranceSnapshotCurves> toleranceCurves_;  // the snapshots' view of it
   std::unique_ptr<NetOptPresetList> presets_;
   std::unique_ptr<ToolWindowSet> tools_;
   std::unique_ptr<GraphHost> graph_;

@@ -72,7 +72,10 @@ void ToolWindowSet::showOrCreateEmulator() {
 }
 
 void ToolWindowSet::showOrCreateTolerance() {
-  if (!tolerance_) tolerance_ = new ToleranceWindow(p_.owner, *p_.tolerance, *p_.context, p_.currentDesign);
+  if (!tolerance_) {
+    tolerance_ = new ToleranceWindow(p_.owner, *p_.tolerance, *p_.context, p_.currentDesign);
+    tolerance_->onRunningChanged = p_.toleranceRunChanged;
+  }
   ShowToFront(tolerance_.data());
 }
 

@@ -25,6 +25,7 @@ class ToolWindowSet : public ToolWindows {
     TolAnalysis* tolerance = nullptr;     // the tolerance engine
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
+    std::function<void(bool running)> toleranceRunChanged;
   };
   explicit ToolWindowSet(Parts parts) : p_(std::move(parts)) {}
 

@@ -1,0 +1,21 @@
+#include "tolerance_snapshot_curves.h"
+
+#include "tools/tolerance/tol_analysis.h"
+
+int ToleranceSnapshotCurves::count() const {
+  return analysis_.splLinear ? 0 : analysis_.pointCount;
+}
+
+const double* ToleranceSnapshotCurves::frequencies() const { return analysis_.freq.data(); }
+
+std::string ToleranceSnapshotCurves::name(int which) const {
+  return analysis_.splCurves.at(which).name;
+}
+
+const double* ToleranceSnapshotCurves::spl(int which) const {
+  return analysis_.splCurves.at(which).data;
+}
+
+const double* ToleranceSnapshotCurves::impedance(int which) const {
+  return analysis_.impedanceCurves.at(which).data;
+}
