@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 class Objective : public testing::Test {
  protected:
   Objective() { s.netOptTo = NetOptTarget::DriverOutput; }
