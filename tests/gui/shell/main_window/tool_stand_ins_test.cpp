@@ -7,6 +7,7 @@
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
 #include "shell/main_window/tool_window_set.h"
+#include "shell/settings/settings_dialog.h"
 
 namespace {
 
@@ -149,6 +150,22 @@ TEST_F(ToolMenuTest, ADesignSwitchStopsTheToleranceRun) {
   EXPECT_FALSE(first.toleranceRun);
   EXPECT_FALSE(tolerance->Timer1->isActive());
   EXPECT_EQ(tolerance->IterateBtn->text(), "Iterate");
+}
+
+// The settings dialog is disabled while a tolerance run is in progress.
+TEST_F(ToolMenuTest, AToleranceRunDisablesTheSettingsDialogMeanwhile) {
+  current().editMode = false;
+  Request("Settings");
+  SettingsDialog* settings = window->settingsDialog();
+  ASSERT_NE(settings, nullptr);
+  Request("Tolerance analysis");
+  ToleranceWindow* tolerance = tools().tolerance();
+  ASSERT_NE(tolerance, nullptr);
+  tolerance->IterateBtnClick();
+  ASSERT_TRUE(tolerance->running());
+  EXPECT_FALSE(settings->isEnabled());
+  tolerance->StopRun();
+  EXPECT_TRUE(settings->isEnabled());
 }
 
 }  // namespace
