@@ -94,7 +94,7 @@ SnapshotsWindow::SnapshotsWindow(SnapshotStore& store, SnapshotWindowServices se
   left->addWidget(snapPages, 1);
   auto* leftWidget = new QWidget(this);
   leftWidget->setLayout(left);
-  leftWidget->setFixedWidth(250);
+  leftWidget->setFixedWidth(kLeftWidth);
   body->addWidget(leftWidget);
 
   graphPages_ = new QTabWidget(this);
@@ -229,6 +229,8 @@ QWidget* SnapshotsWindow::BuildSnapPage() {
   auto* snap = new QPushButton("Snap", page);
   snap->setObjectName("Snap");
   connect(snap, &QPushButton::clicked, this, &SnapshotsWindow::SnapBtnClick);
+  // The kinds take what their texts need, the sources the rest.
+  kindList_->setFixedWidth(kindList_->sizeHintForColumn(0) + 2 * kindList_->frameWidth() + 4);
   layout->addWidget(kindList_, 0, 0);
   layout->addWidget(sourceList_, 0, 1);
   layout->addWidget(snap, 1, 0, 1, 2);

@@ -41,7 +41,10 @@ inline constexpr const char* kSnapshotFileSuffix = "snp";
 // files. A close request only hides it.
 class SnapshotsWindow : public QWidget {
  public:
-  static constexpr int kClientWidth = 826;
+  // 80 px wider than the classic 826: the source list shows its longest
+  // entries ("Tol. analysis (nominal)") without cutting them.
+  static constexpr int kClientWidth = 906;
+  static constexpr int kLeftWidth = 330;
   static constexpr int kClientHeight = 487;
   static constexpr int kPlotWidth = 961;
   static constexpr int kPlotHeight = 691;
