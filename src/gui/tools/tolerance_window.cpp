@@ -131,7 +131,12 @@ void ToleranceWindow::IterateBtnClick() {
     return;
   }
   TGenFilter* design = currentDesign_();
-  if (!design || design->editMode) return;
+  if (!design) return;
+  if (design->editMode) {
+    // Edit mode does not simulate: say so rather than ignore the click.
+    statusBar->showMessage("Switch the schematic to Simulate to run the analysis.");
+    return;
+  }
   engine_.CopyFreqAxis(*design);
   engine_.Start(*design, random);
   if (onRunningChanged) onRunningChanged(true);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdlib>
@@ -68,6 +69,15 @@ TEST_F(ToleranceWindowTest, IterateCountsTheCornersThenEmptiesTheCount) {
   EXPECT_FALSE(design->toleranceRun);
   EXPECT_NEAR(engine.impedanceMin[0], 14.4, 1e-5);
   EXPECT_NEAR(engine.impedanceMax[999], 17.6, 1e-5);
+}
+
+TEST_F(ToleranceWindowTest, IterateInEditModeSaysWhyNothingRuns) {
+  design->editMode = true;
+  window->IterateBtn->click();
+  EXPECT_FALSE(window->running());
+  EXPECT_FALSE(design->toleranceRun);
+  EXPECT_EQ(window->IterateBtn->text(), "Iterate");
+  EXPECT_EQ(window->statusBar->currentMessage(), "Switch the schematic to Simulate to run the analysis.");
 }
 
 TEST_F(ToleranceWindowTest, ExportWritesThePageAndAFailureWarns) {
