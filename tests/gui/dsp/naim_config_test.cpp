@@ -6,6 +6,9 @@
 #include "dsp/naim_config.h"
 #include "dsp/param_grid.h"
 #include "proc_dialog_fixture.h"
+#include "core/gui_context.h"
+#include "scripted_prompter.h"
+#include "shell/graph/parameter_dialog.h"
 
 namespace {
 
@@ -149,6 +152,57 @@ TEST_F(gui_dlg_naim, GridKeysAndEditorsRecompute) {
   d->close();
   Settle();
   EXPECT_EQ(b->notifyTarget, nullptr);
+}
+
+// The right button's range editor of the gain row, driven as a user would:
+// 6 dB typed there reaches the block, the row and the coefficients.
+TEST_F(gui_dlg_naim, GainRangeEditorRoundTrip) {
+  auto* b = AddBlock<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD);
+  auto* d = Open<TNaimDSPBiQuadConfig>(*b);
+  ASSERT_NE(d, nullptr);
+  const double g0 = b->g;
+  ParameterDialog* range = ParameterDialog::Open(nullptr, QPoint(), b->gain, d);
+  Posts();
+  Type(range->valueEdit(), "6");
+  Enter(range->valueEdit());
+  QCoreApplication::sendPostedEvents(d);
+  EXPECT_NEAR(b->gain.val, 1.9952623150, 1e-9);
+  EXPECT_EQ(Cell(d->componentList, 0, 1), "6.00");
+  EXPECT_NEAR(b->g / g0, 1.9952623150, 1e-9);
+  EXPECT_EQ(Posts(), Codes({27}));
+  range->close();
+}
+
+// In the program the grid's arrow step solves the design at once, through
+// the program's context: once per step, never on a row without a value.
+class SolveCountingContext : public GuiContext {
+ public:
+  using GuiContext::GuiContext;
+  void solveAndRefreshNow() override { ++solves; }
+  int solves = 0;
+};
+
+TEST(gui_dlg_naim_solves, AnArrowStepSolvesOnceAndAnEmptyRowNever) {
+  const char* temp = std::getenv("QUENOR6TEMP");
+  ASSERT_NE(temp, nullptr);
+  ScriptedPrompter prompter;
+  SolveCountingContext context(AppPaths(temp, temp, temp), prompter, nullptr, nullptr);
+  TGenFilter design(context, false);
+  design.editMode = false;
+  auto* b = static_cast<TNaimDSPBiQuadComponent*>(CreateComponent(CT_NAIM_BIQUAD, &design));
+  ASSERT_NE(b, nullptr);
+  design.components.Append(b);
+  ParamGrid grid;
+  grid.setBlock(b);
+  grid.show();
+  grid.setFocus();
+  grid.setCurrentCell(0, ParamGrid::kValueColumn);
+  QTest::keyClick(&grid, Qt::Key_Right);
+  EXPECT_NEAR(b->gain.val, 1.01, 1e-12);
+  EXPECT_EQ(context.solves, 1);
+  grid.setCurrentCell(3, ParamGrid::kValueColumn);
+  QTest::keyClick(&grid, Qt::Key_Right);
+  EXPECT_EQ(context.solves, 1);
 }
 
 }  // namespace
