@@ -6,9 +6,8 @@
 #include "dsp/naim_config.h"
 #include "dsp/param_grid.h"
 #include "proc_dialog_fixture.h"
-#include "core/gui_context.h"
-#include "scripted_prompter.h"
 #include "shell/graph/parameter_dialog.h"
+#include "solve_counting_context.h"
 
 namespace {
 
@@ -175,18 +174,8 @@ TEST_F(gui_dlg_naim, GainRangeEditorRoundTrip) {
 
 // In the program the grid's arrow step solves the design at once, through
 // the program's context: once per step, never on a row without a value.
-class SolveCountingContext : public GuiContext {
- public:
-  using GuiContext::GuiContext;
-  void solveAndRefreshNow() override { ++solves; }
-  int solves = 0;
-};
-
 TEST(gui_dlg_naim_solves, AnArrowStepSolvesOnceAndAnEmptyRowNever) {
-  const char* temp = std::getenv("QUENOR6TEMP");
-  ASSERT_NE(temp, nullptr);
-  ScriptedPrompter prompter;
-  SolveCountingContext context(AppPaths(temp, temp, temp), prompter, nullptr, nullptr);
+  SolveCountingContext context;
   TGenFilter design(context, false);
   design.editMode = false;
   auto* b = static_cast<TNaimDSPBiQuadComponent*>(CreateComponent(CT_NAIM_BIQUAD, &design));

@@ -6,6 +6,7 @@
 
 #include "dsp/param_grid.h"
 #include "gs_gui_fixture.h"
+#include "solve_counting_context.h"
 #include "test_environment.h"
 
 namespace {
@@ -76,6 +77,30 @@ TEST_F(gui_param_grid, ArrowKeysStepTheValueAndSolveAtOnce) {
   grid.setCurrentCell(12, ParamGrid::kValueColumn);  // no row there
   QTest::keyClick(&grid, Qt::Key_Right);
   EXPECT_EQ(stepped.count(), 2);
+}
+
+// In the program an arrow step solves and redraws at once, posting nothing:
+// one immediate solve per step, none for a key that steps nothing.
+TEST(gui_param_grid_solves, AnArrowStepSolvesOnceAndPostsNothing) {
+  SolveCountingContext context;
+  TGenFilter design(context, false);
+  design.editMode = false;
+  SetLogGrid(design);
+  auto* b = static_cast<TGsComponent*>(CreateComponent(CT_GS, &design));
+  ASSERT_NE(b, nullptr);
+  design.components.Append(b);
+  ParamGrid grid;
+  grid.setBlock(b);
+  grid.show();
+  grid.setFocus();
+  grid.setCurrentCell(1, ParamGrid::kValueColumn);
+  QTest::keyClick(&grid, Qt::Key_Right);
+  EXPECT_DOUBLE_EQ(b->lpHp.data[0].fc[0].val, 1100);
+  EXPECT_EQ(context.solves, 1);
+  QTest::keyClick(&grid, Qt::Key_Up);  // moves the cell only
+  grid.setCurrentCell(12, ParamGrid::kValueColumn);  // no row there
+  QTest::keyClick(&grid, Qt::Key_Right);
+  EXPECT_EQ(context.solves, 1);
 }
 
 TEST_F(gui_param_grid, ClicksOpenTheEditors) {
