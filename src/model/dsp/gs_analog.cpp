@@ -155,10 +155,7 @@ void LpHp::Describe(std::vector<std::string>& lines) {
   }
 }
 
-void LpHp::StoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& to = data[static_cast<std::size_t>(index)];
-  const TCData& from = data[0];
+void LpHp::CopyRecord(TCData& to, const TCData& from) {
   for (std::size_t k = 0; k < kSections; ++k) {
     to.fc[k].val = from.fc[k].val;
     to.q[k].val = from.q[k].val;
@@ -168,17 +165,12 @@ void LpHp::StoreValues(int index) {
   to.useFcMult = from.useFcMult;
 }
 
+void LpHp::StoreValues(int index) {
+  if (index == 1) CopyRecord(data[1], data[0]);
+}
+
 void LpHp::RestoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& to = data[0];
-  const TCData& from = data[static_cast<std::size_t>(index)];
-  for (std::size_t k = 0; k < kSections; ++k) {
-    to.fc[k].val = from.fc[k].val;
-    to.q[k].val = from.q[k].val;
-  }
-  to.N = from.N;
-  to.fcMult = from.fcMult;
-  to.useFcMult = from.useFcMult;
+  if (index == 1) CopyRecord(data[0], data[1]);
 }
 
 // --- PeakNotch -----------------------------------------------------------
@@ -237,16 +229,16 @@ void PeakNotch::Describe(std::vector<std::string>& lines) {
                   ", K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
 }
 
+void PeakNotch::CopyRecord(TCData& to, const TCData& from) {
+  CopyValues({{&to.fo, &from.fo}, {&to.Q, &from.Q}, {&to.K, &from.K}});
+}
+
 void PeakNotch::StoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& t = data[static_cast<std::size_t>(index)];
-  CopyValues({{&t.fo, &data[0].fo}, {&t.Q, &data[0].Q}, {&t.K, &data[0].K}});
+  if (index == 1) CopyRecord(data[1], data[0]);
 }
 
 void PeakNotch::RestoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  const TCData& f = data[static_cast<std::size_t>(index)];
-  CopyValues({{&data[0].fo, &f.fo}, {&data[0].Q, &f.Q}, {&data[0].K, &f.K}});
+  if (index == 1) CopyRecord(data[0], data[1]);
 }
 
 // --- Boost ----------------------------------------------------------------
@@ -297,16 +289,16 @@ void Boost::Describe(std::vector<std::string>& lines) {
   lines.push_back(" fo = " + ValueText(d.f) + "Hz, K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
 }
 
+void Boost::CopyRecord(TCData& to, const TCData& from) {
+  CopyValues({{&to.f, &from.f}, {&to.K, &from.K}});
+}
+
 void Boost::StoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& t = data[static_cast<std::size_t>(index)];
-  CopyValues({{&t.f, &data[0].f}, {&t.K, &data[0].K}});
+  if (index == 1) CopyRecord(data[1], data[0]);
 }
 
 void Boost::RestoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  const TCData& f = data[static_cast<std::size_t>(index)];
-  CopyValues({{&data[0].f, &f.f}, {&data[0].K, &f.K}});
+  if (index == 1) CopyRecord(data[0], data[1]);
 }
 
 // --- HpLpEQ ---------------------------------------------------------------
@@ -366,18 +358,16 @@ void HpLpEQ::Describe(std::vector<std::string>& lines) {
                   ", fp = " + FormatValue("%1.2f", d.fp.val) + "Hz, Qp = " + FormatValue("%1.1f", d.Qp.val));
 }
 
+void HpLpEQ::CopyRecord(TCData& to, const TCData& from) {
+  CopyValues({{&to.fo, &from.fo}, {&to.Qo, &from.Qo}, {&to.fp, &from.fp}, {&to.Qp, &from.Qp}});
+}
+
 void HpLpEQ::StoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& t = data[static_cast<std::size_t>(index)];
-  const TCData& f = data[0];
-  CopyValues({{&t.fo, &f.fo}, {&t.Qo, &f.Qo}, {&t.fp, &f.fp}, {&t.Qp, &f.Qp}});
+  if (index == 1) CopyRecord(data[1], data[0]);
 }
 
 void HpLpEQ::RestoreValues(int index) {
-  if (index <= 0 || index > 1) return;
-  TCData& t = data[0];
-  const TCData& f = data[static_cast<std::size_t>(index)];
-  CopyValues({{&t.fo, &f.fo}, {&t.Qo, &f.Qo}, {&t.fp, &f.fp}, {&t.Qp, &f.Qp}});
+  if (index == 1) CopyRecord(data[0], data[1]);
 }
 
 // --- Allpass1 -------------------------------------------------------------

@@ -38,6 +38,8 @@ class LpHp : public GsBase {
   bool optFcMult = false;  // the optimizer scales every fc and fcMult by one factor
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
@@ -60,6 +62,8 @@ class PeakNotch : public GsBase {
   std::array<TCData, 2> data;
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
@@ -83,6 +87,8 @@ class Boost : public GsBase {
   bool treble = false;
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
@@ -105,6 +111,8 @@ class HpLpEQ : public GsBase {
   std::array<TCData, 2> data;
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 

@@ -276,10 +276,7 @@ void TFuncImported::Repair(GsLoadNotes& notes) {
   }
 }
 
-void TFuncImported::StoreValues(int index) {
-  if (index != 1) return;
-  TCData& t = data[1];
-  const TCData& f = data[0];
+void TFuncImported::CopyRecord(TCData& t, const TCData& f) {
   t.curve->fName = f.curve->fName;
   t.offset = f.offset;
   t.minLevel = f.minLevel;
@@ -288,16 +285,13 @@ void TFuncImported::StoreValues(int index) {
   t.magPhase = f.magPhase;
 }
 
+void TFuncImported::StoreValues(int index) {
+  if (index == 1) CopyRecord(data[1], data[0]);
+}
+
 void TFuncImported::RestoreValues(int index) {
   if (index != 1) return;
-  TCData& t = data[0];
-  const TCData& f = data[1];
-  t.curve->fName = f.curve->fName;
-  t.offset = f.offset;
-  t.minLevel = f.minLevel;
-  t.subtract = f.subtract;
-  t.delay = f.delay;
-  t.magPhase = f.magPhase;
+  CopyRecord(data[0], data[1]);
   Invalidate();
   ReloadIfChanged();
 }

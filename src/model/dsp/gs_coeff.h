@@ -78,6 +78,8 @@ class TFuncImported : public GsBase {
   std::array<TCData, 2> data;
 
  private:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   struct LoadKey {
     std::string name;
     std::uintmax_t size = 0;

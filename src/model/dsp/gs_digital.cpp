@@ -124,20 +124,19 @@ void PoleZeroD::Repair(GsLoadNotes& notes) {
   }
 }
 
-void PoleZeroD::StoreValues(int index) {
-  if (index != 1) return;
+void PoleZeroD::CopyRecord(TCData& to, const TCData& from) {
   for (std::size_t k = 0; k < kPairs; ++k) {
-    data[1].F[k].val = data[0].F[k].val;
-    data[1].r[k].val = data[0].r[k].val;
+    to.F[k].val = from.F[k].val;
+    to.r[k].val = from.r[k].val;
   }
 }
 
+void PoleZeroD::StoreValues(int index) {
+  if (index == 1) CopyRecord(data[1], data[0]);
+}
+
 void PoleZeroD::RestoreValues(int index) {
-  if (index != 1) return;
-  for (std::size_t k = 0; k < kPairs; ++k) {
-    data[0].F[k].val = data[1].F[k].val;
-    data[0].r[k].val = data[1].r[k].val;
-  }
+  if (index == 1) CopyRecord(data[0], data[1]);
 }
 
 // --- BiQuadD ---------------------------------------------------------------
@@ -330,10 +329,7 @@ void BiQuadD::Repair(GsLoadNotes& notes) {
   SelectParams();
 }
 
-void BiQuadD::StoreValues(int index) {
-  if (index != 1) return;
-  TCData& t = data[1];
-  const TCData& f = data[0];
+void BiQuadD::CopyRecord(TCData& t, const TCData& f) {
   for (auto [to, from] : {std::pair{&t.fo, &f.fo}, {&t.Q, &f.Q}, {&t.fp1, &f.fp1}, {&t.Qp1, &f.Qp1},
                           {&t.fp2, &f.fp2}, {&t.Qp2, &f.Qp2}, {&t.K, &f.K}, {&t.S, &f.S}})
     to->val = from->val;
@@ -345,18 +341,12 @@ void BiQuadD::StoreValues(int index) {
   t.Qval = f.Qval;
 }
 
+void BiQuadD::StoreValues(int index) {
+  if (index == 1) CopyRecord(data[1], data[0]);
+}
+
 void BiQuadD::RestoreValues(int index) {
   if (index != 1) return;
-  TCData& t = data[0];
-  const TCData& f = data[1];
-  for (auto [to, from] : {std::pair{&t.fo, &f.fo}, {&t.Q, &f.Q}, {&t.fp1, &f.fp1}, {&t.Qp1, &f.Qp1},
-                          {&t.fp2, &f.fp2}, {&t.Qp2, &f.Qp2}, {&t.K, &f.K}, {&t.S, &f.S}})
-    to->val = from->val;
-  t.biQuadType = f.biQuadType;
-  t.Nf = f.Nf;
-  t._fs = f._fs;
-  t.useGlobalFs = f.useGlobalFs;
-  t.nBits = f.nBits;
-  t.Qval = f.Qval;
+  CopyRecord(data[0], data[1]);
   SelectParams();
 }

@@ -33,6 +33,8 @@ class PoleZeroD : public GsBase {
   std::array<TCData, 2> data;
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
@@ -74,5 +76,7 @@ class BiQuadD : public GsBase {
   NormalizedBiquad last;       // the last design
 
  protected:
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };

@@ -1,6 +1,7 @@
 // What the block dialog, the group grids, the optimizer and the component
 // list use of the transfer-function block.
 #include <algorithm>
+#include <functional>
 
 #include "gs_test_support.h"
 #include "recording_canvas.h"
@@ -178,6 +179,41 @@ TEST_F(GsInterface, StoredSetsKeepEverythingButTheFir) {
   EXPECT_EQ(b->baMatlab.B, (std::vector<double>{1, 2}));
   EXPECT_FALSE(b->data[0].bypass);
   EXPECT_EQ(b->fir.N, 101);
+}
+
+// Each kind's stored record takes every value the kind is set by and gives
+// it back on recall, whatever was edited in between.
+TEST_F(GsInterface, EveryKindsRecordRoundTrips) {
+  TGsComponent* b = Add();
+  struct Field {
+    const char* name;
+    std::function<double&(TGsComponent&)> value;
+  };
+  const std::vector<Field> fields = {
+      {"lpHp fc[3]", [](TGsComponent& g) -> double& { return g.lpHp.data[0].fc[3].val; }},
+      {"lpHp q[1]", [](TGsComponent& g) -> double& { return g.lpHp.data[0].q[1].val; }},
+      {"lpHp fcMult", [](TGsComponent& g) -> double& { return g.lpHp.data[0].fcMult; }},
+      {"peakNotch K", [](TGsComponent& g) -> double& { return g.peakNotch.data[0].K.val; }},
+      {"boost f", [](TGsComponent& g) -> double& { return g.boost.data[0].f.val; }},
+      {"hpLpEq Qp", [](TGsComponent& g) -> double& { return g.hpLpEq.data[0].Qp.val; }},
+      {"allpass1 f", [](TGsComponent& g) -> double& { return g.allpass1.data[0].f.val; }},
+      {"poleZeroD r[7]", [](TGsComponent& g) -> double& { return g.poleZeroD.data[0].r[7].val; }},
+      {"biQuadD S", [](TGsComponent& g) -> double& { return g.biQuadD.data[0].S.val; }},
+      {"biQuadD fs", [](TGsComponent& g) -> double& { return g.biQuadD.data[0]._fs; }},
+      {"tFuncImported delay", [](TGsComponent& g) -> double& { return g.tFuncImported.data[0].delay; }},
+  };
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i].value(*b) = 1234.5 + static_cast<double>(i);
+  b->lpHp.data[0].N = 5;
+  b->biQuadD.data[0].nBits = 12;
+  b->StoreValues(1);
+  for (const Field& f : fields) f.value(*b) = -1;
+  b->lpHp.data[0].N = 2;
+  b->biQuadD.data[0].nBits = -1;
+  b->RestoreValues(1);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    EXPECT_EQ(fields[i].value(*b), 1234.5 + static_cast<double>(i)) << fields[i].name;
+  EXPECT_EQ(b->lpHp.data[0].N, 5);
+  EXPECT_EQ(b->biQuadD.data[0].nBits, 12);
 }
 
 TEST_F(GsInterface, ClicksInsideTheBodyOnTheShownPage) {
