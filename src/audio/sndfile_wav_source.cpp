@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/document/data_file.h"
+#include "tools/emulator/riff_chunks.h"
 
 namespace {
 
@@ -115,6 +117,28 @@ std::unique_ptr<WavSource> Check(SNDFILE* file, const SF_INFO& info, std::unique
 
 bool StartsWithRiff(const char* head, std::size_t size) { return size >= 4 && std::memcmp(head, "RIFF", 4) == 0; }
 
+std::unique_ptr<WavSource> RefuseDamaged(WavRefusal& refusal) {
+  return Refuse(refusal, kFormatCaption, "Damaged WAVE file: a chunk runs past the end of the file");
+}
+
+bool ChunksInside(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  const ReadBytesAt readAt = [fd](long long offset, unsigned char* out, std::size_t n) {
+    return ::pread(fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+  };
+  return RiffChunksInside(readAt, static_cast<long long>(st.st_size));
+}
+
+bool ChunksInside(const std::string& bytes) {
+  const ReadBytesAt readAt = [&bytes](long long offset, unsigned char* out, std::size_t n) {
+    if (offset < 0 || static_cast<std::size_t>(offset) + n > bytes.size()) return false;
+    std::memcpy(out, bytes.data() + offset, n);
+    return true;
+  };
+  return RiffChunksInside(readAt, static_cast<long long>(bytes.size()));
+}
+
 }  // namespace
 
 std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& refusal) {
@@ -127,6 +151,10 @@ std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& re
     ::close(fd);
     return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
   }
+  if (!ChunksInside(fd)) {
+    ::close(fd);
+    return RefuseDamaged(refusal);
+  }
   ::lseek(fd, 0, SEEK_SET);
   SF_INFO info{};
   SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
@@ -137,6 +165,7 @@ std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& re
 std::unique_ptr<WavSource> OpenWavSourceFromMemory(std::string bytes, WavRefusal& refusal) {
   if (!StartsWithRiff(bytes.data(), bytes.size()))
     return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
+  if (!ChunksInside(bytes)) return RefuseDamaged(refusal);
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = std::move(bytes);
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};

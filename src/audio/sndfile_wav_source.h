@@ -7,7 +7,9 @@
 // Opens a WAV file for the emulator, or says why not:
 // - not a readable regular file: "Could not open file" ("Wave file open");
 // - and, captioned "WAVE file format error": the first four bytes not
-//   "RIFF": "Unknown format, is this a WAVE file?"; refused by libsndfile:
+//   "RIFF": "Unknown format, is this a WAVE file?"; a chunk other than the
+//   sample data running past the end of the file: "Damaged WAVE file: a
+//   chunk runs past the end of the file"; refused by libsndfile:
 //   "No WAVE fileformat specified"; not plain WAV with 2 channels of 16-bit
 //   PCM or 32-bit float: "Must be stereo 16bit integer or 32bit float"; a
 //   rate outside 8000..384000 Hz: "Unsupported sample rate %d Hz".

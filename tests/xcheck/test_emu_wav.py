@@ -26,6 +26,7 @@ CAPTION = "WAVE file format error"
 STEREO = "Must be stereo 16bit integer or 32bit float"
 NO_FORMAT = "No WAVE fileformat specified"
 UNKNOWN = "Unknown format, is this a WAVE file?"
+DAMAGED = "Damaged WAVE file: a chunk runs past the end of the file"
 
 
 def dump(exe, path, *extra):
@@ -119,6 +120,8 @@ def main(exe):
         "short_fmt": (riff(fmt_chunk(1, 2, 44100, 16, size=14), data_chunk(body)), NO_FORMAT),
         "rate0": (riff(fmt_chunk(1, 2, 0, 16), data_chunk(body)), NO_FORMAT),
         "rate1": (riff(fmt_chunk(1, 2, 1, 16), data_chunk(body)), "Unsupported sample rate 1 Hz"),
+        # libsndfile loops for good on this one; it must be refused, not hang.
+        "list_past_end": (riff(fmt_chunk(1, 2, 44100, 16), b"LISTda\xff\xff" + b"\xff" * 60), DAMAGED),
     }
     ext = struct.pack("<HHIIHHHHI", 0xFFFE, 2, 44100, 44100 * 4, 4, 16, 22, 16, 3) + bytes(
         [0x01, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
