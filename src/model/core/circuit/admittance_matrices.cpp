@@ -90,6 +90,7 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     const TStampKind* kind = table.Find(c->typeId);
     if (!kind) continue;
     TStampCall call{kind->stamp, {}};
+    call.plainAdmittance = kind->plainAdmittance;
     call.site.component = c;
     int s = -1;
     for (int k = 1; k <= c->lastPinIndex; ++k) {

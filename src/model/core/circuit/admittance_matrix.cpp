@@ -32,7 +32,16 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
   sparse_.Prepare(n_, rowColumns_);
-  for (int s : matrixSlots_) sparseAt_.push_back(sparse_.At(slotRow_[s], slotColumn_[s]));
+  for (int r = 1; r <= n_; ++r) {
+    for (int c : rowColumns_[r]) rowSparseAt_.push_back(sparse_.At(r, c));
+  }
+  for (TStampCall& call : calls_[1]) {
+    if (!call.plainAdmittance) continue;
+    const TStampSite& site = call.site;
+    const bool bridged = site.node[1] == site.node[2];
+    call.slotA = bridged ? -1 : slotOf_[site.row[1] * dim_ + site.row[2]];
+    call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
+  }
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -122,7 +131,16 @@ void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng) {
   std::fill(rhs_.begin(), rhs_.end(), TComplex());
 
   TStampWriter writer(values_.data(), slotOf_.data(), dim_, rhs_.data());
-  for (const TStampCall& call : calls_[1]) call.stamp(writer, call.site, freqIndex);
+  for (const TStampCall& call : calls_[1]) {
+    if (!call.plainAdmittance) {
+      call.stamp(writer, call.site, freqIndex);
+    } else if (call.slotA >= 0) {
+      // What the stamp writes, in its order.
+      const TComplex y = call.site.response ? call.site.response[freqIndex] : TComplex();
+      values_[call.slotA] += -y;
+      values_[call.slotB] += -y;
+    }
+  }
   for (int j = 1; j <= nodeCount(); ++j) {
     TComplex& diagonal = values_[diagSlot_[j]];
     for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) {
@@ -148,8 +166,7 @@ bool TAdmittanceMatrix::AllFinite() const {
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
   Assemble(freqIndex, rng);
-  if (!AllFinite()) return true;
-  const bool singular = denseOnly_ ? SolveDense() : SolveSparse();
+  const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
   if (singular) return true;
   double acc = 0.0;
   for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
@@ -174,25 +191,35 @@ bool TAdmittanceMatrix::SolveDense() {
   return false;
 }
 
-// 1/largest |Re| + |Im| of each row; false when a row is all zero.
-bool TAdmittanceMatrix::RowScales() {
+// Loads the sparse system and works out the row scales in one pass:
+// 1/largest |Re| + |Im| of each row. False when an entry or a right-hand
+// side is not finite (x - x is 0 for every finite x and NaN otherwise, so
+// one sum tells) or a row is all zero; either makes the point singular.
+// Every entry of the pattern is set, so only the fill-in needs emptying.
+bool TAdmittanceMatrix::LoadScaled() {
+  sparse_.ClearFill();
+  double acc = 0.0;
+  bool zeroRow = false;
   for (int r = 1; r <= n_; ++r) {
     double big = 0.0;
     for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
-      const double v = cplx::AbsSum(values_[rowSlots_[e]]);
-      if (v > big) big = v;
+      const TComplex v = values_[rowSlots_[e]];
+      acc += (v.real() - v.real()) + (v.imag() - v.imag());
+      const double size = cplx::AbsSum(v);
+      if (size > big) big = size;
+      sparse_.SetAt(rowSparseAt_[e], v);
     }
-    if (big == 0.0) return false;
+    acc += (rhs_[r].real() - rhs_[r].real()) + (rhs_[r].imag() - rhs_[r].imag());
+    zeroRow = zeroRow || big == 0.0;
     scale_[r] = 1.0 / big;
   }
-  return true;
+  return acc == 0.0 && !zeroRow;
 }
 
-// Every entry of the pattern is set, so only the fill-in needs emptying.
 void TAdmittanceMatrix::LoadSparse() {
   sparse_.ClearFill();
-  const int count = static_cast<int>(matrixSlots_.size());
-  for (int e = 0; e < count; ++e) sparse_.SetAt(sparseAt_[e], values_[matrixSlots_[e]]);
+  const int count = static_cast<int>(rowSlots_.size());
+  for (int e = 0; e < count; ++e) sparse_.SetAt(rowSparseAt_[e], values_[rowSlots_[e]]);
 }
 
 // The elimination recorded at an earlier point is replayed while the full
@@ -202,8 +229,7 @@ void TAdmittanceMatrix::LoadSparse() {
 // as many points (up to kMaxReplayWait), and only the point before a
 // replay records. Either path gives the same bits.
 bool TAdmittanceMatrix::SolveSparse() {
-  if (!RowScales()) return true;
-  LoadSparse();
+  if (!LoadScaled()) return true;
   bool solved = false;
   if (replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     solved = sparse_.Replay(scale_.data());

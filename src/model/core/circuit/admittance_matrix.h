@@ -13,6 +13,10 @@ class TRandom;
 struct TStampCall {
   StampFn stamp = nullptr;
   TStampSite site;
+  // A plain admittance (see TStampKind) is applied by its two slots.
+  bool plainAdmittance = false;
+  int slotA = 0;
+  int slotB = 0;
 };
 
 // The system of one generator sub-circuit. Unknowns 1..nodeCount are its
@@ -59,8 +63,8 @@ class TAdmittanceMatrix {
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
+  bool LoadScaled();
   void LoadSparse();
-  bool RowScales();
   bool AllFinite() const;
 
   std::vector<int> nodes_;
@@ -80,10 +84,10 @@ class TAdmittanceMatrix {
   std::vector<int> completionBegin_;  // per node row, into completion_
   std::vector<int> completion_;   // pass-1 entries each node diagonal sums
   std::vector<int> matrixSlots_;  // slots of rows and columns 1..n
-  std::vector<int> sparseAt_;     // per matrixSlots_ entry: its index in sparse_
   std::vector<std::vector<int>> rowColumns_;  // per row: its columns 1..n
   std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
   std::vector<int> rowSlots_;      // slots of columns 1..n, row by row
+  std::vector<int> rowSparseAt_;   // per rowSlots_ entry: its index in sparse_
   std::vector<TComplex> rhs_;
 
   // Solving.

@@ -161,6 +161,29 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
   return best > 0.0 ? winner : 0;
 }
 
+// Whether the rule picks pivotRow among the listed candidates of column j.
+// At once when its scale²·|a|² lies in the screened range and every other
+// candidate's lies more than 1e-12 relative below it: the screen of
+// PickPivot then finds it alone near the top. Otherwise by the rule.
+bool TSparseLU::PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow) {
+  const double* values = reinterpret_cast<const double*>(a_.data());
+  auto square = [&](int r) {
+    const std::size_t at = 2 * (static_cast<std::size_t>(r) * dim_ + j);
+    return scale[r] * scale[r] * (values[at] * values[at] + values[at + 1] * values[at + 1]);
+  };
+  const double pivot = square(pivotRow);
+  if (pivot > 1e-280 && pivot < 1e280) {
+    const double threshold = pivot * (1.0 - 1e-12);
+    bool alone = true;
+    for (int i = 0; i < count && alone; ++i) {
+      const int r = rows[i];
+      alone = r == pivotRow || square(r) < threshold;
+    }
+    if (alone) return true;
+  }
+  return PickPivot(j, scale, rows, count) == pivotRow;
+}
+
 // The rule for column j over the candidates in candidates_, listed into
 // candidateRow_ (count of them). When none is above 0: the last position
 // whose value is a number (rows outside the column count as 0).
@@ -304,7 +327,7 @@ bool TSparseLU::Replay(const double* scale) {
     const int* rows = &planRows_[planColumn_[k]];
     const int count = planColumn_[k + 1] - planColumn_[k];
     const int pivotRow = planPivot_[k];
-    if (PickPivot(k, scale, rows, count) != pivotRow) return false;
+    if (!PivotHolds(k, scale, rows, count, pivotRow)) return false;
     Exchange(k, pivotRow);
     // The rule found the pivot above 0: it is not replaced.
     const TComplex pivot = a[pivotRow * dim_ + k];

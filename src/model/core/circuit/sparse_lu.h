@@ -71,6 +71,7 @@ class TSparseLU {
   Word* ColumnBits(int c) { return &columnBits_[static_cast<std::size_t>(c) * words_]; }
   int ChoosePivot(int j, const double* scale, int& count);
   int PickPivot(int j, const double* scale, const int* rows, int count);
+  bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
   void ListHeld();
   void RecordColumn(int k, int pivotRow);
