@@ -28,6 +28,10 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   RecordPattern();
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
+  laneValues_.assign(values_.size() * kLanes, TComplex());
+  laneRhs_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
+  laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
@@ -122,35 +126,35 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
   return values_[slotOf_[r * dim_ + c]];
 }
 
-void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng) {
-  std::fill(values_.begin(), values_.end(), TComplex());
+void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng, TComplex* values, TComplex* rhs) {
+  std::fill(values, values + values_.size(), TComplex());
   for (int k = 0; k <= n_; ++k) {
     const double jitter = RandomJitter(rng) * kJitterScale;
-    if (k > 0) values_[diagSlot_[k]] = TComplex(jitter, 0.0);
+    if (k > 0) values[diagSlot_[k]] = TComplex(jitter, 0.0);
   }
-  std::fill(rhs_.begin(), rhs_.end(), TComplex());
+  std::fill(rhs, rhs + dim_, TComplex());
 
-  TStampWriter writer(values_.data(), slotOf_.data(), dim_, rhs_.data());
+  TStampWriter writer(values, slotOf_.data(), dim_, rhs);
   for (const TStampCall& call : calls_[1]) {
     if (!call.plainAdmittance) {
       call.stamp(writer, call.site, freqIndex);
     } else if (call.slotA >= 0) {
       // What the stamp writes, in its order.
       const TComplex y = call.site.response ? call.site.response[freqIndex] : TComplex();
-      values_[call.slotA] += -y;
-      values_[call.slotB] += -y;
+      values[call.slotA] += -y;
+      values[call.slotB] += -y;
     }
   }
   for (int j = 1; j <= nodeCount(); ++j) {
-    TComplex& diagonal = values_[diagSlot_[j]];
+    TComplex& diagonal = values[diagSlot_[j]];
     for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) {
-      diagonal -= values_[completion_[e]];
+      diagonal -= values[completion_[e]];
     }
   }
   for (int pass = 2; pass <= 5; ++pass) {
     for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
   }
-  values_[0] = TComplex();
+  values[0] = TComplex();
 }
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum tells.
@@ -165,16 +169,111 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  Assemble(freqIndex, rng);
+  Assemble(freqIndex, rng, values_.data(), rhs_.data());
+  if (SolveAssembled()) return true;
+  CopyOut(b_.data(), result);
+  return false;
+}
+
+// Solves the assembled system into b_; true when it is singular or a value
+// of the solution is not finite.
+bool TAdmittanceMatrix::SolveAssembled() {
   const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
   if (singular) return true;
   double acc = 0.0;
   for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
-  if (acc != 0.0) return true;
+  return acc != 0.0;
+}
+
+void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
   const int nodeRows = nodeCount();
-  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b_[k + 1];
-  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b_[nodeRows + 1 + c];
+  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b[k + 1];
+  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b[nodeRows + 1 + c];
+}
+
+void TAdmittanceMatrix::AssembleLane(int lane, int freqIndex, TRandom& rng) {
+  Assemble(freqIndex, rng, &laneValues_[static_cast<std::size_t>(lane) * values_.size()],
+           &laneRhs_[static_cast<std::size_t>(lane) * dim_]);
+}
+
+// The lanes replay the recorded elimination together where the point-by-
+// point road would replay; a lane that is singular, not finite or whose
+// replay did not hold is then solved alone, as Solve would.
+void TAdmittanceMatrix::SolveLanes(int lanes) {
+  unsigned done = 0;
+  if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
+    unsigned loaded = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+      if (LoadLane(lane)) loaded |= 1u << lane;
+    }
+    const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data(), dim_) : 0;
+    if (held != 0) {
+      sparse_.SubstituteLanes(laneRhs_.data(), dim_);
+      for (int lane = 0; lane < lanes; ++lane) {
+        if (!((held >> lane) & 1u)) continue;
+        TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+        double acc = 0.0;
+        for (int k = 1; k <= n_; ++k) {
+          b[k] = sparse_.LaneSolution(lane, k);
+          acc += (b[k].real() - b[k].real()) + (b[k].imag() - b[k].imag());
+        }
+        laneSingular_[lane] = acc != 0.0;
+      }
+      done = held;
+    }
+    if (loaded != held) CountReplay(false);
+    else if (held != 0) CountReplay(true);
+  }
+  for (int lane = 0; lane < lanes; ++lane) {
+    if ((done >> lane) & 1u) continue;
+    const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
+    std::copy(values, values + values_.size(), values_.begin());
+    const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
+    std::copy(rhs, rhs + dim_, rhs_.begin());
+    laneSingular_[lane] = SolveAssembled();
+    std::copy(b_.begin(), b_.end(), laneB_.begin() + static_cast<std::ptrdiff_t>(lane) * dim_);
+  }
+}
+
+bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
+  if (laneSingular_[lane]) return true;
+  CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   return false;
+}
+
+// LoadScaled for a lane, into the lanes of the sparse system.
+bool TAdmittanceMatrix::LoadLane(int lane) {
+  sparse_.LaneClearFill(lane);
+  const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
+  const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
+  double* scale = &laneScale_[static_cast<std::size_t>(lane) * dim_];
+  double acc = 0.0;
+  bool zeroRow = false;
+  for (int r = 1; r <= n_; ++r) {
+    double big = 0.0;
+    for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
+      const TComplex v = values[rowSlots_[e]];
+      acc += (v.real() - v.real()) + (v.imag() - v.imag());
+      const double size = cplx::AbsSum(v);
+      if (size > big) big = size;
+      sparse_.LaneSet(lane, rowSparseAt_[e], v);
+    }
+    acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
+    zeroRow = zeroRow || big == 0.0;
+    scale[r] = 1.0 / big;
+  }
+  return acc == 0.0 && !zeroRow;
+}
+
+// A replay that held resets the backoff; one that failed makes the next
+// replay wait twice as long as the last (up to kMaxReplayWait).
+void TAdmittanceMatrix::CountReplay(bool held) {
+  if (held) {
+    replayBackoff_ = 0;
+    return;
+  }
+  replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
+  replayWait_ = replayBackoff_;
 }
 
 void TAdmittanceMatrix::SetDenseOnly(bool on) {
@@ -233,13 +332,8 @@ bool TAdmittanceMatrix::SolveSparse() {
   bool solved = false;
   if (replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     solved = sparse_.Replay(scale_.data());
-    if (solved) {
-      replayBackoff_ = 0;
-    } else {
-      LoadSparse();
-      replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
-      replayWait_ = replayBackoff_;
-    }
+    if (!solved) LoadSparse();
+    CountReplay(solved);
   }
   if (!solved) {
     if (replayWait_ > 0) --replayWait_;

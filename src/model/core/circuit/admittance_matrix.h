@@ -36,6 +36,15 @@ class TAdmittanceMatrix {
   // system is singular or any entry or solution value is not finite.
   bool Solve(int freqIndex, TRandom& rng, TComplex* result);
 
+  // Several grid indices at once: AssembleLane fills lane k (0..kLanes-1)
+  // for a grid index, drawing the jitter as Solve would; SolveLanes solves
+  // the first `lanes` of them; CommitLane then answers and copies out as
+  // Solve would have for that lane's index.
+  static constexpr int kLanes = TSparseLU::kLanes;
+  void AssembleLane(int lane, int freqIndex, TRandom& rng);
+  void SolveLanes(int lanes);
+  bool CommitLane(int lane, TComplex* result) const;
+
   // The node is one of the sub-circuit's (ground is not).
   bool HasNode(int node) const;
   // One of the component's pins lies on one of the sub-circuit's nodes.
@@ -59,7 +68,11 @@ class TAdmittanceMatrix {
   TComplex Entry(int r, int c) const;
 
  private:
-  void Assemble(int freqIndex, TRandom& rng);
+  void Assemble(int freqIndex, TRandom& rng, TComplex* values, TComplex* rhs);
+  bool SolveAssembled();
+  bool LoadLane(int lane);
+  void CountReplay(bool held);
+  void CopyOut(const TComplex* b, TComplex* result) const;
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
@@ -102,4 +115,12 @@ class TAdmittanceMatrix {
   static constexpr int kMaxReplayWait = 32;
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
+
+  // Lanes: per lane its slot values, right-hand side, row scales and
+  // solution (dim each but the values), and whether it was singular.
+  std::vector<TComplex> laneValues_;
+  std::vector<TComplex> laneRhs_;
+  std::vector<double> laneScale_;
+  std::vector<TComplex> laneB_;
+  std::array<bool, kLanes> laneSingular_{};
 };

@@ -27,6 +27,43 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
+// The lanes of an entry (kLanes real parts, then imaginary) in vectors of
+// two, loaded and stored unaligned; vector arithmetic rounds each lane as
+// the scalar code does.
+static_assert(TSparseLU::kLanes == 4);
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+typedef long long PairMask __attribute__((vector_size(2 * sizeof(long long))));
+
+inline Pair Load(const double* p) {
+  Pair v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store(double* p, Pair v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// t - l·src on every lane, as cplx::MulSub per lane.
+inline void LanesMulSub(double* t, const double* l, const double* src) {
+  for (int h = 0; h < 4; h += 2) {
+    const Pair lr = Load(l + h), li = Load(l + 4 + h), sr = Load(src + h), si = Load(src + 4 + h);
+    Store(t + h, Load(t + h) - (lr * sr - li * si));
+    Store(t + 4 + h, Load(t + 4 + h) - (lr * si + li * sr));
+  }
+}
+
+// sum - f·x where f is not exactly zero; the lanes where it is keep their
+// sum, as Substitute skips such a factor.
+inline void LanesMulSubNonZero(double* sum, const double* f, const double* x) {
+  for (int h = 0; h < 4; h += 2) {
+    const Pair fr = Load(f + h), fi = Load(f + 4 + h), xr = Load(x + h), xi = Load(x + 4 + h);
+    const Pair sr = Load(sum + h), si = Load(sum + 4 + h);
+    const PairMask zero = (fr == 0.0) & (fi == 0.0);
+    const PairMask re = (PairMask)(sr - (fr * xr - fi * xi));
+    const PairMask im = (PairMask)(si - (fr * xi + fi * xr));
+    Store(sum + h, (Pair)((zero & (PairMask)sr) | (~zero & re)));
+    Store(sum + 4 + h, (Pair)((zero & (PairMask)si) | (~zero & im)));
+  }
+}
+
 // Room for a plan twice the size of the one just recorded, so that the
 // other pivot orders of a sweep, whose plans are about as large, allocate
 // nothing when they are recorded again.
@@ -69,6 +106,10 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planRowBits_ = patternRows_;
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
+  compact_.assign(static_cast<std::size_t>(dim_) * dim_, 0);
+  laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneX_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
+  laneDiagonal_.assign(dim_, 0);
   lowerBegin_.assign(dim_ + 1, 0);
   upperBegin_.assign(dim_ + 1, 0);
   for (int p = 1; p <= n; ++p) rowAt_[p] = p;
@@ -288,6 +329,169 @@ void TSparseLU::Decompose(const double* scale, bool record) {
   KeepRoom(heldFill_);
   KeepRoom(lower_);
   KeepRoom(upper_);
+  if (planValid_) ListLanes();
+}
+
+// The plan and the substitution in the lanes' compact entries.
+void TSparseLU::ListLanes() {
+  const int held = static_cast<int>(held_.size());
+  for (int e = 0; e < held; ++e) compact_[held_[e]] = e;
+  lanes_.resize(static_cast<std::size_t>(held) * 2 * kLanes);
+  laneCandidate_.resize(planRows_.size());
+  for (int k = 1; k <= n_; ++k) {
+    for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
+    laneDiagonal_[k] = compact_[planPivot_[k] * dim_ + k];
+  }
+  laneFill_.resize(heldFill_.size());
+  for (std::size_t e = 0; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
+  laneOps_.resize(planOps_.size());
+  for (std::size_t e = 0; e < planOps_.size(); ++e) {
+    laneOps_[e] = {compact_[planOps_[e].target], compact_[planOps_[e].source]};
+  }
+  laneLower_.resize(lower_.size());
+  for (std::size_t e = 0; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
+  laneUpper_.resize(upper_.size());
+  for (std::size_t e = 0; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
+  KeepRoom(lanes_);
+  KeepRoom(laneCandidate_);
+  KeepRoom(laneFill_);
+  KeepRoom(laneOps_);
+  KeepRoom(laneLower_);
+  KeepRoom(laneUpper_);
+}
+
+void TSparseLU::LaneClearFill(int lane) {
+  for (int e : laneFill_) {
+    double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
+    entry[lane] = 0.0;
+    entry[kLanes + lane] = 0.0;
+  }
+}
+
+// Replay's steps on every lane at once. A lane whose multiplier is exactly
+// zero leaves its row alone, as Replay does, while the others take the
+// products.
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int stride) {
+  constexpr int L = kLanes;
+  const int n = n_;
+  double* values = lanes_.data();
+  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
+  int e = 0;
+  for (int k = 1; k <= n && live != 0; ++k) {
+    const int begin = planColumn_[k];
+    const int count = planColumn_[k + 1] - begin;
+    const int pivotRow = planPivot_[k];
+    const int* rows = &planRows_[begin];
+    const int* candidates = &laneCandidate_[begin];
+    const double* pivot = entry(laneDiagonal_[k]);
+    // The recorded pivot alone near the top, as PivotHolds screens it.
+    for (int lane = 0; lane < L; ++lane) {
+      if (!((live >> lane) & 1u)) continue;
+      const double* sc = scale + static_cast<std::size_t>(lane) * stride;
+      auto square = [&](int r, const double* x) {
+        return sc[r] * sc[r] * (x[lane] * x[lane] + x[L + lane] * x[L + lane]);
+      };
+      const double top = square(pivotRow, pivot);
+      bool holds = top > 1e-280 && top < 1e280;
+      const double threshold = top * (1.0 - 1e-12);
+      for (int i = 0; i < count && holds; ++i) {
+        holds = rows[i] == pivotRow || square(rows[i], entry(candidates[i])) < threshold;
+      }
+      if (!holds) live &= ~(1u << lane);
+    }
+    double inv[2 * L];
+    double* norms = &laneNorms_[static_cast<std::size_t>(k) * L];
+    for (int lane = 0; lane < L; ++lane) {
+      const double pr = pivot[lane];
+      const double pi = pivot[L + lane];
+      const double q = 1.0 / (pr * pr + pi * pi);
+      norms[lane] = q;
+      inv[lane] = pr * q;
+      inv[L + lane] = -pi * q;
+    }
+    if (k == n) break;
+    for (int i = 0; i < count; ++i) {
+      if (rows[i] == pivotRow) continue;
+      double* factor = entry(candidates[i]);
+      double l[2 * L];
+      unsigned zero = 0;
+      unsigned bad = 0;
+      for (int lane = 0; lane < L; ++lane) {
+        const double fr = factor[lane];
+        const double fi = factor[L + lane];
+        const double lr = fr * inv[lane] - fi * inv[L + lane];
+        const double li = fr * inv[L + lane] + fi * inv[lane];
+        l[lane] = lr;
+        l[L + lane] = li;
+        factor[lane] = lr;
+        factor[L + lane] = li;
+        if (lr == 0.0 && li == 0.0) {
+          zero |= 1u << lane;
+        } else if ((lr - lr) + (li - li) != 0.0) {
+          bad |= 1u << lane;
+        }
+      }
+      live &= ~bad;
+      const Product* op = laneOps_.data() + planOpBegin_[e];
+      const Product* end = laneOps_.data() + planOpBegin_[e + 1];
+      ++e;
+      const unsigned active = live & ~zero;
+      if (active == 0) continue;
+      if (active == live) {
+        for (; op != end; ++op) LanesMulSub(entry(op->target), l, entry(op->source));
+      } else {
+        for (; op != end; ++op) {
+          double* t = entry(op->target);
+          const double* src = entry(op->source);
+          for (int lane = 0; lane < L; ++lane) {
+            if (!((active >> lane) & 1u)) continue;
+            const double sr = src[lane];
+            const double si = src[L + lane];
+            t[lane] = t[lane] - (l[lane] * sr - l[L + lane] * si);
+            t[L + lane] = t[L + lane] - (l[lane] * si + l[L + lane] * sr);
+          }
+        }
+      }
+    }
+  }
+  replays_ += std::popcount(live);
+  return live;
+}
+
+// Substitute's steps on every lane at once; a zero factor is skipped per
+// lane, as Substitute skips it.
+void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) {
+  constexpr int L = kLanes;
+  const int n = n_;
+  const double* values = lanes_.data();
+  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
+  double* x = laneX_.data();
+  auto unknown = [x](int i) { return x + static_cast<std::size_t>(i) * 2 * L; };
+  auto subtract = [&](double* sum, const Term* term, const Term* end) {
+    for (; term != end; ++term) LanesMulSubNonZero(sum, entry(term->at), unknown(term->column));
+  };
+  for (int i = 1; i <= n; ++i) {
+    double* sum = unknown(i);
+    const int r = planPivot_[i];
+    for (int lane = 0; lane < L; ++lane) {
+      const TComplex b = rhs[static_cast<std::size_t>(lane) * stride + r];
+      sum[lane] = b.real();
+      sum[L + lane] = b.imag();
+    }
+    subtract(sum, laneLower_.data() + lowerBegin_[i], laneLower_.data() + lowerBegin_[i + 1]);
+  }
+  for (int i = n; i >= 1; --i) {
+    double* sum = unknown(i);
+    subtract(sum, laneUpper_.data() + upperBegin_[i], laneUpper_.data() + upperBegin_[i + 1]);
+    const double* d = entry(laneDiagonal_[i]);
+    const double* q = &laneNorms_[static_cast<std::size_t>(i) * L];
+    for (int lane = 0; lane < L; ++lane) {
+      const double nr = sum[lane];
+      const double ni = sum[L + lane];
+      sum[lane] = (nr * d[lane] + ni * d[L + lane]) * q[lane];
+      sum[L + lane] = (ni * d[lane] - nr * d[L + lane]) * q[lane];
+    }
+  }
 }
 
 // The plan follows the pattern, not the values: column k's candidates are
