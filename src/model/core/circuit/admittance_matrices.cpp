@@ -162,7 +162,7 @@ void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   for (int lane = 0; lane < lanes; ++lane) {
     laneIndex_[lane] = first + lane * step;
     for (int s = 0; s < count(); ++s) {
-      if (node == 0 || s == only) matrices_[s]->AssembleLane(lane, laneIndex_[lane], rng_);
+      if (node == 0 || s == only) matrices_[s]->DrawLane(lane, laneIndex_[lane], rng_);
     }
   }
   for (int s = 0; s < count(); ++s) {

@@ -30,6 +30,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   b_.assign(dim_, TComplex());
   laneValues_.assign(values_.size() * kLanes, TComplex());
   laneRhs_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
+  laneJitter_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
@@ -126,35 +127,62 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
   return values_[slotOf_[r * dim_ + c]];
 }
 
-void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng, TComplex* values, TComplex* rhs) {
-  std::fill(values, values + values_.size(), TComplex());
+// The jitter of one point's diagonals, jitter[1..n]: every point draws
+// n + 1 numbers, the first unused.
+void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* jitter) const {
   for (int k = 0; k <= n_; ++k) {
-    const double jitter = RandomJitter(rng) * kJitterScale;
-    if (k > 0) values[diagSlot_[k]] = TComplex(jitter, 0.0);
+    const double value = RandomJitter(rng) * kJitterScale;
+    if (k > 0) jitter[k] = value;
   }
-  std::fill(rhs, rhs + dim_, TComplex());
+}
 
-  TStampWriter writer(values, slotOf_.data(), dim_, rhs);
+// Assembles `lanes` systems side by side: lane l for grid index
+// freqIndex[l] with jitter[l·dim ..], into values[l·slots ..] and
+// rhs[l·dim ..]. Each lane receives the stamps' sums in the order of one
+// point alone; taking the components in turn over the lanes reads their
+// per-point data together.
+void TAdmittanceMatrix::Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values,
+                                 TComplex* rhs) {
+  const std::size_t slots = values_.size();
+  auto laneValues = [&](int lane) { return values + static_cast<std::size_t>(lane) * slots; };
+  auto laneRhs = [&](int lane) { return rhs + static_cast<std::size_t>(lane) * dim_; };
+  auto stamp = [&](const TStampCall& call) {
+    for (int lane = 0; lane < lanes; ++lane) {
+      TStampWriter writer(laneValues(lane), slotOf_.data(), dim_, laneRhs(lane));
+      call.stamp(writer, call.site, freqIndex[lane]);
+    }
+  };
+  for (int lane = 0; lane < lanes; ++lane) {
+    TComplex* v = laneValues(lane);
+    std::fill(v, v + slots, TComplex());
+    const double* j = jitter + static_cast<std::size_t>(lane) * dim_;
+    for (int k = 1; k <= n_; ++k) v[diagSlot_[k]] = TComplex(j[k], 0.0);
+    std::fill(laneRhs(lane), laneRhs(lane) + dim_, TComplex());
+  }
   for (const TStampCall& call : calls_[1]) {
     if (!call.plainAdmittance) {
-      call.stamp(writer, call.site, freqIndex);
+      stamp(call);
     } else if (call.slotA >= 0) {
       // What the stamp writes, in its order.
-      const TComplex y = call.site.response ? call.site.response[freqIndex] : TComplex();
-      values[call.slotA] += -y;
-      values[call.slotB] += -y;
+      for (int lane = 0; lane < lanes; ++lane) {
+        const TComplex y = call.site.response ? call.site.response[freqIndex[lane]] : TComplex();
+        TComplex* v = laneValues(lane);
+        v[call.slotA] += -y;
+        v[call.slotB] += -y;
+      }
     }
   }
-  for (int j = 1; j <= nodeCount(); ++j) {
-    TComplex& diagonal = values[diagSlot_[j]];
-    for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) {
-      diagonal -= values[completion_[e]];
+  for (int lane = 0; lane < lanes; ++lane) {
+    TComplex* v = laneValues(lane);
+    for (int j = 1; j <= nodeCount(); ++j) {
+      TComplex& diagonal = v[diagSlot_[j]];
+      for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) diagonal -= v[completion_[e]];
     }
   }
   for (int pass = 2; pass <= 5; ++pass) {
-    for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
+    for (const TStampCall& call : calls_[pass]) stamp(call);
   }
-  values[0] = TComplex();
+  for (int lane = 0; lane < lanes; ++lane) laneValues(lane)[0] = TComplex();
 }
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum tells.
@@ -169,7 +197,8 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  Assemble(freqIndex, rng, values_.data(), rhs_.data());
+  DrawJitter(rng, laneJitter_.data());
+  Assemble(1, &freqIndex, laneJitter_.data(), values_.data(), rhs_.data());
   if (SolveAssembled()) return true;
   CopyOut(b_.data(), result);
   return false;
@@ -191,22 +220,23 @@ void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
   for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b[nodeRows + 1 + c];
 }
 
-void TAdmittanceMatrix::AssembleLane(int lane, int freqIndex, TRandom& rng) {
-  Assemble(freqIndex, rng, &laneValues_[static_cast<std::size_t>(lane) * values_.size()],
-           &laneRhs_[static_cast<std::size_t>(lane) * dim_]);
+void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
+  laneIndex_[lane] = freqIndex;
+  DrawJitter(rng, &laneJitter_[static_cast<std::size_t>(lane) * dim_]);
 }
 
 // The lanes replay the recorded elimination together where the point-by-
 // point road would replay; a lane that is singular, not finite or whose
 // replay did not hold is then solved alone, as Solve would.
 void TAdmittanceMatrix::SolveLanes(int lanes) {
+  Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
   unsigned done = 0;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     unsigned loaded = 0;
     for (int lane = 0; lane < lanes; ++lane) {
       if (LoadLane(lane)) loaded |= 1u << lane;
     }
-    const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data(), dim_) : 0;
+    const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data()) : 0;
     if (held != 0) {
       sparse_.SubstituteLanes(laneRhs_.data(), dim_);
       for (int lane = 0; lane < lanes; ++lane) {
@@ -246,7 +276,7 @@ bool TAdmittanceMatrix::LoadLane(int lane) {
   sparse_.LaneClearFill(lane);
   const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
   const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
-  double* scale = &laneScale_[static_cast<std::size_t>(lane) * dim_];
+  double* scale = laneScale_.data();
   double acc = 0.0;
   bool zeroRow = false;
   for (int r = 1; r <= n_; ++r) {
@@ -260,7 +290,7 @@ bool TAdmittanceMatrix::LoadLane(int lane) {
     }
     acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
     zeroRow = zeroRow || big == 0.0;
-    scale[r] = 1.0 / big;
+    scale[r * kLanes + lane] = 1.0 / big;
   }
   return acc == 0.0 && !zeroRow;
 }

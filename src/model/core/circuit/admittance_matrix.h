@@ -36,12 +36,12 @@ class TAdmittanceMatrix {
   // system is singular or any entry or solution value is not finite.
   bool Solve(int freqIndex, TRandom& rng, TComplex* result);
 
-  // Several grid indices at once: AssembleLane fills lane k (0..kLanes-1)
-  // for a grid index, drawing the jitter as Solve would; SolveLanes solves
-  // the first `lanes` of them; CommitLane then answers and copies out as
-  // Solve would have for that lane's index.
+  // Several grid indices at once: DrawLane takes lane k (0..kLanes-1) for a
+  // grid index and draws its jitter as Solve would; SolveLanes assembles
+  // and solves the first `lanes` of them; CommitLane then answers and
+  // copies out as Solve would have for that lane's index.
   static constexpr int kLanes = TSparseLU::kLanes;
-  void AssembleLane(int lane, int freqIndex, TRandom& rng);
+  void DrawLane(int lane, int freqIndex, TRandom& rng);
   void SolveLanes(int lanes);
   bool CommitLane(int lane, TComplex* result) const;
 
@@ -68,7 +68,8 @@ class TAdmittanceMatrix {
   TComplex Entry(int r, int c) const;
 
  private:
-  void Assemble(int freqIndex, TRandom& rng, TComplex* values, TComplex* rhs);
+  void DrawJitter(TRandom& rng, double* jitter) const;
+  void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
   bool SolveAssembled();
   bool LoadLane(int lane);
   void CountReplay(bool held);
@@ -116,11 +117,14 @@ class TAdmittanceMatrix {
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
 
-  // Lanes: per lane its slot values, right-hand side, row scales and
-  // solution (dim each but the values), and whether it was singular.
+  // Lanes: per lane its slot values, right-hand side and solution (dim
+  // each but the values), and whether it was singular; the row scales by
+  // row, then lane.
   std::vector<TComplex> laneValues_;
   std::vector<TComplex> laneRhs_;
   std::vector<double> laneScale_;
   std::vector<TComplex> laneB_;
+  std::vector<double> laneJitter_;  // per lane, dim (lane 0 also for Solve)
+  std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};
 };

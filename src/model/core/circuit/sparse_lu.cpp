@@ -50,20 +50,6 @@ inline void LanesMulSub(double* t, const double* l, const double* src) {
   }
 }
 
-// sum - f·x where f is not exactly zero; the lanes where it is keep their
-// sum, as Substitute skips such a factor.
-inline void LanesMulSubNonZero(double* sum, const double* f, const double* x) {
-  for (int h = 0; h < 4; h += 2) {
-    const Pair fr = Load(f + h), fi = Load(f + 4 + h), xr = Load(x + h), xi = Load(x + 4 + h);
-    const Pair sr = Load(sum + h), si = Load(sum + 4 + h);
-    const PairMask zero = (fr == 0.0) & (fi == 0.0);
-    const PairMask re = (PairMask)(sr - (fr * xr - fi * xi));
-    const PairMask im = (PairMask)(si - (fr * xi + fi * xr));
-    Store(sum + h, (Pair)((zero & (PairMask)sr) | (~zero & re)));
-    Store(sum + 4 + h, (Pair)((zero & (PairMask)si) | (~zero & im)));
-  }
-}
-
 // Room for a plan twice the size of the one just recorded, so that the
 // other pivot orders of a sweep, whose plans are about as large, allocate
 // nothing when they are recorded again.
@@ -368,10 +354,10 @@ void TSparseLU::LaneClearFill(int lane) {
   }
 }
 
-// Replay's steps on every lane at once. A lane whose multiplier is exactly
-// zero leaves its row alone, as Replay does, while the others take the
-// products.
-unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int stride) {
+// Replay's steps on every lane at once, two lanes to a vector. A lane
+// whose multiplier is exactly zero leaves its row alone, as Replay does,
+// while the others take the products.
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
   constexpr int L = kLanes;
   const int n = n_;
   double* values = lanes_.data();
@@ -384,52 +370,48 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int stride) 
     const int* rows = &planRows_[begin];
     const int* candidates = &laneCandidate_[begin];
     const double* pivot = entry(laneDiagonal_[k]);
-    // The recorded pivot alone near the top, as PivotHolds screens it.
-    for (int lane = 0; lane < L; ++lane) {
-      if (!((live >> lane) & 1u)) continue;
-      const double* sc = scale + static_cast<std::size_t>(lane) * stride;
-      auto square = [&](int r, const double* x) {
-        return sc[r] * sc[r] * (x[lane] * x[lane] + x[L + lane] * x[L + lane]);
-      };
-      const double top = square(pivotRow, pivot);
-      bool holds = top > 1e-280 && top < 1e280;
-      const double threshold = top * (1.0 - 1e-12);
-      for (int i = 0; i < count && holds; ++i) {
-        holds = rows[i] == pivotRow || square(rows[i], entry(candidates[i])) < threshold;
-      }
-      if (!holds) live &= ~(1u << lane);
-    }
-    double inv[2 * L];
     double* norms = &laneNorms_[static_cast<std::size_t>(k) * L];
-    for (int lane = 0; lane < L; ++lane) {
-      const double pr = pivot[lane];
-      const double pi = pivot[L + lane];
-      const double q = 1.0 / (pr * pr + pi * pi);
-      norms[lane] = q;
-      inv[lane] = pr * q;
-      inv[L + lane] = -pi * q;
+    double inv[2 * L];
+    for (int h = 0; h < L; h += 2) {
+      // The recorded pivot alone near the top, as PivotHolds screens it.
+      auto square = [&](int r, const double* x) {
+        const Pair sc = Load(scale + static_cast<std::size_t>(r) * L + h);
+        const Pair xr = Load(x + h), xi = Load(x + L + h);
+        return sc * sc * (xr * xr + xi * xi);
+      };
+      const Pair top = square(pivotRow, pivot);
+      PairMask holds = (top > 1e-280) & (top < 1e280);
+      const Pair threshold = top * (1.0 - 1e-12);
+      for (int i = 0; i < count; ++i) {
+        if (rows[i] != pivotRow) holds &= square(rows[i], entry(candidates[i])) < threshold;
+      }
+      live &= ~((holds[0] ? 0u : 1u) << h) & ~((holds[1] ? 0u : 1u) << (h + 1));
+      const Pair pr = Load(pivot + h), pi = Load(pivot + L + h);
+      const Pair q = 1.0 / (pr * pr + pi * pi);
+      Store(norms + h, q);
+      Store(inv + h, pr * q);
+      Store(inv + L + h, -pi * q);
     }
-    if (k == n) break;
+    if (k == n || live == 0) break;
     for (int i = 0; i < count; ++i) {
       if (rows[i] == pivotRow) continue;
       double* factor = entry(candidates[i]);
       double l[2 * L];
       unsigned zero = 0;
       unsigned bad = 0;
-      for (int lane = 0; lane < L; ++lane) {
-        const double fr = factor[lane];
-        const double fi = factor[L + lane];
-        const double lr = fr * inv[lane] - fi * inv[L + lane];
-        const double li = fr * inv[L + lane] + fi * inv[lane];
-        l[lane] = lr;
-        l[L + lane] = li;
-        factor[lane] = lr;
-        factor[L + lane] = li;
-        if (lr == 0.0 && li == 0.0) {
-          zero |= 1u << lane;
-        } else if ((lr - lr) + (li - li) != 0.0) {
-          bad |= 1u << lane;
-        }
+      for (int h = 0; h < L; h += 2) {
+        const Pair fr = Load(factor + h), fi = Load(factor + L + h);
+        const Pair ir = Load(inv + h), ii = Load(inv + L + h);
+        const Pair lr = fr * ir - fi * ii;
+        const Pair li = fr * ii + fi * ir;
+        Store(l + h, lr);
+        Store(l + L + h, li);
+        Store(factor + h, lr);
+        Store(factor + L + h, li);
+        const PairMask isZero = (lr == 0.0) & (li == 0.0);
+        const PairMask finite = ((lr - lr) + (li - li)) == 0.0;
+        zero |= (isZero[0] ? 1u : 0u) << h | (isZero[1] ? 1u : 0u) << (h + 1);
+        bad |= (isZero[0] || finite[0] ? 0u : 1u) << h | (isZero[1] || finite[1] ? 0u : 1u) << (h + 1);
       }
       live &= ~bad;
       const Product* op = laneOps_.data() + planOpBegin_[e];
@@ -467,29 +449,52 @@ void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) {
   auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
   double* x = laneX_.data();
   auto unknown = [x](int i) { return x + static_cast<std::size_t>(i) * 2 * L; };
-  auto subtract = [&](double* sum, const Term* term, const Term* end) {
-    for (; term != end; ++term) LanesMulSubNonZero(sum, entry(term->at), unknown(term->column));
+  // sum - f·x over the terms, where f is not exactly zero.
+  auto subtract = [&](Pair* sum, const Term* term, const Term* end) {
+    for (; term != end; ++term) {
+      const double* f = entry(term->at);
+      const double* xc = unknown(term->column);
+      for (int h = 0; h < L; h += 2) {
+        const Pair fr = Load(f + h), fi = Load(f + L + h), xr = Load(xc + h), xi = Load(xc + L + h);
+        const PairMask zero = (fr == 0.0) & (fi == 0.0);
+        const Pair re = sum[h] - (fr * xr - fi * xi);
+        const Pair im = sum[h + 1] - (fr * xi + fi * xr);
+        sum[h] = (Pair)((zero & (PairMask)sum[h]) | (~zero & (PairMask)re));
+        sum[h + 1] = (Pair)((zero & (PairMask)sum[h + 1]) | (~zero & (PairMask)im));
+      }
+    }
   };
+  // sum[h], sum[h + 1]: real and imaginary parts of lanes h, h + 1.
+  Pair sum[L];
   for (int i = 1; i <= n; ++i) {
-    double* sum = unknown(i);
     const int r = planPivot_[i];
-    for (int lane = 0; lane < L; ++lane) {
-      const TComplex b = rhs[static_cast<std::size_t>(lane) * stride + r];
-      sum[lane] = b.real();
-      sum[L + lane] = b.imag();
+    for (int h = 0; h < L; h += 2) {
+      const TComplex b0 = rhs[static_cast<std::size_t>(h) * stride + r];
+      const TComplex b1 = rhs[static_cast<std::size_t>(h + 1) * stride + r];
+      sum[h] = Pair{b0.real(), b1.real()};
+      sum[h + 1] = Pair{b0.imag(), b1.imag()};
     }
     subtract(sum, laneLower_.data() + lowerBegin_[i], laneLower_.data() + lowerBegin_[i + 1]);
+    double* xi = unknown(i);
+    for (int h = 0; h < L; h += 2) {
+      Store(xi + h, sum[h]);
+      Store(xi + L + h, sum[h + 1]);
+    }
   }
   for (int i = n; i >= 1; --i) {
-    double* sum = unknown(i);
+    double* xi = unknown(i);
+    for (int h = 0; h < L; h += 2) {
+      sum[h] = Load(xi + h);
+      sum[h + 1] = Load(xi + L + h);
+    }
     subtract(sum, laneUpper_.data() + upperBegin_[i], laneUpper_.data() + upperBegin_[i + 1]);
     const double* d = entry(laneDiagonal_[i]);
     const double* q = &laneNorms_[static_cast<std::size_t>(i) * L];
-    for (int lane = 0; lane < L; ++lane) {
-      const double nr = sum[lane];
-      const double ni = sum[L + lane];
-      sum[lane] = (nr * d[lane] + ni * d[L + lane]) * q[lane];
-      sum[L + lane] = (ni * d[lane] - nr * d[L + lane]) * q[lane];
+    for (int h = 0; h < L; h += 2) {
+      const Pair dr = Load(d + h), di = Load(d + L + h), qq = Load(q + h);
+      const Pair nr = sum[h], ni = sum[h + 1];
+      Store(xi + h, (nr * dr + ni * di) * qq);
+      Store(xi + L + h, (ni * dr - nr * di) * qq);
     }
   }
 }
