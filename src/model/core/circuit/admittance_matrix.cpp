@@ -208,10 +208,13 @@ bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
 // of the solution is not finite.
 bool TAdmittanceMatrix::SolveAssembled() {
   const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
-  if (singular) return true;
+  return singular || !SolutionFinite();
+}
+
+bool TAdmittanceMatrix::SolutionFinite() const {
   double acc = 0.0;
   for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
-  return acc != 0.0;
+  return acc == 0.0;
 }
 
 void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
@@ -231,6 +234,7 @@ void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
 void TAdmittanceMatrix::SolveLanes(int lanes) {
   Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
   unsigned done = 0;
+  unsigned changed = 0;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     unsigned loaded = 0;
     for (int lane = 0; lane < lanes; ++lane) {
@@ -251,8 +255,16 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
       }
       done = held;
     }
-    if (loaded != held) CountReplay(false);
-    else if (held != 0) CountReplay(true);
+    // Where some lanes held, the others met a pivot change: the first of
+    // them runs the full method and records, the later ones replay that
+    // plan where it holds. Where none held, the replay waits as on the
+    // point-by-point road.
+    if (held != 0) {
+      CountReplay(true);
+      changed = loaded & ~held;
+    } else if (loaded != 0) {
+      CountReplay(false);
+    }
   }
   for (int lane = 0; lane < lanes; ++lane) {
     if ((done >> lane) & 1u) continue;
@@ -260,7 +272,18 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
     std::copy(values, values + values_.size(), values_.begin());
     const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
     std::copy(rhs, rhs + dim_, rhs_.begin());
-    laneSingular_[lane] = SolveAssembled();
+    if ((changed >> lane) & 1u) {
+      LoadScaled();
+      const bool first = (changed & ((1u << lane) - 1)) == 0;
+      if (first || !sparse_.HasPlan() || !sparse_.Replay(scale_.data())) {
+        if (!first) LoadSparse();
+        sparse_.Decompose(scale_.data());
+      }
+      sparse_.Substitute(rhs_.data(), b_.data());
+      laneSingular_[lane] = !SolutionFinite();
+    } else {
+      laneSingular_[lane] = SolveAssembled();
+    }
     std::copy(b_.begin(), b_.end(), laneB_.begin() + static_cast<std::ptrdiff_t>(lane) * dim_);
   }
 }

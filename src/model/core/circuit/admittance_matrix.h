@@ -71,6 +71,7 @@ class TAdmittanceMatrix {
   void DrawJitter(TRandom& rng, double* jitter) const;
   void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
   bool SolveAssembled();
+  bool SolutionFinite() const;
   bool LoadLane(int lane);
   void CountReplay(bool held);
   void CopyOut(const TComplex* b, TComplex* result) const;

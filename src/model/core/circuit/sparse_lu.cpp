@@ -144,17 +144,19 @@ void TSparseLU::ListHeld() {
 // largest without a square root each: two whose squares differ by more
 // than 1e-12 relative compare the same way exactly, so only those near the
 // top are compared exactly, and a lone one near the top wins outright.
-int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
-  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
+// value(i): candidate i's entry; scale(r): row r's scale; squares: room
+// for count numbers.
+template <class Value, class Scale>
+static int PickByRule(const int* rows, int count, const int* posOf, double* squares, Value value, Scale scale) {
+  auto exact = [&](int i) { return scale(rows[i]) * cplx::Modulus(value(i)); };
   // One candidate: the screen below would pass it exactly when it is above 0.
-  if (count == 1) return exact(rows[0]) > 0.0 ? rows[0] : 0;
-  const double* values = reinterpret_cast<const double*>(a_.data());
+  if (count == 1) return exact(0) > 0.0 ? rows[0] : 0;
   double top = 0.0;
   for (int i = 0; i < count; ++i) {
-    const int r = rows[i];
-    const std::size_t at = 2 * (static_cast<std::size_t>(r) * dim_ + j);
-    const double square = scale[r] * scale[r] * (values[at] * values[at] + values[at + 1] * values[at + 1]);
-    candidateSquare_[i] = square;
+    const double s = scale(rows[i]);
+    const TComplex v = value(i);
+    const double square = s * s * (v.real() * v.real() + v.imag() * v.imag());
+    squares[i] = square;
     if (square > top) top = square;
   }
 
@@ -164,7 +166,7 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
     int near = 0;
     int nearest = 0;
     for (int i = 0; i < count; ++i) {
-      if (candidateSquare_[i] >= threshold) {
+      if (squares[i] >= threshold) {
         ++near;
         nearest = rows[i];
       }
@@ -176,16 +178,22 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
   int winner = 0;
   for (int i = 0; i < count; ++i) {
     const int r = rows[i];
-    if (screened && !(candidateSquare_[i] >= threshold)) continue;
-    const double dum = exact(r);
+    if (screened && !(squares[i] >= threshold)) continue;
+    const double dum = exact(i);
     if (dum != dum) continue;
-    if (dum > best || (dum == best && posOf_[r] > bestPos)) {
+    if (dum > best || (dum == best && posOf[r] > bestPos)) {
       best = dum;
-      bestPos = posOf_[r];
+      bestPos = posOf[r];
       winner = r;
     }
   }
   return best > 0.0 ? winner : 0;
+}
+
+int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
+  return PickByRule(
+      rows, count, posOf_.data(), candidateSquare_.data(),
+      [&](int i) { return a_[static_cast<std::size_t>(rows[i]) * dim_ + j]; }, [&](int r) { return scale[r]; });
 }
 
 // Whether the rule picks pivotRow among the listed candidates of column j.
@@ -362,6 +370,10 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
   const int n = n_;
   double* values = lanes_.data();
   auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
+  for (int p = 1; p <= n; ++p) {
+    rowAt_[p] = p;
+    posOf_[p] = p;
+  }
   int e = 0;
   for (int k = 1; k <= n && live != 0; ++k) {
     const int begin = planColumn_[k];
@@ -372,6 +384,7 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
     const double* pivot = entry(laneDiagonal_[k]);
     double* norms = &laneNorms_[static_cast<std::size_t>(k) * L];
     double inv[2 * L];
+    unsigned screened = 0;
     for (int h = 0; h < L; h += 2) {
       // The recorded pivot alone near the top, as PivotHolds screens it.
       auto square = [&](int r, const double* x) {
@@ -385,13 +398,26 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
       for (int i = 0; i < count; ++i) {
         if (rows[i] != pivotRow) holds &= square(rows[i], entry(candidates[i])) < threshold;
       }
-      live &= ~((holds[0] ? 0u : 1u) << h) & ~((holds[1] ? 0u : 1u) << (h + 1));
+      screened |= (holds[0] ? 1u : 0u) << h | (holds[1] ? 1u : 0u) << (h + 1);
       const Pair pr = Load(pivot + h), pi = Load(pivot + L + h);
       const Pair q = 1.0 / (pr * pr + pi * pi);
       Store(norms + h, q);
       Store(inv + h, pr * q);
       Store(inv + L + h, -pi * q);
     }
+    // A lane the screen did not settle is decided by the rule itself.
+    for (unsigned open = live & ~screened; open != 0; open &= open - 1) {
+      const int lane = std::countr_zero(open);
+      const int winner = PickByRule(
+          rows, count, posOf_.data(), candidateSquare_.data(),
+          [&](int i) {
+            const double* x = entry(candidates[i]);
+            return TComplex(x[lane], x[L + lane]);
+          },
+          [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });
+      if (winner != pivotRow) live &= ~(1u << lane);
+    }
+    Exchange(k, pivotRow);
     if (k == n || live == 0) break;
     for (int i = 0; i < count; ++i) {
       if (rows[i] == pivotRow) continue;

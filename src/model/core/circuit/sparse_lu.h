@@ -73,8 +73,8 @@ class TSparseLU {
   }
   // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
   // Decompose. Returns the mask of the lanes whose replay held: at every
-  // column the rule picks the recorded pivot outright (a near tie counts
-  // as not held) and every multiplier is finite.
+  // column the rule picks the recorded pivot and every multiplier is
+  // finite.
   unsigned ReplayLanes(unsigned live, const double* scale);
   // Solves every lane for rhs[lane·stride + r] (1..n by original row; a
   // lane that did not hold gives nothing of use); LaneSolution reads
