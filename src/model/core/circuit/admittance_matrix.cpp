@@ -297,25 +297,10 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
 // LoadScaled for a lane, into the lanes of the sparse system.
 bool TAdmittanceMatrix::LoadLane(int lane) {
   sparse_.LaneClearFill(lane);
-  const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
-  const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
-  double* scale = laneScale_.data();
-  double acc = 0.0;
-  bool zeroRow = false;
-  for (int r = 1; r <= n_; ++r) {
-    double big = 0.0;
-    for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
-      const TComplex v = values[rowSlots_[e]];
-      acc += (v.real() - v.real()) + (v.imag() - v.imag());
-      const double size = cplx::AbsSum(v);
-      if (size > big) big = size;
-      sparse_.LaneSet(lane, rowSparseAt_[e], v);
-    }
-    acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
-    zeroRow = zeroRow || big == 0.0;
-    scale[r * kLanes + lane] = 1.0 / big;
-  }
-  return acc == 0.0 && !zeroRow;
+  return LoadRows(
+      &laneValues_[static_cast<std::size_t>(lane) * values_.size()], &laneRhs_[static_cast<std::size_t>(lane) * dim_],
+      [&](int at, TComplex v) { sparse_.LaneSet(lane, at, v); },
+      [&](int r, double scale) { laneScale_[r * kLanes + lane] = scale; });
 }
 
 // A replay that held resets the backoff; one that failed makes the next
@@ -350,20 +335,29 @@ bool TAdmittanceMatrix::SolveDense() {
 // Every entry of the pattern is set, so only the fill-in needs emptying.
 bool TAdmittanceMatrix::LoadScaled() {
   sparse_.ClearFill();
+  return LoadRows(
+      values_.data(), rhs_.data(), [&](int at, TComplex v) { sparse_.SetAt(at, v); },
+      [&](int r, double scale) { scale_[r] = scale; });
+}
+
+// The pass of LoadScaled over one system's values and right-hand side:
+// put(index in the sparse system, value), scaled(row, scale).
+template <class Put, class Scaled>
+bool TAdmittanceMatrix::LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const {
   double acc = 0.0;
   bool zeroRow = false;
   for (int r = 1; r <= n_; ++r) {
     double big = 0.0;
     for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
-      const TComplex v = values_[rowSlots_[e]];
+      const TComplex v = values[rowSlots_[e]];
       acc += (v.real() - v.real()) + (v.imag() - v.imag());
       const double size = cplx::AbsSum(v);
       if (size > big) big = size;
-      sparse_.SetAt(rowSparseAt_[e], v);
+      put(rowSparseAt_[e], v);
     }
-    acc += (rhs_[r].real() - rhs_[r].real()) + (rhs_[r].imag() - rhs_[r].imag());
+    acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
     zeroRow = zeroRow || big == 0.0;
-    scale_[r] = 1.0 / big;
+    scaled(r, 1.0 / big);
   }
   return acc == 0.0 && !zeroRow;
 }

@@ -314,6 +314,22 @@ class SolverReplayCircuit : public CircuitTest {
     status = M().status();
     return all;
   }
+  // The full method, then the replay (in lanes or point by point): the
+  // same bits and status.
+  void ExpectTheFullMethodsBits(bool lanes) {
+    TSolverStatus fullStatus, replayStatus;
+    const std::vector<TComplex> full = SweepAll(false, fullStatus);
+    EXPECT_EQ(M().matrix(0).sparseLU().replays(), 0);
+    const std::vector<TComplex> replayed = SweepAll(true, replayStatus, lanes);
+    EXPECT_TRUE(SameBits(replayed, full));
+    EXPECT_EQ(replayStatus.singular, fullStatus.singular);
+    EXPECT_EQ(replayStatus.firstSingularIndex, nanAt);
+    EXPECT_EQ(fullStatus.firstSingularIndex, nanAt);
+    const TSparseLU& lu = M().matrix(0).sparseLU();
+    EXPECT_GT(lu.replays(), 900);
+    EXPECT_GE(lu.decompositions(), 3);  // the first point and the two pivot changes
+    EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+  }
   int nanAt = 100;
   int infAt = 200;
   int tinyFrom = 300;
@@ -324,19 +340,7 @@ class SolverReplayCircuit : public CircuitTest {
 
 TEST_F(SolverReplayCircuit, ForcedFallbackPointsGiveTheSameBitsAsTheFullMethod) {
   Draw();
-  TSolverStatus fullStatus, replayStatus;
-  const std::vector<TComplex> full = SweepAll(false, fullStatus);
-  const TSparseLU& fullLU = M().matrix(0).sparseLU();
-  EXPECT_EQ(fullLU.replays(), 0);
-  const std::vector<TComplex> replayed = SweepAll(true, replayStatus);
-  EXPECT_TRUE(SameBits(replayed, full));
-  EXPECT_EQ(replayStatus.singular, fullStatus.singular);
-  EXPECT_EQ(replayStatus.firstSingularIndex, 100);
-  EXPECT_EQ(fullStatus.firstSingularIndex, 100);
-  const TSparseLU& lu = M().matrix(0).sparseLU();
-  EXPECT_GT(lu.replays(), 900);
-  EXPECT_GE(lu.decompositions(), 3);  // the first point and the changes at 300 and 310
-  EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+  ExpectTheFullMethodsBits(false);
 }
 
 // The same in lanes of four points, the spoiled points and both pivot
@@ -347,16 +351,7 @@ TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
   infAt = 202;
   tinyFrom = 302;
   tinyTo = 309;
-  TSolverStatus fullStatus, laneStatus;
-  const std::vector<TComplex> full = SweepAll(false, fullStatus);
-  const std::vector<TComplex> lanes = SweepAll(true, laneStatus, true);
-  EXPECT_TRUE(SameBits(lanes, full));
-  EXPECT_EQ(laneStatus.singular, fullStatus.singular);
-  EXPECT_EQ(laneStatus.firstSingularIndex, 101);
-  EXPECT_EQ(fullStatus.firstSingularIndex, 101);
-  const TSparseLU& lu = M().matrix(0).sparseLU();
-  EXPECT_GT(lu.replays(), 900);
-  EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+  ExpectTheFullMethodsBits(true);
 }
 
 }  // namespace
