@@ -90,6 +90,7 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     const TStampKind* kind = table.Find(c->typeId);
     if (!kind) continue;
     TStampCall call{kind->stamp, {}};
+    call.plainAdmittance = kind->plainAdmittance;
     call.site.component = c;
     int s = -1;
     for (int k = 1; k <= c->lastPinIndex; ++k) {
@@ -153,6 +154,38 @@ void TAdmittanceMatrices::SetReplay(bool on) {
 
 void TAdmittanceMatrices::SetDenseOnly(bool on) {
   for (auto& m : matrices_) m->SetDenseOnly(on);
+}
+
+void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
+  const int only = node != 0 ? SubCircuitOf(node) : -1;
+  if (node != 0 && only < 0) return;
+  for (int lane = 0; lane < lanes; ++lane) {
+    laneIndex_[lane] = first + lane * step;
+    for (int s = 0; s < count(); ++s) {
+      if (node == 0 || s == only) matrices_[s]->DrawLane(lane, laneIndex_[lane], rng_);
+    }
+  }
+  for (int s = 0; s < count(); ++s) {
+    if (node == 0 || s == only) matrices_[s]->SolveLanes(lanes);
+  }
+}
+
+bool TAdmittanceMatrices::CommitLane(int lane, int node) {
+  bool singular = false;
+  if (node == 0) {
+    for (auto& m : matrices_) {
+      if (m->CommitLane(lane, result_.data())) singular = true;
+    }
+  } else {
+    const int s = SubCircuitOf(node);
+    if (s < 0) return false;
+    singular = matrices_[s]->CommitLane(lane, result_.data());
+  }
+  if (singular) {
+    if (!status_.singular) status_.firstSingularIndex = laneIndex_[lane];
+    status_.singular = true;
+  }
+  return singular;
 }
 
 bool TAdmittanceMatrices::Solve(int freqIndex, int node) {

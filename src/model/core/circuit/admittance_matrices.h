@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,14 @@ class TAdmittanceMatrices {
   // the index. The others are solved and copied out all the same.
   bool Solve(int freqIndex, int node = 0);
 
+  // Grid indices first, first + step, … (lanes of them, 1..kLanes) solved
+  // at once, with the jitter drawn in the order Solve draws it; then
+  // CommitLane(k, node) answers and fills the result vector for lane k as
+  // Solve(first + k·step, node) would have, lane after lane in order.
+  static constexpr int kLanes = TAdmittanceMatrix::kLanes;
+  void SolveLanes(int first, int step, int lanes, int node = 0);
+  bool CommitLane(int lane, int node = 0);
+
   // The shared result vector; see above.
   const TComplex* result() const { return result_.data(); }
   int resultSize() const { return static_cast<int>(result_.size()); }
@@ -100,4 +109,5 @@ class TAdmittanceMatrices {
   std::vector<TComplex> result_;
   TRandom rng_{kJitterSeed};
   TSolverStatus status_;
+  std::array<int, kLanes> laneIndex_{};
 };

@@ -28,11 +28,25 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   RecordPattern();
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
+  laneValues_.assign(values_.size() * kLanes, TComplex());
+  laneRhs_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
+  laneJitter_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
   sparse_.Prepare(n_, rowColumns_);
-  for (int s : matrixSlots_) sparseAt_.push_back(sparse_.At(slotRow_[s], slotColumn_[s]));
+  for (int r = 1; r <= n_; ++r) {
+    for (int c : rowColumns_[r]) rowSparseAt_.push_back(sparse_.At(r, c));
+  }
+  for (TStampCall& call : calls_[1]) {
+    if (!call.plainAdmittance) continue;
+    const TStampSite& site = call.site;
+    const bool bridged = site.node[1] == site.node[2];
+    call.slotA = bridged ? -1 : slotOf_[site.row[1] * dim_ + site.row[2]];
+    call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
+  }
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -113,26 +127,62 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
   return values_[slotOf_[r * dim_ + c]];
 }
 
-void TAdmittanceMatrix::Assemble(int freqIndex, TRandom& rng) {
-  std::fill(values_.begin(), values_.end(), TComplex());
+// The jitter of one point's diagonals, jitter[1..n]: every point draws
+// n + 1 numbers, the first unused.
+void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* jitter) const {
   for (int k = 0; k <= n_; ++k) {
-    const double jitter = RandomJitter(rng) * kJitterScale;
-    if (k > 0) values_[diagSlot_[k]] = TComplex(jitter, 0.0);
+    const double value = RandomJitter(rng) * kJitterScale;
+    if (k > 0) jitter[k] = value;
   }
-  std::fill(rhs_.begin(), rhs_.end(), TComplex());
+}
 
-  TStampWriter writer(values_.data(), slotOf_.data(), dim_, rhs_.data());
-  for (const TStampCall& call : calls_[1]) call.stamp(writer, call.site, freqIndex);
-  for (int j = 1; j <= nodeCount(); ++j) {
-    TComplex& diagonal = values_[diagSlot_[j]];
-    for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) {
-      diagonal -= values_[completion_[e]];
+// Assembles `lanes` systems side by side: lane l for grid index
+// freqIndex[l] with jitter[l·dim ..], into values[l·slots ..] and
+// rhs[l·dim ..]. Each lane receives the stamps' sums in the order of one
+// point alone; taking the components in turn over the lanes reads their
+// per-point data together.
+void TAdmittanceMatrix::Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values,
+                                 TComplex* rhs) {
+  const std::size_t slots = values_.size();
+  auto laneValues = [&](int lane) { return values + static_cast<std::size_t>(lane) * slots; };
+  auto laneRhs = [&](int lane) { return rhs + static_cast<std::size_t>(lane) * dim_; };
+  auto stamp = [&](const TStampCall& call) {
+    for (int lane = 0; lane < lanes; ++lane) {
+      TStampWriter writer(laneValues(lane), slotOf_.data(), dim_, laneRhs(lane));
+      call.stamp(writer, call.site, freqIndex[lane]);
+    }
+  };
+  for (int lane = 0; lane < lanes; ++lane) {
+    TComplex* v = laneValues(lane);
+    std::fill(v, v + slots, TComplex());
+    const double* j = jitter + static_cast<std::size_t>(lane) * dim_;
+    for (int k = 1; k <= n_; ++k) v[diagSlot_[k]] = TComplex(j[k], 0.0);
+    std::fill(laneRhs(lane), laneRhs(lane) + dim_, TComplex());
+  }
+  for (const TStampCall& call : calls_[1]) {
+    if (!call.plainAdmittance) {
+      stamp(call);
+    } else if (call.slotA >= 0) {
+      // What the stamp writes, in its order.
+      for (int lane = 0; lane < lanes; ++lane) {
+        const TComplex y = call.site.response ? call.site.response[freqIndex[lane]] : TComplex();
+        TComplex* v = laneValues(lane);
+        v[call.slotA] += -y;
+        v[call.slotB] += -y;
+      }
+    }
+  }
+  for (int lane = 0; lane < lanes; ++lane) {
+    TComplex* v = laneValues(lane);
+    for (int j = 1; j <= nodeCount(); ++j) {
+      TComplex& diagonal = v[diagSlot_[j]];
+      for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) diagonal -= v[completion_[e]];
     }
   }
   for (int pass = 2; pass <= 5; ++pass) {
-    for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
+    for (const TStampCall& call : calls_[pass]) stamp(call);
   }
-  values_[0] = TComplex();
+  for (int lane = 0; lane < lanes; ++lane) laneValues(lane)[0] = TComplex();
 }
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum tells.
@@ -147,17 +197,121 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  Assemble(freqIndex, rng);
-  if (!AllFinite()) return true;
-  const bool singular = denseOnly_ ? SolveDense() : SolveSparse();
-  if (singular) return true;
+  DrawJitter(rng, laneJitter_.data());
+  Assemble(1, &freqIndex, laneJitter_.data(), values_.data(), rhs_.data());
+  if (SolveAssembled()) return true;
+  CopyOut(b_.data(), result);
+  return false;
+}
+
+// Solves the assembled system into b_; true when it is singular or a value
+// of the solution is not finite.
+bool TAdmittanceMatrix::SolveAssembled() {
+  const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
+  return singular || !SolutionFinite();
+}
+
+bool TAdmittanceMatrix::SolutionFinite() const {
   double acc = 0.0;
   for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
-  if (acc != 0.0) return true;
+  return acc == 0.0;
+}
+
+void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
   const int nodeRows = nodeCount();
-  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b_[k + 1];
-  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b_[nodeRows + 1 + c];
+  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b[k + 1];
+  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b[nodeRows + 1 + c];
+}
+
+void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
+  laneIndex_[lane] = freqIndex;
+  DrawJitter(rng, &laneJitter_[static_cast<std::size_t>(lane) * dim_]);
+}
+
+// The lanes replay the recorded elimination together where the point-by-
+// point road would replay; a lane that is singular, not finite or whose
+// replay did not hold is then solved alone, as Solve would.
+void TAdmittanceMatrix::SolveLanes(int lanes) {
+  Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
+  unsigned done = 0;
+  unsigned changed = 0;
+  if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
+    unsigned loaded = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+      if (LoadLane(lane)) loaded |= 1u << lane;
+    }
+    const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data()) : 0;
+    if (held != 0) {
+      sparse_.SubstituteLanes(laneRhs_.data(), dim_);
+      for (int lane = 0; lane < lanes; ++lane) {
+        if (!((held >> lane) & 1u)) continue;
+        TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+        double acc = 0.0;
+        for (int k = 1; k <= n_; ++k) {
+          b[k] = sparse_.LaneSolution(lane, k);
+          acc += (b[k].real() - b[k].real()) + (b[k].imag() - b[k].imag());
+        }
+        laneSingular_[lane] = acc != 0.0;
+      }
+      done = held;
+    }
+    // Where some lanes held, the others met a pivot change: the first of
+    // them runs the full method and records, the later ones replay that
+    // plan where it holds. Where none held, the replay waits as on the
+    // point-by-point road.
+    if (held != 0) {
+      CountReplay(true);
+      changed = loaded & ~held;
+    } else if (loaded != 0) {
+      CountReplay(false);
+    }
+  }
+  for (int lane = 0; lane < lanes; ++lane) {
+    if ((done >> lane) & 1u) continue;
+    const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
+    std::copy(values, values + values_.size(), values_.begin());
+    const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
+    std::copy(rhs, rhs + dim_, rhs_.begin());
+    if ((changed >> lane) & 1u) {
+      LoadScaled();
+      const bool first = (changed & ((1u << lane) - 1)) == 0;
+      if (first || !sparse_.HasPlan() || !sparse_.Replay(scale_.data())) {
+        if (!first) LoadSparse();
+        sparse_.Decompose(scale_.data());
+      }
+      sparse_.Substitute(rhs_.data(), b_.data());
+      laneSingular_[lane] = !SolutionFinite();
+    } else {
+      laneSingular_[lane] = SolveAssembled();
+    }
+    std::copy(b_.begin(), b_.end(), laneB_.begin() + static_cast<std::ptrdiff_t>(lane) * dim_);
+  }
+}
+
+bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
+  if (laneSingular_[lane]) return true;
+  CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   return false;
+}
+
+// LoadScaled for a lane, into the lanes of the sparse system.
+bool TAdmittanceMatrix::LoadLane(int lane) {
+  sparse_.LaneClearFill(lane);
+  return LoadRows(
+      &laneValues_[static_cast<std::size_t>(lane) * values_.size()], &laneRhs_[static_cast<std::size_t>(lane) * dim_],
+      [&](int at, TComplex v) { sparse_.LaneSet(lane, at, v); },
+      [&](int r, double scale) { laneScale_[r * kLanes + lane] = scale; });
+}
+
+// A replay that held resets the backoff; one that failed makes the next
+// replay wait twice as long as the last (up to kMaxReplayWait).
+void TAdmittanceMatrix::CountReplay(bool held) {
+  if (held) {
+    replayBackoff_ = 0;
+    return;
+  }
+  replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
+  replayWait_ = replayBackoff_;
 }
 
 void TAdmittanceMatrix::SetDenseOnly(bool on) {
@@ -174,25 +328,44 @@ bool TAdmittanceMatrix::SolveDense() {
   return false;
 }
 
-// 1/largest |Re| + |Im| of each row; false when a row is all zero.
-bool TAdmittanceMatrix::RowScales() {
+// Loads the sparse system and works out the row scales in one pass:
+// 1/largest |Re| + |Im| of each row. False when an entry or a right-hand
+// side is not finite (x - x is 0 for every finite x and NaN otherwise, so
+// one sum tells) or a row is all zero; either makes the point singular.
+// Every entry of the pattern is set, so only the fill-in needs emptying.
+bool TAdmittanceMatrix::LoadScaled() {
+  sparse_.ClearFill();
+  return LoadRows(
+      values_.data(), rhs_.data(), [&](int at, TComplex v) { sparse_.SetAt(at, v); },
+      [&](int r, double scale) { scale_[r] = scale; });
+}
+
+// The pass of LoadScaled over one system's values and right-hand side:
+// put(index in the sparse system, value), scaled(row, scale).
+template <class Put, class Scaled>
+bool TAdmittanceMatrix::LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const {
+  double acc = 0.0;
+  bool zeroRow = false;
   for (int r = 1; r <= n_; ++r) {
     double big = 0.0;
     for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
-      const double v = cplx::AbsSum(values_[rowSlots_[e]]);
-      if (v > big) big = v;
+      const TComplex v = values[rowSlots_[e]];
+      acc += (v.real() - v.real()) + (v.imag() - v.imag());
+      const double size = cplx::AbsSum(v);
+      if (size > big) big = size;
+      put(rowSparseAt_[e], v);
     }
-    if (big == 0.0) return false;
-    scale_[r] = 1.0 / big;
+    acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
+    zeroRow = zeroRow || big == 0.0;
+    scaled(r, 1.0 / big);
   }
-  return true;
+  return acc == 0.0 && !zeroRow;
 }
 
-// Every entry of the pattern is set, so only the fill-in needs emptying.
 void TAdmittanceMatrix::LoadSparse() {
   sparse_.ClearFill();
-  const int count = static_cast<int>(matrixSlots_.size());
-  for (int e = 0; e < count; ++e) sparse_.SetAt(sparseAt_[e], values_[matrixSlots_[e]]);
+  const int count = static_cast<int>(rowSlots_.size());
+  for (int e = 0; e < count; ++e) sparse_.SetAt(rowSparseAt_[e], values_[rowSlots_[e]]);
 }
 
 // The elimination recorded at an earlier point is replayed while the full
@@ -202,18 +375,12 @@ void TAdmittanceMatrix::LoadSparse() {
 // as many points (up to kMaxReplayWait), and only the point before a
 // replay records. Either path gives the same bits.
 bool TAdmittanceMatrix::SolveSparse() {
-  if (!RowScales()) return true;
-  LoadSparse();
+  if (!LoadScaled()) return true;
   bool solved = false;
   if (replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     solved = sparse_.Replay(scale_.data());
-    if (solved) {
-      replayBackoff_ = 0;
-    } else {
-      LoadSparse();
-      replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
-      replayWait_ = replayBackoff_;
-    }
+    if (!solved) LoadSparse();
+    CountReplay(solved);
   }
   if (!solved) {
     if (replayWait_ > 0) --replayWait_;

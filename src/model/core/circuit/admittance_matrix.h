@@ -13,6 +13,10 @@ class TRandom;
 struct TStampCall {
   StampFn stamp = nullptr;
   TStampSite site;
+  // A plain admittance (see TStampKind) is applied by its two slots.
+  bool plainAdmittance = false;
+  int slotA = 0;
+  int slotB = 0;
 };
 
 // The system of one generator sub-circuit. Unknowns 1..nodeCount are its
@@ -31,6 +35,15 @@ class TAdmittanceMatrix {
   // copies the solution into result. True (and nothing copied) when the
   // system is singular or any entry or solution value is not finite.
   bool Solve(int freqIndex, TRandom& rng, TComplex* result);
+
+  // Several grid indices at once: DrawLane takes lane k (0..kLanes-1) for a
+  // grid index and draws its jitter as Solve would; SolveLanes assembles
+  // and solves the first `lanes` of them; CommitLane then answers and
+  // copies out as Solve would have for that lane's index.
+  static constexpr int kLanes = TSparseLU::kLanes;
+  void DrawLane(int lane, int freqIndex, TRandom& rng);
+  void SolveLanes(int lanes);
+  bool CommitLane(int lane, TComplex* result) const;
 
   // The node is one of the sub-circuit's (ground is not).
   bool HasNode(int node) const;
@@ -55,12 +68,20 @@ class TAdmittanceMatrix {
   TComplex Entry(int r, int c) const;
 
  private:
-  void Assemble(int freqIndex, TRandom& rng);
+  void DrawJitter(TRandom& rng, double* jitter) const;
+  void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
+  bool SolveAssembled();
+  bool SolutionFinite() const;
+  bool LoadLane(int lane);
+  void CountReplay(bool held);
+  void CopyOut(const TComplex* b, TComplex* result) const;
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
+  bool LoadScaled();
+  template <class Put, class Scaled>
+  bool LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const;
   void LoadSparse();
-  bool RowScales();
   bool AllFinite() const;
 
   std::vector<int> nodes_;
@@ -80,10 +101,10 @@ class TAdmittanceMatrix {
   std::vector<int> completionBegin_;  // per node row, into completion_
   std::vector<int> completion_;   // pass-1 entries each node diagonal sums
   std::vector<int> matrixSlots_;  // slots of rows and columns 1..n
-  std::vector<int> sparseAt_;     // per matrixSlots_ entry: its index in sparse_
   std::vector<std::vector<int>> rowColumns_;  // per row: its columns 1..n
   std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
   std::vector<int> rowSlots_;      // slots of columns 1..n, row by row
+  std::vector<int> rowSparseAt_;   // per rowSlots_ entry: its index in sparse_
   std::vector<TComplex> rhs_;
 
   // Solving.
@@ -98,4 +119,15 @@ class TAdmittanceMatrix {
   static constexpr int kMaxReplayWait = 32;
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
+
+  // Lanes: per lane its slot values, right-hand side and solution (dim
+  // each but the values), and whether it was singular; the row scales by
+  // row, then lane.
+  std::vector<TComplex> laneValues_;
+  std::vector<TComplex> laneRhs_;
+  std::vector<double> laneScale_;
+  std::vector<TComplex> laneB_;
+  std::vector<double> laneJitter_;  // per lane, dim (lane 0 also for Solve)
+  std::array<int, kLanes> laneIndex_{};
+  std::array<bool, kLanes> laneSingular_{};
 };

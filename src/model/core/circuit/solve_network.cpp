@@ -160,8 +160,15 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
       probe.valid = IsValidNode(probe.n1, highest) && IsValidNode(probe.n2, highest);
     }
 
+    // Without a level sweep, no stamp depends on what an earlier point
+    // read back, so several points are solved at once.
+    const int group = sweepLevel ? 1 : kSolveLanes;
     for (int i = 0; i < count; i += step) {
-      const bool failed = SolveAt(matrices.get(), i, node);
+      const int lane = (i / step) % group;
+      if (group > 1 && lane == 0) {
+        SolveLanesAt(matrices.get(), i, step, std::min(group, (count - i + step - 1) / step), node);
+      }
+      const bool failed = group > 1 ? CommitLaneAt(matrices.get(), lane, node) : SolveAt(matrices.get(), i, node);
       if (failed && !singular) simStatus.firstSingularIndex = i;
       singular = singular || failed;
       // The later indices keep what the last good solve left in them.

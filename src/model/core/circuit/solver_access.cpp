@@ -20,6 +20,16 @@ bool SolveAt(TAdmittanceMatrices* matrices, int index, int node) {
   return matrices && matrices->Solve(index, node);
 }
 
+static_assert(kSolveLanes == TAdmittanceMatrices::kLanes);
+
+void SolveLanesAt(TAdmittanceMatrices* matrices, int first, int step, int lanes, int node) {
+  if (matrices) matrices->SolveLanes(first, step, lanes, node);
+}
+
+bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node) {
+  return matrices && matrices->CommitLane(lane, node);
+}
+
 const TComplex* ResultVector(const TAdmittanceMatrices* matrices) {
   return matrices ? matrices->result() : kGroundOnly;
 }

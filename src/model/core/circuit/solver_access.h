@@ -14,6 +14,12 @@ int HighestSolvedNode(const TAdmittanceMatrices* matrices, const TCompNode* node
 // Solves the grid index (every sub-circuit for node 0, else those holding
 // node); true when a sub-circuit was singular.
 bool SolveAt(TAdmittanceMatrices* matrices, int index, int node);
+// The same for the grid indices first, first + step, … (lanes of them, at
+// most kSolveLanes), solved at once; then CommitLaneAt(k) answers for lane
+// k as SolveAt would have and fills the result vector, lane after lane.
+inline constexpr int kSolveLanes = 4;
+void SolveLanesAt(TAdmittanceMatrices* matrices, int first, int step, int lanes, int node);
+bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node);
 // The shared result vector: ground, the nodes, then the extra unknowns.
 const TComplex* ResultVector(const TAdmittanceMatrices* matrices);
 // The first sub-circuit holding node, or -1.

@@ -27,6 +27,29 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
+// The lanes of an entry (kLanes real parts, then imaginary) in vectors of
+// two, loaded and stored unaligned; vector arithmetic rounds each lane as
+// the scalar code does.
+static_assert(TSparseLU::kLanes == 4);
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+typedef long long PairMask __attribute__((vector_size(2 * sizeof(long long))));
+
+inline Pair Load(const double* p) {
+  Pair v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store(double* p, Pair v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// t - l·src on every lane, as cplx::MulSub per lane.
+inline void LanesMulSub(double* t, const double* l, const double* src) {
+  for (int h = 0; h < 4; h += 2) {
+    const Pair lr = Load(l + h), li = Load(l + 4 + h), sr = Load(src + h), si = Load(src + 4 + h);
+    Store(t + h, Load(t + h) - (lr * sr - li * si));
+    Store(t + 4 + h, Load(t + 4 + h) - (lr * si + li * sr));
+  }
+}
+
 // Room for a plan twice the size of the one just recorded, so that the
 // other pivot orders of a sweep, whose plans are about as large, allocate
 // nothing when they are recorded again.
@@ -69,6 +92,10 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planRowBits_ = patternRows_;
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
+  compact_.assign(static_cast<std::size_t>(dim_) * dim_, 0);
+  laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneX_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
+  laneDiagonal_.assign(dim_, 0);
   lowerBegin_.assign(dim_ + 1, 0);
   upperBegin_.assign(dim_ + 1, 0);
   for (int p = 1; p <= n; ++p) rowAt_[p] = p;
@@ -117,17 +144,19 @@ void TSparseLU::ListHeld() {
 // largest without a square root each: two whose squares differ by more
 // than 1e-12 relative compare the same way exactly, so only those near the
 // top are compared exactly, and a lone one near the top wins outright.
-int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
-  auto exact = [&](int r) { return scale[r] * cplx::Modulus(a_[static_cast<std::size_t>(r) * dim_ + j]); };
+// value(i): candidate i's entry; scale(r): row r's scale; squares: room
+// for count numbers.
+template <class Value, class Scale>
+static int PickByRule(const int* rows, int count, const int* posOf, double* squares, Value value, Scale scale) {
+  auto exact = [&](int i) { return scale(rows[i]) * cplx::Modulus(value(i)); };
   // One candidate: the screen below would pass it exactly when it is above 0.
-  if (count == 1) return exact(rows[0]) > 0.0 ? rows[0] : 0;
-  const double* values = reinterpret_cast<const double*>(a_.data());
+  if (count == 1) return exact(0) > 0.0 ? rows[0] : 0;
   double top = 0.0;
   for (int i = 0; i < count; ++i) {
-    const int r = rows[i];
-    const std::size_t at = 2 * (static_cast<std::size_t>(r) * dim_ + j);
-    const double square = scale[r] * scale[r] * (values[at] * values[at] + values[at + 1] * values[at + 1]);
-    candidateSquare_[i] = square;
+    const double s = scale(rows[i]);
+    const TComplex v = value(i);
+    const double square = s * s * (v.real() * v.real() + v.imag() * v.imag());
+    squares[i] = square;
     if (square > top) top = square;
   }
 
@@ -137,7 +166,7 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
     int near = 0;
     int nearest = 0;
     for (int i = 0; i < count; ++i) {
-      if (candidateSquare_[i] >= threshold) {
+      if (squares[i] >= threshold) {
         ++near;
         nearest = rows[i];
       }
@@ -149,16 +178,45 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
   int winner = 0;
   for (int i = 0; i < count; ++i) {
     const int r = rows[i];
-    if (screened && !(candidateSquare_[i] >= threshold)) continue;
-    const double dum = exact(r);
+    if (screened && !(squares[i] >= threshold)) continue;
+    const double dum = exact(i);
     if (dum != dum) continue;
-    if (dum > best || (dum == best && posOf_[r] > bestPos)) {
+    if (dum > best || (dum == best && posOf[r] > bestPos)) {
       best = dum;
-      bestPos = posOf_[r];
+      bestPos = posOf[r];
       winner = r;
     }
   }
   return best > 0.0 ? winner : 0;
+}
+
+int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count) {
+  return PickByRule(
+      rows, count, posOf_.data(), candidateSquare_.data(),
+      [&](int i) { return a_[static_cast<std::size_t>(rows[i]) * dim_ + j]; }, [&](int r) { return scale[r]; });
+}
+
+// Whether the rule picks pivotRow among the listed candidates of column j.
+// At once when its scale²·|a|² lies in the screened range and every other
+// candidate's lies more than 1e-12 relative below it: the screen of
+// PickPivot then finds it alone near the top. Otherwise by the rule.
+bool TSparseLU::PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow) {
+  const double* values = reinterpret_cast<const double*>(a_.data());
+  auto square = [&](int r) {
+    const std::size_t at = 2 * (static_cast<std::size_t>(r) * dim_ + j);
+    return scale[r] * scale[r] * (values[at] * values[at] + values[at + 1] * values[at + 1]);
+  };
+  const double pivot = square(pivotRow);
+  if (pivot > 1e-280 && pivot < 1e280) {
+    const double threshold = pivot * (1.0 - 1e-12);
+    bool alone = true;
+    for (int i = 0; i < count && alone; ++i) {
+      const int r = rows[i];
+      alone = r == pivotRow || square(r) < threshold;
+    }
+    if (alone) return true;
+  }
+  return PickPivot(j, scale, rows, count) == pivotRow;
 }
 
 // The rule for column j over the candidates in candidates_, listed into
@@ -265,6 +323,206 @@ void TSparseLU::Decompose(const double* scale, bool record) {
   KeepRoom(heldFill_);
   KeepRoom(lower_);
   KeepRoom(upper_);
+  if (planValid_) ListLanes();
+}
+
+// The plan and the substitution in the lanes' compact entries.
+void TSparseLU::ListLanes() {
+  const int held = static_cast<int>(held_.size());
+  for (int e = 0; e < held; ++e) compact_[held_[e]] = e;
+  lanes_.resize(static_cast<std::size_t>(held) * 2 * kLanes);
+  laneCandidate_.resize(planRows_.size());
+  for (int k = 1; k <= n_; ++k) {
+    for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
+    laneDiagonal_[k] = compact_[planPivot_[k] * dim_ + k];
+  }
+  laneFill_.resize(heldFill_.size());
+  for (std::size_t e = 0; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
+  laneOps_.resize(planOps_.size());
+  for (std::size_t e = 0; e < planOps_.size(); ++e) {
+    laneOps_[e] = {compact_[planOps_[e].target], compact_[planOps_[e].source]};
+  }
+  laneLower_.resize(lower_.size());
+  for (std::size_t e = 0; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
+  laneUpper_.resize(upper_.size());
+  for (std::size_t e = 0; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
+  KeepRoom(lanes_);
+  KeepRoom(laneCandidate_);
+  KeepRoom(laneFill_);
+  KeepRoom(laneOps_);
+  KeepRoom(laneLower_);
+  KeepRoom(laneUpper_);
+}
+
+void TSparseLU::LaneClearFill(int lane) {
+  for (int e : laneFill_) {
+    double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
+    entry[lane] = 0.0;
+    entry[kLanes + lane] = 0.0;
+  }
+}
+
+// Replay's steps on every lane at once, two lanes to a vector. A lane
+// whose multiplier is exactly zero leaves its row alone, as Replay does,
+// while the others take the products.
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
+  constexpr int L = kLanes;
+  const int n = n_;
+  double* values = lanes_.data();
+  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
+  for (int p = 1; p <= n; ++p) {
+    rowAt_[p] = p;
+    posOf_[p] = p;
+  }
+  int e = 0;
+  for (int k = 1; k <= n && live != 0; ++k) {
+    const int begin = planColumn_[k];
+    const int count = planColumn_[k + 1] - begin;
+    const int pivotRow = planPivot_[k];
+    const int* rows = &planRows_[begin];
+    const int* candidates = &laneCandidate_[begin];
+    const double* pivot = entry(laneDiagonal_[k]);
+    double* norms = &laneNorms_[static_cast<std::size_t>(k) * L];
+    double inv[2 * L];
+    unsigned screened = 0;
+    for (int h = 0; h < L; h += 2) {
+      // The recorded pivot alone near the top, as PivotHolds screens it.
+      auto square = [&](int r, const double* x) {
+        const Pair sc = Load(scale + static_cast<std::size_t>(r) * L + h);
+        const Pair xr = Load(x + h), xi = Load(x + L + h);
+        return sc * sc * (xr * xr + xi * xi);
+      };
+      const Pair top = square(pivotRow, pivot);
+      PairMask holds = (top > 1e-280) & (top < 1e280);
+      const Pair threshold = top * (1.0 - 1e-12);
+      for (int i = 0; i < count; ++i) {
+        if (rows[i] != pivotRow) holds &= square(rows[i], entry(candidates[i])) < threshold;
+      }
+      screened |= (holds[0] ? 1u : 0u) << h | (holds[1] ? 1u : 0u) << (h + 1);
+      const Pair pr = Load(pivot + h), pi = Load(pivot + L + h);
+      const Pair q = 1.0 / (pr * pr + pi * pi);
+      Store(norms + h, q);
+      Store(inv + h, pr * q);
+      Store(inv + L + h, -pi * q);
+    }
+    // A lane the screen did not settle is decided by the rule itself.
+    for (unsigned open = live & ~screened; open != 0; open &= open - 1) {
+      const int lane = std::countr_zero(open);
+      const int winner = PickByRule(
+          rows, count, posOf_.data(), candidateSquare_.data(),
+          [&](int i) {
+            const double* x = entry(candidates[i]);
+            return TComplex(x[lane], x[L + lane]);
+          },
+          [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });
+      if (winner != pivotRow) live &= ~(1u << lane);
+    }
+    Exchange(k, pivotRow);
+    if (k == n || live == 0) break;
+    for (int i = 0; i < count; ++i) {
+      if (rows[i] == pivotRow) continue;
+      double* factor = entry(candidates[i]);
+      double l[2 * L];
+      unsigned zero = 0;
+      unsigned bad = 0;
+      for (int h = 0; h < L; h += 2) {
+        const Pair fr = Load(factor + h), fi = Load(factor + L + h);
+        const Pair ir = Load(inv + h), ii = Load(inv + L + h);
+        const Pair lr = fr * ir - fi * ii;
+        const Pair li = fr * ii + fi * ir;
+        Store(l + h, lr);
+        Store(l + L + h, li);
+        Store(factor + h, lr);
+        Store(factor + L + h, li);
+        const PairMask isZero = (lr == 0.0) & (li == 0.0);
+        const PairMask finite = ((lr - lr) + (li - li)) == 0.0;
+        zero |= (isZero[0] ? 1u : 0u) << h | (isZero[1] ? 1u : 0u) << (h + 1);
+        bad |= (isZero[0] || finite[0] ? 0u : 1u) << h | (isZero[1] || finite[1] ? 0u : 1u) << (h + 1);
+      }
+      live &= ~bad;
+      const Product* op = laneOps_.data() + planOpBegin_[e];
+      const Product* end = laneOps_.data() + planOpBegin_[e + 1];
+      ++e;
+      const unsigned active = live & ~zero;
+      if (active == 0) continue;
+      if (active == live) {
+        for (; op != end; ++op) LanesMulSub(entry(op->target), l, entry(op->source));
+      } else {
+        for (; op != end; ++op) {
+          double* t = entry(op->target);
+          const double* src = entry(op->source);
+          for (int lane = 0; lane < L; ++lane) {
+            if (!((active >> lane) & 1u)) continue;
+            const double sr = src[lane];
+            const double si = src[L + lane];
+            t[lane] = t[lane] - (l[lane] * sr - l[L + lane] * si);
+            t[L + lane] = t[L + lane] - (l[lane] * si + l[L + lane] * sr);
+          }
+        }
+      }
+    }
+  }
+  replays_ += std::popcount(live);
+  return live;
+}
+
+// Substitute's steps on every lane at once; a zero factor is skipped per
+// lane, as Substitute skips it.
+void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) {
+  constexpr int L = kLanes;
+  const int n = n_;
+  const double* values = lanes_.data();
+  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
+  double* x = laneX_.data();
+  auto unknown = [x](int i) { return x + static_cast<std::size_t>(i) * 2 * L; };
+  // sum - f·x over the terms, where f is not exactly zero.
+  auto subtract = [&](Pair* sum, const Term* term, const Term* end) {
+    for (; term != end; ++term) {
+      const double* f = entry(term->at);
+      const double* xc = unknown(term->column);
+      for (int h = 0; h < L; h += 2) {
+        const Pair fr = Load(f + h), fi = Load(f + L + h), xr = Load(xc + h), xi = Load(xc + L + h);
+        const PairMask zero = (fr == 0.0) & (fi == 0.0);
+        const Pair re = sum[h] - (fr * xr - fi * xi);
+        const Pair im = sum[h + 1] - (fr * xi + fi * xr);
+        sum[h] = (Pair)((zero & (PairMask)sum[h]) | (~zero & (PairMask)re));
+        sum[h + 1] = (Pair)((zero & (PairMask)sum[h + 1]) | (~zero & (PairMask)im));
+      }
+    }
+  };
+  // sum[h], sum[h + 1]: real and imaginary parts of lanes h, h + 1.
+  Pair sum[L];
+  for (int i = 1; i <= n; ++i) {
+    const int r = planPivot_[i];
+    for (int h = 0; h < L; h += 2) {
+      const TComplex b0 = rhs[static_cast<std::size_t>(h) * stride + r];
+      const TComplex b1 = rhs[static_cast<std::size_t>(h + 1) * stride + r];
+      sum[h] = Pair{b0.real(), b1.real()};
+      sum[h + 1] = Pair{b0.imag(), b1.imag()};
+    }
+    subtract(sum, laneLower_.data() + lowerBegin_[i], laneLower_.data() + lowerBegin_[i + 1]);
+    double* xi = unknown(i);
+    for (int h = 0; h < L; h += 2) {
+      Store(xi + h, sum[h]);
+      Store(xi + L + h, sum[h + 1]);
+    }
+  }
+  for (int i = n; i >= 1; --i) {
+    double* xi = unknown(i);
+    for (int h = 0; h < L; h += 2) {
+      sum[h] = Load(xi + h);
+      sum[h + 1] = Load(xi + L + h);
+    }
+    subtract(sum, laneUpper_.data() + upperBegin_[i], laneUpper_.data() + upperBegin_[i + 1]);
+    const double* d = entry(laneDiagonal_[i]);
+    const double* q = &laneNorms_[static_cast<std::size_t>(i) * L];
+    for (int h = 0; h < L; h += 2) {
+      const Pair dr = Load(d + h), di = Load(d + L + h), qq = Load(q + h);
+      const Pair nr = sum[h], ni = sum[h + 1];
+      Store(xi + h, (nr * dr + ni * di) * qq);
+      Store(xi + L + h, (ni * dr - nr * di) * qq);
+    }
+  }
 }
 
 // The plan follows the pattern, not the values: column k's candidates are
@@ -304,7 +562,7 @@ bool TSparseLU::Replay(const double* scale) {
     const int* rows = &planRows_[planColumn_[k]];
     const int count = planColumn_[k + 1] - planColumn_[k];
     const int pivotRow = planPivot_[k];
-    if (PickPivot(k, scale, rows, count) != pivotRow) return false;
+    if (!PivotHolds(k, scale, rows, count, pivotRow)) return false;
     Exchange(k, pivotRow);
     // The rule found the pivot above 0: it is not replaced.
     const TComplex pivot = a[pivotRow * dim_ + k];

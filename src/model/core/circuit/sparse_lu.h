@@ -58,6 +58,33 @@ class TSparseLU {
   // unknown); x may not be rhs.
   void Substitute(const TComplex* rhs, TComplex* x) const;
 
+  // Lanes: up to kLanes systems of the pattern replayed side by side with
+  // the recorded plan, each lane with the operations Replay performs, in
+  // its order (the same bits). Load every lane (LaneClearFill, LaneSet),
+  // then ReplayLanes tells which lanes held and SubstituteLanes solves them;
+  // a lane that did not hold runs the full method on its own. Both need a
+  // plan (HasPlan).
+  static constexpr int kLanes = 4;
+  void LaneClearFill(int lane);
+  void LaneSet(int lane, int at, TComplex v) {
+    double* e = &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes];
+    e[lane] = v.real();
+    e[kLanes + lane] = v.imag();
+  }
+  // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
+  // Decompose. Returns the mask of the lanes whose replay held: at every
+  // column the rule picks the recorded pivot and every multiplier is
+  // finite.
+  unsigned ReplayLanes(unsigned live, const double* scale);
+  // Solves every lane for rhs[lane·stride + r] (1..n by original row; a
+  // lane that did not hold gives nothing of use); LaneSolution reads
+  // unknown i of a lane afterwards.
+  void SubstituteLanes(const TComplex* rhs, int stride);
+  TComplex LaneSolution(int lane, int i) const {
+    const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
+    return {e[lane], e[kLanes + lane]};
+  }
+
   // The row chosen as pivot of column j, 1..n (for tests).
   int PivotRow(int j) const { return rowAt_[j]; }
   // Full decompositions and successful replays so far (for tests).
@@ -71,6 +98,7 @@ class TSparseLU {
   Word* ColumnBits(int c) { return &columnBits_[static_cast<std::size_t>(c) * words_]; }
   int ChoosePivot(int j, const double* scale, int& count);
   int PickPivot(int j, const double* scale, const int* rows, int count);
+  bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
   void ListHeld();
   void RecordColumn(int k, int pivotRow);
@@ -123,6 +151,20 @@ class TSparseLU {
   std::vector<int> lowerBegin_;
   std::vector<Term> upper_;
   std::vector<int> upperBegin_;
+  // Lane storage: the held entries, by compact_[index into a_], each as
+  // kLanes real parts then kLanes imaginary parts; the plan and the
+  // substitution in compact entries (built after a recording).
+  void ListLanes();
+  std::vector<int> compact_;         // dim·dim
+  std::vector<double> lanes_;
+  std::vector<double> laneNorms_;    // per column, kLanes
+  std::vector<double> laneX_;        // per unknown, kLanes real then imaginary
+  std::vector<int> laneCandidate_;   // per planRows_ entry: compact (row, column)
+  std::vector<int> laneDiagonal_;    // per position: compact pivot entry
+  std::vector<int> laneFill_;        // compact heldFill_
+  std::vector<Product> laneOps_;     // planOps_ in compact entries
+  std::vector<Term> laneLower_;      // lower_/upper_ in compact entries
+  std::vector<Term> laneUpper_;
   int decompositions_ = 0;
   int replays_ = 0;
 };

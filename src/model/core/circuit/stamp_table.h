@@ -79,6 +79,10 @@ struct TStampKind {
   int extraRows = 0;  // extra unknowns the kind takes in its pass
   StampFn stamp = nullptr;
   BindFn bind = nullptr;
+  // The stamp subtracts site.response[i] (0 without one) at (row 1, row 2)
+  // and then at (row 2, row 1), and nothing when pins 1 and 2 share a node:
+  // the solver may do so by the entries' slots without calling it.
+  bool plainAdmittance = false;
 };
 
 class TStampTable {

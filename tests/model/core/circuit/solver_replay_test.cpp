@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -76,6 +77,72 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
     }
     lu.Substitute(rhs.data(), x.data());
     run.solutions.insert(run.solutions.end(), x.begin() + 1, x.end());
+  }
+  run.decompositions = lu.decompositions();
+  run.replays = lu.replays();
+  return run;
+}
+
+// The same sweep in lanes of TSparseLU::kLanes points, as the nodal solver
+// runs it: the first point records, then each group replays side by side
+// and a lane that does not hold runs the full method alone.
+SweepRun SolveSweepInLanes(const Sweep& s) {
+  constexpr int L = TSparseLU::kLanes;
+  TSparseLU lu;
+  const std::vector<std::vector<int>> pattern = PatternOf(s);
+  lu.Prepare(s.n, pattern);
+  SweepRun run;
+  std::vector<double> scale(s.n + 1), laneScale((s.n + 1) * L);
+  std::vector<TComplex> rhs(s.n + 1), laneRhs((s.n + 1) * L), x(s.n + 1);
+  auto scaleOf = [&](int r, int p) {
+    double big = 0.0;
+    for (int c = 1; c <= s.n; ++c) {
+      const TComplex v = s.entry(r, c, p);
+      big = std::max(big, std::fabs(v.real()) + std::fabs(v.imag()));
+    }
+    return 1.0 / big;
+  };
+  auto rhsOf = [](int r) { return TComplex(1.0 / r, 0.25 * r); };
+  auto solveAlone = [&](int p) {
+    lu.Clear();
+    for (int r = 1; r <= s.n; ++r) {
+      for (int c = 1; c <= s.n; ++c) {
+        if (s.entry(r, c, p) != TComplex()) lu.Set(r, c, s.entry(r, c, p));
+      }
+      scale[r] = scaleOf(r, p);
+      rhs[r] = rhsOf(r);
+    }
+    lu.Decompose(scale.data());
+    lu.Substitute(rhs.data(), x.data());
+    run.solutions.insert(run.solutions.end(), x.begin() + 1, x.end());
+  };
+  solveAlone(0);
+  for (int first = 1; first < s.points; first += L) {
+    const int lanes = std::min(L, s.points - first);
+    unsigned held = 0;
+    if (lu.HasPlan()) {
+      for (int lane = 0; lane < lanes; ++lane) {
+        lu.LaneClearFill(lane);
+        for (int r = 1; r <= s.n; ++r) {
+          for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, first + lane));
+          laneScale[r * L + lane] = scaleOf(r, first + lane);
+          laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
+        }
+      }
+      held = lu.ReplayLanes((1u << lanes) - 1, laneScale.data());
+      lu.SubstituteLanes(laneRhs.data(), s.n + 1);
+    }
+    std::vector<TComplex> group;
+    for (int lane = 0; lane < lanes; ++lane) {
+      for (int i = 1; i <= s.n; ++i) group.push_back(lu.LaneSolution(lane, i));
+    }
+    for (int lane = 0; lane < lanes; ++lane) {
+      if ((held >> lane) & 1u) {
+        run.solutions.insert(run.solutions.end(), group.begin() + lane * s.n, group.begin() + (lane + 1) * s.n);
+      } else {
+        solveAlone(first + lane);
+      }
+    }
   }
   run.decompositions = lu.decompositions();
   run.replays = lu.replays();
@@ -195,6 +262,19 @@ TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFu
   }
 }
 
+// The same table in lanes: a pivot change, a zero column, a NaN or a tie
+// inside a group of lanes leaves the bits as the full method gives them.
+TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
+  for (const Expectation& e : Cases()) {
+    SCOPED_TRACE(e.sweep.name);
+    const SweepRun full = SolveSweep(e.sweep, false);
+    const SweepRun lanes = SolveSweepInLanes(e.sweep);
+    EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
+    EXPECT_EQ(lanes.decompositions + lanes.replays, e.sweep.points);
+    EXPECT_GT(lanes.replays, 0);
+  }
+}
+
 // A crossover branch sweeps its grid with and without replay: the same
 // bits and the same status, with a NaN admittance, an infinite one and a
 // swapped pivot order forced at chosen points.
@@ -213,40 +293,65 @@ class SolverReplayCircuit : public CircuitTest {
   }
   // The results of every point and the status, with the chosen points
   // spoiled after the parts computed.
-  std::vector<TComplex> SweepAll(bool replay, TSolverStatus& status) {
+  // With lanes, the points are solved in groups of kLanes (SolveLanes,
+  // then CommitLane in order).
+  std::vector<TComplex> SweepAll(bool replay, TSolverStatus& status, bool lanes = false) {
     Rebuild();
-    coil->admittance[100] = TComplex(kNaN, 0.0);
-    coil->admittance[200] = TComplex(std::numeric_limits<double>::infinity(), 0.0);
-    // A tiny series admittance at 300..309 makes the rule pick other rows.
-    for (int i = 300; i < 310; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
+    coil->admittance[nanAt] = TComplex(kNaN, 0.0);
+    coil->admittance[infAt] = TComplex(std::numeric_limits<double>::infinity(), 0.0);
+    // A tiny series admittance makes the rule pick other rows.
+    for (int i = tinyFrom; i < tinyTo; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
     M().SetReplay(replay);
     std::vector<TComplex> all;
-    for (int i = 0; i < GetFreqPointCount(); ++i) {
-      EXPECT_EQ(M().Solve(i), i == 100 || i == 200) << i;
+    const int count = GetFreqPointCount();
+    for (int i = 0; i < count; ++i) {
+      const int lane = lanes ? i % TAdmittanceMatrices::kLanes : 0;
+      if (lanes && lane == 0) M().SolveLanes(i, 1, std::min(TAdmittanceMatrices::kLanes, count - i));
+      const bool singular = lanes ? M().CommitLane(lane) : M().Solve(i);
+      EXPECT_EQ(singular, i == nanAt || i == infAt) << i;
       all.insert(all.end(), M().result(), M().result() + M().resultSize());
     }
     status = M().status();
     return all;
   }
+  // The full method, then the replay (in lanes or point by point): the
+  // same bits and status.
+  void ExpectTheFullMethodsBits(bool lanes) {
+    TSolverStatus fullStatus, replayStatus;
+    const std::vector<TComplex> full = SweepAll(false, fullStatus);
+    EXPECT_EQ(M().matrix(0).sparseLU().replays(), 0);
+    const std::vector<TComplex> replayed = SweepAll(true, replayStatus, lanes);
+    EXPECT_TRUE(SameBits(replayed, full));
+    EXPECT_EQ(replayStatus.singular, fullStatus.singular);
+    EXPECT_EQ(replayStatus.firstSingularIndex, nanAt);
+    EXPECT_EQ(fullStatus.firstSingularIndex, nanAt);
+    const TSparseLU& lu = M().matrix(0).sparseLU();
+    EXPECT_GT(lu.replays(), 900);
+    EXPECT_GE(lu.decompositions(), 3);  // the first point and the two pivot changes
+    EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+  }
+  int nanAt = 100;
+  int infAt = 200;
+  int tinyFrom = 300;
+  int tinyTo = 310;
   TPassiveComponent* coil = nullptr;
   TPassiveComponent* series = nullptr;
 };
 
 TEST_F(SolverReplayCircuit, ForcedFallbackPointsGiveTheSameBitsAsTheFullMethod) {
   Draw();
-  TSolverStatus fullStatus, replayStatus;
-  const std::vector<TComplex> full = SweepAll(false, fullStatus);
-  const TSparseLU& fullLU = M().matrix(0).sparseLU();
-  EXPECT_EQ(fullLU.replays(), 0);
-  const std::vector<TComplex> replayed = SweepAll(true, replayStatus);
-  EXPECT_TRUE(SameBits(replayed, full));
-  EXPECT_EQ(replayStatus.singular, fullStatus.singular);
-  EXPECT_EQ(replayStatus.firstSingularIndex, 100);
-  EXPECT_EQ(fullStatus.firstSingularIndex, 100);
-  const TSparseLU& lu = M().matrix(0).sparseLU();
-  EXPECT_GT(lu.replays(), 900);
-  EXPECT_GE(lu.decompositions(), 3);  // the first point and the changes at 300 and 310
-  EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+  ExpectTheFullMethodsBits(false);
+}
+
+// The same in lanes of four points, the spoiled points and both pivot
+// changes inside groups: the bits and the status of the full method.
+TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
+  Draw();
+  nanAt = 101;
+  infAt = 202;
+  tinyFrom = 302;
+  tinyTo = 309;
+  ExpectTheFullMethodsBits(true);
 }
 
 }  // namespace
