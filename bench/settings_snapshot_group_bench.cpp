@@ -90,7 +90,7 @@ void Alternate(benchmark::State& state, const std::function<void()>& work, const
 
 void BM_SettingsBind(benchmark::State& state) {
   TGenFilter design(Context(), false);
-  DrawLadder(design, 333);  // 1000 components and more
+  DrawLadder(design, 320);  // about 985 components, below the factory's 1000
   const int count = design.components.count(CL_ALL);
   const SettingsList lists[] = {SettingsList::ImpedanceShow, SettingsList::ImpedanceCombine,
                                 SettingsList::SplShow,       SettingsList::SplCombine,
@@ -236,11 +236,11 @@ struct GroupDesign {
 
 void BM_ValueSetSwitch(benchmark::State& state) {
   GroupDesign g;
-  int next = 0;
+  // Each side switches to the other set, so every run does the whole work.
   Alternate(
-      state, [&] { SwitchValueSet(g.design, *g.group, next ^= 1, g.hooks); },
+      state, [&] { SwitchValueSet(g.design, *g.group, 1 - g.group->index, g.hooks); },
       [&] {
-        g.group->index = next ^= 1;
+        g.group->index = 1 - g.group->index;
         g.group->ActivateCurrentList();
         g.design.components.Rebuild();
         g.design.SolveNetwork(0);
