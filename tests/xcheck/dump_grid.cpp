@@ -3,9 +3,13 @@
 #include <memory>
 #include <string_view>
 
-#include "core/settings/gen_settings.h"
+#include "core/document/gen_filter.h"
+#include "core/document/headless_context.h"
 #include "core/document/text_format.h"
+#include "core/settings/gen_settings.h"
 #include "dump_registry.h"
+#include "fixture_builder.h"
+#include "shell/settings_actions.h"
 
 namespace {
 
@@ -33,5 +37,33 @@ int DumpGrid(const std::vector<std::string>& args) {
 }
 
 const DumpRegistration registration("grid", DumpGrid);
+
+// settings_grid <points> <fLowW> <fHighW> <log|lin>: a new design's grid
+// after the settings dialog's own steps: the points chosen, the working
+// limits entered one after the other (control codes 12 and 13, which keep
+// them 100 Hz apart), the spacing box (code 12).
+int DumpSettingsGrid(const std::vector<std::string>& args) {
+  if (args.size() != 4 || (args[3] != "log" && args[3] != "lin")) return 2;
+  FixtureSession session;
+  TGenFilter design(session.context, false);
+  TGenSettings& s = *design.settings;
+  s.activeRange->nPoint = ParseInt(args[0]);
+  s.BuildFrequencyGrid();
+  s.activeRange->fLowW = ParseDouble(args[1]);
+  ApplySettingsCode(design, 12);
+  s.activeRange->fHighW = ParseDouble(args[2]);
+  ApplySettingsCode(design, 13);
+  if (s.activeRange->logFScale != (args[3] == "log")) {
+    s.activeRange->logFScale = args[3] == "log";
+    ApplySettingsCode(design, 12);
+  }
+  char buf[32];
+  std::cout << "index,f\n";
+  for (int i = 0; i < s.activeRange->nPoint; ++i)
+    std::cout << FmtInt(i) << ',' << Exact(s.f[static_cast<std::size_t>(i)], buf) << '\n';
+  return 0;
+}
+
+const DumpRegistration settingsRegistration("settings_grid", DumpSettingsGrid);
 
 }  // namespace

@@ -90,4 +90,36 @@ int MakePassiveLadderFixture(const std::vector<std::string>& args) {
 
 const DumpRegistration kRegistration("passive_ladder_fixture", MakePassiveLadderFixture);
 
+// passive_e2e_fixture <file.kav>: the chain the wizard's ladder goes into,
+// as a user finds it: a 1 V generator with origin (50, 44), rotation 1 (pin
+// end (50, 40)), and an 8 ohm resistor with origin (70, 44), rotation 1,
+// with its ground; tf = V(resistor top)/V(generator pin), on 1000 log
+// points 20 Hz - 20 kHz. The ladder's first series part spans (50, 40) to
+// (70, 40) and closes the chain.
+int MakePassiveE2eFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump passive_e2e_fixture <file.kav>\n";
+    return 2;
+  }
+  FixtureSession session;
+  auto design = NewFixtureDesign(session.context, "Passive", {20, 20000, 1000, true}, 1);
+  design->editMode = true;
+  TComponentBase* generator = Put(*design, CT_GENERATOR, {50, 44}, 1);
+  auto* load = static_cast<TPassiveComponent*>(Put(*design, CT_RESISTOR, {70, 44}, 1));
+  load->current().val = 8;
+  const GridPoint foot = load->GetPinPos(2);
+  Put(*design, CT_GND, {foot.x, foot.y + 4}, 1);
+  if (generator->GetPinPos(1) != GridPoint{50, 40} || load->GetPinPos(1) != GridPoint{70, 40}) {
+    std::cerr << "the generator's or the resistor's pin end is misplaced\n";
+    return 1;
+  }
+  design->RebuildNetwork();
+  design->tfNum = {0, load->nodeOfPin[1]};
+  design->tfDen = {0, generator->nodeOfPin[1]};
+  design->editMode = false;
+  return WriteFixture(args[0], {design.get()}, session.context) ? 0 : 1;
+}
+
+const DumpRegistration kE2eRegistration("passive_e2e_fixture", MakePassiveE2eFixture);
+
 }  // namespace

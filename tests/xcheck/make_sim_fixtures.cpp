@@ -574,6 +574,113 @@ int MakeWizardDemoFixture(const std::vector<std::string>& args) {
 }
 
 const DumpRegistration kWizardDemoRegistration("wizard_demo_fixture", MakeWizardDemoFixture);
+
+// gs_dialog_fixture <dsp data dir>: gs_dialog.kav, one transfer-function
+// block of every kind (0..12, "TF k" in kind order) with values other than
+// a new block's, in a chain from the generator through every block into
+// 8 ohm; the dialog tests open each one. Blocks sit pin to pin, seven in
+// the first row and six in the second.
+void SetOtherThanNew(TGsComponent& tf, int kind) {
+  switch (kind) {
+    case 0: {
+      auto& r = tf.lpHp.data[0];
+      r.N = 4;
+      for (std::size_t k : {0u, 1u}) {
+        r.fc[k].val = 2000;
+        r.q[k].val = 7.071067812e-01;
+      }
+      break;
+    }
+    case 1:
+      tf.lpHp.data[0].N = 2;
+      tf.lpHp.data[0].fc[0].val = 500;
+      break;
+    case 2:
+      tf.peakNotch.data[0].fo.val = 3000;
+      tf.peakNotch.data[0].Q.val = 2;
+      tf.peakNotch.data[0].K.val = 2;
+      break;
+    case 3:
+    case 4:
+      tf.boost.data[0].f.val = kind == 3 ? 5000 : 100;
+      tf.boost.data[0].K.val = 2;
+      break;
+    case 5:
+      tf.hpLpEq.data[0].fo.val = 40;
+      tf.hpLpEq.data[0].Qo.val = 0.5;
+      tf.hpLpEq.data[0].fp.val = 20;
+      tf.hpLpEq.data[0].Qp.val = 0.7;
+      break;
+    case 6:
+      tf.allpass1.data[0].f.val = 700;
+      break;
+    case 7:
+      tf.baMatlab.data[0].bCoeffsS = "1";
+      tf.baMatlab.data[0].aCoeffsS = "1 1";
+      tf.baMatlab.data[0]._fo = 6283.185307;
+      break;
+    case 8:
+      tf.baMatlab.data[0].bCoeffsS = "0.5 0.5";
+      tf.baMatlab.data[0].aCoeffsS = "1 0";
+      tf.baMatlab.data[0].useGlobalFs = true;
+      break;
+    case 9:
+      tf.tFuncImported.data[0].offset = 3;  // no file chosen: "*.txt"
+      break;
+    case 10:
+      tf.poleZeroD.data[0]._fs = 48000;
+      break;
+    case 11:
+      tf.biQuadD.data[0].Nf = 2;
+      tf.biQuadD.data[0].fo.val = 2000;
+      tf.biQuadD.data[0].nBits = 8;  // not a listed word length
+      break;
+    case 12:
+      tf.fir.N = 101;
+      tf.fir.firWinType = 2;
+      tf.fir.fcLp = 2000;
+      break;
+  }
+  tf.data[0].gain.val = 2;
+}
+
+int MakeGsDialogFixture(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: quenor_xcheck_dump gs_dialog_fixture <dsp data dir>\n";
+    return 2;
+  }
+  FixtureSession session;
+  auto design = NewFixtureDesign(session.context, "gs_dialog", {20, 20000, 200, true}, 1);
+  DemoDrawing d(*design);
+  TComponentBase* gen = d.Put(CT_GENERATOR, {8, 44}, 1);  // its pin at (8, 40)
+  GridPoint last{};
+  for (int kind = 0; kind < TGsComponent::kKinds; ++kind) {
+    const int row = kind < 7 ? 0 : 1, column = kind < 7 ? kind : kind - 7;
+    auto* tf = d.Put<TGsComponent>(CT_GS, {18 + 20 * column, 40 + 40 * row});
+    tf->SetNickName("TF " + std::to_string(kind));
+    tf->data[0].gsType = kind;
+    tf->SelectKind();
+    SetOtherThanNew(*tf, kind);
+    if (kind == 7) {  // the first row's end down to the second row's start
+      d.Wire(last, {last.x, 60});
+      d.Wire({last.x, 60}, {8, 60});
+      d.Wire({8, 60}, tf->GetPinPos(1));
+    }
+    last = tf->GetPinPos(2);
+  }
+  TComponentBase* load = d.Put(CT_RESISTOR, {last.x, last.y + 4}, 1);
+  static_cast<TPassiveComponent*>(load)->current().val = 8;
+  d.Put(CT_GND, {last.x, last.y + 12});  // its pin meets the load's lower pin
+  design->components.Rebuild();
+  design->RebuildNetwork();
+  design->tfNum = {0, load->nodeOfPin[1]};
+  design->tfDen = {0, gen->nodeOfPin[1]};
+  design->projectDir = args[0];
+  const std::string path = (std::filesystem::path(args[0]) / "gs_dialog.kav").string();
+  return WriteFixture(path, {design.get()}, session.context) ? 0 : 1;
+}
+
+const DumpRegistration kGsDialogRegistration("gs_dialog_fixture", MakeGsDialogFixture);
 const DumpRegistration kDemoRegistration("gs_demo_fixture", MakeGsDemoFixture);
 
 }  // namespace

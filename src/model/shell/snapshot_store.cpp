@@ -17,23 +17,6 @@ namespace {
 
 constexpr int kN = SnapshotItem::kPoints;
 
-bool BeginsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Cuts a text read or typed to its field; a cut between CR and LF must not
-// leave a lone CR.
-void Fit(std::string& text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return;
-  CutText(text, maxBytes);
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-}
-
-void WriteRelease(std::ostream& out, std::string_view key) {
-  out << key << '=' << kRelease[0] << ' ' << kRelease[1] << ' ' << kRelease[2] << ' '
-      << kRelease[3] << '\n';
-}
-
 void WriteNumber(std::ostream& out, std::string_view key, double v) {
   out << key << '=' << FmtE9(v) << '\n';
 }
@@ -167,10 +150,10 @@ void SnapshotItem::UpdateDisplay() {
 }
 
 void SnapshotItem::FitTexts() {
-  Fit(author, kMaxAuthor);
-  Fit(nickName, kMaxNickName);
-  Fit(description, kMaxDescription);
-  Fit(fileName, kMaxFileName);
+  CutTextField(author, kMaxAuthor);
+  CutTextField(nickName, kMaxNickName);
+  CutTextField(description, kMaxDescription);
+  CutTextField(fileName, kMaxFileName);
 }
 
 // --- groups --------------------------------------------------------------------
@@ -250,7 +233,7 @@ void SnapshotStore::ClampDisplaySettings() {
 
 void SnapshotStore::Save(std::ostream& out) const {
   out << "SnapShot\n{\n";
-  WriteRelease(out, " release");
+  WriteKeyInts(out, " release", kRelease);
   WriteNumber(out, " fLow", fLow);
   WriteNumber(out, " fHigh", fHigh);
   WriteNumber(out, " minZ", minZ);
@@ -261,11 +244,11 @@ void SnapshotStore::Save(std::ostream& out) const {
   WriteData(out, " F", F, " ");
   for (const SnapshotGroup& group : groups) {
     out << " SnapShotGroup\n {\n";
-    WriteRelease(out, "  release");
+    WriteKeyInts(out, "  release", kRelease);
     out << "  N=" << group.count() << '\n';
     for (const auto& item : group.items) {
       out << "  SnapShotItem\n  {\n";
-      WriteRelease(out, "   release");
+      WriteKeyInts(out, "   release", kRelease);
       out << "   show=" << (item->show ? 1 : 0) << '\n';
       WriteKeyPen(out, "   pen", item->curve.pen);
       WriteNumber(out, "   offset", item->offset);

@@ -279,4 +279,36 @@ TEST_F(gui_gsconfig, FirExportCancelAndBypassed) {
   EXPECT_EQ(lines, 101);
 }
 
+// The export writes the taps the last design left when the FIR settings
+// are unchanged: no new design, so no new FFT. A changed order designs once.
+TEST_F(gui_gsconfig, FirExportOfUnchangedSettingsRunsNoNewFft) {
+  const std::string dir = MakeTestDir("export_cached");
+  TGsConfig* d = Open(12);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(block->fir.DesignTaps());
+  const int designs = block->fir.designCount;
+  ASSERT_GE(designs, 1);
+  int exportNumber = 0;
+  TGsConfig::SetFileChoosers(
+      [&](const std::string&) -> std::optional<std::string> {
+        return dir + "/taps" + std::to_string(++exportNumber) + ".txt";
+      },
+      nullptr);
+  d->firExportBtn->click();
+  d->firExportBtn->click();
+  EXPECT_EQ(block->fir.designCount, designs);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/taps2.txt"));
+
+  Type(d->firN, "101");
+  Enter(d->firN);
+  const int afterEdit = block->fir.designCount;
+  EXPECT_LE(afterEdit, designs + 1);  // the edit's compute designs at most once
+  d->firExportBtn->click();
+  EXPECT_EQ(block->fir.designCount, std::max(afterEdit, designs + 1));
+  std::ifstream in(dir + "/taps3.txt");
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 101);
+}
+
 }  // namespace

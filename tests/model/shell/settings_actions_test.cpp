@@ -13,6 +13,7 @@
 #include "loudspeaker/box_base.h"
 #include "loudspeaker/radiation_component.h"
 #include "recording_context.h"
+#include "settings_block_diff.h"
 #include "shell/settings_actions.h"
 
 namespace {
@@ -196,32 +197,6 @@ std::string SaveText(TGenSettings& s) {
   return out.str();
 }
 
-// The names of what differs between two settings blocks: a main key by its
-// name, a line of a sub-block by the sub-block's header.
-std::set<std::string> ChangedParts(const std::string& before, const std::string& after) {
-  std::istringstream a(before), b(after);
-  std::string la, lb, section;
-  std::set<std::string> changed;
-  while (std::getline(a, la) && std::getline(b, lb)) {
-    const bool header = la.size() > 2 && la.compare(0, 2, "  ") == 0 && la[2] != ' ' && la.find('=') == std::string::npos &&
-                        la[2] != '{' && la[2] != '}';
-    if (header) section = la.substr(2);
-    if (la == lb) continue;
-    if (la.compare(0, 3, "   ") == 0) {
-      changed.insert(section);
-    } else {
-      changed.insert(la.substr(2, la.find('=') - 2));
-    }
-  }
-  return changed;
-}
-
-std::set<std::string> Numbered(const std::string& name, int count) {
-  std::set<std::string> out;
-  for (int i = 0; i < count; ++i) out.insert(name + std::to_string(i));
-  return out;
-}
-
 }  // namespace
 
 TEST_F(settings_actions, ImportTakesExactlyTheCheckedGroups) {
@@ -229,19 +204,7 @@ TEST_F(settings_actions, ImportTakesExactlyTheCheckedGroups) {
   MakeAllDifferent(*source.settings);
   const std::string file = "GenFilter\n{\n" + SaveText(*source.settings) + "}\n";
 
-  std::set<std::string> range = Numbered("RangeSettings", 8);
-  range.insert("numSetting");
-  const std::vector<std::set<std::string>> expected = {
-      {"infDist", "mDist", "snapType", "showGroupBorders", "showNodeNum"},
-      range,
-      {"SplSettings"},
-      {"ImpedanceSettings"},
-      {"XferSettings"},
-      {"GroupDelaySettings"},
-      Numbered("OverlaySettings", 20),
-      {"PolarSettings"},
-      {"TimedomainSettings"},
-      {"RefSettings"}};
+  const std::vector<std::set<std::string>> expected = ImportChoiceParts();
   std::set<std::string> all;
   for (int choice = 0; choice < kImportChoices; ++choice) {
     TGenFilter target(ctx, false);
@@ -252,7 +215,7 @@ TEST_F(settings_actions, ImportTakesExactlyTheCheckedGroups) {
     const ImportOutcome outcome = ImportSettings(in, choices, *target.settings);
     EXPECT_TRUE(outcome.found);
     EXPECT_EQ(outcome.rangesTaken, choice == kImportRange);
-    EXPECT_EQ(ChangedParts(before, SaveText(*target.settings)), expected[static_cast<std::size_t>(choice)])
+    EXPECT_EQ(ChangedSettingsParts(before, SaveText(*target.settings)), expected[static_cast<std::size_t>(choice)])
         << "choice " << choice;
     all.insert(expected[static_cast<std::size_t>(choice)].begin(), expected[static_cast<std::size_t>(choice)].end());
   }
@@ -262,7 +225,7 @@ TEST_F(settings_actions, ImportTakesExactlyTheCheckedGroups) {
   choices.fill(true);
   std::istringstream in(file);
   ImportSettings(in, choices, *target.settings);
-  EXPECT_EQ(ChangedParts(before, SaveText(*target.settings)), all);
+  EXPECT_EQ(ChangedSettingsParts(before, SaveText(*target.settings)), all);
   EXPECT_EQ(target.settings->activeRange, &target.settings->rangeSettings[2]);
   EXPECT_DOUBLE_EQ(target.settings->f[199], 50000);  // the grid follows set 2's 200 points
 }

@@ -20,13 +20,6 @@ bool Holds(const std::string& line, std::string_view what) {
   return line.find(what) != std::string::npos;
 }
 
-// A text cut to its field must not end in half a CR LF.
-void FitText(std::string& text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return;
-  CutText(text, maxBytes);
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-}
-
 void WriteInt(std::ostream& out, std::string_view key, int value) {
   out << key << '=' << FmtInt(value) << '\n';
 }
@@ -48,10 +41,10 @@ void TComponentLList::Load(std::istream& in) {
   while (ReadLine(in, line)) {
     if (Holds(line, kEndOfList)) break;
     if (ReadKeyString(line, in, "dText", text)) {
-      FitText(text, kMaxDText);
+      CutTextField(text, kMaxDText);
       dText = text;
     } else if (ReadKeyString(line, in, "nickName", text)) {
-      FitText(text, kMaxNickName);
+      CutTextField(text, kMaxNickName);
       nickName = text;
     } else if (Holds(line, "Component")) {
       const auto tokens = SplitTokens(line);

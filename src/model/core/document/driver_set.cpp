@@ -9,19 +9,10 @@
 
 namespace {
 
-bool BeginsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
 // A line that closes the document or opens the next one: whatever level of
 // the block is open ends there, and the line goes back to the caller.
 bool EndsEveryLevel(const std::string& line) {
   return BeginsWith(line, "}") || BeginsWith(line, "GenFilter");
-}
-
-void WriteRelease(std::ostream& out, std::string_view key) {
-  out << key << '=' << kRelease[0] << ' ' << kRelease[1] << ' ' << kRelease[2] << ' '
-      << kRelease[3] << '\n';
 }
 
 std::vector<TComponentBase*> ChainDrivers(const TComponentArray& components) {
@@ -189,12 +180,12 @@ std::optional<std::string> TDriverSet::Load(const std::string& /*headerLine*/, s
 void TDriverSet::Save(std::ostream& out) const {
   const std::vector<TComponentBase*> drivers = ChainDrivers(components_);
   out << " DriverSet\n" << " {\n";
-  WriteRelease(out, "  release");
+  WriteKeyInts(out, "  release", kRelease);
   out << "  nItems=" << nItems() << '\n';
   out << "  itemsIndex=" << itemsIndex_ << '\n';
   for (const TDriverSetItems& set : sets_) {
     out << "  DriverSetItems\n" << "  {\n";
-    WriteRelease(out, "   release");
+    WriteKeyInts(out, "   release", kRelease);
     WriteKeyString(out, "   nickName", set.nickName, "   ");
     // Entries are bound by position when read: write them in chain order,
     // filling a gap before a recorded driver with that driver's present
@@ -205,7 +196,7 @@ void TDriverSet::Save(std::ostream& out) const {
     for (std::size_t k = 0; k < last; ++k) {
       const TDriverSetItem* entry = set.EntryFor(drivers[k]);
       out << "   DriverSetItem\n" << "   {\n";
-      WriteRelease(out, "    release");
+      WriteKeyInts(out, "    release", kRelease);
       out << "    dIndex=" << (entry ? entry->dIndex : drivers[k]->dIndex) << '\n';
       out << "   }\n";
     }

@@ -41,18 +41,10 @@ bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-// Cuts a text read from a file to its field; a cut between CR and LF must
-// not leave a lone CR behind.
-void FitText(std::string& text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return;
-  CutText(text, maxBytes);
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-}
-
 bool ReadText(const std::string& line, std::istream& in, std::string_view key,
               std::string& field, std::size_t maxBytes) {
   if (!ReadKeyString(line, in, key, field)) return false;
-  FitText(field, maxBytes);
+  CutTextField(field, maxBytes);
   return true;
 }
 
@@ -240,7 +232,7 @@ void TGenFilter::Save(std::ostream& out) {
       TGenFilter* set = StoredSet(k);
       if (!set) continue;
       set->storeText = setName[k];
-      FitText(set->storeText, kMaxShortText);
+      CutTextField(set->storeText, kMaxShortText);
       set->setNum = k;
       set->projectDir = projectDir;
       set->relativePaths = relativePaths;

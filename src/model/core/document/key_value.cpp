@@ -89,6 +89,15 @@ bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen) {
   return true;
 }
 
+void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values) {
+  out << key << '=';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out << ' ';
+    out << FmtInt(values[i]);
+  }
+  out << '\n';
+}
+
 void WriteKeyPen(std::ostream& out, std::string_view key, const TPen& pen) {
   out << key << '=' << FmtInt(pen.color) << ' ' << FmtInt(pen.style) << ' '
       << FmtInt(pen.width) << '\n';

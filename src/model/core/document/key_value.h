@@ -27,6 +27,12 @@ inline constexpr std::string_view kEndOfData = "<##++--ENDOFDATA--++##>";
 // False at end of file when nothing was read.
 bool ReadLine(std::istream& in, std::string& line);
 
+// True when the line begins with the prefix, blanks included (block
+// markers and braces are told apart by their indent).
+inline bool BeginsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
 // True when, after leading blanks, both are non-empty and the line begins
 // with the key (a prefix match).
 bool KeyMatches(std::string_view line, std::string_view key);
@@ -47,6 +53,9 @@ inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
 }
 // Bytes keep their low byte, as the fields they fill are one byte wide.
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
+
+// Writes "<key>=<v0> <v1> ..."; the key carries its indent.
+void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values);
 
 // Colour, style, width; each token present sets its property.
 bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen);

@@ -9,10 +9,6 @@
 
 // Line helpers shared by the records of the "GenSettings" block.
 
-inline bool BeginsWith(std::string_view line, std::string_view prefix) {
-  return line.substr(0, prefix.size()) == prefix;
-}
-
 inline bool Contains(std::string_view line, std::string_view text) {
   return line.find(text) != std::string_view::npos;
 }

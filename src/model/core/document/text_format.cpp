@@ -170,3 +170,9 @@ void CutText(std::string& text, std::size_t maxBytes) {
   }
   text.resize(cut);
 }
+
+void CutTextField(std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  CutText(text, maxBytes);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+}

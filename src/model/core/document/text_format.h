@@ -37,3 +37,6 @@ std::string DisplayText(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 // Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
 void CutText(std::string& text, std::size_t maxBytes);
+// Cuts a text read or typed to its field: CutText, and a cut between CR and
+// LF does not leave a lone CR behind.
+void CutTextField(std::string& text, std::size_t maxBytes);

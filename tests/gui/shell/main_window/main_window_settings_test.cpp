@@ -1,16 +1,36 @@
 // The Settings menu item: one dialog, always bound to the current design.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <sstream>
 
 #include "core/settings/gen_settings.h"
+#include "core/components/component_base.h"
 #include "core/teditnum.h"
+#include "core/update_event.h"
 #include "main_window_support.h"
+#include "shell/schematic/schematic_window.h"
 #include "shell/settings/settings_dialog.h"
 
 namespace {
 
 class settings_main : public MainWindowTest {};
+
+// The update codes posted to the main window, in order.
+class PostedCodes : public QObject {
+ public:
+  explicit PostedCodes(QObject* target) { target->installEventFilter(this); }
+  std::vector<int> codes;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == UpdateEvent::EventType()) codes.push_back(static_cast<UpdateEvent*>(event)->code());
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -76,4 +96,92 @@ TEST_F(settings_main, SavedDefaultsServeNewDesigns) {
   EXPECT_EQ(current().settings->splSettings.range, 77);
   EXPECT_EQ(current().settings->rangeSettings[0].nPoint, 100);
   EXPECT_EQ(dialog->findChild<TEditNum*>("splRange")->text(), "77");
+}
+
+// The dialog adds no posted code and no change to what the program does
+// anyway: switching designs, rebuilding, closing and reopening it. After a
+// store-area recall it shows the recalled components.
+TEST_F(settings_main, RefreshesPostNothingAndRecallRebinds) {
+  Start();
+  ASSERT_TRUE(session().Open(ShellData("series_rc.kav")));
+  Deliver();
+  TGenFilter* rc = &current();
+  const int rcIndex = session().currentIndex();
+  PostedCodes posted(window.get());
+  const auto saves = [this] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < session().Count(); ++i) {
+      std::ostringstream out;
+      session().Design(i).Save(out);
+      texts.push_back(out.str());
+    }
+    return texts;
+  };
+  const auto modifiedFlags = [this] {
+    std::vector<bool> flags;
+    for (int i = 0; i < session().Count(); ++i) flags.push_back(session().Design(i).modified);
+    return flags;
+  };
+  const auto switchAndRebuild = [&] {
+    emit window->filterComboBox()->activated(0);
+    Deliver();
+    emit window->filterComboBox()->activated(rcIndex);
+    Deliver();
+    rc->RebuildNetwork();
+    Deliver();
+  };
+  // With the dialog closed (showing a design lays out its legends, so the
+  // texts are taken after that).
+  switchAndRebuild();
+  const std::vector<int> closedCodes = posted.codes;
+  const std::vector<std::string> textsBefore = saves();
+  const std::vector<bool> flagsBefore = modifiedFlags();
+
+  posted.codes.clear();
+  window->action("Settings")->trigger();
+  Deliver();
+  switchAndRebuild();
+  QPointer<SettingsDialog> dialog = window->settingsDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->boundDesign(), rc);
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(dialog);
+  window->action("Settings")->trigger();
+  Deliver();
+  EXPECT_EQ(posted.codes, closedCodes);
+  EXPECT_EQ(modifiedFlags(), flagsBefore);
+  EXPECT_EQ(saves(), textsBefore);
+
+  // Store the design in area 1, rename its generator, recall the area.
+  auto* schema = dynamic_cast<TSchematic*>(window->schematic());
+  ASSERT_NE(schema, nullptr);
+  prompter.texts.push_back("Variant A");
+  QTest::mouseClick(schema->storeButton(1), Qt::LeftButton);
+  ASSERT_TRUE(schema->recallButton(1)->isEnabled());
+  dialog = window->settingsDialog();
+  ASSERT_TRUE(dialog);
+  TComponentBase* oldGenerator = rc->components.head;
+  ASSERT_NE(oldGenerator, nullptr);
+  oldGenerator->SetNickName("Renamed");
+  dialog->BindSettings();
+  auto* list = dialog->findChild<QListWidget*>("impedanceShowList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), "Renamed");
+
+  QTest::mouseClick(schema->recallButton(1), Qt::LeftButton);
+  Deliver();
+  ASSERT_EQ(window->settingsDialog(), dialog.data());
+  EXPECT_EQ(dialog->boundDesign(), rc);
+  ASSERT_GE(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), "Generator 1");
+  // A click on the item reaches the recalled generator.
+  TComponentBase* generator = rc->components.head;
+  const bool shown = generator->showz;
+  posted.codes.clear();
+  list->item(1)->setCheckState(list->item(1)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  EXPECT_NE(generator->showz, shown);
+  Deliver();
+  EXPECT_EQ(posted.codes, (std::vector<int>{2}));
 }

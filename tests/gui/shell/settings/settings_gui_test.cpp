@@ -20,6 +20,7 @@
 #include "core/ticheckbox.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
+#include "settings_block_diff.h"
 #include "shell/settings/import_settings_dialog.h"
 #include "shell/settings/settings_dialog.h"
 #include "test_environment.h"
@@ -319,6 +320,65 @@ TEST_F(settings_gui, ImportAndSaveAsDefault) {
   std::ostringstream block;
   S().Save(block);
   EXPECT_EQ(text.str(), block.str());
+}
+
+// tests/data/shell/settings_all.kav (from `quenor_xcheck_dump
+// settings_all_fixture`) differs from a new design in every key: importing
+// it into a new design through the menu changes exactly the checked groups.
+TEST_F(settings_gui, ImportFromAFileThatDiffersEverywhere) {
+  services.chooseProjectFile = [] { return TestDataPath("shell/settings_all.kav"); };
+  const std::vector<std::set<std::string>> expected = ImportChoiceParts();
+  const auto settingsText = [](TGenFilter& d) {
+    std::ostringstream out;
+    d.settings->Save(out);
+    return out.str();
+  };
+  const auto importInto = [&](TGenFilter& target, const ImportChoices& checked) {
+    current = &target;
+    delete dialog;
+    dialog = nullptr;
+    services.chooseImportGroups = [&checked](ImportChoices& choices) {
+      choices = checked;
+      return true;
+    };
+    Open();
+    ctx.posted.clear();
+    reloads = 0;
+    const std::string before = settingsText(target);
+    dialog->ImportClick();
+    return ChangedSettingsParts(before, settingsText(target));
+  };
+  for (int choice = 0; choice < kImportChoices; ++choice) {
+    SCOPED_TRACE(choice);
+    TGenFilter target(ctx, false);
+    ImportChoices checked{};
+    checked[static_cast<std::size_t>(choice)] = true;
+    EXPECT_EQ(importInto(target, checked), expected[static_cast<std::size_t>(choice)]);
+    const bool ranges = choice == kImportRange;
+    EXPECT_EQ(ctx.posted, (std::vector<int>{ranges ? 31 : 26}));
+    EXPECT_EQ(reloads, ranges ? 1 : 0);
+    EXPECT_TRUE(target.modified);
+    if (choice == kImportGeneral) {
+      EXPECT_DOUBLE_EQ(target.settings->mDist, 0.5);  // 0.3 in the file
+    }
+    delete dialog;
+    dialog = nullptr;
+  }
+
+  // All ten: everything but the power record, the probes and the other
+  // main keys.
+  TGenFilter target(ctx, false);
+  ImportChoices all;
+  all.fill(true);
+  std::set<std::string> everything;
+  for (const auto& parts : expected) everything.insert(parts.begin(), parts.end());
+  EXPECT_EQ(importInto(target, all), everything);
+  EXPECT_EQ(ctx.posted, (std::vector<int>{31}));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(Find<TEditNum>("splRange")->text(), "50");  // the dialog shows what came in
+  delete dialog;
+  dialog = nullptr;
+  current = design.get();
 }
 
 TEST_F(settings_gui, ClosingTheBoundDesignUnbinds) {
