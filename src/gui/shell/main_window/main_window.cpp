@@ -780,7 +780,11 @@ void TQuenorMainForm::createEmulator() {
     parts.makeEmulatorWindow = options_.makeEmulatorWindow;
   } else if (engine_) {
     parts.makeEmulatorWindow = [this](QWidget* owner) -> EmulatorWindowBase* {
-      return new EmulatorDialog(owner, *engine_, *context_, [this] { return currentFilter(); });
+      EmulatorDialog::Hooks hooks;
+      hooks.design = [this] { return currentFilter(); };
+      hooks.modifiedChanged = [this] { UpdateModifiedLabel(); };
+      hooks.settingsPath = context_->paths().userFile(AppPaths::kEmulatorSettings);
+      return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
     };
   }
   parts.prompter = prompter_;

@@ -1,6 +1,6 @@
 #include "emulator_engine.h"
 
-#include "sndfile_wav_source.h"
+#include "audio/sndfile_wav_source.h"
 #include "tools/emulator/wav_player.h"
 
 EmulatorEngine::EmulatorEngine(std::recursive_mutex& lock, const TFFT& fft, TFftWorkBuffers& work,
