@@ -100,9 +100,9 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
   BuildDriverGroup();
   BuildInputGroup();
   BuildOutputGroup();
-  row->addWidget(findChild<QGroupBox*>("driverGroup"));
-  row->addWidget(inputGroup);
-  row->addWidget(wdmGroup);
+  row->addWidget(findChild<QGroupBox*>("driverGroup"), 0, Qt::AlignTop);
+  row->addWidget(inputGroup, 0, Qt::AlignTop);
+  row->addWidget(wdmGroup, 0, Qt::AlignTop);
   row->setSizeConstraint(QLayout::SetFixedSize);
   wdmGroup->hide();
   graph_ = new EmulatorGraph(owner);
@@ -262,7 +262,6 @@ void EmulatorDialog::BuildInputGroup() {
 
 void EmulatorDialog::BuildOutputGroup() {
   wdmGroup = new QGroupBox("Output", this);
-  wdmGroup->setFixedHeight(233 + 160);
   auto* grid = new QGridLayout(wdmGroup);
   ioAccess = Combo(wdmGroup, {"ALSA", "JACK"}, true);
   sampleFormat = Combo(wdmGroup, {"Int16", "Int24", "Int32", "Float32"}, true);
@@ -653,6 +652,7 @@ void EmulatorDialog::TimerTick() {
     for (MeterWidget* m : meters) m->SetLines({});
     cpu->SetLines({});
     cpu->setToolTip("CPU load");
+    cpuT->clear();
     if (running_) Stop();  // the stream ended on its own
     return;
   }
