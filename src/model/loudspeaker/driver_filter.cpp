@@ -15,10 +15,9 @@ void DriverFilter::Attach(TComponentBase* owner, TDPoZeFiltList* pool, TComplex*
     filter_ = own_.get();
   }
   // A lent filter comes as it was given back; the defaults leave the cable
-  // and protection values alone.
+  // and protection values alone. Its state is cleared by its first design.
   filter_->SetDefaults();
   filter_->Rres = filter_->Lind = filter_->Ccap = 0;
-  filter_->ResetState();
 }
 
 DriverFilter::~DriverFilter() {

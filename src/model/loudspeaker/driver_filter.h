@@ -23,8 +23,8 @@ class DriverFilter {
   TDPoZeFilt& operator*() const { return *filter_; }
   explicit operator bool() const { return filter_ != nullptr; }
 
-  // Takes a filter (once, from the driver's constructor) with its defaults
-  // and a clear state.
+  // Takes a filter (once, from the driver's constructor) with its defaults;
+  // it plays nothing before its first design.
   void Attach(TComponentBase* owner, TDPoZeFiltList* pool, TComplex* targetA, TComplex* targetB);
 
  private:

@@ -248,6 +248,7 @@ TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {
   dialog->filterType->setCurrentIndex(0);
   emit dialog->filterType->activated(0);
   EXPECT_EQ(f.filterType, 0);
+  EXPECT_EQ(dialog->N->currentText().toInt(), f.N_IIR);
   EXPECT_FALSE(dialog->N->isHidden());
   EXPECT_TRUE(dialog->NC->isHidden());
   EXPECT_EQ(f.designedKind(), 0);

@@ -58,13 +58,13 @@ QStringList Numbers(int from, int to) {
   return list;
 }
 
-// Selects the item showing value, else leaves the text (editable) or the
-// selection as it is; never notifies.
+// Selects the item showing value; a value no item shows leaves an editable
+// combo showing it and a fixed one showing nothing. Never notifies.
 void ShowNumber(QComboBox* c, int value) {
   const QSignalBlocker block(c);
   const int at = c->findText(QString::number(value));
-  if (at >= 0) c->setCurrentIndex(at);
-  else if (c->isEditable()) c->setEditText(QString::number(value));
+  c->setCurrentIndex(at);
+  if (at < 0 && c->isEditable()) c->setEditText(QString::number(value));
 }
 
 void ShowIndex(QComboBox* c, int index) {
@@ -132,10 +132,9 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
   graph_->show();
 }
 
-EmulatorDialog::~EmulatorDialog() {
-  if (running_) engine_.StopStream();
-  delete graph_.data();
-}
+// The engine may be gone by now (the main window deletes its children
+// last): a running stream was stopped when the window was hidden.
+EmulatorDialog::~EmulatorDialog() { delete graph_.data(); }
 
 QWidget* EmulatorDialog::graphWindow() const { return graph_; }
 
@@ -329,6 +328,8 @@ void EmulatorDialog::Connect() {
     ShowDriverSettings(false);
     MarkModified();
     UpdateEmulation();
+    // The design may have mended the order (an FIR leaves its FFT size there).
+    ShowDriverSettings(false);
   });
   auto setCount = [this](QComboBox* combo, int TDPoZeFilt::*field) {
     connect(combo, &QComboBox::activated, this, [this, combo, field] {
@@ -437,6 +438,7 @@ void EmulatorDialog::ShowWithGraph() {
 }
 
 void EmulatorDialog::HideWithGraph() {
+  if (running_) Stop();
   hide();
   if (graph_) graph_->hide();
 }

@@ -2,6 +2,7 @@
 // the seeded settings file, its window from the Tools menu, and the settings
 // written back at exit (a failed write is told).
 #include <QAction>
+#include <QPushButton>
 #include <filesystem>
 
 #include "core/document/atomic_file.h"
@@ -38,6 +39,9 @@ TEST_F(MainWindowEmulator, OpensItsWindowAndWritesItsSettingsAtExit) {
   EXPECT_FALSE(current().modified);
 
   window->emulatorEngine()->io().fs_ = 48000;
+  // Exit while playing: the stream stops before the engine goes.
+  dialog->startBtn->click();
+  ASSERT_TRUE(window->emulatorEngine()->IsRunning());
   window.reset();
   EXPECT_NE(ReadBytes(SettingsFile()).find("\n fs_=48000\n"), std::string::npos);
   EXPECT_TRUE(prompter.boxes.shown.empty());
