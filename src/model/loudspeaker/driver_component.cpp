@@ -61,10 +61,7 @@ TDriverComponent::TDriverComponent(TGenFilter* design, int scale) : TComponentBa
   hCurvePhase = &hCurvePhaseOwn;
   hCurveGDelay = &hCurveGDelayOwn;
   setups.push_back(std::make_unique<TDriver>(this));
-  // The emulator filter's stand-in: its targets are the terminal voltage
-  // and the protection-network factor.
-  dFilt = std::make_unique<TDPoZeFilt>(this, voltage.data(), protNetFactor.data(), nullptr);
-  dFilt->SetDefaults();
+  dFilt.Attach(this, owner ? &context().pool() : nullptr, voltage.data(), protNetFactor.data());
   vcHeatEnable = false;
   dIndex = 0;
   dCount = 1;

@@ -9,6 +9,7 @@
 #include "core/components/component_base.h"
 #include "core/plot/curve.h"
 #include "diffraction.h"
+#include "driver_filter.h"
 #include "speaker.h"
 
 class TDPoZeFilt;
@@ -40,6 +41,7 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
   void ComputeAtPosition(double h, double v, int freqIndex) override;
   std::vector<TCurve*> PageCurves(int graphPage) override;
   void BaffleUnits(int baffleNum, std::vector<BaffleUnit>& out) override;
+  TDPoZeFilt* EmulatorFilter() override { return dFilt.get(); }
 
   // current = the setup at dIndex, its units linked, its nickname taken.
   void SelectDriver();
@@ -54,7 +56,8 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
   TDriver& current() { return *setups[static_cast<std::size_t>(CurrentIndex())]; }
   const TDriver& current() const { return *setups[static_cast<std::size_t>(CurrentIndex())]; }
 
-  std::unique_ptr<TDPoZeFilt> dFilt;
+  // The emulator's filter, designed from voltage * protNetFactor.
+  DriverFilter dFilt;
   std::array<TComplex, kPoints> admittance{};
   std::array<TComplex, kPoints> heatDeltaZ{};
   std::array<TComplex, kPoints> heatFactor{};
@@ -72,9 +75,6 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
   std::uint8_t dType = 0;  // 0 none, 1 "Add", 2 "Sub"
   bool vcHeatEnable = false;
   double power = 0;
-  // The "DFilter" section as read, written back unchanged until the
-  // emulator's filter design reads it.
-  std::string filterSection;
   std::vector<std::string> loadProblems;
 
   TCurve zCurveMagOwn, gCurveMagOwn, gCurvePhaseOwn, hCurveMagOwn, hCurvePhaseOwn,
@@ -84,6 +84,4 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
   int CurrentIndex() const;
   // The impedance of unit k's source at grid index i, scaled.
   TComplex UnitImpedance(const TSpeaker& unit, int i) const;
-  // Reads Rres, Lind and Ccap from the kept filter section.
-  void ReadFilterValues();
 };

@@ -13,7 +13,6 @@
 #include "core/document/text_format.h"
 #include "driver_component.h"
 #include "core/support/dpozefilt.h"
-#include "kept_section.h"
 #include "describe_position.h"
 
 namespace {
@@ -60,7 +59,7 @@ void TDriverComponent::Save(std::ostream& out) {
   WriteKeyPen(out, "   gCurvePhase", gCurvePhaseOwn.pen);
   WriteKeyPen(out, "   zCurveMag", zCurveMagOwn.pen);
   for (const auto& d : setups) d->Save(out);
-  out << filterSection;
+  dFilt->Save(out);
   out << "  }\n }\n";
 }
 
@@ -79,7 +78,7 @@ void TDriverComponent::Load(std::istream& in) {
       continue;
     }
     if (line.find("DFilter") != std::string::npos) {
-      filterSection = ReadKeptSection(line, in);
+      dFilt->Load(line, in, &loadProblems);
       continue;
     }
     std::array<bool, 3> flags = showh;
@@ -108,23 +107,9 @@ void TDriverComponent::Load(std::istream& in) {
     storedIndex = 0;
   }
   dIndex = storedIndex;
-  ReadFilterValues();
   ReportLoadProblems(*this, loadProblems);
   SelectDriver();
   UpdateCurveNames();
-}
-
-void TDriverComponent::ReadFilterValues() {
-  if (!dFilt) return;
-  std::istringstream text(filterSection);
-  std::string line;
-  while (ReadLine(text, line)) {
-    if (ReadKeyDouble(line, "Rres", dFilt->Rres) || ReadKeyDouble(line, "Lind", dFilt->Lind) ||
-        ReadKeyDouble(line, "Ccap", dFilt->Ccap))
-      continue;
-  }
-  for (double* v : {&dFilt->Rres, &dFilt->Lind, &dFilt->Ccap})
-    if (!std::isfinite(*v)) *v = 0;
 }
 
 std::vector<std::string> TDriverComponent::Describe() {

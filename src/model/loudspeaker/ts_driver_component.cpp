@@ -9,6 +9,7 @@
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/support/dpozefilt.h"
 #include "core/support/helpers.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
@@ -65,10 +66,11 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   labelCount = 3;
   target.fill(TComplex(1, 0));
   factor.fill(TComplex(1, 0));
-  if (owner) {
-    TDPoZeFiltList& pool = context().pool();
-    for (double*& a : borrowed_) a = pool.GetRealArray();
+  TDPoZeFiltList* pool = owner ? &context().pool() : nullptr;
+  if (pool) {
+    for (double*& a : borrowed_) a = pool->GetRealArray();
   }
+  dFilt.Attach(this, pool, target.data(), factor.data());
   zMag = borrowed_[0];
   zPhase = borrowed_[1];
   gMag = borrowed_[2];
@@ -168,6 +170,7 @@ void TTSDriverComponent::UpdateCurveNames() {
   gCurvePhaseOwn.SetName(nickName + ", phase");
   cExCurveOwn.SetName(nickName);
   hCurveGDelayOwn.SetName(nickName);
+  if (dFilt) dFilt->SetCurveNames(nickName.c_str());
 }
 
 void TTSDriverComponent::UpdateGeometry() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "box_base.h"
+#include "driver_filter.h"
 #include "radiation_source.h"
 #include "core/plot/curve.h"
 #include "ts_speaker.h"
@@ -39,6 +40,7 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   void PostSolve(const TComplex* result, int freqIndex) override;
   void ParameterChanged(int gridIndex) override;
   void UpdateCurveNames() override;
+  TDPoZeFilt* EmulatorFilter() override { return dFilt.get(); }
 
   // Radiation through a radiation element (radiation_sources.cpp).
   const TComplex* RadiationImpedance() const override;
@@ -83,8 +85,8 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   bool vcHeatEnable = false;
   std::uint8_t indSim = 2;  // 0 off, 1 load impedance only, 2 SPL and load impedance
   int velocityIndex = 0;
-  // The emulator filter's section, kept as read until its design exists.
-  std::string filterSection;
+  // The emulator's filter, designed from target * factor.
+  DriverFilter dFilt;
   std::vector<std::string> loadProblems;
 
   TCurve zCurveMagOwn, zCurvePhaseOwn, gCurveMagOwn, gCurvePhaseOwn, hCurveGDelayOwn, cExCurveOwn;

@@ -8,7 +8,7 @@
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
 #include "describe_position.h"
-#include "kept_section.h"
+#include "core/support/dpozefilt.h"
 #include "ts_driver_component.h"
 
 namespace {
@@ -52,7 +52,7 @@ void TTSDriverComponent::Save(std::ostream& out) {
     if (owner) owner->MakeRelativePath(name);
     WriteKeyString(out, "    driver unit", name, "   ");
   }
-  out << filterSection;
+  dFilt->Save(out);
   WriteClosing(out);
 }
 
@@ -121,7 +121,7 @@ void TTSDriverComponent::Load(std::istream& in) {
         if (!text.empty()) units.push_back(TTSSpeaker::CreateFromFile(this, text));
         return;
       }
-      if (line.find("DFilter") != std::string::npos) filterSection = ReadKeptSection(line, in);
+      if (line.find("DFilter") != std::string::npos) dFilt->Load(line, in, &loadProblems);
     });
   }
   if (units.empty()) {

@@ -131,11 +131,17 @@ TEST(EnclosureHostile, EveryCutInsideTheEnclosureSectionsLoads) {
   const std::string dir = MakeTestDir("enclosure_cuts") + "/";
   int cuts = 0;
   int type = 0;
+  bool inFilter = false;  // the driver's emulator filter: cut in its own test
   for (std::size_t cut = 0; cut < text.size();) {
     const std::size_t end = text.find('\n', cut);
     const std::string line = text.substr(cut, end - cut);
     cut = end == std::string::npos ? text.size() : end + 1;
     if (line.starts_with(" Component ")) type = std::stoi(line.substr(11));
+    if (line == "   DFilter") inFilter = true;
+    if (inFilter) {
+      inFilter = line != "   }";
+      continue;
+    }
     if (type < CT_TSDRIVER || type > CT_ABR) continue;
     if (!SweepStepRuns(static_cast<std::size_t>(cuts++), cut == text.size())) continue;
     std::istringstream in(text.substr(0, cut));

@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const kFilterSection =
-    "   DFilter\n   {\n    filterType=1\n    Rres=5.000000000e-01\n    Lind=1.000000000e-06\n"
-    "    Ccap=1.000000000e-04\n   }\n";
+// The cable and protection values as the driver's filter writes them.
+const char* const kFilterValues =
+    "    Rres=5.000000000e-01\n    Lind=1.000000000e-06\n    Ccap=1.000000000e-04\n";
 
 // Data files under the project directory: SPL 90 dB, 8 ohm, an off-axis
 // text file.
@@ -86,7 +86,9 @@ std::string DriverProject(const std::string& dir) {
   d->dIndex = 1;
   // Placed as the schematic places a driver: it joins the driver sets.
   a.design.driverSet.AddComponent(d);
-  d->filterSection = kFilterSection;
+  d->dFilt->Rres = 0.5;
+  d->dFilt->Lind = 1e-6;
+  d->dFilt->Ccap = 1e-4;
   d->SelectDriver();
   d->UpdateCurveNames();
   a.Simulate();
@@ -139,7 +141,8 @@ TEST(MeasuredDriverFile, WrittenReadAndWrittenAgainByteForByte) {
   ASSERT_NE(text.find("   Driver\n   {\n    invert=0\n"), std::string::npos);
   ASSERT_NE(text.find("    splData->fName=\ndata/spl.txt\n"), std::string::npos);
   ASSERT_NE(text.find("     driver[1]=\n"), std::string::npos);
-  ASSERT_NE(text.find(kFilterSection), std::string::npos);
+  ASSERT_NE(text.find("   DFilter\n   {\n    filterType=1\n"), std::string::npos);
+  ASSERT_NE(text.find(kFilterValues), std::string::npos);
 
   auto r = ReadBack(text, dir);
   ASSERT_TRUE(r->driver);

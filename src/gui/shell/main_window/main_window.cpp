@@ -44,6 +44,10 @@
 #include "shell/services/shell_prompter.h"
 #include "small_windows.h"
 #include "tool_window_set.h"
+#include "tools/emulator/audio_backends.h"
+#include "tools/emulator/emulator_dialog.h"
+#include "tools/emulator/emulator_engine.h"
+#include "tools/emulator/emulator_settings_file.h"
 #include "tools/optimizer/net_opt_presets_file.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "tools/tolerance/tol_analysis.h"
@@ -626,7 +630,7 @@ void TQuenorMainForm::resumeStream() {
 
 void TQuenorMainForm::refreshVisibleEmulator() {
   if (!tools_ || !tools_->emulatorWindowVisible()) return;
-  tools_->emulatorWindow()->RefreshControls();
+  tools_->emulatorWindow()->RefreshControls(false);
   tools_->emulatorWindow()->UpdateEmulation();
 }
 
@@ -759,10 +763,30 @@ void TQuenorMainForm::createOptimizerPreset() {
 }
 
 void TQuenorMainForm::createEmulator() {
-  emulator_ = std::make_unique<StandInEmulator>();
+  if (options_.emulator) {
+    emulator_ = options_.emulator;
+  } else {
+    engine_ = std::make_unique<EmulatorEngine>(
+        context_->simulationLock, context_->fft(), context_->fftWork(), DefaultAudioBackends(),
+        [this] { return currentFilter(); });
+    LoadEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
+                         context_->prompter());
+    emulator_ = engine_.get();
+  }
   ToolWindowSet::Parts parts;
   parts.owner = this;
-  parts.emulator = emulator_.get();
+  parts.emulator = emulator_;
+  if (options_.makeEmulatorWindow) {
+    parts.makeEmulatorWindow = options_.makeEmulatorWindow;
+  } else if (engine_) {
+    parts.makeEmulatorWindow = [this](QWidget* owner) -> EmulatorWindowBase* {
+      EmulatorDialog::Hooks hooks;
+      hooks.design = [this] { return currentFilter(); };
+      hooks.modifiedChanged = [this] { UpdateModifiedLabel(); };
+      hooks.settingsPath = context_->paths().userFile(AppPaths::kEmulatorSettings);
+      return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
+    };
+  }
   parts.prompter = prompter_;
   parts.context = context_.get();
   parts.tolerance = tolerance_.get();
@@ -780,7 +804,7 @@ void TQuenorMainForm::createSchematicWindow() {
   parts.mainWindow = this;
   parts.host = static_cast<SchematicHost*>(this);
   parts.session = session_.get();
-  parts.emulator = emulator_.get();
+  parts.emulator = emulator_;
   parts.designReplacing = [this](TGenFilter& design) {
     if (graph_) graph_->DesignClosing(design);
   };
@@ -805,6 +829,11 @@ void TQuenorMainForm::buildRecentFilesMenu(const std::vector<RecentFiles::MenuIt
 
 void TQuenorMainForm::closeEmulatorWindow() {
   if (tools_) tools_->closeEmulatorWindow();
+  if (engine_) {
+    engine_->StopStream();
+    SaveEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
+                         context_->prompter());
+  }
 }
 
 void TQuenorMainForm::clearClipboard() {
@@ -863,7 +892,9 @@ void TQuenorMainForm::closeToolWindows() {
 
 void TQuenorMainForm::refreshToolWindows() {
   if (tools_ && tools_->optimizer() && tools_->optimizer()->isVisible()) tools_->optimizer()->RefreshControls();
-  refreshVisibleEmulator();
+  if (!tools_ || !tools_->emulatorWindowVisible()) return;
+  tools_->emulatorWindow()->RefreshControls(true);
+  tools_->emulatorWindow()->UpdateEmulation();
 }
 
 void TQuenorMainForm::openPassiveWizard() {

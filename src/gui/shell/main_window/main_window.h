@@ -36,7 +36,9 @@ class SnapshotStore;
 
 class ShellContext;
 class ShellPrompter;
-class StandInEmulator;
+class EmulatorEngine;
+class EmulatorService;
+class EmulatorWindowBase;
 class TolAnalysis;
 class ToleranceSnapshotCurves;
 class ToolWindowSet;
@@ -75,6 +77,10 @@ struct MainWindowOptions {
   // The snapshot window's file choices (default: the real dialogs).
   std::function<std::string()> chooseSnapshotOpenFile;
   std::function<std::string()> chooseSnapshotSaveFile;
+  // The emulator core (default: the program's engine over its audio back
+  // ends); tests give a stand-in.
+  EmulatorService* emulator = nullptr;
+  std::function<EmulatorWindowBase*(QWidget* owner)> makeEmulatorWindow;
 };
 
 // The main window (TQuenorMainForm): the project list and its File and Edit
@@ -123,7 +129,9 @@ class TQuenorMainForm : public QMainWindow,
   SchematicView* schematic() const { return schematic_.get(); }
   GraphHost* graph() const { return graph_.get(); }
   ToolWindowSet& tools() { return *tools_; }
-  StandInEmulator& emulator() { return *emulator_; }
+  EmulatorService& emulator() { return *emulator_; }
+  // The program's engine; none when a stand-in was given.
+  EmulatorEngine* emulatorEngine() const { return engine_.get(); }
   ProjectComboBox* filterComboBox() const { return filterComboBox_; }
   QLineEdit* authorEdit() const { return author_; }
   QPlainTextEdit* descriptionEdit() const { return re_; }
@@ -260,7 +268,8 @@ class TQuenorMainForm : public QMainWindow,
   RecentFiles recent_;
   std::unique_ptr<ProjectSession> session_;
   UpdateDispatcher dispatcher_{*this};
-  std::unique_ptr<StandInEmulator> emulator_;
+  std::unique_ptr<EmulatorEngine> engine_;
+  EmulatorService* emulator_ = nullptr;
   std::unique_ptr<TolAnalysis> tolerance_;
   std::unique_ptr<ToleranceSnapshotCurves> toleranceCurves_;  // the snapshots' view of it
   std::unique_ptr<NetOptPresetList> presets_;

@@ -11,21 +11,3 @@ ToolStandInWindow::ToolStandInWindow(const QString& caption, QWidget* owner) : Q
   layout->addWidget(line);
   resize(300, 120);
 }
-
-EmulatorWindow::EmulatorWindow(QWidget* owner)
-    : ToolStandInWindow("Crossover emulator", owner),
-      graph_(new ToolStandInWindow("Crossover emulator graph", owner)) {}
-
-EmulatorWindow::~EmulatorWindow() { delete graph_.data(); }
-
-void EmulatorWindow::ShowWithGraph() {
-  ++showWithGraphCount;
-  show();
-  raise();
-  graph_->show();
-}
-
-void EmulatorWindow::HideWithGraph() {
-  hide();
-  graph_->hide();
-}

@@ -67,7 +67,8 @@ void ToolWindowSet::showOrCreateEmulator() {
     emulatorWindow_->ShowWithGraph();
     return;
   }
-  emulatorWindow_ = new EmulatorWindow(p_.owner);
+  if (!p_.makeEmulatorWindow) return;
+  emulatorWindow_ = p_.makeEmulatorWindow(p_.owner);
   ShowToFront(emulatorWindow_.data());
 }
 

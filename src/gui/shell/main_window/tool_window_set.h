@@ -5,6 +5,7 @@
 
 #include "shell/tool_exclusion.h"
 #include "tool_stand_ins.h"
+#include "tools/emulator/emulator_window_base.h"
 #include "tools/lumo_form.h"
 #include "tools/tolerance_window.h"
 
@@ -26,6 +27,8 @@ class ToolWindowSet : public ToolWindows {
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
     std::function<void(bool running)> toleranceRunChanged;
+    // Makes the emulator's window (owned by the main window).
+    std::function<EmulatorWindowBase*(QWidget* owner)> makeEmulatorWindow;
   };
   explicit ToolWindowSet(Parts parts) : p_(std::move(parts)) {}
 
@@ -42,7 +45,7 @@ class ToolWindowSet : public ToolWindows {
   void showOrCreateMergeTool();
 
   OptimizerWindow* optimizer() const { return optimizer_; }
-  EmulatorWindow* emulatorWindow() const { return emulatorWindow_; }
+  EmulatorWindowBase* emulatorWindow() const { return emulatorWindow_; }
   ToleranceWindow* tolerance() const { return tolerance_; }
   TLumoForm* mergeTool() const { return mergeTool_; }
   bool emulatorWindowVisible() const { return emulatorWindow_ && emulatorWindow_->isVisible(); }
@@ -56,7 +59,7 @@ class ToolWindowSet : public ToolWindows {
  private:
   Parts p_;
   QPointer<OptimizerWindow> optimizer_;
-  QPointer<EmulatorWindow> emulatorWindow_;
+  QPointer<EmulatorWindowBase> emulatorWindow_;
   QPointer<ToleranceWindow> tolerance_;
   QPointer<TLumoForm> mergeTool_;
 };

@@ -13,13 +13,7 @@ ShellContext::ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mai
       prompter_(prompter),
       mainWindow_(mainWindow) {}
 
-void ShellContext::allocateFftBuffers() {
-  fftBuffers_.assign(kFftBuffers, {});
-  for (int i = 0; i < kFftBuffers; ++i) {
-    // Value-initialised, so every buffer starts zeroed; 0, 2 and 4 must be.
-    fftBuffers_[static_cast<std::size_t>(i)].resize(kFftBufferSize);
-  }
-}
+void ShellContext::allocateFftBuffers() { fftWork_ = std::make_unique<TFftWorkBuffers>(); }
 
 void ShellContext::openPenDialog(TCurve& curve, QPoint at, QWidget* owner) {
   if (penEditor_) penEditor_(curve, at, owner, mainWindow_);

@@ -4,11 +4,13 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "core/support/fft_work.h"
 #include "core/gui_context.h"
 #include "shell_prompter.h"
 
@@ -24,20 +26,21 @@ class TCurve;
 // and until they do, opening one does nothing.
 class ShellContext : public GuiContext {
  public:
-  static constexpr int kFftBuffers = 7;
-  static constexpr int kFftBufferSize = 131072;
-
   ShellContext(AppPaths paths, ShellPrompter& prompter, QWidget* mainWindow);
 
   ShellPrompter& shellPrompter() { return prompter_; }
 
-  // The seven work buffers; 0, 2 and 4 are zeroed when made.
+  // The seven work buffers (zeroed when made): 0 and 1 for the emulator's
+  // real-time path, 3 to 6 for its filter design.
   void allocateFftBuffers();
-  std::vector<TComplex>& fftBuffer(int index) { return fftBuffers_.at(static_cast<std::size_t>(index)); }
-  bool fftBuffersAllocated() const { return !fftBuffers_.empty(); }
+  TComplex* fftBuffer(int index) { return fftWork_->buffer(index); }
+  TFftWorkBuffers& fftWork() { return *fftWork_; }
+  bool fftBuffersAllocated() const { return fftWork_ != nullptr; }
 
-  // The one lock between the GUI and the audio thread.
-  std::mutex simulationLock;
+  // The one lock between the GUI and the audio thread. Recursive: a set
+  // recall holds it while it pauses and resumes the stream, which take it
+  // again. The audio side only tries it.
+  std::recursive_mutex simulationLock;
 
   // The measured-driver, baffle, passive-radiator or box dialog last opened
   // (none at start); separate from the active component dialog.
@@ -108,7 +111,7 @@ class ShellContext : public GuiContext {
  private:
   ShellPrompter& prompter_;
   QPointer<QWidget> mainWindow_;
-  std::vector<std::vector<TComplex>> fftBuffers_;
+  std::unique_ptr<TFftWorkBuffers> fftWork_;
   PenEditor penEditor_;
   CalloutEditor calloutEditor_;
   NoteEditor noteEditor_;

@@ -29,7 +29,9 @@ class EmulatorWindowService {
   virtual ~EmulatorWindowService() = default;
   virtual void ShowWithGraph() {}
   virtual void HideWithGraph() {}
-  virtual void RefreshControls() {}
+  // withIo: also the back end's controls and device lists (simulate mode),
+  // not only the driver list (a design change).
+  virtual void RefreshControls(bool withIo) { (void)withIo; }
   virtual void UpdateEmulation() {}
 };
 

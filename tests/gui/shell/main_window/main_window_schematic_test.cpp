@@ -2,6 +2,7 @@
 // real mouse events and simulated through the tabs, the component list and
 // the tool windows following the mode, pages, Copy and Print, the store
 // areas with the emulator and the simulation lock, and a closing design.
+#include <thread>
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -170,11 +171,11 @@ TEST_F(main_window_schematic, PagesModesComponentListAndToolWindows) {
   EXPECT_TRUE(window->graph()->window()->isVisible());
   window->action("Emulator")->trigger();
   ASSERT_NE(window->tools().emulatorWindow(), nullptr);
-  window->emulator().running = true;
+  emulator.running = true;
   ClickTab(1);
   ClickTab(0);
   EXPECT_EQ(window->tools().emulatorWindow(), nullptr);
-  EXPECT_FALSE(window->emulator().running);
+  EXPECT_FALSE(emulator.running);
 
   // The model setting the tab and the page marks nothing modified.
   current().modified = false;
@@ -270,12 +271,17 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
 
   // The variant comes back in place of what is drawn now.
   static_cast<TPassiveComponent*>(Nth(1))->current().val = 33;
-  window->emulator().calls.clear();
+  emulator.calls.clear();
   QTest::mouseClick(schema->recallButton(1), Qt::LeftButton);
   EXPECT_EQ(SavedText(), t0);
-  EXPECT_EQ(window->emulator().calls, (std::vector<std::string>{"pause", "mute", "resume"}));
-  ASSERT_TRUE(window->context().simulationLock.try_lock());
-  window->context().simulationLock.unlock();
+  EXPECT_EQ(emulator.calls, (std::vector<std::string>{"pause", "mute", "resume"}));
+  // Tried from another thread: the lock's owner may enter it again.
+  bool lockFree = false;
+  std::thread([&] {
+    lockFree = window->context().simulationLock.try_lock();
+    if (lockFree) window->context().simulationLock.unlock();
+  }).join();
+  EXPECT_TRUE(lockFree);
   EXPECT_EQ(schema->currentSetLabel()->text(), "Current : R1");
   EXPECT_TRUE(window->componentList()->toPlainText().contains("R1"));
   SavePicture("rc_recalled.png");

@@ -16,6 +16,7 @@
 #include "core/document/gen_filter.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
+#include "stand_in_emulator.h"
 #include "shell/audio_library.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/shell_context.h"
@@ -123,6 +124,10 @@ class MainWindowTest : public testing::Test {
     options.audio = &audio;
     options.showSplash = false;
     options.runLogPath = dir + "/quenor6_runlog.log";
+    if (standInEmulator) {
+      options.emulator = &emulator;
+      options.makeEmulatorWindow = [](QWidget* owner) -> EmulatorWindowBase* { return new StandInEmulatorWindow(owner); };
+    }
     window = std::make_unique<TQuenorMainForm>(std::move(options));
   }
 
@@ -140,6 +145,9 @@ class MainWindowTest : public testing::Test {
 
   ScriptedShellPrompter prompter;
   FakeAudio audio;
+  // The emulator core the window gets; false: the program's own engine.
+  bool standInEmulator = true;
+  StandInEmulator emulator;
   std::string dir, resourceDir, userDir, tempDir;
   std::unique_ptr<TQuenorMainForm> window;
 };

@@ -16,6 +16,7 @@ class ToolMenuTest : public MainWindowTest {
   void SetUp() override { Start(); }
   void Request(const char* caption) { window->action(caption)->trigger(); }
   ToolWindowSet& tools() { return window->tools(); }
+  StandInEmulatorWindow* StandIn() { return static_cast<StandInEmulatorWindow*>(tools().emulatorWindow()); }
   int Warnings(const std::string& text, const std::string& caption) {
     int n = 0;
     for (const auto& s : prompter.boxes.shown) n += s.text == text && s.caption == caption;
@@ -25,7 +26,7 @@ class ToolMenuTest : public MainWindowTest {
 
 TEST_F(ToolMenuTest, OptimizerRefusedWhileTheEmulatorRuns) {
   Request("Emulator");
-  window->emulator().running = true;
+  emulator.running = true;
   Request("Optimizer");
   EXPECT_EQ(Warnings("Crossover emulator must be stopped", "Optimizer start"), 1);
   EXPECT_EQ(tools().optimizer(), nullptr);
@@ -82,23 +83,23 @@ TEST_F(ToolMenuTest, EmulatorRefusals) {
 
 TEST_F(ToolMenuTest, EmulatorCollectsDriversThenShowsWithItsGraph) {
   Request("Emulator");
-  EXPECT_EQ(window->emulator().collectCount, 1);
+  EXPECT_EQ(emulator.collectCount, 1);
   ASSERT_NE(tools().emulatorWindow(), nullptr);
   EXPECT_TRUE(tools().emulatorWindow()->isVisible());
-  EXPECT_EQ(tools().emulatorWindow()->showWithGraphCount, 0);
+  EXPECT_EQ(StandIn()->showWithGraphCount, 0);
   Request("Emulator");
-  EXPECT_EQ(window->emulator().collectCount, 2);
-  EXPECT_EQ(tools().emulatorWindow()->showWithGraphCount, 1);
+  EXPECT_EQ(emulator.collectCount, 2);
+  EXPECT_EQ(StandIn()->showWithGraphCount, 1);
 }
 
 TEST_F(ToolMenuTest, ToleranceRefusals) {
   Request("Emulator");
-  window->emulator().running = true;
+  emulator.running = true;
   Request("Tolerance analysis");
   EXPECT_EQ(Warnings("Crossover emulator must be stopped", "Tolerance analysis start"), 1);
   EXPECT_EQ(tools().tolerance(), nullptr);
 
-  window->emulator().running = false;
+  emulator.running = false;
   Request("Optimizer");
   tools().optimizer()->running = true;
   Request("Tolerance analysis");

@@ -1,0 +1,761 @@
+#include "emulator_dialog.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/document/prompter.h"
+#include "core/document/update_codes.h"
+#include "core/settings/gen_settings.h"
+#include "core/support/dpozefilt.h"
+#include "core/teditnum.h"
+#include "core/ticheckbox.h"
+#include "core/update_event.h"
+#include "dsp/emu_design.h"
+#include "dsp/processor_edit.h"
+#include "emulator_engine.h"
+#include "emulator_graph.h"
+#include "level_meter.h"
+#include "loudspeaker/driver_component.h"
+#include "tools/emulator/emu_channels.h"
+#include "tools/emulator/emulator_settings_file.h"
+
+namespace {
+
+constexpr const char* kCaption = "Emulator";
+const QStringList kRates{"32000", "44100", "48000", "64000", "88200", "96000"};
+const QStringList kBlockSizes{"256", "512", "1024", "2048", "4096"};
+
+QComboBox* Combo(QWidget* parent, const QStringList& items, bool editable = false) {
+  auto* c = new QComboBox(parent);
+  c->setEditable(editable);
+  c->addItems(items);
+  return c;
+}
+
+QStringList Numbers(int from, int to) {
+  QStringList list;
+  for (int k = from; k <= to; ++k) list << QString::number(k);
+  return list;
+}
+
+// Selects the item showing value; a value no item shows leaves an editable
+// combo showing it and a fixed one showing nothing. Never notifies.
+void ShowNumber(QComboBox* c, int value) {
+  const QSignalBlocker block(c);
+  const int at = c->findText(QString::number(value));
+  c->setCurrentIndex(at);
+  if (at < 0 && c->isEditable()) c->setEditText(QString::number(value));
+}
+
+void ShowIndex(QComboBox* c, int index) {
+  const QSignalBlocker block(c);
+  c->setCurrentIndex(std::clamp(index, -1, c->count() - 1));
+}
+
+void FillList(QComboBox* c, const std::vector<std::string>& items, int stored) {
+  const QSignalBlocker block(c);
+  c->clear();
+  for (const std::string& s : items) c->addItem(QString::fromStdString(s));
+  c->setCurrentIndex(ResolveDeviceIndex(stored, c->count()));
+}
+
+TEditNum* Number(QWidget* parent, const char* fmt, double min, double max, double step, double bigStep,
+                 EMode mode = EMode::Additive) {
+  auto* e = new TEditNum(parent);
+  e->init(fmt, min, max, step, bigStep, mode);
+  e->setFixedWidth(70);
+  return e;
+}
+
+}  // namespace
+
+EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContext& context, Hooks hooks)
+    : EmulatorWindowBase(owner, Qt::Tool | Qt::WindowStaysOnTopHint),
+      engine_(engine),
+      context_(context),
+      hooks_(std::move(hooks)) {
+  setWindowTitle(kCaption);
+  if (owner) move(owner->pos() + QPoint(100, 100));
+  auto* row = new QHBoxLayout(this);
+  BuildDriverGroup();
+  BuildInputGroup();
+  BuildOutputGroup();
+  row->addWidget(findChild<QGroupBox*>("driverGroup"), 0, Qt::AlignTop);
+  row->addWidget(inputGroup, 0, Qt::AlignTop);
+  row->addWidget(wdmGroup, 0, Qt::AlignTop);
+  row->setSizeConstraint(QLayout::SetFixedSize);
+  wdmGroup->hide();
+  graph_ = new EmulatorGraph(owner);
+  timer_ = new QTimer(this);
+  timer_->setInterval(100);
+  Connect();
+  refreshing_ = true;
+  ShowIndex(inputType, engine_.io().emulatorInput);
+  ShowIndex(ioAccess, std::max(0, engine_.io().waveAccess - 1));
+  if (engine_.io().waveAccess == 0) ioAccess->setEditText("Wave");
+  ShowNumber(inputFs, engine_.io().fs_);
+  refreshing_ = false;
+  inputFileName->setText(QFileInfo(QString::fromStdString(engine_.io().fileName)).fileName());
+  PullShadows();
+  RefreshControls(true);
+  // A chosen file's header gives the interval's end.
+  if (engine_.io().emulatorInput == static_cast<int>(EmuInput::File)) {
+    EmulatorEngine::Refusal refusal;
+    if (engine_.ProbeWavFile(engine_.io().fileName, refusal)) {
+      engine_.io().intervalEnd.store(engine_.io().fileLength);
+      PullShadows();
+      ShowIntervals();
+    }
+  }
+  UpdateEmulation();
+  timer_->start();
+  graph_->show();
+}
+
+// The engine may be gone by now (the main window deletes its children
+// last): a running stream was stopped when the window was hidden.
+EmulatorDialog::~EmulatorDialog() { delete graph_.data(); }
+
+QWidget* EmulatorDialog::graphWindow() const { return graph_; }
+
+// --- building ------------------------------------------------------------------
+
+void EmulatorDialog::BuildDriverGroup() {
+  auto* box = new QGroupBox("Drivers", this);
+  box->setObjectName("driverGroup");
+  auto* grid = new QGridLayout(box);
+  emulateList = new QListWidget(box);
+  emulateList->setFixedSize(200, 120);
+  grid->addWidget(emulateList, 0, 0, 1, 4);
+  filterType = Combo(box, {"IIR", "Circular convolution"});
+  grid->addWidget(new QLabel("Filter", box), 1, 0);
+  grid->addWidget(filterType, 1, 1, 1, 3);
+  N = Combo(box, Numbers(4, 30));
+  NC = Combo(box, {"8192", "16384", "32768", "65536"});
+  grid->addWidget(new QLabel("Order / taps", box), 2, 0);
+  grid->addWidget(N, 2, 1);
+  grid->addWidget(NC, 2, 2, 1, 2);
+  C = Number(box, "%2.2f", 0, 0.001, 1e-7, 1e-6);
+  C->setScale(1e6);
+  R = Number(box, "%2.3f", 0, 10, 0.001, 1);
+  L = Number(box, "%2.2f", 0, 1, 1e-6, 0.001);
+  L->setScale(1e6);
+  grid->addWidget(new QLabel("C (uF)", box), 3, 0);
+  grid->addWidget(C, 3, 1);
+  grid->addWidget(new QLabel("R (ohm)", box), 4, 0);
+  grid->addWidget(R, 4, 1);
+  grid->addWidget(new QLabel("L (uH)", box), 5, 0);
+  grid->addWidget(L, 5, 1);
+  useAmpW = new TICheckBox("Amplitude weighting", box);
+  useIter = new TICheckBox("Iterative fit algorithm", box);
+  grid->addWidget(useAmpW, 6, 0, 1, 4);
+  grid->addWidget(useIter, 7, 0, 1, 4);
+  QStringList maps{"Null"};
+  maps << Numbers(1, 10);
+  mapL = Combo(box, maps);
+  mapR = Combo(box, maps);
+  grid->addWidget(new QLabel("Left", box), 8, 0);
+  grid->addWidget(mapL, 8, 1);
+  grid->addWidget(new QLabel("Right", box), 8, 2);
+  grid->addWidget(mapR, 8, 3);
+  ComputeBtn = new QPushButton("Compute", box);
+  grid->addWidget(ComputeBtn, 9, 0, 1, 2);
+  C->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
+  R->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
+  L->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
+  useAmpW->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
+  useIter->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
+}
+
+void EmulatorDialog::BuildInputGroup() {
+  inputGroup = new QGroupBox("Input", this);
+  auto* grid = new QGridLayout(inputGroup);
+  inputType = Combo(inputGroup, {"File", "Wave", "Cal."});
+  grid->addWidget(new QLabel("Input", inputGroup), 0, 0);
+  grid->addWidget(inputType, 0, 1, 1, 2);
+  fileLabel = new QLabel("File", inputGroup);
+  inputFileName = new QLineEdit(inputGroup);
+  inputFileName->setReadOnly(true);
+  wavFileBrowse = new QPushButton("Browse", inputGroup);
+  grid->addWidget(fileLabel, 1, 0);
+  grid->addWidget(inputFileName, 1, 1);
+  grid->addWidget(wavFileBrowse, 1, 2);
+  interval1 = Number(inputGroup, "%2.1f", 0, 1000, 0.1, 1);
+  interval2 = Number(inputGroup, "%2.1f", 0, 1000, 0.1, 1);
+  intervalP = Number(inputGroup, "%2.1f", 0, 1000, 0.1, 1);
+  intervalP->setEnabled(false);
+  interval1Label = new QLabel("Start (s)", inputGroup);
+  interval2Label = new QLabel("End (s)", inputGroup);
+  grid->addWidget(interval1Label, 2, 0);
+  grid->addWidget(interval1, 2, 1);
+  grid->addWidget(interval2Label, 3, 0);
+  grid->addWidget(interval2, 3, 1);
+  grid->addWidget(intervalP, 3, 2);
+  inputDevice = new QComboBox(inputGroup);
+  grid->addWidget(inputDevice, 4, 0, 1, 3);
+  asioInLabel = new QLabel("Inputs", inputGroup);
+  QStringList pairs;
+  for (int p = 0; p < 15; ++p) pairs << QString("%1 & %2").arg(2 * p + 1).arg(2 * p + 2);
+  asioIn = Combo(inputGroup, pairs);
+  grid->addWidget(asioInLabel, 5, 0);
+  grid->addWidget(asioIn, 5, 1);
+  inputFs = Combo(inputGroup, kRates);
+  grid->addWidget(new QLabel("Rate", inputGroup), 6, 0);
+  grid->addWidget(inputFs, 6, 1);
+  gain = new TEditNum(inputGroup);
+  gain->init20Log10("%2.1f", -200, 200, 0.1, 2);
+  gain->setFixedWidth(70);
+  fftCausalMargin = Number(inputGroup, "%2.0f", 128, 2048, 128, 512);
+  grid->addWidget(new QLabel("Gain (dB)", inputGroup), 7, 0);
+  grid->addWidget(gain, 7, 1);
+  grid->addWidget(new QLabel("Causal margin", inputGroup), 8, 0);
+  grid->addWidget(fftCausalMargin, 8, 1);
+  startBtn = new QPushButton("Start", inputGroup);
+  outputSettingsBtn = new QPushButton("Output settings >>", inputGroup);
+  grid->addWidget(startBtn, 9, 0);
+  grid->addWidget(outputSettingsBtn, 9, 1, 1, 2);
+  auto* meterRow = new QHBoxLayout;
+  for (int k = 0; k < kMeters; ++k) {
+    meters[static_cast<std::size_t>(k)] = new MeterWidget(8, kMeterHeight, inputGroup);
+    meterRow->addWidget(meters[static_cast<std::size_t>(k)]);
+  }
+  meterRow->addSpacing(8);
+  cpu = new MeterWidget(12, kMeterHeight, inputGroup);
+  cpu->setToolTip("CPU load");
+  meterRow->addWidget(cpu);
+  cpuT = new QLabel(inputGroup);
+  cpuT->setFixedWidth(24);
+  meterRow->addWidget(cpuT);
+  meterRow->addStretch();
+  grid->addLayout(meterRow, 10, 0, 1, 3);
+  interval1->setNotifyParent(this, WM_UPDATE_NOTIFY2, kIntervalStart, 0);
+  interval2->setNotifyParent(this, WM_UPDATE_NOTIFY2, kIntervalEnd, 0);
+  gain->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
+  fftCausalMargin->setNotifyParent(this, WM_UPDATE_NOTIFY2, kMargin, 0);
+  interval1->setRef(&intervalStartShadow_);
+  interval2->setRef(&intervalEndShadow_);
+  intervalP->setRef(&playPosShadow_);
+  gain->setRef(&gainShadow_);
+  fftCausalMargin->setRef(&marginShadow_);
+}
+
+void EmulatorDialog::BuildOutputGroup() {
+  wdmGroup = new QGroupBox("Output", this);
+  auto* grid = new QGridLayout(wdmGroup);
+  ioAccess = Combo(wdmGroup, {"ALSA", "JACK"}, true);
+  sampleFormat = Combo(wdmGroup, {"Int16", "Int24", "Int32", "Float32"}, true);
+  grid->addWidget(new QLabel("Access", wdmGroup), 0, 0);
+  grid->addWidget(ioAccess, 0, 1);
+  grid->addWidget(sampleFormat, 0, 2);
+  wdmOutputDevice = new QComboBox(wdmGroup);
+  wdmOutputDevice->setMinimumWidth(200);
+  grid->addWidget(wdmOutputDevice, 1, 0, 1, 3);
+  bufSizeLabel = new QLabel("Block size", wdmGroup);
+  wdmBufSize = Combo(wdmGroup, kBlockSizes);
+  grid->addWidget(bufSizeLabel, 2, 0);
+  grid->addWidget(wdmBufSize, 2, 1);
+  nBufLabel = new QLabel("Buffers", wdmGroup);
+  wdmNBuf = Combo(wdmGroup, Numbers(3, 9));
+  grid->addWidget(nBufLabel, 3, 0);
+  grid->addWidget(wdmNBuf, 3, 1);
+  latencyLabel = new QLabel("Latency (ms)", wdmGroup);
+  dsLatency = Number(wdmGroup, "%2.0f", 10, 1000, 10, 100);
+  grid->addWidget(latencyLabel, 4, 0);
+  grid->addWidget(dsLatency, 4, 1);
+  logicalChBox = new QGroupBox("Logical ch mapping", wdmGroup);
+  auto* maps = new QGridLayout(logicalChBox);
+  QStringList positions;
+  for (const char* t : kSpeakerTexts) positions << t;
+  for (int k = 0; k < kMeters; ++k) {
+    auto* label = new QLabel(QString::number(k + 1), logicalChBox);
+    auto* combo = Combo(logicalChBox, positions);
+    mapLabels[static_cast<std::size_t>(k)] = label;
+    mapCombos[static_cast<std::size_t>(k)] = combo;
+    maps->addWidget(label, k % 5, 2 * (k / 5));
+    maps->addWidget(combo, k % 5, 2 * (k / 5) + 1);
+  }
+  grid->addWidget(logicalChBox, 5, 0, 1, 3);
+}
+
+void EmulatorDialog::Connect() {
+  connect(timer_, &QTimer::timeout, this, &EmulatorDialog::TimerTick);
+  connect(ComputeBtn, &QPushButton::clicked, this, [this] { UpdateEmulation(); });
+  connect(startBtn, &QPushButton::clicked, this, [this] { running_ ? Stop() : Start(); });
+  connect(outputSettingsBtn, &QPushButton::clicked, this, &EmulatorDialog::OutputSettingsClick);
+  connect(emulateList, &QListWidget::currentRowChanged, this, [this] {
+    if (!refreshing_) ShowDriverSettings(false);
+  });
+  connect(emulateList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (refreshing_) return;
+    const int row = emulateList->row(item);
+    const auto& list = engine_.emulator().filters();
+    if (row < 0 || row >= static_cast<int>(list.size())) return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(engine_.emulator().lock());
+      list[static_cast<std::size_t>(row)]->active = item->checkState() == Qt::Checked;
+    }
+    UpdateEmulation();
+    MarkModified();
+    ShowDriverSettings(false);
+  });
+  connect(filterType, &QComboBox::activated, this, [this](int index) {
+    TDPoZeFilt* f = SelectedFilter();
+    if (!f) return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(engine_.emulator().lock());
+      f->filterType = static_cast<unsigned char>(index);
+    }
+    ShowDriverSettings(false);
+    MarkModified();
+    UpdateEmulation();
+    // The design may have mended the order (an FIR leaves its FFT size there).
+    ShowDriverSettings(false);
+  });
+  auto setCount = [this](QComboBox* combo, int TDPoZeFilt::*field) {
+    connect(combo, &QComboBox::activated, this, [this, combo, field] {
+      TDPoZeFilt* f = SelectedFilter();
+      if (!f) return;
+      {
+        std::lock_guard<std::recursive_mutex> hold(engine_.emulator().lock());
+        f->*field = combo->currentText().toInt();
+      }
+      MarkModified();
+      UpdateEmulation();
+    });
+  };
+  setCount(N, &TDPoZeFilt::N_IIR);
+  setCount(NC, &TDPoZeFilt::N_CIRC);
+  auto setMap = [this](QComboBox* combo, int TDPoZeFilt::*field) {
+    connect(combo, &QComboBox::activated, this, [this, combo, field] {
+      TDPoZeFilt* f = SelectedFilter();
+      if (!f) return;
+      {
+        std::lock_guard<std::recursive_mutex> hold(engine_.emulator().lock());
+        f->*field = combo->currentIndex();
+      }
+      MarkModified();
+    });
+  };
+  setMap(mapL, &TDPoZeFilt::mapL);
+  setMap(mapR, &TDPoZeFilt::mapR);
+  connect(inputType, &QComboBox::activated, this, [this](int index) {
+    engine_.io().emulatorInput = index;
+    ShowDriverSettings(true);
+  });
+  connect(inputFs, &QComboBox::activated, this, [this] {
+    engine_.io().fs_ = inputFs->currentText().toInt();
+    if (TGenFilter* d = Design()) engine_.BuildFreqTables(*d);
+    UpdateEmulation();
+  });
+  // The access method: a listed item is ALSA or JACK; any other typed text
+  // is the wave back end.
+  auto accessChanged = [this] {
+    if (refreshing_) return;
+    const int at = ioAccess->findText(ioAccess->currentText());
+    engine_.io().waveAccess = at >= 0 ? at + 1 : 0;
+    RefreshControls(true);
+  };
+  connect(ioAccess, &QComboBox::activated, this, accessChanged);
+  connect(ioAccess->lineEdit(), &QLineEdit::editingFinished, this, accessChanged);
+  auto formatChanged = [this] {
+    if (refreshing_) return;
+    const int at = sampleFormat->findText(sampleFormat->currentText());
+    if (at >= 0) engine_.io().sampleFormat = at;
+  };
+  connect(sampleFormat, &QComboBox::activated, this, formatChanged);
+  connect(sampleFormat->lineEdit(), &QLineEdit::editingFinished, this, formatChanged);
+  connect(wdmOutputDevice, &QComboBox::activated, this,
+          [this](int index) { engine_.io().activeBackend().outDeviceNum = index; });
+  connect(inputDevice, &QComboBox::activated, this,
+          [this](int index) { engine_.io().activeBackend().inDeviceNum = index; });
+  for (int k = 0; k < kMeters; ++k) {
+    connect(mapCombos[static_cast<std::size_t>(k)], &QComboBox::activated, this, [this, k](int index) {
+      engine_.io().activeBackend().outPhyCh[static_cast<std::size_t>(k)] = index - 1;
+    });
+  }
+  connect(wdmBufSize, &QComboBox::activated, this, [this] {
+    engine_.io().activeBackend().bufSize = wdmBufSize->currentText().toInt();
+    if (engine_.io().waveAccess == 2) UpdateEmulation();
+  });
+  connect(wdmNBuf, &QComboBox::activated, this, [this] { engine_.io().mmeio.nBufs = wdmNBuf->currentText().toInt(); });
+  connect(asioIn, &QComboBox::activated, this, [this](int index) { engine_.io().activeBackend().inputPair = index; });
+  connect(wavFileBrowse, &QPushButton::clicked, this, [this] {
+    TEmulatorInOut& io = engine_.io();
+    std::string chosen;
+    if (hooks_.chooseWavFile) {
+      chosen = hooks_.chooseWavFile(io.fileName);
+    } else {
+      chosen = QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(io.fileName),
+                                            "WAVE files (*.wav);;All files (*)")
+                   .toStdString();
+    }
+    if (chosen.empty()) return;
+    io.fileName = chosen;
+    inputFileName->setText(QFileInfo(QString::fromStdString(chosen)).fileName());
+    EmulatorEngine::Refusal refusal;
+    if (!engine_.ProbeWavFile(chosen, refusal)) {
+      Warn(refusal.message, refusal.caption);
+      return;
+    }
+    io.intervalEnd.store(io.fileLength);
+    PullShadows();
+    ShowIntervals();
+  });
+}
+
+// --- the service -----------------------------------------------------------------
+
+void EmulatorDialog::ShowWithGraph() {
+  RefreshControls(true);
+  UpdateEmulation();
+  if (graph_) {
+    graph_->show();
+    graph_->raise();
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void EmulatorDialog::HideWithGraph() {
+  if (running_) Stop();
+  hide();
+  if (graph_) graph_->hide();
+}
+
+void EmulatorDialog::RefreshControls(bool withIo) {
+  refreshing_ = true;
+  TEmulatorInOut& io = engine_.io();
+  if (withIo) {
+    const int access = io.waveAccess;
+    const bool jack = access == 2;
+    if (!jack) io.sampleFormat = 0;
+    {
+      const QSignalBlocker block(ioAccess);
+      if (access == 0) {
+        ioAccess->setEditText("Wave");
+      } else {
+        ioAccess->setCurrentIndex(access - 1);
+      }
+    }
+    ShowIndex(sampleFormat, io.sampleFormat);
+    sampleFormat->setVisible(jack);
+    ShowNumber(wdmBufSize, io.activeBackend().bufSize);
+    wdmBufSize->setVisible(access != 1);
+    bufSizeLabel->setVisible(access != 1);
+    wdmNBuf->setVisible(access == 0);
+    nBufLabel->setVisible(access == 0);
+    ShowNumber(wdmNBuf, io.mmeio.nBufs);
+    dsLatency->setVisible(access == 1);
+    latencyLabel->setVisible(access == 1);
+    dsLatency->setRef(&io.activeBackend().minLatency);
+    logicalChBox->setTitle(jack ? "Physical ch mapping" : "Logical ch mapping");
+    mapL->setToolTip(jack ? "Map left channel to physical channel ..." : "Map left channel to logical channel ...");
+    mapR->setToolTip(jack ? "Map right channel to physical channel ..." : "Map right channel to logical channel ...");
+    cpu->setVisible(access != 0);
+    cpuT->setVisible(access != 0);
+    for (int k = 0; k < kMeters; ++k) {
+      mapCombos[static_cast<std::size_t>(k)]->setVisible(!jack);
+      mapLabels[static_cast<std::size_t>(k)]->setVisible(!jack);
+      ShowIndex(mapCombos[static_cast<std::size_t>(k)], io.activeBackend().outPhyCh[static_cast<std::size_t>(k)] + 1);
+    }
+    AudioBackend& backend = engine_.backend();
+    FillList(wdmOutputDevice, backend.OutputDevices(), io.activeBackend().outDeviceNum);
+    FillList(inputDevice, backend.InputDevices(), io.activeBackend().inDeviceNum);
+  }
+  {
+    const QSignalBlocker block(emulateList);
+    emulateList->clear();
+    if (TGenFilter* d = Design()) engine_.CollectDrivers(*d);
+    else engine_.PauseStream();
+    const auto& list = engine_.emulator().filters();
+    for (TDPoZeFilt* f : list) {
+      auto* item = new QListWidgetItem(QString::fromStdString(f->owner ? f->owner->nickName : std::string()),
+                                       emulateList);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(f->active ? Qt::Checked : Qt::Unchecked);
+    }
+    if (!list.empty()) emulateList->setCurrentRow(0);
+  }
+  ShowIndex(asioIn, io.activeBackend().inputPair);
+  refreshing_ = false;
+  ShowDriverSettings(withIo);
+}
+
+void EmulatorDialog::ShowDriverSettings(bool withIo) {
+  const bool wasRefreshing = refreshing_;
+  refreshing_ = true;
+  TEmulatorInOut& io = engine_.io();
+  if (withIo) {
+    const auto input = static_cast<EmuInput>(io.emulatorInput);
+    const bool file = input == EmuInput::File;
+    const bool device = input == EmuInput::Device;
+    const bool jack = io.waveAccess == 2;
+    for (QWidget* w : std::initializer_list<QWidget*>{inputFileName, fileLabel, wavFileBrowse, interval1, interval2,
+                                                       interval1Label, interval2Label, intervalP})
+      w->setVisible(file);
+    inputDevice->setVisible(device && !jack);
+    asioIn->setVisible(device && jack);
+    asioInLabel->setVisible(device && jack);
+    inputFs->setVisible(!file);
+  }
+  TDPoZeFilt* f = SelectedFilter();
+  if (!f) {
+    for (TEditNum* e : {C, R, L}) e->unbind();
+    for (TICheckBox* b : {useAmpW, useIter}) b->setRef(nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{mapL, mapR, filterType, N, NC, C, R, L}) w->setEnabled(false);
+    refreshing_ = wasRefreshing;
+    return;
+  }
+  C->setEnabled(true);
+  R->setEnabled(true);
+  L->setEnabled(true);
+  C->setRef(&f->Ccap);
+  R->setRef(&f->Rres);
+  L->setRef(&f->Lind);
+  useAmpW->setRef(&f->useAmpW);
+  useIter->setRef(&f->useIter);
+  const bool fir = f->filterType == 1;
+  ShowIndex(filterType, f->filterType);
+  ShowNumber(N, f->N_IIR);
+  ShowNumber(NC, f->N_CIRC);
+  N->setVisible(!fir);
+  NC->setVisible(fir);
+  useAmpW->setVisible(!fir);
+  useIter->setVisible(!fir);
+  ShowIndex(mapL, TDPoZeFilt::IsMapped(f->mapL) ? f->mapL : 0);
+  ShowIndex(mapR, TDPoZeFilt::IsMapped(f->mapR) ? f->mapR : 0);
+  mapL->setEnabled(true);
+  mapR->setEnabled(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{filterType, N, NC}) w->setEnabled(!running_);
+  refreshing_ = wasRefreshing;
+}
+
+void EmulatorDialog::UpdateEmulation() {
+  TGenFilter* design = Design();
+  EmulatorGraph* graph = graph_.data();
+  if (!graph) return;
+  if (!design || engine_.emulator().filters().empty() || !design->settings) {
+    graph->magnitude.Clear();
+    graph->phase.Clear();
+    graph->Redraw(design ? design->settings : nullptr);
+    return;
+  }
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (hooks_.modifiedChanged) hooks_.modifiedChanged();
+  // Every design starts from a fresh target.
+  for (TDPoZeFilt* f : engine_.emulator().filters())
+    if (auto* measured = dynamic_cast<TDriverComponent*>(f->owner)) measured->ComputeProtNetFactor();
+  engine_.BuildFreqTables(*design);
+  for (const std::string& failure : engine_.emulator().DesignFilters()) Warn(failure, kCaption);
+  TCurve* mags[TCurves::kSlots] = {};
+  TCurve* phases[TCurves::kSlots] = {};
+  int magCount = 0;
+  int phaseCount = 0;
+  for (TDPoZeFilt* f : engine_.emulator().filters()) {
+    if (magCount + 2 > TCurves::kSlots) break;
+    f->AddMagCurves(mags, magCount);
+    f->AddPhaseCurves(phases, phaseCount);
+  }
+  graph->magnitude.Clear();
+  graph->phase.Clear();
+  for (int k = 0; k < magCount; ++k) graph->magnitude.Add(mags[k]);
+  for (int k = 0; k < phaseCount; ++k) graph->phase.Add(phases[k]);
+  // The level axis over the displayed range, below 0.95 fs.
+  const TGenSettings& s = *design->settings;
+  PlotWindow window = dialogPlotWindow(s);
+  const double limit = 0.95 * engine_.io().GetSampleRate();
+  const int count = std::min<int>(GetFreqPointCount(), static_cast<int>(s.f.size()));
+  while (window.to > window.from && window.to < count && s.f[static_cast<std::size_t>(window.to)] >= limit)
+    window.to -= std::max(1, GetFreqStep());
+  fitDialogPlot(graph->magnitude, graph->phase, s, window);
+  graph->Redraw(&s);
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void EmulatorDialog::OnParamChanged(int code) {
+  PushShadows();
+  MarkModified();
+  TEmulatorInOut& io = engine_.io();
+  if (code == kCable) {
+    if (auto* measured = dynamic_cast<TDriverComponent*>(SelectedFilter() ? SelectedFilter()->owner : nullptr))
+      measured->ComputeProtNetFactor();
+  }
+  if (code == kIntervalEnd) {
+    io.intervalEnd.store(std::max(std::min(io.intervalEnd.load(), io.fileLength), io.intervalStart.load()));
+    PullShadows();
+    ShowIntervals();
+  }
+  if (code == kIntervalStart) {
+    io.intervalStart.store(std::min(io.intervalStart.load(), io.intervalEnd.load()));
+    io.playPos.store(io.intervalStart.load());
+    PullShadows();
+    ShowIntervals();
+  }
+  UpdateEmulation();
+}
+
+// --- start, stop, timer -------------------------------------------------------------
+
+void EmulatorDialog::Start() {
+  PushShadows();
+  EmulatorEngine::Refusal refusal;
+  std::vector<std::string> failures;
+  if (!engine_.Start(refusal, &failures)) {
+    for (const std::string& failure : failures) Warn(failure, kCaption);
+    Warn(refusal.message, refusal.caption);
+    return;
+  }
+  for (const std::string& failure : failures) Warn(failure, kCaption);
+  running_ = true;
+  highLoadTicks_ = 0;
+  SetRunningLook(true);
+}
+
+void EmulatorDialog::Stop() {
+  running_ = false;
+  engine_.StopStream();
+  SetRunningLook(false);
+}
+
+void EmulatorDialog::SetRunningLook(bool running) {
+  startBtn->setText(running ? "Stop" : "Start");
+  startBtn->setStyleSheet(running ? "color: red;" : "color: green;");
+  for (QWidget* w : std::initializer_list<QWidget*>{NC, filterType, N, inputType, wdmGroup, ioAccess, inputFs, asioIn,
+                                                     asioInLabel, wavFileBrowse, sampleFormat})
+    w->setEnabled(!running);
+}
+
+void EmulatorDialog::TimerTick() {
+  TEmulatorInOut& io = engine_.io();
+  playPosShadow_ = io.playPos.load();
+  intervalP->setValue();
+  if (!running_ || !engine_.IsRunning()) {
+    for (MeterWidget* m : meters) m->SetLines({});
+    cpu->SetLines({});
+    cpu->setToolTip("CPU load");
+    cpuT->clear();
+    if (running_) Stop();  // the stream ended on its own
+    return;
+  }
+  for (int k = 0; k < kMeters; ++k)
+    meters[static_cast<std::size_t>(k)]->SetLines(
+        LevelMeterLines(engine_.emulator().output().channels[k].level.load(), kMeterHeight));
+  const double load = io.waveAccess == 0 ? 0.0 : std::min(1.0, engine_.CpuLoad());
+  cpu->SetLines(CpuMeterLines(load, kMeterHeight));
+  cpu->setToolTip(QString::asprintf("CPU load %2.0f%%", 100 * load));
+  cpuT->setText(QString::asprintf("%2.0f", 100 * load));
+  // The audio side's flags: a block size the FIR was not designed for, and
+  // a filter that produced invalid samples.
+  bool mismatch = false;
+  for (TDPoZeFilt* f : engine_.emulator().filters()) {
+    if (f->blockMismatch.exchange(false)) mismatch = true;
+    if (f->invalidSamples.exchange(false)) {
+      {
+        std::lock_guard<std::recursive_mutex> hold(engine_.emulator().lock());
+        f->ResetState();
+      }
+      const std::string name = f->owner ? f->owner->nickName : std::string();
+      Warn("Filter of \"" + name + "\" produced invalid samples and was reset", kCaption);
+    }
+  }
+  if (mismatch) UpdateEmulation();
+  if (load > kCpuLimit) {
+    if (++highLoadTicks_ >= kCpuTicks) {
+      highLoadTicks_ = 0;
+      Stop();
+      Warn("CPU load too high", "");
+    }
+  } else {
+    highLoadTicks_ = 0;
+  }
+}
+
+// --- helpers ------------------------------------------------------------------------
+
+bool EmulatorDialog::event(QEvent* e) {
+  if (e->type() == UpdateEvent::EventType()) {
+    auto* u = static_cast<UpdateEvent*>(e);
+    if (u->message() == WM_UPDATE_NOTIFY2) {
+      OnParamChanged(u->code());
+    } else if ((u->code() & UPD_GRAPHS) && graph_) {
+      graph_->Redraw(nullptr);
+    }
+    return true;
+  }
+  return EmulatorWindowBase::event(e);
+}
+
+void EmulatorDialog::closeEvent(QCloseEvent* event) {
+  if (graph_) graph_->hide();
+  if (running_) Stop();
+  if (!hooks_.settingsPath.empty()) SaveEmulatorSettings(hooks_.settingsPath, engine_.io(), context_.prompter());
+  event->accept();
+}
+
+void EmulatorDialog::OutputSettingsClick() {
+  outputShown_ = !outputShown_;
+  wdmGroup->setVisible(outputShown_);
+  outputSettingsBtn->setText(outputShown_ ? "<<<<<" : "Output settings >>");
+}
+
+TDPoZeFilt* EmulatorDialog::SelectedFilter() const {
+  const auto& list = engine_.emulator().filters();
+  const int row = emulateList->currentRow();
+  return row >= 0 && row < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(row)] : nullptr;
+}
+
+TGenFilter* EmulatorDialog::Design() const { return hooks_.design ? hooks_.design() : nullptr; }
+
+void EmulatorDialog::MarkModified() {
+  if (TGenFilter* d = Design()) d->modified = true;
+  if (hooks_.modifiedChanged) hooks_.modifiedChanged();
+}
+
+void EmulatorDialog::ShowIntervals() {
+  interval1->setValue();
+  interval2->setValue();
+  intervalP->setValue();
+}
+
+void EmulatorDialog::PullShadows() {
+  const TEmulatorInOut& io = engine_.io();
+  gainShadow_ = io.gain.load();
+  intervalStartShadow_ = io.intervalStart.load();
+  intervalEndShadow_ = io.intervalEnd.load();
+  playPosShadow_ = io.playPos.load();
+  marginShadow_ = io.fftCausalMargin.load();
+  for (TEditNum* e : {gain, interval1, interval2, intervalP, fftCausalMargin}) e->setValue();
+}
+
+void EmulatorDialog::PushShadows() {
+  TEmulatorInOut& io = engine_.io();
+  io.gain.store(gainShadow_);
+  io.intervalStart.store(intervalStartShadow_);
+  io.intervalEnd.store(intervalEndShadow_);
+  io.fftCausalMargin.store(marginShadow_);
+}
+
+void EmulatorDialog::Warn(const std::string& text, const std::string& caption) {
+  context_.prompter().warning(text, caption);
+}
