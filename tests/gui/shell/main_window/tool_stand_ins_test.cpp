@@ -1,6 +1,8 @@
 // The Tools menu with the tool stand-ins: each row of the exclusion table
 // once through the menus.
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -51,26 +53,29 @@ TEST_F(ToolMenuTest, OptimizerHidesTheOthersAndIsMadeOnce) {
   EXPECT_FALSE(tools().emulatorWindow()->isVisible());
   EXPECT_FALSE(tools().emulatorWindow()->graphWindow()->isVisible());
   EXPECT_FALSE(tools().tolerance()->isVisible());
-  OptimizerWindow* first = tools().optimizer();
+  QPointer<NetOptWindow> first = tools().optimizer();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowTitle(), "Optimizer");
+  // Closing deletes the window; the next request makes a new one.
   first->close();
-  EXPECT_FALSE(first->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(tools().optimizer(), nullptr);
   Request("Optimizer");
-  EXPECT_EQ(tools().optimizer(), first);
-  EXPECT_TRUE(first->isVisible());
+  ASSERT_NE(tools().optimizer(), nullptr);
+  EXPECT_TRUE(tools().optimizer()->isVisible());
   EXPECT_TRUE(prompter.boxes.shown.empty());
 }
 
 TEST_F(ToolMenuTest, EmulatorRefusals) {
   Request("Optimizer");
-  tools().optimizer()->running = true;
+  tools().optimizer()->run()->search().running = true;
   Request("Emulator");
   EXPECT_EQ(Warnings("Optimizer must be stopped", "Emulator start"), 1);
   EXPECT_EQ(tools().emulatorWindow(), nullptr);
 
-  tools().optimizer()->running = false;
+  tools().optimizer()->run()->search().running = false;
   Request("Tolerance analysis");
   Request("Optimizer");
   current().toleranceRun = true;
@@ -100,7 +105,7 @@ TEST_F(ToolMenuTest, ToleranceRefusals) {
 
   window->emulator().running = false;
   Request("Optimizer");
-  tools().optimizer()->running = true;
+  tools().optimizer()->run()->search().running = true;
   Request("Tolerance analysis");
   EXPECT_EQ(Warnings("Optimizer must be stopped", "Tolerance analysis start"), 1);
   EXPECT_EQ(tools().tolerance(), nullptr);
