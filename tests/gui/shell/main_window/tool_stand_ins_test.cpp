@@ -173,4 +173,29 @@ TEST_F(ToolMenuTest, AToleranceRunDisablesTheSettingsDialogMeanwhile) {
   EXPECT_TRUE(settings->isEnabled());
 }
 
+// Every change of the current design stops a running optimizer first; the
+// undo record stays with its design, and closing that design drops it.
+TEST_F(ToolMenuTest, ADesignSwitchDuringARunStopsIt) {
+  TGenFilter& first = current();
+  first.editMode = false;
+  const int firstIndex = session().currentIndex();
+  session().New();
+  current().editMode = false;
+  const int secondIndex = session().currentIndex();
+  session().SelectDesign(firstIndex);
+  Request("Optimizer");
+  QPointer<NetOptWindow> optimizer = tools().optimizer();
+  ASSERT_NE(optimizer, nullptr);
+  optimizer->startStop->click();
+  ASSERT_TRUE(optimizer->IsRunning());
+  ASSERT_TRUE(optimizer->timer->isActive());
+  session().SelectDesign(secondIndex);
+  ASSERT_FALSE(optimizer.isNull());
+  EXPECT_FALSE(optimizer->IsRunning());
+  EXPECT_FALSE(optimizer->timer->isActive());
+  EXPECT_EQ(optimizer->startStop->text(), "Start ");
+  EXPECT_TRUE(optimizer->undo->isEnabled());  // its design is still in the list
+  EXPECT_TRUE(prompter.boxes.shown.empty());
+}
+
 }  // namespace
