@@ -12,6 +12,7 @@
 #include "core/support/random.h"
 #include "dsp/dcx2496.h"
 #include "dsp/dcx2496_grid.h"
+#include "dsp/drive_rack_blocks.h"
 #include "dsp/xta.h"
 #include "tools/optimizer/plot_xy_opt.h"
 
@@ -85,6 +86,54 @@ TEST_F(NetOptRunTest, StopSnapsTheDcx2496ButNotTheXta) {
   EXPECT_EQ(dcx->data[0].gain_, 0.123);
   EXPECT_EQ(dcx->data[0].delay_, 1.23e-4);
   EXPECT_EQ(xta->lpFilter.data[0].freq_, 1234.567);
+}
+
+// A pass moves every marked device value of a band that is on, one device
+// step at a time; a band that is off never moves. After Stop the DCX2496's
+// and DriveRack's values lie on their grids (snapping again changes
+// nothing); XTA values and the delays stay where the search left them.
+TEST_F(NetOptRunTest, ProcessorValuesMoveInDeviceStepsAndSnapAtStop) {
+  Generator(1);
+  auto* dcx = draw.Add<TBehringerDCX2496Component>(CT_DCX2496);
+  draw.Join(dcx, {1, 2});
+  auto* rack = draw.Add<TDriveRackXOComponent>(CT_DRIVERACK_XO);
+  draw.Join(rack, {2, 3});
+  auto* xta = draw.Add<TXTAXOComponent>(CT_XTA_XO);
+  draw.Join(xta, {3, 4});
+  Part(CT_RESISTOR, 8, 4, 0);
+  dcx->optM = rack->optM = xta->optM = true;
+  dcx->optDelay = true;
+  dcx->data[0].delay_ = 1e-4;
+  dcx->bands[0].data[0].on_ = true;
+  for (auto* band : {&dcx->bands[0], &dcx->bands[1]}) band->optFreq = band->optGain = band->optQ = true;
+  rack->lpFilter.data[0].xoType = 2;
+  rack->lpFilter.data[0].freq.opt = true;
+  xta->optGain = true;
+  xta->data[0].gain_ = 1.0;
+  design.RebuildNetwork();
+  design.Simulate();
+  const auto offBand = dcx->bands[1].data[0];
+  const double dcxFreq = dcx->bands[0].data[0].freq_, rackFreq = rack->lpFilter.data[0].freq.val;
+  s.netOptTo = NetOptTarget::TransferFunction;
+  NetOptRun run(design, random);
+  ASSERT_TRUE(run.Start(s));
+  for (int k = 0; k < 3; ++k) run.Pass(s);
+  EXPECT_NE(dcx->bands[0].data[0].freq_, dcxFreq);
+  EXPECT_NE(rack->lpFilter.data[0].freq.val, rackFreq);
+  EXPECT_NE(xta->data[0].gain_, 1.0);
+  EXPECT_NE(dcx->data[0].delay_, 1e-4);
+  EXPECT_EQ(dcx->bands[1].data[0], offBand);
+
+  const double xtaGain = xta->data[0].gain_, delay = dcx->data[0].delay_;
+  run.Stop(s);
+  const auto dcxBand = dcx->bands[0].data[0];
+  const auto rackLp = rack->lpFilter.data[0].freq.val;
+  dcx->SnapToGrid();
+  rack->SnapToGrid();
+  EXPECT_EQ(dcx->bands[0].data[0], dcxBand);
+  EXPECT_EQ(rack->lpFilter.data[0].freq.val, rackLp);
+  EXPECT_EQ(xta->data[0].gain_, xtaGain);
+  EXPECT_EQ(dcx->data[0].delay_, delay);
 }
 
 // A plot of 961 x 691 logical units drawn 1:1; the crossover point at
