@@ -10,10 +10,8 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/support/random.h"
-#include "tools/optimizer/net_opt_objective.h"
-#include "tools/optimizer/net_opt_search.h"
+#include "tools/optimizer/net_opt_run.h"
 #include "tools/optimizer/net_opt_settings.h"
-#include "tools/optimizer/net_opt_source.h"
 
 bool ParsePasses(const std::string& text, std::vector<OptimizePhase>& phases) {
   phases.clear();
@@ -59,25 +57,15 @@ bool RunOptimizeDump(TGenFilter& design, const std::string& presetRef,
 
   design.editMode = false;
   design.Simulate(true);
-  DesignResponseSource source(design);
-  NetOptObjective objective(source);
   TRandom random(seed);
-  NetOptSearch search(design, objective, random);
-  // Start.
-  search.running = true;
-  SetFreqStep(s.fast ? 5 : 1);
-  objective.ComputeTarget(s);
+  NetOptRun run(design, random);
+  run.Start(s);
   for (const OptimizePhase& phase : phases) {
     s.stepSize = phase.stepSize;
-    for (int k = 0; k < phase.passes; ++k) search.Iterate(s);
+    for (int k = 0; k < phase.passes; ++k) run.Pass(s);
   }
-  // Stop.
-  search.running = false;
-  SetFreqStep(1);
-  objective.ComputeTarget(s);
-  design.ComputeComponents();
-  objective.ComputeResponse(s, 0);
-  const double e = objective.ComputeError(s);
+  run.Stop(s);
+  const double e = run.objective().ComputeError(s);
 
   for (TComponentBase* c : design.components.list(CL_RLC)) {
     if (!c->IsOptimizerTarget()) continue;

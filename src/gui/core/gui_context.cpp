@@ -51,6 +51,8 @@ bool GuiContext::openParameterValueEditor(TComp& param, int screenX, int screenY
 
 void GuiContext::closeActiveComponentDialog() { ComponentUi().closeActive(); }
 
+void GuiContext::postToActiveComponentDialog(int code) { ComponentUi().postToActive(code); }
+
 void GuiContext::openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) {
   ComponentUi().openGroup(group, which, x, y);
 }

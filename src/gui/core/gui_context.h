@@ -35,6 +35,7 @@ class GuiContext : public AppContext {
                                 double bigStep, int mode, void* notifyTarget,
                                 void* ownerWindow, const ValueView& view = {}) override;
   void closeActiveComponentDialog() override;
+  void postToActiveComponentDialog(int code) override;
   // Solves the current design and refreshes the graphs, the emulation and
   // the schematic at once, posting nothing (a parameter grid's arrow step).
   // Without a main window it does nothing.

@@ -118,47 +118,56 @@ bool StoreAreas::RecallSet(int area) {
   if (!variant) return false;
 
   hooks_.disableRecallButtons();
-  bool recalled = false;
-  {
-    SimulationLock lock(hooks_);
-    hooks_.pauseStream();
-    hooks_.muteNextBlock();
-    design->context().closeActiveComponentDialog();
-
-    std::stringstream text;
-    if (WriteVariantText(*variant, text, writer) && ReadVariantHeader(text)) {
-      hooks_.setBusyCursor(true);
-      hooks_.designReplacing(*design);
-      {
-        // The design keeps its settings, stored sets, file name and project
-        // directory; only what the file holds comes from the variant. Its
-        // own slot bookkeeping stays as it was.
-        ScopedValue<bool> shared(design->sharedSettings, true);
-        ScopedValue<bool> relative(design->relativePaths, false);
-        ScopedValue<std::string> storeText(design->storeText, design->storeText);
-        ScopedValue<int> setNum(design->setNum, design->setNum);
-        design->Load(text);
-      }
-      design->RebuildNetwork();
-      UseGridOf(*design);
-      session_.ShowCurrentProject();
-      design->Simulate();
-      hooks_.designRecalled(*design);
-      hooks_.resumeStream();
-      // The area still holds the variant, a copy of what is shown now.
-      hooks_.storeAreasChanged();
-      design->modified = true;
-      hooks_.setBusyCursor(false);
-      hooks_.updateModifiedLabel();
-      hooks_.showCurrentSet(CurrentSetText(area));
-      recalled = true;
-    } else {
-      hooks_.resumeStream();
-      ReportFailure(area);
-    }
+  std::stringstream text;
+  const bool written = WriteVariantText(*variant, text, writer);
+  const bool recalled = ReplaceContent(*design, written ? &text : nullptr, {});
+  if (recalled) {
+    hooks_.showCurrentSet(CurrentSetText(area));
+  } else {
+    ReportFailure(area);
   }
   hooks_.storeAreasChanged();
   return recalled;
+}
+
+bool StoreAreas::WriteVariant(TGenFilter& design, std::ostream& out) {
+  return WriteVariantText(design, out, writer);
+}
+
+bool StoreAreas::ReplaceContent(TGenFilter& design, std::istream* text, const AfterLoad& afterLoad) {
+  SimulationLock lock(hooks_);
+  hooks_.pauseStream();
+  hooks_.muteNextBlock();
+  design.context().closeActiveComponentDialog();
+  if (!text || !ReadVariantHeader(*text)) {
+    hooks_.resumeStream();
+    return false;
+  }
+  hooks_.setBusyCursor(true);
+  hooks_.designReplacing(design);
+  {
+    // The design keeps its settings, stored sets, file name and project
+    // directory; only what the text holds replaces its content. Its own
+    // slot bookkeeping stays as it was.
+    ScopedValue<bool> shared(design.sharedSettings, true);
+    ScopedValue<bool> relative(design.relativePaths, false);
+    ScopedValue<std::string> storeText(design.storeText, design.storeText);
+    ScopedValue<int> setNum(design.setNum, design.setNum);
+    design.Load(*text);
+  }
+  design.RebuildNetwork();
+  UseGridOf(design);
+  if (afterLoad) afterLoad(design);
+  session_.ShowCurrentProject();
+  design.Simulate();
+  hooks_.designRecalled(design);
+  hooks_.resumeStream();
+  // A recalled area still holds the variant, a copy of what is shown now.
+  hooks_.storeAreasChanged();
+  design.modified = true;
+  hooks_.setBusyCursor(false);
+  hooks_.updateModifiedLabel();
+  return true;
 }
 
 bool StoreAreas::DeleteStoredSet(int area) {

@@ -72,6 +72,16 @@ class StoreAreas {
   // its file name, project directory, settings and other areas. The area
   // keeps the variant, which is a copy of what is shown now.
   bool RecallSet(int area);
+  // A variant's text of the design ("GenFilter Set" block, no stored
+  // sets, data-file names absolute). False when the text is not complete.
+  bool WriteVariant(TGenFilter& design, std::ostream& out);
+  // Replaces the design's content in place with a variant text, as a
+  // recall does: simulation lock held, the audio stream paused and muted,
+  // the component dialog closed, the windows told; `afterLoad` runs after
+  // the network is rebuilt and before the design is simulated. False (the
+  // design untouched) when the text is missing or not a variant.
+  using AfterLoad = std::function<void(TGenFilter& design)>;
+  bool ReplaceContent(TGenFilter& design, std::istream* text, const AfterLoad& afterLoad);
   // Empties a used area after the question. False when nothing changed.
   bool DeleteStoredSet(int area);
 

@@ -648,6 +648,7 @@ void TQuenorMainForm::currentDesignChanging() {
 
 void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
+  if (tools_ && tools_->optimizer()) tools_->optimizer()->DesignClosing(design);
   if (genSettingsDialog_) genSettingsDialog_->DesignClosing(design);
   if (graph_) graph_->DesignClosing(design);
   if (schematic_) schematic_->ForgetDesign(design);
@@ -792,6 +793,13 @@ void TQuenorMainForm::createEmulator() {
   parts.tolerance = tolerance_.get();
   parts.currentDesign = [this] { return currentFilter(); };
   parts.redrawSchematic = [this] { RedrawSchematic(); };
+  parts.presets = [this] { return presets_.get(); };
+  parts.session = [this] { return session_.get(); };
+  parts.storeAreas = [this]() -> StoreAreas* { return schematic_ ? schematic_->storeAreaSet() : nullptr; };
+  parts.refreshGraphs = [this] { refreshGraphs(); };
+  parts.savePresets = [this] { saveOptimizerPresets(); };
+  parts.lockSimulation = [this] { context_->simulationLock.lock(); };
+  parts.unlockSimulation = [this] { context_->simulationLock.unlock(); };
   parts.toleranceRunChanged = [this](bool running) {
     if (genSettingsDialog_) genSettingsDialog_->setEnabled(!running);
   };

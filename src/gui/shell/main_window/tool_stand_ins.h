@@ -15,14 +15,3 @@ class ToolStandInWindow : public QWidget {
   ToolStandInWindow(const QString& caption, QWidget* owner);
 };
 
-class OptimizerWindow : public ToolStandInWindow, public OptimizerService {
-  Q_OBJECT
- public:
-  explicit OptimizerWindow(QWidget* owner) : ToolStandInWindow("Optimizer", owner) {}
-  void RefreshControls() override { ++refreshCount; }
-  bool IsRunning() const override { return running; }
-  void Stop() override { running = false; }
-  int refreshCount = 0;
-  bool running = false;  // never set by the stand-in itself; tests set it
-};
-

@@ -52,7 +52,20 @@ void ToolWindowSet::showOrCreateOptimizer() {
     ShowToFront(optimizer_.data());
     return;
   }
-  optimizer_ = new OptimizerWindow(p_.owner);
+  NetOptWindow::Parts parts;
+  parts.owner = p_.owner;
+  parts.context = p_.context;
+  parts.presets = p_.presets ? p_.presets() : nullptr;
+  parts.session = p_.session ? p_.session() : nullptr;
+  if (!parts.presets || !parts.context) return;
+  parts.currentDesign = p_.currentDesign;
+  parts.storeAreas = p_.storeAreas;
+  parts.redrawSchematic = p_.redrawSchematic;
+  parts.refreshGraphs = p_.refreshGraphs;
+  parts.savePresets = p_.savePresets;
+  parts.lockSimulation = p_.lockSimulation;
+  parts.unlockSimulation = p_.unlockSimulation;
+  optimizer_ = new NetOptWindow(std::move(parts));
   ShowToFront(optimizer_.data());
   if (p_.redrawSchematic) p_.redrawSchematic();
 }

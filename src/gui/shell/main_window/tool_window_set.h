@@ -7,10 +7,14 @@
 #include "tool_stand_ins.h"
 #include "tools/emulator/emulator_window_base.h"
 #include "tools/lumo_form.h"
+#include "tools/net_opt_window.h"
 #include "tools/tolerance_window.h"
 
 class AppContext;
+class NetOptPresetList;
+class ProjectSession;
 class Prompter;
+class StoreAreas;
 class TGenFilter;
 class TolAnalysis;
 
@@ -24,6 +28,14 @@ class ToolWindowSet : public ToolWindows {
     Prompter* prompter = nullptr;
     AppContext* context = nullptr;        // the merge tool's FFT cache and prompter
     TolAnalysis* tolerance = nullptr;     // the tolerance engine
+    // The optimizer's presets and, for its undo, the project list.
+    std::function<NetOptPresetList*()> presets;
+    std::function<ProjectSession*()> session;
+    std::function<StoreAreas*()> storeAreas;
+    std::function<void()> refreshGraphs;
+    std::function<void()> savePresets;
+    std::function<void()> lockSimulation;
+    std::function<void()> unlockSimulation;
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
     std::function<void(bool running)> toleranceRunChanged;
@@ -44,7 +56,7 @@ class ToolWindowSet : public ToolWindows {
   // "Lumo tool": shown, or made and shown.
   void showOrCreateMergeTool();
 
-  OptimizerWindow* optimizer() const { return optimizer_; }
+  NetOptWindow* optimizer() const { return optimizer_; }
   EmulatorWindowBase* emulatorWindow() const { return emulatorWindow_; }
   ToleranceWindow* tolerance() const { return tolerance_; }
   TLumoForm* mergeTool() const { return mergeTool_; }
@@ -58,7 +70,7 @@ class ToolWindowSet : public ToolWindows {
 
  private:
   Parts p_;
-  QPointer<OptimizerWindow> optimizer_;
+  QPointer<NetOptWindow> optimizer_;
   QPointer<EmulatorWindowBase> emulatorWindow_;
   QPointer<ToleranceWindow> tolerance_;
   QPointer<TLumoForm> mergeTool_;

@@ -14,6 +14,7 @@ class ShellSchematicWindow : public TSchematic, private StoreAreaHooks {
   ~ShellSchematicWindow() override;
 
   StoreAreas& storeAreas() { return areas_; }
+  StoreAreas* storeAreaSet() override { return &areas_; }
 
  private:
   // --- StoreAreaHooks -------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class StoreAreas;
 class TGenFilter;
 
 // What the main window needs of the schematic window, so the shell depends
@@ -28,4 +29,7 @@ class SchematicView {
   // "Insert > Passive HP/LP filter": the ladder wizard, modal, drawing into
   // this schematic at its insertion point.
   virtual void OpenPassiveWizard() {}
+  // The eight store areas of the shown design (the optimizer's undo fills
+  // the design through them); null when the window has none.
+  virtual StoreAreas* storeAreaSet() { return nullptr; }
 };

@@ -82,6 +82,9 @@ class AppContext {
   // A dotted frame around a group (pixels) before its window opens.
   virtual void showGroupFocusFrame(int left, int top, int right, int bottom) {}
   virtual bool hasActiveComponentDialog() const { return false; }
+  // Posts an update code (UPD_DIALOG_VALUES after an optimizer pass) to
+  // the open component dialog, when there is one.
+  virtual void postToActiveComponentDialog(int code) {}
   // A component is about to be destroyed: every window bound to it closes
   // without writing into it.
   virtual void componentAboutToBeDestroyed(TComponentBase& component) {}

@@ -8,6 +8,7 @@
 #include "core/components/active_delay.h"
 #include "core/components/active_gain.h"
 #include "core/components/component_base.h"
+#include "core/components/component_types.h"
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
@@ -22,6 +23,24 @@
 namespace {
 constexpr const char* kSingularAlarm = "Singular matrix, make sure that circuit schematic is OK";
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The kinds with a list of parameters: the T/S driver, the enclosure
+// elements, the radiation element, the horn and the Klippel element.
+bool IsParameterised(int type) {
+  switch (type) {
+    case CT_TSDRIVER:
+    case CT_BOXLOAD:
+    case CT_RADIATION:
+    case CT_BOX:
+    case CT_PORT:
+    case CT_ABR:
+    case CT_HORN:
+    case CT_KLIPPEL:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The node whose sub-circuit a change of the part touches.
 int NodeOf(const TComponentBase& c) { return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2]; }
@@ -172,15 +191,14 @@ void NetOptSearch::RefreshBoxBoundParts(TGenFilter& design) {
   }
 }
 
-// The acoustic kinds with parameter lists (T/S driver, box load, box,
-// port, passive radiator), in chain order: a walk on every parameter marked
-// for the optimizer, each followed by the kind's dependency rules.
+// The acoustic kinds with parameter lists, in chain order: a walk on every
+// parameter marked for the optimizer, each followed by the kind's
+// dependency rules.
 void NetOptSearch::VisitParameterised(NetOptSettings& s) {
   for (TComponentBase* c : design_.components.list(CL_ALL)) {
     bool volumeChanged = false;
     const int type = c->typeId;
-    if (type != CT_TSDRIVER && type != CT_BOXLOAD && type != CT_BOX && type != CT_PORT && type != CT_ABR)
-      continue;
+    if (!IsParameterised(type)) continue;
     if (!c->IsOptimizerTarget()) continue;
     auto* element = static_cast<TBoxComponentBase*>(c);
     const bool dependent =
@@ -220,7 +238,9 @@ void NetOptSearch::Iterate(NetOptSettings& s) {
   if (running) {
     VisitPassiveParts(s);
     VisitDelays(s);
+    VisitFilterBlocks(s);
     VisitGains(s);
+    VisitProcessors(s);
     VisitParameterised(s);
   }
   objective_.ComputeResponse(s, 0);

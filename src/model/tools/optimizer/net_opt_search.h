@@ -6,7 +6,12 @@
 
 #include "net_opt_settings.h"
 
+class DriveRackBlock;
 class NetOptObjective;
+class TDriveRack;
+class TDriveRackEQComponent;
+class TDriveRackXOComponent;
+struct TDriveRackC;
 class TBoxComponent;
 class TComponentBase;
 class TGenFilter;
@@ -62,6 +67,14 @@ class NetOptSearch {
   double TwoSided(NetOptSettings& s, const std::function<void(double)>& set, double up,
                   double down, int node);
 
+  // A device step s = r stepSize / 32767 (processor models).
+  double NewDeviceStep(const NetOptSettings& s);
+  // One step of a device value each way from where it is (both start from
+  // it); the better stays, as in TwoSided.
+  using DeviceStepper = std::function<double(double v, bool up)>;
+  double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, TComponentBase& owner,
+                     const std::function<void()>& recompute);
+
   // The sum of the volumes of the boxes whose volume is locked (m^3).
   static double LockedBoxVolume(TGenFilter& design);
   // The locked boxes other than `changed` take up the difference to the
@@ -81,6 +94,17 @@ class NetOptSearch {
   void VisitPassiveParts(NetOptSettings& s);
   void VisitDelays(NetOptSettings& s);
   void VisitGains(NetOptSettings& s);
+  void VisitFilterBlocks(NetOptSettings& s);
+  void VisitProcessors(NetOptSettings& s);
+  template <class Channel, class Grid>
+  void VisitChannel(NetOptSettings& s, Channel& channel, const Grid& grid);
+  void VisitDriveRackCommon(NetOptSettings& s, DriveRackBlock& block, double step,
+                            const std::function<void()>& recompute);
+  void VisitDriveRackValue(NetOptSettings& s, TDriveRack& filter, TDriveRackC& value,
+                           void (TDriveRack::*stepper)(bool, double), double step, DriveRackBlock& block,
+                           const std::function<void()>& recompute);
+  void VisitDriveRack(NetOptSettings& s, TDriveRackXOComponent& block);
+  void VisitDriveRack(NetOptSettings& s, TDriveRackEQComponent& block);
   void VisitParameterised(NetOptSettings& s);
   void AfterValue(double best);
 

@@ -271,7 +271,8 @@ NetOptSettings& NetOptPresetList::cloneCurrent() {
 bool NetOptPresetList::removeCurrent() {
   if (count() <= 1) return false;
   presets_.erase(presets_.begin() + current_);
-  if (current_ >= count()) current_ = count() - 1;
+  // The one before becomes current; the first one's successor takes its place.
+  if (current_ > 0) --current_;
   return true;
 }
 

@@ -135,8 +135,8 @@ class NetOptPresetList {
   // A copy of the current preset named "Clone - <name>" (cut to 49 bytes),
   // appended and made current.
   NetOptSettings& cloneCurrent();
-  // Removes the current preset unless it is the only one; the next one
-  // becomes current (the previous one when it was the last).
+  // Removes the current preset unless it is the only one; the one before
+  // it becomes current (after the first: the next one, now first).
   bool removeCurrent();
 
   // Reads every "NetOptSettings" block of the stream; lines outside blocks

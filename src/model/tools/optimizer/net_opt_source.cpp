@@ -53,3 +53,5 @@ TComplex DesignResponseSource::radiatorResponse(int k, int i) const {
 double DesignResponseSource::radiatorLevel(int k, int i) const {
   return 20 * std::log10(std::abs(radiatorResponse(k, i)) + 1e-12);
 }
+
+TCurve* DesignResponseSource::radiatorCurve(int k) const { return responses_[k]->hCurveMag; }

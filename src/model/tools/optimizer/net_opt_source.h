@@ -5,6 +5,7 @@
 #include "core/circuit/simulation_status.h"
 
 class TComponentBase;
+class TCurve;
 class TGenFilter;
 
 // What the optimizer reads of a design: a quiet solve, the grid, the
@@ -47,6 +48,8 @@ class DesignResponseSource : public NetOptResponseSource {
   bool radiatorSelected(int k) const override;
   TComplex radiatorResponse(int k, int i) const override;
   double radiatorLevel(int k, int i) const override;
+  // The radiator's SPL curve (its radiation element's for a T/S driver).
+  TCurve* radiatorCurve(int k) const;
 
  private:
   TGenFilter& design_;

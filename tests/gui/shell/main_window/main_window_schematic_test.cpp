@@ -160,7 +160,7 @@ TEST_F(main_window_schematic, PagesModesComponentListAndToolWindows) {
   // A running optimizer and a shown emulator: edit mode stops and closes both.
   window->action("Optimizer")->trigger();
   ASSERT_NE(window->tools().optimizer(), nullptr);
-  window->tools().optimizer()->running = true;
+  window->tools().optimizer()->run()->search().running = true;
   ClickTab(0);
   EXPECT_TRUE(current().editMode);
   EXPECT_TRUE(window->componentList()->toPlainText().isEmpty());
@@ -304,10 +304,10 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
 
   // A running optimizer disables the recall buttons.
   window->action("Optimizer")->trigger();
-  window->tools().optimizer()->running = true;
+  window->tools().optimizer()->run()->search().running = true;
   window->RedrawSchematic();
   EXPECT_FALSE(schema->recallButton(1)->isEnabled());
-  window->tools().optimizer()->running = false;
+  window->tools().optimizer()->run()->search().running = false;
   window->RedrawSchematic();
   EXPECT_TRUE(schema->recallButton(1)->isEnabled());
 

@@ -1,6 +1,8 @@
 // The Tools menu with the tool stand-ins: each row of the exclusion table
 // once through the menus.
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -52,26 +54,29 @@ TEST_F(ToolMenuTest, OptimizerHidesTheOthersAndIsMadeOnce) {
   EXPECT_FALSE(tools().emulatorWindow()->isVisible());
   EXPECT_FALSE(tools().emulatorWindow()->graphWindow()->isVisible());
   EXPECT_FALSE(tools().tolerance()->isVisible());
-  OptimizerWindow* first = tools().optimizer();
+  QPointer<NetOptWindow> first = tools().optimizer();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowTitle(), "Optimizer");
+  // Closing deletes the window; the next request makes a new one.
   first->close();
-  EXPECT_FALSE(first->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(tools().optimizer(), nullptr);
   Request("Optimizer");
-  EXPECT_EQ(tools().optimizer(), first);
-  EXPECT_TRUE(first->isVisible());
+  ASSERT_NE(tools().optimizer(), nullptr);
+  EXPECT_TRUE(tools().optimizer()->isVisible());
   EXPECT_TRUE(prompter.boxes.shown.empty());
 }
 
 TEST_F(ToolMenuTest, EmulatorRefusals) {
   Request("Optimizer");
-  tools().optimizer()->running = true;
+  tools().optimizer()->run()->search().running = true;
   Request("Emulator");
   EXPECT_EQ(Warnings("Optimizer must be stopped", "Emulator start"), 1);
   EXPECT_EQ(tools().emulatorWindow(), nullptr);
 
-  tools().optimizer()->running = false;
+  tools().optimizer()->run()->search().running = false;
   Request("Tolerance analysis");
   Request("Optimizer");
   current().toleranceRun = true;
@@ -101,7 +106,7 @@ TEST_F(ToolMenuTest, ToleranceRefusals) {
 
   emulator.running = false;
   Request("Optimizer");
-  tools().optimizer()->running = true;
+  tools().optimizer()->run()->search().running = true;
   Request("Tolerance analysis");
   EXPECT_EQ(Warnings("Optimizer must be stopped", "Tolerance analysis start"), 1);
   EXPECT_EQ(tools().tolerance(), nullptr);
@@ -167,6 +172,31 @@ TEST_F(ToolMenuTest, AToleranceRunDisablesTheSettingsDialogMeanwhile) {
   EXPECT_FALSE(settings->isEnabled());
   tolerance->StopRun();
   EXPECT_TRUE(settings->isEnabled());
+}
+
+// Every change of the current design stops a running optimizer first; the
+// undo record stays with its design, and closing that design drops it.
+TEST_F(ToolMenuTest, ADesignSwitchDuringARunStopsIt) {
+  TGenFilter& first = current();
+  first.editMode = false;
+  const int firstIndex = session().currentIndex();
+  session().New();
+  current().editMode = false;
+  const int secondIndex = session().currentIndex();
+  session().SelectDesign(firstIndex);
+  Request("Optimizer");
+  QPointer<NetOptWindow> optimizer = tools().optimizer();
+  ASSERT_NE(optimizer, nullptr);
+  optimizer->startStop->click();
+  ASSERT_TRUE(optimizer->IsRunning());
+  ASSERT_TRUE(optimizer->timer->isActive());
+  session().SelectDesign(secondIndex);
+  ASSERT_FALSE(optimizer.isNull());
+  EXPECT_FALSE(optimizer->IsRunning());
+  EXPECT_FALSE(optimizer->timer->isActive());
+  EXPECT_EQ(optimizer->startStop->text(), "Start ");
+  EXPECT_TRUE(optimizer->undo->isEnabled());  // its design is still in the list
+  EXPECT_TRUE(prompter.boxes.shown.empty());
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "net_opt_run.h"
+
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
+#include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "dsp/dcx2496.h"
+#include "dsp/drive_rack_blocks.h"
+
+NetOptRun::NetOptRun(TGenFilter& design, TRandom& random, NetOptSearchHooks hooks)
+    : design_(design), source_(design), objective_(source_), search_(design, objective_, random, std::move(hooks)) {}
+
+bool NetOptRun::Start(NetOptSettings& s) {
+  if (design_.editMode) return false;
+  source_.Refresh();
+  search_.running = true;
+  search_.alarms.clear();
+  search_.partStepUp.fill(false);
+  SetFreqStep(s.fast ? 5 : 1);
+  objective_.ComputeTarget(s);
+  return true;
+}
+
+void NetOptRun::SnapProcessors(TGenFilter& design) {
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    if (!c->IsOptimizerTarget()) continue;
+    switch (c->typeId) {
+      case CT_DCX2496: {
+        auto* block = static_cast<TBehringerDCX2496Component*>(c);
+        block->SnapToGrid();
+        block->Compute(block->GridS());
+        break;
+      }
+      case CT_DRIVERACK_XO: {
+        auto* block = static_cast<TDriveRackXOComponent*>(c);
+        block->SnapToGrid();
+        block->Compute(block->GridS());
+        break;
+      }
+      case CT_DRIVERACK_EQ: {
+        auto* block = static_cast<TDriveRackEQComponent*>(c);
+        block->SnapToGrid();
+        block->Compute(block->GridS());
+        break;
+      }
+      default:
+        break;  // XTA values stay where the search left them
+    }
+  }
+}
+
+void NetOptRun::Stop(NetOptSettings& s) {
+  search_.running = false;
+  SnapProcessors(design_);
+  SetFreqStep(1);
+  objective_.ComputeTarget(s);
+  design_.ComputeComponents();
+  objective_.ComputeResponse(s, 0);
+}
+
+bool NetOptRun::Tick(NetOptSettings& s) {
+  if (!running()) return false;
+  if (design_.editMode) {
+    Stop(s);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "net_opt_objective.h"
+#include "net_opt_search.h"
+#include "net_opt_source.h"
+
+class TGenFilter;
+class TRandom;
+
+// One optimizer run on one design: the response source, the objective and
+// the search, with the run's start, stop and timer tick. The owner keeps
+// the undo copies and the window.
+class NetOptRun {
+ public:
+  NetOptRun(TGenFilter& design, TRandom& random, NetOptSearchHooks hooks = {});
+
+  TGenFilter& design() { return design_; }
+  NetOptObjective& objective() { return objective_; }
+  NetOptSearch& search() { return search_; }
+  DesignResponseSource& source() { return source_; }
+  bool running() const { return search_.running; }
+
+  // Starts a run: the alarms and part directions cleared, FreqStep 5 in
+  // fast mode (else 1), the target computed. Refused (false) while the
+  // design is in edit mode.
+  bool Start(NetOptSettings& s);
+  // Ends a run: the processor models that are optimizer targets snap to
+  // their device grids (DCX2496, DriveRack crossover and equalizer; XTA
+  // stays), FreqStep 1, the target, every component and the response
+  // computed again.
+  void Stop(NetOptSettings& s);
+  // The timer's tick: false when nothing should run (not running, or the
+  // design went into edit mode, which stops the run); true when the owner
+  // should run a pass.
+  bool Tick(NetOptSettings& s);
+  // One pass.
+  void Pass(NetOptSettings& s) { search_.Iterate(s); }
+
+  // The processor models of the design that take part snap to their grids.
+  static void SnapProcessors(TGenFilter& design);
+
+ private:
+  TGenFilter& design_;
+  DesignResponseSource source_;
+  NetOptObjective objective_;
+  NetOptSearch search_;
+};

@@ -1,0 +1,259 @@
+// The optimizer window on opt_lc: its controls, the presets, a whole
+// seeded run with Start, the pass tick, Stop and Undo, and Start when no
+// undo copy can be written.
+#include "tools/net_opt_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/components/component_array.h"
+#include "core/components/passive_component.h"
+#include "core/document/app_paths.h"
+#include "core/document/data_file.h"
+#include "core/document/gen_filter.h"
+#include "core/teditnum.h"
+#include "recording_context.h"
+#include "shell/project_session.h"
+#include "shell/recent_files.h"
+#include "shell/shell_hooks.h"
+#include "shell/store_areas.h"
+#include "tools/optimizer/net_opt_settings.h"
+
+namespace {
+
+std::string Xcheck(const std::string& name) {
+  const char* dir = std::getenv("QUENOR_XCHECK_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+TPassiveComponent* Part(TGenFilter& design, const std::string& designator) {
+  for (TComponentBase* c : design.components.list(CL_RLC)) {
+    auto* part = static_cast<TPassiveComponent*>(c);
+    if (part->GetValueDisplay().designator == designator) return part;
+  }
+  return nullptr;
+}
+
+// A session holding opt_lc, current and in simulate mode, with the presets
+// of opt_presets.kav ("lc2" current).
+class NetOptWindowTest : public testing::Test {
+ protected:
+  NetOptWindowTest() = default;
+  explicit NetOptWindowTest(AppPaths paths) : ctx(std::move(paths)) {}
+
+  void SetUp() override {
+    ctx.optimizerShown = true;
+    ASSERT_TRUE(session.Open(Xcheck("opt_lc.kav")));
+    design = session.currentFilter();
+    ASSERT_NE(design, nullptr);
+    design->editMode = false;
+    design->Simulate();
+    std::string bytes;
+    ASSERT_TRUE(ReadDataFile(Xcheck("opt_presets.kav"), bytes));
+    std::istringstream in(bytes);
+    presets.Read(in);
+    for (int k = 0; k < presets.count(); ++k)
+      if (presets.at(k).nickName == "lc2") presets.select(k);
+    ASSERT_EQ(presets.current().nickName, "lc2");
+    MakeWindow();
+  }
+  void TearDown() override { window.reset(); }
+
+  void MakeWindow() {
+    NetOptWindow::Parts parts;
+    parts.context = &ctx;
+    parts.presets = &presets;
+    parts.session = &session;
+    parts.currentDesign = [this] { return session.currentFilter(); };
+    parts.storeAreas = [this] { return &areas; };
+    window = std::make_unique<NetOptWindow>(std::move(parts));
+    window->random.Seed(1);
+  }
+  // Ticks of the timer, each running the pass it posts.
+  void Passes(int n) {
+    for (int k = 0; k < n; ++k) {
+      window->timerTimer();
+      QCoreApplication::sendPostedEvents(window.get());
+    }
+  }
+  double L1() { return Part(*design, "L1")->current().val; }
+  double C1() { return Part(*design, "C1")->current().val; }
+
+  RecordingContext ctx;
+  RecentFiles recent;
+  ShellHooks hooks;
+  ProjectSession session{ctx, hooks, recent};
+  StoreAreaHooks storeHooks;
+  StoreAreas areas{session, storeHooks};
+  NetOptPresetList presets;
+  TGenFilter* design = nullptr;
+  std::unique_ptr<NetOptWindow> window;
+};
+
+TEST_F(NetOptWindowTest, ControlsAtCreation) {
+  EXPECT_EQ(window->windowTitle(), "Optimizer");
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(window->settings->count(), 4);
+  EXPECT_EQ(window->settings->tabText(0), "Optimize");
+  EXPECT_EQ(window->settings->tabText(2), "Target");
+  EXPECT_EQ(window->targetSPLPage->count(), 10);
+  EXPECT_EQ(window->targetSPLPage->tabText(9), "Phase");
+  EXPECT_EQ(window->startStop->text(), "Start ");
+  EXPECT_TRUE(window->startStop->styleSheet().contains("green"));
+  EXPECT_TRUE(window->startStop->font().bold() && window->startStop->font().italic());
+  EXPECT_FALSE(window->undo->isEnabled());
+  EXPECT_TRUE(window->undo->styleSheet().contains("red"));
+  EXPECT_FALSE(window->timer->isActive());
+  EXPECT_EQ(window->timer->interval(), 50);
+  EXPECT_EQ(window->presetList->currentText(), "lc2");
+  EXPECT_TRUE(window->optTransferFunction->isChecked());
+  // The LP target's order field is bound to the int order, label "order".
+  EXPECT_EQ(window->lpQN->text().trimmed(), "2");
+  // The preset's file names hold wildcards: shown as "---".
+  EXPECT_EQ(window->targetFileName->text(), "---");
+
+  // The parts list starts hidden; the expand button shows it.
+  EXPECT_FALSE(window->optList->isVisibleTo(window.get()));
+  window->expBtn->click();
+  EXPECT_TRUE(window->optList->isVisibleTo(window.get()));
+  EXPECT_EQ(window->expBtn->text(), "<<<");
+  window->expBtn->click();
+  EXPECT_EQ(window->expBtn->text(), ">>>");
+  ASSERT_EQ(window->optList->count(), 3);  // L1, C1, R1
+}
+
+TEST_F(NetOptWindowTest, StepSliderSetsTheStepAndItsCaption) {
+  struct Case {
+    int position;
+    double step;
+    const char* caption;
+  };
+  for (const Case& c : {Case{81, 0.02, "Step 2.0%"}, Case{99, 0.002, "Step 0.2%"}, Case{1, 0.1, "Step 10.0%"}}) {
+    window->stepSize->setValue(c.position);
+    EXPECT_NEAR(presets.current().stepSize, c.step, 1e-12) << c.position;
+    EXPECT_EQ(window->stepGroup->title(), c.caption);
+  }
+}
+
+TEST_F(NetOptWindowTest, PresetButtons) {
+  const int count = presets.count();
+  window->clonePreset->click();
+  EXPECT_EQ(presets.count(), count + 1);
+  EXPECT_EQ(presets.current().nickName, "Clone - lc2");
+  EXPECT_EQ(window->presetList->currentText(), "Clone - lc2");
+  window->deletePreset->click();
+  EXPECT_EQ(presets.count(), count);
+  window->newPreset->click();
+  EXPECT_EQ(presets.current().nickName, "Preset");
+  EXPECT_TRUE(window->optDriverOutput->isChecked());
+  // Deleting until one is left: the last one stays.
+  for (int k = 0; k < count + 2; ++k) window->deletePreset->click();
+  EXPECT_EQ(presets.count(), 1);
+  EXPECT_EQ(window->presetList->count(), 1);
+}
+
+TEST_F(NetOptWindowTest, ALowerLimitAboveTheUpperOneMovesBelowIt) {
+  NetOptSettings& s = presets.current();
+  s.incl.fu = 5000;
+  window->fLowerInclude->setText("6000");
+  window->fLowerInclude->DoExit();
+  EXPECT_DOUBLE_EQ(s.incl.fl, 4999);
+  EXPECT_EQ(window->fLowerInclude->text(), "4999.0");
+  window->fUpperInclude->setText("100");
+  window->fUpperInclude->DoExit();
+  EXPECT_DOUBLE_EQ(s.incl.fu, 5000);  // kept one above the lower limit
+}
+
+// The end-to-end steps with a seeded generator and a fixed number
+// of passes: the fit, the plot's Summed curve on Target, and Undo.
+TEST_F(NetOptWindowTest, RunStopAndUndoOnOptLc) {
+  const double l0 = L1(), c0 = C1();
+  ASSERT_NEAR(l0, 1.1704e-3, 1e-7);
+  ASSERT_NEAR(c0, 4.9236e-6, 1e-10);
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  EXPECT_EQ(window->startStop->text(), "Stop ");
+  EXPECT_TRUE(window->startStop->styleSheet().contains("red"));
+  EXPECT_TRUE(window->timer->isActive());
+  EXPECT_FALSE(window->undo->isEnabled());
+  EXPECT_TRUE(design->modified);
+  window->stepSize->setValue(81);
+  Passes(200);
+  window->stepSize->setValue(99);
+  Passes(200);
+  EXPECT_EQ(window->passes, 400);
+  window->startStop->click();
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_FALSE(window->timer->isActive());
+  EXPECT_EQ(window->startStop->text(), "Start ");
+  EXPECT_TRUE(window->undo->isEnabled());
+
+  EXPECT_NEAR(L1(), 0.9003e-3, 0.009e-3);
+  EXPECT_NEAR(C1(), 7.034e-6, 0.07e-6);
+  EXPECT_FALSE(window->error->text().isEmpty());
+  // Summed lies on Target over the include range.
+  const NetOptObjective& o = window->run()->objective();
+  for (int i = 200; i < 900; i += 50) EXPECT_NEAR(o.summed[i], o.targetShown[i], 0.2) << i;
+
+  window->undo->click();
+  EXPECT_EQ(L1(), l0);  // bit-identical
+  EXPECT_EQ(C1(), c0);
+  EXPECT_FALSE(window->undo->isEnabled());  // one level
+  EXPECT_EQ(session.currentFilter(), design);
+}
+
+TEST_F(NetOptWindowTest, TheTickStopsTheRunInEditMode) {
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  design->editMode = true;
+  Passes(1);
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_EQ(window->startStop->text(), "Start ");
+  EXPECT_FALSE(window->timer->isActive());
+  EXPECT_FALSE(window->undo->isEnabled());
+}
+
+// The temp directory is a regular file: no undo copy can be made.
+class NetOptWindowNoTempTest : public NetOptWindowTest {
+ protected:
+  NetOptWindowNoTempTest() : NetOptWindowTest(AppPaths("/nonexistent-res", "/nonexistent-user", BlockedTemp())) {}
+  static std::string BlockedTemp() {
+    const std::string file = MakeTestDir("netopt_notemp") + "/not-a-directory";
+    std::ofstream(file) << "x";
+    return file;
+  }
+};
+
+TEST_F(NetOptWindowNoTempTest, StartAsksAndYesRunsWithoutUndo) {
+  ctx.script().queue(Prompter::Answer::No);
+  window->startStop->click();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Optimizer start");
+  EXPECT_TRUE(ctx.script().shown[0].text.rfind("The undo copy could not be written:\n", 0) == 0);
+  EXPECT_TRUE(ctx.script().shown[0].text.find("\nStart without undo?") != std::string::npos);
+  EXPECT_FALSE(window->IsRunning());
+
+  ctx.script().queue(Prompter::Answer::Yes);
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  Passes(3);
+  window->startStop->click();
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_FALSE(window->undo->isEnabled());
+}
+
+}  // namespace
