@@ -53,6 +53,7 @@ bool PortAudioBackend::Start(std::string& error) {
   Stop();
   emulator_.io().ZeroInput();
   blocks_ = 0;
+  oddBlocks_ = 0;
   return flavour_ == Flavour::Jack ? OpenJack(error) : OpenAlsa(error);
 }
 
@@ -117,6 +118,7 @@ bool PortAudioBackend::Launch(const PaStreamParameters* in, const PaStreamParame
                               std::string& error) {
   const EmuBackendSettings& settings = emulator_.io().activeBackend();
   const unsigned long frames = static_cast<unsigned long>(std::clamp(settings.bufSize, 1, TEmulator::kMaxBlock));
+  frames_ = static_cast<int>(frames);
   PaError result = Pa_OpenStream(&stream_, in, &out, emulator_.io().GetSampleRate(), frames, paNoFlag,
                                  &PortAudioBackend::Callback, this);
   if (result != paNoError) {
@@ -150,6 +152,7 @@ int PortAudioBackend::Callback(const void* in, void* out, unsigned long frames,
                                const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* userData) {
   auto* self = static_cast<PortAudioBackend*>(userData);
   const bool jack = self->flavour_ == Flavour::Jack;
+  if (frames != static_cast<unsigned long>(self->frames_)) self->oddBlocks_.fetch_add(1, std::memory_order_relaxed);
   if (frames > static_cast<unsigned long>(TEmulator::kMaxBlock)) {
     // Beyond the engine's block: silence.
     const int bytes = jack ? SampleBytes(self->layout_.format) : 2;

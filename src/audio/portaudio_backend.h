@@ -41,6 +41,8 @@ class PortAudioBackend : public AudioBackend {
   const std::vector<int>& inputDeviceMap() const { return inputMap_; }
   // Blocks the stream has run since it started.
   long long blocks() const { return blocks_.load(std::memory_order_relaxed); }
+  // Callbacks whose frame count was not the stored block size.
+  long long oddBlocks() const { return oddBlocks_.load(std::memory_order_relaxed); }
   // Channels of the open stream.
   int outputChannels() const { return nOut_; }
   int inputChannels() const { return nIn_; }
@@ -64,5 +66,7 @@ class PortAudioBackend : public AudioBackend {
   JackLayout layout_{};
   int nOut_ = 0;
   int nIn_ = 0;
+  int frames_ = 512;
   std::atomic<long long> blocks_{0};
+  std::atomic<long long> oddBlocks_{0};
 };

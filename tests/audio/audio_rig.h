@@ -57,6 +57,8 @@ struct BandPassRig {
 
   void Rewind() {
     TEmulatorInOut& io = emulator.io();
+    emulator.SetFilters({filter.get()});
+    emulator.muteNextBlock = false;
     filter->ResetState();
     io.random.Seed(1);
     io.tonePhase = {};
