@@ -57,9 +57,14 @@ bool PortAudioBackend::Start(std::string& error) {
   return flavour_ == Flavour::Jack ? OpenJack(error) : OpenAlsa(error);
 }
 
+const EmuBackendSettings& PortAudioBackend::settings() const {
+  const TEmulatorInOut& io = emulator_.io();
+  return flavour_ == Flavour::Jack ? io.paasio : io.padsio;
+}
+
 bool PortAudioBackend::OpenAlsa(std::string& error) {
   const TEmulatorInOut& io = emulator_.io();
-  const EmuBackendSettings& settings = io.activeBackend();
+  const EmuBackendSettings& settings = this->settings();
   OutputDevices();
   const int out = ResolveDeviceIndex(settings.outDeviceNum, static_cast<int>(outputMap_.size()));
   if (out < 0) {
@@ -88,7 +93,7 @@ bool PortAudioBackend::OpenAlsa(std::string& error) {
 
 bool PortAudioBackend::OpenJack(std::string& error) {
   const TEmulatorInOut& io = emulator_.io();
-  const EmuBackendSettings& settings = io.activeBackend();
+  const EmuBackendSettings& settings = this->settings();
   OutputDevices();
   const int out = ResolveDeviceIndex(settings.outDeviceNum, static_cast<int>(outputMap_.size()));
   if (out < 0) {
@@ -116,8 +121,7 @@ bool PortAudioBackend::OpenJack(std::string& error) {
 
 bool PortAudioBackend::Launch(const PaStreamParameters* in, const PaStreamParameters& out,
                               std::string& error) {
-  const EmuBackendSettings& settings = emulator_.io().activeBackend();
-  const unsigned long frames = static_cast<unsigned long>(std::clamp(settings.bufSize, 1, TEmulator::kMaxBlock));
+  const unsigned long frames = static_cast<unsigned long>(std::clamp(settings().bufSize, 1, TEmulator::kMaxBlock));
   frames_ = static_cast<int>(frames);
   PaError result = Pa_OpenStream(&stream_, in, &out, emulator_.io().GetSampleRate(), frames, paNoFlag,
                                  &PortAudioBackend::Callback, this);

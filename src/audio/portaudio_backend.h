@@ -10,6 +10,7 @@
 #include "tools/emulator/emu_channels.h"
 
 class TEmulator;
+struct EmuBackendSettings;
 
 // The emulator's stream through PortAudio, in one of two flavours:
 // - ALSA: interleaved 16-bit, the speaker map's physical channels, input
@@ -52,6 +53,8 @@ class PortAudioBackend : public AudioBackend {
                       const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                       void* userData);
   std::vector<std::string> List(bool output);
+  // padsio for ALSA, paasio for JACK.
+  const EmuBackendSettings& settings() const;
   bool OpenAlsa(std::string& error);
   bool OpenJack(std::string& error);
   bool Launch(const PaStreamParameters* in, const PaStreamParameters& out, std::string& error);

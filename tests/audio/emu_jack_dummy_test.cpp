@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/portaudio_backend.h"
@@ -38,7 +40,8 @@ std::string ReadText(const std::string& path) {
 
 std::string JackLog() {
   const char* dir = std::getenv("QUENOR_JACK_DIR");
-  return ReadText(std::string(dir ? dir : ".") + "/jackd.log");
+  const char* server = std::getenv("JACK_DEFAULT_SERVER");
+  return ReadText(std::string(dir ? dir : ".") + "/" + (server ? server : "") + ".log");
 }
 
 std::string Lower(std::string text) {
@@ -140,6 +143,40 @@ TEST(EmuJackDummy, RecordedStreamEqualsTheEngineOutput) {
     best = std::min(best, MaxDifference(recording, offline, static_cast<std::size_t>(b) * kBlock));
   EXPECT_LE(best, 1e-8) << "of full scale";
 
+}
+
+// A server started after the library: it appears once the library is
+// initialised again. Its device has no input: the stream opens its output
+// only and plays.
+TEST(EmuJackDummy, ReinitialiseFindsTheServerAndOpensOutputOnly) {
+  const char* named = std::getenv("JACK_DEFAULT_SERVER");
+  ASSERT_NE(named, nullptr) << "run through ctest: the fixture names the server";
+  const std::string server = named;
+  const std::string outputOnly = server + "-out";
+  ::setenv("JACK_DEFAULT_SERVER", "quenor-no-such-server", 1);
+  PortAudioLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Initialize(error)) << error;
+  BandPassRig rig(2, kFs, kBlock);
+  PortAudioBackend backend(rig.emulator, PortAudioBackend::Flavour::Jack);
+  EXPECT_TRUE(backend.OutputDevices().empty());
+
+  ::setenv("JACK_DEFAULT_SERVER", outputOnly.c_str(), 1);
+  ASSERT_TRUE(library.Reinitialize(error)) << error;
+  const std::vector<std::string> outputs = backend.OutputDevices();
+  ASSERT_EQ(outputs, std::vector<std::string>{"system"});
+  EXPECT_TRUE(backend.InputDevices().empty());
+  rig.emulator.io().emulatorInput = static_cast<int>(EmuInput::Device);
+  ASSERT_TRUE(backend.Start(error)) << error;
+  EXPECT_EQ(backend.outputChannels(), 2);
+  EXPECT_EQ(backend.inputChannels(), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (backend.blocks() < 20 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(backend.blocks(), 20);
+  backend.Stop();
+  library.Terminate();
+  ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
 }
 
 // With no JACK server the list is empty and Start refuses with

@@ -1,27 +1,39 @@
 #!/bin/sh
-# A JACK server on the dummy driver for the JACK back end's test, under a
-# server name of its own (the test's JACK_DEFAULT_SERVER), so that it meets
-# no other server on the machine.
-#   jack_dummy.sh start DIR NAME   starts it, logs into DIR/jackd.log, keeps
-#                                  its process id in DIR/jackd.pid, and waits
-#                                  until it answers
-#   jack_dummy.sh stop DIR         ends it
+# JACK servers on the dummy driver for the JACK back end's tests, under
+# server names of their own (the tests' JACK_DEFAULT_SERVER), so that they
+# meet no other server on the machine: NAME with 2 inputs and 10 outputs,
+# NAME-out with no input and 2 outputs.
+#   jack_dummy.sh start DIR NAME   starts both, logs into DIR/<server>.log,
+#                                  keeps their process ids in DIR/*.pid, and
+#                                  waits until they answer
+#   jack_dummy.sh stop DIR         ends them
 set -eu
 action=$1
 dir=$2
+
+stop_all() {
+  for pidfile in "$dir"/*.pid; do
+    [ -f "$pidfile" ] || continue
+    kill "$(cat "$pidfile")" 2>/dev/null || true
+    rm -f "$pidfile"
+  done
+}
+
+start_one() {  # name inputs outputs
+  JACK_NO_AUDIO_RESERVATION=1 jackd -n "$1" --no-realtime -d dummy -r 44100 -p 512 -C "$2" -P "$3" \
+    >"$dir/$1.log" 2>&1 &
+  echo $! >"$dir/$1.pid"
+  JACK_DEFAULT_SERVER=$1 timeout 30 jack_wait -w
+}
+
 case "$action" in
   start)
     mkdir -p "$dir"
-    if [ -f "$dir/jackd.pid" ]; then kill "$(cat "$dir/jackd.pid")" 2>/dev/null || true; fi
-    JACK_NO_AUDIO_RESERVATION=1 jackd -n "$3" --no-realtime -d dummy -r 44100 -p 512 -C 2 -P 10 \
-      >"$dir/jackd.log" 2>&1 &
-    echo $! >"$dir/jackd.pid"
-    JACK_DEFAULT_SERVER=$3 timeout 30 jack_wait -w
+    stop_all
+    start_one "$3" 2 10
+    start_one "$3-out" 0 2
     ;;
   stop)
-    if [ -f "$dir/jackd.pid" ]; then
-      kill "$(cat "$dir/jackd.pid")" 2>/dev/null || true
-      rm -f "$dir/jackd.pid"
-    fi
+    stop_all
     ;;
 esac
