@@ -93,12 +93,12 @@ TEST(EmuJackDummy, RecordedStreamEqualsTheEngineOutput) {
   EXPECT_EQ(backend.inputChannels(), 2);
   // A non-realtime server on a busy machine may find a client late now and
   // then (an xrun drops that cycle from the recording): record again, at
-  // most three times, until a recording saw no xrun.
+  // most five times, until a recording saw no xrun.
   const std::string wav = TempPath("out.wav");
   const std::string record = "jack_rec -f '" + wav + "' -d 2 -b 32 quenor:out_0 quenor:out_1 >/dev/null 2>&1";
   int attempts = 0;
   bool clean = false;
-  while (!clean && attempts < 3) {
+  while (!clean && attempts < 5) {
     const std::size_t logBefore = JackLog().size();
     EXPECT_EQ(std::system(record.c_str()), 0);
     ++attempts;
