@@ -62,20 +62,26 @@ const EmuBackendSettings& PortAudioBackend::settings() const {
   return flavour_ == Flavour::Jack ? io.paasio : io.padsio;
 }
 
+PaDeviceIndex PortAudioBackend::ChosenOutput(std::string& error) {
+  OutputDevices();
+  const int out = ResolveDeviceIndex(settings().outDeviceNum, static_cast<int>(outputMap_.size()));
+  if (out < 0) {
+    error = "No output device";
+    return paNoDevice;
+  }
+  return outputMap_[static_cast<std::size_t>(out)];
+}
+
 bool PortAudioBackend::OpenAlsa(std::string& error) {
   const TEmulatorInOut& io = emulator_.io();
   const EmuBackendSettings& settings = this->settings();
-  OutputDevices();
-  const int out = ResolveDeviceIndex(settings.outDeviceNum, static_cast<int>(outputMap_.size()));
-  if (out < 0) {
-    error = "No output device";
-    return false;
-  }
+  const PaDeviceIndex device = ChosenOutput(error);
+  if (device == paNoDevice) return false;
   map_ = MapPhysicalChannels(settings.outPhyCh);
   nOut_ = map_.nPhys;
   nIn_ = 0;
   const PaTime latency = settings.minLatency * 0.001;
-  PaStreamParameters output{outputMap_[static_cast<std::size_t>(out)], nOut_, paInt16, latency, nullptr};
+  PaStreamParameters output{device, nOut_, paInt16, latency, nullptr};
   PaStreamParameters input{};
   const PaStreamParameters* inputUsed = nullptr;
   if (io.emulatorInput == static_cast<int>(EmuInput::Device)) {
@@ -94,13 +100,8 @@ bool PortAudioBackend::OpenAlsa(std::string& error) {
 bool PortAudioBackend::OpenJack(std::string& error) {
   const TEmulatorInOut& io = emulator_.io();
   const EmuBackendSettings& settings = this->settings();
-  OutputDevices();
-  const int out = ResolveDeviceIndex(settings.outDeviceNum, static_cast<int>(outputMap_.size()));
-  if (out < 0) {
-    error = "No output device";
-    return false;
-  }
-  const PaDeviceIndex device = outputMap_[static_cast<std::size_t>(out)];
+  const PaDeviceIndex device = ChosenOutput(error);
+  if (device == paNoDevice) return false;
   const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
   if (!info) {
     error = Pa_GetErrorText(paInvalidDevice);

@@ -55,6 +55,9 @@ class PortAudioBackend : public AudioBackend {
   std::vector<std::string> List(bool output);
   // padsio for ALSA, paasio for JACK.
   const EmuBackendSettings& settings() const;
+  // The stored output device's PortAudio index, or paNoDevice with
+  // "No output device" for an empty list.
+  PaDeviceIndex ChosenOutput(std::string& error);
   bool OpenAlsa(std::string& error);
   bool OpenJack(std::string& error);
   bool Launch(const PaStreamParameters* in, const PaStreamParameters& out, std::string& error);

@@ -5,8 +5,10 @@
 // samples.
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/support/dpozefilt.h"
@@ -14,6 +16,12 @@
 #include "core/support/fft_work.h"
 #include "core/support/pool.h"
 #include "tools/emulator/emulator.h"
+
+// A file in the running test's own temp folder.
+inline std::string TestTempPath(const char* name) {
+  const char* temp = std::getenv("QUENOR6TEMP");
+  return std::string(temp ? temp : ".") + "/" + name;
+}
 
 struct BandPassRig {
   std::recursive_mutex lock;

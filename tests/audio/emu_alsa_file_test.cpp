@@ -26,11 +26,6 @@ namespace {
 constexpr int kBlock = 512;
 constexpr int kBlocks = 200;
 
-std::string RawPath(const char* name) {
-  const char* temp = std::getenv("QUENOR6TEMP");
-  return std::string(temp ? temp : ".") + "/" + name;
-}
-
 // Points ALSA at the test devices and the file device at this test's file.
 void UseTestDevices(const std::string& raw) {
   ::setenv("ALSA_CONFIG_PATH", QUENOR_ALSA_CONF, 1);
@@ -90,7 +85,7 @@ void ExpectSilenceThenOutput(const std::vector<std::uint8_t>& file, const std::v
 }
 
 TEST(EmuAlsaFile, PortAudioStreamsTheEngineOutput) {
-  const std::string raw = RawPath("portaudio.raw");
+  const std::string raw = TestTempPath("portaudio.raw");
   UseTestDevices(raw);
   PortAudioLibrary library;
   std::string error;
@@ -127,7 +122,7 @@ TEST(EmuAlsaFile, PortAudioStreamsTheEngineOutput) {
 }
 
 TEST(EmuAlsaFile, WaveBackEndPrimesSilenceThenStreams) {
-  const std::string raw = RawPath("wave.raw");
+  const std::string raw = TestTempPath("wave.raw");
   UseTestDevices(raw);
   BandPassRig rig(0, 48000, kBlock);
   ASSERT_TRUE(rig.designFailures.empty());
@@ -159,7 +154,7 @@ TEST(EmuAlsaFile, WaveBackEndPrimesSilenceThenStreams) {
 // A refusal names its direction and says why; device input runs beside
 // the output.
 TEST(EmuAlsaFile, WaveBackEndRefusalAndDeviceInput) {
-  UseTestDevices(RawPath("refused.raw"));
+  UseTestDevices(TestTempPath("refused.raw"));
   BandPassRig rig(0, 48000, kBlock);
   EmuBackendSettings& settings = rig.emulator.io().mmeio;
   AlsaWaveBackend backend(rig.emulator);

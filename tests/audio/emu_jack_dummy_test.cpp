@@ -26,11 +26,6 @@ namespace {
 constexpr int kBlock = 512;
 constexpr int kFs = 44100;
 
-std::string TempPath(const char* name) {
-  const char* temp = std::getenv("QUENOR6TEMP");
-  return std::string(temp ? temp : ".") + "/" + name;
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -94,7 +89,7 @@ TEST(EmuJackDummy, RecordedStreamEqualsTheEngineOutput) {
   // A non-realtime server on a busy machine may find a client late now and
   // then (an xrun drops that cycle from the recording): record again, at
   // most five times, until a recording saw no xrun.
-  const std::string wav = TempPath("out.wav");
+  const std::string wav = TestTempPath("out.wav");
   const std::string record = "jack_rec -f '" + wav + "' -d 2 -b 32 quenor:out_0 quenor:out_1 >/dev/null 2>&1";
   int attempts = 0;
   bool clean = false;
@@ -108,7 +103,7 @@ TEST(EmuJackDummy, RecordedStreamEqualsTheEngineOutput) {
   EXPECT_TRUE(clean) << JackLog();
   // Pause empties the list but keeps the stream and the user's routing.
   rig.emulator.PauseStream();
-  const std::string ports = TempPath("ports.txt");
+  const std::string ports = TestTempPath("ports.txt");
   EXPECT_EQ(std::system(("jack_lsp -c > '" + ports + "'").c_str()), 0);
   rig.emulator.ResumeStream(nullptr, true);
   EXPECT_TRUE(backend.IsRunning());
