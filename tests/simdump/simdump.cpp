@@ -16,6 +16,7 @@
 #include "simdump_report.h"
 #include "simdump_optimize.h"
 #include "simdump_tolerance.h"
+#include "simdump_emulate.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ const char* SimDumpUsage() {
          "       [--tolerance [--seed S]]\n"
          "       [--design NICKNAME --optimize PRESETS.kav#NAME [--passes N@STEP[,N@STEP...]]\n"
          "        [--seed S] [--save OUT.kav]]\n"
+         "       [--design NICKNAME] --emulate IN.wav OUT.wav [--block N] [--format float32|int16]\n"
+         "        [--seed S]\n"
          "  Simulates every design of the file (or the one named) and writes\n"
          "  DIR/<n>-<nickname>.csv per design (DIR defaults to \".\"; \"-\" writes the\n"
          "  selected design to stdout). Columns: f, zMag, zPhase, splMag, splPhase,\n"
@@ -101,6 +104,11 @@ const char* SimDumpUsage() {
          "  random factors seeded by S) and stops it; prints \"<designator>=value\"\n"
          "  per optimised part and \"E=error\", then dumps (and with --save writes)\n"
          "  the design as it was left. Needs --design.\n"
+         "  --emulate runs the crossover emulator offline on the design named (or the\n"
+         "  file's first): designs every emulated driver's filter for IN.wav's rate\n"
+         "  and blocks of N frames (default 512; FIR size 2N), plays IN.wav through\n"
+         "  the engine and writes the ten logical outputs as the 10-channel OUT.wav\n"
+         "  (float32 full scale 1.0 or int16; noise and dither seeded by S).\n"
          "  Exit code 0: every design solved; 1: unreadable file, unknown nickname or\n"
          "  bad arguments; 2: a design was singular.\n";
 }
@@ -128,6 +136,35 @@ bool ParseSimDumpArgs(const std::vector<std::string>& args, SimDumpOptions& opti
         return false;
       }
       options.seed = static_cast<std::uint32_t>(std::stoul(args[++k]));
+      continue;
+    }
+    if (arg == "--emulate") {
+      if (k + 2 >= args.size()) {
+        err << "quenor-simdump: --emulate needs IN.wav and OUT.wav\n" << SimDumpUsage();
+        return false;
+      }
+      options.emulateIn = args[++k];
+      options.emulateOut = args[++k];
+      continue;
+    }
+    if (arg == "--block") {
+      const bool ok = hasValue && IsDigits(args[k + 1]) && args[k + 1].size() <= 5;
+      const int block = ok ? std::stoi(args[k + 1]) : 0;
+      // A power of two the engine can run.
+      if (block < 64 || block > 8192 || (block & (block - 1)) != 0) {
+        err << "quenor-simdump: --block needs a power of two in 64..8192\n" << SimDumpUsage();
+        return false;
+      }
+      options.block = block;
+      ++k;
+      continue;
+    }
+    if (arg == "--format") {
+      if (!hasValue || (args[k + 1] != "float32" && args[k + 1] != "int16")) {
+        err << "quenor-simdump: --format is float32 or int16\n" << SimDumpUsage();
+        return false;
+      }
+      options.float32 = args[++k] == "float32";
       continue;
     }
     if (arg == "--optimize" || arg == "--passes") {
@@ -209,6 +246,18 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   if (options.designGiven && selected.empty()) {
     err << "error: no design named \"" << options.design << "\" in " << options.file << '\n';
     return kSimDumpFailed;
+  }
+
+  if (!options.emulateIn.empty()) {
+    TGenFilter& design = *read.designs[selected.front()];
+    SimulateForDump(design);
+    EmulateDumpOptions emulate;
+    emulate.inWav = options.emulateIn;
+    emulate.outWav = options.emulateOut;
+    emulate.block = options.block;
+    emulate.float32 = options.float32;
+    emulate.seed = options.seed;
+    return RunEmulateDump(design, emulate, err) ? kSimDumpOk : kSimDumpFailed;
   }
 
   if (!options.optimize.empty()) {

@@ -22,6 +22,10 @@ struct SimDumpOptions {
   std::uint32_t seed = 1; // of the random corners and of the optimizer
   std::string optimize;   // PRESETS.kav#NAME: an optimizer run of the design
   std::string passes = "200@0.02";
+  std::string emulateIn;   // --emulate IN.wav OUT.wav: the emulator offline
+  std::string emulateOut;
+  int block = 512;         // of the emulator's blocks
+  bool float32 = true;     // --format float32 (default) or int16
 };
 
 enum SimDumpExit { kSimDumpOk = 0, kSimDumpFailed = 1, kSimDumpSingular = 2 };

@@ -2,7 +2,10 @@
 // warnings on stderr and the exit codes.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +121,11 @@ TEST(SimDumpArgs, UsageIsChecked) {
       {{"a.kav", "--design"}, false},
       {{"a.kav", "--bogus"}, false},
       {{"a.kav", "b.kav"}, false},
+      {{"a.kav", "--emulate", "in.wav", "out.wav", "--block", "1024", "--format", "int16"}, true},
+      {{"a.kav", "--emulate", "in.wav"}, false},
+      {{"a.kav", "--emulate", "in.wav", "out.wav", "--block", "1000"}, false},
+      {{"a.kav", "--emulate", "in.wav", "out.wav", "--block", "16384"}, false},
+      {{"a.kav", "--emulate", "in.wav", "out.wav", "--format", "int24"}, false},
   };
   for (const Case& c : cases) {
     SimDumpOptions options;
@@ -387,6 +395,66 @@ TEST_F(SimDump, MeasuredDriverPolar) {
     EXPECT_NEAR(level("3-piston.polar.csv", r.angle) - axis, r.piston, 0.3) << r.angle;
   }
   EXPECT_NEAR(level("1-horizontal.polar.csv", 44), 91.7236, 1e-4);
+}
+
+// A 16-bit stereo WAV of `frames` frames with one sample of 16384 at
+// frame 1000 on both channels, written byte by byte.
+void WriteClickWav(const std::string& path, int frames, int rate) {
+  std::string bytes;
+  auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
+  bytes += "RIFF";
+  put(36 + data, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);
+  put(2, 2);
+  put(static_cast<std::uint32_t>(rate), 4);
+  put(static_cast<std::uint32_t>(rate) * 4, 4);
+  put(4, 2);
+  put(16, 2);
+  bytes += "data";
+  put(data, 4);
+  for (int k = 0; k < frames; ++k) {
+    put(k == 1000 ? 16384 : 0, 2);
+    put(k == 1000 ? 16384 : 0, 2);
+  }
+  WriteText(path, bytes);
+}
+
+// --emulate on a design without drivers: a 10-channel WAV of the input's
+// rate and length, silent (no filter feeds a logical output); a file that
+// is no WAV is refused with the emulator's own message.
+TEST_F(SimDump, EmulateWritesTheTenLogicalOutputs) {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  designs.push_back(NewDesign("plain"));
+  DrawGeneratorInto(*designs.back(), 8);
+  const std::string file = Write(designs, "plain.kav");
+  const std::string click = dir + "/click.wav";
+  WriteClickWav(click, 4000, 48000);
+  for (const char* format : {"float32", "int16"}) {
+    const std::string wav = dir + "/out-" + format + ".wav";
+    ASSERT_EQ(Run({file, "--emulate", click, wav, "--block", "256", "--format", format}), kSimDumpOk) << err.str();
+    SF_INFO info{};
+    SNDFILE* in = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(in, nullptr) << format;
+    EXPECT_EQ(info.channels, 10);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_EQ(info.frames, 4000);
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, std::string(format) == "int16" ? SF_FORMAT_PCM_16 : SF_FORMAT_FLOAT);
+    std::vector<double> samples(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_double(in, samples.data(), info.frames);
+    sf_close(in);
+    double loudest = 0;
+    for (double v : samples) loudest = std::max(loudest, std::fabs(v));
+    EXPECT_LE(loudest, 1.0 / 32768) << format << ": at most the 16-bit dither";
+  }
+  WriteText(dir + "/text.wav", "not a wave file at all");
+  EXPECT_EQ(Run({file, "--emulate", dir + "/text.wav", dir + "/never.wav"}), kSimDumpFailed);
+  EXPECT_NE(err.str().find("Unknown format, is this a WAVE file?"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir + "/never.wav"));
 }
 
 }  // namespace

@@ -12,13 +12,20 @@ class AudioLibrary {
   // False with the library's own error text when it could not start.
   virtual bool Initialize(std::string& error) = 0;
   virtual void Terminate() = 0;
+  // Ends and starts the library again, so that it looks for its devices
+  // anew (a JACK server started since appears). Only while no stream runs.
+  virtual bool Reinitialize(std::string& error) {
+    Terminate();
+    return Initialize(error);
+  }
 };
 
 // PortAudio's Pa_Initialize and Pa_Terminate. PortAudio probes every host
 // API it was built with, JACK included: with no JACK server running, the
 // JACK client library then prints its connection failures on stderr at
 // every start. Unless a JACK device is chosen (jackChosen), the probe does
-// not start a server and the JACK library's messages are silenced.
+// not start a server and the JACK library's messages are silenced. The
+// program is the JACK client "quenor".
 class PortAudioLibrary : public AudioLibrary {
  public:
   explicit PortAudioLibrary(bool jackChosen = false) : jackChosen_(jackChosen) {}

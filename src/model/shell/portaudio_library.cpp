@@ -1,3 +1,4 @@
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <cstdlib>
@@ -28,6 +29,8 @@ bool QuietJackClientLibrary() {
 
 bool PortAudioLibrary::Initialize(std::string& error) {
   if (!jackChosen_) QuietJackClientLibrary();
+  // The name the JACK server shows for our ports (quenor:out_0, ...).
+  PaJack_SetClientName("quenor");
   const PaError result = Pa_Initialize();
   if (result == paNoError) return true;
   error = Pa_GetErrorText(result);

@@ -1,11 +1,13 @@
 #include "audio_backends.h"
 
-#include "tools/emulator/null_backend.h"
+#include <cstdlib>
+
+#include "audio/audio_backends.h"
 
 EmulatorEngine::BackendFactory DefaultAudioBackends() {
-  // The device back ends plug in here; until then every access method
-  // plays through the paced back end without a device.
+  // The stored access method's device back end; QUENOR6_AUDIO_BACKEND=null
+  // plays every access method through the paced back end without a device.
   return [](TEmulator& emulator) -> std::unique_ptr<AudioBackend> {
-    return std::make_unique<EmuNullBackend>(emulator, EmuNullBackend::Mode::Paced);
+    return MakeAudioBackend(emulator, emulator.io().waveAccess, std::getenv(kAudioBackendVariable));
   };
 }

@@ -13,8 +13,11 @@ class AudioBackend {
   virtual std::vector<std::string> OutputDevices() = 0;
   virtual std::vector<std::string> InputDevices() = 0;
   // Opens and starts the stream; false with the reason for the user's
-  // "Open audio device" box.
+  // message box, captioned ErrorCaption().
   virtual bool Start(std::string& error) = 0;
+  // The caption of the last refusal of Start: "Open audio device", or
+  // which direction of the wave back end failed.
+  virtual const char* ErrorCaption() const { return "Open audio device"; }
   virtual void Stop() = 0;
   virtual bool IsRunning() const = 0;
   // The share of the block time the block routine takes (0..1); 0 where

@@ -3,6 +3,7 @@
 // written back at exit (a failed write is told).
 #include <QAction>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/document/atomic_file.h"
@@ -15,10 +16,14 @@ namespace {
 
 class MainWindowEmulator : public MainWindowTest {
  protected:
+  // No sound card here: the program's back ends give way to the Null back
+  // end, as QUENOR6_AUDIO_BACKEND=null asks.
   void SetUp() override {
+    ::setenv("QUENOR6_AUDIO_BACKEND", "null", 1);
     standInEmulator = false;
     Start(true);
   }
+  void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
   std::string SettingsFile() const { return userDir + "/Quenor_emulatorIOsettings.kav"; }
 };
 

@@ -1,6 +1,7 @@
 // The audio side allocates nothing: every block routine over 1000 blocks of
 // FIR (P 1024, 65536 taps), IIR 30, file input, tones, device input and the
-// four stream formats, counted by the replaced operator new.
+// four stream formats, counted by the replaced operator new and C heap
+// functions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#define ALLOCATION_COUNT_C_HEAP
 #include "allocation_count.h"
+#include <fftw3.h>
 #include "core/support/fft.h"
 #include "core/support/fft_work.h"
 #include "core/support/pool.h"
@@ -73,6 +76,19 @@ struct AllocRig {
     EXPECT_TRUE(emulator.DesignFilters().empty());
   }
 };
+
+#ifdef ALLOCATION_COUNT_COUNTS_C_HEAP
+// The count sees the C heap, FFTW's aligned blocks included.
+TEST(EmuAlloc, CountsTheCHeap) {
+  void* (*volatile allocate)(std::size_t) = &std::malloc;
+  void (*volatile release)(void*) = &std::free;
+  EXPECT_EQ(CountAllocations([&] { release(allocate(16)); }), 2);
+  EXPECT_GE(CountAllocations([] { fftw_free(fftw_malloc(64)); }), 1);
+  void* p = nullptr;
+  EXPECT_EQ(CountAllocations([&] { EXPECT_EQ(posix_memalign(&p, 64, 128), 0); }), 1);
+  std::free(p);
+}
+#endif
 
 TEST(EmuAlloc, BlockRoutinesAllocateNothing) {
   AllocRig rig;
