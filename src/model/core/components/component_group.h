@@ -116,6 +116,9 @@ class TComponentGroup : public TComponentBase {
   TComponentBase* FindPortQuiet(const std::string& name) const;
   TComponentBase* FindABRQuiet(const std::string& name) const;
   TComponentBase* FindBoxLoadDriverQuiet(const std::string& name) const;
+  // Shows text ("Error") unless it was shown for this group since the
+  // design was read. True when shown.
+  bool ReportOncePerLoad(const std::string& text);
 
   // --- drawing -------------------------------------------------------------
   // Draw (the framework's) shows a plain group's texts: the current list's
