@@ -112,6 +112,7 @@ TAdvBox::TAdvBox(QWidget* owner, TComponentGroup& g, QPoint at, std::function<vo
   groupList->setInsertPolicy(QComboBox::NoInsert);
   groupList->setToolTip("Value sets of the enclosure; type to rename the current one");
   groupList->lineEdit()->setMaxLength(static_cast<int>(TComponentLList::kMaxNickName));
+  groupList->setMinimumWidth(170);  // a set name of 20-odd characters shows whole
   cloneGroup = PlainButton("Clone", this);
   cloneGroup->setToolTip("Copy the current value set into a new one");
   deleteGroup = PlainButton("Delete", this);
