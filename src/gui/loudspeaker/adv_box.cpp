@@ -211,10 +211,7 @@ TAdvBox::TAdvBox(QWidget* owner, TComponentGroup& g, QPoint at, std::function<vo
     post(UPD_SCHEMATIC);
   });
   connect(optList, &QListWidget::itemChanged, this, [this] {
-    for (TComponentBase* m : {static_cast<TComponentBase*>(members_.box1), static_cast<TComponentBase*>(members_.box2),
-                              static_cast<TComponentBase*>(members_.port1), static_cast<TComponentBase*>(members_.port2),
-                              static_cast<TComponentBase*>(members_.abr)})
-      if (m) ReadTargetList(*optList, *m);
+    for (TComponentBase* m : members_.Parts()) ReadTargetList(*optList, *m);
     markModified();
     post(UPD_SCHEMATIC);
   });
@@ -248,25 +245,33 @@ const TComplex* TAdvBox::Grid() const {
 
 // --- building -------------------------------------------------------------------
 
+namespace {
+
+// A member's group: its grid across the top of a grid layout, rows for the
+// member's controls below.
+QGridLayout* MemberGroup(QGroupBox* box, ParamGrid*& grid, int rows, int span) {
+  auto* l = new QGridLayout(box);
+  l->setContentsMargins(4, 4, 4, 4);
+  l->setVerticalSpacing(2);
+  grid = MemberGrid(box);
+  FitRows(grid, rows);
+  l->addWidget(grid, 0, 0, 1, span);
+  l->setRowStretch(4, 1);
+  return l;
+}
+
+}  // namespace
+
 QGroupBox* TAdvBox::MakeBoxGroup(ParamGrid*& grid) {
   auto* box = new QGroupBox(this);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(4, 4, 4, 4);
-  grid = MemberGrid(box);
-  FitRows(grid, 4);
-  l->addWidget(grid);
-  l->addStretch(1);
+  MemberGroup(box, grid, 4, 1);
   return box;
 }
 
 QGroupBox* TAdvBox::MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*& loss, TEditNum*& ecm,
                                   TICheckBox*& nonLin) {
   auto* box = new QGroupBox(this);
-  auto* l = new QGridLayout(box);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setVerticalSpacing(2);
-  grid = MemberGrid(box);
-  FitRows(grid, 4);
+  QGridLayout* l = MemberGroup(box, grid, 4, 4);
   units = UnitsCombo(box);
   loss = NotifyingField(this, kSwitchBits, "%2.2f", 1, 100, 0.1, 1.0, 1);
   loss->setToolTip("Loss factor multiplier (1.0 = Beranek's loss factor)");
@@ -274,7 +279,6 @@ QGroupBox* TAdvBox::MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*
   ecm->setToolTip("End correction multiplier (1.0 = Beranek's end correction)");
   nonLin = NotifyingBox("Nonlinear modeling", this, kSwitchBits);
   for (QWidget* w : std::initializer_list<QWidget*>{loss, ecm, nonLin}) w->setParent(box);
-  l->addWidget(grid, 0, 0, 1, 4);
   l->addWidget(new QLabel("# units", box), 1, 0);
   l->addWidget(units, 1, 1);
   l->addWidget(new QLabel("Loss", box), 2, 0);
@@ -282,31 +286,24 @@ QGroupBox* TAdvBox::MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*
   l->addWidget(new QLabel("End corr.", box), 2, 2);
   l->addWidget(ecm, 2, 3);
   l->addWidget(nonLin, 3, 0, 1, 4);
-  l->setRowStretch(4, 1);
   return box;
 }
 
 QGroupBox* TAdvBox::MakeAbrGroup() {
   auto* box = new QGroupBox("Passive radiator", this);
-  auto* l = new QGridLayout(box);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setVerticalSpacing(2);
-  abr1_list = MemberGrid(box);
-  FitRows(abr1_list, 8);
+  QGridLayout* l = MemberGroup(box, abr1_list, 8, 3);
   abr1_nUnits = UnitsCombo(box);
   abr1_xmax = NotifyingField(this, kSwitchBits, "%2.1f", 0.1, 100, 1.0, 10.0, 1);
   abr1_xmax->setToolTip("Maximum excursion, mm peak to peak");
   abr1_enableNonLin = NotifyingBox("Nonlinear modeling", this, kSwitchBits);
   abr1_xmax->setParent(box);
   abr1_enableNonLin->setParent(box);
-  l->addWidget(abr1_list, 0, 0, 1, 3);
   l->addWidget(new QLabel("# units", box), 1, 0);
   l->addWidget(abr1_nUnits, 1, 1);
   l->addWidget(new QLabel("Xmax", box), 2, 0);
   l->addWidget(abr1_xmax, 2, 1);
   l->addWidget(new QLabel("mm p-p", box), 2, 2);
   l->addWidget(abr1_enableNonLin, 3, 0, 1, 3);
-  l->setRowStretch(4, 1);
   return box;
 }
 
@@ -451,10 +448,8 @@ void TAdvBox::RefreshControls() {
 }
 
 void TAdvBox::ClearNotifyTargets() {
-  for (TComponentBase* m : {static_cast<TComponentBase*>(members_.box1), static_cast<TComponentBase*>(members_.box2),
-                            static_cast<TComponentBase*>(members_.port1), static_cast<TComponentBase*>(members_.port2),
-                            static_cast<TComponentBase*>(members_.abr)})
-    if (m && m->notifyTarget == this) m->notifyTarget = nullptr;
+  for (TComponentBase* m : members_.Parts())
+    if (m->notifyTarget == this) m->notifyTarget = nullptr;
 }
 
 // --- updates ----------------------------------------------------------------------
@@ -482,10 +477,7 @@ void TAdvBox::handle(int code, long) {
   }
   if (code & kOptBits) {
     RefreshControls();
-    for (TComponentBase* m : {static_cast<TComponentBase*>(members_.box1), static_cast<TComponentBase*>(members_.box2),
-                              static_cast<TComponentBase*>(members_.port1), static_cast<TComponentBase*>(members_.port2),
-                              static_cast<TComponentBase*>(members_.abr)})
-      if (m) m->optM = group().optM;
+    for (TComponentBase* m : members_.Parts()) m->optM = group().optM;
   }
   post(UPD_RESIMULATE_REDRAW);
 }

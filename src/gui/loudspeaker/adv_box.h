@@ -62,7 +62,6 @@ class TAdvBox : public ComponentDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  struct PortControls;
   QGroupBox* MakeBoxGroup(ParamGrid*& grid);
   QGroupBox* MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*& loss, TEditNum*& ecm,
                            TICheckBox*& nonLin);

@@ -135,6 +135,13 @@ bool HasMember(const TComponentGroup& group, int type, const std::string& role) 
 
 }  // namespace
 
+std::vector<TComponentBase*> EnclosureMembers::Parts() const {
+  std::vector<TComponentBase*> parts;
+  for (TComponentBase* c : std::initializer_list<TComponentBase*>{box1, box2, port1, port2, abr})
+    if (c) parts.push_back(c);
+  return parts;
+}
+
 EnclosureMembers FindMembers(const TComponentGroup& group) {
   EnclosureMembers m;
   const int kind = group.wizardType;

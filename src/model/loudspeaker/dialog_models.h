@@ -95,6 +95,8 @@ struct EnclosureMembers {
   // What could not be found, as the messages say it ("Cannot find
   // component Box", "Cannot find loudspeaker unit").
   std::vector<std::string> missing;
+  // The boxes, ports and passive radiator found, in that order.
+  std::vector<TComponentBase*> Parts() const;
 };
 // Looks the roles of the group's kind up without a word.
 EnclosureMembers FindMembers(const TComponentGroup& group);

@@ -2,6 +2,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,9 @@ class TComponentGroup : public TComponentBase {
   TComponentBase* FindPortQuiet(const std::string& name) const;
   TComponentBase* FindABRQuiet(const std::string& name) const;
   TComponentBase* FindBoxLoadDriverQuiet(const std::string& name) const;
-  // Shows text ("Error") unless it was shown for this group since the
-  // design was read. True when shown.
+  // Shows text ("Error") unless this group showed it before. A group is
+  // made anew whenever its design is read, so each message shows once per
+  // load, not on every refresh of a window. True when shown.
   bool ReportOncePerLoad(const std::string& text);
 
   // --- drawing -------------------------------------------------------------
@@ -179,6 +181,7 @@ class TComponentGroup : public TComponentBase {
 
   std::vector<std::unique_ptr<TComponentLList>> lists_;
   TComponentLList* current_ = nullptr;
+  std::set<std::string> reported_;  // messages ReportOncePerLoad showed
 };
 
 // Every group of the design draws its card (after the schematic, so the

@@ -6,7 +6,6 @@
 #include "core/settings/gen_settings.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
 
 TComponentBase* TComponentGroup::FindMember(const std::string& name, int type, bool last) const {
   if (!current_) return nullptr;
@@ -85,7 +84,7 @@ void TComponentGroup::SetPartValue(const std::string& name, double value) {
 }
 
 bool TComponentGroup::ReportOncePerLoad(const std::string& text) {
-  if (!owner || !owner->reportedMissingMembers.insert(FmtInt(num).str() + "|" + text).second) return false;
+  if (!owner || !reported_.insert(text).second) return false;
   owner->context().prompter().warning(text, "Error");
   return true;
 }

@@ -2,7 +2,6 @@
 #include <array>
 #include <iosfwd>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "core/components/component_array.h"
@@ -159,10 +158,6 @@ class TGenFilter {
   std::array<std::unique_ptr<TGenFilter>, kSetSlots> sets{};
   int setNum = 0;
   bool relativePaths = true;
-  // Messages about missing enclosure members already shown since the
-  // design was read ("<group number>|<text>"), so a window that refreshes
-  // does not ask again on every update.
-  std::set<std::string> reportedMissingMembers;
 
  private:
   bool ReadStoredSet(std::istream& in, int* previousSlot);

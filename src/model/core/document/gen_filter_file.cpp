@@ -76,7 +76,6 @@ void WriteInts(std::ostream& out, std::string_view key, std::initializer_list<in
 bool TGenFilter::Load(std::istream& in) {
   std::string line;
   ReadLine(in, line);  // "{"
-  reportedMissingMembers.clear();
   {
     const bool was = GetUnlinkOnRelease();
     SetUnlinkOnRelease(false);
