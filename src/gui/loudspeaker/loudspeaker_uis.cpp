@@ -9,12 +9,14 @@
 #include "rad_baffle_config.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "ts_driver_edit.h"
+#include "horn_config.h"
+#include "loudspeaker/horn_component.h"
 #include "loudspeaker/box_base.h"
 
 namespace {
 
 // The kinds whose windows are still to come record what was asked.
-constexpr int kRecordedKinds[] = {CT_DRIVER, CT_HORN};
+constexpr int kRecordedKinds[] = {CT_DRIVER};
 
 // A click or Edit on the element opens its dialog at the mouse point.
 template <class Dialog, class Element = TBoxComponentBase>
@@ -24,6 +26,16 @@ ComponentUiRegistry::Opening Open(const ComponentUiRegistry::Request& r) {
   auto* element = dynamic_cast<Element*>(&r.component);
   if (!element) return {};
   return {new Dialog(r.owner, *element, r.click), true};
+}
+
+// The horn's window opens at the top-left corner of the horn's bounds.
+ComponentUiRegistry::Opening OpenHorn(const ComponentUiRegistry::Request& r) {
+  using Action = AppContext::EditAction;
+  if (r.valueEdit || (r.action != Action::Click && r.action != Action::Edit)) return {};
+  auto* horn = dynamic_cast<THornComponent*>(&r.component);
+  if (!horn) return {};
+  const QPoint at = r.bounds.isEmpty() ? r.click : r.bounds.topLeft();
+  return {new THornConfig(r.owner, *horn, at), true};
 }
 
 ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
@@ -64,4 +76,5 @@ void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
   registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
   registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
   registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
+  registry.registerOpener(CT_HORN, OpenHorn);
 }

@@ -143,7 +143,7 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   const std::pair<int, const char*> opened[] = {
       {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
       {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"},
-      {CT_TSDRIVER, "TTSDriverEdit"}};
+      {CT_TSDRIVER, "TTSDriverEdit"}, {CT_HORN, "THornConfig"}};
   for (auto [type, dialog] : opened) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -157,7 +157,7 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   }
   LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> expected[] = {
-      {CT_DRIVER, "TDriverEdit"}, {CT_HORN, "THornConfig"}};
+      {CT_DRIVER, "TDriverEdit"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -175,9 +175,9 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   }
   EXPECT_EQ(LoudspeakerDialogRequests().size(), 2 * std::size(expected));
   // The record keeps the latest requests only.
-  std::unique_ptr<TComponentBase> horn(CreateComponent(CT_HORN, &design));
+  std::unique_ptr<TComponentBase> driver(CreateComponent(CT_DRIVER, &design));
   for (int i = 0; i < 2 * kMaxRecordedLoudspeakerRequests; ++i)
-    ComponentUi().open(*horn, AppContext::EditAction::Click, 0, 0);
+    ComponentUi().open(*driver, AppContext::EditAction::Click, 0, 0);
   EXPECT_EQ(LoudspeakerDialogRequests().size(), static_cast<std::size_t>(kMaxRecordedLoudspeakerRequests));
   EXPECT_EQ(LoudspeakerDialogRequests().front().action, AppContext::EditAction::Click);
   LoudspeakerDialogRequests().clear();

@@ -4,6 +4,7 @@
 #include "group_edit_window.h"
 #include "group_list_popup.h"
 #include "group_name_dialog.h"
+#include "loudspeaker/adv_box.h"
 
 void RegisterGroupWindows(ComponentUiRegistry& registry, GroupWindowServices services) {
   registry.registerNameEditor([](const ComponentUiRegistry::Request& r) -> ComponentUiRegistry::Opening {
@@ -17,6 +18,13 @@ void RegisterGroupWindows(ComponentUiRegistry& registry, GroupWindowServices ser
         return {new GroupListPopup(group, screen, services, owner), true};
       case AppContext::GroupDialog::Properties:
         return {new GroupEditWindow(group, screen, services, owner), true};
+      case AppContext::GroupDialog::Enclosure:
+        return {new TAdvBox(owner, group, screen,
+                            [services] {
+                              if (services.refreshGraphs) services.refreshGraphs();
+                              if (services.redrawSchematic) services.redrawSchematic();
+                            }),
+                true};
       default:
         return {};
     }

@@ -10,6 +10,6 @@ struct GroupWindowServices {
   std::function<void()> redrawSchematic;
 };
 
-// Registers the value-set list, the group properties and the group-name
-// window with the registry.
+// Registers the value-set list, the group properties, the enclosure window
+// of an enclosure card and the group-name window with the registry.
 void RegisterGroupWindows(ComponentUiRegistry& registry, GroupWindowServices services);

@@ -2,6 +2,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ class TComponentGroup : public TComponentBase {
   TComponentBase* FindPortQuiet(const std::string& name) const;
   TComponentBase* FindABRQuiet(const std::string& name) const;
   TComponentBase* FindBoxLoadDriverQuiet(const std::string& name) const;
+  // Shows text ("Error") unless this group showed it before. A group is
+  // made anew whenever its design is read, so each message shows once per
+  // load, not on every refresh of a window. True when shown.
+  bool ReportOncePerLoad(const std::string& text);
 
   // --- drawing -------------------------------------------------------------
   // Draw (the framework's) shows a plain group's texts: the current list's
@@ -176,6 +181,7 @@ class TComponentGroup : public TComponentBase {
 
   std::vector<std::unique_ptr<TComponentLList>> lists_;
   TComponentLList* current_ = nullptr;
+  std::set<std::string> reported_;  // messages ReportOncePerLoad showed
 };
 
 // Every group of the design draws its card (after the schematic, so the

@@ -82,3 +82,9 @@ void TComponentGroup::SetPartValue(const std::string& name, double value) {
   }
   if (!any) Reported(nullptr, name);
 }
+
+bool TComponentGroup::ReportOncePerLoad(const std::string& text) {
+  if (!owner || !reported_.insert(text).second) return false;
+  owner->context().prompter().warning(text, "Error");
+  return true;
+}

@@ -20,6 +20,7 @@
 #include "shell/group/group_edit_window.h"
 #include "shell/group/group_list_popup.h"
 #include "shell/group/group_name_dialog.h"
+#include "loudspeaker/adv_box.h"
 #include "shell/group/group_windows.h"
 #include "test_environment.h"
 
@@ -153,11 +154,15 @@ TEST_F(groupedit_gui, RegistryOpensTheWindowsAndClosesThemWithTheGroup) {
   ASSERT_TRUE(ComponentUi().openGroup(*group, AppContext::GroupDialog::Properties, 10, 10));
   QPointer<QWidget> window = ComponentUi().active();
   ASSERT_NE(dynamic_cast<GroupEditWindow*>(window.data()), nullptr);
-  EXPECT_FALSE(ComponentUi().openGroup(*group, AppContext::GroupDialog::Enclosure, 10, 10));
+  // The enclosure window takes the properties window's place.
+  ASSERT_TRUE(ComponentUi().openGroup(*group, AppContext::GroupDialog::Enclosure, 10, 10));
+  QPointer<QWidget> enclosure = ComponentUi().active();
+  EXPECT_NE(qobject_cast<TAdvBox*>(enclosure.data()), nullptr);
   ASSERT_TRUE(ComponentUi().open(*group->CurrentList()->first, AppContext::EditAction::EditName, 0, 0));
   bool confirmed = true;
   design.RemoveComponent(group, true, &confirmed);
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.isNull() || !window->isVisible());
+  EXPECT_TRUE(enclosure.isNull() || !enclosure->isVisible());
   RegisterGroupWindows(ComponentUi(), {});  // the services point into this test
 }
