@@ -30,3 +30,13 @@ void ShowReferenceList(QComboBox& combo, const ReferenceList& list) {
   for (const ReferenceEntry& e : list.entries) combo.addItem(QString::fromStdString(DisplayText(e.label)));
   combo.setCurrentIndex(list.selected);
 }
+
+void ShowHeatIncrement(TEditNum& increment, double kPerW) {
+  const bool derived = kPerW >= 0.001;
+  increment.setEnabled(!derived);
+  if (derived) {
+    increment.setText("---");
+  } else {
+    increment.setValue();
+  }
+}

@@ -18,3 +18,6 @@ TEditNum* NotifyingField(QWidget* dialog, int code, const char* format, double m
                          double step, double bigStep, double scale);
 // Shows a reference list without notifying; its selection as the list has it.
 void ShowReferenceList(QComboBox& combo, const ReferenceList& list);
+// The temperature-increment field of voice-coil heating: from 0.001 K/W on
+// the increment follows from the heating coefficient and shows "---".
+void ShowHeatIncrement(TEditNum& increment, double kPerW);

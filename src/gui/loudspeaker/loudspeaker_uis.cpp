@@ -4,6 +4,8 @@
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
 #include "box_family_config.h"
+#include "driver_edit.h"
+#include "loudspeaker/driver_component.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/radiation_component.h"
 #include "rad_baffle_config.h"
@@ -14,7 +16,7 @@
 namespace {
 
 // The kinds whose windows are still to come record what was asked.
-constexpr int kRecordedKinds[] = {CT_DRIVER, CT_HORN};
+constexpr int kRecordedKinds[] = {CT_HORN};
 
 // A click or Edit on the element opens its dialog at the mouse point.
 template <class Dialog, class Element = TBoxComponentBase>
@@ -64,4 +66,5 @@ void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
   registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
   registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
   registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
+  registry.registerOpener(CT_DRIVER, Open<TDriverEdit, TDriverComponent>);
 }

@@ -143,7 +143,7 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
   const std::pair<int, const char*> opened[] = {
       {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
       {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"},
-      {CT_TSDRIVER, "TTSDriverEdit"}};
+      {CT_TSDRIVER, "TTSDriverEdit"}, {CT_DRIVER, "TDriverEdit"}};
   for (auto [type, dialog] : opened) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -156,8 +156,7 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   LoudspeakerDialogRequests().clear();
-  const std::pair<int, const char*> expected[] = {
-      {CT_DRIVER, "TDriverEdit"}, {CT_HORN, "THornConfig"}};
+  const std::pair<int, const char*> expected[] = {{CT_HORN, "THornConfig"}};
   for (auto [type, dialog] : expected) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
