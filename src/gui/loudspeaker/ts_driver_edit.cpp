@@ -423,6 +423,7 @@ void TTSDriverEdit::UpdateControls(bool recompute) {
   creepModel->setCurrentIndex(std::clamp(u.creepModel, 0, 4));
   hfFileName->setText(u.hf.fName.find('*') != std::string::npos ? "---"
                                                                 : QString::fromStdString(DisplayText(u.hf.fName)));
+  hfFileName->setToolTip(hfFileName->text());
   if (recompute) computeAndPost(UPD_RESIMULATE_REDRAW);
 }
 
@@ -525,6 +526,8 @@ void TTSDriverEdit::editBlCms() {
   u.nonLin->refCms = u.V(TTSSpeaker::kCms);
   auto* editor = new TBlCmsEdit(this, driver(), pos() + QPoint(100, 100));
   blCmsEditor_ = editor;
+  // Validating a table changes the unit.
+  connect(editor, &QDialog::finished, this, [this] { updateModifiedLabel(); });
   TBlCmsEdit::Run(*editor);
 }
 

@@ -1,5 +1,6 @@
 // The Bl(x) & Cms(x) table editor, opened from the T/S driver editor.
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -69,6 +70,8 @@ TEST_F(lsdlg_blcms, ShowsTheTablesUnderTheirFlags) {
   EXPECT_EQ(nonLin().n_Bl_user, 0);
   EXPECT_EQ(t->BlEdit->toPlainText(), "");
   EXPECT_TRUE(driver->unit().modified);
+  t->close();  // the editor shows the unit modified
+  EXPECT_TRUE(editor->modifiedLabel->isVisibleTo(editor));
   ctx.posted.clear();
   t->computeBtn->click();
   EXPECT_EQ(ctx.posted, std::vector<int>{UPD_ALL});
