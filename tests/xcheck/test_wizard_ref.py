@@ -8,8 +8,8 @@ wrote (quenor_xcheck_dump wizard_ref):
   chamber, port radiating), lossless, built from the written rear and front
   volumes and the port's own tuning, in s/ws: the level at the port tuning
   (the centre) is the chosen sensitivity g and the passband ripple is the
-  chosen one (0.00, 0.35, 1.25 dB), each within 0.02 dB. Rows whose Qbp is
-  a stored table value rather than 10^(g/40)/(2S) are only counted.
+  chosen one (0.00, 0.35, 1.25 dB), each within 0.02 dB. A row whose Qbp is
+  a stored table value rather than 10^(g/40)/(2S) is named, not checked.
 """
 import math
 import os
@@ -26,12 +26,9 @@ from ngspice_runner import run_deck  # noqa: E402
 RIPPLE_S = [0.7, 0.6, 0.5]
 RIPPLE_DB = [0.0, 0.35, 1.25]
 
-LP_DECK = """* unity-gain Sallen-Key low pass
+DECK = """* unity-gain Sallen-Key {kind}
 Vgen in 0 DC 0 AC 1
-R1 in a {R1}
-R2 a p {R2}
-C1 a out {C1}
-C2 p 0 {C2}
+{parts}
 E1 out 0 p 0 1
 .control
 set wr_singlescale
@@ -44,28 +41,17 @@ wrdata $outfile real(h) imag(h)
 .end
 """
 
-# Capacitors in the signal path; R1 is the feedback resistor, R2 to ground.
-HP_DECK = """* unity-gain Sallen-Key high pass
-Vgen in 0 DC 0 AC 1
-C1 in a {C1}
-C2 a p {C2}
-R1 a out {R1}
-R2 p 0 {R2}
-E1 out 0 p 0 1
-.control
-set wr_singlescale
-set wr_vecnames
-set numdgt=15
-ac lin 1 1000 1000
-let h = v(out)/v(in)
-wrdata $outfile real(h) imag(h)
-.endc
-.end
-"""
+# Low pass: resistors in the signal path, C1 the feedback capacitor. High
+# pass: capacitors in the path, R1 the feedback resistor, R2 to ground.
+PARTS = {
+    "LP": "R1 in a {R1}\nR2 a p {R2}\nC1 a out {C1}\nC2 p 0 {C2}",
+    "HP": "C1 in a {C1}\nC2 a p {C2}\nR1 a out {R1}\nR2 p 0 {R2}",
+}
 
 
 def sallen_key(kind, fc, q, r1, r2, c1, c2, check):
-    deck = (LP_DECK if kind == "LP" else HP_DECK).format(R1=r1, R2=r2, C1=c1, C2=c2)
+    parts = PARTS[kind].format(R1=r1, R2=r2, C1=c1, C2=c2)
+    deck = DECK.format(kind=kind, parts=parts)
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "sk.cir")
         with open(path, "w") as f:
@@ -125,8 +111,9 @@ def main():
     check("both Sallen-Key kinds written", kinds == {"LP", "HP"})
     for s in stored:
         print(f"stored Qbp (ripple item {s[0]}, g {s[1]}, Qts {s[2]}): {s[3]:.4f} against {s[4]:.4f}")
-    # The two stored table values: one ripple item and gain each, at both Qts.
-    check(f"{len(stored)} rows with a stored Qbp (two values at two Qts)", len(stored) in (0, 2, 4))
+    # Of the table's two stored values, the one at ripple 0.0 dB, g +3 dB is
+    # among these rows (at both Qts); the other lies outside -3..+3 dB.
+    check(f"{len(stored)} rows with a stored Qbp", sorted((s[0], s[1]) for s in stored) == [(0, 3), (0, 3)])
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
 

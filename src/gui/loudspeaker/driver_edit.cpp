@@ -17,13 +17,9 @@
 
 #include "core/curves/data.h"
 #include "core/dialogs/dialog_support.h"
-#include "core/document/app_context.h"
-#include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
-#include "core/document/prompter.h"
 #include "core/document/text_format.h"
 #include "core/document/update_codes.h"
-#include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/driver_component.h"
@@ -50,12 +46,6 @@ std::optional<std::string> Ask(TDriverEdit::FileKind kind, const std::string& st
 TDriverEdit::FileChooser& Chooser() {
   static TDriverEdit::FileChooser chooser = Ask;
   return chooser;
-}
-
-std::string StatePath(const TComponentBase& c) {
-  if (!c.owner) return {};
-  const std::string& dir = c.context().paths().userDir();
-  return dir.empty() ? std::string() : dir + "/" + TDriverEdit::kStateFile;
 }
 
 QLineEdit* FileField(QWidget* parent) {
@@ -522,14 +512,7 @@ void TDriverEdit::connectHandlers() {
     markModified();
     post(UPD_RESPONSE_REDRAW);
   });
-  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) {
-    TGenFilter* design = driver().owner;
-    if (on && design && !design->Settings().powerSettings.enable)
-      driver().context().prompter().warning(
-          "Voice coil heating (thermal modeling) must be enabled also in Settings dialog\nOpen Settings "
-          "dialog and see Nonlinear/thermal modeling tab",
-          "Thermal modeling");
-  });
+  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) { WarnIfThermalModelOff(driver(), on); });
 }
 
 void TDriverEdit::handle(int code, long) {
@@ -637,16 +620,9 @@ void TDriverEdit::onDeactivate() {
   if (!detached()) commitName();
 }
 
-void TDriverEdit::readState() {
-  const DialogState state = ReadDialogStateFile(StatePath(driver()), 2, 2, kDefaultPages);
-  pages->setCurrentIndex(state.outer);
-  splPages->setCurrentIndex(state.inner);
-}
+void TDriverEdit::readState() { ReadPages(driver(), kStateFile, *pages, *splPages, kDefaultPages); }
 
-void TDriverEdit::writeState() const {
-  // A state that cannot be written is not worth a message.
-  WriteDialogStateFile(StatePath(driver()), {pages->currentIndex(), splPages->currentIndex()});
-}
+void TDriverEdit::writeState() const { WritePages(driver(), kStateFile, *pages, *splPages); }
 
 void TDriverEdit::closeEvent(QCloseEvent* e) {
   if (!detached()) {

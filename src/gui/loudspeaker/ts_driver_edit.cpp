@@ -22,7 +22,6 @@
 
 #include "core/dialogs/dialog_support.h"
 #include "core/document/app_context.h"
-#include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
@@ -91,12 +90,6 @@ void AddRow(QGridLayout* grid, const QString& label, QWidget* field, const QStri
   grid->addWidget(new QLabel(label), row, 0);
   grid->addWidget(field, row, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, 2);
-}
-
-std::string StatePath(const TComponentBase& c) {
-  if (!c.owner) return {};
-  const std::string& dir = c.context().paths().userDir();
-  return dir.empty() ? std::string() : dir + "/" + TTSDriverEdit::kStateFile;
 }
 
 }  // namespace
@@ -329,14 +322,7 @@ void TTSDriverEdit::buildForm() {
           "Nonlinear/thermal modeling tab",
           "Nonlinear modeling");
   });
-  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) {
-    TGenFilter* design = driver().owner;
-    if (on && design && !design->Settings().powerSettings.enable)
-      driver().context().prompter().warning(
-          "Voice coil heating (thermal modeling) must be enabled also in Settings dialog\nOpen Settings "
-          "dialog and see Nonlinear/thermal modeling tab",
-          "Thermal modeling");
-  });
+  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) { WarnIfThermalModelOff(driver(), on); });
 }
 
 void TTSDriverEdit::bindUnit() {
@@ -597,16 +583,9 @@ void TTSDriverEdit::importFile(ImportKind kind) {
   UpdateControls(false);
 }
 
-void TTSDriverEdit::readState() {
-  const DialogState state = ReadDialogStateFile(StatePath(driver()), 2, 3, kDefaultPages);
-  pages->setCurrentIndex(state.outer);
-  paramPages->setCurrentIndex(state.inner);
-}
+void TTSDriverEdit::readState() { ReadPages(driver(), kStateFile, *pages, *paramPages, kDefaultPages); }
 
-void TTSDriverEdit::writeState() const {
-  // A state that cannot be written is not worth a message.
-  WriteDialogStateFile(StatePath(driver()), {pages->currentIndex(), paramPages->currentIndex()});
-}
+void TTSDriverEdit::writeState() const { WritePages(driver(), kStateFile, *pages, *paramPages); }
 
 void TTSDriverEdit::closeEvent(QCloseEvent* e) {
   if (!detached() && component_ && component_->notifyTarget == this) component_->notifyTarget = nullptr;
