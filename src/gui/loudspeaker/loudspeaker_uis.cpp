@@ -4,6 +4,8 @@
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
 #include "box_family_config.h"
+#include "driver_edit.h"
+#include "loudspeaker/driver_component.h"
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/radiation_component.h"
 #include "rad_baffle_config.h"
@@ -14,9 +16,6 @@
 #include "loudspeaker/box_base.h"
 
 namespace {
-
-// The kinds whose windows are still to come record what was asked.
-constexpr int kRecordedKinds[] = {CT_DRIVER};
 
 // A click or Edit on the element opens its dialog at the mouse point.
 template <class Dialog, class Element = TBoxComponentBase>
@@ -38,37 +37,9 @@ ComponentUiRegistry::Opening OpenHorn(const ComponentUiRegistry::Request& r) {
   return {new THornConfig(r.owner, *horn, at), true};
 }
 
-ComponentUiRegistry::Opening Record(const ComponentUiRegistry::Request& r) {
-  std::vector<LoudspeakerDialogRequest>& requests = LoudspeakerDialogRequests();
-  if (requests.size() >= kMaxRecordedLoudspeakerRequests) requests.erase(requests.begin());
-  requests.push_back({r.component.typeId, r.action, r.valueEdit, LoudspeakerDialogName(r.component.typeId)});
-  return {};
-}
-
 }  // namespace
 
-const char* LoudspeakerDialogName(int typeId) {
-  switch (typeId) {
-    case CT_DRIVER: return "TDriverEdit";
-    case CT_TSDRIVER: return "TTSDriverEdit";
-    case CT_BOXLOAD: return "TBoxLConfig";
-    case CT_RADIATION: return "TRadConfig";
-    case CT_BOX: return "TBoxConfig";
-    case CT_PORT: return "TPortConfig";
-    case CT_ABR: return "TAbrConfig";
-    case CT_HORN: return "THornConfig";
-    case CT_BAFFLE: return "TBaffleConfig";
-    default: return nullptr;
-  }
-}
-
-std::vector<LoudspeakerDialogRequest>& LoudspeakerDialogRequests() {
-  static std::vector<LoudspeakerDialogRequest> requests;
-  return requests;
-}
-
 void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
-  for (int type : kRecordedKinds) registry.registerOpener(type, Record);
   registry.registerOpener(CT_PORT, Open<TPortConfig>);
   registry.registerOpener(CT_ABR, Open<TAbrConfig>);
   registry.registerOpener(CT_BOX, Open<TBoxConfig>);
@@ -77,4 +48,5 @@ void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
   registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
   registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
   registry.registerOpener(CT_HORN, OpenHorn);
+  registry.registerOpener(CT_DRIVER, Open<TDriverEdit, TDriverComponent>);
 }

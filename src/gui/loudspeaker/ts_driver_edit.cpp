@@ -2,6 +2,9 @@
 
 #include "loudspeaker_dialog_support.h"
 
+#include <QGroupBox>
+#include <filesystem>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,13 +18,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "core/dialogs/dialog_support.h"
 #include "core/document/app_context.h"
-#include "core/document/app_paths.h"
-#include "core/document/atomic_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
@@ -31,7 +31,10 @@
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/dialog_models.h"
+#include "loudspeaker/driver_edit_model.h"
 #include "loudspeaker/ts_driver_component.h"
+#include "blcms_edit.h"
+#include "core/curves/data.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ constexpr bool kOptShown[kParams] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0
 constexpr bool kFixShown[kParams] = {1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
 constexpr double kSoundMmPerSecond = 340;  // acMillimeters = 340 x acDelay (shown x1000)
 constexpr DialogState kDefaultPages{1, 0};  // "Parameters", "T/S param"
+// Tolerance rows: Re, Mmd, Cms, Bl; the upper limits of their + and -
+// fields (Cms may grow by 100 % and shrink by 80 %).
+constexpr int kTolParams[4] = {TTSSpeaker::kRe, TTSSpeaker::kMmd, TTSSpeaker::kCms, TTSSpeaker::kBl};
+constexpr const char* kTolNames[4] = {"Re", "Mmd", "Cms", "Bl"};
+constexpr double kTolUpMax[4] = {0.5, 0.5, 1.0, 0.5};
+constexpr double kTolDownMin[4] = {-0.5, -0.5, -0.8, -0.5};
+// A tolerance edit: the unit changes, nothing is simulated.
+constexpr int kToleranceCode = 1024;
 
 std::optional<std::string> Ask(TTSDriverEdit::FileKind kind, const std::string& start) {
   using K = TTSDriverEdit::FileKind;
@@ -55,6 +66,7 @@ std::optional<std::string> Ask(TTSDriverEdit::FileKind kind, const std::string& 
       name = QFileDialog::getSaveFileName(nullptr, "Save As", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
       break;
     case K::ImportText:
+    case K::HfReference:
       name = QFileDialog::getOpenFileName(nullptr, "Import", at, "Text files (*.txt *.TXT);;All files (*)");
       break;
     case K::ImportOldUnit:
@@ -80,12 +92,6 @@ void AddRow(QGridLayout* grid, const QString& label, QWidget* field, const QStri
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, 2);
 }
 
-std::string StatePath(const TComponentBase& c) {
-  if (!c.owner) return {};
-  const std::string& dir = c.context().paths().userDir();
-  return dir.empty() ? std::string() : dir + "/" + TTSDriverEdit::kStateFile;
-}
-
 }  // namespace
 
 void TTSDriverEdit::SetFileChooser(FileChooser chooser) { Chooser() = chooser ? std::move(chooser) : Ask; }
@@ -96,6 +102,7 @@ TTSDriverEdit::TTSDriverEdit(QWidget* owner, TTSDriverComponent& d, QPoint at)
   buildForm();
   readState();
   showParam->setRef(&d.showParam);
+  zeroLe->setRef(&d.zeroLe);
   opt->setRef(&d.optM);
   vcHeatEnable->setRef(&d.vcHeatEnable);
   d.notifyTarget = this;
@@ -163,6 +170,9 @@ void TTSDriverEdit::buildForm() {
   AddRow(c, "Creep model", creepModel);
   c->addWidget(dualVc, c->rowCount(), 1);
   c->addWidget(opt, c->rowCount(), 1);
+  zeroLe = NotifyingBox("Zero inductance", this, 2);
+  zeroLe->hide();
+  c->addWidget(buildTolerances(), c->rowCount(), 0, 1, 3);
   c->setRowStretch(c->rowCount(), 1);
   pages->addTab(configuration, "Configuration");
 
@@ -191,6 +201,9 @@ void TTSDriverEdit::buildForm() {
   n->addWidget(autoCompute);
   n->addWidget(computeMissingBtn);
   n->addWidget(enableBlCmsNonLin);
+  editBlCmsBtn = PlainButton("Edit Bl(x) && Cms(x)", nonlinear);
+  editBlCmsBtn->setToolTip("The force factor and compliance tables over the cone excursion");
+  n->addWidget(editBlCmsBtn, 0, Qt::AlignLeft);
   n->addStretch();
   paramPages->addTab(nonlinear, "Nonlinear model");
 
@@ -205,6 +218,12 @@ void TTSDriverEdit::buildForm() {
   hfDelay = NotifyingField(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
   hfFileName = new QLineEdit(other);
   hfFileName->setReadOnly(true);
+  hfFileName->setMinimumWidth(220);
+  hfBrowse = PlainButton("Browse", other);
+  hfOffset = NotifyingField(this, 64, "%1.1f", -100, 200, 0.2, 1, 1);
+  hfOffset->hide();
+  hfOffsetAuto = NotifyingBox("Auto offset", this, 64);
+  hfOffsetAuto->hide();
   acDelay = NotifyingField(this, 64, "%1.1f", -0.01, 0.01, 1e-6, 1e-4, 1e6);
   acMillimeters = NotifyingField(this, 0, "%1.1f", -1e100, 1e100, 1, 1, 1000);
   acMillimeters->setEnabled(false);
@@ -216,6 +235,7 @@ void TTSDriverEdit::buildForm() {
   AddRow(o, "Crossover", hfFreq, "Hz");
   AddRow(o, "Delay", hfDelay, "us");
   AddRow(o, "File", hfFileName);
+  o->addWidget(hfBrowse, o->rowCount() - 1, 2);
   AddRow(o, "Acoustic centre delay", acDelay, "us");
   AddRow(o, "Acoustic centre", acMillimeters, "mm");
   o->setRowStretch(o->rowCount(), 1);
@@ -292,6 +312,8 @@ void TTSDriverEdit::buildForm() {
     UpdateControls(true);
   });
   connect(computeMissingBtn, &QPushButton::clicked, this, [this] { computeMissing(); });
+  connect(hfBrowse, &QPushButton::clicked, this, [this] { browseHf(); });
+  connect(editBlCmsBtn, &QPushButton::clicked, this, [this] { editBlCms(); });
   connect(enableBlCmsNonLin, &QCheckBox::clicked, this, [this](bool on) {
     TGenFilter* design = driver().owner;
     if (on && design && design->Settings().nonLinMod == 0)
@@ -300,14 +322,7 @@ void TTSDriverEdit::buildForm() {
           "Nonlinear/thermal modeling tab",
           "Nonlinear modeling");
   });
-  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) {
-    TGenFilter* design = driver().owner;
-    if (on && design && !design->Settings().powerSettings.enable)
-      driver().context().prompter().warning(
-          "Voice coil heating (thermal modeling) must be enabled also in Settings dialog\nOpen Settings "
-          "dialog and see Nonlinear/thermal modeling tab",
-          "Thermal modeling");
-  });
+  connect(vcHeatEnable, &QCheckBox::clicked, this, [this](bool on) { WarnIfThermalModelOff(driver(), on); });
 }
 
 void TTSDriverEdit::bindUnit() {
@@ -323,6 +338,32 @@ void TTSDriverEdit::bindUnit() {
   hfDelay->setRef(&u.hf.delay);
   acDelay->setRef(&u.acDelay);
   acMillimeters->setRef(&acMm_);
+  hfOffset->setRef(&u.hf.offset);
+  hfOffsetAuto->setRef(&u.hf.offsetAuto);
+  for (int k = 0; k < 4; ++k) {
+    TTolerance& tol = u.P(kTolParams[k]).tol;
+    tolBox[k]->setRef(&tol.enable);
+    tolUp[k]->setRef(&tol.tup);
+    tolDown[k]->setRef(&tol.tdown);
+  }
+}
+
+QWidget* TTSDriverEdit::buildTolerances() {
+  tolerances = new QGroupBox("Tolerances", this);
+  tolerances->setToolTip("Ranges of the tolerance analysis, in percent of the value");
+  auto* t = new QGridLayout(tolerances);
+  t->addWidget(new QLabel("+ %"), 0, 1);
+  t->addWidget(new QLabel("- %"), 0, 2);
+  for (int k = 0; k < 4; ++k) {
+    tolBox[k] = NotifyingBox(kTolNames[k], this, kToleranceCode);
+    tolUp[k] = NotifyingField(this, kToleranceCode, "%+2.1f", 0, kTolUpMax[k], 0.001, 0.01, 100);
+    tolDown[k] = NotifyingField(this, kToleranceCode, "%+2.1f", kTolDownMin[k], 0, 0.001, 0.01, 100);
+    t->addWidget(tolBox[k], k + 1, 0);
+    t->addWidget(tolUp[k], k + 1, 1);
+    t->addWidget(tolDown[k], k + 1, 2);
+  }
+  t->setColumnStretch(3, 1);
+  return tolerances;
 }
 
 void TTSDriverEdit::fillUnitList() {
@@ -344,16 +385,7 @@ void TTSDriverEdit::fillConfig() {
   config->setCurrentIndex(d.nUnits >= 2 ? std::min<int>(d.config, config->count() - 1) : -1);
 }
 
-void TTSDriverEdit::showHeating() {
-  // From 0.001 K/W on the increment follows from the heating coefficient.
-  const bool derived = unit().vcHeatKperW >= 0.001;
-  vcHeatIncrement->setEnabled(!derived);
-  if (derived) {
-    vcHeatIncrement->setText("---");
-  } else {
-    vcHeatIncrement->setValue();
-  }
-}
+void TTSDriverEdit::showHeating() { ShowHeatIncrement(*vcHeatIncrement, unit().vcHeatKperW); }
 
 void TTSDriverEdit::UpdateControls(bool recompute) {
   TTSDriverComponent& d = driver();
@@ -377,6 +409,7 @@ void TTSDriverEdit::UpdateControls(bool recompute) {
   creepModel->setCurrentIndex(std::clamp(u.creepModel, 0, 4));
   hfFileName->setText(u.hf.fName.find('*') != std::string::npos ? "---"
                                                                 : QString::fromStdString(DisplayText(u.hf.fName)));
+  hfFileName->setToolTip(hfFileName->text());
   if (recompute) computeAndPost(UPD_RESIMULATE_REDRAW);
 }
 
@@ -442,6 +475,7 @@ void TTSDriverEdit::handle(int code, long) {
     computeAndPost(UPD_ALL);
   }
   if (code & 512) grid->refill();
+  if (code & kToleranceCode) u.modified = true;  // the unit file holds the ranges
   updateModifiedLabel();
 }
 
@@ -457,6 +491,32 @@ void TTSDriverEdit::computeMissing() {
   updateModifiedLabel();
 }
 
+void TTSDriverEdit::browseHf() {
+  TTSSpeaker& u = unit();
+  const std::optional<std::string> name = Chooser()(FileKind::HfReference, u.hf.fName);
+  if (!name) return;
+  u.hf.fName = *name;
+  if (u.hf.data) u.hf.data->LoadFromFile(*name);
+  u.modified = true;  // the unit file names its reference
+  UpdateControls(false);
+  driver().Compute(nullptr);
+  markModified();
+  post(UPD_RESIMULATE_GRAPHS);
+}
+
+TBlCmsEdit* TTSDriverEdit::blCmsEditor() const { return blCmsEditor_.data(); }
+
+void TTSDriverEdit::editBlCms() {
+  TTSSpeaker& u = unit();
+  u.nonLin->refBl = u.V(TTSSpeaker::kBl);
+  u.nonLin->refCms = u.V(TTSSpeaker::kCms);
+  auto* editor = new TBlCmsEdit(this, driver(), pos() + QPoint(100, 100));
+  blCmsEditor_ = editor;
+  // Validating a table changes the unit.
+  connect(editor, &QDialog::finished, this, [this] { updateModifiedLabel(); });
+  TBlCmsEdit::Run(*editor);
+}
+
 void TTSDriverEdit::fileNew() {
   driver().AddUnit(nullptr);
   markModified();
@@ -464,6 +524,7 @@ void TTSDriverEdit::fileNew() {
 }
 
 void TTSDriverEdit::fileDelete() {
+  if (importedOnto_ == &unit()) importedOnto_ = nullptr;
   driver().RemoveUnit();
   markModified();
   UpdateControls(true);
@@ -481,17 +542,28 @@ void TTSDriverEdit::fileOpen() {
 bool TTSDriverEdit::saveTo(const std::string& path) {
   // A failed save warns (the unit's own message) and stays modified.
   const bool saved = unit().SaveToFile(path);
+  if (saved && importedOnto_ == &unit()) importedOnto_ = nullptr;
   fillUnitList();
   updateModifiedLabel();
   return saved;
 }
 
 void TTSDriverEdit::fileSave() {
-  const std::string& name = unit().fileName;
+  const std::string name = unit().fileName;
   // The placeholder "*.unt" is no file name: ask for one.
   if (name.empty() || name.find('*') != std::string::npos) {
     fileSaveAs();
     return;
+  }
+  // An import named the unit after its source, where another unit's file
+  // may already be.
+  if (importedOnto_ == &unit() && std::filesystem::exists(name)) {
+    const auto answer = driver().context().prompter().question(
+        "\"" + name + "\" already exists.\nReplace it?", "Loudspeaker unit", Prompter::Buttons::YesNo);
+    if (answer != Prompter::Answer::Yes) {
+      fileSaveAs();
+      return;
+    }
   }
   saveTo(name);
 }
@@ -506,31 +578,14 @@ void TTSDriverEdit::importFile(ImportKind kind) {
   const FileKind dialog = kind == ImportKind::OldBinary ? FileKind::ImportOldUnit : FileKind::ImportText;
   const std::optional<std::string> name = Chooser()(dialog, {});
   if (!name) return;
-  if (ImportUnitFile(driver(), kind, *name)) UpdateControls(false);
+  if (!ImportUnitFile(driver(), kind, *name)) return;
+  importedOnto_ = std::filesystem::exists(unit().fileName) ? &unit() : nullptr;
+  UpdateControls(false);
 }
 
-void TTSDriverEdit::readState() {
-  const std::string path = StatePath(driver());
-  std::string bytes;
-  if (!path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const DialogState state = DecodeDialogState(bytes.size() == 8 ? bytes : std::string(), 2, 3, kDefaultPages);
-  pages->setCurrentIndex(state.outer);
-  paramPages->setCurrentIndex(state.inner);
-}
+void TTSDriverEdit::readState() { ReadPages(driver(), kStateFile, *pages, *paramPages, kDefaultPages); }
 
-void TTSDriverEdit::writeState() const {
-  const std::string path = StatePath(driver());
-  if (path.empty()) return;
-  const auto bytes = EncodeDialogState({pages->currentIndex(), paramPages->currentIndex()});
-  // A state that cannot be written is not worth a message.
-  WriteFileAtomically(path, [&bytes](std::ostream& out) {
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-  });
-}
+void TTSDriverEdit::writeState() const { WritePages(driver(), kStateFile, *pages, *paramPages); }
 
 void TTSDriverEdit::closeEvent(QCloseEvent* e) {
   if (!detached() && component_ && component_->notifyTarget == this) component_->notifyTarget = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "loudspeaker/ts_import.h"
 
 class QComboBox;
+class QGroupBox;
+class TBlCmsEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +28,7 @@ class TTSSpeaker;
 class TTSDriverEdit : public ComponentDialog {
   Q_OBJECT
  public:
-  enum class FileKind { OpenUnit, SaveUnit, ImportText, ImportOldUnit };
+  enum class FileKind { OpenUnit, SaveUnit, ImportText, ImportOldUnit, HfReference };
   // The file dialogs; nullopt when cancelled. Replaceable for tests.
   using FileChooser = std::function<std::optional<std::string>(FileKind, const std::string& start)>;
   static void SetFileChooser(FileChooser chooser);
@@ -48,6 +51,11 @@ class TTSDriverEdit : public ComponentDialog {
   void fileSaveAs();
   void importFile(ImportKind kind);
   void computeMissing();
+  void browseHf();
+  // Copies Bl and Cms into the non-linear model's references and runs the
+  // table editor (modal) 100 pixels right of and below this window.
+  void editBlCms();
+  TBlCmsEdit* blCmsEditor() const;
 
   QLineEdit *nickName = nullptr, *manufacturer = nullptr, *model = nullptr;
   TICheckBox *showParam = nullptr, *opt = nullptr, *dualVc = nullptr;
@@ -61,6 +69,15 @@ class TTSDriverEdit : public ComponentDialog {
   TEditNum *vcHeatIncrement = nullptr, *vcHeatCoeff = nullptr, *vcHeatKperW = nullptr;
   TEditNum *hfFreq = nullptr, *hfDelay = nullptr, *acDelay = nullptr, *acMillimeters = nullptr;
   QLineEdit* hfFileName = nullptr;
+  QPushButton *hfBrowse = nullptr, *editBlCmsBtn = nullptr;
+  // Hidden: the inductance switch and the HF level offset.
+  TICheckBox *zeroLe = nullptr, *hfOffsetAuto = nullptr;
+  TEditNum* hfOffset = nullptr;
+  // Tolerances of Re, Mmd, Cms and Bl for the tolerance analysis.
+  QGroupBox* tolerances = nullptr;
+  TICheckBox* tolBox[4] = {};
+  TEditNum* tolUp[4] = {};
+  TEditNum* tolDown[4] = {};
   int editedRow() const { return editedRow_; }
 
  protected:
@@ -79,6 +96,12 @@ class TTSDriverEdit : public ComponentDialog {
   void readState();
   void writeState() const;
 
+  QWidget* buildTolerances();
+
   int editedRow_ = -1;
+  // The unit whose file name an import set onto a file that exists: its
+  // first Save asks before replacing that file. Compared, never followed.
+  const TTSSpeaker* importedOnto_ = nullptr;
+  QPointer<TBlCmsEdit> blCmsEditor_;
   double acMm_ = 0;
 };

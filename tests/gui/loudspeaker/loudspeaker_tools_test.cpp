@@ -134,16 +134,15 @@ TEST(loudspeaker_symbols, ToolIconsAndRadiationSymbol) {
   }
 }
 
-// The enclosure elements open their dialogs; until the other dialogs exist,
-// those kinds' openers record the request and open nothing, so the
-// schematic's click walk goes on.
-TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
+// Every acoustic kind opens its own dialog on Edit; none has a small value
+// editor.
+TEST(loudspeaker_dialogs, EachKindOpensItsDialog) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
   const std::pair<int, const char*> opened[] = {
       {CT_BOXLOAD, "TBoxLConfig"}, {CT_BOX, "TBoxConfig"},       {CT_PORT, "TPortConfig"},
       {CT_ABR, "TAbrConfig"},      {CT_RADIATION, "TRadConfig"}, {CT_BAFFLE, "TBaffleConfig"},
-      {CT_TSDRIVER, "TTSDriverEdit"}, {CT_HORN, "THornConfig"}};
+      {CT_TSDRIVER, "TTSDriverEdit"}, {CT_HORN, "THornConfig"},   {CT_DRIVER, "TDriverEdit"}};
   for (auto [type, dialog] : opened) {
     std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
     ASSERT_TRUE(c);
@@ -155,32 +154,6 @@ TEST(loudspeaker_dialogs, EachKindOpensItsDialogOrIsRecorded) {
     ComponentUi().closeActive();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  LoudspeakerDialogRequests().clear();
-  const std::pair<int, const char*> expected[] = {
-      {CT_DRIVER, "TDriverEdit"}};
-  for (auto [type, dialog] : expected) {
-    std::unique_ptr<TComponentBase> c(CreateComponent(type, &design));
-    ASSERT_TRUE(c);
-    EXPECT_TRUE(ComponentUi().contains(type));
-    EXPECT_FALSE(ComponentUi().open(*c, AppContext::EditAction::Edit, 10, 10));
-    EXPECT_FALSE(ComponentUi().openValueEditor(*c, QPoint(5, 5), nullptr));
-    ASSERT_GE(LoudspeakerDialogRequests().size(), 2u);
-    const LoudspeakerDialogRequest& edit = LoudspeakerDialogRequests().end()[-2];
-    EXPECT_EQ(edit.typeId, type);
-    EXPECT_EQ(edit.action, AppContext::EditAction::Edit);
-    EXPECT_FALSE(edit.valueEdit);
-    EXPECT_STREQ(edit.dialog, dialog);
-    EXPECT_TRUE(LoudspeakerDialogRequests().back().valueEdit);
-    EXPECT_EQ(ComponentUi().active(), nullptr);
-  }
-  EXPECT_EQ(LoudspeakerDialogRequests().size(), 2 * std::size(expected));
-  // The record keeps the latest requests only.
-  std::unique_ptr<TComponentBase> driver(CreateComponent(CT_DRIVER, &design));
-  for (int i = 0; i < 2 * kMaxRecordedLoudspeakerRequests; ++i)
-    ComponentUi().open(*driver, AppContext::EditAction::Click, 0, 0);
-  EXPECT_EQ(LoudspeakerDialogRequests().size(), static_cast<std::size_t>(kMaxRecordedLoudspeakerRequests));
-  EXPECT_EQ(LoudspeakerDialogRequests().front().action, AppContext::EditAction::Click);
-  LoudspeakerDialogRequests().clear();
 }
 
 }  // namespace

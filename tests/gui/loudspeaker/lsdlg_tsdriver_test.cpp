@@ -1,6 +1,7 @@
 // The T/S driver editor: its boxes and derived texts, the edit rules, unit
 // files, imports and the pages it remembers.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/components/component_types.h"
 #include "core/document/app_paths.h"
 #include "core/param_grid.h"
+#include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
 #include "loudspeaker/ts_driver_component.h"
@@ -164,6 +166,109 @@ TEST_F(lsdlg_tsdriver, PagesAreRememberedInTheStateFile) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->pages->currentIndex(), 1);
   EXPECT_EQ(again->paramPages->currentIndex(), 0);
+}
+
+TEST_F(lsdlg_tsdriver, ToleranceEditsChangeTheUnitOnly) {
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->zeroLe->isVisibleTo(d));
+  EXPECT_FALSE(d->hfOffset->isVisibleTo(d));
+  EXPECT_FALSE(d->hfOffsetAuto->isVisibleTo(d));
+  EXPECT_TRUE(d->tolerances->isVisibleTo(d->pages->widget(0)));
+  design->modified = false;
+  ctx.posted.clear();
+  Type(d->tolUp[2], "60");  // Cms may grow by up to 100 %
+  Enter(d->tolUp[2]);
+  EXPECT_DOUBLE_EQ(driver->unit().P(S::kCms).tol.tup, 0.6);
+  Type(d->tolDown[3], "-20");
+  Enter(d->tolDown[3]);
+  EXPECT_DOUBLE_EQ(driver->unit().P(S::kBl).tol.tdown, -0.2);
+  d->tolBox[1]->click();
+  EXPECT_TRUE(driver->unit().P(S::kMmd).tol.enable);
+  EXPECT_TRUE(driver->unit().modified);
+  EXPECT_TRUE(d->modifiedLabel->isVisibleTo(d));
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_EQ(d->tolUp[2]->text(), "+60.0");
+}
+
+TEST_F(lsdlg_tsdriver, HfReferenceIsBrowsed) {
+  const std::string hf = TestDataPath("curves/woofer17_hf.txt");
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind kind, const std::string&) {
+    EXPECT_EQ(kind, TTSDriverEdit::FileKind::HfReference);
+    return std::optional<std::string>(hf);
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->hfFileName->text(), "---");
+  d->hfBrowse->click();
+  EXPECT_EQ(driver->unit().hf.fName, hf);
+  EXPECT_EQ(d->hfFileName->text().toStdString(), hf);
+  EXPECT_TRUE(driver->unit().modified);
+  EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_GRAPHS);
+}
+
+// An import names the unit after its source; a unit file of that name may
+// belong to another driver.
+TEST_F(lsdlg_tsdriver, FirstSaveAfterAnImportAsksBeforeReplacing) {
+  const std::string dir = TestOutputDir();
+  const std::string source = dir + "/klippel.txt";
+  std::filesystem::copy_file(TestDataPath("ts_import/klippel.txt"), source,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string existing = dir + "/klippel.unt";
+  std::vector<TTSDriverEdit::FileKind> asked;
+  std::optional<std::string> saveAs;
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind kind, const std::string&) {
+    asked.push_back(kind);
+    return kind == TTSDriverEdit::FileKind::ImportText ? std::optional<std::string>(source) : saveAs;
+  });
+  struct Case {
+    Prompter::Answer answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{Prompter::Answer::No, false}, Case{Prompter::Answer::Yes, true}}) {
+    std::ofstream(existing) << "another driver\n";
+    TTSDriverEdit* d = Open();
+    ASSERT_NE(d, nullptr);
+    d->importFile(ImportKind::Klippel);
+    ASSERT_EQ(driver->unit().fileName, existing);
+    ctx.script().shown.clear();
+    ctx.script().queue(c.answer);
+    asked.clear();
+    d->fileSave();
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].text, "\"" + existing + "\" already exists.\nReplace it?");
+    std::ifstream in(existing);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text != "another driver\n", c.replaced);
+    // No: the save dialog, here cancelled; the unit stays modified.
+    EXPECT_EQ(asked, c.replaced ? std::vector<TTSDriverEdit::FileKind>{}
+                                : std::vector<TTSDriverEdit::FileKind>{TTSDriverEdit::FileKind::SaveUnit});
+    EXPECT_EQ(driver->unit().modified, !c.replaced);
+    d->close();
+    Settle();
+  }
+  // Saved once: the next save asks nothing.
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  ctx.script().shown.clear();
+  d->fileSave();
+  EXPECT_TRUE(ctx.script().shown.empty());
+}
+
+TEST_F(lsdlg_tsdriver, FailedSaveKeepsTheUnitModified) {
+  const std::string inTheWay = TestOutputDir() + "/a_directory.unt";
+  std::filesystem::create_directories(inTheWay);
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind, const std::string&) {
+    return std::optional<std::string>(inTheWay);
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  driver->unit().modified = true;
+  d->fileSaveAs();
+  EXPECT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_TRUE(driver->unit().modified);
+  EXPECT_TRUE(d->modifiedLabel->isVisibleTo(d));
+  EXPECT_TRUE(std::filesystem::is_directory(inTheWay));
 }
 
 }  // namespace

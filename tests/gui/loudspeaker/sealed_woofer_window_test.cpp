@@ -107,7 +107,6 @@ TEST_F(sealed_woofer_window, OpensWithItsPagesAndSchematic) {
 
 // In simulate mode a click on a part opens its dialog.
 TEST_F(sealed_woofer_window, ClicksOnThePartsOpenTheirDialogs) {
-  LoudspeakerDialogRequests().clear();
   const std::pair<int, const char*> parts[] = {
       {CT_RADIATION, "TRadConfig"}, {CT_BOX, "TBoxConfig"}, {CT_TSDRIVER, "TTSDriverEdit"}};
   for (auto [type, dialog] : parts) {
@@ -116,22 +115,17 @@ TEST_F(sealed_woofer_window, ClicksOnThePartsOpenTheirDialogs) {
       if (c->typeId == type) part = c;
     ASSERT_NE(part, nullptr);
     const QPoint at((part->bounds.left + part->bounds.right) / 2, (part->bounds.top + part->bounds.bottom) / 2);
-    LoudspeakerDialogRequests().clear();
     QTest::mousePress(schema->canvasWidget(), Qt::RightButton, {}, at);
     QTest::mouseRelease(schema->canvasWidget(), Qt::RightButton, {}, at);
     // Only the part under the mouse opens its dialog.
     ASSERT_NE(ComponentUi().active(), nullptr) << dialog;
     EXPECT_STREQ(ComponentUi().active()->metaObject()->className(), dialog);
-    EXPECT_TRUE(LoudspeakerDialogRequests().empty());
     ComponentUi().closeActive();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // A click on empty paper asks nothing.
-  LoudspeakerDialogRequests().clear();
   QTest::mouseClick(schema->canvasWidget(), Qt::LeftButton, {}, QPoint(900, 600));
-  EXPECT_TRUE(LoudspeakerDialogRequests().empty());
   EXPECT_EQ(ComponentUi().active(), nullptr);
-  LoudspeakerDialogRequests().clear();
 }
 
 // File > Save after the unit was edited: Yes writes the unit file first,

@@ -143,6 +143,19 @@ void TDriverSet::RemoveComponent(const TComponentBase* c) {
     std::erase_if(set.entries, [c](const TDriverSetItem& e) { return e.component == c; });
 }
 
+void TDriverSet::SetupRemoved(const TComponentBase* c, int k) {
+  for (TDriverSetItems& set : sets_) {
+    for (TDriverSetItem& e : set.entries) {
+      if (e.component != c) continue;
+      if (e.dIndex > k) {
+        --e.dIndex;
+      } else if (e.dIndex == k) {
+        e.dIndex = c->dIndex;
+      }
+    }
+  }
+}
+
 // --- the file block ----------------------------------------------------------
 
 std::optional<std::string> TDriverSet::Load(const std::string& /*headerLine*/, std::istream& in) {

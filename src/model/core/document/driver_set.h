@@ -70,6 +70,10 @@ class TDriverSet {
   // Takes a component's entries out of every set (it is deleted, cut or
   // dropped from the design).
   void RemoveComponent(const TComponentBase* c);
+  // The component's setup k was deleted: its entries that recalled a later
+  // setup follow it down by one, those that recalled k take the setup the
+  // component now uses.
+  void SetupRemoved(const TComponentBase* c, int k);
 
   // Reads the block after its header line, replacing every set. Returns a
   // line that turned out to end the surrounding block, for the caller.

@@ -115,6 +115,26 @@ TEST_F(driverset_, StoreChoicesRecordsPresentSetupsIntoTheCurrentSetOnly) {
   EXPECT_EQ(Choices(d.driverSet.set(1)), (std::vector<int>{0}));
 }
 
+TEST_F(driverset_, RemovedSetupShiftsOnlyThatDriversLaterChoices) {
+  // Setups 0..3 of m; each set recalls one of them, b's entries are untouched.
+  auto* m = AddMeasured(4);
+  auto* b = AddTS(4, 3);
+  const std::vector<int> recalled = {0, 1, 2, 3};
+  for (int choice : recalled) {
+    d.driverSet.NewSet();
+    d.driverSet.currentSet().entries[0].dIndex = choice;
+  }
+  m->dIndex = 1;  // what the driver uses after setup 2 went
+  d.driverSet.SetupRemoved(m, 2);
+  // Set 0 is the design's first (empty) set; sets 1..4 recall 0, 1, 2, 3.
+  const std::vector<int> expected = {0, 1, 1, 2};
+  for (std::size_t k = 0; k < recalled.size(); ++k) {
+    EXPECT_EQ(Choices(d.driverSet.set(static_cast<int>(k) + 1)), (std::vector<int>{expected[k], 3}))
+        << "set recalling " << recalled[k];
+  }
+  EXPECT_EQ(b->dIndex, 3);
+}
+
 TEST_F(driverset_, DeleteSetKeepsTheNeighbourCurrentAndNeverTheLastSet) {
   struct Case {
     int current, expectIndex;

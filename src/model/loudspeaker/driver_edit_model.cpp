@@ -1,0 +1,96 @@
+#include "driver_edit_model.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "core/document/atomic_file.h"
+#include "core/document/data_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/support/helpers.h"
+#include "driver_component.h"
+
+namespace {
+
+constexpr int kShownFileChars = 70;
+constexpr char kCloneFormat[] = "Clone - ";
+
+void AppendCurrent(TDriverComponent& c, std::unique_ptr<TDriver> setup) {
+  c.setups.push_back(std::move(setup));
+  c.dCount = static_cast<int>(c.setups.size());
+  c.dIndex = c.dCount - 1;
+}
+
+}  // namespace
+
+DriverEditLayout driverEditLayout(int nDriverUnits, int unit, bool extendedOffAxis, int offAxisModel, int shape,
+                                  bool splAs1, bool impAs1, bool splLoaded, bool impLoaded) {
+  DriverEditLayout l;
+  const int units = std::clamp(nDriverUnits, 1, 2);
+  l.editedUnit = std::clamp(unit, 0, units - 1);
+  l.connectionShown = units > 1;
+  l.unitSelectorShown = units > 1;
+  l.offAxisGroupShown = !extendedOffAxis;
+  l.extendedLabelShown = extendedOffAxis;
+  l.pistonShown = offAxisModel == 0;
+  l.offAxisFileShown = offAxisModel != 0;
+  l.widthLabel = shape == 1;
+  l.heightShown = l.pistonShown && shape == 1;
+  if (l.editedUnit > 0) {
+    l.asDrv1Shown = true;
+    l.splAs1Enabled = splLoaded;
+    l.impAs1Enabled = impLoaded;
+    l.splControlsEnabled = !splAs1;
+    l.scImpEnabled = !impAs1;
+  }
+  return l;
+}
+
+std::string DriverFileField(const std::string& fileName, bool loaded) {
+  return loaded ? RightChars(fileName, kShownFileChars) : std::string("Not in use");
+}
+
+void AddDriverSetup(TDriverComponent& c) {
+  auto setup = std::make_unique<TDriver>(&c);
+  setup->SetNickName("New driver setup");
+  AppendCurrent(c, std::move(setup));
+}
+
+void CloneDriverSetup(TDriverComponent& c) {
+  const TDriver& source = c.current();
+  std::stringstream text;
+  source.Save(text);
+  std::string header;
+  ReadLine(text, header);  // "Driver": the reader starts after it
+  auto clone = std::make_unique<TDriver>(&c);
+  std::vector<std::string> problems;
+  clone->Load(text, problems);
+  clone->SetNickName(kCloneFormat + source.nickName);
+  AppendCurrent(c, std::move(clone));
+}
+
+bool DeleteDriverSetup(TDriverComponent& c) {
+  if (c.setups.size() <= 1) return false;
+  const int k = std::clamp(c.dIndex, 0, static_cast<int>(c.setups.size()) - 1);
+  c.setups.erase(c.setups.begin() + k);
+  c.dCount = static_cast<int>(c.setups.size());
+  c.dIndex = k == 0 ? 0 : k - 1;
+  if (c.owner) c.owner->driverSet.SetupRemoved(&c, k);
+  return true;
+}
+
+DialogState ReadDialogStateFile(const std::string& path, int outerCount, int innerCount, DialogState defaults) {
+  std::string bytes;
+  if (path.empty() || !ReadDataFile(path, bytes, 8)) return defaults;
+  return DecodeDialogState(bytes, outerCount, innerCount, defaults);
+}
+
+bool WriteDialogStateFile(const std::string& path, const DialogState& state) {
+  if (path.empty()) return false;
+  const auto bytes = EncodeDialogState(state);
+  return WriteFileAtomically(path, [&bytes](std::ostream& out) {
+           out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+           return static_cast<bool>(out);
+         }).ok;
+}

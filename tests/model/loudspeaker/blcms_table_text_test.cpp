@@ -1,0 +1,58 @@
+// The Bl(x) and Cms(x) tables as the table editor shows them.
+#include <gtest/gtest.h>
+
+#include "loudspeaker/blcms_table_text.h"
+#include "loudspeaker/ts_nonlin.h"
+
+namespace {
+
+TEST(lsdlg_blcms_text, CaptionsAndLinesFollowTheDisplayFlags) {
+  TTSNonLinModel m;
+  m.refBl = 5;
+  m.refCms = 0.001;
+  m.ImportBl({"-2 4.5", "2 5"});
+  m.ImportCms({"-2 0.5", "1 1"});  // mm/N
+  ASSERT_EQ(m.n_Bl_user, 2);
+  ASSERT_EQ(m.n_Cms_user, 2);
+  EXPECT_EQ(BlTableCaption(m), "Bl(x) [N/A]");
+  EXPECT_EQ(BlTableText(m), "-2.00 \t4.500\n2.00 \t5.000\n");
+  m.blRelative = true;
+  EXPECT_EQ(BlTableCaption(m), "Bl(x) rel. Bl @ 0mm");
+  EXPECT_EQ(BlTableText(m), "-2.00 \t0.900\n2.00 \t1.000\n");
+
+  struct Case {
+    bool relative, inverse;
+    const char* caption;
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, true, "1/Cms(x) rel. 1/Cms @ 0mm", "-2.00 \t2.0000\n1.00 \t1.0000\n"},
+      {true, false, "Cms(x) rel. Cms @ 0mm", "-2.00 \t0.5000\n1.00 \t1.0000\n"},
+      {false, true, "1/Cms(x) [N/mm]", "-2.00 \t2.00000\n1.00 \t1.00000\n"},
+      {false, false, "Cms(x) [mm/N]", "-2.00 \t0.50000\n1.00 \t1.00000\n"},
+  };
+  for (const Case& c : cases) {
+    m.cmsRelative = c.relative;
+    m.cmsAsStiffness = c.inverse;
+    EXPECT_EQ(CmsTableCaption(m), c.caption);
+    EXPECT_EQ(CmsTableText(m), c.text) << c.caption;
+  }
+}
+
+TEST(lsdlg_blcms_text, EmptyTablesAndTypedLines) {
+  TTSNonLinModel m;
+  EXPECT_EQ(BlTableText(m), "");
+  EXPECT_EQ(CmsTableText(m), "");
+  m.ImportBl(TableLines(""));
+  EXPECT_EQ(m.n_Bl_user, 0);
+  EXPECT_EQ(TableLines("1 2\r\n3 4\r5 6\n\n7 8"),
+            (std::vector<std::string>{"1 2", "3 4", "5 6", "", "7 8"}));
+  // A full table: every point shown, nothing cut.
+  std::vector<std::string> lines;
+  for (int i = 0; i < TTSNonLinModel::kTable; ++i) lines.push_back(std::to_string(-150 + 0.25 * i) + " 5");
+  m.ImportBl(lines);
+  EXPECT_EQ(m.n_Bl_user, TTSNonLinModel::kTable);
+  EXPECT_EQ(TableLines(BlTableText(m)).size(), static_cast<std::size_t>(TTSNonLinModel::kTable));
+}
+
+}  // namespace
