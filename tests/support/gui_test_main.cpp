@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/document/program_values.h"
+#include "core/termination_signals.h"
 #include "core/support/random.h"
 #include "test_environment.h"
 #include "kinds/all_kinds.h"
@@ -12,6 +13,7 @@ namespace {
 class ResetGlobalsListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     ResetGlobals();
+    ForgetTerminationSignals();
     ProgramRandom().Seed(1);
   }
 };

@@ -31,10 +31,7 @@ ParamGrid::ParamGrid(QWidget* parent, int columns)
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(kRowHeight);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  setColumnWidth(0, 70);
-  setColumnWidth(1, 70);
-  if (textColumns_ == 3) setColumnWidth(2, 36);
-  setColumnWidth(optColumn(), 22);
+  applyColumnWidths();
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,6 +43,16 @@ ParamGrid::ParamGrid(QWidget* parent, int columns)
   connect(this, &QTableWidget::itemChanged, this, &ParamGrid::onItemChanged);
 }
 
+// Without a unit column the values take its width: long values (pole and
+// zero radii) would be cut otherwise.
+void ParamGrid::applyColumnWidths() {
+  setColumnWidth(0, 70);
+  setColumnWidth(1, textColumns_ == 3 ? 70 : 106);
+  if (textColumns_ == 3) setColumnWidth(2, 36);
+  setColumnWidth(optColumn(), 22);
+  if (fixBinder_) setColumnWidth(fixColumn(), 22);
+}
+
 void ParamGrid::setTextColumns(int columns) {
   const int wanted = columns == 2 ? 2 : 3;
   if (wanted != textColumns_) {
@@ -53,7 +60,7 @@ void ParamGrid::setTextColumns(int columns) {
     textColumns_ = wanted;
     clear();
     setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
-    setColumnWidth(optColumn(), 22);
+    applyColumnWidths();
   }
   refill();
 }
@@ -71,7 +78,7 @@ void ParamGrid::setFixBinder(OptBinder binder) {
     const QSignalBlocker blocker(this);
     fixBinder_ = std::move(binder);
     setColumnCount(textColumns_ + (fixBinder_ ? 2 : 1));
-    if (fixBinder_) setColumnWidth(fixColumn(), 22);
+    applyColumnWidths();
   }
   refill();
 }

@@ -67,6 +67,7 @@ class ParamGrid : public QTableWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void applyColumnWidths();
   void onCellClicked(int row, int column);
   void onCellDoubleClicked(int row, int column);
   void onItemChanged(QTableWidgetItem* item);

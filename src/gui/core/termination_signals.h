@@ -12,6 +12,10 @@
 void QuitOnTerminationSignals();
 // A termination signal came.
 bool TerminationRequested();
+// Tests running one after another in one process: back to a fresh start's
+// state (no signal seen; a pending box closer stops). The handlers are
+// installed again by the next QuitOnTerminationSignals.
+void ForgetTerminationSignals();
 // main, right before QApplication::exec: from the loop's first turn on, a
 // signal quits the loop (one that came before quits it at once).
 void EnterMainLoopOnTermination();

@@ -247,9 +247,9 @@ void TLumoForm::BuildCommonControls() {
   Image->installEventFilter(this);
 
   // The displayed ranges stand in a column beside the plot.
-  const int x = LumoTool::kPlotWidth + 2;
+  constexpr int x = LumoTool::kPlotWidth + 2;
   int y = kTabHeight + 4;
-  auto column = [this, x, &y](const char* name, const QString& caption) {
+  auto column = [this, &y](const char* name, const QString& caption) {
     auto* label = new QLabel(caption, this);
     label->setObjectName(QString(name) + "Label");
     label->setGeometry(x, y, kClientWidth - x, 32);

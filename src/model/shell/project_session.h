@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+// Complete, not declared: Clang 14 in C++20 instantiates the list's
+// destructor wherever this header is read.
+#include "core/document/gen_filter.h"
+
 class AppContext;
 class RecentFiles;
 class ShellHooks;
-class TGenFilter;
 
 // The project list and the operations on it: New, Open, Save, Close,
 // Clone, switching and renaming. The list always begins with the three

@@ -71,9 +71,10 @@ TEST_F(gui_gsconfig, EveryKindShowsItsGroups) {
     const std::pair<const char*, QGroupBox*> groups[] = {{"A", d->groupA}, {"B", d->groupB}, {"C", d->groupC},
                                                          {"D", d->groupD}, {"E", d->groupE}, {"F", d->groupF},
                                                          {"G", d->groupG}};
-    for (auto [name, group] : groups) {
+    for (const auto& [name, group] : groups) {
+      const char* wanted = name;  // Clang 14 cannot capture a structured binding
       const bool want = std::find_if(c.shown.begin(), c.shown.end(),
-                                     [&](const char* s) { return std::string(s) == name; }) != c.shown.end();
+                                     [&](const char* s) { return std::string(s) == wanted; }) != c.shown.end();
       EXPECT_EQ(group->isVisible(), want) << "kind " << c.kind << " group " << name;
     }
     EXPECT_FALSE(d->wizardBtn->isVisible());

@@ -94,7 +94,8 @@ TEST_F(loudspeaker_tools, ButtonsPlaceTheRealKinds) {
   ASSERT_EQ(placed.size(), std::size(kTools));
   for (std::size_t i = 0; i < placed.size(); ++i) {
     EXPECT_EQ(placed[i]->typeId, kTools[i].typeId);
-    EXPECT_EQ(typeid(*placed[i]), kTools[i].kind) << kTools[i].button;
+    const TComponentBase& part = *placed[i];
+    EXPECT_EQ(typeid(part), kTools[i].kind) << kTools[i].button;
   }
 }
 

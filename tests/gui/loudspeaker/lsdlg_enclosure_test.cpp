@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 class lsdlg_enclosure : public LsDialogFixture {
  protected:
   // A right click on a grid row, as the user makes it.

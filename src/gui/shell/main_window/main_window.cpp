@@ -187,7 +187,12 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   startup_ = RunStartup(parts);
 }
 
-TQuenorMainForm::~TQuenorMainForm() { RunShutdownOnce(); }
+TQuenorMainForm::~TQuenorMainForm() {
+  RunShutdownOnce();
+  // The controls go while this window is whole: a focus change during their
+  // deletion reaches the handlers connected to this window.
+  delete centralWidget();
+}
 
 void TQuenorMainForm::RunShutdownOnce() {
   if (shutDown_) return;

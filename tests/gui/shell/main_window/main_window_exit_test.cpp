@@ -76,7 +76,12 @@ TEST(MainWindowStartup, TerminationSignalDuringAStartupBoxEndsTheProgram) {
   options.audio = &audio;
   options.showSplash = false;
   options.runLogPath = dir + "/quenor6_runlog.log";
-  QTimer::singleShot(100, [] { std::raise(SIGTERM); });
+  // A timer of this test's own: one still pending at its end goes with it
+  // instead of ending the next test's process.
+  QTimer signal;
+  signal.setSingleShot(true);
+  QObject::connect(&signal, &QTimer::timeout, [] { std::raise(SIGTERM); });
+  signal.start(100);
   auto window = std::make_unique<TQuenorMainForm>(std::move(options));
   EXPECT_EQ(prompter.boxes.shown.size(), 1u);  // the audio-off box, closed by the signal
   EXPECT_TRUE(TerminationRequested());

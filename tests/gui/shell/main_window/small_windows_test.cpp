@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include <QTest>
@@ -152,9 +153,9 @@ W* OpenTopLevel() {
 // in-place editor.
 TEST_F(MainWindowTest, ParameterEditorOpensForAGridRow) {
   Start();
-  TComponentBase* part = CreateComponent(CT_RESISTOR, &current());
+  std::unique_ptr<TComponentBase> part(CreateComponent(CT_RESISTOR, &current()));
   ASSERT_NE(part, nullptr);
-  TComp gain(part, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "%1.2f", "dB", 1.0);
+  TComp gain(part.get(), 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "%1.2f", "dB", 1.0);
   gain.hardMin = 1e-10;
   gain.hardMax = 1e10;
   PostedCodeRecorder blockDialog;

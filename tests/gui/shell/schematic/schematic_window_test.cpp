@@ -169,7 +169,8 @@ TEST_F(schematic_window, RightPressShowsTheScriptedMenu) {
 }
 
 TEST_F(schematic_window, PostedRecallOfAreasOneToEight) {
-  QCoreApplication::sendEvent(window.get(), new UpdateEvent(3));
+  UpdateEvent three(3);
+  QCoreApplication::sendEvent(window.get(), &three);
   UpdateEvent nine(9);
   QCoreApplication::sendEvent(window.get(), &nine);
   UpdateEvent zero(0);
