@@ -267,21 +267,19 @@ QWidget* NetOptWindow::BuildOptimizePage() {
 
 QWidget* NetOptWindow::BuildRangePage() {
   auto* inner = new QTabWidget;
-  QGridLayout* grid = nullptr;
-  QWidget* include = Page(grid);
-  fLowerInclude = Edit(include, this, "%2.1f", 1, 50000, 1, 10, 2);
-  fUpperInclude = Edit(include, this, "%2.1f", 1, 50000, 1, 10, 3);
-  Row(grid, 0, "Lower", fLowerInclude, "Hz");
-  Row(grid, 1, "Upper", fUpperInclude, "Hz");
-  grid->setRowStretch(2, 1);
-  inner->addTab(include, "Include");
-  QWidget* exclude = Page(grid);
-  fLowerExclude = Edit(exclude, this, "%2.1f", 1, 50000, 1, 10, 2);
-  fUpperExclude = Edit(exclude, this, "%2.1f", 1, 50000, 1, 10, 3);
-  Row(grid, 0, "Lower", fLowerExclude, "Hz");
-  Row(grid, 1, "Upper", fUpperExclude, "Hz");
-  grid->setRowStretch(2, 1);
-  inner->addTab(exclude, "Exclude");
+  // The Include and Exclude pages: a lower and an upper frequency each.
+  auto addRange = [this, inner](const char* caption, TEditNum*& lower, TEditNum*& upper) {
+    QGridLayout* grid = nullptr;
+    QWidget* page = Page(grid);
+    lower = Edit(page, this, "%2.1f", 1, 50000, 1, 10, 2);
+    upper = Edit(page, this, "%2.1f", 1, 50000, 1, 10, 3);
+    Row(grid, 0, "Lower", lower, "Hz");
+    Row(grid, 1, "Upper", upper, "Hz");
+    grid->setRowStretch(2, 1);
+    inner->addTab(page, caption);
+  };
+  addRange("Include", fLowerInclude, fUpperInclude);
+  addRange("Exclude", fLowerExclude, fUpperExclude);
   return inner;
 }
 
