@@ -44,6 +44,26 @@ int KeepAscending(std::vector<std::pair<double, double>>& points, std::array<dou
   return n;
 }
 
+// The "x value" lines of an imported table, the value scaled to the model's
+// unit; zero values, non-numbers and points outside the plausible range are
+// skipped, and at most kTable points are kept.
+template <class Scale>
+std::vector<std::pair<double, double>> ImportedPoints(const std::vector<std::string>& lines,
+                                                      Scale scale) {
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& text : lines) {
+    const auto t = Tokens(text);
+    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
+    const double x = ParseDouble(t[0]);
+    const double raw = ParseDouble(t[1]);
+    if (raw == 0) continue;
+    const double v = scale(raw);
+    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < TTSNonLinModel::kTable)
+      points.push_back({x, v});
+  }
+  return points;
+}
+
 // The "x_Bl_user[i]=x value" lines: index and the two numbers.
 bool ReadTableLine(std::string_view line, std::string_view key, int n, std::array<double, 1000>& xs,
                    std::array<double, 1000>& values) {
@@ -132,16 +152,9 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
 }
 
 bool TTSNonLinModel::ImportBl(const std::vector<std::string>& lines) {
-  std::vector<std::pair<double, double>> points;
-  for (const std::string& text : lines) {
-    const auto t = Tokens(text);
-    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
-    const double x = ParseDouble(t[0]);
-    double v = ParseDouble(t[1]);
-    if (v == 0) continue;
-    if (blRelative) v *= refBl;
-    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < kTable) points.push_back({x, v});
-  }
+  std::vector<std::pair<double, double>> points = ImportedPoints(lines, [&](double v) {
+    return blRelative ? v * refBl : v;
+  });
   n_Bl_user = KeepAscending(points, xBl, blUser);
   blValid = n_Bl_user > 0;
   FitBl();
@@ -150,17 +163,10 @@ bool TTSNonLinModel::ImportBl(const std::vector<std::string>& lines) {
 }
 
 bool TTSNonLinModel::ImportCms(const std::vector<std::string>& lines) {
-  std::vector<std::pair<double, double>> points;
-  for (const std::string& text : lines) {
-    const auto t = Tokens(text);
-    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
-    const double x = ParseDouble(t[0]);
-    double v = ParseDouble(t[1]);
-    if (v == 0) continue;
+  std::vector<std::pair<double, double>> points = ImportedPoints(lines, [&](double v) {
     if (cmsAsStiffness) v = 1.0 / v;
-    v *= cmsRelative ? refCms : 0.001;
-    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < kTable) points.push_back({x, v});
-  }
+    return v * (cmsRelative ? refCms : 0.001);
+  });
   n_Cms_user = KeepAscending(points, xCms, cmsUser);
   cmsValid = n_Cms_user > 0;
   FitCms();
