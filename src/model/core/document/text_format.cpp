@@ -33,6 +33,13 @@ bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Moves i past leading white space and one sign; true for a minus.
+bool SkipSpaceAndSign(std::string_view text, std::size_t& i) {
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+  return false;
+}
+
 }  // namespace
 
 NumText FmtE9(double v) { return Scientific(v, 9); }
@@ -56,12 +63,7 @@ NumText FmtInt(long long v) {
 
 double ParseDouble(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipSpaceAndSign(text, i);
   if (i >= text.size() || text[i] == '+' || text[i] == '-') return 0.0;
   double value = 0.0;
   auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
@@ -78,12 +80,7 @@ double ParseDouble(std::string_view text) {
 
 int ParseInt(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipSpaceAndSign(text, i);
   long long value = 0;
   constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {

@@ -32,6 +32,25 @@ void BreakParagraph(std::string_view para, int width, const TextWidthFn& measure
   }
 }
 
+// Calls visit(piece, offset) for each tab-separated piece of a line, a tab
+// moving on to the next multiple of tabStop; returns the line's width.
+template <class Visit>
+int WalkTabbed(std::string_view text, int tabStop, const TextWidthFn& measure, Visit visit) {
+  const int stop = std::max(1, tabStop);
+  int offset = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', start);
+    const std::string_view piece =
+        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    visit(piece, offset);
+    offset += measure(piece);
+    if (tab == std::string_view::npos) return offset;
+    offset = (offset / stop + 1) * stop;
+    start = tab + 1;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string_view> BoxTextLines(std::string_view text, int width, bool wordBreak,
@@ -70,35 +89,14 @@ CanvasRect FittedTextBox(const CanvasRect& box, const std::vector<std::string_vi
 std::vector<TabbedPiece> TabbedPieces(std::string_view text, int tabStop,
                                       const TextWidthFn& measure) {
   std::vector<TabbedPiece> pieces;
-  const int stop = std::max(1, tabStop);
-  int offset = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t tab = text.find('\t', start);
-    const std::string_view piece =
-        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+  WalkTabbed(text, tabStop, measure, [&](std::string_view piece, int offset) {
     if (!piece.empty()) pieces.push_back({piece, offset});
-    if (tab == std::string_view::npos) break;
-    offset += measure(piece);
-    offset = (offset / stop + 1) * stop;
-    start = tab + 1;
-  }
+  });
   return pieces;
 }
 
 int TabbedWidth(std::string_view text, int tabStop, const TextWidthFn& measure) {
-  const int stop = std::max(1, tabStop);
-  int offset = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t tab = text.find('\t', start);
-    const std::string_view piece =
-        text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-    offset += measure(piece);
-    if (tab == std::string_view::npos) return offset;
-    offset = (offset / stop + 1) * stop;
-    start = tab + 1;
-  }
+  return WalkTabbed(text, tabStop, measure, [](std::string_view, int) {});
 }
 
 int CharacterCount(std::string_view text) {
