@@ -392,7 +392,9 @@ void PaintSchematicSymbol(QPainter& p, std::string_view name, int x, int y) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setClipRect(box);
-  p.fillRect(box, Qt::white);
+  // Symbols cover the leads beneath them as opaque pictures do; a ground
+  // is lines only and covers nothing, so a label beside it stays whole.
+  if (info.shape != Shape::Ground) p.fillRect(box, Qt::white);
   p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   p.translate(x, y);

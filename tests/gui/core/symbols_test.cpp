@@ -14,7 +14,7 @@ constexpr QRgb kSheet = 0xFFFF00FF;  // magenta, never used by a symbol
 
 bool IsSheet(const QImage& image, int x, int y) { return image.pixel(x, y) == kSheet; }
 
-TEST(symbols, EverySymbolCoversItsBoxAndNothingElse) {
+TEST(symbols, EverySymbolCoversItsBoxAndNothingElseButTheGroundItsLines) {
   const auto& names = SchematicSymbolNames();
   constexpr int kCell = 48;
   constexpr int kColumns = 8;
@@ -52,7 +52,12 @@ TEST(symbols, EverySymbolCoversItsBoxAndNothingElse) {
         }
       }
     }
-    EXPECT_EQ(uncovered, 0);
+    // A ground is lines only: the sheet shows between them, so a label
+    // beside it is never hidden.
+    if (name == "gnd")
+      EXPECT_GT(uncovered, size.width() * size.height() / 2);
+    else
+      EXPECT_EQ(uncovered, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(dark, 10);
   }
