@@ -1,7 +1,5 @@
 #include "build_label.h"
 
-#ifndef QUENOR_BUILD_LABEL
-#define QUENOR_BUILD_LABEL "build"
-#endif
+#include "build_label_value.h"  // written by the build: version and commit
 
 const char* BuildLabel() { return QUENOR_BUILD_LABEL; }
