@@ -11,28 +11,14 @@
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
-#include "loudspeaker/kav_wizard.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/ts_driver_component.h"
-#include "lsdlg_fixture.h"
-#include "shell/group/group_windows.h"
+#include "lsdlg_card_fixture.h"
 
 namespace {
 
-class lsdlg_all : public LsDialogFixture {
+class lsdlg_all : public LsCardFixture {
  protected:
-  void SetUp() override {
-    LsDialogFixture::SetUp();
-    RegisterGroupWindows(ComponentUi(), {});
-    TKavWizard::SetRunner([this](TKavWizard& w) {
-      wizard = &w;
-      w.open();
-    });
-  }
-  void TearDown() override {
-    TKavWizard::SetRunner(nullptr);
-    LsDialogFixture::TearDown();
-  }
   static void Refer(TComponentBase* from, const TComponentBase* to) {
     from->refNum = to->num;
     from->ResolveReferences(false);
@@ -52,8 +38,6 @@ class lsdlg_all : public LsDialogFixture {
     Settle();
     Grab(d, "lsdlg_" + name);
   }
-
-  TKavWizard* wizard = nullptr;
 };
 
 TEST_F(lsdlg_all, OpeningEveryDialogChangesNothing) {

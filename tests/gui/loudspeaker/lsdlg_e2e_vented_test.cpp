@@ -23,11 +23,9 @@
 #include "core/param_grid.h"
 #include "loudspeaker/adv_box.h"
 #include "loudspeaker/box_component.h"
-#include "loudspeaker/kav_wizard.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/ts_driver_component.h"
-#include "lsdlg_fixture.h"
-#include "shell/group/group_windows.h"
+#include "lsdlg_card_fixture.h"
 #include "simdump.h"
 #include "simdump_csv.h"
 
@@ -37,20 +35,8 @@ namespace {
 
 using S = TTSSpeaker;
 
-class lsdlg_e2e_vented : public LsDialogFixture {
+class lsdlg_e2e_vented : public LsCardFixture {
  protected:
-  void SetUp() override {
-    LsDialogFixture::SetUp();
-    RegisterGroupWindows(ComponentUi(), {[this] { ++graphRefreshes; }, nullptr});
-    TKavWizard::SetRunner([this](TKavWizard& w) {
-      wizard = &w;
-      w.open();
-    });
-  }
-  void TearDown() override {
-    TKavWizard::SetRunner(nullptr);
-    LsDialogFixture::TearDown();
-  }
   template <class T>
   T* First(int type) {
     for (TComponentBase* c : design->components.list(CL_ALL))
@@ -88,8 +74,6 @@ class lsdlg_e2e_vented : public LsDialogFixture {
   }
 
   std::string dir;
-  TKavWizard* wizard = nullptr;
-  int graphRefreshes = 0;
 };
 
 TEST_F(lsdlg_e2e_vented, TheSC4WizardGivesTheAlignmentsBoxPortAndF3) {
