@@ -14,7 +14,11 @@
 //                      points <= 1.1 x (ActivateCurrentList + Rebuild +
 //                      SolveNetwork(0) + ComputeTotals);
 //   grid_arrow_step    one arrow step on the group grid <= 1.1 x (the part's
-//                      Compute + one solve + totals).
+//                      Compute + one solve + totals); the same for one step
+//                      on the T/S editor's grid (the step, the unit's rule
+//                      for the row, the driver's Compute, one solve and the
+//                      totals) against the driver's Compute + one solve +
+//                      totals, in the two-way vented design at 1000 points.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,8 +38,10 @@
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
 #include "core/document/key_value.h"
+#include "core/document/project_file.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
+#include "loudspeaker/ts_driver_component.h"
 #include "shell/group_editing.h"
 #include "shell/settings_actions.h"
 #include "shell/snapshot_store.h"
@@ -275,5 +281,52 @@ void BM_GridArrowStep(benchmark::State& state) {
   state.counters["components"] = g.design.components.count(CL_ALL);
 }
 BENCHMARK(BM_GridArrowStep)->Name("grid_arrow_step/StepGroupGrid_vs_Compute+solve");
+
+// The T/S editor's arrow step as its grid and handler run it on the model:
+// the driver's GridKeyDown on the Bl row, the unit's rule for that row
+// (autocompute), the driver's Compute, one solve and the totals. Left and
+// right alternate, so Bl stays where it was.
+void BM_GridArrowStepTS(benchmark::State& state) {
+  ProjectReadResult read = ReadProjectFile(QUENOR_BENCH_DATA "/vented_twoway.kav", Context());
+  if (read.designs.empty()) {
+    state.SkipWithError("cannot read vented_twoway.kav");
+    return;
+  }
+  TGenFilter& design = *read.designs[0];
+  design.editMode = false;
+  SetFreqPointCount(1000);
+  design.settings->activeRange->nPoint = 1000;
+  design.settings->BuildFrequencyGrid();
+  design.Simulate();
+  TTSDriverComponent* driver = nullptr;
+  for (TComponentBase* c : design.components.list(CL_ALL))
+    if (!driver && c->typeId == CT_TSDRIVER) driver = static_cast<TTSDriverComponent*>(c);
+  if (!driver) {
+    state.SkipWithError("no T/S driver");
+    return;
+  }
+  const int row = TTSSpeaker::kBl;
+  int key = kGridKeyLeft;
+  Alternate(
+      state,
+      [&] {
+        key = key == kGridKeyLeft ? kGridKeyRight : kGridKeyLeft;
+        driver->GridKeyDown(row, key, false);
+        driver->unit().modified = true;
+        if (driver->unit().autoCompute) driver->ParameterChanged(row);
+        driver->Compute(nullptr);
+        design.SolveNetwork(0);
+        design.ComputeTotals();
+      },
+      [&] {
+        driver->Compute(nullptr);
+        design.SolveNetwork(0);
+        design.ComputeTotals();
+      },
+      1e6, "us");
+  state.counters["components"] = design.components.count(CL_ALL);
+  state.counters["points"] = GetFreqPointCount();
+}
+BENCHMARK(BM_GridArrowStepTS)->Name("grid_arrow_step/TSEditorStep_vs_Compute+solve");
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "core/components/component_group.h"
 #include "core/document/app_paths.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/project_file.h"
@@ -78,4 +79,25 @@ TBoxComponent* FixtureDrawing::Box(int net, double litres, double q) {
   v.Qb.val = q;
   v.Ql.val = q;
   return box;
+}
+
+TComponentGroup* FixtureDrawing::Card(unsigned char wizardType,
+                                      std::initializer_list<TComponentBase*> members) {
+  TComponentGroup* group = TComponentGroup::Create(&design_);
+  if (!group) return nullptr;
+  TComponentLList& list = group->AddList();
+  for (TComponentBase* c : members) {
+    design_.RemoveComponent(c, false, nullptr);
+    list.Append(c);
+  }
+  group->wizardType = wizardType;
+  group->page = (*members.begin())->page;
+  group->pt[0] = (*members.begin())->pt[0];
+  group->UpdateExtent();
+  group->pt[0] = {(group->extent.left + group->extent.right) / 2,
+                  (group->extent.top + group->extent.bottom) / 2};
+  group->UpdateGeometry();
+  design_.components.Append(group);
+  design_.components.Rebuild();
+  return group;
 }

@@ -16,6 +16,7 @@
 #include "loudspeaker/radiation_component.h"
 
 class TBoxComponent;
+class TComponentGroup;
 class TTSSpeaker;
 
 // The headless program; its temporary directory goes when it ends.
@@ -101,6 +102,10 @@ class FixtureDrawing {
   // A box on (net, ground) of the volume in litres, unfilled, with
   // Qb = Ql = q.
   TBoxComponent* Box(int net, double litres, double q);
+  // Groups the drawn members as the schematic's Group command does and
+  // makes the group an enclosure card of the wizard type; the members keep
+  // their wiring. Null when the factory refuses the group.
+  TComponentGroup* Card(unsigned char wizardType, std::initializer_list<TComponentBase*> members);
   TGenFilter& design() { return design_; }
 
   SchematicBuilder draw;

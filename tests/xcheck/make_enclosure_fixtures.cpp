@@ -1,15 +1,16 @@
 // enclosure_fixtures <xcheck dir> <loudspeaker data dir>: draws the vented
 // and passive-radiator enclosures of the ngspice cross-checks (with the
-// driver file their unit lives in) and the sealed 17 cm woofer of the
-// closed-form reference, and writes them as project files. Run once when a
+// driver file their unit lives in), the sealed 17 cm woofer of the
+// closed-form reference and the bass-reflex card the wizard's end-to-end
+// test starts from, and writes them as project files. Run once when a
 // design changes; the ngspice decks (<name>.cir) are written by hand from
 // the parts' equations and must be changed with them.
 //
 // Wiring: generator val 1 on net 1 at vIn 2.83 V, coil on (1, ground); the
 // front radiation element on pin 4 (pin 3 grounded); the box on pin 6 (pin
 // 5 grounded) of the vented and radiator designs, on pin 5 (pin 6
-// grounded) of the sealed one. Only the driver counts in the total
-// impedance.
+// grounded) of the sealed one; the card's box load between pin 6 (net 5)
+// and its box on net 3. Only the driver counts in the total impedance.
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "dump_registry.h"
 #include "fixture_builder.h"
 #include "loudspeaker/abr_component.h"
+#include "core/components/component_group.h"
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/ts_driver_component.h"
@@ -117,6 +119,41 @@ bool SealedWoofer17(FixtureDrawing& d, const std::string& unitPath) {
   return true;
 }
 
+// wizard_vented: a bass-reflex card as a new user draws it before running
+// its wizard: a 40 Hz driver of Qts 0.45 (Qms 5, Mms 30 g, Sd 200 cm²,
+// Vas 29.552 l; its own unit file) with the default box load (B 0.8)
+// between its rear and a 20 l box, a port of 50 mm radius tuned by the
+// box, and the radiation elements of the driver and the port.
+bool WizardVented(FixtureDrawing& d, const std::string& unitPath) {
+  TTSDriverComponent* driver = Driver(d, {1, 0, 0, 2, 0, 5});
+  TTSSpeaker& u = driver->unit();
+  SetUnitValues(u, {.re = 6, .le = 0, .bl = 9.56468, .mmd = 0.0284, .rms = 1.50796, .cms = 0.0005277145,
+                    .sd = 0.02});
+  u.manufacturer = "Reference";
+  u.model = "W40 woofer";
+  driver->indSim = 0;
+  if (!u.SaveToFile(unitPath)) return false;
+  TRadiationComponent* driverRadiation = d.Radiation(2, driver);
+  auto* load = d.Acoustic<TBoxLoadComponent>(CT_BOXLOAD, {5, 3});
+  load->refNum = driver->num;
+  auto* box = d.Acoustic<TBoxComponent>(CT_BOX, {3, 0});
+  box->current().V.val = 0.02;
+  auto* port = d.Acoustic<TPortComponent>(CT_PORT, {3, 4});
+  port->current().radius.val = 0.05;
+  port->lastEdited = 1;
+  port->refNum = box->num;
+  port->ApplyLastEdited();
+  TRadiationComponent* portRadiation = d.Radiation(4, port);
+  TComponentGroup* card =
+      d.Card(TComponentGroup::WT_BASS_REFLEX, {driverRadiation, load, box, port, portRadiation});
+  if (!card) return false;
+  card->CurrentList()->nickName = "First";
+  // The group names and links its members once the network is built.
+  d.design().RebuildNetwork();
+  port->UpdateTuning();
+  return true;
+}
+
 struct Fixture {
   const char* name;
   const char* unit;  // the driver file, in the same directory
@@ -135,6 +172,7 @@ int MakeEnclosureFixtures(const std::vector<std::string>& args) {
       {"ts_vented_b4", "ts_b4.unt", false, logB4, VentedB4},
       {"ts_passive_radiator", "ts_b4.unt", false, logB4, PassiveRadiator},
       {"sealed_woofer17", "woofer17.unt", true, {10, 1000, 400, true}, SealedWoofer17},
+      {"wizard_vented", "w40.unt", true, {10, 1000, 400, true}, WizardVented},
   };
   FixtureSession session;
   for (const Fixture& fixture : fixtures) {

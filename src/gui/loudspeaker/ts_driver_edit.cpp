@@ -178,7 +178,6 @@ void TTSDriverEdit::buildForm() {
 
   paramPages = new QTabWidget;
   grid = new ParamGrid(nullptr, 3);
-  grid->setColumnWidth(2, 48);
   grid->setVisibleRows(kParams);
   grid->setFixBinder([this](int row) {
     return row >= 0 && row < kParams && kFixShown[row] ? &unit().P(row).fixed : nullptr;
@@ -186,6 +185,9 @@ void TTSDriverEdit::buildForm() {
   grid->setOptBinder([this](int row) {
     return row >= 0 && row < kParams && kOptShown[row] ? &unit().P(row).opt : nullptr;
   });
+  // After the binders, which lay the columns out anew: "Ns/m", "um/N",
+  // "cm^2" and "msec" whole.
+  grid->setColumnWidth(2, 48);
   grid->setToolTip("Double left click to modify value, right click for more advanced settings. "
                    "First box: optimise, second box: the value is given (fixed)");
   grid->setMinimumHeight(kParams * 18 + 2 * grid->frameWidth());

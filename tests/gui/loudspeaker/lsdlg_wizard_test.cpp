@@ -15,6 +15,8 @@
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
+#include "core/dialogs/tcompdialog.h"
+#include "core/teditnum.h"
 #include "core/document/gen_filter.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/kav_wizard.h"
@@ -109,6 +111,27 @@ TEST_F(lsdlg_wizard, ArrowStepsAndApplyWriteTheParts) {
   const double q = w->design().targets(1)[1]->val;  // 0.5, read from the parts
   EXPECT_NEAR(c2->current().val, 1 / (6.28318530718 * 1100 * 10000 * 2 * q), 1e-15);
   EXPECT_NE(window->info()->toPlainText(), infoBefore);
+  window->close();
+}
+
+// A double click on a target opens the value editor; its Up key adds 1 % of
+// the value shown when it opened, and the wizard shows the new value.
+TEST_F(lsdlg_wizard, ValueEditorStepsByOnePercent) {
+  TKavWizard* w = OpenFromGroupWindow();
+  ASSERT_NE(w, nullptr);
+  w->design().targets(1)[0]->val = 1000;
+  w->RefreshPanel();
+  emit w->componentList->cellDoubleClicked(1, 1);
+  TCompDialog* editor = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<TCompDialog*>(top); d && d->parameter() == w->design().targets(1)[0]) editor = d;
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor->comp(), Qt::Key_Up);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_DOUBLE_EQ(w->design().targets(1)[0]->val, 1010);
+  EXPECT_EQ(w->componentList->item(1, 1)->text(), "1010.0");
+  EXPECT_FALSE(design.modified);  // targets are not parts
+  editor->close();
   window->close();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <string>
 
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
@@ -211,6 +213,68 @@ TEST_F(wizard_design, ClosedBoxHitsItsTotalQ) {
   ASSERT_EQ(out.messages.size(), 1u);
   EXPECT_EQ(out.messages[0].text, "Driver Qts too high for selected alignment");
   EXPECT_NEAR(box->current().V.val, 2 * single, 1e-15);
+}
+
+// Every listed alignment: the total Q named in the item (read from its
+// text) is met by the written volume.
+TEST_F(wizard_design, ClosedBoxMeetsEveryListedQ) {
+  Enclosure(7, 40, 0.35, 0.05);
+  const WizardDesign::ChoiceList items = WizardDesign::AList(7);
+  ASSERT_EQ(items.items.size(), 9u);
+  for (int i = 0; i < 9; ++i) {
+    const std::string& text = items.items[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(text);
+    const double qtc = std::stod(text.substr(text.find("Q=") + 2));
+    Apply({i, 0});
+    const double v = box->current().V.val;
+    EXPECT_NEAR(v, 0.05 / ((qtc / Qts()) * (qtc / Qts()) - 1), 1e-15);
+    EXPECT_NEAR(Qts() * std::sqrt(1 + 0.05 / v), qtc, 1e-12);
+    if (i == 2) {
+      EXPECT_NEAR(v * 1000, 16.2317, 5e-5);
+    }
+  }
+}
+
+// The passive ladders of one to four parts, low and high pass: the written
+// values, driven from 0 ohm into Znom with the first part next to the
+// source, give the Butterworth magnitude.
+TEST_F(wizard_design, PassiveLaddersAreButterworth) {
+  for (const bool low : {true, false}) {
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE((low ? "LP n=" : "HP n=") + std::to_string(n));
+      group = TComponentGroup::Create(&design);
+      group->AddList();
+      group->wizardType = 13;
+      design.components.Append(group);
+      const char* lp[4] = {"L1", "C2", "L3", "C4"};
+      const char* hp[4] = {"C1", "L2", "C3", "L4"};
+      const char* const* names = low ? lp : hp;
+      for (int k = 0; k < n; ++k) Make(names[k][0] == 'L' ? CT_INDUCTOR : CT_CAPACITOR, names[k], 1e-3);
+      WizardDesign wizard(*group);
+      for (TComp* t : wizard.targets(13)) {
+        if (t->name == "Znom") t->val = 8;
+        if (t->name == (low ? "LP fc" : "HP fc")) t->val = 1000;
+      }
+      EXPECT_TRUE(wizard.apply(13, {}).solve);
+      for (double f = 100; f < 10000; f *= 1.6) {
+        // From the load back to the source: V and I at each part.
+        const std::complex<double> s(0, kTwoPi * f);
+        std::complex<double> v = 1, i = 1.0 / 8;
+        for (int k = n - 1; k >= 0; --k) {
+          const double value = Part(names[k]);
+          const std::complex<double> z = names[k][0] == 'L' ? s * value : 1.0 / (s * value);
+          if (k % 2 == 0) {
+            v += i * z;  // in series, next to the source for k 0
+          } else {
+            i += v / z;  // across
+          }
+        }
+        const double h2 = std::norm(1.0 / v);
+        const double expected = 1 / (1 + std::pow(f / 1000, low ? 2 * n : -2 * n));
+        EXPECT_NEAR(h2, expected, 5e-4) << f;
+      }
+    }
+  }
 }
 
 TEST_F(wizard_design, VentedBoxTunesThePortWithItsOwnRule) {

@@ -28,6 +28,9 @@ class DialogTestContext : public RecordingContext {
     return ComponentUi().openValueEditor(c, QPoint(x, y), static_cast<QWidget*>(owner));
   }
   void closeActiveComponentDialog() override { ComponentUi().closeActive(); }
+  void openGroupDialog(TComponentGroup& group, GroupDialog which, int x, int y) override {
+    ComponentUi().openGroup(group, which, x, y);
+  }
   bool hasActiveComponentDialog() const override { return ComponentUi().active() != nullptr; }
   void componentAboutToBeDestroyed(TComponentBase& c) override {
     ComponentUi().componentAboutToBeDestroyed(c);
