@@ -122,6 +122,7 @@ NetOptWindow::NetOptWindow(Parts parts)
 NetOptWindow::~NetOptWindow() {
   // The plot points into the design's curves and this window's arrays.
   plot.groups = {};
+  if (runShown_ && p_.runningChanged) p_.runningChanged(false);
 }
 
 NetOptSettings& NetOptWindow::preset() { return p_.presets->current(); }
@@ -208,7 +209,7 @@ void NetOptWindow::BuildControls() {
   statusBar = new QStatusBar(client);
   statusBar->setSizeGripEnabled(false);
   layout->addWidget(statusBar);
-  ShowStartButton(false);
+  ShowRunState(false);
 
   connect(Image, &PlotView::readoutChanged, this, [this](const QString& text) { statusBar->showMessage(text); });
   connect(startStop, &QPushButton::clicked, this, &NetOptWindow::startStopClick);

@@ -64,6 +64,9 @@ class NetOptWindow : public QWidget, public OptimizerService {
     std::function<void()> savePresets;
     std::function<void()> lockSimulation;
     std::function<void()> unlockSimulation;
+    // Told when a run starts (true) and ends (false), also when the window
+    // goes with a run still marked: the settings dialog is disabled meanwhile.
+    std::function<void(bool running)> runningChanged;
   };
 
   explicit NetOptWindow(Parts parts);
@@ -172,7 +175,8 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void FillOptList();
   void FillDriverList();
   void RenewStepsFromValues();
-  void ShowStartButton(bool running);
+  // The Start/Stop button's caption, and runningChanged on a change.
+  void ShowRunState(bool running);
   void ShowAlarms();
   void StopRun();
   void Browse(std::string& fileName, bool& enableFlag);
@@ -185,6 +189,7 @@ class NetOptWindow : public QWidget, public OptimizerService {
   NetOptUndo undo_;
   bool undoWritten_ = false;  // the last start made undo copies
   bool passPending_ = false;
+  bool runShown_ = false;  // what runningChanged was last told
   TCurves group0_, group1_, group2_;
   TCurve targetCurve_, excludeCurve_, summedCurve_, zTargetCurve_, phaseTargetCurve_, phaseCurve_;
 };

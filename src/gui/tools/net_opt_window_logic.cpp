@@ -535,12 +535,15 @@ void NetOptWindow::expBtnClick() {
 
 // --- start, stop, undo -----------------------------------------------------------
 
-void NetOptWindow::ShowStartButton(bool running) {
+void NetOptWindow::ShowRunState(bool running) {
   if (running) {
     SetStyle(startStop, "Stop ", "red");
   } else {
     SetStyle(startStop, "Start ", "green");
   }
+  if (running == runShown_) return;
+  runShown_ = running;
+  if (p_.runningChanged) p_.runningChanged(running);
 }
 
 void NetOptWindow::ShowAlarms() {
@@ -573,7 +576,7 @@ void NetOptWindow::startStopClick() {
   undo->setEnabled(false);
   alarm->clear();
   r->Start(preset());
-  ShowStartButton(true);
+  ShowRunState(true);
   timer->start();
   p_.context->postUpdate(UPD_SCHEMATIC);
   if (p_.redrawSchematic) p_.redrawSchematic();
@@ -584,7 +587,7 @@ void NetOptWindow::StopRun() {
   timer->stop();
   passPending_ = false;
   run_->Stop(preset());
-  ShowStartButton(false);
+  ShowRunState(false);
   undo->setEnabled(undoWritten_ && !run_->design().editMode && undoAvailable());
   if (p_.refreshGraphs) p_.refreshGraphs();
   if (p_.redrawSchematic) p_.redrawSchematic();
@@ -614,7 +617,7 @@ void NetOptWindow::timerTimer() {
     if (wasRunning) {
       // The design went into edit mode: the run has stopped.
       timer->stop();
-      ShowStartButton(false);
+      ShowRunState(false);
       undo->setEnabled(false);
       if (p_.redrawSchematic) p_.redrawSchematic();
     }
@@ -641,7 +644,7 @@ void NetOptWindow::DesignClosing(TGenFilter& design) {
     passPending_ = false;
     plot.groups = {};
     run_.reset();
-    ShowStartButton(false);
+    ShowRunState(false);
   }
   undo->setEnabled(undoAvailable() && undoWritten_);
 }
