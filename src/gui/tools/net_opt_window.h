@@ -47,6 +47,7 @@ class NetOptWindow : public QWidget, public OptimizerService {
   static constexpr int kPlotWidth = 577;
   static constexpr int kPlotHeight = 289;
   static constexpr int kTickMs = 50;
+  static constexpr int kTargetPenWidth = 8;  // the "Target" curve's pen
   static constexpr int kAllControls = 0xff;  // SettingsToControls: every part
   static constexpr int kModeControls = 1;    // the mode's lists and pages
   static constexpr int kBoundControls = 2;   // the bound edits and lists

@@ -423,12 +423,21 @@ void NetOptWindow::RefreshPlot() {
   const TGenSettings& st = design.Settings();
   if (s.netOptTo == NetOptTarget::DriverOutput) {
     int slot = 3, k = 0;
+    bool anySelected = false;
     for (TComponentBase* c : design.components.list(CL_RADIATORS)) {
       if (k >= TGenFilter::kRadiators || slot >= TCurves::kSlots) break;
       const bool selected = design.radiator[static_cast<std::size_t>(k)];
+      anySelected = anySelected || selected;
       TCurve* curve = k < r->source().radiatorCount() ? r->source().radiatorCurve(k) : c->hCurveMag;
       if (selected && curve) group0_.curves[static_cast<std::size_t>(slot++)] = curve;
       ++k;
+    }
+    if (!anySelected) {
+      // Nothing is summed: "Summed" would be the arithmetic floor near
+      // -640 dB and pull the target's level offset and the axis down
+      // there. Show the target at its own level and no sum.
+      group0_.curves[2] = nullptr;
+      targetCurve_.data = excludeCurve_.data = o.target.data();
     }
   }
   if (s.netOptTo != NetOptTarget::Impedance && s.zMin.val > 1e-12) {
