@@ -136,6 +136,28 @@ TEST_F(NetOptWindowTest, ControlsAtCreation) {
   ASSERT_EQ(window->optList->count(), 3);  // L1, C1, R1
 }
 
+// Driver output on a design without drivers: nothing is summed, so the plot
+// shows the target at its own level on a sane axis, without the summed
+// floor near -640 dB; back in transfer-function mode the sum returns.
+TEST_F(NetOptWindowTest, DriverOutputWithoutDriversShowsTheTargetAlone) {
+  window->optDriverOutput->click();
+  ASSERT_EQ(presets.current().netOptTo, NetOptTarget::DriverOutput);
+  const TCurves* group = window->plot.groups[0];
+  ASSERT_NE(group, nullptr);
+  std::vector<std::string> names;
+  for (const TCurve* c : group->curves)
+    if (c) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Target", "Target, exclude"}));
+  EXPECT_GT(group->yMin, -100);
+  EXPECT_LT(group->yMax, 100);
+
+  window->optTransferFunction->click();
+  names.clear();
+  for (const TCurve* c : window->plot.groups[0]->curves)
+    if (c) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Target", "Target, exclude", "Summed"}));
+}
+
 TEST_F(NetOptWindowTest, StepSliderSetsTheStepAndItsCaption) {
   struct Case {
     int position;
