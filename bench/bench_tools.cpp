@@ -6,15 +6,21 @@
 //   step_over_simulate  time per tolerance step / time of one Simulate.
 // Both reference times are measured in the same run, alternating with the
 // work, and the median of the rounds is taken.
+//
+// Not timed: on passive40, passes 2-20 and tolerance steps 2-20 must make no
+// heap allocation and rebuild no network (counters allocations_2_20 and
+// rebuilds_2_20; the benchmark reports an error otherwise).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "bench_scratch.h"
 #include "core/components/component_array.h"
 #include "core/components/passive_component.h"
@@ -43,6 +49,9 @@ class ToolsContext : private PrompterHolder, public HeadlessContext {
   explicit ToolsContext(const std::filesystem::path& dir)
       : HeadlessContext(AppPaths(dir.string(), dir.string(), dir.string()), streamPrompter) {}
   bool optimizerVisible() const override { return true; }
+  // Every network rebuild rebinds the settings dialog: the count of rebuilds.
+  void rebindSettingsDialog() override { ++rebuilds; }
+  long rebuilds = 0;
 };
 
 ToolsContext& Context() {
@@ -91,6 +100,26 @@ double SolveSeconds(TGenFilter& design, int repeats) {
   return std::chrono::duration<double>(Clock::now() - start).count() / repeats;
 }
 
+// Runs step 1 uncounted, then steps 2-20 counting heap allocations and
+// network rebuilds; puts both counts into the state and reports an error
+// when either is not 0.
+template <class Step>
+void CheckStepsTwoToTwenty(benchmark::State& state, Step step) {
+  step();
+  const long rebuildsBefore = Context().rebuilds;
+  const std::uint64_t allocationsBefore = HeapAllocationCount();
+  for (int k = 2; k <= 20; ++k) step();
+  const std::uint64_t allocations = HeapAllocationCount() - allocationsBefore;
+  const long rebuilds = Context().rebuilds - rebuildsBefore;
+  state.counters["allocations_2_20"] = static_cast<double>(allocations);
+  state.counters["rebuilds_2_20"] = static_cast<double>(rebuilds);
+  if (allocations != 0 || rebuilds != 0) {
+    const std::string what = "steps 2-20: " + std::to_string(allocations) + " allocations, " +
+                             std::to_string(rebuilds) + " network rebuilds";
+    state.SkipWithError(what.c_str());
+  }
+}
+
 void NetOptPass(benchmark::State& state, const std::string& path, bool markAll, bool fast) {
   auto design = Load(state, path);
   if (!design) return;
@@ -107,6 +136,10 @@ void NetOptPass(benchmark::State& state, const std::string& path, bool markAll, 
   search.running = true;
   SetFreqStep(fast ? 5 : 1);
   objective.ComputeTarget(s);
+  if (markAll) {
+    CheckStepsTwoToTwenty(state, [&] { search.Iterate(s); });
+    if (state.error_occurred()) return;
+  }
   std::vector<double> ratios;
   long long passes = 0;
   for (auto _ : state) {
@@ -150,6 +183,11 @@ void BM_ToleranceStep_passive40(benchmark::State& state) {
   TolAnalysis tol;
   TRandom random(1);
   tol.Start(*design, random);
+  CheckStepsTwoToTwenty(state, [&] { tol.Step(); });
+  if (state.error_occurred()) {
+    tol.Stop();
+    return;
+  }
   std::vector<double> ratios;
   long long corners = 0;
   for (auto _ : state) {

@@ -37,9 +37,10 @@ SimulationStatus SimulateForDump(TGenFilter& design) {
   return status;
 }
 
-bool WriteCsvFile(const TGenFilter& design, const std::filesystem::path& path, std::ostream& err) {
+bool WriteCsvFile(const TGenFilter& design, const std::filesystem::path& path,
+                  const std::vector<CsvColumn>& extra, std::ostream& err) {
   std::ofstream file(path, std::ios::binary);
-  if (file) WriteDesignCsv(design, file);
+  if (file) WriteDesignCsv(design, file, extra);
   if (file.flush()) return true;
   err << "error: cannot write " << path.string() << '\n';
   return false;
@@ -103,7 +104,9 @@ const char* SimDumpUsage() {
          "  PRESETS.kav, runs N passes at each step size (default 200@0.02; the\n"
          "  random factors seeded by S) and stops it; prints \"<designator>=value\"\n"
          "  per optimised part and \"E=error\", then dumps (and with --save writes)\n"
-         "  the design as it was left. Needs --design.\n"
+         "  the design as it was left, its CSV with the columns target, peqTarget,\n"
+         "  phaseTarget, targetShown, summed, response and responsePhase added;\n"
+         "  0 passes dump the design as it started. Needs --design.\n"
          "  --emulate runs the crossover emulator offline on the design named (or the\n"
          "  file's first): designs every emulated driver's filter for IN.wav's rate\n"
          "  and blocks of N frames (default 512; FIR size 2N), plays IN.wav through\n"
@@ -260,12 +263,15 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     return RunEmulateDump(design, emulate, err) ? kSimDumpOk : kSimDumpFailed;
   }
 
+  // The optimizer's curves join the CSV of the design it ran on.
+  std::vector<CsvColumn> optimizerColumns;
   if (!options.optimize.empty()) {
     std::vector<OptimizePhase> phases;
     ParsePasses(options.passes, phases);
     TGenFilter& design = *read.designs[selected.front()];
     UseGridOf(design);
-    if (!RunOptimizeDump(design, options.optimize, phases, options.seed, out, err))
+    if (!RunOptimizeDump(design, options.optimize, phases, options.seed, out, err,
+                         optimizerColumns))
       return kSimDumpFailed;
   }
 
@@ -288,6 +294,7 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   if (!toStdout) std::filesystem::create_directories(options.outDir, ec);
 
   int exitCode = kSimDumpOk;
+  const std::vector<CsvColumn> noColumns;
   for (int k : selected) {
     TGenFilter& design = *read.designs[k];
     const std::string label = DesignLabel(k + 1, design);
@@ -301,10 +308,11 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
     ReportNetworkWarnings(design, label, err);
     ReportSolveWarnings(design, status, label, err);
     if (status.singular) exitCode = kSimDumpSingular;
+    const std::vector<CsvColumn>& extra = k == selected.front() ? optimizerColumns : noColumns;
     if (toStdout) {
-      WriteDesignCsv(design, out);
+      WriteDesignCsv(design, out, extra);
     } else if (!WriteCsvFile(design, std::filesystem::path(options.outDir) /
-                                          CsvFileName(k + 1, design.nickName), err)) {
+                                          CsvFileName(k + 1, design.nickName), extra, err)) {
       return kSimDumpFailed;
     } else {
       const std::filesystem::path dir(options.outDir);

@@ -47,7 +47,8 @@ std::string CsvFileName(int position, const std::string& nickName) {
   return name + ".csv";
 }
 
-void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
+void WriteDesignCsv(const TGenFilter& design, std::ostream& out,
+                    const std::vector<CsvColumn>& extra) {
   const TGenSettings& st = design.Settings();
   out << "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase";
   for (const auto& probe : st.voltageSettings) {
@@ -57,6 +58,7 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
     if (!PositionListed(st.overlaySettings[k])) continue;
     out << ",lp" << FmtInt(static_cast<int>(k)) << "Mag,lp" << FmtInt(static_cast<int>(k)) << "Phase";
   }
+  for (const CsvColumn& column : extra) out << ',' << column.name;
   out << '\n';
   const int count = GetFreqPointCount();
   for (int i = 0; i < count; i += GetFreqStep()) {
@@ -77,6 +79,10 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out) {
       PutNumber(out, position.mag[i]);
       out << ',';
       PutNumber(out, position.phase[i]);
+    }
+    for (const CsvColumn& column : extra) {
+      out << ',';
+      PutNumber(out, static_cast<std::size_t>(i) < column.values.size() ? column.values[i] : 0.0);
     }
     out << '\n';
   }

@@ -1,6 +1,8 @@
 #include "simdump_optimize.h"
 
+#include <array>
 #include <ostream>
+#include <utility>
 #include <sstream>
 
 #include "core/components/component_array.h"
@@ -10,6 +12,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/support/random.h"
+#include "simdump_csv.h"
 #include "tools/optimizer/net_opt_run.h"
 #include "tools/optimizer/net_opt_settings.h"
 
@@ -31,7 +34,7 @@ bool ParsePasses(const std::string& text, std::vector<OptimizePhase>& phases) {
 
 bool RunOptimizeDump(TGenFilter& design, const std::string& presetRef,
                      const std::vector<OptimizePhase>& phases, std::uint32_t seed, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, std::vector<CsvColumn>& columns) {
   const std::size_t hash = presetRef.rfind('#');
   if (hash == std::string::npos) {
     err << "error: --optimize needs PRESETS.kav#NAME\n";
@@ -74,5 +77,14 @@ bool RunOptimizeDump(TGenFilter& design, const std::string& presetRef,
     out << part->GetValueDisplay().designator << '=' << FmtE9(part->current().val) << '\n';
   }
   out << "E=" << FmtE9(e) << '\n';
+
+  const NetOptObjective& o = run.objective();
+  const std::pair<const char*, const std::array<double, NetOptObjective::kPoints>*> curves[] = {
+      {"target", &o.target},       {"peqTarget", &o.peqTarget}, {"phaseTarget", &o.phaseTarget},
+      {"targetShown", &o.targetShown}, {"summed", &o.summed},   {"response", &o.response},
+      {"responsePhase", &o.responsePhase}};
+  columns.clear();
+  for (const auto& [column, curve] : curves)
+    columns.push_back({column, {curve->begin(), curve->end()}});
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -472,4 +473,68 @@ TEST_F(SimDump, ProcessorFilesSaveByteForByteAndHostileIsSingular) {
   EXPECT_TRUE(fs::exists(dir + "/1-hostile_DriveRack_XO.csv"));
   ASSERT_FALSE(ctx.script().shown.empty());
   EXPECT_NE(ctx.script().shown[0].text.find("xoType=200 (12 is used)"), std::string::npos);
+}
+
+namespace {
+
+std::string XcheckFile(const std::string& name) {
+  const char* dir = std::getenv("QUENOR_XCHECK_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::istringstream in(row);
+  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  return cells;
+}
+
+}  // namespace
+
+// An optimizer run of no passes: the printed values are the design's own,
+// the CSV is the plain dump's with the optimizer's curves after it, and
+// in transfer-function mode "summed" is the transfer function's level.
+// One pass moves the parts and the curves.
+TEST_F(SimDump, OptimizeWithNoPassesDumpsTheStartState) {
+  ctx.optimizerShown = true;
+  const std::string file = XcheckFile("opt_lc.kav");
+  const std::string preset = XcheckFile("opt_presets.kav") + "#lc2";
+  ASSERT_EQ(Run({file, "--design", "opt_lc", "--out", dir + "/plain"}), kSimDumpOk) << err.str();
+  ASSERT_EQ(Run({file, "--design", "opt_lc", "--optimize", preset, "--passes", "0@0.02", "--out",
+                 dir + "/start"}),
+            kSimDumpOk)
+      << err.str();
+  const std::string startValues = out.str();
+  EXPECT_EQ(startValues.substr(0, startValues.find("E=")), "L1=1.170400000e-03\nC1=4.923600000e-06\n");
+
+  const std::vector<std::string> plain = Lines(ReadText(dir + "/plain/1-opt_lc.csv"));
+  const std::vector<std::string> start = Lines(ReadText(dir + "/start/1-opt_lc.csv"));
+  ASSERT_EQ(start.size(), plain.size());
+  ASSERT_EQ(plain.size(), 1001u);
+  EXPECT_EQ(start[0], plain[0] + ",target,peqTarget,phaseTarget,targetShown,summed,response,"
+                                 "responsePhase");
+  const std::vector<std::string> header = Cells(start[0]);
+  const auto column = [&](const char* name) {
+    return static_cast<int>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const int tfMag = column("tfMag"), target = column("target"), summed = column("summed");
+  for (std::size_t i = 1; i < start.size(); ++i) {
+    const std::vector<std::string> cells = Cells(start[i]), own = Cells(plain[i]);
+    ASSERT_EQ(cells.size(), own.size() + 7) << i;
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), cells.begin())) << "row " << i;
+    EXPECT_NEAR(std::stod(cells[summed]), std::stod(cells[tfMag]), 1e-9) << "row " << i;
+    // The preset's target: a Butterworth low-pass of order 2 at 2000 Hz.
+    const double x = std::stod(cells[0]) / 2000;
+    EXPECT_NEAR(std::stod(cells[target]), -10 * std::log10(1 + x * x * x * x), 1e-9) << "row " << i;
+  }
+
+  ASSERT_EQ(Run({file, "--design", "opt_lc", "--optimize", preset, "--passes", "1@0.02", "--out",
+                 dir + "/moved"}),
+            kSimDumpOk)
+      << err.str();
+  EXPECT_NE(out.str(), startValues);
+  const std::vector<std::string> moved = Lines(ReadText(dir + "/moved/1-opt_lc.csv"));
+  ASSERT_EQ(moved.size(), start.size());
+  EXPECT_NE(Column(moved[667], summed), Column(start[667], summed));
+  EXPECT_EQ(Column(moved[667], target), Column(start[667], target));
 }

@@ -122,6 +122,7 @@ NetOptWindow::NetOptWindow(Parts parts)
 NetOptWindow::~NetOptWindow() {
   // The plot points into the design's curves and this window's arrays.
   plot.groups = {};
+  if (runShown_ && p_.runningChanged) p_.runningChanged(false);
 }
 
 NetOptSettings& NetOptWindow::preset() { return p_.presets->current(); }
@@ -208,7 +209,7 @@ void NetOptWindow::BuildControls() {
   statusBar = new QStatusBar(client);
   statusBar->setSizeGripEnabled(false);
   layout->addWidget(statusBar);
-  ShowStartButton(false);
+  ShowRunState(false);
 
   connect(Image, &PlotView::readoutChanged, this, [this](const QString& text) { statusBar->showMessage(text); });
   connect(startStop, &QPushButton::clicked, this, &NetOptWindow::startStopClick);
@@ -518,7 +519,9 @@ void NetOptWindow::InitPlot() {
     c.pen = {color, PS_SOLID, width};
     c.layer = layer;
   };
-  curve(targetCurve_, nullptr, "Target", COLOR_GRAY, 5, 1);
+  // The target in gray as a band clearly wider than the gray grid lines it
+  // often lies along (a flat target sits at the level offset).
+  curve(targetCurve_, nullptr, "Target", COLOR_GRAY, kTargetPenWidth, 1);
   curve(excludeCurve_, nullptr, "Target, exclude", COLOR_RED, 5, 2);
   curve(summedCurve_, nullptr, "Summed", COLOR_BLACK, 3, 6);
   curve(zTargetCurve_, nullptr, "Impedance target", COLOR_SILVER, 5, 1);

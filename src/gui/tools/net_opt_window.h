@@ -47,6 +47,7 @@ class NetOptWindow : public QWidget, public OptimizerService {
   static constexpr int kPlotWidth = 577;
   static constexpr int kPlotHeight = 289;
   static constexpr int kTickMs = 50;
+  static constexpr int kTargetPenWidth = 8;  // the "Target" curve's pen
   static constexpr int kAllControls = 0xff;  // SettingsToControls: every part
   static constexpr int kModeControls = 1;    // the mode's lists and pages
   static constexpr int kBoundControls = 2;   // the bound edits and lists
@@ -64,6 +65,9 @@ class NetOptWindow : public QWidget, public OptimizerService {
     std::function<void()> savePresets;
     std::function<void()> lockSimulation;
     std::function<void()> unlockSimulation;
+    // Told when a run starts (true) and ends (false), also when the window
+    // goes with a run still marked: the settings dialog is disabled meanwhile.
+    std::function<void(bool running)> runningChanged;
   };
 
   explicit NetOptWindow(Parts parts);
@@ -172,7 +176,8 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void FillOptList();
   void FillDriverList();
   void RenewStepsFromValues();
-  void ShowStartButton(bool running);
+  // The Start/Stop button's caption, and runningChanged on a change.
+  void ShowRunState(bool running);
   void ShowAlarms();
   void StopRun();
   void Browse(std::string& fileName, bool& enableFlag);
@@ -185,6 +190,7 @@ class NetOptWindow : public QWidget, public OptimizerService {
   NetOptUndo undo_;
   bool undoWritten_ = false;  // the last start made undo copies
   bool passPending_ = false;
+  bool runShown_ = false;  // what runningChanged was last told
   TCurves group0_, group1_, group2_;
   TCurve targetCurve_, excludeCurve_, summedCurve_, zTargetCurve_, phaseTargetCurve_, phaseCurve_;
 };

@@ -423,12 +423,21 @@ void NetOptWindow::RefreshPlot() {
   const TGenSettings& st = design.Settings();
   if (s.netOptTo == NetOptTarget::DriverOutput) {
     int slot = 3, k = 0;
+    bool anySelected = false;
     for (TComponentBase* c : design.components.list(CL_RADIATORS)) {
       if (k >= TGenFilter::kRadiators || slot >= TCurves::kSlots) break;
       const bool selected = design.radiator[static_cast<std::size_t>(k)];
+      anySelected = anySelected || selected;
       TCurve* curve = k < r->source().radiatorCount() ? r->source().radiatorCurve(k) : c->hCurveMag;
       if (selected && curve) group0_.curves[static_cast<std::size_t>(slot++)] = curve;
       ++k;
+    }
+    if (!anySelected) {
+      // Nothing is summed: "Summed" would be the arithmetic floor near
+      // -640 dB and pull the target's level offset and the axis down
+      // there. Show the target at its own level and no sum.
+      group0_.curves[2] = nullptr;
+      targetCurve_.data = excludeCurve_.data = o.target.data();
     }
   }
   if (s.netOptTo != NetOptTarget::Impedance && s.zMin.val > 1e-12) {
@@ -535,12 +544,15 @@ void NetOptWindow::expBtnClick() {
 
 // --- start, stop, undo -----------------------------------------------------------
 
-void NetOptWindow::ShowStartButton(bool running) {
+void NetOptWindow::ShowRunState(bool running) {
   if (running) {
     SetStyle(startStop, "Stop ", "red");
   } else {
     SetStyle(startStop, "Start ", "green");
   }
+  if (running == runShown_) return;
+  runShown_ = running;
+  if (p_.runningChanged) p_.runningChanged(running);
 }
 
 void NetOptWindow::ShowAlarms() {
@@ -573,7 +585,7 @@ void NetOptWindow::startStopClick() {
   undo->setEnabled(false);
   alarm->clear();
   r->Start(preset());
-  ShowStartButton(true);
+  ShowRunState(true);
   timer->start();
   p_.context->postUpdate(UPD_SCHEMATIC);
   if (p_.redrawSchematic) p_.redrawSchematic();
@@ -584,7 +596,7 @@ void NetOptWindow::StopRun() {
   timer->stop();
   passPending_ = false;
   run_->Stop(preset());
-  ShowStartButton(false);
+  ShowRunState(false);
   undo->setEnabled(undoWritten_ && !run_->design().editMode && undoAvailable());
   if (p_.refreshGraphs) p_.refreshGraphs();
   if (p_.redrawSchematic) p_.redrawSchematic();
@@ -614,7 +626,7 @@ void NetOptWindow::timerTimer() {
     if (wasRunning) {
       // The design went into edit mode: the run has stopped.
       timer->stop();
-      ShowStartButton(false);
+      ShowRunState(false);
       undo->setEnabled(false);
       if (p_.redrawSchematic) p_.redrawSchematic();
     }
@@ -641,7 +653,7 @@ void NetOptWindow::DesignClosing(TGenFilter& design) {
     passPending_ = false;
     plot.groups = {};
     run_.reset();
-    ShowStartButton(false);
+    ShowRunState(false);
   }
   undo->setEnabled(undoAvailable() && undoWritten_);
 }

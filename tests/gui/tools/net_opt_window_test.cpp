@@ -25,6 +25,7 @@
 #include "core/document/app_paths.h"
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
 #include "core/teditnum.h"
 #include "recording_context.h"
 #include "shell/project_session.h"
@@ -134,6 +135,56 @@ TEST_F(NetOptWindowTest, ControlsAtCreation) {
   window->expBtn->click();
   EXPECT_EQ(window->expBtn->text(), ">>>");
   ASSERT_EQ(window->optList->count(), 3);  // L1, C1, R1
+}
+
+// Driver output on a design without drivers: nothing is summed, so the plot
+// shows the target at its own level on a sane axis, without the summed
+// floor near -640 dB; back in transfer-function mode the sum returns.
+TEST_F(NetOptWindowTest, DriverOutputWithoutDriversShowsTheTargetAlone) {
+  window->optDriverOutput->click();
+  ASSERT_EQ(presets.current().netOptTo, NetOptTarget::DriverOutput);
+  const TCurves* group = window->plot.groups[0];
+  ASSERT_NE(group, nullptr);
+  std::vector<std::string> names;
+  for (const TCurve* c : group->curves)
+    if (c) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Target", "Target, exclude"}));
+  EXPECT_GT(group->yMin, -100);
+  EXPECT_LT(group->yMax, 100);
+
+  window->optTransferFunction->click();
+  names.clear();
+  for (const TCurve* c : window->plot.groups[0]->curves)
+    if (c) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Target", "Target, exclude", "Summed"}));
+}
+
+// Opening and refreshing from the preset or the design never mark the
+// design modified; with the phase constraint off group 2 stays empty in
+// every mode. Closing during a fast run stops it and puts FreqStep back.
+TEST_F(NetOptWindowTest, RefreshingLeavesTheDesignAndClosingStopsTheRun) {
+  design->modified = false;
+  presets.current().phase.enable_ = false;
+  presets.current().targetZOptPhase = false;
+  window.reset();
+  MakeWindow();
+  window->RefreshControls(true);
+  window->SettingsToControls(NetOptWindow::kAllControls);
+  for (QRadioButton* mode : {window->optDriverOutput, window->optImpedance, window->optTransferFunction}) {
+    mode->click();
+    EXPECT_EQ(window->plot.groups[2], nullptr);
+  }
+  EXPECT_FALSE(design->modified);
+
+  presets.current().fast = true;
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  EXPECT_EQ(GetFreqStep(), 5);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);  // the fixture owns it
+  window->close();
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_FALSE(window->timer->isActive());
+  EXPECT_EQ(GetFreqStep(), 1);
 }
 
 TEST_F(NetOptWindowTest, StepSliderSetsTheStepAndItsCaption) {

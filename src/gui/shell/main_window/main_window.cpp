@@ -513,6 +513,7 @@ void TQuenorMainForm::SettingsMenuClick() {
     services.prompter = prompter_;
     services.paths = &context_->paths();
     genSettingsDialog_ = new SettingsDialog(std::move(services), this);
+    if (toleranceRunning_ || optimizerRunning_) genSettingsDialog_->setEnabled(false);
   }
   genSettingsDialog_->show();
   genSettingsDialog_->raise();
@@ -806,9 +807,18 @@ void TQuenorMainForm::createEmulator() {
   parts.lockSimulation = [this] { context_->simulationLock.lock(); };
   parts.unlockSimulation = [this] { context_->simulationLock.unlock(); };
   parts.toleranceRunChanged = [this](bool running) {
-    if (genSettingsDialog_) genSettingsDialog_->setEnabled(!running);
+    toleranceRunning_ = running;
+    EnableSettingsDialog();
+  };
+  parts.optimizerRunChanged = [this](bool running) {
+    optimizerRunning_ = running;
+    EnableSettingsDialog();
   };
   tools_ = std::make_unique<ToolWindowSet>(std::move(parts));
+}
+
+void TQuenorMainForm::EnableSettingsDialog() {
+  if (genSettingsDialog_) genSettingsDialog_->setEnabled(!toleranceRunning_ && !optimizerRunning_);
 }
 
 void TQuenorMainForm::createSchematicWindow() {

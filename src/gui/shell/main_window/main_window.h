@@ -282,6 +282,11 @@ class TQuenorMainForm : public QMainWindow,
   bool shutDown_ = false;
   QPointer<MissingFilesWindow> missingFiles_;
   QPointer<SettingsDialog> genSettingsDialog_;
+  // A tolerance run or an optimizer run: the settings dialog stays disabled
+  // (the runs hold arrays on the design's grid).
+  bool toleranceRunning_ = false;
+  bool optimizerRunning_ = false;
+  void EnableSettingsDialog();
   std::unique_ptr<SnapshotStore> snapshots_;
   QPointer<SnapshotsWindow> snapshotsWindow_;
   int missingFilesShown_ = 0;

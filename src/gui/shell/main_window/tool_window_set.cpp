@@ -65,6 +65,7 @@ void ToolWindowSet::showOrCreateOptimizer() {
   parts.savePresets = p_.savePresets;
   parts.lockSimulation = p_.lockSimulation;
   parts.unlockSimulation = p_.unlockSimulation;
+  parts.runningChanged = p_.optimizerRunChanged;
   optimizer_ = new NetOptWindow(std::move(parts));
   ShowToFront(optimizer_.data());
   if (p_.redrawSchematic) p_.redrawSchematic();

@@ -39,6 +39,7 @@ class ToolWindowSet : public ToolWindows {
     std::function<TGenFilter*()> currentDesign;
     std::function<void()> redrawSchematic;
     std::function<void(bool running)> toleranceRunChanged;
+    std::function<void(bool running)> optimizerRunChanged;
     // Makes the emulator's window (owned by the main window).
     std::function<EmulatorWindowBase*(QWidget* owner)> makeEmulatorWindow;
   };

@@ -50,12 +50,14 @@ inline void LanesMulSub(double* t, const double* l, const double* src) {
   }
 }
 
-// Room for a plan twice the size of the one just recorded, so that the
-// other pivot orders of a sweep, whose plans are about as large, allocate
-// nothing when they are recorded again.
+// Room for a plan at least twice the size of the one just recorded, so
+// that the other pivot orders of a sweep, whose plans are about as large,
+// allocate nothing when they are recorded again. Growing to three times
+// keeps a plan a few entries larger than the first (the next corner of a
+// tolerance run, the next trial of the optimizer) from growing it again.
 template <class T>
 void KeepRoom(std::vector<T>& v) {
-  if (v.capacity() < 2 * v.size()) v.reserve(2 * v.size());
+  if (v.capacity() < 2 * v.size()) v.reserve(3 * v.size());
 }
 
 }  // namespace

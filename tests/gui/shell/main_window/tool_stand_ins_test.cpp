@@ -174,6 +174,36 @@ TEST_F(ToolMenuTest, AToleranceRunDisablesTheSettingsDialogMeanwhile) {
   EXPECT_TRUE(settings->isEnabled());
 }
 
+// So is it while the optimizer runs, also when it is opened during the run,
+// and the window's going ends that.
+TEST_F(ToolMenuTest, AnOptimizerRunDisablesTheSettingsDialogMeanwhile) {
+  current().editMode = false;
+  Request("Settings");
+  QPointer<SettingsDialog> settings = window->settingsDialog();
+  ASSERT_NE(settings, nullptr);
+  Request("Optimizer");
+  QPointer<NetOptWindow> optimizer = tools().optimizer();
+  ASSERT_NE(optimizer, nullptr);
+  optimizer->startStop->click();
+  ASSERT_TRUE(optimizer->IsRunning());
+  EXPECT_FALSE(settings->isEnabled());
+  optimizer->startStop->click();
+  EXPECT_TRUE(settings->isEnabled());
+
+  optimizer->startStop->click();
+  settings->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(settings.isNull());
+  Request("Settings");
+  settings = window->settingsDialog();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->isEnabled());
+  optimizer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(optimizer.isNull());
+  EXPECT_TRUE(settings->isEnabled());
+}
+
 // Every change of the current design stops a running optimizer first; the
 // undo record stays with its design, and closing that design drops it.
 TEST_F(ToolMenuTest, ADesignSwitchDuringARunStopsIt) {
