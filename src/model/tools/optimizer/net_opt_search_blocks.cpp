@@ -80,7 +80,9 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
         AfterValue(std::min(e1, e2));
       }
     }
-    for (int row = common ? 1 : 0; row < kind.GetParamCount(); row += common ? 2 : 1) {
+    // After the common step the frequency rows (1, 3, 5 ...) have moved
+    // together; the other rows (gain and the Q rows) still walk on their own.
+    for (int row = 0; row < kind.GetParamCount(); row += common ? 2 : 1) {
       TComp* p = kind.GetOptParam(row, false);
       if (!p || !p->opt) continue;
       double cf = 0;

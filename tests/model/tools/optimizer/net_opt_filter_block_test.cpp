@@ -71,9 +71,9 @@ class FilterBlockSearch : public ToleranceDesign {
 
 // A fourth-order low-pass at 1000/1500 Hz whose common factor is marked:
 // every fc and fcMult move by one factor c (the first draw) towards the
-// target's corner, written past the rows' limits. The Q rows, marked too,
-// are not walked in this mode (only the fc rows would be, and they are
-// not marked).
+// target's corner, written past the rows' limits. The fc rows, though
+// marked, do not walk on their own after it; the marked Q rows do, each a
+// whole number of its own factor.
 class CommonFactor : public FilterBlockSearch, public testing::WithParamInterface<double> {};
 
 TEST_P(CommonFactor, MovesEveryFrequencyTogether) {
@@ -85,7 +85,8 @@ TEST_P(CommonFactor, MovesEveryFrequencyTogether) {
   d.fc[1].val = 1500;
   d.fc[0].maxVal = d.fc[1].maxVal = 1500;
   d.fc[0].minVal = d.fc[1].minVal = 1000;
-  for (TComp& fc : d.fc) fc.opt = false;
+  for (TComp& fc : d.fc) fc.opt = true;
+  for (TComp& q : d.q) q.opt = true;
   d.q[0].val = 0.54;
   d.q[1].val = 1.31;
   d.useFcMult = true;
@@ -98,8 +99,13 @@ TEST_P(CommonFactor, MovesEveryFrequencyTogether) {
   EXPECT_NEAR(d.fcMult / 1000, targetFc > 1000 ? c : 1 / c, 1e-12);
   EXPECT_NEAR(d.fc[0].val / 1000, d.fcMult / 1000, 1e-12);
   EXPECT_NEAR(d.fc[1].val / 1500, d.fcMult / 1000, 1e-12);
-  EXPECT_EQ(d.q[0].val, 0.54);
-  EXPECT_EQ(d.q[1].val, 1.31);
+  const double q0Steps = Steps(d.q[0].val / 0.54, 1 + Draw(1) * 2 * s.stepSize / 32767);
+  EXPECT_NEAR(q0Steps, std::round(q0Steps), 1e-6);
+  EXPECT_LE(std::abs(std::round(q0Steps)), NetOptSearch::kWalkSteps);
+  const double q1Steps = Steps(d.q[1].val / 1.31, 1 + Draw(2) * 2 * s.stepSize / 32767);
+  EXPECT_NEAR(q1Steps, std::round(q1Steps), 1e-6);
+  // Something walked: the Q rows are in the pass.
+  EXPECT_TRUE(d.q[0].val != 0.54 || d.q[1].val != 1.31);
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetBelowAndAbove, CommonFactor, testing::Values(500.0, 2000.0));
