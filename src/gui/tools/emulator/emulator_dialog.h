@@ -78,6 +78,12 @@ class EmulatorDialog : public EmulatorWindowBase {
   TEditNum* L = nullptr;
   TICheckBox* useAmpW = nullptr;
   TICheckBox* useIter = nullptr;
+  // Kept hidden: their values are stored with the filter, and only the
+  // downsampled fit acts (on the IIR design).
+  TEditNum* delay = nullptr;
+  TICheckBox* protNet = nullptr;
+  TEditNum* protNetFreq = nullptr;
+  TICheckBox* useDS = nullptr;
   QComboBox* mapL = nullptr;
   QComboBox* mapR = nullptr;
   QComboBox* inputType = nullptr;
@@ -98,6 +104,7 @@ class EmulatorDialog : public EmulatorWindowBase {
   QComboBox* wdmBufSize = nullptr;
   QComboBox* wdmNBuf = nullptr;
   TEditNum* dsLatency = nullptr;
+  QComboBox* asioNCh = nullptr;  // JACK outputs; hidden, the stream's open sets them
   QPushButton* startBtn = nullptr;
   QPushButton* ComputeBtn = nullptr;
   QPushButton* outputSettingsBtn = nullptr;
