@@ -432,4 +432,28 @@ TEST_F(EmuDialog, StartAfterJackToAlsaDesignsForTheNewBlockSize) {
   EXPECT_GT(loud, 1000);
 }
 
+// The main window's pause and resume around a design switch never stop a
+// JACK stream (stopping it would drop the user's connections); the engine
+// plays on with the design's filters.
+TEST_F(EmuDialog, JackPauseAndResumeKeepTheStreamRunning) {
+  AddDriver();
+  engine->io().waveAccess = 2;
+  engine->io().paasio.bufSize = 256;
+  EmulatorEngine::Refusal refusal;
+  ASSERT_TRUE(engine->Start(refusal)) << refusal.message;
+  backend->Pump(2);
+  engine->PauseStream();
+  EXPECT_TRUE(engine->emulator().filters().empty());
+  backend->Pump(2);
+  engine->ResumeStream();
+  EXPECT_TRUE(engine->IsRunning());
+  EXPECT_EQ(engine->emulator().filters().size(), 1u);
+  EXPECT_TRUE(engine->emulator().muteNextBlock.load());
+  backend->Pump(2);
+  EXPECT_EQ(backend->blocks(), 6);
+  EXPECT_FALSE(engine->emulator().muteNextBlock.load());
+  engine->StopStream();
+  EXPECT_FALSE(engine->IsRunning());
+}
+
 }  // namespace
