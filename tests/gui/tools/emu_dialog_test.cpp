@@ -82,6 +82,7 @@ class EmuDialog : public testing::Test {
   void Open() {
     EmulatorDialog::Hooks hooks;
     hooks.design = [this] { return current; };
+    hooks.reinitializeAudio = [this] { ++reinitializations; };
     dialog = std::make_unique<EmulatorDialog>(nullptr, *engine, ctx, std::move(hooks));
   }
   int Shown(const std::string& text, const std::string& caption) {
@@ -110,6 +111,7 @@ class EmuDialog : public testing::Test {
   std::recursive_mutex lock;
   TFftWorkBuffers work;
   bool refuse = false;  // the back end refuses to start
+  int reinitializations = 0;  // of the audio library
   std::size_t recordBytes = 0;  // what the Null back end records
   EmuNullBackend* backend = nullptr;
   std::unique_ptr<EmulatorEngine> engine;
@@ -454,6 +456,26 @@ TEST_F(EmuDialog, JackPauseAndResumeKeepTheStreamRunning) {
   EXPECT_FALSE(engine->emulator().muteNextBlock.load());
   engine->StopStream();
   EXPECT_FALSE(engine->IsRunning());
+}
+
+// The device lists are refilled from a fresh start of the audio library
+// while nothing plays (a JACK server started since appears), never under
+// a running stream.
+TEST_F(EmuDialog, IoRefreshWhileStoppedStartsTheAudioLibraryAnew) {
+  AddDriver();
+  Open();
+  EXPECT_EQ(reinitializations, 1);
+  dialog->RefreshControls(false);
+  EXPECT_EQ(reinitializations, 1);
+  dialog->RefreshControls(true);
+  EXPECT_EQ(reinitializations, 2);
+  dialog->startBtn->click();
+  ASSERT_TRUE(dialog->running());
+  dialog->RefreshControls(true);
+  EXPECT_EQ(reinitializations, 2);
+  dialog->startBtn->click();
+  dialog->ShowWithGraph();
+  EXPECT_EQ(reinitializations, 3);
 }
 
 }  // namespace

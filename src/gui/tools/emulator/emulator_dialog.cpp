@@ -489,6 +489,7 @@ void EmulatorDialog::RefreshControls(bool withIo) {
       mapLabels[static_cast<std::size_t>(k)]->setVisible(!jack);
       ShowIndex(mapCombos[static_cast<std::size_t>(k)], io.activeBackend().outPhyCh[static_cast<std::size_t>(k)] + 1);
     }
+    if (hooks_.reinitializeAudio && !running_ && !engine_.IsRunning()) hooks_.reinitializeAudio();
     AudioBackend& backend = engine_.backend();
     FillList(wdmOutputDevice, backend.OutputDevices(), io.activeBackend().outDeviceNum);
     FillList(inputDevice, backend.InputDevices(), io.activeBackend().inDeviceNum);

@@ -46,6 +46,9 @@ class EmulatorDialog : public EmulatorWindowBase {
     std::string settingsPath;  // the audio settings file, saved on close
     // The WAV file chosen with "Browse" (default: a file dialog).
     std::function<std::string(const std::string& current)> chooseWavFile;
+    // Starts the audio library anew before the device lists are filled
+    // while nothing plays, so that a JACK server started since appears.
+    std::function<void()> reinitializeAudio;
   };
 
   EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContext& context, Hooks hooks);
