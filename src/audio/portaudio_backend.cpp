@@ -109,6 +109,7 @@ bool PortAudioBackend::OpenJack(std::string& error) {
   }
   nOut_ = std::min(info->maxOutputChannels, kMaxJackOutputs);
   nIn_ = std::clamp(info->maxInputChannels, 0, kMaxJackInputs);
+  emulator_.io().paasio.nOut = nOut_;
   layout_.nOut = nOut_;
   layout_.nIn = nIn_;
   layout_.inputPair = settings.inputPair;

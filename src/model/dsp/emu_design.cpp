@@ -329,8 +329,7 @@ DesignOutcome DesignIir(TDPoZeFilt& f, const DesignContext& ctx) {
   for (int i = 0; i < g.count; ++i) {
     const TComplex target = Target(f, i);
     g.d[static_cast<std::size_t>(i)] = target * std::polar(1.0, -kFourTwoPi * ctx.freq[i] / fs);
-    g.w[static_cast<std::size_t>(i)] =
-        f.useAmpW ? 1 / std::sqrt(std::max(std::abs(target), 1e-6 * maxMag)) : 1.0;
+    g.w[static_cast<std::size_t>(i)] = EmuFitWeight(f.useAmpW, std::abs(target), maxMag);
   }
 
   // 4-5. Least squares of the equation error.
@@ -393,6 +392,10 @@ DesignOutcome DesignIir(TDPoZeFilt& f, const DesignContext& ctx) {
 }  // namespace
 
 int EmuFirSize(int waveAccess, int blockSize) { return waveAccess == 0 ? 512 : 2 * blockSize; }
+
+double EmuFitWeight(bool useAmpW, double targetMag, double maxTargetMag) {
+  return useAmpW ? 1 / std::sqrt(std::max(targetMag, 1e-6 * maxTargetMag)) : 1.0;
+}
 
 TComplex EmuEvalPoly(const EmuFreqTables& tables, const double* c, int i, int n) {
   TComplex v = 1.0;

@@ -41,5 +41,10 @@ struct DesignOutcome {
 // back end's block size.
 int EmuFirSize(int waveAccess, int blockSize);
 
+// The weight of a grid point in the IIR fit: 1, or with amplitude
+// weighting 1/sqrt|G| with |G| floored at 1e-6 of the target's largest
+// value (a low-pass target is 0 at half the rate).
+double EmuFitWeight(bool useAmpW, double targetMag, double maxTargetMag);
+
 // H(z) of the 1 + c[0] z^-1 + ... + c[n-1] z^-n at grid point i, full rate.
 TComplex EmuEvalPoly(const EmuFreqTables& tables, const double* c, int i, int n);

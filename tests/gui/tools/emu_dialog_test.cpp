@@ -1,7 +1,9 @@
-// The emulator window on a design with a Thiele/Small driver, over the Null
-// back end driven by hand: which controls each back end shows, the CPU-load
-// guard, the play interval, closing while playing, a design without drivers,
-// and editing a driver's filter.
+// The emulator window on a design with a Thiele/Small driver (or the
+// two-way fixture with measured drivers), over the Null back end driven by
+// hand: which controls each back end shows, the CPU-load guard, the play
+// interval, closing while playing, a design without drivers, editing a
+// driver's filter, a back end's refusal, and Start after a change of back
+// end.
 #include "tools/emulator/emulator_dialog.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +19,13 @@
 #include <sstream>
 
 #include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/dpozefilt.h"
 #include "core/support/fft_work.h"
 #include "core/teditnum.h"
+#include "core/ticheckbox.h"
+#include "loudspeaker/driver_component.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "recording_context.h"
 #include "tools/emulator/emulator_engine.h"
@@ -28,6 +33,22 @@
 #include "tools/emulator/level_meter.h"
 
 namespace {
+
+// A back end with one device that refuses every start, as the wave back end
+// does when its output cannot be opened.
+class RefusingBackend : public AudioBackend {
+ public:
+  std::vector<std::string> OutputDevices() override { return {"busy"}; }
+  std::vector<std::string> InputDevices() override { return {}; }
+  bool Start(std::string& error) override {
+    error = "Device or resource busy";
+    return false;
+  }
+  const char* ErrorCaption() const override { return "Open audio device (output)"; }
+  void Stop() override {}
+  bool IsRunning() const override { return false; }
+  double CpuLoad() const override { return 0; }
+};
 
 class EmuDialog : public testing::Test {
  protected:
@@ -37,14 +58,18 @@ class EmuDialog : public testing::Test {
     engine = std::make_unique<EmulatorEngine>(
         lock, ctx.fft(), work,
         [this](TEmulator& e) -> std::unique_ptr<AudioBackend> {
-          auto b = std::make_unique<EmuNullBackend>(e, EmuNullBackend::Mode::Manual);
+          if (refuse) return std::make_unique<RefusingBackend>();
+          auto b = std::make_unique<EmuNullBackend>(e, EmuNullBackend::Mode::Manual, recordBytes);
           backend = b.get();
           return b;
         },
-        [this] { return &design; });
+        [this] { return current; });
     engine->io().emulatorInput = static_cast<int>(EmuInput::Calibration);
   }
-  void TearDown() override { dialog.reset(); }
+  void TearDown() override {
+    dialog.reset();
+    engine.reset();
+  }
 
   TTSDriverComponent* AddDriver() {
     auto* d = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
@@ -56,7 +81,8 @@ class EmuDialog : public testing::Test {
   }
   void Open() {
     EmulatorDialog::Hooks hooks;
-    hooks.design = [this] { return &design; };
+    hooks.design = [this] { return current; };
+    hooks.reinitializeAudio = [this] { ++reinitializations; };
     dialog = std::make_unique<EmulatorDialog>(nullptr, *engine, ctx, std::move(hooks));
   }
   int Shown(const std::string& text, const std::string& caption) {
@@ -69,10 +95,24 @@ class EmuDialog : public testing::Test {
     QTest::keyClick(edit, Qt::Key_Return);
   }
 
+  // The two-way fixture, simulated, as the current design.
+  void OpenTwoWay() {
+    ProjectReadResult read = ReadProjectFile(TestDataPath("emu_twoway.kav"), ctx);
+    ASSERT_EQ(read.designs.size(), 1u);
+    twoWay = std::move(read.designs[0]);
+    ASSERT_TRUE(twoWay->Simulate().Solved());
+    current = twoWay.get();
+  }
+
   RecordingContext ctx;
   TGenFilter design{ctx, false};
+  std::unique_ptr<TGenFilter> twoWay;
+  TGenFilter* current = &design;
   std::recursive_mutex lock;
   TFftWorkBuffers work;
+  bool refuse = false;  // the back end refuses to start
+  int reinitializations = 0;  // of the audio library
+  std::size_t recordBytes = 0;  // what the Null back end records
   EmuNullBackend* backend = nullptr;
   std::unique_ptr<EmulatorEngine> engine;
   std::unique_ptr<EmulatorDialog> dialog;
@@ -252,6 +292,190 @@ TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {
   EXPECT_FALSE(dialog->N->isHidden());
   EXPECT_TRUE(dialog->NC->isHidden());
   EXPECT_EQ(f.designedKind(), 0);
+}
+
+TEST_F(EmuDialog, HiddenControlsAreBoundToTheSelectedFilter) {
+  TTSDriverComponent* driver = AddDriver();
+  TDPoZeFilt& f = *driver->EmulatorFilter();
+  for (int access : {0, 1, 2}) {
+    engine->io().waveAccess = access;
+    Open();
+    dialog->show();
+    dialog->outputSettingsBtn->click();
+    for (int type : {0, 1}) {
+      dialog->filterType->setCurrentIndex(type);
+      emit dialog->filterType->activated(type);
+      for (QWidget* w : std::initializer_list<QWidget*>{dialog->delay, dialog->protNet, dialog->protNetFreq,
+                                                         dialog->useDS, dialog->asioNCh})
+        EXPECT_FALSE(w->isVisible()) << access << " " << type;
+    }
+    dialog.reset();
+  }
+  Open();
+  design.modified = false;
+  Type(dialog->delay, "250");  // shown in microseconds
+  EXPECT_DOUBLE_EQ(f.delay, 250e-6);
+  EXPECT_TRUE(design.modified);
+  Type(dialog->protNetFreq, "2000");
+  EXPECT_EQ(f.prot_NetFreq, 2000);
+  dialog->protNet->click();
+  EXPECT_TRUE(f.protNet);
+  f.achievedMag.fill(-123);
+  dialog->useDS->click();
+  EXPECT_TRUE(f.useDS);
+  EXPECT_NE(f.achievedMag[10], -123);  // redesigned
+  dialog->asioNCh->setCurrentIndex(3);
+  emit dialog->asioNCh->activated(3);
+  EXPECT_EQ(engine->io().paasio.nOut, 8);
+  // Saved with the filter.
+  std::ostringstream saved;
+  driver->Save(saved);
+  EXPECT_NE(saved.str().find("    protNet=1\n"), std::string::npos) << saved.str();
+  EXPECT_NE(saved.str().find("    prot_NetFreq=2000\n"), std::string::npos);
+}
+
+TEST_F(EmuDialog, ARefusalShowsTheBackEndsCaption) {
+  AddDriver();
+  refuse = true;
+  Open();
+  dialog->startBtn->click();
+  EXPECT_FALSE(dialog->running());
+  EXPECT_EQ(dialog->startBtn->text(), "Start");
+  EXPECT_EQ(Shown("Device or resource busy", "Open audio device (output)"), 1);
+}
+
+TEST_F(EmuDialog, CableOfAMeasuredDriverChangesItsTarget) {
+  OpenTwoWay();
+  Open();
+  ASSERT_EQ(dialog->emulateList->count(), 2);
+  EXPECT_EQ(dialog->emulateList->item(0)->text(), "Woofer");
+  auto* woofer = dynamic_cast<TDriverComponent*>(engine->emulator().filters()[0]->owner);
+  ASSERT_NE(woofer, nullptr);
+  TDPoZeFilt& f = *woofer->dFilt;
+  const double target = f.targetMag[10];
+  EXPECT_NEAR(std::abs(woofer->protNetFactor[10] - TComplex(1, 0)), 0, 1e-12);
+  // 2 ohm of cable before 8 ohm: the amplifier must give 10/8 of the
+  // terminal voltage.
+  Type(dialog->R, "2");
+  EXPECT_EQ(f.Rres, 2);
+  for (int i : {0, 10, 500, 999})
+    EXPECT_NEAR(std::abs(woofer->protNetFactor[static_cast<std::size_t>(i)] - TComplex(1.25, 0)), 0, 1e-9) << i;
+  EXPECT_NEAR(f.targetMag[10] - target, 20 * std::log10(1.25), 1e-9);
+  // The tweeter is untouched.
+  auto* tweeter = dynamic_cast<TDriverComponent*>(engine->emulator().filters()[1]->owner);
+  ASSERT_NE(tweeter, nullptr);
+  EXPECT_NEAR(std::abs(tweeter->protNetFactor[10] - TComplex(1, 0)), 0, 1e-12);
+}
+
+// JACK at 512 designs for P 1024; after switching to ALSA at 1024, Start
+// alone designs for P 2048, and the stream equals an engine of its own
+// designed offline at P 2048 from the same targets.
+TEST_F(EmuDialog, StartAfterJackToAlsaDesignsForTheNewBlockSize) {
+  constexpr int kBlocks = 12;
+  OpenTwoWay();
+  TEmulatorInOut& io = engine->io();
+  io.waveAccess = 2;
+  io.paasio.bufSize = 512;
+  io.padsio.bufSize = 1024;
+  io.fs_ = 48000;
+  recordBytes = static_cast<std::size_t>(kBlocks) * 1024 * 2 * 2;
+  Open();
+  TDPoZeFilt& woofer = *engine->emulator().filters()[0];
+  EXPECT_EQ(woofer.N_IIR, 1024);
+  dialog->ioAccess->setCurrentIndex(0);
+  emit dialog->ioAccess->activated(0);
+  ASSERT_EQ(io.waveAccess, 1);
+  EXPECT_EQ(woofer.N_IIR, 1024);  // no redesign yet
+  io.random.Seed(1);
+  dialog->startBtn->click();
+  ASSERT_TRUE(dialog->running());
+  EXPECT_EQ(woofer.N_IIR, 2048);
+  backend->Pump(kBlocks);
+  dialog->startBtn->click();
+  ASSERT_FALSE(engine->IsRunning());
+  const std::vector<std::uint8_t> played = backend->recorded();
+  ASSERT_EQ(played.size(), recordBytes);
+
+  std::recursive_mutex refLock;
+  TFftWorkBuffers refWork;
+  TDPoZeFiltList pool;
+  TEmulator reference(refLock, ctx.fft(), refWork);
+  TEmulatorInOut& rio = reference.io();
+  rio.waveAccess = 1;
+  rio.padsio.bufSize = 1024;
+  rio.fs_ = 48000;
+  rio.emulatorInput = static_cast<int>(EmuInput::Calibration);
+  std::vector<std::unique_ptr<TDPoZeFilt>> filters;
+  std::vector<TDPoZeFilt*> list;
+  for (TDPoZeFilt* f : engine->emulator().filters()) {
+    filters.push_back(std::make_unique<TDPoZeFilt>(nullptr, f->targetA, f->targetB, &pool));
+    TDPoZeFilt& copy = *filters.back();
+    copy.filterType = f->filterType;
+    copy.N_CIRC = f->N_CIRC;
+    copy.mapL = f->mapL;
+    copy.mapR = f->mapR;
+    list.push_back(&copy);
+  }
+  reference.BuildFreqTables(current);
+  reference.SetFilters(list);
+  EXPECT_TRUE(reference.DesignFilters().empty());
+  EXPECT_EQ(list[0]->N_IIR, 2048);
+  EmuNullBackend offline(reference, EmuNullBackend::Mode::Manual, recordBytes);
+  std::string error;
+  ASSERT_TRUE(offline.Start(error)) << error;
+  offline.Pump(kBlocks);
+  offline.Stop();
+  ASSERT_EQ(offline.recorded().size(), played.size());
+  EXPECT_TRUE(offline.recorded() == played);
+  // Not silence: the tones reach both drivers' outputs.
+  int loud = 0;
+  for (std::size_t k = 0; k + 1 < played.size(); k += 2)
+    loud += std::abs(static_cast<std::int16_t>(played[k] | (played[k + 1] << 8))) > 1000;
+  EXPECT_GT(loud, 1000);
+}
+
+// The main window's pause and resume around a design switch never stop a
+// JACK stream (stopping it would drop the user's connections); the engine
+// plays on with the design's filters.
+TEST_F(EmuDialog, JackPauseAndResumeKeepTheStreamRunning) {
+  AddDriver();
+  engine->io().waveAccess = 2;
+  engine->io().paasio.bufSize = 256;
+  EmulatorEngine::Refusal refusal;
+  ASSERT_TRUE(engine->Start(refusal)) << refusal.message;
+  backend->Pump(2);
+  engine->PauseStream();
+  EXPECT_TRUE(engine->emulator().filters().empty());
+  backend->Pump(2);
+  engine->ResumeStream();
+  EXPECT_TRUE(engine->IsRunning());
+  EXPECT_EQ(engine->emulator().filters().size(), 1u);
+  EXPECT_TRUE(engine->emulator().muteNextBlock.load());
+  backend->Pump(2);
+  EXPECT_EQ(backend->blocks(), 6);
+  EXPECT_FALSE(engine->emulator().muteNextBlock.load());
+  engine->StopStream();
+  EXPECT_FALSE(engine->IsRunning());
+}
+
+// The device lists are refilled from a fresh start of the audio library
+// while nothing plays (a JACK server started since appears), never under
+// a running stream.
+TEST_F(EmuDialog, IoRefreshWhileStoppedStartsTheAudioLibraryAnew) {
+  AddDriver();
+  Open();
+  EXPECT_EQ(reinitializations, 1);
+  dialog->RefreshControls(false);
+  EXPECT_EQ(reinitializations, 1);
+  dialog->RefreshControls(true);
+  EXPECT_EQ(reinitializations, 2);
+  dialog->startBtn->click();
+  ASSERT_TRUE(dialog->running());
+  dialog->RefreshControls(true);
+  EXPECT_EQ(reinitializations, 2);
+  dialog->startBtn->click();
+  dialog->ShowWithGraph();
+  EXPECT_EQ(reinitializations, 3);
 }
 
 }  // namespace

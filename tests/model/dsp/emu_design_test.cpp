@@ -181,6 +181,34 @@ TEST(EmuDesign, DownsampledDesignFitsOnlyTheLowPoints) {
   EXPECT_EQ(f.aCoeff, a) << "points from 1500 Hz up do not enter the fit";
 }
 
+TEST(EmuDesign, AmplitudeWeighting) {
+  EXPECT_EQ(EmuFitWeight(false, 3, 10), 1.0);
+  // A point 20 dB higher weighs 1/sqrt(10) as much.
+  EXPECT_NEAR(EmuFitWeight(true, 10, 10) / EmuFitWeight(true, 1, 10), 1 / std::sqrt(10.0), 1e-15);
+  // A zero of the target weighs as 1e-6 of the largest value.
+  EXPECT_DOUBLE_EQ(EmuFitWeight(true, 0, 4), 1 / std::sqrt(4e-6));
+}
+
+// Mapping the roots from fs/16 to fs: a root at -1 stays at -1 (its
+// bilinear image would divide by zero); 0 goes to 15/17.
+TEST(EmuDesign, DownsampledRootAtMinusOneStays) {
+  EmuRig rig;
+  TDPoZeFilt& f = *rig.filter;
+  f.filterType = 0;
+  f.N_IIR = 2;
+  f.aCoeff[0] = 0;  // poles 0, 0
+  f.aCoeff[1] = 0;
+  f.bCoeff[0] = 1;  // zeros -1, 0
+  f.bCoeff[1] = 0;
+  ASSERT_TRUE(f.FinishIir(true));
+  for (double c : {f.aCoeff[0], f.aCoeff[1], f.bCoeff[0], f.bCoeff[1]}) EXPECT_TRUE(std::isfinite(c));
+  // (z - 15/17)^2 and (z + 1)(z - 15/17).
+  EXPECT_NEAR(f.aCoeff[0], -30.0 / 17, 1e-12);
+  EXPECT_NEAR(f.aCoeff[1], 225.0 / 289, 1e-12);
+  EXPECT_NEAR(f.bCoeff[0], 1 - 15.0 / 17, 1e-12);
+  EXPECT_NEAR(f.bCoeff[1], -15.0 / 17, 1e-12);
+}
+
 TEST(EmuDesign, AllZeroTargetMutesTheFilter) {
   EmuRig rig;
   rig.LogGrid(10, 24000, 200, 48000);

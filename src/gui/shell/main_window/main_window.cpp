@@ -791,6 +791,10 @@ void TQuenorMainForm::createEmulator() {
       hooks.design = [this] { return currentFilter(); };
       hooks.modifiedChanged = [this] { UpdateModifiedLabel(); };
       hooks.settingsPath = context_->paths().userFile(AppPaths::kEmulatorSettings);
+      hooks.reinitializeAudio = [this] {
+        std::string error;
+        if (audio_ && !audio_->Reinitialize(error)) prompter_->warning(AudioFailedText(error), kAudioOffCaption);
+      };
       return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
     };
   }

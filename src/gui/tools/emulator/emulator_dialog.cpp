@@ -114,6 +114,7 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
   ShowIndex(ioAccess, std::max(0, engine_.io().waveAccess - 1));
   if (engine_.io().waveAccess == 0) ioAccess->setEditText("Wave");
   ShowNumber(inputFs, engine_.io().fs_);
+  ShowNumber(asioNCh, engine_.io().paasio.nOut);
   refreshing_ = false;
   inputFileName->setText(QFileInfo(QString::fromStdString(engine_.io().fileName)).fileName());
   PullShadows();
@@ -170,6 +171,12 @@ void EmulatorDialog::BuildDriverGroup() {
   useIter = new TICheckBox("Iterative fit algorithm", box);
   grid->addWidget(useAmpW, 6, 0, 1, 4);
   grid->addWidget(useIter, 7, 0, 1, 4);
+  delay = Number(box, "%2.2f", -0.02, 0.02, 1e-6, 0.001);
+  delay->setScale(1e6);
+  protNet = new TICheckBox("Protection network", box);
+  protNetFreq = Number(box, "%2.0f", 0, 20000, 100, 1000);
+  useDS = new TICheckBox("Downsampled filter", box);
+  for (QWidget* w : std::initializer_list<QWidget*>{delay, protNet, protNetFreq, useDS}) w->hide();
   QStringList maps{"Null"};
   maps << Numbers(1, 10);
   mapL = Combo(box, maps);
@@ -183,8 +190,8 @@ void EmulatorDialog::BuildDriverGroup() {
   C->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
   R->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
   L->setNotifyParent(this, WM_UPDATE_NOTIFY2, kCable, 0);
-  useAmpW->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
-  useIter->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
+  for (TEditNum* e : {delay, protNetFreq}) e->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
+  for (TICheckBox* b : {useAmpW, useIter, protNet, useDS}) b->setNotifyParent(this, WM_UPDATE_NOTIFY2, kRedesign, 0);
 }
 
 void EmulatorDialog::BuildInputGroup() {
@@ -282,6 +289,8 @@ void EmulatorDialog::BuildOutputGroup() {
   dsLatency = Number(wdmGroup, "%2.0f", 10, 1000, 10, 100);
   grid->addWidget(latencyLabel, 4, 0);
   grid->addWidget(dsLatency, 4, 1);
+  asioNCh = Combo(wdmGroup, {"2", "4", "6", "8", "10"});
+  asioNCh->hide();
   logicalChBox = new QGroupBox("Logical ch mapping", wdmGroup);
   auto* maps = new QGridLayout(logicalChBox);
   QStringList positions;
@@ -397,6 +406,7 @@ void EmulatorDialog::Connect() {
     engine_.io().activeBackend().bufSize = wdmBufSize->currentText().toInt();
     if (engine_.io().waveAccess == 2) UpdateEmulation();
   });
+  connect(asioNCh, &QComboBox::activated, this, [this](int index) { engine_.io().paasio.nOut = 2 * (index + 1); });
   connect(wdmNBuf, &QComboBox::activated, this, [this] { engine_.io().mmeio.nBufs = wdmNBuf->currentText().toInt(); });
   connect(asioIn, &QComboBox::activated, this, [this](int index) { engine_.io().activeBackend().inputPair = index; });
   connect(wavFileBrowse, &QPushButton::clicked, this, [this] {
@@ -479,6 +489,7 @@ void EmulatorDialog::RefreshControls(bool withIo) {
       mapLabels[static_cast<std::size_t>(k)]->setVisible(!jack);
       ShowIndex(mapCombos[static_cast<std::size_t>(k)], io.activeBackend().outPhyCh[static_cast<std::size_t>(k)] + 1);
     }
+    if (hooks_.reinitializeAudio && !running_ && !engine_.IsRunning()) hooks_.reinitializeAudio();
     AudioBackend& backend = engine_.backend();
     FillList(wdmOutputDevice, backend.OutputDevices(), io.activeBackend().outDeviceNum);
     FillList(inputDevice, backend.InputDevices(), io.activeBackend().inDeviceNum);
@@ -521,8 +532,8 @@ void EmulatorDialog::ShowDriverSettings(bool withIo) {
   }
   TDPoZeFilt* f = SelectedFilter();
   if (!f) {
-    for (TEditNum* e : {C, R, L}) e->unbind();
-    for (TICheckBox* b : {useAmpW, useIter}) b->setRef(nullptr);
+    for (TEditNum* e : {C, R, L, delay, protNetFreq}) e->unbind();
+    for (TICheckBox* b : {useAmpW, useIter, protNet, useDS}) b->setRef(nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{mapL, mapR, filterType, N, NC, C, R, L}) w->setEnabled(false);
     refreshing_ = wasRefreshing;
     return;
@@ -535,6 +546,10 @@ void EmulatorDialog::ShowDriverSettings(bool withIo) {
   L->setRef(&f->Lind);
   useAmpW->setRef(&f->useAmpW);
   useIter->setRef(&f->useIter);
+  delay->setRef(&f->delay);
+  protNet->setRef(&f->protNet);
+  protNetFreq->setRef(&f->prot_NetFreq);
+  useDS->setRef(&f->useDS);
   const bool fir = f->filterType == 1;
   ShowIndex(filterType, f->filterType);
   ShowNumber(N, f->N_IIR);

@@ -46,6 +46,9 @@ class EmulatorDialog : public EmulatorWindowBase {
     std::string settingsPath;  // the audio settings file, saved on close
     // The WAV file chosen with "Browse" (default: a file dialog).
     std::function<std::string(const std::string& current)> chooseWavFile;
+    // Starts the audio library anew before the device lists are filled
+    // while nothing plays, so that a JACK server started since appears.
+    std::function<void()> reinitializeAudio;
   };
 
   EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContext& context, Hooks hooks);
@@ -78,6 +81,12 @@ class EmulatorDialog : public EmulatorWindowBase {
   TEditNum* L = nullptr;
   TICheckBox* useAmpW = nullptr;
   TICheckBox* useIter = nullptr;
+  // Kept hidden: their values are stored with the filter, and only the
+  // downsampled fit acts (on the IIR design).
+  TEditNum* delay = nullptr;
+  TICheckBox* protNet = nullptr;
+  TEditNum* protNetFreq = nullptr;
+  TICheckBox* useDS = nullptr;
   QComboBox* mapL = nullptr;
   QComboBox* mapR = nullptr;
   QComboBox* inputType = nullptr;
@@ -98,6 +107,7 @@ class EmulatorDialog : public EmulatorWindowBase {
   QComboBox* wdmBufSize = nullptr;
   QComboBox* wdmNBuf = nullptr;
   TEditNum* dsLatency = nullptr;
+  QComboBox* asioNCh = nullptr;  // JACK outputs; hidden, the stream's open sets them
   QPushButton* startBtn = nullptr;
   QPushButton* ComputeBtn = nullptr;
   QPushButton* outputSettingsBtn = nullptr;

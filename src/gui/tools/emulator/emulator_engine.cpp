@@ -1,7 +1,6 @@
 #include "emulator_engine.h"
 
 #include "audio/sndfile_wav_source.h"
-#include "tools/emulator/wav_player.h"
 
 EmulatorEngine::EmulatorEngine(std::recursive_mutex& lock, const TFFT& fft, TFftWorkBuffers& work,
                                BackendFactory backends, DesignSource design)
@@ -35,23 +34,9 @@ bool EmulatorEngine::Start(Refusal& refusal, std::vector<std::string>* designFai
     std::lock_guard<std::recursive_mutex> hold(emulator_.lock());
     for (TDPoZeFilt* f : emulator_.filters()) f->ResetState();
   }
-  if (io.emulatorInput == static_cast<int>(EmuInput::File)) {
-    WavRefusal why;
-    std::unique_ptr<WavSource> source = OpenWavSource(io.fileName, why);
-    if (!source) {
-      refusal = {why.caption, why.message};
-      return false;
-    }
-    io.fileFs = source->sampleRate();
-    io.fileLength = static_cast<double>(source->frames()) / io.fileFs;
-    io.floatFile = source->isFloat();
-    player_ = std::make_unique<WavPlayer>(std::move(source), io);
-    io.file.store(player_.get());
-  }
-  std::string error;
-  if (!b.Start(error)) {
-    StopStream();
-    refusal = {"Open audio device", error};
+  WavRefusal why;
+  if (!io.Start(b, OpenWavSource, why)) {
+    refusal = {why.caption, why.message};
     return false;
   }
   return true;
@@ -77,10 +62,6 @@ void EmulatorEngine::ResumeStream() {
   emulator_.ResumeStream(design_ ? design_() : nullptr, IsRunning() && backendAccess_ == 2);
 }
 
-void EmulatorEngine::StopStream() {
-  if (backend_) backend_->Stop();
-  emulator_.io().file.store(nullptr);
-  player_.reset();
-}
+void EmulatorEngine::StopStream() { emulator_.io().Stop(backend_.get()); }
 
 bool EmulatorEngine::IsRunning() const { return backend_ && backend_->IsRunning(); }

@@ -10,7 +10,6 @@
 
 class TFFT;
 class TFftWorkBuffers;
-class WavPlayer;
 
 // The program's one emulator: the engine, its audio back end and the file
 // player, behind the calls the main window makes around design changes.
@@ -31,9 +30,9 @@ class EmulatorEngine : public EmulatorService {
   // The back end of the current access method (made on first use).
   AudioBackend& backend();
 
-  // Designs every filter for the current rate and block size, resets them
-  // and opens the input and the stream. False with the user's message
-  // (caption, text) when it could not.
+  // Designs every filter for the current rate and block size, resets them,
+  // then starts the input and the stream (TEmulatorInOut::Start). False
+  // with the user's message (caption, text) when it could not.
   struct Refusal {
     std::string caption;
     std::string message;
@@ -59,5 +58,4 @@ class EmulatorEngine : public EmulatorService {
   DesignSource design_;
   std::unique_ptr<AudioBackend> backend_;
   int backendAccess_ = -1;
-  std::unique_ptr<WavPlayer> player_;
 };

@@ -1,12 +1,18 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/support/random.h"
+
+class AudioBackend;
+class WavSource;
+struct WavRefusal;
 
 // Where the emulator's program comes from.
 enum class EmuInput : int { File = 0, Device = 1, Calibration = 2 };
@@ -21,6 +27,8 @@ struct EmuBackendSettings {
   std::array<int, 10> outPhyCh{0, 1, -1, -1, -1, -1, -1, -1, -1, -1};  // speaker position a logical output
   int inputPair = 0;  // JACK: inputs 2p+1 & 2p+2
   int nBufs = 5;  // wave back end: periods queued
+  // JACK: output channels of the stream, set by its open (not stored).
+  int nOut = 2;
 };
 
 // Frames of the open WAV file, handed over by its reader: the audio side
@@ -63,6 +71,17 @@ class TEmulatorInOut {
   double* inR() { return ownR_.data(); }
   void ZeroInput();
 
+  // Opens the WAV reader of a path (the audio library's, or a test's).
+  using WavOpener = std::function<std::unique_ptr<WavSource>(const std::string& path, WavRefusal& why)>;
+  // Zeroes the input block, opens the file with File input (its rate, kind
+  // and length go to the settings, and a reader thread plays it) and opens
+  // and starts the back end's stream. False with the user's message when
+  // the file or the device refused; nothing is left open then.
+  bool Start(AudioBackend& backend, const WavOpener& openWav, WavRefusal& refusal);
+  // Closes the stream (when there is a back end) and the file; the play
+  // position goes back to the interval's start.
+  void Stop(AudioBackend* backend);
+
   int waveAccess = 1;  // 0 wave back end, 1 ALSA, 2 JACK
   int fs_ = 44100;
   int fileFs = 44100;
@@ -93,4 +112,5 @@ class TEmulatorInOut {
  private:
   std::vector<double> ownL_;
   std::vector<double> ownR_;
+  std::unique_ptr<EmuFileInput> player_;  // the file's reader while it plays
 };

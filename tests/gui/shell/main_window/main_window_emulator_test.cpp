@@ -34,9 +34,13 @@ TEST_F(MainWindowEmulator, OpensItsWindowAndWritesItsSettingsAtExit) {
   EXPECT_EQ(ReadBytes(SettingsFile()), ReadBytes(resourceDir + "/Quenor_emulatorIOsettings.kav"));
   EXPECT_EQ(window->emulatorEngine()->io().waveAccess, 1);
 
+  const int terminated = audio.terminateCount;
   window->action("Emulator")->trigger();
   auto* dialog = dynamic_cast<EmulatorDialog*>(window->tools().emulatorWindow());
   ASSERT_NE(dialog, nullptr);
+  // The device lists came from a fresh start of the audio library.
+  EXPECT_GT(audio.terminateCount, terminated);
+  EXPECT_EQ(audio.initializeCount, audio.terminateCount + 1);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->graph()->isVisible());
   EXPECT_EQ(dialog->windowTitle(), "Emulator");

@@ -99,6 +99,12 @@ TEST(EmuBlocks, BusyLockOrOversizedBlocksGiveSilence) {
   held.get_future().wait();
   RunInt16Block(rig.emulator, nullptr, out.data(), 512, map);
   for (int k = 0; k < 2 * 512; ++k) ASSERT_EQ(out[static_cast<std::size_t>(k)], 0);
+  JackLayout layout;
+  layout.nOut = 10;
+  layout.format = EmuSampleFormat::Float32;
+  std::vector<float> jackOut(10 * 512, 7.0f);
+  RunJackBlock(rig.emulator, nullptr, jackOut.data(), 512, layout);
+  for (float x : jackOut) ASSERT_EQ(x, 0.0f);
   release.set_value();
   holder.join();
   std::fill(out.begin(), out.end(), 7);

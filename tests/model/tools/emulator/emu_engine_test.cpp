@@ -9,7 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#include "core/document/gen_filter.h"
 #include "engine_rig.h"
+#include "loudspeaker/ts_driver_component.h"
+#include "recording_context.h"
 
 namespace {
 
@@ -154,6 +157,34 @@ TEST(EmuEngine, PauseEmptiesTheListAndJackResumeStartsClean) {
   rig.emulator.ResumeStream(nullptr, true);
   EXPECT_TRUE(rig.emulator.muteNextBlock.load());
   EXPECT_TRUE(rig.emulator.filters().empty()) << "no design, no drivers";
+}
+
+// A design switch while JACK plays: Pause empties the list, Resume takes
+// the new design's drivers with their states zeroed and mutes one block;
+// without a running JACK stream the states are left alone.
+TEST(EmuEngine, JackResumeTakesTheNewDriversWithZeroedStates) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+  design.components.Append(driver);
+  design.components.Rebuild();
+  TDPoZeFilt& f = *driver->EmulatorFilter();
+  f.filterType = 0;
+  f.N_IIR = 1;
+  f.FinishIir(false);
+  for (bool jack : {false, true}) {
+    EngineRig rig;
+    rig.emulator.CollectDrivers(&design);
+    ASSERT_EQ(rig.emulator.filters().size(), 1u);
+    rig.emulator.PauseStream();
+    EXPECT_TRUE(rig.emulator.filters().empty()) << jack;
+    f.poleCascade.sections[0].stateL1 = 5;
+    rig.emulator.ResumeStream(&design, jack);
+    ASSERT_EQ(rig.emulator.filters().size(), 1u) << jack;
+    EXPECT_EQ(rig.emulator.filters()[0], &f);
+    EXPECT_EQ(f.poleCascade.sections[0].stateL1, jack ? 0.0 : 5.0);
+    EXPECT_EQ(rig.emulator.muteNextBlock.load(), jack);
+  }
 }
 
 }  // namespace
