@@ -236,10 +236,7 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   unsigned done = 0;
   unsigned changed = 0;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
-    unsigned loaded = 0;
-    for (int lane = 0; lane < lanes; ++lane) {
-      if (LoadLane(lane)) loaded |= 1u << lane;
-    }
+    const unsigned loaded = LoadLanes(lanes);
     const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data()) : 0;
     if (held != 0) {
       sparse_.SubstituteLanes(laneRhs_.data(), dim_);
@@ -294,13 +291,41 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   return false;
 }
 
-// LoadScaled for a lane, into the lanes of the sparse system.
-bool TAdmittanceMatrix::LoadLane(int lane) {
-  sparse_.LaneClearFill(lane);
-  return LoadRows(
-      &laneValues_[static_cast<std::size_t>(lane) * values_.size()], &laneRhs_[static_cast<std::size_t>(lane) * dim_],
-      [&](int at, TComplex v) { sparse_.LaneSet(lane, at, v); },
-      [&](int r, double scale) { laneScale_[r * kLanes + lane] = scale; });
+// LoadScaled for the first `lanes` lanes at once, into the lanes of the
+// sparse system, entry by entry; the mask of the lanes loaded (finite and
+// without an all-zero row).
+unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
+  constexpr int L = kLanes;
+  sparse_.LanesClearFill();
+  const std::size_t slots = values_.size();
+  std::array<double, L> acc{};
+  std::array<bool, L> zeroRow{};
+  for (int r = 1; r <= n_; ++r) {
+    std::array<double, L> big{};
+    for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
+      const TComplex* v = &laneValues_[static_cast<std::size_t>(rowSlots_[e])];
+      double* entry = sparse_.LaneEntry(rowSparseAt_[e]);
+      for (int lane = 0; lane < lanes; ++lane) {
+        const TComplex x = v[lane * slots];
+        acc[lane] += (x.real() - x.real()) + (x.imag() - x.imag());
+        const double size = cplx::AbsSum(x);
+        if (size > big[lane]) big[lane] = size;
+        entry[lane] = x.real();
+        entry[L + lane] = x.imag();
+      }
+    }
+    for (int lane = 0; lane < lanes; ++lane) {
+      const TComplex b = laneRhs_[static_cast<std::size_t>(lane) * dim_ + r];
+      acc[lane] += (b.real() - b.real()) + (b.imag() - b.imag());
+      zeroRow[lane] = zeroRow[lane] || big[lane] == 0.0;
+      laneScale_[r * L + lane] = 1.0 / big[lane];
+    }
+  }
+  unsigned loaded = 0;
+  for (int lane = 0; lane < lanes; ++lane) {
+    if (acc[lane] == 0.0 && !zeroRow[lane]) loaded |= 1u << lane;
+  }
+  return loaded;
 }
 
 // A replay that held resets the backoff; one that failed makes the next

@@ -72,7 +72,7 @@ class TAdmittanceMatrix {
   void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
   bool SolveAssembled();
   bool SolutionFinite() const;
-  bool LoadLane(int lane);
+  unsigned LoadLanes(int lanes);
   void CountReplay(bool held);
   void CopyOut(const TComplex* b, TComplex* result) const;
   void RecordPattern();

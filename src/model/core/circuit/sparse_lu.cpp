@@ -333,6 +333,10 @@ void TSparseLU::ListLanes() {
   KeepRoom(laneUpper_);
 }
 
+void TSparseLU::LanesClearFill() {
+  for (int e : laneFill_) std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
+}
+
 void TSparseLU::LaneClearFill(int lane) {
   for (int e : laneFill_) {
     double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];

@@ -68,10 +68,15 @@ class TSparseLU {
   static constexpr int kLanes = kLaneCount;
   void LaneClearFill(int lane);
   void LaneSet(int lane, int at, TComplex v) {
-    double* e = &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes];
+    double* e = LaneEntry(at);
     e[lane] = v.real();
     e[kLanes + lane] = v.imag();
   }
+  // Every lane at once: LanesClearFill empties the fill-in of all lanes;
+  // LaneEntry(At(r, c)) holds the entry's kLanes real parts, then its
+  // kLanes imaginary parts.
+  void LanesClearFill();
+  double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
   // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
   // Decompose. Returns the mask of the lanes whose replay held: at every
   // column the rule picks the recorded pivot and every multiplier is
