@@ -79,8 +79,6 @@ class TAdmittanceMatrix {
   bool SolveDense();
   bool SolveSparse();
   bool LoadScaled();
-  template <class Put, class Scaled>
-  bool LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const;
   void LoadSparse();
   bool AllFinite() const;
 

@@ -337,6 +337,13 @@ void TSparseLU::LanesClearFill() {
   for (int e : laneFill_) std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
 }
 
+unsigned TSparseLU::LoadLanes(TLaneLoad load) {
+  LanesClearFill();
+  load.compact = compact_.data();
+  load.lanes = lanes_.data();
+  return LoadLaneSweep(load);
+}
+
 void TSparseLU::LaneClearFill(int lane) {
   for (int e : laneFill_) {
     double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];

@@ -77,6 +77,9 @@ class TSparseLU {
   // kLanes imaginary parts.
   void LanesClearFill();
   double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
+  // Every lane loaded in one sweep (LoadLaneSweep; the entries indexed
+  // by At(r, c), the lanes and compact filled in here).
+  unsigned LoadLanes(TLaneLoad load);
   // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
   // Decompose. Returns the mask of the lanes whose replay held: at every
   // column the rule picks the recorded pivot and every multiplier is

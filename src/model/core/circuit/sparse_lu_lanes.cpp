@@ -58,6 +58,13 @@ bool LaneSweepUsesAvx2() { return Avx2(); }
 
 void SetLaneSweepBaseline(bool on) { baselineAsked.store(on, std::memory_order_relaxed); }
 
+unsigned LoadLaneSweep(const TLaneLoad& load) {
+#if QUENOR_LANES_X86
+  if (Avx2()) return avx2::Load(load);
+#endif
+  return baseline::Load(load);
+}
+
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale) {
 #if QUENOR_LANES_X86
   if (Avx2()) return avx2::Replay(sweep, live, scale);

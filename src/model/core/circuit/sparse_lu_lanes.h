@@ -50,6 +50,31 @@ struct TLaneSweep {
   void* ruleScratch = nullptr;
 };
 
+// What the load reads: every lane's system as its slots (lane l's slot s
+// at values[l·valueStride + s]) and right-hand side (rhs[l·rhsStride +
+// r]); per row r its entries rowBegin[r] .. rowBegin[r + 1]: the slot
+// and the entry's index in the sparse system, which compact turns into a
+// lane entry. It writes the lanes' entries and the row scales
+// scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the row).
+struct TLaneLoad {
+  int n = 0;
+  const int* rowBegin = nullptr;
+  const int* slots = nullptr;
+  const int* sparseAt = nullptr;
+  const int* compact = nullptr;
+  const TComplex* values = nullptr;
+  std::size_t valueStride = 0;
+  const TComplex* rhs = nullptr;
+  int rhsStride = 0;
+  double* lanes = nullptr;
+  double* scale = nullptr;
+};
+
+// Loads every lane (the fill-in emptied before); the mask of the lanes
+// whose entries and right-hand side are finite and which have no
+// all-zero row (a lane the caller did not fill gives nothing of use).
+unsigned LoadLaneSweep(const TLaneLoad& load);
+
 // The replay of the plan on the lanes in `live` (scale[r·kLaneCount +
 // lane]); the mask of the lanes that held. Substitution of the lanes for
 // rhs[lane·stride + r].

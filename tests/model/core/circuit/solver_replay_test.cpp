@@ -357,7 +357,12 @@ TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
   infAt = 202;
   tinyFrom = 302;
   tinyTo = 309;
-  ExpectTheFullMethodsBits(true);
+  for (const bool baseline : {false, true}) {
+    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
+    SetLaneSweepBaseline(baseline);
+    ExpectTheFullMethodsBits(true);
+  }
+  SetLaneSweepBaseline(false);
 }
 
 }  // namespace
