@@ -5,21 +5,24 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define QUENOR_LANES_X86 1
+#define QUENOR_BASELINE_BITS(m) _mm_movemask_pd((__m128d)(m))
+#else
+#define QUENOR_BASELINE_BITS(m) (((m)[0] ? 1 : 0) | ((m)[1] ? 2 : 0))
 #endif
 
 namespace {
 
-#if QUENOR_LANES_X86
 namespace baseline {
 #define LANE_TARGET
 #define LANE_WIDTH 2
-#define LANE_BITS(m) _mm_movemask_pd((__m128d)(m))
+#define LANE_BITS(m) QUENOR_BASELINE_BITS(m)
 #include "sparse_lu_lanes.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
 }  // namespace baseline
 
+#if QUENOR_LANES_X86
 namespace avx2 {
 #define LANE_TARGET __attribute__((target("avx2")))
 #define LANE_WIDTH 4
@@ -29,16 +32,6 @@ namespace avx2 {
 #undef LANE_WIDTH
 #undef LANE_BITS
 }  // namespace avx2
-#else
-namespace baseline {
-#define LANE_TARGET
-#define LANE_WIDTH 2
-#define LANE_BITS(m) (((m)[0] ? 1 : 0) | ((m)[1] ? 2 : 0))
-#include "sparse_lu_lanes.inc"
-#undef LANE_TARGET
-#undef LANE_WIDTH
-#undef LANE_BITS
-}  // namespace baseline
 #endif
 
 std::atomic<bool> baselineAsked{false};
