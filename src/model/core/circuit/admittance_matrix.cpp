@@ -236,10 +236,7 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   unsigned done = 0;
   unsigned changed = 0;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
-    unsigned loaded = 0;
-    for (int lane = 0; lane < lanes; ++lane) {
-      if (LoadLane(lane)) loaded |= 1u << lane;
-    }
+    const unsigned loaded = LoadLanes(lanes);
     const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data()) : 0;
     if (held != 0) {
       sparse_.SubstituteLanes(laneRhs_.data(), dim_);
@@ -294,13 +291,21 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   return false;
 }
 
-// LoadScaled for a lane, into the lanes of the sparse system.
-bool TAdmittanceMatrix::LoadLane(int lane) {
-  sparse_.LaneClearFill(lane);
-  return LoadRows(
-      &laneValues_[static_cast<std::size_t>(lane) * values_.size()], &laneRhs_[static_cast<std::size_t>(lane) * dim_],
-      [&](int at, TComplex v) { sparse_.LaneSet(lane, at, v); },
-      [&](int r, double scale) { laneScale_[r * kLanes + lane] = scale; });
+// LoadScaled for the first `lanes` lanes at once, into the lanes of the
+// sparse system; the mask of the lanes loaded (finite and without an
+// all-zero row).
+unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
+  TLaneLoad load;
+  load.n = n_;
+  load.rowBegin = rowSlotBegin_.data();
+  load.slots = rowSlots_.data();
+  load.sparseAt = rowSparseAt_.data();
+  load.values = laneValues_.data();
+  load.valueStride = values_.size();
+  load.rhs = laneRhs_.data();
+  load.rhsStride = dim_;
+  load.scale = laneScale_.data();
+  return sparse_.LoadLanes(load) & ((1u << lanes) - 1);
 }
 
 // A replay that held resets the backoff; one that failed makes the next
@@ -335,29 +340,20 @@ bool TAdmittanceMatrix::SolveDense() {
 // Every entry of the pattern is set, so only the fill-in needs emptying.
 bool TAdmittanceMatrix::LoadScaled() {
   sparse_.ClearFill();
-  return LoadRows(
-      values_.data(), rhs_.data(), [&](int at, TComplex v) { sparse_.SetAt(at, v); },
-      [&](int r, double scale) { scale_[r] = scale; });
-}
-
-// The pass of LoadScaled over one system's values and right-hand side:
-// put(index in the sparse system, value), scaled(row, scale).
-template <class Put, class Scaled>
-bool TAdmittanceMatrix::LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const {
   double acc = 0.0;
   bool zeroRow = false;
   for (int r = 1; r <= n_; ++r) {
     double big = 0.0;
     for (int e = rowSlotBegin_[r]; e < rowSlotBegin_[r + 1]; ++e) {
-      const TComplex v = values[rowSlots_[e]];
+      const TComplex v = values_[rowSlots_[e]];
       acc += (v.real() - v.real()) + (v.imag() - v.imag());
       const double size = cplx::AbsSum(v);
       if (size > big) big = size;
-      put(rowSparseAt_[e], v);
+      sparse_.SetAt(rowSparseAt_[e], v);
     }
-    acc += (rhs[r].real() - rhs[r].real()) + (rhs[r].imag() - rhs[r].imag());
+    acc += (rhs_[r].real() - rhs_[r].real()) + (rhs_[r].imag() - rhs_[r].imag());
     zeroRow = zeroRow || big == 0.0;
-    scaled(r, 1.0 / big);
+    scale_[r] = 1.0 / big;
   }
   return acc == 0.0 && !zeroRow;
 }

@@ -72,15 +72,13 @@ class TAdmittanceMatrix {
   void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
   bool SolveAssembled();
   bool SolutionFinite() const;
-  bool LoadLane(int lane);
+  unsigned LoadLanes(int lanes);
   void CountReplay(bool held);
   void CopyOut(const TComplex* b, TComplex* result) const;
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();
   bool LoadScaled();
-  template <class Put, class Scaled>
-  bool LoadRows(const TComplex* values, const TComplex* rhs, Put put, Scaled scaled) const;
   void LoadSparse();
   bool AllFinite() const;
 

@@ -27,29 +27,6 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
-// The lanes of an entry (kLanes real parts, then imaginary) in vectors of
-// two, loaded and stored unaligned; vector arithmetic rounds each lane as
-// the scalar code does.
-static_assert(TSparseLU::kLanes == 4);
-typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-typedef long long PairMask __attribute__((vector_size(2 * sizeof(long long))));
-
-inline Pair Load(const double* p) {
-  Pair v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(double* p, Pair v) { __builtin_memcpy(p, &v, sizeof v); }
-
-// t - l·src on every lane, as cplx::MulSub per lane.
-inline void LanesMulSub(double* t, const double* l, const double* src) {
-  for (int h = 0; h < 4; h += 2) {
-    const Pair lr = Load(l + h), li = Load(l + 4 + h), sr = Load(src + h), si = Load(src + 4 + h);
-    Store(t + h, Load(t + h) - (lr * sr - li * si));
-    Store(t + 4 + h, Load(t + 4 + h) - (lr * si + li * sr));
-  }
-}
-
 // Room for a plan at least twice the size of the one just recorded, so
 // that the other pivot orders of a sweep, whose plans are about as large,
 // allocate nothing when they are recorded again. Growing to three times
@@ -356,6 +333,17 @@ void TSparseLU::ListLanes() {
   KeepRoom(laneUpper_);
 }
 
+void TSparseLU::LanesClearFill() {
+  for (int e : laneFill_) std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
+}
+
+unsigned TSparseLU::LoadLanes(TLaneLoad load) {
+  LanesClearFill();
+  load.compact = compact_.data();
+  load.lanes = lanes_.data();
+  return LoadLaneSweep(load);
+}
+
 void TSparseLU::LaneClearFill(int lane) {
   for (int e : laneFill_) {
     double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
@@ -364,168 +352,57 @@ void TSparseLU::LaneClearFill(int lane) {
   }
 }
 
-// Replay's steps on every lane at once, two lanes to a vector. A lane
-// whose multiplier is exactly zero leaves its row alone, as Replay does,
-// while the others take the products.
-unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
+TLaneSweep TSparseLU::Sweep() {
+  TLaneSweep s;
+  s.n = n_;
+  s.planColumn = planColumn_.data();
+  s.planPivot = planPivot_.data();
+  s.planRows = planRows_.data();
+  s.candidate = laneCandidate_.data();
+  s.diagonal = laneDiagonal_.data();
+  s.opBegin = planOpBegin_.data();
+  s.ops = laneOps_.data();
+  s.lower = laneLower_.data();
+  s.lowerBegin = lowerBegin_.data();
+  s.upper = laneUpper_.data();
+  s.upperBegin = upperBegin_.data();
+  s.values = lanes_.data();
+  s.norms = laneNorms_.data();
+  s.x = laneX_.data();
+  s.rowAt = rowAt_.data();
+  s.posOf = posOf_.data();
+  s.rule = &TSparseLU::LaneRule;
+  s.ruleScratch = this;
+  return s;
+}
+
+// The rule for one lane at column k, among the recorded candidates.
+int TSparseLU::LaneRule(const TLaneSweep& s, const double* scale, int k, int lane, void* self) {
   constexpr int L = kLanes;
-  const int n = n_;
-  double* values = lanes_.data();
-  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
-  for (int p = 1; p <= n; ++p) {
-    rowAt_[p] = p;
-    posOf_[p] = p;
-  }
-  int e = 0;
-  for (int k = 1; k <= n && live != 0; ++k) {
-    const int begin = planColumn_[k];
-    const int count = planColumn_[k + 1] - begin;
-    const int pivotRow = planPivot_[k];
-    const int* rows = &planRows_[begin];
-    const int* candidates = &laneCandidate_[begin];
-    const double* pivot = entry(laneDiagonal_[k]);
-    double* norms = &laneNorms_[static_cast<std::size_t>(k) * L];
-    double inv[2 * L];
-    unsigned screened = 0;
-    for (int h = 0; h < L; h += 2) {
-      // The recorded pivot alone near the top, as PivotHolds screens it.
-      auto square = [&](int r, const double* x) {
-        const Pair sc = Load(scale + static_cast<std::size_t>(r) * L + h);
-        const Pair xr = Load(x + h), xi = Load(x + L + h);
-        return sc * sc * (xr * xr + xi * xi);
-      };
-      const Pair top = square(pivotRow, pivot);
-      PairMask holds = (top > 1e-280) & (top < 1e280);
-      const Pair threshold = top * (1.0 - 1e-12);
-      for (int i = 0; i < count; ++i) {
-        if (rows[i] != pivotRow) holds &= square(rows[i], entry(candidates[i])) < threshold;
-      }
-      screened |= (holds[0] ? 1u : 0u) << h | (holds[1] ? 1u : 0u) << (h + 1);
-      const Pair pr = Load(pivot + h), pi = Load(pivot + L + h);
-      const Pair q = 1.0 / (pr * pr + pi * pi);
-      Store(norms + h, q);
-      Store(inv + h, pr * q);
-      Store(inv + L + h, -pi * q);
-    }
-    // A lane the screen did not settle is decided by the rule itself.
-    for (unsigned open = live & ~screened; open != 0; open &= open - 1) {
-      const int lane = std::countr_zero(open);
-      const int winner = PickByRule(
-          rows, count, posOf_.data(), candidateSquare_.data(),
-          [&](int i) {
-            const double* x = entry(candidates[i]);
-            return TComplex(x[lane], x[L + lane]);
-          },
-          [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });
-      if (winner != pivotRow) live &= ~(1u << lane);
-    }
-    Exchange(k, pivotRow);
-    if (k == n || live == 0) break;
-    for (int i = 0; i < count; ++i) {
-      if (rows[i] == pivotRow) continue;
-      double* factor = entry(candidates[i]);
-      double l[2 * L];
-      unsigned zero = 0;
-      unsigned bad = 0;
-      for (int h = 0; h < L; h += 2) {
-        const Pair fr = Load(factor + h), fi = Load(factor + L + h);
-        const Pair ir = Load(inv + h), ii = Load(inv + L + h);
-        const Pair lr = fr * ir - fi * ii;
-        const Pair li = fr * ii + fi * ir;
-        Store(l + h, lr);
-        Store(l + L + h, li);
-        Store(factor + h, lr);
-        Store(factor + L + h, li);
-        const PairMask isZero = (lr == 0.0) & (li == 0.0);
-        const PairMask finite = ((lr - lr) + (li - li)) == 0.0;
-        zero |= (isZero[0] ? 1u : 0u) << h | (isZero[1] ? 1u : 0u) << (h + 1);
-        bad |= (isZero[0] || finite[0] ? 0u : 1u) << h | (isZero[1] || finite[1] ? 0u : 1u) << (h + 1);
-      }
-      live &= ~bad;
-      const Product* op = laneOps_.data() + planOpBegin_[e];
-      const Product* end = laneOps_.data() + planOpBegin_[e + 1];
-      ++e;
-      const unsigned active = live & ~zero;
-      if (active == 0) continue;
-      if (active == live) {
-        for (; op != end; ++op) LanesMulSub(entry(op->target), l, entry(op->source));
-      } else {
-        for (; op != end; ++op) {
-          double* t = entry(op->target);
-          const double* src = entry(op->source);
-          for (int lane = 0; lane < L; ++lane) {
-            if (!((active >> lane) & 1u)) continue;
-            const double sr = src[lane];
-            const double si = src[L + lane];
-            t[lane] = t[lane] - (l[lane] * sr - l[L + lane] * si);
-            t[L + lane] = t[L + lane] - (l[lane] * si + l[L + lane] * sr);
-          }
-        }
-      }
-    }
-  }
+  const int begin = s.planColumn[k];
+  const int* candidates = s.candidate + begin;
+  return PickByRule(
+      s.planRows + begin, s.planColumn[k + 1] - begin, s.posOf,
+      static_cast<TSparseLU*>(self)->candidateSquare_.data(),
+      [&](int i) {
+        const double* x = s.values + static_cast<std::size_t>(candidates[i]) * 2 * L;
+        return TComplex(x[lane], x[L + lane]);
+      },
+      [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });
+}
+
+// Replay's steps on every lane at once (sparse_lu_lanes.h). A lane whose
+// multiplier is exactly zero leaves its row alone, as Replay does, while
+// the others take the products.
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
+  live = ReplayLaneSweep(Sweep(), live, scale);
   replays_ += std::popcount(live);
   return live;
 }
 
 // Substitute's steps on every lane at once; a zero factor is skipped per
 // lane, as Substitute skips it.
-void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) {
-  constexpr int L = kLanes;
-  const int n = n_;
-  const double* values = lanes_.data();
-  auto entry = [values](int e) { return values + static_cast<std::size_t>(e) * 2 * L; };
-  double* x = laneX_.data();
-  auto unknown = [x](int i) { return x + static_cast<std::size_t>(i) * 2 * L; };
-  // sum - f·x over the terms, where f is not exactly zero.
-  auto subtract = [&](Pair* sum, const Term* term, const Term* end) {
-    for (; term != end; ++term) {
-      const double* f = entry(term->at);
-      const double* xc = unknown(term->column);
-      for (int h = 0; h < L; h += 2) {
-        const Pair fr = Load(f + h), fi = Load(f + L + h), xr = Load(xc + h), xi = Load(xc + L + h);
-        const PairMask zero = (fr == 0.0) & (fi == 0.0);
-        const Pair re = sum[h] - (fr * xr - fi * xi);
-        const Pair im = sum[h + 1] - (fr * xi + fi * xr);
-        sum[h] = (Pair)((zero & (PairMask)sum[h]) | (~zero & (PairMask)re));
-        sum[h + 1] = (Pair)((zero & (PairMask)sum[h + 1]) | (~zero & (PairMask)im));
-      }
-    }
-  };
-  // sum[h], sum[h + 1]: real and imaginary parts of lanes h, h + 1.
-  Pair sum[L];
-  for (int i = 1; i <= n; ++i) {
-    const int r = planPivot_[i];
-    for (int h = 0; h < L; h += 2) {
-      const TComplex b0 = rhs[static_cast<std::size_t>(h) * stride + r];
-      const TComplex b1 = rhs[static_cast<std::size_t>(h + 1) * stride + r];
-      sum[h] = Pair{b0.real(), b1.real()};
-      sum[h + 1] = Pair{b0.imag(), b1.imag()};
-    }
-    subtract(sum, laneLower_.data() + lowerBegin_[i], laneLower_.data() + lowerBegin_[i + 1]);
-    double* xi = unknown(i);
-    for (int h = 0; h < L; h += 2) {
-      Store(xi + h, sum[h]);
-      Store(xi + L + h, sum[h + 1]);
-    }
-  }
-  for (int i = n; i >= 1; --i) {
-    double* xi = unknown(i);
-    for (int h = 0; h < L; h += 2) {
-      sum[h] = Load(xi + h);
-      sum[h + 1] = Load(xi + L + h);
-    }
-    subtract(sum, laneUpper_.data() + upperBegin_[i], laneUpper_.data() + upperBegin_[i + 1]);
-    const double* d = entry(laneDiagonal_[i]);
-    const double* q = &laneNorms_[static_cast<std::size_t>(i) * L];
-    for (int h = 0; h < L; h += 2) {
-      const Pair dr = Load(d + h), di = Load(d + L + h), qq = Load(q + h);
-      const Pair nr = sum[h], ni = sum[h + 1];
-      Store(xi + h, (nr * dr + ni * di) * qq);
-      Store(xi + L + h, (ni * dr - nr * di) * qq);
-    }
-  }
-}
+void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) { SubstituteLaneSweep(Sweep(), rhs, stride); }
 
 // The plan follows the pattern, not the values: column k's candidates are
 // every unpivoted row the pattern grown by the plan's own fill-in gives

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "complex.h"
+#include "sparse_lu_lanes.h"
 
 // The Crout decomposition of CroutDecompose, pivot rule and all, carried out
 // on the entries that can be non-zero. The system's pattern is given once
@@ -64,13 +65,21 @@ class TSparseLU {
   // then ReplayLanes tells which lanes held and SubstituteLanes solves them;
   // a lane that did not hold runs the full method on its own. Both need a
   // plan (HasPlan).
-  static constexpr int kLanes = 4;
+  static constexpr int kLanes = kLaneCount;
   void LaneClearFill(int lane);
   void LaneSet(int lane, int at, TComplex v) {
-    double* e = &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes];
+    double* e = LaneEntry(at);
     e[lane] = v.real();
     e[kLanes + lane] = v.imag();
   }
+  // Every lane at once: LanesClearFill empties the fill-in of all lanes;
+  // LaneEntry(At(r, c)) holds the entry's kLanes real parts, then its
+  // kLanes imaginary parts.
+  void LanesClearFill();
+  double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
+  // Every lane loaded in one sweep (LoadLaneSweep; the entries indexed
+  // by At(r, c), the lanes and compact filled in here).
+  unsigned LoadLanes(TLaneLoad load);
   // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
   // Decompose. Returns the mask of the lanes whose replay held: at every
   // column the rule picks the recorded pivot and every multiplier is
@@ -125,10 +134,7 @@ class TSparseLU {
   // not the pivot, planOps_[planOpBegin_[e] .. planOpBegin_[e + 1]) holds
   // the target and source entries (indices into a_) of its products.
   // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
-  struct Product {
-    int target;
-    int source;
-  };
+  using Product = TLuProduct;
   bool planValid_ = false;
   std::vector<int> planPivot_;
   std::vector<int> planColumn_;
@@ -141,10 +147,7 @@ class TSparseLU {
   // The entries the rows hold (indices into a_), and the substitution's
   // products by position i: lower_[lowerBegin_[i] .. lowerBegin_[i + 1])
   // the columns below i of the row at i, upper_ those above, rising.
-  struct Term {
-    int at;
-    int column;
-  };
+  using Term = TLuTerm;
   std::vector<int> held_;
   std::vector<int> heldFill_;  // those outside the pattern
   std::vector<Term> lower_;
@@ -155,6 +158,8 @@ class TSparseLU {
   // kLanes real parts then kLanes imaginary parts; the plan and the
   // substitution in compact entries (built after a recording).
   void ListLanes();
+  TLaneSweep Sweep();
+  static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim
   std::vector<double> lanes_;
   std::vector<double> laneNorms_;    // per column, kLanes

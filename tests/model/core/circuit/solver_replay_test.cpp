@@ -263,16 +263,22 @@ TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFu
 }
 
 // The same table in lanes: a pivot change, a zero column, a NaN or a tie
-// inside a group of lanes leaves the bits as the full method gives them.
+// inside a group of lanes leaves the bits as the full method gives them,
+// with the baseline kernels and with the AVX2 ones (where the processor
+// has AVX2).
 TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
-  for (const Expectation& e : Cases()) {
-    SCOPED_TRACE(e.sweep.name);
-    const SweepRun full = SolveSweep(e.sweep, false);
-    const SweepRun lanes = SolveSweepInLanes(e.sweep);
-    EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
-    EXPECT_EQ(lanes.decompositions + lanes.replays, e.sweep.points);
-    EXPECT_GT(lanes.replays, 0);
+  for (const bool baseline : {false, true}) {
+    SetLaneSweepBaseline(baseline);
+    for (const Expectation& e : Cases()) {
+      SCOPED_TRACE(e.sweep.name + (LaneSweepUsesAvx2() ? " (AVX2)" : " (baseline)"));
+      const SweepRun full = SolveSweep(e.sweep, false);
+      const SweepRun lanes = SolveSweepInLanes(e.sweep);
+      EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
+      EXPECT_EQ(lanes.decompositions + lanes.replays, e.sweep.points);
+      EXPECT_GT(lanes.replays, 0);
+    }
   }
+  SetLaneSweepBaseline(false);
 }
 
 // A crossover branch sweeps its grid with and without replay: the same
@@ -351,7 +357,12 @@ TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
   infAt = 202;
   tinyFrom = 302;
   tinyTo = 309;
-  ExpectTheFullMethodsBits(true);
+  for (const bool baseline : {false, true}) {
+    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
+    SetLaneSweepBaseline(baseline);
+    ExpectTheFullMethodsBits(true);
+  }
+  SetLaneSweepBaseline(false);
 }
 
 }  // namespace

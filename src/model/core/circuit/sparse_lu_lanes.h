@@ -1,0 +1,87 @@
+#pragma once
+#include <cstddef>
+
+#include "complex.h"
+
+// The lane kernels of TSparseLU: a recorded plan replayed on kLaneCount
+// systems side by side, each lane stored as kLaneCount real parts then
+// kLaneCount imaginary parts per entry. They are built once for the x86-64
+// baseline and once for AVX2 (chosen at run time). Neither may contract a
+// product and a sum into one rounding (no FMA): each lane rounds exactly
+// as the scalar replay does, whatever the vector width.
+constexpr int kLaneCount = 4;
+
+// A product of the plan: target -= multiplier · source (entries).
+struct TLuProduct {
+  int target;
+  int source;
+};
+
+// A term of the substitution: the entry and the unknown it multiplies.
+struct TLuTerm {
+  int at;
+  int column;
+};
+
+// What the kernels read and write: the plan in compact entries, the lane
+// storage, and the row order (kept as the scalar replay keeps it, since
+// the rule's tie-break reads positions).
+struct TLaneSweep {
+  int n = 0;
+  const int* planColumn = nullptr;     // per column, into planRows/candidate
+  const int* planPivot = nullptr;      // per column
+  const int* planRows = nullptr;       // the candidates' rows
+  const int* candidate = nullptr;      // and their compact entries
+  const int* diagonal = nullptr;       // per column: the pivot's entry
+  const int* opBegin = nullptr;        // per eliminated candidate, into ops
+  const TLuProduct* ops = nullptr;
+  const TLuTerm* lower = nullptr;
+  const int* lowerBegin = nullptr;
+  const TLuTerm* upper = nullptr;
+  const int* upperBegin = nullptr;
+  double* values = nullptr;            // per entry, 2·kLaneCount
+  double* norms = nullptr;             // per column, kLaneCount
+  double* x = nullptr;                 // per unknown, 2·kLaneCount
+  int* rowAt = nullptr;
+  int* posOf = nullptr;
+  // The rule's pivot of column k for one lane, where the screen left the
+  // lane open (scalar; reads the lane's values and posOf).
+  int (*rule)(const TLaneSweep& sweep, const double* scale, int k, int lane, void* scratch) = nullptr;
+  void* ruleScratch = nullptr;
+};
+
+// What the load reads: every lane's system as its slots (lane l's slot s
+// at values[l·valueStride + s]) and right-hand side (rhs[l·rhsStride +
+// r]); per row r its entries rowBegin[r] .. rowBegin[r + 1]: the slot
+// and the entry's index in the sparse system, which compact turns into a
+// lane entry. It writes the lanes' entries and the row scales
+// scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the row).
+struct TLaneLoad {
+  int n = 0;
+  const int* rowBegin = nullptr;
+  const int* slots = nullptr;
+  const int* sparseAt = nullptr;
+  const int* compact = nullptr;
+  const TComplex* values = nullptr;
+  std::size_t valueStride = 0;
+  const TComplex* rhs = nullptr;
+  int rhsStride = 0;
+  double* lanes = nullptr;
+  double* scale = nullptr;
+};
+
+// Loads every lane (the fill-in emptied before); the mask of the lanes
+// whose entries and right-hand side are finite and which have no
+// all-zero row (a lane the caller did not fill gives nothing of use).
+unsigned LoadLaneSweep(const TLaneLoad& load);
+
+// The replay of the plan on the lanes in `live` (scale[r·kLaneCount +
+// lane]); the mask of the lanes that held. Substitution of the lanes for
+// rhs[lane·stride + r].
+unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale);
+void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
+
+// Whether the AVX2 kernels run: where the processor has AVX2, unless a
+// test or benchmark asked for the baseline ones (the same bits).
+bool LaneSweepUsesAvx2();
+void SetLaneSweepBaseline(bool on);
