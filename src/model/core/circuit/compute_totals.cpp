@@ -34,7 +34,6 @@ TComplex Clamped(TComplex sum) {
 double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
-double Level(TComplex v) { return LevelOf(std::abs(v)); }
 
 // Equal angles down to the sign of a zero, which the geometry can carry.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -233,11 +232,13 @@ void TGenFilter::ComputeOnAxisTotal(const gensettings::OverlaySettings* same) {
     }
   } else {
     for (int i = 0; i < count; i += step) {
-      pressureSum[i] = Clamped(pressureSum[i]);
+      // The modulus of the clamped sum, computed once.
+      double magnitude = 0;
+      pressureSum[i] = Clamped(pressureSum[i], &magnitude);
       if (toleranceRun) {
-        splMag[i] = std::abs(pressureSum[i]);  // linear, for the tolerance analysis
+        splMag[i] = magnitude;  // linear, for the tolerance analysis
       } else {
-        splMag[i] = Level(pressureSum[i]);
+        splMag[i] = LevelOf(magnitude);
         splPhase[i] = PhaseDegrees(pressureSum[i]);
       }
     }

@@ -66,10 +66,11 @@ SimulationStatus TGenFilter::ComputeComponents() {
     components.listsStale = false;
   }
   const TComplex* s = settings->s.data();
+  const std::uint64_t grid = gridVersion_.Check(settings->s);
   for (TComponentBase* c : components.list(CL_ALL)) {
     switch (PrepareOf(c->typeId)) {
       case Prepare::ComputeOnce:
-        c->Compute(s);
+        c->ComputeUnlessCurrent(s, grid);
         break;
       case Prepare::ComputeTwice:
         c->Compute(s);
