@@ -194,7 +194,9 @@ BENCHMARK(BM_Simulate_ladder)
 // BM_ComputeComponents/<design>, BM_SolveNetwork/<design>,
 // BM_ComputeTotals/<design>; BM_SolveNetworkFull/<design> solves with the
 // full elimination at every point instead of replaying the recorded one
-// (the same bits).
+// (the same bits). BM_ComputeComponents keeps what the passive parts
+// computed before (values and grid unchanged), as a repeated Simulate
+// does; BM_ComputeComponentsAnew computes every part as after a change.
 void BM_Step(benchmark::State& state, std::string file, void (*step)(TGenFilter&), bool replay) {
   auto design = LoadDesign(state, file.c_str());
   if (!design) return;
@@ -215,6 +217,12 @@ const bool kStepsRegistered = [] {
   using Step = void (*)(TGenFilter&);
   const std::tuple<const char*, Step, bool> steps[] = {
       {"BM_ComputeComponents", [](TGenFilter& d) { d.ComputeComponents(); }, true},
+      {"BM_ComputeComponentsAnew",
+       [](TGenFilter& d) {
+         d.ForgetComputedValues();
+         d.ComputeComponents();
+       },
+       true},
       {"BM_SolveNetwork", [](TGenFilter& d) { d.SolveNetwork(0); }, true},
       {"BM_SolveNetworkFull", [](TGenFilter& d) { d.SolveNetwork(0); }, false},
       {"BM_ComputeTotals", [](TGenFilter& d) { d.ComputeTotals(true); }, true}};

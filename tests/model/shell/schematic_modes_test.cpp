@@ -1,6 +1,7 @@
 // The Edit and Simulate tabs and the pages, as the controller carries them
 // out.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,14 @@
 
 namespace {
 
-// A resistor that counts its computations, i.e. the simulations it took
-// part in.
+// A resistor that counts the simulations it took part in: each asks it
+// once for its per-point data (which it may keep from the last one).
 class CountingResistor : public TPassiveComponent {
  public:
   explicit CountingResistor(TGenFilter* owner) : TPassiveComponent(CT_RESISTOR, owner) {}
-  void Compute(const TComplex* s) override {
+  void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) override {
     ++computed;
-    TPassiveComponent::Compute(s);
+    TPassiveComponent::ComputeUnlessCurrent(s, gridVersion);
   }
   int computed = 0;
 };

@@ -34,10 +34,19 @@ TComplex Clamped(TComplex sum) {
 double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
-double Level(TComplex v) { return LevelOf(std::abs(v)); }
 
 // Equal angles down to the sign of a zero, which the geometry can carry.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The kinds CollectSources asks, in list order: filed once per
+// ComputeTotals rather than searched for at every angle.
+void FillSources(const std::vector<TComponentBase*>& all, std::vector<TComponentBase*>& sources) {
+  sources.clear();
+  for (TComponentBase* c : all) {
+    if (c->typeId == CT_DRIVER || c->typeId == CT_RADIATION || c->typeId == CT_KLIPPEL)
+      sources.push_back(c);
+  }
+}
 
 // Asks every radiating component of the list for its pressure at the
 // observation angles (every grid index for index -1) and hands the response
@@ -79,16 +88,33 @@ void CollectSources(const std::vector<TComponentBase*>& all, double phiX, double
   }
 }
 
-// Adds a response at every grid index.
+// Adds a response at every grid index; `added` tells whether any did.
 struct AddOverGrid {
   TComplex* sums;
   int count;
   int step;
+  bool* added;
   void operator()(const TComplex* response) const {
     if (!response) return;
+    *added = true;
     for (int i = 0; i < count; i += step) sums[i] += response[i];
   }
 };
+
+// A sum clamped for the logarithm, its modulus, level (dB) and phase.
+struct SumLevels {
+  TComplex sum;
+  double magnitude = 0;
+  double level = 0;
+  double phase = 0;
+};
+SumLevels LevelsOf(TComplex sum) {
+  SumLevels l;
+  l.sum = Clamped(sum, &l.magnitude);
+  l.level = LevelOf(l.magnitude);
+  l.phase = PhaseDegrees(l.sum);
+  return l;
+}
 
 // The last grid index in steps of `step` below `count`.
 int LastGridIndex(int count, int step) { return count > 0 ? (count - 1) / step * step : 0; }
@@ -104,6 +130,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                                "Node analysis");
     return simStatus;
   }
+  FillSources(components.list(CL_ALL), simLists_.sources);
   const gensettings::OverlaySettings* onAxis = toleranceRun ? nullptr : ComputeListeningPositions();
 
   TGenSettings& st = *settings;
@@ -144,21 +171,23 @@ const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
                       SameBits(position.phiY, st.splSettings.phiY);
     onAxis = same ? &position : nullptr;
     pressureSum.fill(kEmptySum);
-    CollectSources(components.list(CL_ALL), position.phiX, position.phiY, -1,
-                   st.enableOffAxisDiffract, AddOverGrid{pressureSum.data(), count, step});
+    bool added = false;
+    CollectSources(simLists_.sources, position.phiX, position.phiY, -1, st.enableOffAxisDiffract,
+                   AddOverGrid{pressureSum.data(), count, step, &added});
     const double w = st.powerRespRMS ? std::pow(10.0, 0.1 * position.powerResponseWeight)
                                      : std::pow(10.0, 0.05 * position.powerResponseWeight);
+    // Where nothing radiates, every sum is the empty one: its levels once.
+    const SumLevels silent = LevelsOf(kEmptySum);
     for (int i = 0; i < count; i += step) {
-      double magnitude = 0;
-      const TComplex sum = Clamped(pressureSum[i], &magnitude);
-      position.response[i] = sum;
+      const SumLevels l = added ? LevelsOf(pressureSum[i]) : silent;
+      position.response[i] = l.sum;
       if (st.powerRespRMS) {
-        st.powerResponseSum[i] += TComplex(w * std::norm(sum), 0);
+        st.powerResponseSum[i] += TComplex(w * std::norm(l.sum), 0);
       } else {
-        st.powerResponseSum[i] += w * sum;
+        st.powerResponseSum[i] += w * l.sum;
       }
-      position.mag[i] = LevelOf(magnitude);
-      position.phase[i] = PhaseDegrees(sum);
+      position.mag[i] = l.level;
+      position.phase[i] = l.phase;
     }
   }
   return onAxis;
@@ -175,6 +204,7 @@ void TGenFilter::ComputePolarData() {
   // frequency above the grid takes its last point rather than its first.
   std::array<int, Polar::kFrequencies> slotIndex{};
   for (int k = 0; k < Polar::kFrequencies; ++k) {
+    if (!polar.enableF[k]) continue;
     slotIndex[k] = LastGridIndex(count, step);
     for (int i = 0; i < count; i += step) {
       if (settings->f[i] >= polar.freq[k]) {
@@ -195,7 +225,7 @@ void TGenFilter::ComputePolarData() {
       if (!polar.enableF[k]) continue;
       const int index = slotIndex[k];
       TComplex sum = kEmptySum;
-      CollectSources(components.list(CL_ALL), phiX, phiY, index, polar.enablePolarDiffract,
+      CollectSources(simLists_.sources, phiX, phiY, index, polar.enablePolarDiffract,
                      [&](const TComplex* response) {
                        if (response) sum += response[index];
                      });
@@ -215,10 +245,11 @@ void TGenFilter::ComputeOnAxisTotal(const gensettings::OverlaySettings* same) {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
+  bool added = false;
   if (!same) {
     pressureSum.fill(kEmptySum);
-    CollectSources(components.list(CL_ALL), st.splSettings.phiX, st.splSettings.phiY, -1, true,
-                   AddOverGrid{pressureSum.data(), count, step});
+    CollectSources(simLists_.sources, st.splSettings.phiX, st.splSettings.phiY, -1, true,
+                   AddOverGrid{pressureSum.data(), count, step, &added});
   }
 
   // The optimizer's quick runs skip what only the display needs, unless its
@@ -231,15 +262,20 @@ void TGenFilter::ComputeOnAxisTotal(const gensettings::OverlaySettings* same) {
       splMag[i] = same->mag[i];
       splPhase[i] = same->phase[i];
     }
-  } else {
+  } else if (toleranceRun) {
     for (int i = 0; i < count; i += step) {
-      pressureSum[i] = Clamped(pressureSum[i]);
-      if (toleranceRun) {
-        splMag[i] = std::abs(pressureSum[i]);  // linear, for the tolerance analysis
-      } else {
-        splMag[i] = Level(pressureSum[i]);
-        splPhase[i] = PhaseDegrees(pressureSum[i]);
-      }
+      double magnitude = 0;
+      pressureSum[i] = Clamped(pressureSum[i], &magnitude);
+      splMag[i] = magnitude;  // linear, for the tolerance analysis
+    }
+  } else {
+    // Where nothing radiates, every sum is the empty one: its levels once.
+    const SumLevels silent = LevelsOf(kEmptySum);
+    for (int i = 0; i < count; i += step) {
+      const SumLevels l = added ? LevelsOf(pressureSum[i]) : silent;
+      pressureSum[i] = l.sum;
+      splMag[i] = l.level;
+      splPhase[i] = l.phase;
     }
   }
   if (!quick && !toleranceRun) {

@@ -66,10 +66,13 @@ SimulationStatus TGenFilter::ComputeComponents() {
     components.listsStale = false;
   }
   const TComplex* s = settings->s.data();
+  // After a singular solve every part computes anew, whatever it kept.
+  if (singular) gridVersion_.Forget();
+  const std::uint64_t grid = gridVersion_.Check(settings->s);
   for (TComponentBase* c : components.list(CL_ALL)) {
     switch (PrepareOf(c->typeId)) {
       case Prepare::ComputeOnce:
-        c->Compute(s);
+        c->ComputeUnlessCurrent(s, grid);
         break;
       case Prepare::ComputeTwice:
         c->Compute(s);

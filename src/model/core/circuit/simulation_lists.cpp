@@ -7,4 +7,5 @@ SimulationLists::SimulationLists() {
   // CL_SIGNAL_BLOCKS), and no list holds more than the array's capacity.
   readBack.reserve(3 * TComponentArray::kCapacity);
   levelDependent.reserve(TComponentArray::kCapacity);
+  sources.reserve(TComponentArray::kCapacity);
 }

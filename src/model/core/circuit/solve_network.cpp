@@ -33,6 +33,16 @@ bool ReadsBackFirst(int typeId) {
   }
 }
 
+// std::abs(z) > 0 without the square root: an infinite part gives an
+// infinite modulus even beside a NaN, a NaN otherwise none, and a finite
+// modulus is at least the larger part.
+bool HasPositiveModulus(TComplex z) {
+  const double a = z.real(), b = z.imag();
+  if (std::isinf(a) || std::isinf(b)) return true;
+  if (std::isnan(a) || std::isnan(b)) return false;
+  return a != 0 || b != 0;
+}
+
 // A node number names an entry of the result vector only within 0..highest;
 // a file may hold anything.
 bool IsValidNode(int n, int highest) { return n >= 0 && n <= highest; }
@@ -81,6 +91,7 @@ void TGenFilter::FillSolveLists(int node, int subCircuit) {
   // the first sub-circuit holding that node read back; none when no
   // sub-circuit holds it.
   auto add = [&](TComponentBase* c) {
+    if (!c->ReadsBack()) return;
     if (node != 0 && !SubCircuitHolds(matrices.get(), subCircuit, c->nodeOfPin[1])) return;
     order.push_back(c);
   };
@@ -186,9 +197,13 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
       } else {
         TComplex h(1, 0);
         const TComplex den = v[tfDen[1]] - v[tfDen[0]];
-        if (std::abs(den) > 0) h = (v[tfNum[1]] - v[tfNum[0]]) / den;
-        if (!(std::abs(h) >= 1e-32)) h = TComplex(1e-32, 0);
-        tfMag[i] = 20 * std::log10(std::abs(h));
+        if (HasPositiveModulus(den)) h = (v[tfNum[1]] - v[tfNum[0]]) / den;
+        double magnitude = std::abs(h);
+        if (!(magnitude >= 1e-32)) {
+          h = TComplex(1e-32, 0);
+          magnitude = std::abs(h);
+        }
+        tfMag[i] = 20 * std::log10(magnitude);
         tfPhase[i] = std::atan2(h.imag(), h.real() + 1e-12) * kDegreesPerRadian;
       }
     }

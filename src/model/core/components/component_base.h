@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -111,8 +112,15 @@ class TComponentBase {
   virtual void Load(std::istream& in);                             // 44: common header
   virtual void Compute(const TComplex* s) {}                       // 45
   virtual void PostSolve(const TComplex* result, int freqIndex) {} // 46
+  // False when PostSolve would do nothing throughout the coming solve, which
+  // then leaves this component out.
+  virtual bool ReadsBack() const { return true; }
   virtual void ComputeAtPosition(double a, double b, int freqIndex) {}  // 47
   virtual void AddToArray(TComponentArray* array);                 // 48, forwards
+  // ComputeComponents' call: Compute, which a kind whose per-frequency data
+  // follows from its values and the grid alone may skip while neither
+  // changed. `gridVersion` changes whenever the design's grid does.
+  virtual void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) { Compute(s); }
   // Curves this kind hands to a graph page beyond the common ones (cone
   // excursion, air speed, throat impedance, in-box pressure, per-unit SPL).
   virtual std::vector<TCurve*> PageCurves(int graphPage) { return {}; }

@@ -1,5 +1,6 @@
 #include "passive_component.h"
 
+#include <bit>
 #include <cmath>
 
 #include "e_series.h"
@@ -177,12 +178,47 @@ void TPassiveComponent::Rotate() {
 
 // --- simulation ----------------------------------------------------------
 
-void TPassiveComponent::Compute(const TComplex* s) {
-  if (!s) s = GridS();
-  if (!s || !workArray || !admittance || typeId == CT_COMPLEXZ) return;
+double TPassiveComponent::EffectiveValue() const {
   const TCData& d = values[0];
   double v = d.val;
   if (owner && owner->toleranceRun && d.tol.enable) v *= 1.0 + (d.tol.useUp ? d.tol.tup : d.tol.tdown);
+  return v;
+}
+
+TPassiveComponent::ComputeInputs TPassiveComponent::InputsOf(const TComplex* s,
+                                                             std::uint64_t gridVersion) const {
+  const TCData& d = values[0];
+  ComputeInputs in;
+  in.s = s;
+  in.gridVersion = gridVersion;
+  in.work = workArray;
+  in.admittance = admittance;
+  in.count = GetFreqPointCount();
+  in.step = GetFreqStep();
+  in.value = std::bit_cast<std::uint64_t>(EffectiveValue());
+  in.ri = std::bit_cast<std::uint64_t>(d.ri);
+  in.esr = std::bit_cast<std::uint64_t>(d.esr);
+  in.loss = std::bit_cast<std::uint64_t>(d.loss);
+  in.swmode = d.swmode;
+  return in;
+}
+
+void TPassiveComponent::ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) {
+  if (!s) s = GridS();
+  const ComputeInputs in = InputsOf(s, gridVersion);
+  if (computed_ && in == computedFrom_) return;
+  Compute(s);
+  computedFrom_ = in;
+  computed_ = true;
+}
+
+void TPassiveComponent::Compute(const TComplex* s) {
+  // A computation from elsewhere may see another grid under the same version.
+  computed_ = false;
+  if (!s) s = GridS();
+  if (!s || !workArray || !admittance || typeId == CT_COMPLEXZ) return;
+  const TCData& d = values[0];
+  const double v = EffectiveValue();
 
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
@@ -234,10 +270,13 @@ void TPassiveComponent::Compute(const TComplex* s) {
   }
 }
 
+bool TPassiveComponent::ReadsBack() const {
+  return owner && HasValue() && owner->Settings().powerSettings.enable;
+}
+
 void TPassiveComponent::PostSolve(const TComplex* result, int freqIndex) {
-  if (!owner || !result || !HasValue()) return;
+  if (!result || !ReadsBack()) return;
   const TGenSettings& settings = owner->Settings();
-  if (!settings.powerSettings.enable) return;
   if (freqIndex == 0) {
     powerSum = currentSquareSum = voltageSquareSum = 1e-32;
     return;

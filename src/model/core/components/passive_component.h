@@ -81,7 +81,13 @@ class TPassiveComponent : public TComponentBase {
   void Save(std::ostream& out) override;
   void Load(std::istream& in) override;
   void Compute(const TComplex* s) override;
+  // Skips Compute while the values, the grid and the arrays are those of
+  // the last computation made here.
+  void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
+  // Only resistors, inductors and capacitors add up their stress, and only
+  // while the power settings ask for it.
+  bool ReadsBack() const override;
 
   // Value presentation shared by the value dialogs and the label.
   ValueDisplay SelectValueUnit(int forType, double value) const;
@@ -117,5 +123,24 @@ class TPassiveComponent : public TComponentBase {
   bool MouseAction(int x, int y, AppContext::EditAction action);
   bool HasValue() const;
   const TComplex* GridS() const;
+  // Everything Compute reads, values by their bits (0 and -0 differ).
+  struct ComputeInputs {
+    const TComplex* s = nullptr;
+    std::uint64_t gridVersion = 0;
+    const TComplex* work = nullptr;
+    const TComplex* admittance = nullptr;
+    int count = 0;
+    int step = 0;
+    std::uint64_t value = 0;  // with the tolerance of a tolerance run
+    std::uint64_t ri = 0;
+    std::uint64_t esr = 0;
+    std::uint64_t loss = 0;
+    std::uint8_t swmode = 0;
+    bool operator==(const ComputeInputs&) const = default;
+  };
+  ComputeInputs InputsOf(const TComplex* s, std::uint64_t gridVersion) const;
+  double EffectiveValue() const;
+  ComputeInputs computedFrom_;
+  bool computed_ = false;  // computedFrom_ describes the arrays
   int SnapSetting() const;  // the settings' snapType
 };

@@ -6,6 +6,7 @@
 
 #include "core/components/component_array.h"
 #include "core/circuit/complex.h"
+#include "core/circuit/grid_version.h"
 #include "core/plot/curve.h"
 #include "driver_set.h"
 #include "core/plot/graph_assignment.h"
@@ -96,6 +97,9 @@ class TGenFilter {
   // and only the components of the first of them read back.
   SimulationStatus SolveNetwork(int node = 0);
   SimulationStatus ComputeTotals(bool quiet = false);
+  // The next ComputeComponents computes every component anew, also those
+  // whose values and grid did not change since their last computation.
+  void ForgetComputedValues() { gridVersion_.Forget(); }
 
   // The stored set in slot k (1..8), or null.
   TGenFilter* StoredSet(int k) const;
@@ -178,4 +182,5 @@ class TGenFilter {
   std::unique_ptr<TGenSettings> ownSettings_;
   std::unique_ptr<DataContext> dataContext_;
   SimulationLists simLists_;
+  GridVersion gridVersion_;
 };

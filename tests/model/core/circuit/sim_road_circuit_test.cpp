@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/components/active_generator.h"
@@ -281,6 +282,69 @@ TEST_F(SimRoadCircuit, RepeatedRunsAreBitIdentical) {
   design.Simulate();
   EXPECT_EQ(design.tfMag, tf);
   EXPECT_EQ(design.zPhase, z);
+}
+
+// A passive part keeps its arrays while its values and the grid stay as
+// they were: after every change below a run gives the bits of a run that
+// computes every part anew, and the change shows in the results.
+TEST_F(SimRoadCircuit, KeptArraysFollowEveryChange) {
+  gen = Generator(1);
+  TPassiveComponent* coil = Passive(CT_INDUCTOR, 1.8e-3, 1, 2);
+  TPassiveComponent* cap = Passive(CT_CAPACITOR, 14e-6, 2, 0);
+  load = Passive(CT_RESISTOR, 8, 2, 0);
+  TPassiveComponent* sw = Passive(CT_SWITCH, 0, 2, 3);
+  Passive(CT_RESISTOR, 2, 3, 0);
+  draw.Finish();
+  design.tfNum = {0, SchematicBuilder::NodeOf(load, 1)};
+  design.tfDen = {0, SchematicBuilder::NodeOf(gen, 1)};
+  auto& range = *design.Settings().activeRange;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"coil value", [&] { coil->current().val = 2.2e-3; }},
+      {"coil resistance", [&] { coil->current().ri = 0.4; }},
+      {"capacitor esr", [&] { cap->current().esr = 0.3; }},
+      {"capacitor loss", [&] { cap->current().loss = 2; }},
+      {"resistor value", [&] { load->current().val = 4; }},
+      {"switch closed", [&] { sw->current().swmode = 1; }},
+      {"tolerance run", [&] {
+         cap->current().tol.enable = true;
+         design.toleranceRun = true;
+       }},
+      {"tolerance corner", [&] { cap->current().tol.useUp = true; }},
+      {"grid", [&] {
+         range.fHighW = 10000;
+         design.Settings().BuildFrequencyGrid();
+       }},
+  };
+  design.Simulate(true);
+  for (const auto& c : cases) {
+    const auto tfBefore = design.tfMag;
+    const auto zBefore = design.zMag;
+    c.change();
+    design.Simulate(true);
+    const auto tf = design.tfMag;
+    const auto tfPhase = design.tfPhase;
+    const auto z = design.zMag;
+    EXPECT_TRUE(tf != tfBefore || z != zBefore) << c.name;
+    design.ForgetComputedValues();
+    design.Simulate(true);
+    EXPECT_EQ(design.tfMag, tf) << c.name;
+    EXPECT_EQ(design.tfPhase, tfPhase) << c.name;
+    EXPECT_EQ(design.zMag, z) << c.name;
+  }
+}
+
+// Parts whose read-back does nothing are left out of the solve; turning the
+// stress sums on between runs brings them back.
+TEST_F(SimRoadCircuit, StressSumsFollowThePowerSettings) {
+  DrawLowPass();
+  design.Simulate(true);
+  EXPECT_EQ(load->powerSum, 0.0);
+  design.Settings().powerSettings.enable = true;
+  design.Simulate(true);
+  EXPECT_GT(load->powerSum, 1e-6);
 }
 
 }  // namespace
