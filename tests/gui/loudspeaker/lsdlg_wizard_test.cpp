@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/component_ui_registry.h"
@@ -17,6 +19,7 @@
 #include "core/components/passive_component.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/teditnum.h"
+#include "core/update_event.h"
 #include "core/document/gen_filter.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/kav_wizard.h"
@@ -25,6 +28,18 @@
 #include "test_environment.h"
 
 namespace {
+
+// A resistor outside the group that counts the simulations it takes part
+// in: each asks every part once for its per-point data.
+class CountingResistor : public TPassiveComponent {
+ public:
+  explicit CountingResistor(TGenFilter* owner) : TPassiveComponent(CT_RESISTOR, owner) {}
+  void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) override {
+    ++computed;
+    TPassiveComponent::ComputeUnlessCurrent(s, gridVersion);
+  }
+  int computed = 0;
+};
 
 class lsdlg_wizard : public testing::Test {
  protected:
@@ -149,3 +164,36 @@ TEST_F(lsdlg_wizard, ClosedBoxListsItsAlignments) {
 }
 
 }  // namespace
+
+// A refresh (the update codes 0xFFFF and 0x200) redraws the wizard without
+// a simulation; Apply solves the network. The transfer function, filled at
+// every point by a solve, is poisoned with NaN to see whether one ran; the
+// counting resistor shows that no full simulation runs either way.
+TEST_F(lsdlg_wizard, RefreshNeverSolvesApplySolves) {
+  auto* counter = new CountingResistor(&design);
+  counter->SetGName("Rcount");
+  counter->current().val = 8;
+  design.components.Append(counter);
+  design.components.Rebuild();
+  design.editMode = false;  // in Simulate mode, where Apply solves
+  TKavWizard* w = OpenFromGroupWindow();
+  ASSERT_NE(w, nullptr);
+  w->design().targets(1)[0]->val = 1000;
+  w->RefreshPanel();
+  QCoreApplication::processEvents();
+  design.modified = false;
+  design.tfMag.fill(std::nan(""));
+  const QString infoBefore = window->info()->toPlainText();
+  for (int code : {0xFFFF, 0x200}) QCoreApplication::postEvent(w, new UpdateEvent(code));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter->computed, 0);
+  EXPECT_TRUE(std::isnan(design.tfMag[0]));
+  EXPECT_FALSE(design.modified);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(window->info()->toPlainText(), infoBefore);
+  QTest::mouseClick(w->applyBtn, Qt::LeftButton);
+  EXPECT_FALSE(std::isnan(design.tfMag[0]));
+  EXPECT_EQ(counter->computed, 0);
+  EXPECT_EQ(refreshes, 1);
+  window->close();
+}
