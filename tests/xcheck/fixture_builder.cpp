@@ -1,6 +1,7 @@
 #include "fixture_builder.h"
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <utility>
 
@@ -100,4 +101,10 @@ TComponentGroup* FixtureDrawing::Card(unsigned char wizardType,
   design_.components.Append(group);
   design_.components.Rebuild();
   return group;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
 }

@@ -37,6 +37,10 @@ struct FixtureGrid {
 std::unique_ptr<TGenFilter> NewFixtureDesign(AppContext& context, const std::string& nick,
                                              const FixtureGrid& grid, double vIn);
 
+// Writes a small data file (a curve, a deck) beside a fixture; false when
+// it could not be written whole.
+bool WriteText(const std::filesystem::path& path, const std::string& text);
+
 // Writes the designs as one project file and names it on stdout (on stderr
 // when it cannot).
 bool WriteFixture(const std::string& path, const std::vector<TGenFilter*>& designs,

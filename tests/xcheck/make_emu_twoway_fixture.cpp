@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
 int MakeEmuTwowayFixture(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::cerr << "usage: quenor_xcheck_dump emu_twoway_fixture <test data dir>\n";

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
 // Levels per angle 0, 30, 60, 90 as a Praxis file of one frequency.
 std::string PraxisText() {
   std::string s = "Praxis polar data\nxcheck\nmeasured_polar\n1 frequencies\n";

@@ -309,12 +309,6 @@ std::string FileText(const std::string& path) {
   return all.str();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 // The text without the lines that older programs did not write.
 std::string WithoutNewKeys(const std::string& text, bool driveRackSection) {
   std::istringstream in(text);

@@ -17,6 +17,7 @@
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
+#include "counting_resistor.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/teditnum.h"
 #include "core/update_event.h"
@@ -28,18 +29,6 @@
 #include "test_environment.h"
 
 namespace {
-
-// A resistor outside the group that counts the simulations it takes part
-// in: each asks every part once for its per-point data.
-class CountingResistor : public TPassiveComponent {
- public:
-  explicit CountingResistor(TGenFilter* owner) : TPassiveComponent(CT_RESISTOR, owner) {}
-  void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) override {
-    ++computed;
-    TPassiveComponent::ComputeUnlessCurrent(s, gridVersion);
-  }
-  int computed = 0;
-};
 
 class lsdlg_wizard : public testing::Test {
  protected:

@@ -5,21 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "counting_resistor.h"
 #include "schematic_fixture.h"
 
 namespace {
-
-// A resistor that counts the simulations it took part in: each asks it
-// once for its per-point data (which it may keep from the last one).
-class CountingResistor : public TPassiveComponent {
- public:
-  explicit CountingResistor(TGenFilter* owner) : TPassiveComponent(CT_RESISTOR, owner) {}
-  void ComputeUnlessCurrent(const TComplex* s, std::uint64_t gridVersion) override {
-    ++computed;
-    TPassiveComponent::ComputeUnlessCurrent(s, gridVersion);
-  }
-  int computed = 0;
-};
 
 class schematic_modes : public SchematicFixture {
  protected:
