@@ -1,6 +1,7 @@
 #include "admittance_matrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "complex_ops.h"
@@ -237,21 +238,8 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   unsigned changed = 0;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     const unsigned loaded = LoadLanes(lanes);
-    const unsigned held = loaded != 0 ? sparse_.ReplayLanes(loaded, laneScale_.data()) : 0;
-    if (held != 0) {
-      sparse_.SubstituteLanes(laneRhs_.data(), dim_);
-      for (int lane = 0; lane < lanes; ++lane) {
-        if (!((held >> lane) & 1u)) continue;
-        TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
-        double acc = 0.0;
-        for (int k = 1; k <= n_; ++k) {
-          b[k] = sparse_.LaneSolution(lane, k);
-          acc += (b[k].real() - b[k].real()) + (b[k].imag() - b[k].imag());
-        }
-        laneSingular_[lane] = acc != 0.0;
-      }
-      done = held;
-    }
+    const unsigned held = loaded != 0 ? ReplayLanes(loaded) : 0;
+    done = held;
     // Where some lanes held, the others met a pivot change: the first of
     // them runs the full method and records, the later ones replay that
     // plan where it holds. Where none held, the replay waits as on the
@@ -263,26 +251,75 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
       CountReplay(false);
     }
   }
+  while (changed != 0) {
+    const int lane = std::countr_zero(changed);
+    changed &= changed - 1;
+    done |= 1u << lane;
+    TakeLane(lane);
+    LoadScaled();
+    sparse_.Decompose(scale_.data());
+    SolveRecorded(lane);
+    // The lanes after it most often meet the same change: they replay the
+    // new plan together.
+    if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
+      const unsigned held = ReplayLanes(LoadLanes(lanes) & changed);
+      done |= held;
+      changed &= ~held;
+    } else if (changed != 0 && sparse_.HasPlan()) {
+      const int next = std::countr_zero(changed);
+      TakeLane(next);
+      LoadScaled();
+      if (sparse_.Replay(scale_.data())) {
+        done |= 1u << next;
+        changed &= changed - 1;
+        SolveRecorded(next);
+      }
+    }
+  }
   for (int lane = 0; lane < lanes; ++lane) {
     if ((done >> lane) & 1u) continue;
-    const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
-    std::copy(values, values + values_.size(), values_.begin());
-    const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
-    std::copy(rhs, rhs + dim_, rhs_.begin());
-    if ((changed >> lane) & 1u) {
-      LoadScaled();
-      const bool first = (changed & ((1u << lane) - 1)) == 0;
-      if (first || !sparse_.HasPlan() || !sparse_.Replay(scale_.data())) {
-        if (!first) LoadSparse();
-        sparse_.Decompose(scale_.data());
-      }
-      sparse_.Substitute(rhs_.data(), b_.data());
-      laneSingular_[lane] = !SolutionFinite();
-    } else {
-      laneSingular_[lane] = SolveAssembled();
-    }
-    std::copy(b_.begin(), b_.end(), laneB_.begin() + static_cast<std::ptrdiff_t>(lane) * dim_);
+    TakeLane(lane);
+    laneSingular_[lane] = SolveAssembled();
+    StoreLane(lane);
   }
+}
+
+// The replay of the loaded lanes in `live`; those that held are
+// substituted and answered. The mask of the lanes that held.
+unsigned TAdmittanceMatrix::ReplayLanes(unsigned live) {
+  const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data()) : 0;
+  if (held == 0) return 0;
+  sparse_.SubstituteLanes(laneRhs_.data(), dim_);
+  for (unsigned rest = held; rest != 0; rest &= rest - 1) {
+    const int lane = std::countr_zero(rest);
+    TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+    double acc = 0.0;
+    for (int k = 1; k <= n_; ++k) {
+      b[k] = sparse_.LaneSolution(lane, k);
+      acc += (b[k].real() - b[k].real()) + (b[k].imag() - b[k].imag());
+    }
+    laneSingular_[lane] = acc != 0.0;
+  }
+  return held;
+}
+
+// One lane's assembled system into the scalar one.
+void TAdmittanceMatrix::TakeLane(int lane) {
+  const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
+  std::copy(values, values + values_.size(), values_.begin());
+  const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
+  std::copy(rhs, rhs + dim_, rhs_.begin());
+}
+
+void TAdmittanceMatrix::StoreLane(int lane) {
+  std::copy(b_.begin(), b_.end(), laneB_.begin() + static_cast<std::ptrdiff_t>(lane) * dim_);
+}
+
+// A lane the scalar system decomposed or replayed: substituted and answered.
+void TAdmittanceMatrix::SolveRecorded(int lane) {
+  sparse_.Substitute(rhs_.data(), b_.data());
+  laneSingular_[lane] = !SolutionFinite();
+  StoreLane(lane);
 }
 
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {

@@ -73,6 +73,10 @@ class TAdmittanceMatrix {
   bool SolveAssembled();
   bool SolutionFinite() const;
   unsigned LoadLanes(int lanes);
+  unsigned ReplayLanes(unsigned live);
+  void TakeLane(int lane);
+  void StoreLane(int lane);
+  void SolveRecorded(int lane);
   void CountReplay(bool held);
   void CopyOut(const TComplex* b, TComplex* result) const;
   void RecordPattern();
@@ -123,7 +127,7 @@ class TAdmittanceMatrix {
   // row, then lane.
   std::vector<TComplex> laneValues_;
   std::vector<TComplex> laneRhs_;
-  std::vector<double> laneScale_;
+  CacheLineVector<double> laneScale_;
   std::vector<TComplex> laneB_;
   std::vector<double> laneJitter_;  // per lane, dim (lane 0 also for Solve)
   std::array<int, kLanes> laneIndex_{};

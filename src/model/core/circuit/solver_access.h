@@ -17,7 +17,7 @@ bool SolveAt(TAdmittanceMatrices* matrices, int index, int node);
 // The same for the grid indices first, first + step, … (lanes of them, at
 // most kSolveLanes), solved at once; then CommitLaneAt(k) answers for lane
 // k as SolveAt would have and fills the result vector, lane after lane.
-inline constexpr int kSolveLanes = 4;
+inline constexpr int kSolveLanes = 8;
 void SolveLanesAt(TAdmittanceMatrices* matrices, int first, int step, int lanes, int node);
 bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node);
 // The shared result vector: ground, the nodes, then the extra unknowns.

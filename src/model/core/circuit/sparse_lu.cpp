@@ -32,8 +32,8 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
 // allocate nothing when they are recorded again. Growing to three times
 // keeps a plan a few entries larger than the first (the next corner of a
 // tolerance run, the next trial of the optimizer) from growing it again.
-template <class T>
-void KeepRoom(std::vector<T>& v) {
+template <class Vector>
+void KeepRoom(Vector& v) {
   if (v.capacity() < 2 * v.size()) v.reserve(3 * v.size());
 }
 

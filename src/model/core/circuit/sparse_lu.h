@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "complex.h"
+#include "core/support/aligned_vector.h"
 #include "sparse_lu_lanes.h"
 
 // The Crout decomposition of CroutDecompose, pivot rule and all, carried out
@@ -161,9 +162,9 @@ class TSparseLU {
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim
-  std::vector<double> lanes_;
-  std::vector<double> laneNorms_;    // per column, kLanes
-  std::vector<double> laneX_;        // per unknown, kLanes real then imaginary
+  CacheLineVector<double> lanes_;
+  CacheLineVector<double> laneNorms_;    // per column, kLanes
+  CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
   std::vector<int> laneCandidate_;   // per planRows_ entry: compact (row, column)
   std::vector<int> laneDiagonal_;    // per position: compact pivot entry
   std::vector<int> laneFill_;        // compact heldFill_

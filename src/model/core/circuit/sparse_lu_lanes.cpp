@@ -1,5 +1,6 @@
 #include "sparse_lu_lanes.h"
 
+#include <algorithm>
 #include <atomic>
 
 #if defined(__x86_64__)
@@ -32,42 +33,81 @@ namespace avx2 {
 #undef LANE_WIDTH
 #undef LANE_BITS
 }  // namespace avx2
+
+namespace avx512 {
+#define LANE_TARGET __attribute__((target("avx512f,avx512dq")))
+#define LANE_WIDTH 8
+#define LANE_BITS(m) _mm512_movepi64_mask((__m512i)(m))
+#include "sparse_lu_lanes.inc"
+#undef LANE_TARGET
+#undef LANE_WIDTH
+#undef LANE_BITS
+}  // namespace avx512
 #endif
 
-std::atomic<bool> baselineAsked{false};
+std::atomic<LaneKernels> widestAllowed{LaneKernels::kAvx512};
 
-bool Avx2() {
+LaneKernels Widest() {
 #if QUENOR_LANES_X86
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && !baselineAsked.load(std::memory_order_relaxed);
+  static const LaneKernels has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
+                                     ? LaneKernels::kAvx512
+                                 : __builtin_cpu_supports("avx2") ? LaneKernels::kAvx2
+                                                                  : LaneKernels::kBaseline;
+  return has;
 #else
-  return false;
+  return LaneKernels::kBaseline;
 #endif
 }
 
 }  // namespace
 
-bool LaneSweepUsesAvx2() { return Avx2(); }
+std::vector<LaneKernels> AvailableLaneKernels() {
+  std::vector<LaneKernels> sets;
+  for (LaneKernels k : {LaneKernels::kBaseline, LaneKernels::kAvx2, LaneKernels::kAvx512}) {
+    if (k <= Widest()) sets.push_back(k);
+  }
+  return sets;
+}
 
-void SetLaneSweepBaseline(bool on) { baselineAsked.store(on, std::memory_order_relaxed); }
+void LimitLaneKernels(LaneKernels widest) { widestAllowed.store(widest, std::memory_order_relaxed); }
+
+LaneKernels LaneKernelsInUse() { return std::min(Widest(), widestAllowed.load(std::memory_order_relaxed)); }
+
+const char* LaneKernelsName(LaneKernels kernels) {
+  switch (kernels) {
+    case LaneKernels::kAvx512: return "AVX-512";
+    case LaneKernels::kAvx2: return "AVX2";
+    case LaneKernels::kBaseline: break;
+  }
+  return "baseline";
+}
 
 unsigned LoadLaneSweep(const TLaneLoad& load) {
+  switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
-  if (Avx2()) return avx2::Load(load);
+    case LaneKernels::kAvx512: return avx512::Load(load);
+    case LaneKernels::kAvx2: return avx2::Load(load);
 #endif
-  return baseline::Load(load);
+    default: return baseline::Load(load);
+  }
 }
 
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale) {
+  switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
-  if (Avx2()) return avx2::Replay(sweep, live, scale);
+    case LaneKernels::kAvx512: return avx512::Replay(sweep, live, scale);
+    case LaneKernels::kAvx2: return avx2::Replay(sweep, live, scale);
 #endif
-  return baseline::Replay(sweep, live, scale);
+    default: return baseline::Replay(sweep, live, scale);
+  }
 }
 
 void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride) {
+  switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
-  if (Avx2()) return avx2::Substitute(sweep, rhs, stride);
+    case LaneKernels::kAvx512: return avx512::Substitute(sweep, rhs, stride);
+    case LaneKernels::kAvx2: return avx2::Substitute(sweep, rhs, stride);
 #endif
-  baseline::Substitute(sweep, rhs, stride);
+    default: return baseline::Substitute(sweep, rhs, stride);
+  }
 }

@@ -1,15 +1,17 @@
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "complex.h"
 
 // The lane kernels of TSparseLU: a recorded plan replayed on kLaneCount
 // systems side by side, each lane stored as kLaneCount real parts then
-// kLaneCount imaginary parts per entry. They are built once for the x86-64
-// baseline and once for AVX2 (chosen at run time). Neither may contract a
-// product and a sum into one rounding (no FMA): each lane rounds exactly
-// as the scalar replay does, whatever the vector width.
-constexpr int kLaneCount = 4;
+// kLaneCount imaginary parts per entry. They are built for the x86-64
+// baseline, for AVX2 and for AVX-512 (chosen at run time). None may
+// contract a product and a sum into one rounding (no FMA, which AVX-512
+// brings: the file is built with -ffp-contract=off): each lane rounds
+// exactly as the scalar replay does, whatever the vector width.
+constexpr int kLaneCount = 8;
 
 // A product of the plan: target -= multiplier · source (entries).
 struct TLuProduct {
@@ -81,7 +83,10 @@ unsigned LoadLaneSweep(const TLaneLoad& load);
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale);
 void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
 
-// Whether the AVX2 kernels run: where the processor has AVX2, unless a
-// test or benchmark asked for the baseline ones (the same bits).
-bool LaneSweepUsesAvx2();
-void SetLaneSweepBaseline(bool on);
+// The kernel sets, widest last. The widest the processor has runs, unless
+// a test or benchmark limits the choice (every set gives the same bits).
+enum class LaneKernels { kBaseline, kAvx2, kAvx512 };
+std::vector<LaneKernels> AvailableLaneKernels();
+void LimitLaneKernels(LaneKernels widest);
+LaneKernels LaneKernelsInUse();
+const char* LaneKernelsName(LaneKernels kernels);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -84,8 +85,9 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
 }
 
 // The same sweep in lanes of TSparseLU::kLanes points, as the nodal solver
-// runs it: the first point records, then each group replays side by side
-// and a lane that does not hold runs the full method alone.
+// runs it: the first point records, then each group replays side by side;
+// the first lane that does not hold runs the full method alone and
+// records, and the lanes after it replay that plan together.
 SweepRun SolveSweepInLanes(const Sweep& s) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
@@ -103,7 +105,7 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
     return 1.0 / big;
   };
   auto rhsOf = [](int r) { return TComplex(1.0 / r, 0.25 * r); };
-  auto solveAlone = [&](int p) {
+  auto solveAlone = [&](int p, std::vector<TComplex>& out) {
     lu.Clear();
     for (int r = 1; r <= s.n; ++r) {
       for (int c = 1; c <= s.n; ++c) {
@@ -114,35 +116,40 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
     }
     lu.Decompose(scale.data());
     lu.Substitute(rhs.data(), x.data());
-    run.solutions.insert(run.solutions.end(), x.begin() + 1, x.end());
+    out.assign(x.begin() + 1, x.end());
   };
-  solveAlone(0);
-  for (int first = 1; first < s.points; first += L) {
-    const int lanes = std::min(L, s.points - first);
-    unsigned held = 0;
-    if (lu.HasPlan()) {
-      for (int lane = 0; lane < lanes; ++lane) {
-        lu.LaneClearFill(lane);
-        for (int r = 1; r <= s.n; ++r) {
-          for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, first + lane));
-          laneScale[r * L + lane] = scaleOf(r, first + lane);
-          laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
+  std::vector<TComplex> first;
+  solveAlone(0, first);
+  run.solutions = first;
+  for (int start = 1; start < s.points; start += L) {
+    const int lanes = std::min(L, s.points - start);
+    std::vector<std::vector<TComplex>> solved(lanes);
+    unsigned pending = (1u << lanes) - 1;
+    while (pending != 0) {
+      unsigned held = 0;
+      if (lu.HasPlan()) {
+        for (int lane = 0; lane < lanes; ++lane) {
+          lu.LaneClearFill(lane);
+          for (int r = 1; r <= s.n; ++r) {
+            for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
+            laneScale[r * L + lane] = scaleOf(r, start + lane);
+            laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
+          }
         }
+        held = lu.ReplayLanes(pending, laneScale.data());
+        lu.SubstituteLanes(laneRhs.data(), s.n + 1);
       }
-      held = lu.ReplayLanes((1u << lanes) - 1, laneScale.data());
-      lu.SubstituteLanes(laneRhs.data(), s.n + 1);
-    }
-    std::vector<TComplex> group;
-    for (int lane = 0; lane < lanes; ++lane) {
-      for (int i = 1; i <= s.n; ++i) group.push_back(lu.LaneSolution(lane, i));
-    }
-    for (int lane = 0; lane < lanes; ++lane) {
-      if ((held >> lane) & 1u) {
-        run.solutions.insert(run.solutions.end(), group.begin() + lane * s.n, group.begin() + (lane + 1) * s.n);
-      } else {
-        solveAlone(first + lane);
+      for (int lane = 0; lane < lanes; ++lane) {
+        if (!((held >> lane) & 1u)) continue;
+        for (int i = 1; i <= s.n; ++i) solved[lane].push_back(lu.LaneSolution(lane, i));
       }
+      pending &= ~held;
+      if (pending == 0) break;
+      const int lane = std::countr_zero(pending);
+      solveAlone(start + lane, solved[lane]);
+      pending &= pending - 1;
     }
+    for (const auto& lane : solved) run.solutions.insert(run.solutions.end(), lane.begin(), lane.end());
   }
   run.decompositions = lu.decompositions();
   run.replays = lu.replays();
@@ -264,13 +271,12 @@ TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFu
 
 // The same table in lanes: a pivot change, a zero column, a NaN or a tie
 // inside a group of lanes leaves the bits as the full method gives them,
-// with the baseline kernels and with the AVX2 ones (where the processor
-// has AVX2).
+// with every kernel set the processor runs.
 TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
-  for (const bool baseline : {false, true}) {
-    SetLaneSweepBaseline(baseline);
+  for (const LaneKernels kernels : AvailableLaneKernels()) {
+    LimitLaneKernels(kernels);
     for (const Expectation& e : Cases()) {
-      SCOPED_TRACE(e.sweep.name + (LaneSweepUsesAvx2() ? " (AVX2)" : " (baseline)"));
+      SCOPED_TRACE(e.sweep.name + " (" + LaneKernelsName(LaneKernelsInUse()) + ")");
       const SweepRun full = SolveSweep(e.sweep, false);
       const SweepRun lanes = SolveSweepInLanes(e.sweep);
       EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
@@ -278,7 +284,7 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
       EXPECT_GT(lanes.replays, 0);
     }
   }
-  SetLaneSweepBaseline(false);
+  LimitLaneKernels(LaneKernels::kAvx512);
 }
 
 // A crossover branch sweeps its grid with and without replay: the same
@@ -349,20 +355,21 @@ TEST_F(SolverReplayCircuit, ForcedFallbackPointsGiveTheSameBitsAsTheFullMethod) 
   ExpectTheFullMethodsBits(false);
 }
 
-// The same in lanes of four points, the spoiled points and both pivot
-// changes inside groups: the bits and the status of the full method.
+// The same in lanes, the spoiled points and both pivot changes inside
+// groups: the bits and the status of the full method, with every kernel
+// set the processor runs.
 TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
   Draw();
   nanAt = 101;
   infAt = 202;
   tinyFrom = 302;
   tinyTo = 309;
-  for (const bool baseline : {false, true}) {
-    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
-    SetLaneSweepBaseline(baseline);
+  for (const LaneKernels kernels : AvailableLaneKernels()) {
+    LimitLaneKernels(kernels);
+    SCOPED_TRACE(LaneKernelsName(LaneKernelsInUse()));
     ExpectTheFullMethodsBits(true);
   }
-  SetLaneSweepBaseline(false);
+  LimitLaneKernels(LaneKernels::kAvx512);
 }
 
 }  // namespace
