@@ -236,20 +236,19 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
   unsigned done = 0;
   unsigned changed = 0;
+  bool probing = false;
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
     const unsigned loaded = LoadLanes(lanes);
     const unsigned held = loaded != 0 ? ReplayLanes(loaded) : 0;
     done = held;
-    // Where some lanes held, the others met a pivot change: the first of
-    // them runs the full method and records, the later ones replay that
-    // plan where it holds. Where none held, the replay waits as on the
+    // The lanes that did not hold met a pivot change: the first of them
+    // runs the full method and records, the later ones replay that plan
+    // where it holds. Where no lane held, that replay tells whether the
+    // new plan lasts; if it does not either, the replay waits as on the
     // point-by-point road.
-    if (held != 0) {
-      CountReplay(true);
-      changed = loaded & ~held;
-    } else if (loaded != 0) {
-      CountReplay(false);
-    }
+    if (held != 0) CountReplay(true);
+    probing = held == 0;
+    changed = loaded & ~held;
   }
   while (changed != 0) {
     const int lane = std::countr_zero(changed);
@@ -261,19 +260,25 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
     SolveRecorded(lane);
     // The lanes after it most often meet the same change: they replay the
     // new plan together.
+    unsigned held = 0;
     if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
-      const unsigned held = ReplayLanes(LoadLanes(lanes) & changed);
-      done |= held;
-      changed &= ~held;
+      held = ReplayLanes(LoadLanes(lanes) & changed);
     } else if (changed != 0 && sparse_.HasPlan()) {
       const int next = std::countr_zero(changed);
       TakeLane(next);
       LoadScaled();
       if (sparse_.Replay(scale_.data())) {
-        done |= 1u << next;
-        changed &= changed - 1;
+        held = 1u << next;
         SolveRecorded(next);
       }
+    }
+    done |= held;
+    changed &= ~held;
+    if (probing && changed != 0) {
+      probing = false;
+      CountReplay(held != 0);
+      // The pivots change from point to point: the rest take the point road.
+      if (held == 0) break;
     }
   }
   for (int lane = 0; lane < lanes; ++lane) {

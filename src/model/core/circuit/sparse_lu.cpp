@@ -199,12 +199,14 @@ bool TSparseLU::PivotHolds(int j, const double* scale, const int* rows, int coun
 }
 
 // The rule for column j over the candidates in candidates_, listed into
-// candidateRow_ (count of them). When none is above 0: the last position
-// whose value is a number (rows outside the column count as 0).
-int TSparseLU::ChoosePivot(int j, const double* scale, int& count) {
+// candidateRow_ (count of them); ruled: a candidate above 0 won. When none
+// is above 0: the last position whose value is a number (rows outside the
+// column count as 0).
+int TSparseLU::ChoosePivot(int j, const double* scale, int& count, bool& ruled) {
   count = 0;
   ForEachBitFrom(candidates_.data(), words_, 1, [&](int r) { candidateRow_[count++] = r; });
   const int winner = PickPivot(j, scale, candidateRow_.data(), count);
+  ruled = winner != 0;
   if (winner != 0) return winner;
   for (int pos = n_; pos >= j; --pos) {
     const int r = rowAt_[pos];
@@ -263,10 +265,10 @@ void TSparseLU::Decompose(const double* scale, bool record) {
     for (int w = 0; w < words_; ++w) candidates_[w] = remaining_[w] & column[w];
 
     int count = 0;
-    const int pivotRow = ChoosePivot(k, scale, count);
+    bool ruled = false;
+    const int pivotRow = ChoosePivot(k, scale, count, ruled);
     // A column the rule decided without a candidate above 0 is not replayed.
-    const TComplex chosen = a_[static_cast<std::size_t>(pivotRow) * dim_ + k];
-    if (!(scale[pivotRow] * cplx::Modulus(chosen) > 0.0)) planValid_ = false;
+    if (!ruled) planValid_ = false;
     if (record) RecordColumn(k, pivotRow);
     Exchange(k, pivotRow);
     remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));

@@ -106,7 +106,7 @@ class TSparseLU {
   Word* RowBits(int r) { return &rowBits_[static_cast<std::size_t>(r) * words_]; }
   const Word* RowBits(int r) const { return &rowBits_[static_cast<std::size_t>(r) * words_]; }
   Word* ColumnBits(int c) { return &columnBits_[static_cast<std::size_t>(c) * words_]; }
-  int ChoosePivot(int j, const double* scale, int& count);
+  int ChoosePivot(int j, const double* scale, int& count, bool& ruled);
   int PickPivot(int j, const double* scale, const int* rows, int count);
   bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
