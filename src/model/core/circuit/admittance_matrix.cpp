@@ -252,33 +252,60 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   }
   while (changed != 0) {
     const int lane = std::countr_zero(changed);
-    changed &= changed - 1;
-    done |= 1u << lane;
-    TakeLane(lane);
-    LoadScaled();
-    sparse_.Decompose(scale_.data());
-    SolveRecorded(lane);
-    // The lanes after it most often meet the same change: they replay the
-    // new plan together.
-    unsigned held = 0;
-    if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
-      held = ReplayLanes(LoadLanes(lanes) & changed);
-    } else if (changed != 0 && sparse_.HasPlan()) {
-      const int next = std::countr_zero(changed);
-      TakeLane(next);
-      LoadScaled();
-      if (sparse_.Replay(scale_.data())) {
-        held = 1u << next;
-        SolveRecorded(next);
+    const unsigned bit = 1u << lane;
+    unsigned heldAfter = 0;  // the lanes after it that held
+    // A pivot change is most often two rows trading places: the plan of
+    // the recorded order with the new pivot swapped in is tried first, by
+    // every lane still open, and where it does not hold the lane runs the
+    // full method and records.
+    for (int tries = 0; tries < kSwapTries && sparse_.RecordSwappedPivot(lane); ++tries) {
+      if (changed == bit) {
+        // One lane alone replays cheaper on the point road.
+        TakeLane(lane);
+        LoadScaled();
+        if (sparse_.Replay(scale_.data())) {
+          done |= bit;
+          changed = 0;
+          SolveRecorded(lane);
+        }
+        break;
       }
+      const unsigned held = ReplayLanes(LoadLanes(lanes) & changed);
+      heldAfter |= held & ~bit;
+      done |= held;
+      changed &= ~held;
+      if (held & bit) break;
     }
-    done |= held;
-    changed &= ~held;
+    if (!(done & bit)) {
+      changed &= ~bit;
+      done |= bit;
+      TakeLane(lane);
+      LoadScaled();
+      sparse_.Decompose(scale_.data());
+      SolveRecorded(lane);
+      // The lanes after it most often meet the same change: they replay
+      // the new plan together.
+      unsigned held = 0;
+      if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
+        held = ReplayLanes(LoadLanes(lanes) & changed);
+      } else if (changed != 0 && sparse_.HasPlan()) {
+        const int next = std::countr_zero(changed);
+        TakeLane(next);
+        LoadScaled();
+        if (sparse_.Replay(scale_.data())) {
+          held = 1u << next;
+          SolveRecorded(next);
+        }
+      }
+      heldAfter |= held;
+      done |= held;
+      changed &= ~held;
+    }
     if (probing && changed != 0) {
       probing = false;
-      CountReplay(held != 0);
+      CountReplay(heldAfter != 0);
       // The pivots change from point to point: the rest take the point road.
-      if (held == 0) break;
+      if (heldAfter == 0) break;
     }
   }
   for (int lane = 0; lane < lanes; ++lane) {

@@ -119,6 +119,7 @@ class TAdmittanceMatrix {
   bool denseOnly_ = false;
   bool replay_ = true;
   static constexpr int kMaxReplayWait = 32;
+  static constexpr int kSwapTries = 2;  // swapped plans tried per lane
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
 

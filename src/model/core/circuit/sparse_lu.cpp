@@ -64,6 +64,7 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   candidateSquare_.assign(dim_, 0.0);
   planValid_ = false;
   planPivot_.assign(dim_, 0);
+  swappedOrder_.assign(dim_, 0);
   planColumn_.assign(dim_ + 1, 0);
   planRows_.clear();
   planOpBegin_.clear();
@@ -243,23 +244,44 @@ void TSparseLU::Fill(Word* rows, Word* columns, int r, const Word* upper, int k)
   }
 }
 
-void TSparseLU::Decompose(const double* scale, bool record) {
-  const int n = n_;
-  ++decompositions_;
+// Every row unpivoted, the fill-in and the plan back to the pattern.
+void TSparseLU::StartElimination() {
   std::copy(patternRows_.begin(), patternRows_.end(), rowBits_.begin());
   std::copy(patternColumns_.begin(), patternColumns_.end(), columnBits_.begin());
   std::copy(patternRows_.begin(), patternRows_.end(), planRowBits_.begin());
   std::copy(patternColumns_.begin(), patternColumns_.end(), planColumnBits_.begin());
   std::fill(remaining_.begin(), remaining_.end(), 0);
-  for (int p = 1; p <= n; ++p) {
+  for (int p = 1; p <= n_; ++p) {
     Put(remaining_.data(), p);
     rowAt_[p] = p;
     posOf_[p] = p;
   }
-  planValid_ = record;
   planRows_.clear();
   planOpBegin_.clear();
   planOps_.clear();
+}
+
+// Closes the plan's lists and lists what the rows hold; room is kept for
+// the next recordings, which then allocate nothing.
+void TSparseLU::FinishRecording() {
+  planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
+  planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+  ListHeld();
+  KeepRoom(planRows_);
+  KeepRoom(planOpBegin_);
+  KeepRoom(planOps_);
+  KeepRoom(held_);
+  KeepRoom(heldFill_);
+  KeepRoom(lower_);
+  KeepRoom(upper_);
+  if (planValid_) ListLanes();
+}
+
+void TSparseLU::Decompose(const double* scale, bool record) {
+  const int n = n_;
+  ++decompositions_;
+  StartElimination();
+  planValid_ = record;
   for (int k = 1; k <= n; ++k) {
     const Word* column = ColumnBits(k);
     for (int w = 0; w < words_; ++w) candidates_[w] = remaining_[w] & column[w];
@@ -294,17 +316,44 @@ void TSparseLU::Decompose(const double* scale, bool record) {
       Fill(rowBits_.data(), columnBits_.data(), r, upper, k);
     }
   }
-  planColumn_[n + 1] = static_cast<int>(planRows_.size());
-  planOpBegin_.push_back(static_cast<int>(planOps_.size()));
-  ListHeld();
-  KeepRoom(planRows_);
-  KeepRoom(planOpBegin_);
-  KeepRoom(planOps_);
-  KeepRoom(held_);
-  KeepRoom(heldFill_);
-  KeepRoom(lower_);
-  KeepRoom(upper_);
-  if (planValid_) ListLanes();
+  FinishRecording();
+}
+
+bool TSparseLU::RecordSwappedPivot(int lane) {
+  const int k = laneFailColumn_[lane];
+  const int pivot = laneFailPivot_[lane];
+  if (!planValid_ || k < 1 || k > n_ || pivot < 1) return false;
+  std::copy(planPivot_.begin(), planPivot_.end(), swappedOrder_.begin());
+  int later = k + 1;
+  while (later <= n_ && swappedOrder_[later] != pivot) ++later;
+  if (later > n_) return false;
+  swappedOrder_[later] = swappedOrder_[k];
+  swappedOrder_[k] = pivot;
+  return RecordOrder(swappedOrder_.data());
+}
+
+// The plan of a given pivot order, from the pattern alone, as Decompose
+// records it. The scalar system's entries outside the pattern are emptied
+// first: the rows' lists change, and what lies outside them must be zero
+// for the next full method. False (and no plan) where a pivot is not a
+// candidate of its column.
+bool TSparseLU::RecordOrder(const int* order) {
+  ClearFill();
+  StartElimination();
+  planValid_ = false;
+  for (int k = 1; k <= n_; ++k) {
+    const int pivotRow = order[k];
+    if (!Test(remaining_.data(), pivotRow) || !Test(&planColumnBits_[static_cast<std::size_t>(k) * words_], pivotRow)) {
+      return false;
+    }
+    RecordColumn(k, pivotRow);
+    Exchange(k, pivotRow);
+    remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+  }
+  planValid_ = true;
+  ++swaps_;
+  FinishRecording();
+  return true;
 }
 
 // The plan and the substitution in the lanes' compact entries.
@@ -375,6 +424,8 @@ TLaneSweep TSparseLU::Sweep() {
   s.posOf = posOf_.data();
   s.rule = &TSparseLU::LaneRule;
   s.ruleScratch = this;
+  s.failColumn = laneFailColumn_.data();
+  s.failPivot = laneFailPivot_.data();
   return s;
 }
 

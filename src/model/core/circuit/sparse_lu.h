@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -95,11 +96,22 @@ class TSparseLU {
     return {e[lane], e[kLanes + lane]};
   }
 
+  // After ReplayLanes, for a lane that did not hold because the rule
+  // picked another pivot at some column: records, from the pattern alone,
+  // the plan of the recorded pivot order with that row in its column and
+  // the row it displaces in the new pivot's later column (a pivot change
+  // is most often two rows trading places). False where the lane gives no
+  // such row or the order does not fit the pattern; there is then no plan
+  // (HasPlan) until the next Decompose.
+  bool RecordSwappedPivot(int lane);
+
   // The row chosen as pivot of column j, 1..n (for tests).
   int PivotRow(int j) const { return rowAt_[j]; }
   // Full decompositions and successful replays so far (for tests).
   int decompositions() const { return decompositions_; }
   int replays() const { return replays_; }
+  // Plans recorded by RecordSwappedPivot (for tests).
+  int swaps() const { return swaps_; }
 
  private:
   using Word = std::uint64_t;
@@ -113,6 +125,9 @@ class TSparseLU {
   void ListHeld();
   void RecordColumn(int k, int pivotRow);
   void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
+  void StartElimination();
+  void FinishRecording();
+  bool RecordOrder(const int* order);
 
   int n_ = 0;
   int dim_ = 0;
@@ -171,6 +186,10 @@ class TSparseLU {
   std::vector<Product> laneOps_;     // planOps_ in compact entries
   std::vector<Term> laneLower_;      // lower_/upper_ in compact entries
   std::vector<Term> laneUpper_;
+  std::array<int, kLanes> laneFailColumn_{};  // per lane, as TLaneSweep has it
+  std::array<int, kLanes> laneFailPivot_{};
+  std::vector<int> swappedOrder_;               // scratch, dim
   int decompositions_ = 0;
   int replays_ = 0;
+  int swaps_ = 0;
 };

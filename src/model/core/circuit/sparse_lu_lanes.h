@@ -50,6 +50,11 @@ struct TLaneSweep {
   // lane open (scalar; reads the lane's values and posOf).
   int (*rule)(const TLaneSweep& sweep, const double* scale, int k, int lane, void* scratch) = nullptr;
   void* ruleScratch = nullptr;
+  // Per lane the replay dropped: the column where the rule picked another
+  // row, and that row (0 for none above 0); column 0 where a multiplier
+  // was not finite.
+  int* failColumn = nullptr;
+  int* failPivot = nullptr;
 };
 
 // What the load reads: every lane's system as its slots (lane l's slot s

@@ -339,7 +339,14 @@ class SolverReplayCircuit : public CircuitTest {
     EXPECT_EQ(fullStatus.firstSingularIndex, nanAt);
     const TSparseLU& lu = M().matrix(0).sparseLU();
     EXPECT_GT(lu.replays(), 900);
-    EXPECT_GE(lu.decompositions(), 3);  // the first point and the two pivot changes
+    // The first point and the two pivot changes: in lanes, each change is
+    // two rows trading places, which the swapped plan meets.
+    if (lanes) {
+      EXPECT_EQ(lu.decompositions(), 1);
+      EXPECT_GE(lu.swaps(), 2);
+    } else {
+      EXPECT_GE(lu.decompositions(), 3);
+    }
     EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
   }
   int nanAt = 100;
