@@ -259,6 +259,21 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
     // every lane still open, and where it does not hold the lane runs the
     // full method and records.
     for (int tries = 0; tries < kSwapTries && sparse_.RecordSwappedPivot(lane); ++tries) {
+      // Lanes that stopped at the swapped column go on from there; any
+      // other lane needs every lane loaded anew.
+      unsigned resumable = 0;
+      for (unsigned rest = changed; rest != 0; rest &= rest - 1) {
+        const int other = std::countr_zero(rest);
+        if (sparse_.LaneStopColumn(other) == sparse_.SwapColumn()) resumable |= 1u << other;
+      }
+      if (resumable == changed) {
+        const unsigned held = ReplayLanes(changed, sparse_.SwapColumn());
+        heldAfter |= held & ~bit;
+        done |= held;
+        changed &= ~held;
+        if (held & bit) break;
+        continue;
+      }
       if (changed == bit) {
         // One lane alone replays cheaper on the point road.
         TakeLane(lane);
@@ -316,10 +331,10 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
   }
 }
 
-// The replay of the loaded lanes in `live`; those that held are
-// substituted and answered. The mask of the lanes that held.
-unsigned TAdmittanceMatrix::ReplayLanes(unsigned live) {
-  const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data()) : 0;
+// The replay of the loaded lanes in `live` from column `from`; those that
+// held are substituted and answered. The mask of the lanes that held.
+unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
+  const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data(), from) : 0;
   if (held == 0) return 0;
   sparse_.SubstituteLanes(laneRhs_.data(), dim_);
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {

@@ -73,7 +73,7 @@ class TAdmittanceMatrix {
   bool SolveAssembled();
   bool SolutionFinite() const;
   unsigned LoadLanes(int lanes);
-  unsigned ReplayLanes(unsigned live);
+  unsigned ReplayLanes(unsigned live, int from = 1);
   void TakeLane(int lane);
   void StoreLane(int lane);
   void SolveRecorded(int lane);

@@ -72,7 +72,8 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planRowBits_ = patternRows_;
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
-  compact_.assign(static_cast<std::size_t>(dim_) * dim_, 0);
+  compact_.assign(static_cast<std::size_t>(dim_) * dim_, -1);
+  laneAt_.clear();
   laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneX_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   laneDiagonal_.assign(dim_, 0);
@@ -263,7 +264,7 @@ void TSparseLU::StartElimination() {
 
 // Closes the plan's lists and lists what the rows hold; room is kept for
 // the next recordings, which then allocate nothing.
-void TSparseLU::FinishRecording() {
+void TSparseLU::FinishRecording(bool extendLanes) {
   planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
   planOpBegin_.push_back(static_cast<int>(planOps_.size()));
   ListHeld();
@@ -274,7 +275,7 @@ void TSparseLU::FinishRecording() {
   KeepRoom(heldFill_);
   KeepRoom(lower_);
   KeepRoom(upper_);
-  if (planValid_) ListLanes();
+  if (planValid_) ListLanes(extendLanes);
 }
 
 void TSparseLU::Decompose(const double* scale, bool record) {
@@ -316,7 +317,7 @@ void TSparseLU::Decompose(const double* scale, bool record) {
       Fill(rowBits_.data(), columnBits_.data(), r, upper, k);
     }
   }
-  FinishRecording();
+  FinishRecording(false);
 }
 
 bool TSparseLU::RecordSwappedPivot(int lane) {
@@ -329,6 +330,7 @@ bool TSparseLU::RecordSwappedPivot(int lane) {
   if (later > n_) return false;
   swappedOrder_[later] = swappedOrder_[k];
   swappedOrder_[k] = pivot;
+  swapColumn_ = k;
   return RecordOrder(swappedOrder_.data());
 }
 
@@ -352,15 +354,39 @@ bool TSparseLU::RecordOrder(const int* order) {
   }
   planValid_ = true;
   ++swaps_;
-  FinishRecording();
+  // The lanes keep their entries' places: a lane that stopped at the
+  // swapped column goes on from there.
+  FinishRecording(true);
   return true;
 }
 
-// The plan and the substitution in the lanes' compact entries.
-void TSparseLU::ListLanes() {
-  const int held = static_cast<int>(held_.size());
-  for (int e = 0; e < held; ++e) compact_[held_[e]] = e;
-  lanes_.resize(static_cast<std::size_t>(held) * 2 * kLanes);
+// The plan and the substitution in the lanes' compact entries. A new
+// numbering, or (extend) the one in use with the entries it lacks added,
+// empty in every lane, so that what the lanes hold keeps its place.
+void TSparseLU::ListLanes(bool extend) {
+  if (!extend) {
+    for (int at : laneAt_) compact_[at] = -1;
+    laneAt_.clear();
+    laneStamp_.clear();
+  }
+  const int last = lanePlan_++;
+  for (int at : held_) {
+    if (compact_[at] < 0) {
+      compact_[at] = static_cast<int>(laneAt_.size());
+      laneAt_.push_back(at);
+      laneStamp_.push_back(-1);
+    }
+  }
+  lanes_.resize(laneAt_.size() * 2 * kLanes);
+  // An entry the last plan did not hold is empty in every lane: either
+  // the columns the plans share never wrote it, or it is loaded anew.
+  for (int at : held_) {
+    const int e = compact_[at];
+    if (extend && laneStamp_[e] != last) {
+      std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
+    }
+    laneStamp_[e] = lanePlan_;
+  }
   laneCandidate_.resize(planRows_.size());
   for (int k = 1; k <= n_; ++k) {
     for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
@@ -377,6 +403,8 @@ void TSparseLU::ListLanes() {
   laneUpper_.resize(upper_.size());
   for (std::size_t e = 0; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
   KeepRoom(lanes_);
+  KeepRoom(laneAt_);
+  KeepRoom(laneStamp_);
   KeepRoom(laneCandidate_);
   KeepRoom(laneFill_);
   KeepRoom(laneOps_);
@@ -447,8 +475,8 @@ int TSparseLU::LaneRule(const TLaneSweep& s, const double* scale, int k, int lan
 // Replay's steps on every lane at once (sparse_lu_lanes.h). A lane whose
 // multiplier is exactly zero leaves its row alone, as Replay does, while
 // the others take the products.
-unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale) {
-  live = ReplayLaneSweep(Sweep(), live, scale);
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
+  live = ReplayLaneSweep(Sweep(), live, scale, from);
   replays_ += std::popcount(live);
   return live;
 }

@@ -86,7 +86,9 @@ class TSparseLU {
   // Decompose. Returns the mask of the lanes whose replay held: at every
   // column the rule picks the recorded pivot and every multiplier is
   // finite.
-  unsigned ReplayLanes(unsigned live, const double* scale);
+  // From column `from` (> 1: the lanes hold the elimination of the
+  // columns before, which the plan shares; others are left alone).
+  unsigned ReplayLanes(unsigned live, const double* scale, int from = 1);
   // Solves every lane for rhs[lane·stride + r] (1..n by original row; a
   // lane that did not hold gives nothing of use); LaneSolution reads
   // unknown i of a lane afterwards.
@@ -104,6 +106,13 @@ class TSparseLU {
   // such row or the order does not fit the pattern; there is then no plan
   // (HasPlan) until the next Decompose.
   bool RecordSwappedPivot(int lane);
+  // The column of the last swapped pivot, and the column where a lane's
+  // last replay stopped (0 where it stopped for a multiplier that is not
+  // finite): a lane that stopped at the swapped column, dropped before it
+  // took any product of that column, can go on with the new plan from
+  // there (ReplayLanes(…, SwapColumn())).
+  int SwapColumn() const { return swapColumn_; }
+  int LaneStopColumn(int lane) const { return laneFailColumn_[lane]; }
 
   // The row chosen as pivot of column j, 1..n (for tests).
   int PivotRow(int j) const { return rowAt_[j]; }
@@ -126,7 +135,7 @@ class TSparseLU {
   void RecordColumn(int k, int pivotRow);
   void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
   void StartElimination();
-  void FinishRecording();
+  void FinishRecording(bool extendLanes);
   bool RecordOrder(const int* order);
 
   int n_ = 0;
@@ -173,10 +182,13 @@ class TSparseLU {
   // Lane storage: the held entries, by compact_[index into a_], each as
   // kLanes real parts then kLanes imaginary parts; the plan and the
   // substitution in compact entries (built after a recording).
-  void ListLanes();
+  void ListLanes(bool extend);
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
-  std::vector<int> compact_;         // dim·dim
+  std::vector<int> compact_;         // dim·dim; -1 where no lane entry
+  std::vector<int> laneAt_;          // per lane entry: its index into a_
+  std::vector<int> laneStamp_;       // per lane entry: the last plan that held it
+  int lanePlan_ = 0;                 // plans listed for the lanes
   CacheLineVector<double> lanes_;
   CacheLineVector<double> laneNorms_;    // per column, kLanes
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
@@ -192,4 +204,5 @@ class TSparseLU {
   int decompositions_ = 0;
   int replays_ = 0;
   int swaps_ = 0;
+  int swapColumn_ = 0;
 };

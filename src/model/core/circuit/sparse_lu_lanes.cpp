@@ -92,13 +92,13 @@ unsigned LoadLaneSweep(const TLaneLoad& load) {
   }
 }
 
-unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale) {
+unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from) {
   switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::Replay(sweep, live, scale);
-    case LaneKernels::kAvx2: return avx2::Replay(sweep, live, scale);
+    case LaneKernels::kAvx512: return avx512::Replay(sweep, live, scale, from);
+    case LaneKernels::kAvx2: return avx2::Replay(sweep, live, scale, from);
 #endif
-    default: return baseline::Replay(sweep, live, scale);
+    default: return baseline::Replay(sweep, live, scale, from);
   }
 }
 

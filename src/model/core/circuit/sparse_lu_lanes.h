@@ -82,10 +82,11 @@ struct TLaneLoad {
 // all-zero row (a lane the caller did not fill gives nothing of use).
 unsigned LoadLaneSweep(const TLaneLoad& load);
 
-// The replay of the plan on the lanes in `live` (scale[r·kLaneCount +
-// lane]); the mask of the lanes that held. Substitution of the lanes for
-// rhs[lane·stride + r].
-unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale);
+// The replay of the plan from column `from` on the lanes in `live`
+// (scale[r·kLaneCount + lane]); the mask of the lanes that held. A lane
+// outside `live`, or dropped on the way, keeps its entries. Substitution
+// of the lanes for rhs[lane·stride + r].
+unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from);
 void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
 
 // The kernel sets, widest last. The widest the processor has runs, unless
