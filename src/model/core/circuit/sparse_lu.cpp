@@ -79,8 +79,10 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   laneDiagonal_.assign(dim_, 0);
   lowerBegin_.assign(dim_ + 1, 0);
   upperBegin_.assign(dim_ + 1, 0);
+  heldBegin_.assign(dim_ + 1, 0);
+  heldFillBegin_.assign(dim_ + 1, 0);
   for (int p = 1; p <= n; ++p) rowAt_[p] = p;
-  ListHeld();
+  ListHeld(1);
 }
 
 void TSparseLU::Clear() {
@@ -92,15 +94,14 @@ void TSparseLU::ClearFill() {
 }
 
 // Lists the entries the decomposition's rows hold, in the order the
-// substitution reads them.
-void TSparseLU::ListHeld() {
-  held_.clear();
-  heldFill_.clear();
-  lower_.clear();
-  upper_.clear();
-  lowerBegin_[1] = 0;
-  upperBegin_[1] = 0;
-  for (int i = 1; i <= n_; ++i) {
+// substitution reads them, from position `from` on (the rows before keep
+// their lists: a row gets no fill-in once it is pivoted).
+void TSparseLU::ListHeld(int from) {
+  held_.resize(heldBegin_[from]);
+  heldFill_.resize(heldFillBegin_[from]);
+  lower_.resize(lowerBegin_[from]);
+  upper_.resize(upperBegin_[from]);
+  for (int i = from; i <= n_; ++i) {
     const int r = rowAt_[i];
     const int start = r * dim_;
     Word* held = &heldBits_[0];
@@ -114,6 +115,8 @@ void TSparseLU::ListHeld() {
       if (c < i) lower_.push_back({start + c, c});
       if (c > i) upper_.push_back({start + c, c});
     });
+    heldBegin_[i + 1] = static_cast<int>(held_.size());
+    heldFillBegin_[i + 1] = static_cast<int>(heldFill_.size());
     lowerBegin_[i + 1] = static_cast<int>(lower_.size());
     upperBegin_[i + 1] = static_cast<int>(upper_.size());
   }
@@ -245,7 +248,7 @@ void TSparseLU::Fill(Word* rows, Word* columns, int r, const Word* upper, int k)
   }
 }
 
-// Every row unpivoted, the fill-in and the plan back to the pattern.
+// Every row unpivoted, the fill-in and the plan's bits back to the pattern.
 void TSparseLU::StartElimination() {
   std::copy(patternRows_.begin(), patternRows_.end(), rowBits_.begin());
   std::copy(patternColumns_.begin(), patternColumns_.end(), columnBits_.begin());
@@ -257,17 +260,14 @@ void TSparseLU::StartElimination() {
     rowAt_[p] = p;
     posOf_[p] = p;
   }
-  planRows_.clear();
-  planOpBegin_.clear();
-  planOps_.clear();
 }
 
 // Closes the plan's lists and lists what the rows hold; room is kept for
 // the next recordings, which then allocate nothing.
-void TSparseLU::FinishRecording(bool extendLanes) {
+void TSparseLU::FinishRecording(bool extendLanes, int from) {
   planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
   planOpBegin_.push_back(static_cast<int>(planOps_.size()));
-  ListHeld();
+  ListHeld(from);
   KeepRoom(planRows_);
   KeepRoom(planOpBegin_);
   KeepRoom(planOps_);
@@ -275,13 +275,16 @@ void TSparseLU::FinishRecording(bool extendLanes) {
   KeepRoom(heldFill_);
   KeepRoom(lower_);
   KeepRoom(upper_);
-  if (planValid_) ListLanes(extendLanes);
+  if (planValid_) ListLanes(extendLanes, from);
 }
 
 void TSparseLU::Decompose(const double* scale, bool record) {
   const int n = n_;
   ++decompositions_;
   StartElimination();
+  planRows_.clear();
+  planOpBegin_.clear();
+  planOps_.clear();
   planValid_ = record;
   for (int k = 1; k <= n; ++k) {
     const Word* column = ColumnBits(k);
@@ -317,7 +320,7 @@ void TSparseLU::Decompose(const double* scale, bool record) {
       Fill(rowBits_.data(), columnBits_.data(), r, upper, k);
     }
   }
-  FinishRecording(false);
+  FinishRecording(false, 1);
 }
 
 bool TSparseLU::RecordSwappedPivot(int lane) {
@@ -331,19 +334,21 @@ bool TSparseLU::RecordSwappedPivot(int lane) {
   swappedOrder_[later] = swappedOrder_[k];
   swappedOrder_[k] = pivot;
   swapColumn_ = k;
-  return RecordOrder(swappedOrder_.data());
+  return RecordOrder(swappedOrder_.data(), k);
 }
 
-// The plan of a given pivot order, from the pattern alone, as Decompose
-// records it. The scalar system's entries outside the pattern are emptied
-// first: the rows' lists change, and what lies outside them must be zero
-// for the next full method. False (and no plan) where a pivot is not a
-// candidate of its column.
-bool TSparseLU::RecordOrder(const int* order) {
+// The plan of the recorded pivot order with the pivots of columns `from`
+// on replaced by order[from..n], from the pattern alone, as Decompose
+// records it; the columns before keep what they recorded. The scalar
+// system's entries outside the pattern are emptied first: the rows' lists
+// change, and what lies outside them must be zero for the next full
+// method. False (and no plan) where a pivot is not a candidate of its
+// column.
+bool TSparseLU::RecordOrder(const int* order, int from) {
   ClearFill();
-  StartElimination();
+  RestoreColumnsBefore(from);
   planValid_ = false;
-  for (int k = 1; k <= n_; ++k) {
+  for (int k = from; k <= n_; ++k) {
     const int pivotRow = order[k];
     if (!Test(remaining_.data(), pivotRow) || !Test(&planColumnBits_[static_cast<std::size_t>(k) * words_], pivotRow)) {
       return false;
@@ -356,15 +361,36 @@ bool TSparseLU::RecordOrder(const int* order) {
   ++swaps_;
   // The lanes keep their entries' places: a lane that stopped at the
   // swapped column goes on from there.
-  FinishRecording(true);
+  FinishRecording(true, from);
   return true;
+}
+
+// The plan's state before column `from`: its lists cut there, the pattern
+// grown by the fill-in of the columns before, those rows pivoted.
+void TSparseLU::RestoreColumnsBefore(int from) {
+  StartElimination();
+  const int others = planColumn_[from] - (from - 1);
+  planOps_.resize(planOpBegin_[others]);
+  planOpBegin_.resize(others);
+  planRows_.resize(planColumn_[from]);
+  for (int k = 1; k < from; ++k) {
+    const int pivotRow = planPivot_[k];
+    const Word* upper = &planRowBits_[static_cast<std::size_t>(pivotRow) * words_];
+    for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) {
+      if (planRows_[e] != pivotRow) Fill(planRowBits_.data(), planColumnBits_.data(), planRows_[e], upper, k);
+    }
+    Exchange(k, pivotRow);
+    remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+  }
 }
 
 // The plan and the substitution in the lanes' compact entries. A new
 // numbering, or (extend) the one in use with the entries it lacks added,
-// empty in every lane, so that what the lanes hold keeps its place.
-void TSparseLU::ListLanes(bool extend) {
+// empty in every lane, so that what the lanes hold keeps its place; then
+// only the lists from column and position `from` on change.
+void TSparseLU::ListLanes(bool extend, int from) {
   if (!extend) {
+    from = 1;
     for (int at : laneAt_) compact_[at] = -1;
     laneAt_.clear();
     laneStamp_.clear();
@@ -387,21 +413,22 @@ void TSparseLU::ListLanes(bool extend) {
     }
     laneStamp_[e] = lanePlan_;
   }
+  // The columns and positions before `from` keep their lists.
   laneCandidate_.resize(planRows_.size());
-  for (int k = 1; k <= n_; ++k) {
+  for (int k = from; k <= n_; ++k) {
     for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
     laneDiagonal_[k] = compact_[planPivot_[k] * dim_ + k];
   }
   laneFill_.resize(heldFill_.size());
-  for (std::size_t e = 0; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
+  for (std::size_t e = heldFillBegin_[from]; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
   laneOps_.resize(planOps_.size());
-  for (std::size_t e = 0; e < planOps_.size(); ++e) {
+  for (std::size_t e = planOpBegin_[planColumn_[from] - (from - 1)]; e < planOps_.size(); ++e) {
     laneOps_[e] = {compact_[planOps_[e].target], compact_[planOps_[e].source]};
   }
   laneLower_.resize(lower_.size());
-  for (std::size_t e = 0; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
+  for (std::size_t e = lowerBegin_[from]; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
   laneUpper_.resize(upper_.size());
-  for (std::size_t e = 0; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
+  for (std::size_t e = upperBegin_[from]; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
   KeepRoom(lanes_);
   KeepRoom(laneAt_);
   KeepRoom(laneStamp_);

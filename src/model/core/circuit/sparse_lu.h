@@ -131,12 +131,13 @@ class TSparseLU {
   int PickPivot(int j, const double* scale, const int* rows, int count);
   bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
-  void ListHeld();
+  void ListHeld(int from);
   void RecordColumn(int k, int pivotRow);
   void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
   void StartElimination();
-  void FinishRecording(bool extendLanes);
-  bool RecordOrder(const int* order);
+  void FinishRecording(bool extendLanes, int from);
+  bool RecordOrder(const int* order, int from);
+  void RestoreColumnsBefore(int from);
 
   int n_ = 0;
   int dim_ = 0;
@@ -176,13 +177,15 @@ class TSparseLU {
   std::vector<int> held_;
   std::vector<int> heldFill_;  // those outside the pattern
   std::vector<Term> lower_;
+  std::vector<int> heldBegin_;       // per position, into held_
+  std::vector<int> heldFillBegin_;   // per position, into heldFill_
   std::vector<int> lowerBegin_;
   std::vector<Term> upper_;
   std::vector<int> upperBegin_;
   // Lane storage: the held entries, by compact_[index into a_], each as
   // kLanes real parts then kLanes imaginary parts; the plan and the
   // substitution in compact entries (built after a recording).
-  void ListLanes(bool extend);
+  void ListLanes(bool extend, int from);
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
