@@ -266,7 +266,7 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
         const int other = std::countr_zero(rest);
         if (sparse_.LaneStopColumn(other) == sparse_.SwapColumn()) resumable |= 1u << other;
       }
-      if (resumable == changed) {
+      if (resumable == changed && sparse_.LanesKeptPlaces()) {
         const unsigned held = ReplayLanes(changed, sparse_.SwapColumn());
         heldAfter |= held & ~bit;
         done |= held;

@@ -389,6 +389,16 @@ void TSparseLU::RestoreColumnsBefore(int from) {
 // empty in every lane, so that what the lanes hold keeps its place; then
 // only the lists from column and position `from` on change.
 void TSparseLU::ListLanes(bool extend, int from) {
+  // Where the entries to add do not fit the room kept, the lanes number
+  // anew rather than allocate in the middle of a sweep.
+  if (extend) {
+    std::size_t added = 0;
+    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) added += compact_[held_[e]] < 0 ? 1 : 0;
+    const std::size_t entries = laneAt_.size() + added;
+    extend = entries <= laneAt_.capacity() && entries <= laneStamp_.capacity() &&
+             entries * 2 * kLanes <= lanes_.capacity();
+  }
+  lanesKept_ = extend;
   if (!extend) {
     from = 1;
     for (int at : laneAt_) compact_[at] = -1;
@@ -429,9 +439,13 @@ void TSparseLU::ListLanes(bool extend, int from) {
   for (std::size_t e = lowerBegin_[from]; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
   laneUpper_.resize(upper_.size());
   for (std::size_t e = upperBegin_[from]; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
-  KeepRoom(lanes_);
-  KeepRoom(laneAt_);
-  KeepRoom(laneStamp_);
+  // Room for a numbering to grow across swapped plans, kept when one is
+  // made (growing it later would move what the lanes hold mid-sweep).
+  if (!extend) {
+    KeepRoom(lanes_);
+    KeepRoom(laneAt_);
+    KeepRoom(laneStamp_);
+  }
   KeepRoom(laneCandidate_);
   KeepRoom(laneFill_);
   KeepRoom(laneOps_);

@@ -112,6 +112,9 @@ class TSparseLU {
   // took any product of that column, can go on with the new plan from
   // there (ReplayLanes(…, SwapColumn())).
   int SwapColumn() const { return swapColumn_; }
+  // The last recording kept the lanes' entries in place (a swapped plan
+  // that fitted the room kept); otherwise every lane must be loaded anew.
+  bool LanesKeptPlaces() const { return lanesKept_; }
   int LaneStopColumn(int lane) const { return laneFailColumn_[lane]; }
 
   // The row chosen as pivot of column j, 1..n (for tests).
@@ -208,4 +211,5 @@ class TSparseLU {
   int replays_ = 0;
   int swaps_ = 0;
   int swapColumn_ = 0;
+  bool lanesKept_ = false;
 };
