@@ -31,6 +31,7 @@ struct SweepRun {
   std::vector<TComplex> solutions;  // every point's x, one after the other
   int decompositions = 0;
   int replays = 0;
+  int swaps = 0;  // plans of a swapped pivot (lanes)
 };
 
 std::vector<std::vector<int>> PatternOf(const Sweep& s) {
@@ -85,9 +86,12 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
 }
 
 // The same sweep in lanes of TSparseLU::kLanes points, as the nodal solver
-// runs it: the first point records, then each group replays side by side;
-// the first lane that does not hold runs the full method alone and
-// records, and the lanes after it replay that plan together.
+// runs it: the first point records, then each group replays side by side.
+// The first lane that does not hold tries the recorded order with its new
+// pivot swapped in (the lanes that stopped at that column go on from
+// there, the others load anew), and where that does not hold it runs the
+// full method alone and records; the lanes after it replay that plan
+// together.
 SweepRun SolveSweepInLanes(const Sweep& s) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
@@ -124,35 +128,53 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
   for (int start = 1; start < s.points; start += L) {
     const int lanes = std::min(L, s.points - start);
     std::vector<std::vector<TComplex>> solved(lanes);
-    unsigned pending = (1u << lanes) - 1;
-    while (pending != 0) {
-      unsigned held = 0;
-      if (lu.HasPlan()) {
-        for (int lane = 0; lane < lanes; ++lane) {
-          lu.LaneClearFill(lane);
-          for (int r = 1; r <= s.n; ++r) {
-            for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
-            laneScale[r * L + lane] = scaleOf(r, start + lane);
-            laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
-          }
+    auto load = [&] {
+      for (int lane = 0; lane < lanes; ++lane) {
+        lu.LaneClearFill(lane);
+        for (int r = 1; r <= s.n; ++r) {
+          for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
+          laneScale[r * L + lane] = scaleOf(r, start + lane);
+          laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
         }
-        held = lu.ReplayLanes(pending, laneScale.data());
-        lu.SubstituteLanes(laneRhs.data(), s.n + 1);
       }
+    };
+    unsigned pending = (1u << lanes) - 1;
+    auto replay = [&](int from) {
+      const unsigned held = lu.ReplayLanes(pending, laneScale.data(), from);
+      lu.SubstituteLanes(laneRhs.data(), s.n + 1);
       for (int lane = 0; lane < lanes; ++lane) {
         if (!((held >> lane) & 1u)) continue;
         for (int i = 1; i <= s.n; ++i) solved[lane].push_back(lu.LaneSolution(lane, i));
       }
       pending &= ~held;
-      if (pending == 0) break;
+    };
+    if (lu.HasPlan()) {
+      load();
+      replay(1);
+    }
+    while (pending != 0) {
       const int lane = std::countr_zero(pending);
+      if (lu.RecordSwappedPivot(lane)) {
+        bool stopped = lu.LanesKeptPlaces();
+        for (unsigned rest = pending; rest != 0; rest &= rest - 1) {
+          stopped = stopped && lu.LaneStopColumn(std::countr_zero(rest)) == lu.SwapColumn();
+        }
+        if (!stopped) load();
+        replay(stopped ? lu.SwapColumn() : 1);
+        if (!((pending >> lane) & 1u)) continue;
+      }
       solveAlone(start + lane, solved[lane]);
       pending &= pending - 1;
+      if (pending != 0 && lu.HasPlan()) {
+        load();
+        replay(1);
+      }
     }
     for (const auto& lane : solved) run.solutions.insert(run.solutions.end(), lane.begin(), lane.end());
   }
   run.decompositions = lu.decompositions();
   run.replays = lu.replays();
+  run.swaps = lu.swaps();
   return run;
 }
 
@@ -275,6 +297,7 @@ TEST(SolverReplay, ReplayAndFullMethodGiveTheSameBitsAndReplayRunsOnlyWhereTheFu
 TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
   for (const LaneKernels kernels : AvailableLaneKernels()) {
     LimitLaneKernels(kernels);
+    int swaps = 0;
     for (const Expectation& e : Cases()) {
       SCOPED_TRACE(e.sweep.name + " (" + LaneKernelsName(LaneKernelsInUse()) + ")");
       const SweepRun full = SolveSweep(e.sweep, false);
@@ -282,7 +305,10 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
       EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
       EXPECT_EQ(lanes.decompositions + lanes.replays, e.sweep.points);
       EXPECT_GT(lanes.replays, 0);
+      swaps += lanes.swaps;
     }
+    // The pivot changes of the table were met by swapped plans as well.
+    EXPECT_GT(swaps, 0);
   }
   LimitLaneKernels(LaneKernels::kAvx512);
 }
