@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
 
 #include "complex_ops.h"
 
@@ -453,8 +455,18 @@ void TSparseLU::ListLanes(bool extend, int from) {
   KeepRoom(laneUpper_);
 }
 
+// Entry by entry as a few plain stores of zero pairs: a fill of an entry's
+// 2·kLanes doubles compiles to a string store, whose start costs more
+// than the stores themselves.
 void TSparseLU::LanesClearFill() {
-  for (int e : laneFill_) std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
+  typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+  const Pair zero{};
+  for (int e : laneFill_) {
+    double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
+    [&]<std::size_t... p>(std::index_sequence<p...>) {
+      (std::memcpy(entry + 2 * p, &zero, sizeof zero), ...);
+    }(std::make_index_sequence<kLanes>{});
+  }
 }
 
 unsigned TSparseLU::LoadLanes(TLaneLoad load) {
