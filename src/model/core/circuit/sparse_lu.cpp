@@ -29,6 +29,17 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
+// An entry's 2·kLanes doubles as a few plain stores of zero pairs: a fill
+// compiles to a string store, whose start costs more than the stores
+// themselves.
+void EmptyLaneEntry(double* entry) {
+  typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+  const Pair zero{};
+  [&]<std::size_t... p>(std::index_sequence<p...>) {
+    (std::memcpy(entry + 2 * p, &zero, sizeof zero), ...);
+  }(std::make_index_sequence<TSparseLU::kLanes>{});
+}
+
 // Room for a plan at least twice the size of the one just recorded, so
 // that the other pivot orders of a sweep, whose plans are about as large,
 // allocate nothing when they are recorded again. Growing to three times
@@ -420,9 +431,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
   // the columns the plans share never wrote it, or it is loaded anew.
   for (int at : held_) {
     const int e = compact_[at];
-    if (extend && laneStamp_[e] != last) {
-      std::fill_n(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes], 2 * kLanes, 0.0);
-    }
+    if (extend && laneStamp_[e] != last) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
     laneStamp_[e] = lanePlan_;
   }
   // The columns and positions before `from` keep their lists.
@@ -455,18 +464,8 @@ void TSparseLU::ListLanes(bool extend, int from) {
   KeepRoom(laneUpper_);
 }
 
-// Entry by entry as a few plain stores of zero pairs: a fill of an entry's
-// 2·kLanes doubles compiles to a string store, whose start costs more
-// than the stores themselves.
 void TSparseLU::LanesClearFill() {
-  typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-  const Pair zero{};
-  for (int e : laneFill_) {
-    double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
-    [&]<std::size_t... p>(std::index_sequence<p...>) {
-      (std::memcpy(entry + 2 * p, &zero, sizeof zero), ...);
-    }(std::make_index_sequence<kLanes>{});
-  }
+  for (int e : laneFill_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
 }
 
 unsigned TSparseLU::LoadLanes(TLaneLoad load) {
