@@ -280,6 +280,16 @@ void TSparseLU::StartElimination() {
 void TSparseLU::FinishRecording(bool extendLanes, int from) {
   planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
   planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+  // What the rows from `from` on held before, to tell the lanes which of
+  // their entries the new lists take up afresh (the rows before keep
+  // theirs, and no entry moves between the two sets of rows).
+  ++lanePlan_;
+  if (extendLanes) {
+    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
+      const int entry = compact_[held_[e]];
+      if (entry >= 0) laneStamp_[entry] = lanePlan_;
+    }
+  }
   ListHeld(from);
   KeepRoom(planRows_);
   KeepRoom(planOpBegin_);
@@ -418,8 +428,8 @@ void TSparseLU::ListLanes(bool extend, int from) {
     laneAt_.clear();
     laneStamp_.clear();
   }
-  const int last = lanePlan_++;
-  for (int at : held_) {
+  for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
+    const int at = held_[e];
     if (compact_[at] < 0) {
       compact_[at] = static_cast<int>(laneAt_.size());
       laneAt_.push_back(at);
@@ -427,12 +437,13 @@ void TSparseLU::ListLanes(bool extend, int from) {
     }
   }
   lanes_.resize(laneAt_.size() * 2 * kLanes);
-  // An entry the last plan did not hold is empty in every lane: either
-  // the columns the plans share never wrote it, or it is loaded anew.
-  for (int at : held_) {
-    const int e = compact_[at];
-    if (extend && laneStamp_[e] != last) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
-    laneStamp_[e] = lanePlan_;
+  // An entry the rows did not hold before is empty in every lane: the
+  // columns the plans share never wrote it (a new numbering loads anew).
+  if (extend) {
+    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
+      const int entry = compact_[held_[e]];
+      if (laneStamp_[entry] != lanePlan_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(entry) * 2 * kLanes]);
+    }
   }
   // The columns and positions before `from` keep their lists.
   laneCandidate_.resize(planRows_.size());
