@@ -233,6 +233,7 @@ void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
 // point road would replay; a lane that is singular, not finite or whose
 // replay did not hold is then solved alone, as Solve would.
 void TAdmittanceMatrix::SolveLanes(int lanes) {
+  inPlace_ = 0;
   Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
   unsigned done = 0;
   unsigned changed = 0;
@@ -336,18 +337,26 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
 unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data(), from) : 0;
   if (held == 0) return 0;
+  // The substitution writes every lane: the answers it holds move out first.
+  TakeOutInPlace();
   sparse_.SubstituteLanes(laneRhs_.data(), dim_);
+  const unsigned finite = sparse_.LaneSolutionsFinite();
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
-    TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
-    double acc = 0.0;
-    for (int k = 1; k <= n_; ++k) {
-      b[k] = sparse_.LaneSolution(lane, k);
-      acc += (b[k].real() - b[k].real()) + (b[k].imag() - b[k].imag());
-    }
-    laneSingular_[lane] = acc != 0.0;
+    laneSingular_[lane] = !((finite >> lane) & 1u);
   }
+  inPlace_ = held;
   return held;
+}
+
+// The answers still held by the lanes' solution into laneB_.
+void TAdmittanceMatrix::TakeOutInPlace() {
+  for (unsigned rest = inPlace_; rest != 0; rest &= rest - 1) {
+    const int lane = std::countr_zero(rest);
+    TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+    for (int k = 1; k <= n_; ++k) b[k] = sparse_.LaneSolution(lane, k);
+  }
+  inPlace_ = 0;
 }
 
 // One lane's assembled system into the scalar one.
@@ -371,6 +380,12 @@ void TAdmittanceMatrix::SolveRecorded(int lane) {
 
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
+  if ((inPlace_ >> lane) & 1u) {
+    const int nodeRows = nodeCount();
+    for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = sparse_.LaneSolution(lane, k + 1);
+    for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = sparse_.LaneSolution(lane, nodeRows + 1 + c);
+    return false;
+  }
   CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   return false;
 }

@@ -75,6 +75,7 @@ class TAdmittanceMatrix {
   unsigned LoadLanes(int lanes);
   unsigned ReplayLanes(unsigned live, int from = 1);
   void TakeLane(int lane);
+  void TakeOutInPlace();
   void StoreLane(int lane);
   void SolveRecorded(int lane);
   void CountReplay(bool held);
@@ -133,4 +134,7 @@ class TAdmittanceMatrix {
   std::vector<double> laneJitter_;  // per lane, dim (lane 0 also for Solve)
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};
+  // Lanes whose answer the sparse system's lane solution still holds
+  // (CommitLane reads it there; the others from laneB_).
+  unsigned inPlace_ = 0;
 };

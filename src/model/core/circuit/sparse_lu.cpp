@@ -475,6 +475,21 @@ void TSparseLU::ListLanes(bool extend, int from) {
   KeepRoom(laneUpper_);
 }
 
+// x - x is 0 for every finite x and NaN otherwise, so one sum per lane
+// tells (in any order).
+unsigned TSparseLU::LaneSolutionsFinite() const {
+  double acc[2 * kLanes] = {};
+  for (int i = 1; i <= n_; ++i) {
+    const double* x = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
+    for (int k = 0; k < 2 * kLanes; ++k) acc[k] += x[k] - x[k];
+  }
+  unsigned finite = 0;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (acc[lane] + acc[kLanes + lane] == 0.0) finite |= 1u << lane;
+  }
+  return finite;
+}
+
 void TSparseLU::LanesClearFill() {
   for (int e : laneFill_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
 }

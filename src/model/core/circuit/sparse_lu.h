@@ -93,6 +93,9 @@ class TSparseLU {
   // lane that did not hold gives nothing of use); LaneSolution reads
   // unknown i of a lane afterwards.
   void SubstituteLanes(const TComplex* rhs, int stride);
+  // The mask of the lanes whose every unknown is finite after
+  // SubstituteLanes.
+  unsigned LaneSolutionsFinite() const;
   TComplex LaneSolution(int lane, int i) const {
     const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
     return {e[lane], e[kLanes + lane]};
