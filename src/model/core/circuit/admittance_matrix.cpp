@@ -242,80 +242,21 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
     const unsigned loaded = LoadLanes(lanes);
     const unsigned held = loaded != 0 ? ReplayLanes(loaded) : 0;
     done = held;
-    // The lanes that did not hold met a pivot change: the first of them
-    // runs the full method and records, the later ones replay that plan
-    // where it holds. Where no lane held, that replay tells whether the
-    // new plan lasts; if it does not either, the replay waits as on the
-    // point-by-point road.
+    // The lanes that did not hold met a pivot change, which the first of
+    // them resolves for the ones after it. Where no lane held, that tells
+    // whether the new plan lasts; if it does not either, the replay waits
+    // as on the point-by-point road.
     if (held != 0) CountReplay(true);
     probing = held == 0;
     changed = loaded & ~held;
   }
   while (changed != 0) {
     const int lane = std::countr_zero(changed);
-    const unsigned bit = 1u << lane;
-    unsigned heldAfter = 0;  // the lanes after it that held
-    // A pivot change is most often two rows trading places: the plan of
-    // the recorded order with the new pivot swapped in is tried first, by
-    // every lane still open, and where it does not hold the lane runs the
-    // full method and records.
-    for (int tries = 0; tries < kSwapTries && sparse_.RecordSwappedPivot(lane); ++tries) {
-      // Lanes that stopped at the swapped column go on from there; any
-      // other lane needs every lane loaded anew.
-      unsigned resumable = 0;
-      for (unsigned rest = changed; rest != 0; rest &= rest - 1) {
-        const int other = std::countr_zero(rest);
-        if (sparse_.LaneStopColumn(other) == sparse_.SwapColumn()) resumable |= 1u << other;
-      }
-      if (resumable == changed && sparse_.LanesKeptPlaces()) {
-        const unsigned held = ReplayLanes(changed, sparse_.SwapColumn());
-        heldAfter |= held & ~bit;
-        done |= held;
-        changed &= ~held;
-        if (held & bit) break;
-        continue;
-      }
-      if (changed == bit) {
-        // One lane alone replays cheaper on the point road.
-        TakeLane(lane);
-        LoadScaled();
-        if (sparse_.Replay(scale_.data())) {
-          done |= bit;
-          changed = 0;
-          SolveRecorded(lane);
-        }
-        break;
-      }
-      const unsigned held = ReplayLanes(LoadLanes(lanes) & changed);
-      heldAfter |= held & ~bit;
-      done |= held;
-      changed &= ~held;
-      if (held & bit) break;
-    }
-    if (!(done & bit)) {
-      changed &= ~bit;
-      done |= bit;
-      TakeLane(lane);
-      LoadScaled();
-      sparse_.Decompose(scale_.data());
-      SolveRecorded(lane);
-      // The lanes after it most often meet the same change: they replay
-      // the new plan together.
-      unsigned held = 0;
-      if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
-        held = ReplayLanes(LoadLanes(lanes) & changed);
-      } else if (changed != 0 && sparse_.HasPlan()) {
-        const int next = std::countr_zero(changed);
-        TakeLane(next);
-        LoadScaled();
-        if (sparse_.Replay(scale_.data())) {
-          held = 1u << next;
-          SolveRecorded(next);
-        }
-      }
-      heldAfter |= held;
-      done |= held;
-      changed &= ~held;
+    unsigned heldAfter = TrySwappedPlans(lane, lanes, changed, done);
+    if ((done >> lane) & 1u) {
+      heldAfter &= ~(1u << lane);
+    } else {
+      heldAfter |= SolveByFullMethod(lane, lanes, changed, done);
     }
     if (probing && changed != 0) {
       probing = false;
@@ -330,6 +271,68 @@ void TAdmittanceMatrix::SolveLanes(int lanes) {
     laneSingular_[lane] = SolveAssembled();
     StoreLane(lane);
   }
+}
+
+// A pivot change is most often two rows trading places: the plan of the
+// recorded order with the lane's new pivot swapped in is tried first, by
+// every lane still open (`changed`). The lanes that held leave `changed`
+// for `done`; their mask is returned.
+unsigned TAdmittanceMatrix::TrySwappedPlans(int lane, int lanes, unsigned& changed, unsigned& done) {
+  const unsigned bit = 1u << lane;
+  unsigned heldAll = 0;
+  for (int tries = 0; tries < kSwapTries && sparse_.RecordSwappedPivot(lane); ++tries) {
+    // Lanes that stopped at the swapped column go on from there; any other
+    // lane needs every lane loaded anew, and one alone replays cheaper on
+    // the point road.
+    bool resumable = sparse_.LanesKeptPlaces();
+    for (unsigned rest = changed; rest != 0; rest &= rest - 1) {
+      resumable = resumable && sparse_.LaneStopColumn(std::countr_zero(rest)) == sparse_.SwapColumn();
+    }
+    unsigned held = 0;
+    if (resumable) {
+      held = ReplayLanes(changed, sparse_.SwapColumn());
+    } else if (changed == bit) {
+      TakeLane(lane);
+      LoadScaled();
+      if (!sparse_.Replay(scale_.data())) break;
+      SolveRecorded(lane);
+      held = bit;
+    } else {
+      held = ReplayLanes(LoadLanes(lanes) & changed);
+    }
+    heldAll |= held;
+    done |= held;
+    changed &= ~held;
+    if (held & bit) break;
+  }
+  return heldAll;
+}
+
+// The lane runs the full method, which records; the lanes after it most
+// often meet the same change and replay the new plan together. The mask
+// of those that held.
+unsigned TAdmittanceMatrix::SolveByFullMethod(int lane, int lanes, unsigned& changed, unsigned& done) {
+  changed &= ~(1u << lane);
+  done |= 1u << lane;
+  TakeLane(lane);
+  LoadScaled();
+  sparse_.Decompose(scale_.data());
+  SolveRecorded(lane);
+  unsigned held = 0;
+  if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
+    held = ReplayLanes(LoadLanes(lanes) & changed);
+  } else if (changed != 0 && sparse_.HasPlan()) {
+    const int next = std::countr_zero(changed);
+    TakeLane(next);
+    LoadScaled();
+    if (sparse_.Replay(scale_.data())) {
+      held = 1u << next;
+      SolveRecorded(next);
+    }
+  }
+  done |= held;
+  changed &= ~held;
+  return held;
 }
 
 // The replay of the loaded lanes in `live` from column `from`; those that

@@ -74,6 +74,8 @@ class TAdmittanceMatrix {
   bool SolutionFinite() const;
   unsigned LoadLanes(int lanes);
   unsigned ReplayLanes(unsigned live, int from = 1);
+  unsigned TrySwappedPlans(int lane, int lanes, unsigned& changed, unsigned& done);
+  unsigned SolveByFullMethod(int lane, int lanes, unsigned& changed, unsigned& done);
   void TakeLane(int lane);
   void TakeOutInPlace();
   void StoreLane(int lane);
