@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "active_shared.h"
+#include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
@@ -68,9 +69,11 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   const TComplex current = result[currentIndex];
   const TComplex voltage = result[outputNode];
   TComplex z;
-  if (std::abs(current) < 1e-32) {
+  // The tests decide as std::abs would, without its square root where a
+  // part alone reaches the limit (the usual case, once per grid point).
+  if (cplx::ModulusBelow(current, 1e-32)) {
     z = 1e9;  // no current: an open output
-  } else if (std::abs(voltage) < 1e-32) {
+  } else if (cplx::ModulusBelow(voltage, 1e-32)) {
     z = 1e-9;  // no voltage: a shorted output
   } else {
     // The current flows from the output node into the block.
