@@ -219,9 +219,15 @@ bool TAdmittanceMatrix::SolutionFinite() const {
 }
 
 void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
+  CopyOutFrom([b](int k) { return b[k]; }, result);
+}
+
+// Unknown k (1..n, from unknown(k)) to its node or extra index.
+template <class Unknown>
+void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
   const int nodeRows = nodeCount();
-  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = b[k + 1];
-  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = b[nodeRows + 1 + c];
+  for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = unknown(k + 1);
+  for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = unknown(nodeRows + 1 + c);
 }
 
 void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
@@ -282,28 +288,18 @@ unsigned TAdmittanceMatrix::TrySwappedPlans(int lane, int lanes, unsigned& chang
   unsigned heldAll = 0;
   for (int tries = 0; tries < kSwapTries && sparse_.RecordSwappedPivot(lane); ++tries) {
     // Lanes that stopped at the swapped column go on from there; any other
-    // lane needs every lane loaded anew, and one alone replays cheaper on
-    // the point road.
+    // lane needs the lanes loaded anew.
     bool resumable = sparse_.LanesKeptPlaces();
     for (unsigned rest = changed; rest != 0; rest &= rest - 1) {
       resumable = resumable && sparse_.LaneStopColumn(std::countr_zero(rest)) == sparse_.SwapColumn();
     }
-    unsigned held = 0;
-    if (resumable) {
-      held = ReplayLanes(changed, sparse_.SwapColumn());
-    } else if (changed == bit) {
-      TakeLane(lane);
-      LoadScaled();
-      if (!sparse_.Replay(scale_.data())) break;
-      SolveRecorded(lane);
-      held = bit;
-    } else {
-      held = ReplayLanes(LoadLanes(lanes) & changed);
-    }
+    // (A lane alone replayed on the point road tells no column to go on.)
+    const bool alone = changed == bit;
+    const unsigned held = resumable ? ReplayLanes(changed, sparse_.SwapColumn()) : ReplayOpenLanes(lanes, changed);
     heldAll |= held;
     done |= held;
     changed &= ~held;
-    if (held & bit) break;
+    if ((held & bit) || alone) break;
   }
   return heldAll;
 }
@@ -318,21 +314,23 @@ unsigned TAdmittanceMatrix::SolveByFullMethod(int lane, int lanes, unsigned& cha
   LoadScaled();
   sparse_.Decompose(scale_.data());
   SolveRecorded(lane);
-  unsigned held = 0;
-  if (std::popcount(changed) >= 2 && sparse_.HasPlan()) {
-    held = ReplayLanes(LoadLanes(lanes) & changed);
-  } else if (changed != 0 && sparse_.HasPlan()) {
-    const int next = std::countr_zero(changed);
-    TakeLane(next);
-    LoadScaled();
-    if (sparse_.Replay(scale_.data())) {
-      held = 1u << next;
-      SolveRecorded(next);
-    }
-  }
+  const unsigned held = ReplayOpenLanes(lanes, changed);
   done |= held;
   changed &= ~held;
   return held;
+}
+
+// The recorded plan replayed by the lanes in `open`, loaded anew; one
+// alone replays cheaper on the point road. The mask of those that held.
+unsigned TAdmittanceMatrix::ReplayOpenLanes(int lanes, unsigned open) {
+  if (open == 0 || !sparse_.HasPlan()) return 0;
+  if (std::popcount(open) >= 2) return ReplayLanes(LoadLanes(lanes) & open);
+  const int lane = std::countr_zero(open);
+  TakeLane(lane);
+  LoadScaled();
+  if (!sparse_.Replay(scale_.data())) return 0;
+  SolveRecorded(lane);
+  return open;
 }
 
 // The replay of the loaded lanes in `live` from column `from`; those that
@@ -384,12 +382,10 @@ void TAdmittanceMatrix::SolveRecorded(int lane) {
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
   if ((inPlace_ >> lane) & 1u) {
-    const int nodeRows = nodeCount();
-    for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = sparse_.LaneSolution(lane, k + 1);
-    for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = sparse_.LaneSolution(lane, nodeRows + 1 + c);
-    return false;
+    CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
+  } else {
+    CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   }
-  CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   return false;
 }
 

@@ -76,12 +76,15 @@ class TAdmittanceMatrix {
   unsigned ReplayLanes(unsigned live, int from = 1);
   unsigned TrySwappedPlans(int lane, int lanes, unsigned& changed, unsigned& done);
   unsigned SolveByFullMethod(int lane, int lanes, unsigned& changed, unsigned& done);
+  unsigned ReplayOpenLanes(int lanes, unsigned open);
   void TakeLane(int lane);
   void TakeOutInPlace();
   void StoreLane(int lane);
   void SolveRecorded(int lane);
   void CountReplay(bool held);
   void CopyOut(const TComplex* b, TComplex* result) const;
+  template <class Unknown>
+  void CopyOutFrom(Unknown unknown, TComplex* result) const;
   void RecordPattern();
   bool SolveDense();
   bool SolveSparse();

@@ -235,6 +235,13 @@ int TSparseLU::ChoosePivot(int j, const double* scale, int& count, bool& ruled) 
   return rowAt_[j];
 }
 
+// Row pivotRow becomes column k's pivot: it takes position k and leaves
+// the unpivoted rows.
+void TSparseLU::PivotOn(int k, int pivotRow) {
+  Exchange(k, pivotRow);
+  remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+}
+
 // Row pivotRow takes position k; the row there takes pivotRow's position.
 void TSparseLU::Exchange(int k, int pivotRow) {
   const int p = posOf_[pivotRow];
@@ -319,8 +326,7 @@ void TSparseLU::Decompose(const double* scale, bool record) {
     // A column the rule decided without a candidate above 0 is not replayed.
     if (!ruled) planValid_ = false;
     if (record) RecordColumn(k, pivotRow);
-    Exchange(k, pivotRow);
-    remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+    PivotOn(k, pivotRow);
 
     TComplex* prow = &a_[static_cast<std::size_t>(pivotRow) * dim_];
     if (cplx::IsZero(prow[k])) {
@@ -377,8 +383,7 @@ bool TSparseLU::RecordOrder(const int* order, int from) {
       return false;
     }
     RecordColumn(k, pivotRow);
-    Exchange(k, pivotRow);
-    remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+    PivotOn(k, pivotRow);
   }
   planValid_ = true;
   ++swaps_;
@@ -392,9 +397,9 @@ bool TSparseLU::RecordOrder(const int* order, int from) {
 // grown by the fill-in of the columns before, those rows pivoted.
 void TSparseLU::RestoreColumnsBefore(int from) {
   StartElimination();
-  const int others = planColumn_[from] - (from - 1);
-  planOps_.resize(planOpBegin_[others]);
-  planOpBegin_.resize(others);
+  const int eliminated = FirstEliminated(from);
+  planOps_.resize(planOpBegin_[eliminated]);
+  planOpBegin_.resize(eliminated);
   planRows_.resize(planColumn_[from]);
   for (int k = 1; k < from; ++k) {
     const int pivotRow = planPivot_[k];
@@ -402,8 +407,7 @@ void TSparseLU::RestoreColumnsBefore(int from) {
     for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) {
       if (planRows_[e] != pivotRow) Fill(planRowBits_.data(), planColumnBits_.data(), planRows_[e], upper, k);
     }
-    Exchange(k, pivotRow);
-    remaining_[pivotRow / kBits] &= ~(Word{1} << (pivotRow % kBits));
+    PivotOn(k, pivotRow);
   }
 }
 
@@ -454,7 +458,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
   laneFill_.resize(heldFill_.size());
   for (std::size_t e = heldFillBegin_[from]; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
   laneOps_.resize(planOps_.size());
-  for (std::size_t e = planOpBegin_[planColumn_[from] - (from - 1)]; e < planOps_.size(); ++e) {
+  for (std::size_t e = planOpBegin_[FirstEliminated(from)]; e < planOps_.size(); ++e) {
     laneOps_[e] = {compact_[planOps_[e].target], compact_[planOps_[e].source]};
   }
   laneLower_.resize(lower_.size());

@@ -137,6 +137,10 @@ class TSparseLU {
   int PickPivot(int j, const double* scale, const int* rows, int count);
   bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
+  void PivotOn(int k, int pivotRow);
+  // The index in planOpBegin_ of column k's first eliminated candidate:
+  // every earlier column holds its pivot among its candidates.
+  int FirstEliminated(int k) const { return planColumn_[k] - (k - 1); }
   void ListHeld(int from);
   void RecordColumn(int k, int pivotRow);
   void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
