@@ -9,16 +9,6 @@
 #include "crout_lu.h"
 #include "core/support/random.h"
 
-namespace {
-
-// A tiny random real on every diagonal, so that no row of the system is
-// ever entirely zero.
-double RandomJitter(TRandom& rng) { return rng.Next() / 32767.0 - 0.5; }
-
-constexpr double kJitterScale = 1e-31;
-
-}  // namespace
-
 TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
                                      std::array<std::vector<TStampCall>, 6> calls)
     : nodes_(std::move(nodes)),
@@ -29,8 +19,9 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   RecordPattern();
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
-  laneValues_.assign(values_.size() * kLanes, TComplex());
+  laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
   laneRhs_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
+  jitter_.assign(dim_, 0.0);
   laneJitter_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
@@ -48,6 +39,22 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotA = bridged ? -1 : slotOf_[site.row[1] * dim_ + site.row[2]];
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
+  PlanPassOne();
+}
+
+// A plain admittance that writes nothing (bridged, or without a response:
+// v + -0 is v) is left out of its run.
+void TAdmittanceMatrix::PlanPassOne() {
+  plain_.clear();
+  passOne_.clear();
+  for (const TStampCall& call : calls_[1]) {
+    if (!call.plainAdmittance) {
+      passOne_.push_back({static_cast<int>(plain_.size()), &call});
+    } else if (call.slotA >= 0 && call.site.response) {
+      plain_.push_back({call.site.response, call.slotA, call.slotB});
+    }
+  }
+  passOne_.push_back({static_cast<int>(plain_.size()), nullptr});
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -128,62 +135,83 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
   return values_[slotOf_[r * dim_ + c]];
 }
 
-// The jitter of one point's diagonals, jitter[1..n]: every point draws
-// n + 1 numbers, the first unused.
-void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* jitter) const {
+// The jitter draws of one point's diagonals, draws[k·stride] for k =
+// 1..n: every point draws n + 1 numbers, the first unused.
+void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* draws, int stride) const {
   for (int k = 0; k <= n_; ++k) {
-    const double value = RandomJitter(rng) * kJitterScale;
-    if (k > 0) jitter[k] = value;
+    const int draw = rng.Next();
+    if (k > 0) draws[static_cast<std::ptrdiff_t>(k) * stride] = draw;
   }
 }
 
-// Assembles `lanes` systems side by side: lane l for grid index
-// freqIndex[l] with jitter[l·dim ..], into values[l·slots ..] and
-// rhs[l·dim ..]. Each lane receives the stamps' sums in the order of one
-// point alone; taking the components in turn over the lanes reads their
-// per-point data together.
-void TAdmittanceMatrix::Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values,
-                                 TComplex* rhs) {
-  const std::size_t slots = values_.size();
-  auto laneValues = [&](int lane) { return values + static_cast<std::size_t>(lane) * slots; };
-  auto laneRhs = [&](int lane) { return rhs + static_cast<std::size_t>(lane) * dim_; };
-  auto stamp = [&](const TStampCall& call) {
-    for (int lane = 0; lane < lanes; ++lane) {
-      TStampWriter writer(laneValues(lane), slotOf_.data(), dim_, laneRhs(lane));
-      call.stamp(writer, call.site, freqIndex[lane]);
-    }
-  };
-  for (int lane = 0; lane < lanes; ++lane) {
-    TComplex* v = laneValues(lane);
-    std::fill(v, v + slots, TComplex());
-    const double* j = jitter + static_cast<std::size_t>(lane) * dim_;
-    for (int k = 1; k <= n_; ++k) v[diagSlot_[k]] = TComplex(j[k], 0.0);
-    std::fill(laneRhs(lane), laneRhs(lane) + dim_, TComplex());
+// Assembles the system of grid index freqIndex into values_ and rhs_.
+void TAdmittanceMatrix::Assemble(int freqIndex) {
+  std::fill(values_.begin(), values_.end(), TComplex());
+  for (int k = 1; k <= n_; ++k) {
+    values_[diagSlot_[k]] = TComplex((jitter_[k] / kJitterDrawRange - 0.5) * kJitterScale, 0.0);
   }
+  std::fill(rhs_.begin(), rhs_.end(), TComplex());
+  TStampWriter writer(reinterpret_cast<double*>(values_.data()), slotOf_.data(), dim_, rhs_.data());
   for (const TStampCall& call : calls_[1]) {
     if (!call.plainAdmittance) {
-      stamp(call);
+      call.stamp(writer, call.site, freqIndex);
     } else if (call.slotA >= 0) {
       // What the stamp writes, in its order.
-      for (int lane = 0; lane < lanes; ++lane) {
-        const TComplex y = call.site.response ? call.site.response[freqIndex[lane]] : TComplex();
-        TComplex* v = laneValues(lane);
-        v[call.slotA] += -y;
-        v[call.slotB] += -y;
-      }
+      const TComplex y = call.site.response ? call.site.response[freqIndex] : TComplex();
+      values_[call.slotA] += -y;
+      values_[call.slotB] += -y;
     }
   }
-  for (int lane = 0; lane < lanes; ++lane) {
-    TComplex* v = laneValues(lane);
-    for (int j = 1; j <= nodeCount(); ++j) {
-      TComplex& diagonal = v[diagSlot_[j]];
-      for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) diagonal -= v[completion_[e]];
-    }
+  for (int j = 1; j <= nodeCount(); ++j) {
+    TComplex& diagonal = values_[diagSlot_[j]];
+    for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) diagonal -= values_[completion_[e]];
   }
+  for (int pass = 2; pass <= 5; ++pass) {
+    for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
+  }
+  values_[0] = TComplex();
+}
+
+// Assembles the first `lanes` lanes side by side, each lane with the sums
+// Assemble gives its grid index, in their order. The lanes past `lanes`
+// take lane 0's index and are left alone afterwards.
+void TAdmittanceMatrix::AssembleLanes(int lanes) {
+  bool contiguous = true;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (lane >= lanes) laneIndex_[lane] = laneIndex_[0];
+    contiguous = contiguous && laneIndex_[lane] == laneIndex_[0] + lane;
+  }
+  TLaneAssembly assembly;
+  assembly.values = laneSlots_.data();
+  assembly.slotCount = static_cast<int>(values_.size());
+  assembly.freqIndex = laneIndex_.data();
+  assembly.contiguous = contiguous;
+  assembly.n = n_;
+  assembly.nodeRows = nodeCount();
+  assembly.diagSlot = diagSlot_.data();
+  assembly.draws = laneJitter_.data();
+  assembly.completionBegin = completionBegin_.data();
+  assembly.completion = completion_.data();
+  std::fill(laneRhs_.begin(), laneRhs_.end(), TComplex());
+  auto stamp = [&](const TStampCall& call) {
+    for (int lane = 0; lane < lanes; ++lane) {
+      TStampWriter writer(laneSlots_.data() + lane, slotOf_.data(), dim_, &laneRhs_[static_cast<std::size_t>(lane) * dim_],
+                          2 * kLanes, kLanes);
+      call.stamp(writer, call.site, laneIndex_[lane]);
+    }
+  };
+  StartLaneAssembly(assembly);
+  int plainBegin = 0;
+  for (const TPassOneStep& step : passOne_) {
+    AddPlainLanes(assembly, plain_.data() + plainBegin, plain_.data() + step.plainEnd);
+    plainBegin = step.plainEnd;
+    if (step.call) stamp(*step.call);
+  }
+  CompleteLaneDiagonals(assembly);
   for (int pass = 2; pass <= 5; ++pass) {
     for (const TStampCall& call : calls_[pass]) stamp(call);
   }
-  for (int lane = 0; lane < lanes; ++lane) laneValues(lane)[0] = TComplex();
+  std::fill_n(laneSlots_.data(), 2 * kLanes, 0.0);
 }
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum tells.
@@ -198,8 +226,8 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  DrawJitter(rng, laneJitter_.data());
-  Assemble(1, &freqIndex, laneJitter_.data(), values_.data(), rhs_.data());
+  DrawJitter(rng, jitter_.data(), 1);
+  Assemble(freqIndex);
   if (SolveAssembled()) return true;
   CopyOut(b_.data(), result);
   return false;
@@ -232,7 +260,7 @@ void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
 
 void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
   laneIndex_[lane] = freqIndex;
-  DrawJitter(rng, &laneJitter_[static_cast<std::size_t>(lane) * dim_]);
+  DrawJitter(rng, &laneJitter_[lane], kLanes);
 }
 
 // The lanes replay the recorded elimination together where the point-by-
@@ -240,7 +268,7 @@ void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
 // replay did not hold is then solved alone, as Solve would.
 void TAdmittanceMatrix::SolveLanes(int lanes) {
   inPlace_ = 0;
-  Assemble(lanes, laneIndex_.data(), laneJitter_.data(), laneValues_.data(), laneRhs_.data());
+  AssembleLanes(lanes);
   unsigned done = 0;
   unsigned changed = 0;
   bool probing = false;
@@ -340,8 +368,7 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   if (held == 0) return 0;
   // The substitution writes every lane: the answers it holds move out first.
   TakeOutInPlace();
-  sparse_.SubstituteLanes(laneRhs_.data(), dim_);
-  const unsigned finite = sparse_.LaneSolutionsFinite();
+  const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data(), dim_);
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
     laneSingular_[lane] = !((finite >> lane) & 1u);
@@ -362,8 +389,10 @@ void TAdmittanceMatrix::TakeOutInPlace() {
 
 // One lane's assembled system into the scalar one.
 void TAdmittanceMatrix::TakeLane(int lane) {
-  const TComplex* values = &laneValues_[static_cast<std::size_t>(lane) * values_.size()];
-  std::copy(values, values + values_.size(), values_.begin());
+  for (std::size_t s = 0; s < values_.size(); ++s) {
+    const double* slot = &laneSlots_[s * 2 * kLanes];
+    values_[s] = TComplex(slot[lane], slot[kLanes + lane]);
+  }
   const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
   std::copy(rhs, rhs + dim_, rhs_.begin());
 }
@@ -398,8 +427,7 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
   load.rowBegin = rowSlotBegin_.data();
   load.slots = rowSlots_.data();
   load.sparseAt = rowSparseAt_.data();
-  load.values = laneValues_.data();
-  load.valueStride = values_.size();
+  load.values = laneSlots_.data();
   load.rhs = laneRhs_.data();
   load.rhsStride = dim_;
   load.scale = laneScale_.data();

@@ -4,6 +4,7 @@
 
 #include "complex.h"
 #include "sparse_lu.h"
+#include "sparse_lu_lanes.h"
 #include "stamp_table.h"
 
 class TComponentBase;
@@ -68,8 +69,10 @@ class TAdmittanceMatrix {
   TComplex Entry(int r, int c) const;
 
  private:
-  void DrawJitter(TRandom& rng, double* jitter) const;
-  void Assemble(int lanes, const int* freqIndex, const double* jitter, TComplex* values, TComplex* rhs);
+  void DrawJitter(TRandom& rng, double* jitter, int stride) const;
+  void Assemble(int freqIndex);
+  void AssembleLanes(int lanes);
+  void PlanPassOne();
   bool SolveAssembled();
   bool SolutionFinite() const;
   unsigned LoadLanes(int lanes);
@@ -132,11 +135,22 @@ class TAdmittanceMatrix {
   // Lanes: per lane its slot values, right-hand side and solution (dim
   // each but the values), and whether it was singular; the row scales by
   // row, then lane.
-  std::vector<TComplex> laneValues_;
+  CacheLineVector<double> laneSlots_;  // per slot 2·kLanes (TLaneLoad)
   std::vector<TComplex> laneRhs_;
   CacheLineVector<double> laneScale_;
   std::vector<TComplex> laneB_;
-  std::vector<double> laneJitter_;  // per lane, dim (lane 0 also for Solve)
+  // The diagonals' jitter draws: per row (Solve), and per row, then lane.
+  std::vector<double> jitter_;
+  CacheLineVector<double> laneJitter_;
+  // Pass 1 as the lanes take it: runs of plain admittances
+  // (plain_[plainEnd of the step before .. plainEnd)), each followed by
+  // the call of another kind (or none, at the end).
+  struct TPassOneStep {
+    int plainEnd = 0;
+    const TStampCall* call = nullptr;
+  };
+  std::vector<TLanePlain> plain_;
+  std::vector<TPassOneStep> passOne_;
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};
   // Lanes whose answer the sparse system's lane solution still holds

@@ -481,19 +481,6 @@ void TSparseLU::ListLanes(bool extend, int from) {
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum per lane
 // tells (in any order).
-unsigned TSparseLU::LaneSolutionsFinite() const {
-  double acc[2 * kLanes] = {};
-  for (int i = 1; i <= n_; ++i) {
-    const double* x = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
-    for (int k = 0; k < 2 * kLanes; ++k) acc[k] += x[k] - x[k];
-  }
-  unsigned finite = 0;
-  for (int lane = 0; lane < kLanes; ++lane) {
-    if (acc[lane] + acc[kLanes + lane] == 0.0) finite |= 1u << lane;
-  }
-  return finite;
-}
-
 void TSparseLU::LanesClearFill() {
   for (int e : laneFill_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
 }
@@ -565,7 +552,7 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
 
 // Substitute's steps on every lane at once; a zero factor is skipped per
 // lane, as Substitute skips it.
-void TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) { SubstituteLaneSweep(Sweep(), rhs, stride); }
+unsigned TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) { return SubstituteLaneSweep(Sweep(), rhs, stride); }
 
 // The plan follows the pattern, not the values: column k's candidates are
 // every unpivoted row the pattern grown by the plan's own fill-in gives

@@ -91,11 +91,9 @@ class TSparseLU {
   unsigned ReplayLanes(unsigned live, const double* scale, int from = 1);
   // Solves every lane for rhs[lane·stride + r] (1..n by original row; a
   // lane that did not hold gives nothing of use); LaneSolution reads
-  // unknown i of a lane afterwards.
-  void SubstituteLanes(const TComplex* rhs, int stride);
-  // The mask of the lanes whose every unknown is finite after
-  // SubstituteLanes.
-  unsigned LaneSolutionsFinite() const;
+  // unknown i of a lane afterwards. The mask of the lanes whose every
+  // unknown is finite.
+  unsigned SubstituteLanes(const TComplex* rhs, int stride);
   TComplex LaneSolution(int lane, int i) const {
     const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
     return {e[lane], e[kLanes + lane]};

@@ -102,12 +102,42 @@ unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* s
   }
 }
 
-void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride) {
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride) {
   switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
     case LaneKernels::kAvx512: return avx512::Substitute(sweep, rhs, stride);
     case LaneKernels::kAvx2: return avx2::Substitute(sweep, rhs, stride);
 #endif
     default: return baseline::Substitute(sweep, rhs, stride);
+  }
+}
+
+void StartLaneAssembly(const TLaneAssembly& assembly) {
+  switch (LaneKernelsInUse()) {
+#if QUENOR_LANES_X86
+    case LaneKernels::kAvx512: return avx512::StartAssembly(assembly);
+    case LaneKernels::kAvx2: return avx2::StartAssembly(assembly);
+#endif
+    default: return baseline::StartAssembly(assembly);
+  }
+}
+
+void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end) {
+  switch (LaneKernelsInUse()) {
+#if QUENOR_LANES_X86
+    case LaneKernels::kAvx512: return avx512::AddPlain(assembly, begin, end);
+    case LaneKernels::kAvx2: return avx2::AddPlain(assembly, begin, end);
+#endif
+    default: return baseline::AddPlain(assembly, begin, end);
+  }
+}
+
+void CompleteLaneDiagonals(const TLaneAssembly& assembly) {
+  switch (LaneKernelsInUse()) {
+#if QUENOR_LANES_X86
+    case LaneKernels::kAvx512: return avx512::CompleteDiagonals(assembly);
+    case LaneKernels::kAvx2: return avx2::CompleteDiagonals(assembly);
+#endif
+    default: return baseline::CompleteDiagonals(assembly);
   }
 }

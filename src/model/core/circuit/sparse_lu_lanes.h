@@ -57,11 +57,12 @@ struct TLaneSweep {
   int* failPivot = nullptr;
 };
 
-// What the load reads: every lane's system as its slots (lane l's slot s
-// at values[l·valueStride + s]) and right-hand side (rhs[l·rhsStride +
-// r]); per row r its entries rowBegin[r] .. rowBegin[r + 1]: the slot
-// and the entry's index in the sparse system, which compact turns into a
-// lane entry. It writes the lanes' entries and the row scales
+// What the load reads: every lane's system as its slots side by side
+// (slot s: kLaneCount real parts, then kLaneCount imaginary parts, at
+// values[s·2·kLaneCount]) and right-hand side (rhs[l·rhsStride + r]); per
+// row r its entries rowBegin[r] .. rowBegin[r + 1]: the slot and the
+// entry's index in the sparse system, which compact turns into a lane
+// entry. It writes the lanes' entries and the row scales
 // scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the row).
 struct TLaneLoad {
   int n = 0;
@@ -69,13 +70,50 @@ struct TLaneLoad {
   const int* slots = nullptr;
   const int* sparseAt = nullptr;
   const int* compact = nullptr;
-  const TComplex* values = nullptr;
-  std::size_t valueStride = 0;
+  const double* values = nullptr;
   const TComplex* rhs = nullptr;
   int rhsStride = 0;
   double* lanes = nullptr;
   double* scale = nullptr;
 };
+
+// A plain admittance in the lanes' assembly: it subtracts its response at
+// the lane's grid index from slot a, then from slot b.
+struct TLanePlain {
+  const TComplex* response;
+  int slotA;
+  int slotB;
+};
+
+// The tiny random real each diagonal starts from, so that no row of a
+// system is ever entirely zero: (draw / 32767 - 0.5) · 1e-31 for a draw of
+// the program's generator (0..32767).
+constexpr double kJitterDrawRange = 32767.0;
+constexpr double kJitterScale = 1e-31;
+
+// The lanes' assembly in the load's slot layout. Each lane receives the
+// sums of one point alone, in their order.
+struct TLaneAssembly {
+  double* values = nullptr;
+  int slotCount = 0;
+  const int* freqIndex = nullptr;  // per lane, every lane a valid index
+  bool contiguous = false;         // freqIndex[l] = freqIndex[0] + l
+  int n = 0;
+  int nodeRows = 0;
+  const int* diagSlot = nullptr;   // per row 1..n
+  const double* draws = nullptr;   // row k's jitter draws at draws[k·kLaneCount]
+  // Node row j's diagonal subtracts the slots completion[completionBegin[j]
+  // .. completionBegin[j + 1]] in turn.
+  const int* completionBegin = nullptr;
+  const int* completion = nullptr;
+};
+
+// Every slot emptied, each diagonal set to the jitter of its draw.
+void StartLaneAssembly(const TLaneAssembly& assembly);
+// The plain admittances [begin, end) in turn.
+void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);
+// The node diagonals completed from what pass 1 wrote.
+void CompleteLaneDiagonals(const TLaneAssembly& assembly);
 
 // Loads every lane (the fill-in emptied before); the mask of the lanes
 // whose entries and right-hand side are finite and which have no
@@ -85,9 +123,10 @@ unsigned LoadLaneSweep(const TLaneLoad& load);
 // The replay of the plan from column `from` on the lanes in `live`
 // (scale[r·kLaneCount + lane]); the mask of the lanes that held. A lane
 // outside `live`, or dropped on the way, keeps its entries. Substitution
-// of the lanes for rhs[lane·stride + r].
+// of the lanes for rhs[lane·stride + r]: the mask of the lanes whose
+// every unknown is finite.
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from);
-void SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
 
 // The kernel sets, widest last. The widest the processor has runs, unless
 // a test or benchmark limits the choice (every set gives the same bits).

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "complex.h"
@@ -32,10 +33,12 @@ struct TStampSite {
 // positions are noted.
 class TStampWriter {
  public:
-  // The dense slot table maps (r, c) to an index into values; row 0 goes to
-  // a scrap slot.
-  TStampWriter(TComplex* values, const int* slotOf, int dim, TComplex* rhs)
-      : values_(values), slotOf_(slotOf), dim_(dim), rhs_(rhs) {}
+  // The dense slot table maps (r, c) to a slot; row 0 goes to a scrap slot.
+  // Slot s holds its real part at values[s·slotStride] and its imaginary
+  // part imagOffset doubles further: a system of its own (TComplex slots:
+  // stride 2, offset 1) or one lane of several side by side.
+  TStampWriter(double* values, const int* slotOf, int dim, TComplex* rhs, int slotStride = 2, int imagOffset = 1)
+      : values_(values), slotOf_(slotOf), dim_(dim), slotStride_(slotStride), imagOffset_(imagOffset), rhs_(rhs) {}
   // Recording mode: every written (r, c) is marked in marks (dim·dim).
   explicit TStampWriter(std::vector<char>& marks, int dim) : marks_(&marks), dim_(dim) {}
 
@@ -44,7 +47,9 @@ class TStampWriter {
       (*marks_)[r * dim_ + c] = 1;
       return;
     }
-    values_[slotOf_[r * dim_ + c]] += v;
+    double* at = values_ + static_cast<std::ptrdiff_t>(slotOf_[r * dim_ + c]) * slotStride_;
+    at[0] += v.real();
+    at[imagOffset_] += v.imag();
   }
   void Add(int r, int c, double v) { Add(r, c, TComplex(v, 0.0)); }
   void Sub(int r, int c, TComplex v) { Add(r, c, -v); }
@@ -60,10 +65,12 @@ class TStampWriter {
   }
 
  private:
-  TComplex* values_ = nullptr;
+  double* values_ = nullptr;
   const int* slotOf_ = nullptr;
   std::vector<char>* marks_ = nullptr;
   int dim_ = 0;
+  int slotStride_ = 2;
+  int imagOffset_ = 1;
   TComplex* rhs_ = nullptr;
 };
 
