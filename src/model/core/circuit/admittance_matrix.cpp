@@ -138,10 +138,9 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
 // The jitter draws of one point's diagonals, draws[k·stride] for k =
 // 1..n: every point draws n + 1 numbers, the first unused.
 void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* draws, int stride) const {
-  for (int k = 0; k <= n_; ++k) {
-    const int draw = rng.Next();
+  rng.NextEach(n_ + 1, [&](int k, int draw) {
     if (k > 0) draws[static_cast<std::ptrdiff_t>(k) * stride] = draw;
-  }
+  });
 }
 
 // Assembles the system of grid index freqIndex into values_ and rhs_.

@@ -8,11 +8,37 @@ class TRandom {
   explicit TRandom(std::uint32_t seed = 1) : state_(seed) {}
   void Seed(std::uint32_t seed) { state_ = seed; }
   int Next() {
-    state_ = state_ * 1103515245u + 12345u;
+    state_ = Step(state_);
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
 
+  // take(k, value) for the values of `count` calls of Next in turn. The
+  // states are worked out four apart (a jump of four steps is one step of
+  // its own), so that each waits on the one four before, not the last.
+  template <class Take>
+  void NextEach(int count, Take take) {
+    if (count <= 0) return;
+    std::uint32_t s[4];
+    s[0] = Step(state_);
+    for (int j = 1; j < 4; ++j) s[j] = Step(s[j - 1]);
+    for (int k = 0;; k += 4) {
+      for (int j = 0; j < 4; ++j) {
+        if (k + j == count) return;
+        take(k + j, static_cast<int>((s[j] >> 16) & 0x7FFF));
+        state_ = s[j];
+        s[j] = s[j] * kJumpMultiplier + kJumpIncrement;
+      }
+    }
+  }
+
  private:
+  static constexpr std::uint32_t kMultiplier = 1103515245u;
+  static constexpr std::uint32_t kIncrement = 12345u;
+  static constexpr std::uint32_t Step(std::uint32_t s) { return s * kMultiplier + kIncrement; }
+  static constexpr std::uint32_t kJumpMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
+  static constexpr std::uint32_t kJumpIncrement =
+      ((kIncrement * kMultiplier + kIncrement) * kMultiplier + kIncrement) * kMultiplier + kIncrement;
+
   std::uint32_t state_;
 };
 

@@ -101,6 +101,22 @@ TEST(Helpers, RandomColorDrawsBlueGreenRed) {
   EXPECT_EQ(r.Next(), 16838) << "1103515245 * 1 + 12345 >> 16 & 0x7FFF";
 }
 
+// The values drawn four apart are the sequence itself, and the generator
+// goes on from where the last call of Next would have left it.
+TEST(Helpers, RandomDrawsInBulkFollowTheSequence) {
+  for (int count : {0, 1, 3, 4, 5, 8, 26}) {
+    TRandom one(77), bulk(77);
+    std::vector<int> expected, drawn;
+    for (int k = 0; k < count; ++k) expected.push_back(one.Next());
+    bulk.NextEach(count, [&](int k, int value) {
+      EXPECT_EQ(k, static_cast<int>(drawn.size()));
+      drawn.push_back(value);
+    });
+    EXPECT_EQ(drawn, expected) << count;
+    EXPECT_EQ(bulk.Next(), one.Next()) << count;
+  }
+}
+
 TEST(Helpers, TextHelpers) {
   EXPECT_EQ(RightChars("abcdef", 3), "def");
   EXPECT_EQ(RightChars("ab", 60), "ab");
