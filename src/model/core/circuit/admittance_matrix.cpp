@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <utility>
 
 #include "complex_ops.h"
@@ -55,6 +56,21 @@ void TAdmittanceMatrix::PlanPassOne() {
     }
   }
   passOne_.push_back({static_cast<int>(plain_.size()), nullptr});
+
+  // A slot of a plain admittance takes only the admittances between the
+  // same two rows, each the same -y into both slots of the pair.
+  pairSums_.clear();
+  pairResponses_.clear();
+  if (passOne_.size() > 1) return;
+  std::map<std::pair<int, int>, std::vector<const TComplex*>> pairs;
+  for (const TLanePlain& plain : plain_) {
+    pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
+  }
+  for (const auto& [slots, responses] : pairs) {
+    const int begin = static_cast<int>(pairResponses_.size());
+    pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
+    pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size())});
+  }
 }
 
 // Runs every stamp once in recording mode to learn which entries can ever
@@ -200,11 +216,15 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
     }
   };
   StartLaneAssembly(assembly);
-  int plainBegin = 0;
-  for (const TPassOneStep& step : passOne_) {
-    AddPlainLanes(assembly, plain_.data() + plainBegin, plain_.data() + step.plainEnd);
-    plainBegin = step.plainEnd;
-    if (step.call) stamp(*step.call);
+  if (!pairSums_.empty()) {
+    SumPlainLanes(assembly, pairSums_.data(), pairSums_.data() + pairSums_.size(), pairResponses_.data());
+  } else {
+    int plainBegin = 0;
+    for (const TPassOneStep& step : passOne_) {
+      AddPlainLanes(assembly, plain_.data() + plainBegin, plain_.data() + step.plainEnd);
+      plainBegin = step.plainEnd;
+      if (step.call) stamp(*step.call);
+    }
   }
   CompleteLaneDiagonals(assembly);
   for (int pass = 2; pass <= 5; ++pass) {

@@ -151,6 +151,10 @@ class TAdmittanceMatrix {
   };
   std::vector<TLanePlain> plain_;
   std::vector<TPassOneStep> passOne_;
+  // Where pass 1 is plain admittances alone, each pair of rows' sum is
+  // taken in one go: responses pairResponses_[pair.begin .. pair.end).
+  std::vector<TLanePairSum> pairSums_;
+  std::vector<const TComplex*> pairResponses_;
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};
   // Lanes whose answer the sparse system's lane solution still holds

@@ -141,3 +141,14 @@ void CompleteLaneDiagonals(const TLaneAssembly& assembly) {
     default: return baseline::CompleteDiagonals(assembly);
   }
 }
+
+void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
+                   const TComplex* const* responses) {
+  switch (LaneKernelsInUse()) {
+#if QUENOR_LANES_X86
+    case LaneKernels::kAvx512: return avx512::SumPlain(assembly, begin, end, responses);
+    case LaneKernels::kAvx2: return avx2::SumPlain(assembly, begin, end, responses);
+#endif
+    default: return baseline::SumPlain(assembly, begin, end, responses);
+  }
+}

@@ -85,6 +85,16 @@ struct TLanePlain {
   int slotB;
 };
 
+// The plain admittances between one pair of rows, where no other kind
+// writes in pass 1: both slots take the sum of their negated responses
+// (responses[begin .. end), in stamping order), added to 0.
+struct TLanePairSum {
+  int slot;
+  int mirror;
+  int begin;
+  int end;
+};
+
 // The tiny random real each diagonal starts from, so that no row of a
 // system is ever entirely zero: (draw / 32767 - 0.5) · 1e-31 for a draw of
 // the program's generator (0..32767).
@@ -112,6 +122,9 @@ struct TLaneAssembly {
 void StartLaneAssembly(const TLaneAssembly& assembly);
 // The plain admittances [begin, end) in turn.
 void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);
+// Each pair's sum into its two slots.
+void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
+                   const TComplex* const* responses);
 // The node diagonals completed from what pass 1 wrote.
 void CompleteLaneDiagonals(const TLaneAssembly& assembly);
 
