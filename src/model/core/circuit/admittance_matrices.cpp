@@ -158,13 +158,23 @@ void TAdmittanceMatrices::SetDenseOnly(bool on) {
 
 void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   const int only = node != 0 ? SubCircuitOf(node) : -1;
-  if (node != 0 && only < 0) return;
+  if ((node != 0 && only < 0) || lanes < 1) return;
+  // Point by point, each point draws every solved matrix's jitter in
+  // turn: lane l's generator starts l points' draws ahead.
+  int drawsPerPoint = 0;
+  for (int s = 0; s < count(); ++s) {
+    if (node == 0 || s == only) drawsPerPoint += matrices_[s]->JitterDraws();
+  }
+  std::array<TRandom, kLanes> laneRandom;
   for (int lane = 0; lane < lanes; ++lane) {
     laneIndex_[lane] = first + lane * step;
-    for (int s = 0; s < count(); ++s) {
-      if (node == 0 || s == only) matrices_[s]->DrawLane(lane, laneIndex_[lane], rng_);
-    }
+    laneRandom[lane] = lane == 0 ? rng_ : laneRandom[lane - 1];
+    if (lane > 0) laneRandom[lane].Skip(drawsPerPoint);
   }
+  for (int s = 0; s < count(); ++s) {
+    if (node == 0 || s == only) matrices_[s]->DrawLanes(lanes, laneIndex_.data(), laneRandom.data());
+  }
+  rng_ = laneRandom[lanes - 1];
   for (int s = 0; s < count(); ++s) {
     if (node == 0 || s == only) matrices_[s]->SolveLanes(lanes);
   }

@@ -151,11 +151,11 @@ TComplex TAdmittanceMatrix::Entry(int r, int c) const {
   return values_[slotOf_[r * dim_ + c]];
 }
 
-// The jitter draws of one point's diagonals, draws[k·stride] for k =
-// 1..n: every point draws n + 1 numbers, the first unused.
-void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* draws, int stride) const {
+// The jitter draws of one point's diagonals, draws[1..n]: every point
+// draws n + 1 numbers, the first unused.
+void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* draws) const {
   rng.NextEach(n_ + 1, [&](int k, int draw) {
-    if (k > 0) draws[static_cast<std::ptrdiff_t>(k) * stride] = draw;
+    if (k > 0) draws[k] = draw;
   });
 }
 
@@ -245,7 +245,7 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  DrawJitter(rng, jitter_.data(), 1);
+  DrawJitter(rng, jitter_.data());
   Assemble(freqIndex);
   if (SolveAssembled()) return true;
   CopyOut(b_.data(), result);
@@ -277,9 +277,15 @@ void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
   for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = unknown(nodeRows + 1 + c);
 }
 
-void TAdmittanceMatrix::DrawLane(int lane, int freqIndex, TRandom& rng) {
-  laneIndex_[lane] = freqIndex;
-  DrawJitter(rng, &laneJitter_[lane], kLanes);
+// Row by row over the lanes, so that the lanes' generators step side by
+// side rather than each waiting on its last step.
+void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, TRandom* laneRandom) {
+  std::copy(freqIndex, freqIndex + lanes, laneIndex_.begin());
+  for (int lane = 0; lane < lanes; ++lane) laneRandom[lane].Next();
+  for (int k = 1; k <= n_; ++k) {
+    double* draws = &laneJitter_[static_cast<std::size_t>(k) * kLanes];
+    for (int lane = 0; lane < lanes; ++lane) draws[lane] = laneRandom[lane].Next();
+  }
 }
 
 // The lanes replay the recorded elimination together where the point-by-

@@ -37,12 +37,15 @@ class TAdmittanceMatrix {
   // system is singular or any entry or solution value is not finite.
   bool Solve(int freqIndex, TRandom& rng, TComplex* result);
 
-  // Several grid indices at once: DrawLane takes lane k (0..kLanes-1) for a
-  // grid index and draws its jitter as Solve would; SolveLanes assembles
-  // and solves the first `lanes` of them; CommitLane then answers and
-  // copies out as Solve would have for that lane's index.
+  // Several grid indices at once: DrawLanes takes the first `lanes` lanes
+  // (of kLanes) for the grid indices freqIndex[lane] and draws each lane's
+  // jitter from its own generator, as Solve would; SolveLanes assembles
+  // and solves them; CommitLane then answers and copies out as Solve would
+  // have for that lane's index.
   static constexpr int kLanes = TSparseLU::kLanes;
-  void DrawLane(int lane, int freqIndex, TRandom& rng);
+  // The draws each point takes from the generator.
+  int JitterDraws() const { return n_ + 1; }
+  void DrawLanes(int lanes, const int* freqIndex, TRandom* laneRandom);
   void SolveLanes(int lanes);
   bool CommitLane(int lane, TComplex* result) const;
 
@@ -69,7 +72,7 @@ class TAdmittanceMatrix {
   TComplex Entry(int r, int c) const;
 
  private:
-  void DrawJitter(TRandom& rng, double* jitter, int stride) const;
+  void DrawJitter(TRandom& rng, double* draws) const;
   void Assemble(int freqIndex);
   void AssembleLanes(int lanes);
   void PlanPassOne();

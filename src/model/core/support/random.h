@@ -12,6 +12,19 @@ class TRandom {
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
 
+  // The generator as `steps` calls of Next would leave it, in a number of
+  // multiplications that grows with log2(steps): k steps of s·a + c are
+  // one step of s·a^k + c·(a^(k-1) + … + 1).
+  void Skip(std::uint64_t steps) {
+    std::uint32_t multiplier = kMultiplier;
+    std::uint32_t increment = kIncrement;
+    for (; steps != 0; steps >>= 1) {
+      if (steps & 1u) state_ = state_ * multiplier + increment;
+      increment = increment * multiplier + increment;
+      multiplier *= multiplier;
+    }
+  }
+
   // take(k, value) for the values of `count` calls of Next in turn. The
   // states are worked out four apart (a jump of four steps is one step of
   // its own), so that each waits on the one four before, not the last.

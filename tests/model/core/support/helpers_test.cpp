@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/support/helpers.h"
@@ -114,6 +115,13 @@ TEST(Helpers, RandomDrawsInBulkFollowTheSequence) {
     });
     EXPECT_EQ(drawn, expected) << count;
     EXPECT_EQ(bulk.Next(), one.Next()) << count;
+  }
+  // Skipping is stepping, without the values.
+  for (std::uint64_t steps : {0ull, 1ull, 2ull, 7ull, 26ull, 1000ull}) {
+    TRandom stepped(5), skipped(5);
+    for (std::uint64_t k = 0; k < steps; ++k) stepped.Next();
+    skipped.Skip(steps);
+    EXPECT_EQ(skipped.Next(), stepped.Next()) << steps;
   }
 }
 
