@@ -165,16 +165,18 @@ void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   for (int s = 0; s < count(); ++s) {
     if (node == 0 || s == only) drawsPerPoint += matrices_[s]->JitterDraws();
   }
-  std::array<TRandom, kLanes> laneRandom;
-  for (int lane = 0; lane < lanes; ++lane) {
-    laneIndex_[lane] = first + lane * step;
-    laneRandom[lane] = lane == 0 ? rng_ : laneRandom[lane - 1];
-    if (lane > 0) laneRandom[lane].Skip(drawsPerPoint);
+  // (The lanes past `lanes` draw what lane 0 draws, unused.)
+  std::array<std::uint32_t, kLanes> laneState;
+  TRandom laneStart = rng_;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (lane < lanes) laneIndex_[lane] = first + lane * step;
+    laneState[lane] = lane < lanes ? laneStart.State() : laneState[0];
+    laneStart.Skip(drawsPerPoint);
   }
   for (int s = 0; s < count(); ++s) {
-    if (node == 0 || s == only) matrices_[s]->DrawLanes(lanes, laneIndex_.data(), laneRandom.data());
+    if (node == 0 || s == only) matrices_[s]->DrawLanes(lanes, laneIndex_.data(), laneState.data());
   }
-  rng_ = laneRandom[lanes - 1];
+  rng_.Seed(laneState[lanes - 1]);
   for (int s = 0; s < count(); ++s) {
     if (node == 0 || s == only) matrices_[s]->SolveLanes(lanes);
   }

@@ -277,15 +277,9 @@ void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
   for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = unknown(nodeRows + 1 + c);
 }
 
-// Row by row over the lanes, so that the lanes' generators step side by
-// side rather than each waiting on its last step.
-void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, TRandom* laneRandom) {
+void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, std::uint32_t* laneStates) {
   std::copy(freqIndex, freqIndex + lanes, laneIndex_.begin());
-  for (int lane = 0; lane < lanes; ++lane) laneRandom[lane].Next();
-  for (int k = 1; k <= n_; ++k) {
-    double* draws = &laneJitter_[static_cast<std::size_t>(k) * kLanes];
-    for (int lane = 0; lane < lanes; ++lane) draws[lane] = laneRandom[lane].Next();
-  }
+  DrawLaneJitter(laneStates, n_, TRandom::kMultiplier, TRandom::kIncrement, laneJitter_.data());
 }
 
 // The lanes replay the recorded elimination together where the point-by-

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "complex.h"
@@ -39,13 +40,15 @@ class TAdmittanceMatrix {
 
   // Several grid indices at once: DrawLanes takes the first `lanes` lanes
   // (of kLanes) for the grid indices freqIndex[lane] and draws each lane's
-  // jitter from its own generator, as Solve would; SolveLanes assembles
+  // jitter from its own state of the generator, as Solve would; SolveLanes assembles
   // and solves them; CommitLane then answers and copies out as Solve would
   // have for that lane's index.
   static constexpr int kLanes = TSparseLU::kLanes;
   // The draws each point takes from the generator.
   int JitterDraws() const { return n_ + 1; }
-  void DrawLanes(int lanes, const int* freqIndex, TRandom* laneRandom);
+  // laneStates: each lane's generator state (all kLanes set), left
+  // stepped past the lane's draws.
+  void DrawLanes(int lanes, const int* freqIndex, std::uint32_t* laneStates);
   void SolveLanes(int lanes);
   bool CommitLane(int lane, TComplex* result) const;
 

@@ -152,3 +152,14 @@ void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, con
     default: return baseline::SumPlain(assembly, begin, end, responses);
   }
 }
+
+void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
+                    double* draws) {
+  switch (LaneKernelsInUse()) {
+#if QUENOR_LANES_X86
+    case LaneKernels::kAvx512: return avx512::DrawJitter(states, n, multiplier, increment, draws);
+    case LaneKernels::kAvx2: return avx2::DrawJitter(states, n, multiplier, increment, draws);
+#endif
+    default: return baseline::DrawJitter(states, n, multiplier, increment, draws);
+  }
+}

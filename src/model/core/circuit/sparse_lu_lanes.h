@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "complex.h"
@@ -118,6 +119,12 @@ struct TLaneAssembly {
   const int* completion = nullptr;
 };
 
+// The jitter draws of rows 1..n for every lane, draws[k·kLaneCount +
+// lane], each lane from its own state of the program's generator (steps of
+// s · multiplier + increment; a draw is bits 16..30 of the state), one
+// draw before row 1's unused; the states are left stepped.
+void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
+                    double* draws);
 // Every slot emptied, each diagonal set to the jitter of its draw.
 void StartLaneAssembly(const TLaneAssembly& assembly);
 // The plain admittances [begin, end) in turn.

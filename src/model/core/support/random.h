@@ -7,6 +7,11 @@ class TRandom {
  public:
   explicit TRandom(std::uint32_t seed = 1) : state_(seed) {}
   void Seed(std::uint32_t seed) { state_ = seed; }
+  // Each call of Next first steps the state: state · kMultiplier +
+  // kIncrement (mod 2^32); its value is bits 16..30 of the new state.
+  static constexpr std::uint32_t kMultiplier = 1103515245u;
+  static constexpr std::uint32_t kIncrement = 12345u;
+  std::uint32_t State() const { return state_; }
   int Next() {
     state_ = Step(state_);
     return static_cast<int>((state_ >> 16) & 0x7FFF);
@@ -45,8 +50,6 @@ class TRandom {
   }
 
  private:
-  static constexpr std::uint32_t kMultiplier = 1103515245u;
-  static constexpr std::uint32_t kIncrement = 12345u;
   static constexpr std::uint32_t Step(std::uint32_t s) { return s * kMultiplier + kIncrement; }
   static constexpr std::uint32_t kJumpMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
   static constexpr std::uint32_t kJumpIncrement =
