@@ -21,7 +21,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
   laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
-  laneRhs_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
+  laneRhs_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   jitter_.assign(dim_, 0.0);
   laneJitter_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
@@ -166,7 +166,8 @@ void TAdmittanceMatrix::Assemble(int freqIndex) {
     values_[diagSlot_[k]] = TComplex((jitter_[k] / kJitterDrawRange - 0.5) * kJitterScale, 0.0);
   }
   std::fill(rhs_.begin(), rhs_.end(), TComplex());
-  TStampWriter writer(reinterpret_cast<double*>(values_.data()), slotOf_.data(), dim_, rhs_.data());
+  TStampWriter writer(reinterpret_cast<double*>(values_.data()), slotOf_.data(), dim_,
+                      reinterpret_cast<double*>(rhs_.data()));
   for (const TStampCall& call : calls_[1]) {
     if (!call.plainAdmittance) {
       call.stamp(writer, call.site, freqIndex);
@@ -207,11 +208,10 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.draws = laneJitter_.data();
   assembly.completionBegin = completionBegin_.data();
   assembly.completion = completion_.data();
-  std::fill(laneRhs_.begin(), laneRhs_.end(), TComplex());
+  std::fill(laneRhs_.begin(), laneRhs_.end(), 0.0);
   auto stamp = [&](const TStampCall& call) {
     for (int lane = 0; lane < lanes; ++lane) {
-      TStampWriter writer(laneSlots_.data() + lane, slotOf_.data(), dim_, &laneRhs_[static_cast<std::size_t>(lane) * dim_],
-                          2 * kLanes, kLanes);
+      TStampWriter writer(laneSlots_.data() + lane, slotOf_.data(), dim_, laneRhs_.data() + lane, 2 * kLanes, kLanes);
       call.stamp(writer, call.site, laneIndex_[lane]);
     }
   };
@@ -387,7 +387,7 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   if (held == 0) return 0;
   // The substitution writes every lane: the answers it holds move out first.
   TakeOutInPlace();
-  const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data(), dim_);
+  const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data());
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
     laneSingular_[lane] = !((finite >> lane) & 1u);
@@ -412,8 +412,10 @@ void TAdmittanceMatrix::TakeLane(int lane) {
     const double* slot = &laneSlots_[s * 2 * kLanes];
     values_[s] = TComplex(slot[lane], slot[kLanes + lane]);
   }
-  const TComplex* rhs = &laneRhs_[static_cast<std::size_t>(lane) * dim_];
-  std::copy(rhs, rhs + dim_, rhs_.begin());
+  for (int r = 0; r < dim_; ++r) {
+    const double* rhs = &laneRhs_[static_cast<std::size_t>(r) * 2 * kLanes];
+    rhs_[r] = TComplex(rhs[lane], rhs[kLanes + lane]);
+  }
 }
 
 void TAdmittanceMatrix::StoreLane(int lane) {
@@ -448,7 +450,6 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
   load.sparseAt = rowSparseAt_.data();
   load.values = laneSlots_.data();
   load.rhs = laneRhs_.data();
-  load.rhsStride = dim_;
   load.scale = laneScale_.data();
   return sparse_.LoadLanes(load) & ((1u << lanes) - 1);
 }

@@ -142,7 +142,7 @@ class TAdmittanceMatrix {
   // each but the values), and whether it was singular; the row scales by
   // row, then lane.
   CacheLineVector<double> laneSlots_;  // per slot 2·kLanes (TLaneLoad)
-  std::vector<TComplex> laneRhs_;
+  CacheLineVector<double> laneRhs_;    // per row 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneScale_;
   std::vector<TComplex> laneB_;
   // The diagonals' jitter draws: per row (Solve), and per row, then lane.

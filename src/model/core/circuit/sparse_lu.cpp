@@ -552,7 +552,7 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
 
 // Substitute's steps on every lane at once; a zero factor is skipped per
 // lane, as Substitute skips it.
-unsigned TSparseLU::SubstituteLanes(const TComplex* rhs, int stride) { return SubstituteLaneSweep(Sweep(), rhs, stride); }
+unsigned TSparseLU::SubstituteLanes(const double* rhs) { return SubstituteLaneSweep(Sweep(), rhs); }
 
 // The plan follows the pattern, not the values: column k's candidates are
 // every unpivoted row the pattern grown by the plan's own fill-in gives

@@ -89,11 +89,12 @@ class TSparseLU {
   // From column `from` (> 1: the lanes hold the elimination of the
   // columns before, which the plan shares; others are left alone).
   unsigned ReplayLanes(unsigned live, const double* scale, int from = 1);
-  // Solves every lane for rhs[lane·stride + r] (1..n by original row; a
+  // Solves every lane for its right-hand side (row r's, 1..n by original
+  // row, at rhs[r·2·kLanes]: kLanes real parts, then kLanes imaginary; a
   // lane that did not hold gives nothing of use); LaneSolution reads
   // unknown i of a lane afterwards. The mask of the lanes whose every
   // unknown is finite.
-  unsigned SubstituteLanes(const TComplex* rhs, int stride);
+  unsigned SubstituteLanes(const double* rhs);
   TComplex LaneSolution(int lane, int i) const {
     const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
     return {e[lane], e[kLanes + lane]};

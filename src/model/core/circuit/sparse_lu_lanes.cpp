@@ -102,13 +102,13 @@ unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* s
   }
 }
 
-unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride) {
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs) {
   switch (LaneKernelsInUse()) {
 #if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::Substitute(sweep, rhs, stride);
-    case LaneKernels::kAvx2: return avx2::Substitute(sweep, rhs, stride);
+    case LaneKernels::kAvx512: return avx512::Substitute(sweep, rhs);
+    case LaneKernels::kAvx2: return avx2::Substitute(sweep, rhs);
 #endif
-    default: return baseline::Substitute(sweep, rhs, stride);
+    default: return baseline::Substitute(sweep, rhs);
   }
 }
 

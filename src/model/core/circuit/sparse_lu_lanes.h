@@ -60,7 +60,8 @@ struct TLaneSweep {
 
 // What the load reads: every lane's system as its slots side by side
 // (slot s: kLaneCount real parts, then kLaneCount imaginary parts, at
-// values[s·2·kLaneCount]) and right-hand side (rhs[l·rhsStride + r]); per
+// values[s·2·kLaneCount]) and right-hand sides (row r's in the same form
+// at rhs[r·2·kLaneCount]); per
 // row r its entries rowBegin[r] .. rowBegin[r + 1]: the slot and the
 // entry's index in the sparse system, which compact turns into a lane
 // entry. It writes the lanes' entries and the row scales
@@ -72,8 +73,7 @@ struct TLaneLoad {
   const int* sparseAt = nullptr;
   const int* compact = nullptr;
   const double* values = nullptr;
-  const TComplex* rhs = nullptr;
-  int rhsStride = 0;
+  const double* rhs = nullptr;
   double* lanes = nullptr;
   double* scale = nullptr;
 };
@@ -143,10 +143,10 @@ unsigned LoadLaneSweep(const TLaneLoad& load);
 // The replay of the plan from column `from` on the lanes in `live`
 // (scale[r·kLaneCount + lane]); the mask of the lanes that held. A lane
 // outside `live`, or dropped on the way, keeps its entries. Substitution
-// of the lanes for rhs[lane·stride + r]: the mask of the lanes whose
-// every unknown is finite.
+// of the lanes for their right-hand sides (as TLaneLoad reads them): the
+// mask of the lanes whose every unknown is finite.
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from);
-unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const TComplex* rhs, int stride);
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs);
 
 // The kernel sets, widest last. The widest the processor has runs, unless
 // a test or benchmark limits the choice (every set gives the same bits).

@@ -34,11 +34,12 @@ struct TStampSite {
 class TStampWriter {
  public:
   // The dense slot table maps (r, c) to a slot; row 0 goes to a scrap slot.
-  // Slot s holds its real part at values[s·slotStride] and its imaginary
-  // part imagOffset doubles further: a system of its own (TComplex slots:
-  // stride 2, offset 1) or one lane of several side by side.
-  TStampWriter(double* values, const int* slotOf, int dim, TComplex* rhs, int slotStride = 2, int imagOffset = 1)
-      : values_(values), slotOf_(slotOf), dim_(dim), slotStride_(slotStride), imagOffset_(imagOffset), rhs_(rhs) {}
+  // Slot s holds its real part at values[s·stride] and its imaginary part
+  // imagOffset doubles further, as row r's right-hand side does at
+  // rhs[r·stride]: a system of its own (TComplex slots and right-hand
+  // sides: stride 2, offset 1) or one lane of several side by side.
+  TStampWriter(double* values, const int* slotOf, int dim, double* rhs, int stride = 2, int imagOffset = 1)
+      : values_(values), slotOf_(slotOf), dim_(dim), stride_(stride), imagOffset_(imagOffset), rhs_(rhs) {}
   // Recording mode: every written (r, c) is marked in marks (dim·dim).
   explicit TStampWriter(std::vector<char>& marks, int dim) : marks_(&marks), dim_(dim) {}
 
@@ -47,7 +48,7 @@ class TStampWriter {
       (*marks_)[r * dim_ + c] = 1;
       return;
     }
-    double* at = values_ + static_cast<std::ptrdiff_t>(slotOf_[r * dim_ + c]) * slotStride_;
+    double* at = values_ + static_cast<std::ptrdiff_t>(slotOf_[r * dim_ + c]) * stride_;
     at[0] += v.real();
     at[imagOffset_] += v.imag();
   }
@@ -55,7 +56,10 @@ class TStampWriter {
   void Sub(int r, int c, TComplex v) { Add(r, c, -v); }
   void Sub(int r, int c, double v) { Add(r, c, TComplex(-v, 0.0)); }
   void SetRhs(int r, TComplex v) {
-    if (!marks_) rhs_[r] = v;
+    if (marks_) return;
+    double* at = rhs_ + static_cast<std::ptrdiff_t>(r) * stride_;
+    at[0] = v.real();
+    at[imagOffset_] = v.imag();
   }
   // A conductance g from row r to ground, written after the diagonal
   // completion so that it adds to the diagonal directly.
@@ -69,9 +73,9 @@ class TStampWriter {
   const int* slotOf_ = nullptr;
   std::vector<char>* marks_ = nullptr;
   int dim_ = 0;
-  int slotStride_ = 2;
+  int stride_ = 2;
   int imagOffset_ = 1;
-  TComplex* rhs_ = nullptr;
+  double* rhs_ = nullptr;
 };
 
 using StampFn = void (*)(TStampWriter& a, const TStampSite& site, int freqIndex);

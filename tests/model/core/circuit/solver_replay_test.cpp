@@ -99,7 +99,8 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
   lu.Prepare(s.n, pattern);
   SweepRun run;
   std::vector<double> scale(s.n + 1), laneScale((s.n + 1) * L);
-  std::vector<TComplex> rhs(s.n + 1), laneRhs((s.n + 1) * L), x(s.n + 1);
+  std::vector<TComplex> rhs(s.n + 1), x(s.n + 1);
+  std::vector<double> laneRhs((s.n + 1) * 2 * L);
   auto scaleOf = [&](int r, int p) {
     double big = 0.0;
     for (int c = 1; c <= s.n; ++c) {
@@ -134,14 +135,15 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
         for (int r = 1; r <= s.n; ++r) {
           for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
           laneScale[r * L + lane] = scaleOf(r, start + lane);
-          laneRhs[lane * (s.n + 1) + r] = rhsOf(r);
+          laneRhs[r * 2 * L + lane] = rhsOf(r).real();
+          laneRhs[r * 2 * L + L + lane] = rhsOf(r).imag();
         }
       }
     };
     unsigned pending = (1u << lanes) - 1;
     auto replay = [&](int from) {
       const unsigned held = lu.ReplayLanes(pending, laneScale.data(), from);
-      lu.SubstituteLanes(laneRhs.data(), s.n + 1);
+      lu.SubstituteLanes(laneRhs.data());
       for (int lane = 0; lane < lanes; ++lane) {
         if (!((held >> lane) & 1u)) continue;
         for (int i = 1; i <= s.n; ++i) solved[lane].push_back(lu.LaneSolution(lane, i));
