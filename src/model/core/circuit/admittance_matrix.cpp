@@ -61,15 +61,23 @@ void TAdmittanceMatrix::PlanPassOne() {
   // same two rows, each the same -y into both slots of the pair.
   pairSums_.clear();
   pairResponses_.clear();
-  if (passOne_.size() > 1) return;
-  std::map<std::pair<int, int>, std::vector<const TComplex*>> pairs;
-  for (const TLanePlain& plain : plain_) {
-    pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
+  std::vector<char> setWhole(values_.size(), 0);
+  for (int k = 1; k <= n_; ++k) setWhole[diagSlot_[k]] = 1;
+  if (passOne_.size() == 1) {
+    std::map<std::pair<int, int>, std::vector<const TComplex*>> pairs;
+    for (const TLanePlain& plain : plain_) {
+      pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
+    }
+    for (const auto& [slots, responses] : pairs) {
+      const int begin = static_cast<int>(pairResponses_.size());
+      pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
+      pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size())});
+      setWhole[slots.first] = setWhole[slots.second] = 1;
+    }
   }
-  for (const auto& [slots, responses] : pairs) {
-    const int begin = static_cast<int>(pairResponses_.size());
-    pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
-    pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size())});
+  emptySlots_.clear();
+  for (std::size_t s = 0; s < values_.size(); ++s) {
+    if (!setWhole[s]) emptySlots_.push_back(static_cast<int>(s));
   }
 }
 
@@ -199,7 +207,8 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   }
   TLaneAssembly assembly;
   assembly.values = laneSlots_.data();
-  assembly.slotCount = static_cast<int>(values_.size());
+  assembly.emptySlots = emptySlots_.data();
+  assembly.emptyCount = static_cast<int>(emptySlots_.size());
   assembly.freqIndex = laneIndex_.data();
   assembly.contiguous = contiguous;
   assembly.n = n_;

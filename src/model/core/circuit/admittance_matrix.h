@@ -161,6 +161,7 @@ class TAdmittanceMatrix {
   // taken in one go: responses pairResponses_[pair.begin .. pair.end).
   std::vector<TLanePairSum> pairSums_;
   std::vector<const TComplex*> pairResponses_;
+  std::vector<int> emptySlots_;  // the slots the lanes' assembly empties first
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};
   // Lanes whose answer the sparse system's lane solution still holds

@@ -106,7 +106,10 @@ constexpr double kJitterScale = 1e-31;
 // sums of one point alone, in their order.
 struct TLaneAssembly {
   double* values = nullptr;
-  int slotCount = 0;
+  // The slots that start empty: the others are set whole (a diagonal to
+  // its jitter, or a pair's sum).
+  const int* emptySlots = nullptr;
+  int emptyCount = 0;
   const int* freqIndex = nullptr;  // per lane, every lane a valid index
   bool contiguous = false;         // freqIndex[l] = freqIndex[0] + l
   int n = 0;
@@ -125,7 +128,7 @@ struct TLaneAssembly {
 // draw before row 1's unused; the states are left stepped.
 void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
                     double* draws);
-// Every slot emptied, each diagonal set to the jitter of its draw.
+// The empty slots emptied, each diagonal set to the jitter of its draw.
 void StartLaneAssembly(const TLaneAssembly& assembly);
 // The plain admittances [begin, end) in turn.
 void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);
