@@ -86,6 +86,7 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
   compact_.assign(static_cast<std::size_t>(dim_) * dim_, -1);
+  laneFresh_.assign(static_cast<std::size_t>(dim_) * dim_, 0);
   laneAt_.clear();
   laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneX_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
@@ -455,12 +456,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
     for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
     laneDiagonal_[k] = compact_[planPivot_[k] * dim_ + k];
   }
-  laneFill_.resize(heldFill_.size());
-  for (std::size_t e = heldFillBegin_[from]; e < heldFill_.size(); ++e) laneFill_[e] = compact_[heldFill_[e]];
-  laneOps_.resize(planOps_.size());
-  for (std::size_t e = planOpBegin_[FirstEliminated(from)]; e < planOps_.size(); ++e) {
-    laneOps_[e] = {compact_[planOps_[e].target], compact_[planOps_[e].source]};
-  }
+  ListLaneOps(from);
   laneLower_.resize(lower_.size());
   for (std::size_t e = lowerBegin_[from]; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
   laneUpper_.resize(upper_.size());
@@ -473,7 +469,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
     KeepRoom(laneStamp_);
   }
   KeepRoom(laneCandidate_);
-  KeepRoom(laneFill_);
+  KeepRoom(laneOpFresh_);
   KeepRoom(laneOps_);
   KeepRoom(laneLower_);
   KeepRoom(laneUpper_);
@@ -481,24 +477,44 @@ void TSparseLU::ListLanes(bool extend, int from) {
 
 // x - x is 0 for every finite x and NaN otherwise, so one sum per lane
 // tells (in any order).
-void TSparseLU::LanesClearFill() {
-  for (int e : laneFill_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(e) * 2 * kLanes]);
+// The products in compact entries, each eliminated row's from column
+// `from` on (the ones before keep theirs). Within a row every product has
+// its own target, so their order is free: first come those that write an
+// entry of the fill-in before any other product of the plan does (it
+// starts from 0, so the lanes need not empty the fill-in when they load:
+// the plan's fill-in is its products' targets, and the rows hold no other
+// while lanes replay it).
+void TSparseLU::ListLaneOps(int from) {
+  ++laneOpMark_;
+  for (int at : heldFill_) laneFresh_[at] = laneOpMark_;
+  const int firstRebuilt = FirstEliminated(from);
+  laneOps_.resize(planOps_.size());
+  laneOpFresh_.resize(planOpBegin_.size());
+  for (int e = 0; e + 1 < static_cast<int>(planOpBegin_.size()); ++e) {
+    const auto fresh = [&](const Product& op) { return laneFresh_[op.target] == laneOpMark_; };
+    if (e < firstRebuilt) {
+      for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) laneFresh_[planOps_[o].target] = 0;
+      continue;
+    }
+    int out = planOpBegin_[e];
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) {
+        const Product& op = planOps_[o];
+        if (fresh(op) != (pass == 0)) continue;
+        laneOps_[out++] = {compact_[op.target], compact_[op.source]};
+      }
+      if (pass == 0) laneOpFresh_[e] = out;
+    }
+    for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) laneFresh_[planOps_[o].target] = 0;
+  }
 }
 
 unsigned TSparseLU::LoadLanes(TLaneLoad load) {
-  LanesClearFill();
   load.compact = compact_.data();
   load.lanes = lanes_.data();
   return LoadLaneSweep(load);
 }
 
-void TSparseLU::LaneClearFill(int lane) {
-  for (int e : laneFill_) {
-    double* entry = &lanes_[static_cast<std::size_t>(e) * 2 * kLanes];
-    entry[lane] = 0.0;
-    entry[kLanes + lane] = 0.0;
-  }
-}
 
 TLaneSweep TSparseLU::Sweep() {
   TLaneSweep s;
@@ -509,6 +525,7 @@ TLaneSweep TSparseLU::Sweep() {
   s.candidate = laneCandidate_.data();
   s.diagonal = laneDiagonal_.data();
   s.opBegin = planOpBegin_.data();
+  s.opFresh = laneOpFresh_.data();
   s.ops = laneOps_.data();
   s.lower = laneLower_.data();
   s.lowerBegin = lowerBegin_.data();

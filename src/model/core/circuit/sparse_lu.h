@@ -63,21 +63,18 @@ class TSparseLU {
 
   // Lanes: up to kLanes systems of the pattern replayed side by side with
   // the recorded plan, each lane with the operations Replay performs, in
-  // its order (the same bits). Load every lane (LaneClearFill, LaneSet),
-  // then ReplayLanes tells which lanes held and SubstituteLanes solves them;
+  // its order (the same bits). Load every lane (LoadLanes or LaneSet; the
+  // fill-in needs no emptying), then ReplayLanes tells which lanes held and SubstituteLanes solves them;
   // a lane that did not hold runs the full method on its own. Both need a
   // plan (HasPlan).
   static constexpr int kLanes = kLaneCount;
-  void LaneClearFill(int lane);
   void LaneSet(int lane, int at, TComplex v) {
     double* e = LaneEntry(at);
     e[lane] = v.real();
     e[kLanes + lane] = v.imag();
   }
-  // Every lane at once: LanesClearFill empties the fill-in of all lanes;
   // LaneEntry(At(r, c)) holds the entry's kLanes real parts, then its
   // kLanes imaginary parts.
-  void LanesClearFill();
   double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
   // Every lane loaded in one sweep (LoadLaneSweep; the entries indexed
   // by At(r, c), the lanes and compact filled in here).
@@ -195,6 +192,7 @@ class TSparseLU {
   // kLanes real parts then kLanes imaginary parts; the plan and the
   // substitution in compact entries (built after a recording).
   void ListLanes(bool extend, int from);
+  void ListLaneOps(int from);
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
@@ -206,8 +204,10 @@ class TSparseLU {
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
   std::vector<int> laneCandidate_;   // per planRows_ entry: compact (row, column)
   std::vector<int> laneDiagonal_;    // per position: compact pivot entry
-  std::vector<int> laneFill_;        // compact heldFill_
-  std::vector<Product> laneOps_;     // planOps_ in compact entries
+  std::vector<Product> laneOps_;     // planOps_ in compact entries (ListLaneOps)
+  std::vector<int> laneOpFresh_;     // per eliminated row: the end of its first-writing products
+  std::vector<int> laneFresh_;       // dim·dim, scratch of ListLaneOps
+  int laneOpMark_ = 0;
   std::vector<Term> laneLower_;      // lower_/upper_ in compact entries
   std::vector<Term> laneUpper_;
   std::array<int, kLanes> laneFailColumn_{};  // per lane, as TLaneSweep has it

@@ -37,6 +37,10 @@ struct TLaneSweep {
   const int* candidate = nullptr;      // and their compact entries
   const int* diagonal = nullptr;       // per column: the pivot's entry
   const int* opBegin = nullptr;        // per eliminated candidate, into ops
+  // per eliminated candidate: ops[opBegin .. opFresh) are the first to
+  // write their target, an entry of the fill-in, which starts from 0 (it
+  // is not loaded, and is read nowhere before)
+  const int* opFresh = nullptr;
   const TLuProduct* ops = nullptr;
   const TLuTerm* lower = nullptr;
   const int* lowerBegin = nullptr;

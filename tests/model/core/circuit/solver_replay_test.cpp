@@ -131,7 +131,6 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
     std::vector<std::vector<TComplex>> solved(lanes);
     auto load = [&] {
       for (int lane = 0; lane < lanes; ++lane) {
-        lu.LaneClearFill(lane);
         for (int r = 1; r <= s.n; ++r) {
           for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
           laneScale[r * L + lane] = scaleOf(r, start + lane);
@@ -226,6 +225,16 @@ std::vector<Expectation> Cases() {
   cases.push_back({{"zero multiplier first", 4, 6,
                     [](int r, int c, int p) -> TComplex {
                       if (r == 3 && c == 1) return p == 0 ? TComplex() : TComplex(0.7, -0.2);
+                      return Steady(r, c, p);
+                    }},
+                   1});
+  // The same for every point of the second group of lanes: the fill-in
+  // of the row (its column 4, from row 1), which the first group wrote,
+  // reads as 0 there.
+  cases.push_back({{"zero multiplier in a whole group", 4, 16,
+                    [](int r, int c, int p) -> TComplex {
+                      if (r == 3 && c == 1) return p >= 8 ? TComplex() : TComplex(0.7, -0.2);
+                      if (r == 3 && c == 4) return TComplex();
                       return Steady(r, c, p);
                     }},
                    1});
