@@ -29,17 +29,6 @@ void ForEachBitFrom(const Word* bits, int words, int from, F f) {
   }
 }
 
-// An entry's 2·kLanes doubles as a few plain stores of zero pairs: a fill
-// compiles to a string store, whose start costs more than the stores
-// themselves.
-void EmptyLaneEntry(double* entry) {
-  typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-  const Pair zero{};
-  [&]<std::size_t... p>(std::index_sequence<p...>) {
-    (std::memcpy(entry + 2 * p, &zero, sizeof zero), ...);
-  }(std::make_index_sequence<TSparseLU::kLanes>{});
-}
-
 // Room for a plan at least twice the size of the one just recorded, so
 // that the other pivot orders of a sweep, whose plans are about as large,
 // allocate nothing when they are recorded again. Growing to three times
@@ -288,16 +277,6 @@ void TSparseLU::StartElimination() {
 void TSparseLU::FinishRecording(bool extendLanes, int from) {
   planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
   planOpBegin_.push_back(static_cast<int>(planOps_.size()));
-  // What the rows from `from` on held before, to tell the lanes which of
-  // their entries the new lists take up afresh (the rows before keep
-  // theirs, and no entry moves between the two sets of rows).
-  ++lanePlan_;
-  if (extendLanes) {
-    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
-      const int entry = compact_[held_[e]];
-      if (entry >= 0) laneStamp_[entry] = lanePlan_;
-    }
-  }
   ListHeld(from);
   KeepRoom(planRows_);
   KeepRoom(planOpBegin_);
@@ -414,8 +393,10 @@ void TSparseLU::RestoreColumnsBefore(int from) {
 
 // The plan and the substitution in the lanes' compact entries. A new
 // numbering, or (extend) the one in use with the entries it lacks added,
-// empty in every lane, so that what the lanes hold keeps its place; then
-// only the lists from column and position `from` on change.
+// so that what the lanes hold keeps its place; then only the lists from
+// column and position `from` on change. An added entry is fill-in of the
+// new plan's columns from `from` on, which a product writes first (see
+// ListLaneOps): what it held before is never read.
 void TSparseLU::ListLanes(bool extend, int from) {
   // Where the entries to add do not fit the room kept, the lanes number
   // anew rather than allocate in the middle of a sweep.
@@ -423,33 +404,22 @@ void TSparseLU::ListLanes(bool extend, int from) {
     std::size_t added = 0;
     for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) added += compact_[held_[e]] < 0 ? 1 : 0;
     const std::size_t entries = laneAt_.size() + added;
-    extend = entries <= laneAt_.capacity() && entries <= laneStamp_.capacity() &&
-             entries * 2 * kLanes <= lanes_.capacity();
+    extend = entries <= laneAt_.capacity() && entries * 2 * kLanes <= lanes_.capacity();
   }
   lanesKept_ = extend;
   if (!extend) {
     from = 1;
     for (int at : laneAt_) compact_[at] = -1;
     laneAt_.clear();
-    laneStamp_.clear();
   }
   for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
     const int at = held_[e];
     if (compact_[at] < 0) {
       compact_[at] = static_cast<int>(laneAt_.size());
       laneAt_.push_back(at);
-      laneStamp_.push_back(-1);
     }
   }
   lanes_.resize(laneAt_.size() * 2 * kLanes);
-  // An entry the rows did not hold before is empty in every lane: the
-  // columns the plans share never wrote it (a new numbering loads anew).
-  if (extend) {
-    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
-      const int entry = compact_[held_[e]];
-      if (laneStamp_[entry] != lanePlan_) EmptyLaneEntry(&lanes_[static_cast<std::size_t>(entry) * 2 * kLanes]);
-    }
-  }
   // The columns and positions before `from` keep their lists.
   laneCandidate_.resize(planRows_.size());
   for (int k = from; k <= n_; ++k) {
@@ -466,7 +436,6 @@ void TSparseLU::ListLanes(bool extend, int from) {
   if (!extend) {
     KeepRoom(lanes_);
     KeepRoom(laneAt_);
-    KeepRoom(laneStamp_);
   }
   KeepRoom(laneCandidate_);
   KeepRoom(laneOpFresh_);

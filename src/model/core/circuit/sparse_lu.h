@@ -197,8 +197,6 @@ class TSparseLU {
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
   std::vector<int> laneAt_;          // per lane entry: its index into a_
-  std::vector<int> laneStamp_;       // per lane entry: marks the entries held before
-  int lanePlan_ = 0;                 // recordings so far (the marks)
   CacheLineVector<double> lanes_;
   CacheLineVector<double> laneNorms_;    // per column, kLanes
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
