@@ -460,21 +460,26 @@ void TSparseLU::ListLaneOps(int from) {
   laneOps_.resize(planOps_.size());
   laneOpFresh_.resize(planOpBegin_.size());
   for (int e = 0; e + 1 < static_cast<int>(planOpBegin_.size()); ++e) {
-    const auto fresh = [&](const Product& op) { return laneFresh_[op.target] == laneOpMark_; };
+    const int begin = planOpBegin_[e];
+    const int end = planOpBegin_[e + 1];
     if (e < firstRebuilt) {
-      for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) laneFresh_[planOps_[o].target] = 0;
+      for (int o = begin; o < end; ++o) laneFresh_[planOps_[o].target] = 0;
       continue;
     }
-    int out = planOpBegin_[e];
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) {
-        const Product& op = planOps_[o];
-        if (fresh(op) != (pass == 0)) continue;
-        laneOps_[out++] = {compact_[op.target], compact_[op.source]};
+    // The first writers from the front, the others from the back.
+    int front = begin;
+    int back = end;
+    for (int o = begin; o < end; ++o) {
+      const Product& op = planOps_[o];
+      const Product lane{compact_[op.target], compact_[op.source]};
+      if (laneFresh_[op.target] == laneOpMark_) {
+        laneOps_[front++] = lane;
+        laneFresh_[op.target] = 0;
+      } else {
+        laneOps_[--back] = lane;
       }
-      if (pass == 0) laneOpFresh_[e] = out;
     }
-    for (int o = planOpBegin_[e]; o < planOpBegin_[e + 1]; ++o) laneFresh_[planOps_[o].target] = 0;
+    laneOpFresh_[e] = front;
   }
 }
 
