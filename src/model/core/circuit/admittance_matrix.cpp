@@ -22,8 +22,8 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   b_.assign(dim_, TComplex());
   laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
   laneRhs_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
-  jitter_.assign(dim_, 0.0);
-  laneJitter_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  jitterDraws_.assign(dim_, 0.0);
+  laneJitterDraws_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
@@ -171,7 +171,7 @@ void TAdmittanceMatrix::DrawJitter(TRandom& rng, double* draws) const {
 void TAdmittanceMatrix::Assemble(int freqIndex) {
   std::fill(values_.begin(), values_.end(), TComplex());
   for (int k = 1; k <= n_; ++k) {
-    values_[diagSlot_[k]] = TComplex((jitter_[k] / kJitterDrawRange - 0.5) * kJitterScale, 0.0);
+    values_[diagSlot_[k]] = TComplex((jitterDraws_[k] / kJitterDrawRange - 0.5) * kJitterScale, 0.0);
   }
   std::fill(rhs_.begin(), rhs_.end(), TComplex());
   TStampWriter writer(reinterpret_cast<double*>(values_.data()), slotOf_.data(), dim_,
@@ -214,7 +214,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.n = n_;
   assembly.nodeRows = nodeCount();
   assembly.diagSlot = diagSlot_.data();
-  assembly.draws = laneJitter_.data();
+  assembly.draws = laneJitterDraws_.data();
   assembly.completionBegin = completionBegin_.data();
   assembly.completion = completion_.data();
   std::fill(laneRhs_.begin(), laneRhs_.end(), 0.0);
@@ -254,7 +254,7 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  DrawJitter(rng, jitter_.data());
+  DrawJitter(rng, jitterDraws_.data());
   Assemble(freqIndex);
   if (SolveAssembled()) return true;
   CopyOut(b_.data(), result);
@@ -288,7 +288,7 @@ void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
 
 void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, std::uint32_t* laneStates) {
   std::copy(freqIndex, freqIndex + lanes, laneIndex_.begin());
-  DrawLaneJitter(laneStates, n_, TRandom::kMultiplier, TRandom::kIncrement, laneJitter_.data());
+  DrawLaneJitter(laneStates, n_, TRandom::kMultiplier, TRandom::kIncrement, laneJitterDraws_.data());
 }
 
 // The lanes replay the recorded elimination together where the point-by-

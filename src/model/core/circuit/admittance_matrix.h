@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "complex.h"
+#include "lane_assembly.h"
 #include "sparse_lu.h"
-#include "sparse_lu_lanes.h"
 #include "stamp_table.h"
 
 class TComponentBase;
@@ -146,8 +146,8 @@ class TAdmittanceMatrix {
   CacheLineVector<double> laneScale_;
   std::vector<TComplex> laneB_;
   // The diagonals' jitter draws: per row (Solve), and per row, then lane.
-  std::vector<double> jitter_;
-  CacheLineVector<double> laneJitter_;
+  std::vector<double> jitterDraws_;
+  CacheLineVector<double> laneJitterDraws_;
   // Pass 1 as the lanes take it: runs of plain admittances
   // (plain_[plainEnd of the step before .. plainEnd)), each followed by
   // the call of another kind (or none, at the end).

@@ -1,5 +1,7 @@
 #include "sparse_lu_lanes.h"
 
+#include "lane_assembly.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -18,6 +20,7 @@ namespace baseline {
 #define LANE_WIDTH 2
 #define LANE_BITS(m) QUENOR_BASELINE_BITS(m)
 #include "sparse_lu_lanes.inc"
+#include "lane_assembly.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
@@ -29,6 +32,7 @@ namespace avx2 {
 #define LANE_WIDTH 4
 #define LANE_BITS(m) _mm256_movemask_pd((__m256d)(m))
 #include "sparse_lu_lanes.inc"
+#include "lane_assembly.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
@@ -39,6 +43,7 @@ namespace avx512 {
 #define LANE_WIDTH 8
 #define LANE_BITS(m) _mm512_movepi64_mask((__m512i)(m))
 #include "sparse_lu_lanes.inc"
+#include "lane_assembly.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+
+#include "complex.h"
+#include "sparse_lu_lanes.h"
+
+// The lanes' assembly: kLaneCount systems of one sub-circuit assembled side
+// by side in the load's slot layout (TLaneLoad), each lane receiving the
+// sums of one point alone, in their order. The kernels are built with
+// the solver's lane kernels, for each instruction set (sparse_lu_lanes.cpp).
+
+// A plain admittance in the lanes' assembly: it subtracts its response at
+// the lane's grid index from slot a, then from slot b.
+struct TLanePlain {
+  const TComplex* response;
+  int slotA;
+  int slotB;
+};
+
+// The plain admittances between one pair of rows, where no other kind
+// writes in pass 1: both slots take the sum of their negated responses
+// (responses[begin .. end), in stamping order), added to 0.
+struct TLanePairSum {
+  int slot;
+  int mirror;
+  int begin;
+  int end;
+};
+
+// The tiny random real each diagonal starts from, so that no row of a
+// system is ever entirely zero: (draw / 32767 - 0.5) · 1e-31 for a draw of
+// the program's generator (0..32767).
+constexpr double kJitterDrawRange = 32767.0;
+constexpr double kJitterScale = 1e-31;
+
+// The lanes' assembly in the load's slot layout. Each lane receives the
+// sums of one point alone, in their order.
+struct TLaneAssembly {
+  double* values = nullptr;
+  // The slots that start empty: the others are set whole (a diagonal to
+  // its jitter, or a pair's sum).
+  const int* emptySlots = nullptr;
+  int emptyCount = 0;
+  const int* freqIndex = nullptr;  // per lane, every lane a valid index
+  bool contiguous = false;         // freqIndex[l] = freqIndex[0] + l
+  int n = 0;
+  int nodeRows = 0;
+  const int* diagSlot = nullptr;   // per row 1..n
+  const double* draws = nullptr;   // row k's jitter draws at draws[k·kLaneCount]
+  // Node row j's diagonal subtracts the slots completion[completionBegin[j]
+  // .. completionBegin[j + 1]] in turn.
+  const int* completionBegin = nullptr;
+  const int* completion = nullptr;
+};
+
+// The jitter draws of rows 1..n for every lane, draws[k·kLaneCount +
+// lane], each lane from its own state of the program's generator (steps of
+// s · multiplier + increment; a draw is bits 16..30 of the state), one
+// draw before row 1's unused; the states are left stepped.
+void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
+                    double* draws);
+// The empty slots emptied, each diagonal set to the jitter of its draw.
+void StartLaneAssembly(const TLaneAssembly& assembly);
+// The plain admittances [begin, end) in turn.
+void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);
+// Each pair's sum into its two slots.
+void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
+                   const TComplex* const* responses);
+// The node diagonals completed from what pass 1 wrote.
+void CompleteLaneDiagonals(const TLaneAssembly& assembly);
