@@ -40,9 +40,9 @@ class TAdmittanceMatrix {
 
   // Several grid indices at once: DrawLanes takes the first `lanes` lanes
   // (of kLanes) for the grid indices freqIndex[lane] and draws each lane's
-  // jitter from its own state of the generator, as Solve would; SolveLanes assembles
-  // and solves them; CommitLane then answers and copies out as Solve would
-  // have for that lane's index.
+  // jitter from its own state of the generator, as Solve would;
+  // SolveLanes assembles and solves them; CommitLane then answers and
+  // copies out as Solve would have for that lane's index.
   static constexpr int kLanes = TSparseLU::kLanes;
   // The draws each point takes from the generator.
   int JitterDraws() const { return n_ + 1; }
@@ -138,9 +138,9 @@ class TAdmittanceMatrix {
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held
 
-  // Lanes: per lane its slot values, right-hand side and solution (dim
-  // each but the values), and whether it was singular; the row scales by
-  // row, then lane.
+  // Lanes: the slot values and right-hand sides side by side (each
+  // kLanes real parts, then kLanes imaginary parts); per lane its solution
+  // (dim) and whether it was singular; the row scales by row, then lane.
   CacheLineVector<double> laneSlots_;  // per slot 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneRhs_;    // per row 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneScale_;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <utility>
 
 #include "complex_ops.h"
 
@@ -444,8 +442,6 @@ void TSparseLU::ListLanes(bool extend, int from) {
   KeepRoom(laneUpper_);
 }
 
-// x - x is 0 for every finite x and NaN otherwise, so one sum per lane
-// tells (in any order).
 // The products in compact entries, each eliminated row's from column
 // `from` on (the ones before keep theirs). Within a row every product has
 // its own target, so their order is free: first come those that write an
@@ -488,7 +484,6 @@ unsigned TSparseLU::LoadLanes(TLaneLoad load) {
   load.lanes = lanes_.data();
   return LoadLaneSweep(load);
 }
-
 
 TLaneSweep TSparseLU::Sweep() {
   TLaneSweep s;

@@ -64,9 +64,9 @@ class TSparseLU {
   // Lanes: up to kLanes systems of the pattern replayed side by side with
   // the recorded plan, each lane with the operations Replay performs, in
   // its order (the same bits). Load every lane (LoadLanes or LaneSet; the
-  // fill-in needs no emptying), then ReplayLanes tells which lanes held and SubstituteLanes solves them;
-  // a lane that did not hold runs the full method on its own. Both need a
-  // plan (HasPlan).
+  // fill-in needs no emptying), then ReplayLanes tells which lanes held
+  // and SubstituteLanes solves them; a lane that did not hold runs the
+  // full method on its own. Both need a plan (HasPlan).
   static constexpr int kLanes = kLaneCount;
   void LaneSet(int lane, int at, TComplex v) {
     double* e = LaneEntry(at);

@@ -87,84 +87,42 @@ const char* LaneKernelsName(LaneKernels kernels) {
   return "baseline";
 }
 
-unsigned LoadLaneSweep(const TLaneLoad& load) {
-  switch (LaneKernelsInUse()) {
+// The kernel `call` of the set in use.
 #if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::Load(load);
-    case LaneKernels::kAvx2: return avx2::Load(load);
-#endif
-    default: return baseline::Load(load);
+#define QUENOR_LANE_DISPATCH(call)                                   \
+  switch (LaneKernelsInUse()) {                                      \
+    case LaneKernels::kAvx512: return avx512::call;                  \
+    case LaneKernels::kAvx2: return avx2::call;                      \
+    default: return baseline::call;                                  \
   }
-}
+#else
+#define QUENOR_LANE_DISPATCH(call) return baseline::call;
+#endif
+
+unsigned LoadLaneSweep(const TLaneLoad& load) { QUENOR_LANE_DISPATCH(Load(load)) }
 
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::Replay(sweep, live, scale, from);
-    case LaneKernels::kAvx2: return avx2::Replay(sweep, live, scale, from);
-#endif
-    default: return baseline::Replay(sweep, live, scale, from);
-  }
+  QUENOR_LANE_DISPATCH(Replay(sweep, live, scale, from))
 }
 
 unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::Substitute(sweep, rhs);
-    case LaneKernels::kAvx2: return avx2::Substitute(sweep, rhs);
-#endif
-    default: return baseline::Substitute(sweep, rhs);
-  }
+  QUENOR_LANE_DISPATCH(Substitute(sweep, rhs))
 }
 
-void StartLaneAssembly(const TLaneAssembly& assembly) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::StartAssembly(assembly);
-    case LaneKernels::kAvx2: return avx2::StartAssembly(assembly);
-#endif
-    default: return baseline::StartAssembly(assembly);
-  }
-}
+void StartLaneAssembly(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(StartAssembly(assembly)) }
 
 void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::AddPlain(assembly, begin, end);
-    case LaneKernels::kAvx2: return avx2::AddPlain(assembly, begin, end);
-#endif
-    default: return baseline::AddPlain(assembly, begin, end);
-  }
+  QUENOR_LANE_DISPATCH(AddPlain(assembly, begin, end))
 }
 
-void CompleteLaneDiagonals(const TLaneAssembly& assembly) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::CompleteDiagonals(assembly);
-    case LaneKernels::kAvx2: return avx2::CompleteDiagonals(assembly);
-#endif
-    default: return baseline::CompleteDiagonals(assembly);
-  }
-}
+void CompleteLaneDiagonals(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(CompleteDiagonals(assembly)) }
 
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
                    const TComplex* const* responses) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::SumPlain(assembly, begin, end, responses);
-    case LaneKernels::kAvx2: return avx2::SumPlain(assembly, begin, end, responses);
-#endif
-    default: return baseline::SumPlain(assembly, begin, end, responses);
-  }
+  QUENOR_LANE_DISPATCH(SumPlain(assembly, begin, end, responses))
 }
 
 void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
                     double* draws) {
-  switch (LaneKernelsInUse()) {
-#if QUENOR_LANES_X86
-    case LaneKernels::kAvx512: return avx512::DrawJitter(states, n, multiplier, increment, draws);
-    case LaneKernels::kAvx2: return avx2::DrawJitter(states, n, multiplier, increment, draws);
-#endif
-    default: return baseline::DrawJitter(states, n, multiplier, increment, draws);
-  }
+  QUENOR_LANE_DISPATCH(DrawJitter(states, n, multiplier, increment, draws))
 }

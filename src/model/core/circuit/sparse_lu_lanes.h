@@ -66,8 +66,9 @@ struct TLaneSweep {
 // values[s·2·kLaneCount]) and right-hand sides (row r's in the same form
 // at rhs[r·2·kLaneCount]); per row r its entries rowBegin[r] ..
 // rowBegin[r + 1]: the slot and the entry's index in the sparse system,
-// which compact turns into a lane entry. It writes the lanes' entries and the row scales
-// scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the row).
+// which compact turns into a lane entry. It writes the lanes' entries and
+// the row scales scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the
+// row).
 struct TLaneLoad {
   int n = 0;
   const int* rowBegin = nullptr;
@@ -80,8 +81,7 @@ struct TLaneLoad {
   double* scale = nullptr;
 };
 
-
-// Loads every lane (the fill-in emptied before); the mask of the lanes
+// Loads every lane (the fill-in needs no emptying); the mask of the lanes
 // whose entries and right-hand side are finite and which have no
 // all-zero row (a lane the caller did not fill gives nothing of use).
 unsigned LoadLaneSweep(const TLaneLoad& load);
