@@ -254,6 +254,7 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
+  if (freqIndex == 0) sparse_.StartSweep();
   DrawJitter(rng, jitterDraws_.data());
   Assemble(freqIndex);
   if (SolveAssembled()) return true;
@@ -296,6 +297,7 @@ void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, std::uint32_t
 // replay did not hold is then solved alone, as Solve would.
 void TAdmittanceMatrix::SolveLanes(int lanes) {
   inPlace_ = 0;
+  if (laneIndex_[0] == 0) sparse_.StartSweep();
   AssembleLanes(lanes);
   unsigned done = 0;
   unsigned changed = 0;

@@ -63,12 +63,14 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   candidateRow_.assign(dim_, 0);
   candidateSquare_.assign(dim_, 0.0);
   planValid_ = false;
-  planPivot_.assign(dim_, 0);
+  kept_.clear();
+  firstOrder_.clear();
+  plan_.pivot.assign(dim_, 0);
   swappedOrder_.assign(dim_, 0);
-  planColumn_.assign(dim_ + 1, 0);
-  planRows_.clear();
-  planOpBegin_.clear();
-  planOps_.clear();
+  plan_.column.assign(dim_ + 1, 0);
+  plan_.rows.clear();
+  plan_.opBegin.clear();
+  plan_.ops.clear();
   planRowBits_ = patternRows_;
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
@@ -77,31 +79,31 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   laneAt_.clear();
   laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneX_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
-  laneDiagonal_.assign(dim_, 0);
-  lowerBegin_.assign(dim_ + 1, 0);
-  upperBegin_.assign(dim_ + 1, 0);
-  heldBegin_.assign(dim_ + 1, 0);
-  heldFillBegin_.assign(dim_ + 1, 0);
+  plan_.laneDiagonal.assign(dim_, 0);
+  plan_.lowerBegin.assign(dim_ + 1, 0);
+  plan_.upperBegin.assign(dim_ + 1, 0);
+  plan_.heldBegin.assign(dim_ + 1, 0);
+  plan_.heldFillBegin.assign(dim_ + 1, 0);
   for (int p = 1; p <= n; ++p) rowAt_[p] = p;
   ListHeld(1);
 }
 
 void TSparseLU::Clear() {
-  for (int at : held_) a_[at] = TComplex();
+  for (int at : plan_.held) a_[at] = TComplex();
 }
 
 void TSparseLU::ClearFill() {
-  for (int at : heldFill_) a_[at] = TComplex();
+  for (int at : plan_.heldFill) a_[at] = TComplex();
 }
 
 // Lists the entries the decomposition's rows hold, in the order the
 // substitution reads them, from position `from` on (the rows before keep
 // their lists: a row gets no fill-in once it is pivoted).
 void TSparseLU::ListHeld(int from) {
-  held_.resize(heldBegin_[from]);
-  heldFill_.resize(heldFillBegin_[from]);
-  lower_.resize(lowerBegin_[from]);
-  upper_.resize(upperBegin_[from]);
+  plan_.held.resize(plan_.heldBegin[from]);
+  plan_.heldFill.resize(plan_.heldFillBegin[from]);
+  plan_.lower.resize(plan_.lowerBegin[from]);
+  plan_.upper.resize(plan_.upperBegin[from]);
   for (int i = from; i <= n_; ++i) {
     const int r = rowAt_[i];
     const int start = r * dim_;
@@ -111,15 +113,15 @@ void TSparseLU::ListHeld(int from) {
     for (int w = 0; w < words_; ++w) held[w] = plan[w] | bits[w];
     const Word* pattern = &patternRows_[static_cast<std::size_t>(r) * words_];
     ForEachBitFrom(held, words_, 1, [&](int c) {
-      held_.push_back(start + c);
-      if (!Test(pattern, c)) heldFill_.push_back(start + c);
-      if (c < i) lower_.push_back({start + c, c});
-      if (c > i) upper_.push_back({start + c, c});
+      plan_.held.push_back(start + c);
+      if (!Test(pattern, c)) plan_.heldFill.push_back(start + c);
+      if (c < i) plan_.lower.push_back({start + c, c});
+      if (c > i) plan_.upper.push_back({start + c, c});
     });
-    heldBegin_[i + 1] = static_cast<int>(held_.size());
-    heldFillBegin_[i + 1] = static_cast<int>(heldFill_.size());
-    lowerBegin_[i + 1] = static_cast<int>(lower_.size());
-    upperBegin_[i + 1] = static_cast<int>(upper_.size());
+    plan_.heldBegin[i + 1] = static_cast<int>(plan_.held.size());
+    plan_.heldFillBegin[i + 1] = static_cast<int>(plan_.heldFill.size());
+    plan_.lowerBegin[i + 1] = static_cast<int>(plan_.lower.size());
+    plan_.upperBegin[i + 1] = static_cast<int>(plan_.upper.size());
   }
 }
 
@@ -273,26 +275,28 @@ void TSparseLU::StartElimination() {
 // Closes the plan's lists and lists what the rows hold; room is kept for
 // the next recordings, which then allocate nothing.
 void TSparseLU::FinishRecording(bool extendLanes, int from) {
-  planColumn_[n_ + 1] = static_cast<int>(planRows_.size());
-  planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+  plan_.column[n_ + 1] = static_cast<int>(plan_.rows.size());
+  plan_.opBegin.push_back(static_cast<int>(plan_.ops.size()));
   ListHeld(from);
-  KeepRoom(planRows_);
-  KeepRoom(planOpBegin_);
-  KeepRoom(planOps_);
-  KeepRoom(held_);
-  KeepRoom(heldFill_);
-  KeepRoom(lower_);
-  KeepRoom(upper_);
+  plan_.key = OrderKey(plan_.pivot.data(), n_);
+  KeepRoom(plan_.rows);
+  KeepRoom(plan_.opBegin);
+  KeepRoom(plan_.ops);
+  KeepRoom(plan_.held);
+  KeepRoom(plan_.heldFill);
+  KeepRoom(plan_.lower);
+  KeepRoom(plan_.upper);
   if (planValid_) ListLanes(extendLanes, from);
 }
 
 void TSparseLU::Decompose(const double* scale, bool record) {
   const int n = n_;
   ++decompositions_;
+  if (record) KeepPlan();
   StartElimination();
-  planRows_.clear();
-  planOpBegin_.clear();
-  planOps_.clear();
+  plan_.rows.clear();
+  plan_.opBegin.clear();
+  plan_.ops.clear();
   planValid_ = record;
   for (int k = 1; k <= n; ++k) {
     const Word* column = ColumnBits(k);
@@ -327,20 +331,27 @@ void TSparseLU::Decompose(const double* scale, bool record) {
       Fill(rowBits_.data(), columnBits_.data(), r, upper, k);
     }
   }
-  FinishRecording(false, 1);
+  FinishRecording(true, 1);
+  DropKeptCopy();
+  if (planValid_ && firstOrder_.empty()) firstOrder_ = plan_.pivot;
 }
 
 bool TSparseLU::RecordSwappedPivot(int lane) {
   const int k = laneFailColumn_[lane];
   const int pivot = laneFailPivot_[lane];
   if (!planValid_ || k < 1 || k > n_ || pivot < 1) return false;
-  std::copy(planPivot_.begin(), planPivot_.end(), swappedOrder_.begin());
+  std::copy(plan_.pivot.begin(), plan_.pivot.end(), swappedOrder_.begin());
   int later = k + 1;
   while (later <= n_ && swappedOrder_[later] != pivot) ++later;
   if (later > n_) return false;
   swappedOrder_[later] = swappedOrder_[k];
   swappedOrder_[k] = pivot;
   swapColumn_ = k;
+  if (TakeKeptPlan(swappedOrder_.data())) {
+    ++swaps_;
+    return true;
+  }
+  KeepPlan();
   return RecordOrder(swappedOrder_.data(), k);
 }
 
@@ -376,14 +387,14 @@ bool TSparseLU::RecordOrder(const int* order, int from) {
 void TSparseLU::RestoreColumnsBefore(int from) {
   StartElimination();
   const int eliminated = FirstEliminated(from);
-  planOps_.resize(planOpBegin_[eliminated]);
-  planOpBegin_.resize(eliminated);
-  planRows_.resize(planColumn_[from]);
+  plan_.ops.resize(plan_.opBegin[eliminated]);
+  plan_.opBegin.resize(eliminated);
+  plan_.rows.resize(plan_.column[from]);
   for (int k = 1; k < from; ++k) {
-    const int pivotRow = planPivot_[k];
+    const int pivotRow = plan_.pivot[k];
     const Word* upper = &planRowBits_[static_cast<std::size_t>(pivotRow) * words_];
-    for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) {
-      if (planRows_[e] != pivotRow) Fill(planRowBits_.data(), planColumnBits_.data(), planRows_[e], upper, k);
+    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) {
+      if (plan_.rows[e] != pivotRow) Fill(planRowBits_.data(), planColumnBits_.data(), plan_.rows[e], upper, k);
     }
     PivotOn(k, pivotRow);
   }
@@ -400,7 +411,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
   // anew rather than allocate in the middle of a sweep.
   if (extend) {
     std::size_t added = 0;
-    for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) added += compact_[held_[e]] < 0 ? 1 : 0;
+    for (std::size_t e = plan_.heldBegin[from]; e < plan_.held.size(); ++e) added += compact_[plan_.held[e]] < 0 ? 1 : 0;
     const std::size_t entries = laneAt_.size() + added;
     extend = entries <= laneAt_.capacity() && entries * 2 * kLanes <= lanes_.capacity();
   }
@@ -409,9 +420,11 @@ void TSparseLU::ListLanes(bool extend, int from) {
     from = 1;
     for (int at : laneAt_) compact_[at] = -1;
     laneAt_.clear();
+    ++numbering_;
   }
-  for (std::size_t e = heldBegin_[from]; e < held_.size(); ++e) {
-    const int at = held_[e];
+  plan_.numbering = numbering_;
+  for (std::size_t e = plan_.heldBegin[from]; e < plan_.held.size(); ++e) {
+    const int at = plan_.held[e];
     if (compact_[at] < 0) {
       compact_[at] = static_cast<int>(laneAt_.size());
       laneAt_.push_back(at);
@@ -419,27 +432,27 @@ void TSparseLU::ListLanes(bool extend, int from) {
   }
   lanes_.resize(laneAt_.size() * 2 * kLanes);
   // The columns and positions before `from` keep their lists.
-  laneCandidate_.resize(planRows_.size());
+  plan_.laneCandidate.resize(plan_.rows.size());
   for (int k = from; k <= n_; ++k) {
-    for (int e = planColumn_[k]; e < planColumn_[k + 1]; ++e) laneCandidate_[e] = compact_[planRows_[e] * dim_ + k];
-    laneDiagonal_[k] = compact_[planPivot_[k] * dim_ + k];
+    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) plan_.laneCandidate[e] = compact_[plan_.rows[e] * dim_ + k];
+    plan_.laneDiagonal[k] = compact_[plan_.pivot[k] * dim_ + k];
   }
   ListLaneOps(from);
-  laneLower_.resize(lower_.size());
-  for (std::size_t e = lowerBegin_[from]; e < lower_.size(); ++e) laneLower_[e] = {compact_[lower_[e].at], lower_[e].column};
-  laneUpper_.resize(upper_.size());
-  for (std::size_t e = upperBegin_[from]; e < upper_.size(); ++e) laneUpper_[e] = {compact_[upper_[e].at], upper_[e].column};
+  plan_.laneLower.resize(plan_.lower.size());
+  for (std::size_t e = plan_.lowerBegin[from]; e < plan_.lower.size(); ++e) plan_.laneLower[e] = {compact_[plan_.lower[e].at], plan_.lower[e].column};
+  plan_.laneUpper.resize(plan_.upper.size());
+  for (std::size_t e = plan_.upperBegin[from]; e < plan_.upper.size(); ++e) plan_.laneUpper[e] = {compact_[plan_.upper[e].at], plan_.upper[e].column};
   // Room for a numbering to grow across swapped plans, kept when one is
   // made (growing it later would move what the lanes hold mid-sweep).
   if (!extend) {
     KeepRoom(lanes_);
     KeepRoom(laneAt_);
   }
-  KeepRoom(laneCandidate_);
-  KeepRoom(laneOpFresh_);
-  KeepRoom(laneOps_);
-  KeepRoom(laneLower_);
-  KeepRoom(laneUpper_);
+  KeepRoom(plan_.laneCandidate);
+  KeepRoom(plan_.laneOpFresh);
+  KeepRoom(plan_.laneOps);
+  KeepRoom(plan_.laneLower);
+  KeepRoom(plan_.laneUpper);
 }
 
 // The products in compact entries, each eliminated row's from column
@@ -451,31 +464,31 @@ void TSparseLU::ListLanes(bool extend, int from) {
 // while lanes replay it).
 void TSparseLU::ListLaneOps(int from) {
   ++laneOpMark_;
-  for (int at : heldFill_) laneFresh_[at] = laneOpMark_;
+  for (int at : plan_.heldFill) laneFresh_[at] = laneOpMark_;
   const int firstRebuilt = FirstEliminated(from);
-  laneOps_.resize(planOps_.size());
-  laneOpFresh_.resize(planOpBegin_.size());
-  for (int e = 0; e + 1 < static_cast<int>(planOpBegin_.size()); ++e) {
-    const int begin = planOpBegin_[e];
-    const int end = planOpBegin_[e + 1];
+  plan_.laneOps.resize(plan_.ops.size());
+  plan_.laneOpFresh.resize(plan_.opBegin.size());
+  for (int e = 0; e + 1 < static_cast<int>(plan_.opBegin.size()); ++e) {
+    const int begin = plan_.opBegin[e];
+    const int end = plan_.opBegin[e + 1];
     if (e < firstRebuilt) {
-      for (int o = begin; o < end; ++o) laneFresh_[planOps_[o].target] = 0;
+      for (int o = begin; o < end; ++o) laneFresh_[plan_.ops[o].target] = 0;
       continue;
     }
     // The first writers from the front, the others from the back.
     int front = begin;
     int back = end;
     for (int o = begin; o < end; ++o) {
-      const Product& op = planOps_[o];
+      const Product& op = plan_.ops[o];
       const Product lane{compact_[op.target], compact_[op.source]};
       if (laneFresh_[op.target] == laneOpMark_) {
-        laneOps_[front++] = lane;
+        plan_.laneOps[front++] = lane;
         laneFresh_[op.target] = 0;
       } else {
-        laneOps_[--back] = lane;
+        plan_.laneOps[--back] = lane;
       }
     }
-    laneOpFresh_[e] = front;
+    plan_.laneOpFresh[e] = front;
   }
 }
 
@@ -488,18 +501,18 @@ unsigned TSparseLU::LoadLanes(TLaneLoad load) {
 TLaneSweep TSparseLU::Sweep() {
   TLaneSweep s;
   s.n = n_;
-  s.planColumn = planColumn_.data();
-  s.planPivot = planPivot_.data();
-  s.planRows = planRows_.data();
-  s.candidate = laneCandidate_.data();
-  s.diagonal = laneDiagonal_.data();
-  s.opBegin = planOpBegin_.data();
-  s.opFresh = laneOpFresh_.data();
-  s.ops = laneOps_.data();
-  s.lower = laneLower_.data();
-  s.lowerBegin = lowerBegin_.data();
-  s.upper = laneUpper_.data();
-  s.upperBegin = upperBegin_.data();
+  s.planColumn = plan_.column.data();
+  s.planPivot = plan_.pivot.data();
+  s.planRows = plan_.rows.data();
+  s.candidate = plan_.laneCandidate.data();
+  s.diagonal = plan_.laneDiagonal.data();
+  s.opBegin = plan_.opBegin.data();
+  s.opFresh = plan_.laneOpFresh.data();
+  s.ops = plan_.laneOps.data();
+  s.lower = plan_.laneLower.data();
+  s.lowerBegin = plan_.lowerBegin.data();
+  s.upper = plan_.laneUpper.data();
+  s.upperBegin = plan_.upperBegin.data();
   s.values = lanes_.data();
   s.norms = laneNorms_.data();
   s.x = laneX_.data();
@@ -547,19 +560,19 @@ unsigned TSparseLU::SubstituteLanes(const double* rhs) { return SubstituteLaneSw
 // values left out is exactly zero (±0), a candidate of value 0 never wins
 // against one above 0, and a product with a zero factor changes no number.
 void TSparseLU::RecordColumn(int k, int pivotRow) {
-  planPivot_[k] = pivotRow;
-  planColumn_[k] = static_cast<int>(planRows_.size());
+  plan_.pivot[k] = pivotRow;
+  plan_.column[k] = static_cast<int>(plan_.rows.size());
   const Word* column = &planColumnBits_[static_cast<std::size_t>(k) * words_];
   const Word* upper = &planRowBits_[static_cast<std::size_t>(pivotRow) * words_];
   const int pivotStart = pivotRow * dim_;
   for (int w = 0; w < words_; ++w) {
     for (Word word = remaining_[w] & column[w]; word; word &= word - 1) {
       const int r = w * kBits + std::countr_zero(word);
-      planRows_.push_back(r);
+      plan_.rows.push_back(r);
       if (r == pivotRow) continue;
-      planOpBegin_.push_back(static_cast<int>(planOps_.size()));
+      plan_.opBegin.push_back(static_cast<int>(plan_.ops.size()));
       const int rowStart = r * dim_;
-      ForEachBitFrom(upper, words_, k + 1, [&](int c) { planOps_.push_back({rowStart + c, pivotStart + c}); });
+      ForEachBitFrom(upper, words_, k + 1, [&](int c) { plan_.ops.push_back({rowStart + c, pivotStart + c}); });
       Fill(planRowBits_.data(), planColumnBits_.data(), r, upper, k);
     }
   }
@@ -574,9 +587,9 @@ bool TSparseLU::Replay(const double* scale) {
   TComplex* a = a_.data();
   int e = 0;
   for (int k = 1; k <= n; ++k) {
-    const int* rows = &planRows_[planColumn_[k]];
-    const int count = planColumn_[k + 1] - planColumn_[k];
-    const int pivotRow = planPivot_[k];
+    const int* rows = &plan_.rows[plan_.column[k]];
+    const int count = plan_.column[k + 1] - plan_.column[k];
+    const int pivotRow = plan_.pivot[k];
     if (!PivotHolds(k, scale, rows, count, pivotRow)) return false;
     Exchange(k, pivotRow);
     // The rule found the pivot above 0: it is not replaced.
@@ -590,15 +603,15 @@ bool TSparseLU::Replay(const double* scale) {
       TComplex& factor = a[r * dim_ + k];
       const TComplex l = cplx::Mul(factor, inv);
       factor = l;
-      const int opBegin = planOpBegin_[e];
-      const int opEnd = planOpBegin_[e + 1];
+      const int opBegin = plan_.opBegin[e];
+      const int opEnd = plan_.opBegin[e + 1];
       ++e;
       // As the full method, a zero multiplier leaves its row alone; one that
       // is not finite would turn the plan's extra zero products into NaN.
       if (cplx::IsZero(l)) continue;
       if ((l.real() - l.real()) + (l.imag() - l.imag()) != 0.0) return false;
-      const Product* op = planOps_.data() + opBegin;
-      const Product* end = planOps_.data() + opEnd;
+      const Product* op = plan_.ops.data() + opBegin;
+      const Product* end = plan_.ops.data() + opEnd;
       for (; op != end; ++op) a[op->target] = cplx::MulSub(a[op->target], l, a[op->source]);
     }
   }
@@ -611,17 +624,17 @@ void TSparseLU::Substitute(const TComplex* rhs, TComplex* x) const {
   const TComplex* a = a_.data();
   for (int i = 1; i <= n; ++i) {
     TComplex sum = rhs[rowAt_[i]];
-    for (int e = lowerBegin_[i]; e < lowerBegin_[i + 1]; ++e) {
-      const TComplex f = a[lower_[e].at];
-      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[lower_[e].column]);
+    for (int e = plan_.lowerBegin[i]; e < plan_.lowerBegin[i + 1]; ++e) {
+      const TComplex f = a[plan_.lower[e].at];
+      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[plan_.lower[e].column]);
     }
     x[i] = sum;
   }
   for (int i = n; i >= 1; --i) {
     TComplex sum = x[i];
-    for (int e = upperBegin_[i]; e < upperBegin_[i + 1]; ++e) {
-      const TComplex f = a[upper_[e].at];
-      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[upper_[e].column]);
+    for (int e = plan_.upperBegin[i]; e < plan_.upperBegin[i + 1]; ++e) {
+      const TComplex f = a[plan_.upper[e].at];
+      if (!cplx::IsZero(f)) sum = cplx::MulSub(sum, f, x[plan_.upper[e].column]);
     }
     x[i] = cplx::Div(sum, a[rowAt_[i] * dim_ + i], norms_[i]);
   }

@@ -97,6 +97,10 @@ class TSparseLU {
     return {e[lane], e[kLanes + lane]};
   }
 
+  // A sweep over the grid starts: the plan of its first point, the first
+  // time, is taken up again where it is kept.
+  void StartSweep();
+
   // After ReplayLanes, for a lane that did not hold because the rule
   // picked another pivot at some column: records, from the pattern alone,
   // the plan of the recorded pivot order with that row in its column and
@@ -121,8 +125,10 @@ class TSparseLU {
   // Full decompositions and successful replays so far (for tests).
   int decompositions() const { return decompositions_; }
   int replays() const { return replays_; }
-  // Plans recorded by RecordSwappedPivot (for tests).
+  // Plans taken up by RecordSwappedPivot, and those of them kept from
+  // before rather than recorded (for tests).
   int swaps() const { return swaps_; }
+  int reusedPlans() const { return reusedPlans_; }
 
  private:
   using Word = std::uint64_t;
@@ -134,9 +140,9 @@ class TSparseLU {
   bool PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow);
   void Exchange(int k, int pivotRow);
   void PivotOn(int k, int pivotRow);
-  // The index in planOpBegin_ of column k's first eliminated candidate:
+  // The index in plan_.opBegin of column k's first eliminated candidate:
   // every earlier column holds its pivot among its candidates.
-  int FirstEliminated(int k) const { return planColumn_[k] - (k - 1); }
+  int FirstEliminated(int k) const { return plan_.column[k] - (k - 1); }
   void ListHeld(int from);
   void RecordColumn(int k, int pivotRow);
   void Fill(Word* rows, Word* columns, int r, const Word* upper, int k) const;
@@ -161,59 +167,82 @@ class TSparseLU {
   std::vector<int> candidateRow_;    // scratch: the same, listed
   std::vector<double> candidateSquare_;  // and their scale²·|a|²
 
-  // The recorded decomposition. Column k's candidates (rising row) are
-  // planRows_[planColumn_[k] .. planColumn_[k + 1]); per candidate that is
-  // not the pivot, planOps_[planOpBegin_[e] .. planOpBegin_[e + 1]) holds
-  // the target and source entries (indices into a_) of its products.
-  // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
   using Product = TLuProduct;
+  using Term = TLuTerm;
+  // One recorded decomposition. Column k's candidates (rising row) are
+  // rows[column[k] .. column[k + 1]); per candidate that is not the pivot,
+  // ops[opBegin[e] .. opBegin[e + 1]) holds the target and source entries
+  // (indices into a_) of its products. held: the entries the rows hold
+  // (indices into a_), heldFill those outside the pattern; the
+  // substitution's products by position i: lower[lowerBegin[i] ..
+  // lowerBegin[i + 1]) the columns below i of the row at i, upper those
+  // above, rising. The lane lists hold the same in the lanes' compact
+  // entries (built after a recording, in lane numbering `numbering`).
+  struct Plan {
+    std::uint64_t key = 0;  // of the pivot order (OrderKey)
+    int numbering = 0;
+    unsigned lastUse = 0;
+    std::vector<int> pivot;
+    std::vector<int> column;
+    std::vector<int> rows;
+    std::vector<int> opBegin;
+    std::vector<Product> ops;
+    std::vector<int> held;
+    std::vector<int> heldFill;
+    std::vector<Term> lower;
+    std::vector<Term> upper;
+    std::vector<int> heldBegin;      // per position, into held
+    std::vector<int> heldFillBegin;  // per position, into heldFill
+    std::vector<int> lowerBegin;
+    std::vector<int> upperBegin;
+    std::vector<int> laneCandidate;  // per rows entry: compact (row, column)
+    std::vector<int> laneDiagonal;   // per position: compact pivot entry
+    std::vector<Product> laneOps;    // ops in compact entries (ListLaneOps)
+    std::vector<int> laneOpFresh;    // per eliminated row: the end of its first-writing products
+    std::vector<Term> laneLower;     // lower/upper in compact entries
+    std::vector<Term> laneUpper;
+  };
   bool planValid_ = false;
-  std::vector<int> planPivot_;
-  std::vector<int> planColumn_;
-  std::vector<int> planRows_;
+  Plan plan_;
+  // Plans recorded before, for the pivot orders a sweep comes back to: the
+  // next sweep over the grid meets the same changes, and so does a sweep
+  // over values a little apart (the optimizer, the tolerance analysis).
+  // Only valid plans are kept; their lane lists may use an older numbering.
+  std::vector<Plan> kept_;
+  unsigned keptClock_ = 0;
+  static std::uint64_t OrderKey(const int* order, int n);
+  int FindKept(const int* order) const;
+  std::size_t MostKept() const;
+  static void CopyPlan(Plan& to, const Plan& from);
+  void KeepPlan();
+  void DropKeptCopy();
+  bool TakeKeptPlan(const int* order);
+  std::vector<int> firstOrder_;  // of the first valid plan since Prepare
+  // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
   std::vector<Word> planRowBits_;
   std::vector<Word> planColumnBits_;
   std::vector<Word> heldBits_;  // scratch
-  std::vector<int> planOpBegin_;
-  std::vector<Product> planOps_;
-  // The entries the rows hold (indices into a_), and the substitution's
-  // products by position i: lower_[lowerBegin_[i] .. lowerBegin_[i + 1])
-  // the columns below i of the row at i, upper_ those above, rising.
-  using Term = TLuTerm;
-  std::vector<int> held_;
-  std::vector<int> heldFill_;  // those outside the pattern
-  std::vector<Term> lower_;
-  std::vector<int> heldBegin_;       // per position, into held_
-  std::vector<int> heldFillBegin_;   // per position, into heldFill_
-  std::vector<int> lowerBegin_;
-  std::vector<Term> upper_;
-  std::vector<int> upperBegin_;
   // Lane storage: the held entries, by compact_[index into a_], each as
-  // kLanes real parts then kLanes imaginary parts; the plan and the
-  // substitution in compact entries (built after a recording).
+  // kLanes real parts then kLanes imaginary parts.
   void ListLanes(bool extend, int from);
   void ListLaneOps(int from);
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
   std::vector<int> laneAt_;          // per lane entry: its index into a_
+  int numbering_ = 0;                // counts the lanes' numberings
   CacheLineVector<double> lanes_;
   CacheLineVector<double> laneNorms_;    // per column, kLanes
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
-  std::vector<int> laneCandidate_;   // per planRows_ entry: compact (row, column)
-  std::vector<int> laneDiagonal_;    // per position: compact pivot entry
-  std::vector<Product> laneOps_;     // planOps_ in compact entries (ListLaneOps)
-  std::vector<int> laneOpFresh_;     // per eliminated row: the end of its first-writing products
   std::vector<int> laneFresh_;       // dim·dim, scratch of ListLaneOps
   int laneOpMark_ = 0;
-  std::vector<Term> laneLower_;      // lower_/upper_ in compact entries
-  std::vector<Term> laneUpper_;
   std::array<int, kLanes> laneFailColumn_{};  // per lane, as TLaneSweep has it
   std::array<int, kLanes> laneFailPivot_{};
   std::vector<int> swappedOrder_;               // scratch, dim
   int decompositions_ = 0;
   int replays_ = 0;
   int swaps_ = 0;
+  int reusedPlans_ = 0;
   int swapColumn_ = 0;
   bool lanesKept_ = false;
 };

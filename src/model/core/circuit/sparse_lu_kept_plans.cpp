@@ -1,0 +1,144 @@
+// The plans a sweep has recorded, kept so that a pivot order it comes back
+// to is taken up again instead of recorded anew.
+#include <algorithm>
+
+#include "sparse_lu.h"
+
+namespace {
+
+// Room for this many bytes of kept plans per system, and at most this many
+// plans: a 1000-point sweep over a three-way crossover meets a few dozen
+// orders.
+constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMostKeptPlans = 64;
+
+template <class T>
+std::size_t Bytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+// A copy with the source's room: a plan taken up again and recorded
+// further then allocates no more than the one it copies.
+template <class T>
+void CopyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
+  to.reserve(from.capacity());
+  to.assign(from.begin(), from.end());
+}
+
+}  // namespace
+
+// FNV-1a over the pivot rows of positions 1..n; never 0, which marks a
+// free slot.
+std::uint64_t TSparseLU::OrderKey(const int* order, int n) {
+  std::uint64_t key = 14695981039346656037ull;
+  for (int p = 1; p <= n; ++p) {
+    key ^= static_cast<std::uint32_t>(order[p]);
+    key *= 1099511628211ull;
+  }
+  return key != 0 ? key : 1;
+}
+
+int TSparseLU::FindKept(const int* order) const {
+  const std::uint64_t key = OrderKey(order, n_);
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    const Plan& plan = kept_[i];
+    if (plan.key == key && std::equal(order + 1, order + n_ + 1, plan.pivot.begin() + 1)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::size_t TSparseLU::MostKept() const {
+  const Plan& p = plan_;
+  const std::size_t bytes = Bytes(p.pivot) + Bytes(p.column) + Bytes(p.rows) + Bytes(p.opBegin) + Bytes(p.ops) +
+                            Bytes(p.held) + Bytes(p.heldFill) + Bytes(p.lower) + Bytes(p.upper) +
+                            Bytes(p.laneCandidate) + Bytes(p.laneOps) + Bytes(p.laneOpFresh) + Bytes(p.laneLower) +
+                            Bytes(p.laneUpper);
+  return std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(bytes, 1), 2, kMostKeptPlans);
+}
+
+// A copy of the plan in use goes to the slot of its order, a free one, a
+// new one, or the one used longest ago.
+void TSparseLU::KeepPlan() {
+  if (!planValid_) return;
+  int slot = FindKept(plan_.pivot.data());
+  for (std::size_t i = 0; i < kept_.size() && slot < 0; ++i) {
+    if (kept_[i].key == 0) slot = static_cast<int>(i);
+  }
+  if (slot < 0 && kept_.size() < MostKept()) {
+    kept_.reserve(kMostKeptPlans);
+    kept_.emplace_back();
+    slot = static_cast<int>(kept_.size()) - 1;
+  }
+  if (slot < 0) {
+    slot = 0;
+    for (std::size_t i = 1; i < kept_.size(); ++i) {
+      if (kept_[i].lastUse < kept_[slot].lastUse) slot = static_cast<int>(i);
+    }
+  }
+  CopyPlan(kept_[slot], plan_);
+  kept_[slot].lastUse = ++keptClock_;
+}
+
+// The plan in use was just recorded: a kept copy of its order is dropped,
+// so that each order is kept once and its slot serves the next one.
+void TSparseLU::DropKeptCopy() {
+  if (!planValid_) return;
+  const int slot = FindKept(plan_.pivot.data());
+  if (slot >= 0) kept_[slot].key = 0;
+}
+
+void TSparseLU::CopyPlan(Plan& to, const Plan& from) {
+  to.key = from.key;
+  to.numbering = from.numbering;
+  CopyWithRoom(to.pivot, from.pivot);
+  CopyWithRoom(to.column, from.column);
+  CopyWithRoom(to.rows, from.rows);
+  CopyWithRoom(to.opBegin, from.opBegin);
+  CopyWithRoom(to.ops, from.ops);
+  CopyWithRoom(to.held, from.held);
+  CopyWithRoom(to.heldFill, from.heldFill);
+  CopyWithRoom(to.lower, from.lower);
+  CopyWithRoom(to.upper, from.upper);
+  CopyWithRoom(to.heldBegin, from.heldBegin);
+  CopyWithRoom(to.heldFillBegin, from.heldFillBegin);
+  CopyWithRoom(to.lowerBegin, from.lowerBegin);
+  CopyWithRoom(to.upperBegin, from.upperBegin);
+  CopyWithRoom(to.laneCandidate, from.laneCandidate);
+  CopyWithRoom(to.laneDiagonal, from.laneDiagonal);
+  CopyWithRoom(to.laneOps, from.laneOps);
+  CopyWithRoom(to.laneOpFresh, from.laneOpFresh);
+  CopyWithRoom(to.laneLower, from.laneLower);
+  CopyWithRoom(to.laneUpper, from.laneUpper);
+}
+
+// The kept plan of this order (positions 1..n) becomes the one in use; the
+// one in use takes its slot. False where none is kept. Its lane lists are
+// listed anew where they use an older numbering; the lanes keep their
+// places unless that numbering had to start anew.
+bool TSparseLU::TakeKeptPlan(const int* order) {
+  const int slot = FindKept(order);
+  if (slot < 0) return false;
+  // Outside the pattern, the scalar system holds only the new plan's
+  // fill-in, and that as zero.
+  ClearFill();
+  std::swap(plan_, kept_[slot]);
+  kept_[slot].lastUse = ++keptClock_;
+  if (!planValid_) kept_[slot].key = 0;  // nothing valid to keep
+  planValid_ = true;
+  for (int p = 1; p <= n_; ++p) {
+    rowAt_[p] = order[p];
+    posOf_[order[p]] = p;
+  }
+  lanesKept_ = true;
+  if (plan_.numbering != numbering_) ListLanes(true, 1);
+  ++reusedPlans_;
+  return true;
+}
+
+// Each sweep starts from the plan its first point had the first time: it
+// then meets the changes of pivot the sweeps before met, whose plans are
+// kept.
+void TSparseLU::StartSweep() {
+  if (!planValid_ || firstOrder_.empty() || OrderKey(firstOrder_.data(), n_) == plan_.key) return;
+  TakeKeptPlan(firstOrder_.data());
+}
