@@ -420,9 +420,9 @@ void TSparseLU::ListLanes(bool extend, int from) {
     from = 1;
     for (int at : laneAt_) compact_[at] = -1;
     laneAt_.clear();
-    ++numbering_;
+    // The kept plans' lane lists use the numbering that ends here.
+    for (Plan& kept : kept_) kept.key = 0;
   }
-  plan_.numbering = numbering_;
   for (std::size_t e = plan_.heldBegin[from]; e < plan_.held.size(); ++e) {
     const int at = plan_.held[e];
     if (compact_[at] < 0) {

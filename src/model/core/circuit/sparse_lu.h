@@ -177,10 +177,9 @@ class TSparseLU {
   // substitution's products by position i: lower[lowerBegin[i] ..
   // lowerBegin[i + 1]) the columns below i of the row at i, upper those
   // above, rising. The lane lists hold the same in the lanes' compact
-  // entries (built after a recording, in lane numbering `numbering`).
+  // entries (built after a recording).
   struct Plan {
     std::uint64_t key = 0;  // of the pivot order (OrderKey)
-    int numbering = 0;
     unsigned lastUse = 0;
     std::vector<int> pivot;
     std::vector<int> column;
@@ -207,7 +206,7 @@ class TSparseLU {
   // Plans recorded before, for the pivot orders a sweep comes back to: the
   // next sweep over the grid meets the same changes, and so does a sweep
   // over values a little apart (the optimizer, the tolerance analysis).
-  // Only valid plans are kept; their lane lists may use an older numbering.
+  // Only valid plans are kept, in the lanes' numbering in use.
   std::vector<Plan> kept_;
   unsigned keptClock_ = 0;
   static std::uint64_t OrderKey(const int* order, int n);
@@ -230,7 +229,6 @@ class TSparseLU {
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
   std::vector<int> laneAt_;          // per lane entry: its index into a_
-  int numbering_ = 0;                // counts the lanes' numberings
   CacheLineVector<double> lanes_;
   CacheLineVector<double> laneNorms_;    // per column, kLanes
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary

@@ -89,7 +89,6 @@ void TSparseLU::DropKeptCopy() {
 
 void TSparseLU::CopyPlan(Plan& to, const Plan& from) {
   to.key = from.key;
-  to.numbering = from.numbering;
   CopyWithRoom(to.pivot, from.pivot);
   CopyWithRoom(to.column, from.column);
   CopyWithRoom(to.rows, from.rows);
@@ -112,9 +111,9 @@ void TSparseLU::CopyPlan(Plan& to, const Plan& from) {
 }
 
 // The kept plan of this order (positions 1..n) becomes the one in use; the
-// one in use takes its slot. False where none is kept. Its lane lists are
-// listed anew where they use an older numbering; the lanes keep their
-// places unless that numbering had to start anew.
+// one in use takes its slot. False where none is kept. Its lane lists use
+// the lanes' numbering in use (a new numbering drops the kept plans), so
+// the lanes keep their places.
 bool TSparseLU::TakeKeptPlan(const int* order) {
   const int slot = FindKept(order);
   if (slot < 0) return false;
@@ -125,12 +124,7 @@ bool TSparseLU::TakeKeptPlan(const int* order) {
   kept_[slot].lastUse = ++keptClock_;
   if (!planValid_) kept_[slot].key = 0;  // nothing valid to keep
   planValid_ = true;
-  for (int p = 1; p <= n_; ++p) {
-    rowAt_[p] = order[p];
-    posOf_[order[p]] = p;
-  }
   lanesKept_ = true;
-  if (plan_.numbering != numbering_) ListLanes(true, 1);
   ++reusedPlans_;
   return true;
 }

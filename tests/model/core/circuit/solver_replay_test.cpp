@@ -32,6 +32,8 @@ struct SweepRun {
   int decompositions = 0;
   int replays = 0;
   int swaps = 0;  // plans of a swapped pivot (lanes)
+  int reused = 0;  // of those, plans kept from before
+  std::vector<TComplex> again;  // the solutions of a second sweep (lanes)
 };
 
 std::vector<std::vector<int>> PatternOf(const Sweep& s) {
@@ -91,7 +93,8 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
 // pivot swapped in (the lanes that stopped at that column go on from
 // there, the others load anew), and where that does not hold it runs the
 // full method alone and records; the lanes after it replay that plan
-// together.
+// together. A second sweep over the same points follows, which takes up
+// the plans the first one recorded.
 SweepRun SolveSweepInLanes(const Sweep& s) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
@@ -126,56 +129,61 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
   std::vector<TComplex> first;
   solveAlone(0, first);
   run.solutions = first;
-  for (int start = 1; start < s.points; start += L) {
-    const int lanes = std::min(L, s.points - start);
-    std::vector<std::vector<TComplex>> solved(lanes);
-    auto load = [&] {
-      for (int lane = 0; lane < lanes; ++lane) {
-        for (int r = 1; r <= s.n; ++r) {
-          for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
-          laneScale[r * L + lane] = scaleOf(r, start + lane);
-          laneRhs[r * 2 * L + lane] = rhsOf(r).real();
-          laneRhs[r * 2 * L + L + lane] = rhsOf(r).imag();
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<TComplex>& solutions = pass == 0 ? run.solutions : run.again;
+    if (pass == 1) lu.StartSweep();
+    for (int start = 1 - pass; start < s.points; start += L) {
+      const int lanes = std::min(L, s.points - start);
+      std::vector<std::vector<TComplex>> solved(lanes);
+      auto load = [&] {
+        for (int lane = 0; lane < lanes; ++lane) {
+          for (int r = 1; r <= s.n; ++r) {
+            for (int c : pattern[r]) lu.LaneSet(lane, lu.At(r, c), s.entry(r, c, start + lane));
+            laneScale[r * L + lane] = scaleOf(r, start + lane);
+            laneRhs[r * 2 * L + lane] = rhsOf(r).real();
+            laneRhs[r * 2 * L + L + lane] = rhsOf(r).imag();
+          }
         }
-      }
-    };
-    unsigned pending = (1u << lanes) - 1;
-    auto replay = [&](int from) {
-      const unsigned held = lu.ReplayLanes(pending, laneScale.data(), from);
-      lu.SubstituteLanes(laneRhs.data());
-      for (int lane = 0; lane < lanes; ++lane) {
-        if (!((held >> lane) & 1u)) continue;
-        for (int i = 1; i <= s.n; ++i) solved[lane].push_back(lu.LaneSolution(lane, i));
-      }
-      pending &= ~held;
-    };
-    if (lu.HasPlan()) {
-      load();
-      replay(1);
-    }
-    while (pending != 0) {
-      const int lane = std::countr_zero(pending);
-      if (lu.RecordSwappedPivot(lane)) {
-        bool stopped = lu.LanesKeptPlaces();
-        for (unsigned rest = pending; rest != 0; rest &= rest - 1) {
-          stopped = stopped && lu.LaneStopColumn(std::countr_zero(rest)) == lu.SwapColumn();
+      };
+      unsigned pending = (1u << lanes) - 1;
+      auto replay = [&](int from) {
+        const unsigned held = lu.ReplayLanes(pending, laneScale.data(), from);
+        lu.SubstituteLanes(laneRhs.data());
+        for (int lane = 0; lane < lanes; ++lane) {
+          if (!((held >> lane) & 1u)) continue;
+          for (int i = 1; i <= s.n; ++i) solved[lane].push_back(lu.LaneSolution(lane, i));
         }
-        if (!stopped) load();
-        replay(stopped ? lu.SwapColumn() : 1);
-        if (!((pending >> lane) & 1u)) continue;
-      }
-      solveAlone(start + lane, solved[lane]);
-      pending &= pending - 1;
-      if (pending != 0 && lu.HasPlan()) {
+        pending &= ~held;
+      };
+      if (lu.HasPlan()) {
         load();
         replay(1);
       }
+      while (pending != 0) {
+        const int lane = std::countr_zero(pending);
+        if (lu.RecordSwappedPivot(lane)) {
+          bool stopped = lu.LanesKeptPlaces();
+          for (unsigned rest = pending; rest != 0; rest &= rest - 1) {
+            stopped = stopped && lu.LaneStopColumn(std::countr_zero(rest)) == lu.SwapColumn();
+          }
+          if (!stopped) load();
+          replay(stopped ? lu.SwapColumn() : 1);
+          if (!((pending >> lane) & 1u)) continue;
+        }
+        solveAlone(start + lane, solved[lane]);
+        pending &= pending - 1;
+        if (pending != 0 && lu.HasPlan()) {
+          load();
+          replay(1);
+        }
+      }
+      for (const auto& lane : solved) solutions.insert(solutions.end(), lane.begin(), lane.end());
     }
-    for (const auto& lane : solved) run.solutions.insert(run.solutions.end(), lane.begin(), lane.end());
   }
   run.decompositions = lu.decompositions();
   run.replays = lu.replays();
   run.swaps = lu.swaps();
+  run.reused = lu.reusedPlans();
   return run;
 }
 
@@ -196,6 +204,20 @@ struct Expectation {
   Sweep sweep;
   int fullRuns;  // full decompositions expected with replay on
 };
+
+// Row 16 holds every column; row 15 column 1 alone; row r < 15 column 1
+// and a strong r + 1. Row 15 pivots column 1 without fill-in (16 last),
+// except at points 8-15, where row 16 does and fills the whole matrix: the
+// lanes number their entries anew there, and the plan of the first order,
+// kept from before, cannot serve at point 16.
+Sweep HubSweep() {
+  return {"hub pivots first", 16, 24, [](int r, int c, int p) -> TComplex {
+            if (r == 16) return c == 1 ? TComplex(p >= 8 && p < 16 ? 2.0 : 0.6, 0.0) : c == 16 ? 1.0 : 0.5;
+            if (r == 15) return c == 1 ? TComplex(1.0, 0.1 + 0.01 * p) : TComplex();
+            if (c == 1) return TComplex(0.5, 0.01 * r);
+            return c == r + 1 ? TComplex(4.0, 0.1 * r) : TComplex();
+          }};
+}
 
 std::vector<Expectation> Cases() {
   std::vector<Expectation> cases;
@@ -263,6 +285,7 @@ std::vector<Expectation> Cases() {
                       return c == 1 ? TComplex(p == 2 ? 2.0 : 0.5, 0.0) : TComplex(-2.0, 0.0);
                     }},
                    3});
+  cases.push_back({HubSweep(), 3});
   // Random sparse systems whose entries turn with the point, so that the
   // pivots wander.
   for (int seed : {3, 11}) {
@@ -309,19 +332,38 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
   for (const LaneKernels kernels : AvailableLaneKernels()) {
     LimitLaneKernels(kernels);
     int swaps = 0;
+    int reused = 0;
     for (const Expectation& e : Cases()) {
       SCOPED_TRACE(e.sweep.name + " (" + LaneKernelsName(LaneKernelsInUse()) + ")");
       const SweepRun full = SolveSweep(e.sweep, false);
       const SweepRun lanes = SolveSweepInLanes(e.sweep);
       EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
-      EXPECT_EQ(lanes.decompositions + lanes.replays, e.sweep.points);
+      EXPECT_TRUE(SameBits(lanes.again, full.solutions));
+      EXPECT_EQ(lanes.decompositions + lanes.replays, 2 * e.sweep.points);
       EXPECT_GT(lanes.replays, 0);
       swaps += lanes.swaps;
+      reused += lanes.reused;
     }
-    // The pivot changes of the table were met by swapped plans as well.
+    // The pivot changes of the table were met by swapped plans as well,
+    // and the second sweeps took up kept ones.
     EXPECT_GT(swaps, 0);
+    EXPECT_GT(reused, 0);
   }
   LimitLaneKernels(LaneKernels::kAvx512);
+}
+
+// Both changes of the hub sweep are met by swapped plans, the first with
+// a new numbering of the lanes' entries; the plan kept before it is not
+// taken up in the old numbering, but recorded again. The second sweep
+// takes up both.
+TEST(SolverReplay, ANewLaneNumberingDropsTheKeptPlans) {
+  const SweepRun full = SolveSweep(HubSweep(), false);
+  const SweepRun lanes = SolveSweepInLanes(HubSweep());
+  EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
+  EXPECT_TRUE(SameBits(lanes.again, full.solutions));
+  EXPECT_EQ(lanes.decompositions, 1);
+  EXPECT_EQ(lanes.swaps, 4);
+  EXPECT_EQ(lanes.reused, 2);
 }
 
 // A crossover branch sweeps its grid with and without replay: the same
@@ -351,6 +393,10 @@ class SolverReplayCircuit : public CircuitTest {
     // A tiny series admittance makes the rule pick other rows.
     for (int i = tinyFrom; i < tinyTo; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
     M().SetReplay(replay);
+    return SweepPoints(status, lanes);
+  }
+  // Every point once more, on the system as it stands.
+  std::vector<TComplex> SweepPoints(TSolverStatus& status, bool lanes) {
     std::vector<TComplex> all;
     const int count = GetFreqPointCount();
     for (int i = 0; i < count; ++i) {
@@ -385,6 +431,21 @@ class SolverReplayCircuit : public CircuitTest {
       EXPECT_GE(lu.decompositions(), 3);
     }
     EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
+    if (!lanes) return;
+    // A second sweep starts from the first point's plan and meets both
+    // changes with the plans the first one recorded: no full method, the
+    // same bits.
+    const int swapsBefore = lu.swaps();
+    const int reusedBefore = lu.reusedPlans();
+    TSolverStatus againStatus;
+    M().SetSeed(TAdmittanceMatrices::kJitterSeed);  // the same jitter
+    EXPECT_TRUE(SameBits(SweepPoints(againStatus, true), full));
+    EXPECT_EQ(againStatus.firstSingularIndex, nanAt);
+    EXPECT_EQ(lu.decompositions(), 1);
+    EXPECT_GE(lu.swaps() - swapsBefore, 2);
+    // Every swapped plan is a kept one (so is the first point's, where the
+    // sweep before ended on another).
+    EXPECT_GE(lu.reusedPlans() - reusedBefore, lu.swaps() - swapsBefore);
   }
   int nanAt = 100;
   int infAt = 200;
