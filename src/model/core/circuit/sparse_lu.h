@@ -211,8 +211,9 @@ class TSparseLU {
   unsigned keptClock_ = 0;
   static std::uint64_t OrderKey(const int* order, int n);
   int FindKept(const int* order) const;
-  std::size_t MostKept() const;
-  static void CopyPlan(Plan& to, const Plan& from);
+  template <class A, class B, class F>
+  static void ForEachList(A& a, B& b, F f);
+  void MakeKeptSlots();
   void KeepPlan();
   void DropKeptCopy();
   bool TakeKeptPlan(const int* order);

@@ -12,11 +12,6 @@ namespace {
 constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
 constexpr std::size_t kMostKeptPlans = 64;
 
-template <class T>
-std::size_t Bytes(const std::vector<T>& v) {
-  return v.capacity() * sizeof(T);
-}
-
 // A copy with the source's room: a plan taken up again and recorded
 // further then allocates no more than the one it copies.
 template <class T>
@@ -47,27 +42,51 @@ int TSparseLU::FindKept(const int* order) const {
   return -1;
 }
 
-std::size_t TSparseLU::MostKept() const {
-  const Plan& p = plan_;
-  const std::size_t bytes = Bytes(p.pivot) + Bytes(p.column) + Bytes(p.rows) + Bytes(p.opBegin) + Bytes(p.ops) +
-                            Bytes(p.held) + Bytes(p.heldFill) + Bytes(p.lower) + Bytes(p.upper) +
-                            Bytes(p.laneCandidate) + Bytes(p.laneOps) + Bytes(p.laneOpFresh) + Bytes(p.laneLower) +
-                            Bytes(p.laneUpper);
-  return std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(bytes, 1), 2, kMostKeptPlans);
+// f(a's list, b's list) for each list of a plan.
+template <class A, class B, class F>
+void TSparseLU::ForEachList(A& a, B& b, F f) {
+  f(a.pivot, b.pivot);
+  f(a.column, b.column);
+  f(a.rows, b.rows);
+  f(a.opBegin, b.opBegin);
+  f(a.ops, b.ops);
+  f(a.held, b.held);
+  f(a.heldFill, b.heldFill);
+  f(a.lower, b.lower);
+  f(a.upper, b.upper);
+  f(a.heldBegin, b.heldBegin);
+  f(a.heldFillBegin, b.heldFillBegin);
+  f(a.lowerBegin, b.lowerBegin);
+  f(a.upperBegin, b.upperBegin);
+  f(a.laneCandidate, b.laneCandidate);
+  f(a.laneDiagonal, b.laneDiagonal);
+  f(a.laneOps, b.laneOps);
+  f(a.laneOpFresh, b.laneOpFresh);
+  f(a.laneLower, b.laneLower);
+  f(a.laneUpper, b.laneUpper);
 }
 
-// A copy of the plan in use goes to the slot of its order, a free one, a
-// new one, or the one used longest ago.
+// The slots, each with the room of the plan in use, all made when the first
+// plan is kept: a sweep that meets new orders later (the optimizer's next
+// step, the next corner of a tolerance run) then allocates nothing. Room
+// for kKeptBytes, and at most kMostKeptPlans.
+void TSparseLU::MakeKeptSlots() {
+  std::size_t bytes = 0;
+  ForEachList(plan_, plan_, [&](const auto& list, const auto&) { bytes += list.capacity() * sizeof(list[0]); });
+  kept_.resize(std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(bytes, 1), 2, kMostKeptPlans));
+  for (Plan& slot : kept_) {
+    ForEachList(slot, plan_, [](auto& to, const auto& from) { to.reserve(from.capacity()); });
+  }
+}
+
+// A copy of the plan in use goes to the slot of its order, a free one, or
+// the one used longest ago.
 void TSparseLU::KeepPlan() {
   if (!planValid_) return;
+  if (kept_.empty()) MakeKeptSlots();
   int slot = FindKept(plan_.pivot.data());
   for (std::size_t i = 0; i < kept_.size() && slot < 0; ++i) {
     if (kept_[i].key == 0) slot = static_cast<int>(i);
-  }
-  if (slot < 0 && kept_.size() < MostKept()) {
-    kept_.reserve(kMostKeptPlans);
-    kept_.emplace_back();
-    slot = static_cast<int>(kept_.size()) - 1;
   }
   if (slot < 0) {
     slot = 0;
@@ -75,8 +94,10 @@ void TSparseLU::KeepPlan() {
       if (kept_[i].lastUse < kept_[slot].lastUse) slot = static_cast<int>(i);
     }
   }
-  CopyPlan(kept_[slot], plan_);
-  kept_[slot].lastUse = ++keptClock_;
+  Plan& to = kept_[slot];
+  to.key = plan_.key;
+  ForEachList(to, plan_, [](auto& list, const auto& from) { CopyWithRoom(list, from); });
+  to.lastUse = ++keptClock_;
 }
 
 // The plan in use was just recorded: a kept copy of its order is dropped,
@@ -87,28 +108,6 @@ void TSparseLU::DropKeptCopy() {
   if (slot >= 0) kept_[slot].key = 0;
 }
 
-void TSparseLU::CopyPlan(Plan& to, const Plan& from) {
-  to.key = from.key;
-  CopyWithRoom(to.pivot, from.pivot);
-  CopyWithRoom(to.column, from.column);
-  CopyWithRoom(to.rows, from.rows);
-  CopyWithRoom(to.opBegin, from.opBegin);
-  CopyWithRoom(to.ops, from.ops);
-  CopyWithRoom(to.held, from.held);
-  CopyWithRoom(to.heldFill, from.heldFill);
-  CopyWithRoom(to.lower, from.lower);
-  CopyWithRoom(to.upper, from.upper);
-  CopyWithRoom(to.heldBegin, from.heldBegin);
-  CopyWithRoom(to.heldFillBegin, from.heldFillBegin);
-  CopyWithRoom(to.lowerBegin, from.lowerBegin);
-  CopyWithRoom(to.upperBegin, from.upperBegin);
-  CopyWithRoom(to.laneCandidate, from.laneCandidate);
-  CopyWithRoom(to.laneDiagonal, from.laneDiagonal);
-  CopyWithRoom(to.laneOps, from.laneOps);
-  CopyWithRoom(to.laneOpFresh, from.laneOpFresh);
-  CopyWithRoom(to.laneLower, from.laneLower);
-  CopyWithRoom(to.laneUpper, from.laneUpper);
-}
 
 // The kept plan of this order (positions 1..n) becomes the one in use; the
 // one in use takes its slot. False where none is kept. Its lane lists use
