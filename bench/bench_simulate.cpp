@@ -119,6 +119,24 @@ BENCHMARK(BM_Simulate_passive_plain)
     ->Name("BM_Simulate/passive_plain")
     ->Unit(benchmark::kMicrosecond);
 
+// The same, each Simulate the first after the network is built (not
+// timed): the solver records every plan of the sweep, which later sweeps
+// take up again.
+void BM_SimulateFirstSweep_passive_plain(benchmark::State& state) {
+  auto design = LoadDesign(state, "passive_plain.kav");
+  if (!design) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    design->RebuildNetwork();
+    state.ResumeTiming();
+    design->Simulate(true);
+  }
+  CountPoints(state);
+}
+BENCHMARK(BM_SimulateFirstSweep_passive_plain)
+    ->Name("BM_SimulateFirstSweep/passive_plain")
+    ->Unit(benchmark::kMicrosecond);
+
 // The crossover driving a vented woofer and a closed tweeter: two T/S
 // drivers, two boxes, a port and three radiation elements.
 void BM_Simulate_vented_twoway(benchmark::State& state) {

@@ -333,7 +333,7 @@ void TSparseLU::Decompose(const double* scale, bool record) {
   }
   FinishRecording(true, 1);
   DropKeptCopy();
-  if (planValid_ && firstOrder_.empty()) firstOrder_ = plan_.pivot;
+  if (planValid_ && firstOrder_.empty()) firstOrder_.assign(plan_.pivot.begin(), plan_.pivot.end());
 }
 
 bool TSparseLU::RecordSwappedPivot(int lane) {

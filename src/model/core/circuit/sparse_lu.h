@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "complex.h"
@@ -30,6 +32,11 @@
 // factor and change no number, so both give the same bits.
 class TSparseLU {
  public:
+  TSparseLU() = default;
+  TSparseLU(TSparseLU&&) = default;
+  // The plans' lists live in the pool this one owns.
+  TSparseLU& operator=(TSparseLU&&) = delete;
+
   // n unknowns; rowColumns[r] (r = 1..n): the columns 1..n row r can hold.
   // Sizes everything; the later steps allocate nothing.
   void Prepare(int n, const std::vector<std::vector<int>>& rowColumns);
@@ -178,31 +185,42 @@ class TSparseLU {
   // lowerBegin[i + 1]) the columns below i of the row at i, upper those
   // above, rising. The lane lists hold the same in the lanes' compact
   // entries (built after a recording).
+  // Every plan's lists draw on one pool (planMemory_), so that plans
+  // trade lists without copying and the kept ones are made with few
+  // allocations.
+  template <class T>
+  using List = std::pmr::vector<T>;
   struct Plan {
+    explicit Plan(std::pmr::memory_resource* m)
+        : pivot(m), column(m), rows(m), opBegin(m), ops(m), held(m), heldFill(m), lower(m), upper(m),
+          heldBegin(m), heldFillBegin(m), lowerBegin(m), upperBegin(m), laneCandidate(m), laneDiagonal(m),
+          laneOps(m), laneOpFresh(m), laneLower(m), laneUpper(m) {}
     std::uint64_t key = 0;  // of the pivot order (OrderKey)
     unsigned lastUse = 0;
-    std::vector<int> pivot;
-    std::vector<int> column;
-    std::vector<int> rows;
-    std::vector<int> opBegin;
-    std::vector<Product> ops;
-    std::vector<int> held;
-    std::vector<int> heldFill;
-    std::vector<Term> lower;
-    std::vector<Term> upper;
-    std::vector<int> heldBegin;      // per position, into held
-    std::vector<int> heldFillBegin;  // per position, into heldFill
-    std::vector<int> lowerBegin;
-    std::vector<int> upperBegin;
-    std::vector<int> laneCandidate;  // per rows entry: compact (row, column)
-    std::vector<int> laneDiagonal;   // per position: compact pivot entry
-    std::vector<Product> laneOps;    // ops in compact entries (ListLaneOps)
-    std::vector<int> laneOpFresh;    // per eliminated row: the end of its first-writing products
-    std::vector<Term> laneLower;     // lower/upper in compact entries
-    std::vector<Term> laneUpper;
+    List<int> pivot;
+    List<int> column;
+    List<int> rows;
+    List<int> opBegin;
+    List<Product> ops;
+    List<int> held;
+    List<int> heldFill;
+    List<Term> lower;
+    List<Term> upper;
+    List<int> heldBegin;      // per position, into held
+    List<int> heldFillBegin;  // per position, into heldFill
+    List<int> lowerBegin;
+    List<int> upperBegin;
+    List<int> laneCandidate;  // per rows entry: compact (row, column)
+    List<int> laneDiagonal;   // per position: compact pivot entry
+    List<Product> laneOps;    // ops in compact entries (ListLaneOps)
+    List<int> laneOpFresh;    // per eliminated row: the end of its first-writing products
+    List<Term> laneLower;     // lower/upper in compact entries
+    List<Term> laneUpper;
   };
+  static std::unique_ptr<std::pmr::memory_resource> MakePlanMemory();
+  std::unique_ptr<std::pmr::memory_resource> planMemory_ = MakePlanMemory();
   bool planValid_ = false;
-  Plan plan_;
+  Plan plan_{planMemory_.get()};
   // Plans recorded before, for the pivot orders a sweep comes back to: the
   // next sweep over the grid meets the same changes, and so does a sweep
   // over values a little apart (the optimizer, the tolerance analysis).

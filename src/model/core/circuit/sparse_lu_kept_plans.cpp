@@ -14,13 +14,21 @@ constexpr std::size_t kMostKeptPlans = 64;
 
 // A copy with the source's room: a plan taken up again and recorded
 // further then allocates no more than the one it copies.
-template <class T>
-void CopyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
+template <class List>
+void CopyWithRoom(List& to, const List& from) {
   to.reserve(from.capacity());
   to.assign(from.begin(), from.end());
 }
 
 }  // namespace
+
+// Blocks of every size a plan's lists take are pooled; the largest lists of
+// a big network go to the heap directly.
+std::unique_ptr<std::pmr::memory_resource> TSparseLU::MakePlanMemory() {
+  std::pmr::pool_options options;
+  options.largest_required_pool_block = std::size_t{64} << 10;
+  return std::make_unique<std::pmr::unsynchronized_pool_resource>(options);
+}
 
 // FNV-1a over the pivot rows of positions 1..n; never 0, which marks a
 // free slot.
@@ -73,8 +81,10 @@ void TSparseLU::ForEachList(A& a, B& b, F f) {
 void TSparseLU::MakeKeptSlots() {
   std::size_t bytes = 0;
   ForEachList(plan_, plan_, [&](const auto& list, const auto&) { bytes += list.capacity() * sizeof(list[0]); });
-  kept_.resize(std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(bytes, 1), 2, kMostKeptPlans));
-  for (Plan& slot : kept_) {
+  const std::size_t slots = std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(bytes, 1), 2, kMostKeptPlans);
+  kept_.reserve(slots);
+  while (kept_.size() < slots) {
+    Plan& slot = kept_.emplace_back(planMemory_.get());
     ForEachList(slot, plan_, [](auto& to, const auto& from) { to.reserve(from.capacity()); });
   }
 }
