@@ -65,6 +65,7 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planValid_ = false;
   kept_.clear();
   firstOrder_.clear();
+  keeping_ = false;
   plan_.pivot.assign(dim_, 0);
   swappedOrder_.assign(dim_, 0);
   plan_.column.assign(dim_ + 1, 0);
@@ -333,7 +334,10 @@ void TSparseLU::Decompose(const double* scale, bool record) {
   }
   FinishRecording(true, 1);
   DropKeptCopy();
-  if (planValid_ && firstOrder_.empty()) firstOrder_.assign(plan_.pivot.begin(), plan_.pivot.end());
+  if (planValid_ && firstOrder_.empty()) {
+    firstOrder_.assign(plan_.pivot.begin(), plan_.pivot.end());
+    MakeKeptSlots();
+  }
 }
 
 bool TSparseLU::RecordSwappedPivot(int lane) {

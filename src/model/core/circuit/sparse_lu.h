@@ -236,6 +236,7 @@ class TSparseLU {
   void DropKeptCopy();
   bool TakeKeptPlan(const int* order);
   std::vector<int> firstOrder_;  // of the first valid plan since Prepare
+  bool keeping_ = false;         // plans are kept (a sweep after the first)
   // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
   std::vector<Word> planRowBits_;
   std::vector<Word> planColumnBits_;

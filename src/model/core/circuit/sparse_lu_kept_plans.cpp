@@ -92,8 +92,7 @@ void TSparseLU::MakeKeptSlots() {
 // A copy of the plan in use goes to the slot of its order, a free one, or
 // the one used longest ago.
 void TSparseLU::KeepPlan() {
-  if (!planValid_) return;
-  if (kept_.empty()) MakeKeptSlots();
+  if (!planValid_ || !keeping_) return;
   int slot = FindKept(plan_.pivot.data());
   for (std::size_t i = 0; i < kept_.size() && slot < 0; ++i) {
     if (kept_[i].key == 0) slot = static_cast<int>(i);
@@ -142,6 +141,9 @@ bool TSparseLU::TakeKeptPlan(const int* order) {
 // then meets the changes of pivot the sweeps before met, whose plans are
 // kept.
 void TSparseLU::StartSweep() {
+  // Plans are kept once the network is swept again: the first sweep after
+  // a build pays for no copies that no sweep may take up.
+  keeping_ = !firstOrder_.empty();
   if (!planValid_ || firstOrder_.empty() || OrderKey(firstOrder_.data(), n_) == plan_.key) return;
   TakeKeptPlan(firstOrder_.data());
 }

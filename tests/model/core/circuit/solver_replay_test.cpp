@@ -33,7 +33,7 @@ struct SweepRun {
   int replays = 0;
   int swaps = 0;  // plans of a swapped pivot (lanes)
   int reused = 0;  // of those, plans kept from before
-  std::vector<TComplex> again;  // the solutions of a second sweep (lanes)
+  std::vector<TComplex> again;  // those of the second and third sweeps (lanes)
 };
 
 std::vector<std::vector<int>> PatternOf(const Sweep& s) {
@@ -93,9 +93,10 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
 // pivot swapped in (the lanes that stopped at that column go on from
 // there, the others load anew), and where that does not hold it runs the
 // full method alone and records; the lanes after it replay that plan
-// together. A second sweep over the same points follows, which takes up
-// the plans the first one recorded.
-SweepRun SolveSweepInLanes(const Sweep& s) {
+// together. Two more sweeps over the same points follow: the second keeps
+// the plans it records, the third takes them up. With keepFirst, the first
+// sweep keeps its plans too, once its first point has one.
+SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
   const std::vector<std::vector<int>> pattern = PatternOf(s);
@@ -126,13 +127,15 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
     lu.Substitute(rhs.data(), x.data());
     out.assign(x.begin() + 1, x.end());
   };
+  lu.StartSweep();
   std::vector<TComplex> first;
   solveAlone(0, first);
+  if (keepFirst) lu.StartSweep();
   run.solutions = first;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     std::vector<TComplex>& solutions = pass == 0 ? run.solutions : run.again;
-    if (pass == 1) lu.StartSweep();
-    for (int start = 1 - pass; start < s.points; start += L) {
+    if (pass > 0) lu.StartSweep();
+    for (int start = pass == 0 ? 1 : 0; start < s.points; start += L) {
       const int lanes = std::min(L, s.points - start);
       std::vector<std::vector<TComplex>> solved(lanes);
       auto load = [&] {
@@ -189,6 +192,11 @@ SweepRun SolveSweepInLanes(const Sweep& s) {
 
 bool SameBits(const std::vector<TComplex>& a, const std::vector<TComplex>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TComplex)) == 0;
+}
+
+std::vector<TComplex> Twice(std::vector<TComplex> v) {
+  v.insert(v.end(), v.begin(), v.end());
+  return v;
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -338,14 +346,14 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
       const SweepRun full = SolveSweep(e.sweep, false);
       const SweepRun lanes = SolveSweepInLanes(e.sweep);
       EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
-      EXPECT_TRUE(SameBits(lanes.again, full.solutions));
-      EXPECT_EQ(lanes.decompositions + lanes.replays, 2 * e.sweep.points);
+      EXPECT_TRUE(SameBits(lanes.again, Twice(full.solutions)));
+      EXPECT_EQ(lanes.decompositions + lanes.replays, 3 * e.sweep.points);
       EXPECT_GT(lanes.replays, 0);
       swaps += lanes.swaps;
       reused += lanes.reused;
     }
     // The pivot changes of the table were met by swapped plans as well,
-    // and the second sweeps took up kept ones.
+    // and the third sweeps took up kept ones.
     EXPECT_GT(swaps, 0);
     EXPECT_GT(reused, 0);
   }
@@ -353,17 +361,17 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
 }
 
 // Both changes of the hub sweep are met by swapped plans, the first with
-// a new numbering of the lanes' entries; the plan kept before it is not
-// taken up in the old numbering, but recorded again. The second sweep
-// takes up both.
+// a new numbering of the lanes' entries: the plan kept before it is not
+// taken up in the old numbering at point 16, but recorded again. The
+// later sweeps take up both.
 TEST(SolverReplay, ANewLaneNumberingDropsTheKeptPlans) {
   const SweepRun full = SolveSweep(HubSweep(), false);
-  const SweepRun lanes = SolveSweepInLanes(HubSweep());
+  const SweepRun lanes = SolveSweepInLanes(HubSweep(), true);
   EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
-  EXPECT_TRUE(SameBits(lanes.again, full.solutions));
+  EXPECT_TRUE(SameBits(lanes.again, Twice(full.solutions)));
   EXPECT_EQ(lanes.decompositions, 1);
-  EXPECT_EQ(lanes.swaps, 4);
-  EXPECT_EQ(lanes.reused, 2);
+  EXPECT_EQ(lanes.swaps, 6);
+  EXPECT_EQ(lanes.reused, 4);
 }
 
 // A crossover branch sweeps its grid with and without replay: the same
@@ -432,13 +440,15 @@ class SolverReplayCircuit : public CircuitTest {
     }
     EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
     if (!lanes) return;
-    // A second sweep starts from the first point's plan and meets both
-    // changes with the plans the first one recorded: no full method, the
-    // same bits.
-    const int swapsBefore = lu.swaps();
-    const int reusedBefore = lu.reusedPlans();
+    // The second sweep keeps the plans it records; the third starts from
+    // the first point's plan and meets both changes with kept plans. No
+    // full method, the same bits.
     TSolverStatus againStatus;
     M().SetSeed(TAdmittanceMatrices::kJitterSeed);  // the same jitter
+    EXPECT_TRUE(SameBits(SweepPoints(againStatus, true), full));
+    const int swapsBefore = lu.swaps();
+    const int reusedBefore = lu.reusedPlans();
+    M().SetSeed(TAdmittanceMatrices::kJitterSeed);
     EXPECT_TRUE(SameBits(SweepPoints(againStatus, true), full));
     EXPECT_EQ(againStatus.firstSingularIndex, nanAt);
     EXPECT_EQ(lu.decompositions(), 1);
