@@ -66,6 +66,10 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   kept_.clear();
   firstOrder_.clear();
   keeping_ = false;
+  keepingStopped_ = false;
+  keepingSweeps_ = 0;
+  takenInSweep_ = 0;
+  keptInSweep_ = 0;
   plan_.pivot.assign(dim_, 0);
   swappedOrder_.assign(dim_, 0);
   plan_.column.assign(dim_ + 1, 0);

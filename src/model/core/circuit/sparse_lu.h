@@ -237,6 +237,10 @@ class TSparseLU {
   bool TakeKeptPlan(const int* order);
   std::vector<int> firstOrder_;  // of the first valid plan since Prepare
   bool keeping_ = false;         // plans are kept (a sweep after the first)
+  bool keepingStopped_ = false;  // they were, and did not pay
+  int keepingSweeps_ = 0;        // sweeps that kept plans, since Prepare
+  int takenInSweep_ = 0;         // kept plans taken up in this sweep
+  int keptInSweep_ = 0;          // plans kept in this sweep
   // planRowBits_/planColumnBits_: the pattern grown by the plan's fill-in.
   std::vector<Word> planRowBits_;
   std::vector<Word> planColumnBits_;

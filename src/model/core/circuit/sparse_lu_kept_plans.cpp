@@ -104,6 +104,7 @@ void TSparseLU::KeepPlan() {
     }
   }
   Plan& to = kept_[slot];
+  ++keptInSweep_;
   to.key = plan_.key;
   ForEachList(to, plan_, [](auto& list, const auto& from) { CopyWithRoom(list, from); });
   to.lastUse = ++keptClock_;
@@ -134,6 +135,7 @@ bool TSparseLU::TakeKeptPlan(const int* order) {
   planValid_ = true;
   lanesKept_ = true;
   ++reusedPlans_;
+  ++takenInSweep_;
   return true;
 }
 
@@ -142,8 +144,14 @@ bool TSparseLU::TakeKeptPlan(const int* order) {
 // kept.
 void TSparseLU::StartSweep() {
   // Plans are kept once the network is swept again: the first sweep after
-  // a build pays for no copies that no sweep may take up.
-  keeping_ = !firstOrder_.empty();
-  if (!planValid_ || firstOrder_.empty() || OrderKey(firstOrder_.data(), n_) == plan_.key) return;
-  TakeKeptPlan(firstOrder_.data());
+  // a build pays for no copies that no sweep may take up. Where a later
+  // sweep keeps more plans than it takes up (it meets more orders than the
+  // slots hold, each gone before it comes back), keeping stops.
+  if (keeping_ && ++keepingSweeps_ >= 2 && takenInSweep_ < keptInSweep_) keepingStopped_ = true;
+  keeping_ = !firstOrder_.empty() && !keepingStopped_;
+  if (planValid_ && !firstOrder_.empty() && OrderKey(firstOrder_.data(), n_) != plan_.key) {
+    TakeKeptPlan(firstOrder_.data());
+  }
+  takenInSweep_ = 0;
+  keptInSweep_ = 0;
 }
