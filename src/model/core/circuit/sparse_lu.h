@@ -112,9 +112,10 @@ class TSparseLU {
   // picked another pivot at some column: records, from the pattern alone,
   // the plan of the recorded pivot order with that row in its column and
   // the row it displaces in the new pivot's later column (a pivot change
-  // is most often two rows trading places). False where the lane gives no
-  // such row or the order does not fit the pattern; there is then no plan
-  // (HasPlan) until the next Decompose.
+  // is most often two rows trading places), or takes up the plan kept for
+  // that order. False where the lane gives no such row or the order does
+  // not fit the pattern; there is then no plan (HasPlan) until the next
+  // Decompose.
   bool RecordSwappedPivot(int lane);
   // The column of the last swapped pivot, and the column where a lane's
   // last replay stopped (0 where it stopped for a multiplier that is not
@@ -122,8 +123,9 @@ class TSparseLU {
   // took any product of that column, can go on with the new plan from
   // there (ReplayLanes(…, SwapColumn())).
   int SwapColumn() const { return swapColumn_; }
-  // The last recording kept the lanes' entries in place (a swapped plan
-  // that fitted the room kept); otherwise every lane must be loaded anew.
+  // The last swapped plan kept the lanes' entries in place (one taken up,
+  // or recorded within the room kept); otherwise every lane must be loaded
+  // anew.
   bool LanesKeptPlaces() const { return lanesKept_; }
   int LaneStopColumn(int lane) const { return laneFailColumn_[lane]; }
 

@@ -118,7 +118,6 @@ void TSparseLU::DropKeptCopy() {
   if (slot >= 0) kept_[slot].key = 0;
 }
 
-
 // The kept plan of this order (positions 1..n) becomes the one in use; the
 // one in use takes its slot. False where none is kept. Its lane lists use
 // the lanes' numbering in use (a new numbering drops the kept plans), so
