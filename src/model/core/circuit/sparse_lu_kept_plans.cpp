@@ -89,19 +89,15 @@ void TSparseLU::MakeKeptSlots() {
   }
 }
 
-// A copy of the plan in use goes to the slot of its order, a free one, or
-// the one used longest ago.
+// A copy of the plan in use goes to a free slot, or else to the one used
+// longest ago. Its order is never kept already: a kept plan taken up
+// leaves its slot, and a decomposition drops the copy of its order.
 void TSparseLU::KeepPlan() {
   if (!planValid_ || !keeping_) return;
-  int slot = FindKept(plan_.pivot.data());
-  for (std::size_t i = 0; i < kept_.size() && slot < 0; ++i) {
-    if (kept_[i].key == 0) slot = static_cast<int>(i);
-  }
-  if (slot < 0) {
-    slot = 0;
-    for (std::size_t i = 1; i < kept_.size(); ++i) {
-      if (kept_[i].lastUse < kept_[slot].lastUse) slot = static_cast<int>(i);
-    }
+  auto rank = [&](std::size_t i) { return kept_[i].key == 0 ? 0u : kept_[i].lastUse; };
+  std::size_t slot = 0;
+  for (std::size_t i = 1; i < kept_.size(); ++i) {
+    if (rank(i) < rank(slot)) slot = i;
   }
   Plan& to = kept_[slot];
   ++keptInSweep_;
