@@ -68,7 +68,7 @@ class Resampler {
       : grid_(grid), n_(count), kind_(kind), target_(target), divisor_(divisor) {}
 
   void Add(double f, double m, double p) {
-    while (i_ < n_ - 1 && f > grid_[i_]) {
+    while (i_ < n_ && Reaches(f)) {
       target_[i_] = Value(f, m, p);
       if (divisor_) target_[i_] /= divisor_[i_];
       ++i_;
@@ -84,6 +84,9 @@ class Resampler {
   bool Computed() const { return i_ > 0; }
 
  private:
+  // A line beyond grid point i computes it; the top grid point has no later
+  // line to take its value from, so a line on it computes it too.
+  bool Reaches(double f) const { return f > grid_[i_] || (i_ == n_ - 1 && f == grid_[i_]); }
   TComplex Value(double f, double m, double p) const {
     if (f0_ == 0) return kind_ == TDataKind::Spl ? Polar(std::pow(10.0, m / 20), p) : Polar(m, p);
     double t = (std::log(grid_[i_]) - std::log(f0_)) / (std::log(f) - std::log(f0_));

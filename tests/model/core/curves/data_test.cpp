@@ -36,10 +36,11 @@ TEST(tdata_dialects, InterpolatedAndHeldValues) {
   EXPECT_NEAR(ctx.f[333], 200, 1e-9);
   EXPECT_NEAR(d.mag[333], 86 + 4 * std::log10(2.0), 1e-9);
   EXPECT_NEAR(d.phase[333], 5, 1e-9);
-  const double expect = 84 - 6 * std::log2(ctx.f[998] / 10000);
-  EXPECT_NEAR(d.mag[998], expect, 1e-9);
-  EXPECT_NEAR(d.mag[999], expect, 1e-9);
+  EXPECT_NEAR(d.mag[998], 84 - 6 * std::log2(ctx.f[998] / 10000), 1e-9);
   EXPECT_NEAR(d.phase[998], 170, 1e-9);
+  // The file's last line lies on the top grid point: that point takes it.
+  EXPECT_EQ(ctx.f[999], 20000);
+  EXPECT_NEAR(d.mag[999], 78, 1e-9);
   EXPECT_NEAR(d.phase[999], 170, 1e-9);
 
   GridDataContext wide = LogGridContext(1, 50000, 500);
@@ -63,12 +64,52 @@ TEST(tdata_resample, FollowsLogLinearFormulas) {
   WriteTextFile(dir + "/f.txt", text);
   TData d(&ctx, TDataKind::Spl);
   ASSERT_TRUE(d.LoadFromFile(dir + "/f.txt"));
-  for (int i = 1; i < 999; ++i) {
+  for (int i = 1; i < 1000; ++i) {
     const double f = ctx.f[i];
     ASSERT_NEAR(d.mag[i], 10 * std::log2(f / 100), 1e-9) << i;
     ASSERT_NEAR(d.phase[i], 10 + 5 * std::log2(f / 20), 1e-9) << i;
   }
-  EXPECT_EQ(d.data[999], d.data[998]);
+}
+
+// The top grid point of a curve that runs past the grid is computed like any
+// other, not a copy of the point below it: on a line exactly there it is that
+// line's value, between two lines their interpolation, in both kinds.
+TEST(tdata_resample, TopGridPointOfACurveThatRunsPastTheGrid) {
+  GridDataContext ctx = LogGridContext(20, 20000, 200);
+  ASSERT_EQ(ctx.f[199], 20000);
+  const std::string dir = MakeTestDir("tdata_top");
+  struct Case {
+    const char* name;
+    const char* text;
+    TDataKind kind;
+    bool onTheLine;  // the file holds a line at 20 kHz
+    double level, degrees;
+  } cases[] = {
+      // 6 dB (or 2 ohm) and −30 degrees per octave up to 40 kHz.
+      {"on.txt", "10000 60 -30\n20000 66 -60\n40000 72 -90\n", TDataKind::Spl, true, 66, -60},
+      {"between.txt", "10000 60 -30\n40000 72 -90\n", TDataKind::Spl, false, 66, -60},
+      {"on.zma", "10000 6 30\n20000 8 45\n40000 10 60\n", TDataKind::Impedance, true, 8, 45},
+      {"between.zma", "10000 6 30\n40000 10 60\n", TDataKind::Impedance, false, 8, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTextFile(dir + "/" + c.name, c.text);
+    TData d(&ctx, c.kind);
+    ASSERT_TRUE(d.LoadFromFile(dir + "/" + c.name));
+    const double magnitude = c.kind == TDataKind::Spl ? std::pow(10.0, c.level / 20) : c.level;
+    const TComplex expected = std::polar(magnitude, c.degrees * (kPi / 180));
+    if (c.onTheLine) {
+      EXPECT_EQ(d.data[199], expected);
+    } else {
+      EXPECT_NEAR(std::abs(d.data[199] - expected), 0, 1e-12 * magnitude);
+    }
+    EXPECT_NEAR(d.mag[199], c.level, 1e-9);
+    EXPECT_NEAR(d.phase[199], c.degrees, 1e-9);
+    // The point below lies on the same slope, one grid step lower.
+    const double octaves = std::log2(ctx.f[198] / 20000);
+    const double slope = c.kind == TDataKind::Spl ? 6 : 2;
+    EXPECT_NEAR(d.mag[198], c.level + slope * octaves, 1e-9);
+  }
 }
 
 TEST(tdata_resample, SmallFilesAndClipping) {
