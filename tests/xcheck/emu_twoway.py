@@ -7,7 +7,7 @@ with Python's wave module, runs `quenor-simdump FIXTURE --emulate click.wav
 out.wav` and checks out.wav: exit 0, ten channels, and channels 1 and 2 (the
 woofer's and the tweeter's filters) with the spectra of the analytic
 terminal voltages of the ideal LR2 crossover at 2 kHz (1.2732 mH, 4.974 uF,
-8 ohm drivers) plus the FIR design's 0.915 dB wherever the level is above
+8 ohm drivers), the FIR design at unit gain, wherever the level is above
 -20 dB: within 0.05 dB from 480 Hz (0.01 fs, where an 8192-tap design of a
 flat target is itself within 0.01 dB) to 10 kHz, and within 0.1 dB from
 100 Hz (below 0.01 fs the 8192-tap design ripples: a flat target comes out
@@ -84,12 +84,12 @@ def main():
         for channel, name, expected in zip((0, 1), ("woofer", "tweeter"), terminal_voltages(f[band])):
             h = data[CLICK_AT:CLICK_AT + n, channel].astype(float) * 32768 / CLICK
             got = 20 * np.log10(np.abs(np.fft.rfft(h))[band] + 1e-30)
-            want = 20 * np.log10(np.abs(expected)) + 0.915
+            want = 20 * np.log10(np.abs(expected))
             error = np.abs(got - want)
             for low, tolerance in ((0.01 * FS, 0.05), (100, 0.1)):
                 judged = (want > -20) & (f[band] >= low)
                 worst = np.max(error[judged]) if judged.any() else float("inf")
-                check(worst <= tolerance, f"{name}: within {tolerance} dB of the terminal voltage + 0.915 dB "
+                check(worst <= tolerance, f"{name}: within {tolerance} dB of the terminal voltage "
                       f"from {low:g} Hz (worst {worst:.4f} dB)")
     print("PASS" if not failures else "FAIL")
     return 0 if not failures else 1

@@ -10,8 +10,8 @@ usage: test_emu_design.py <quenor_xcheck_dump>
 - FIR: the band-pass target butter(2, 100 Hz, 'high', analog) x butter(2,
   5 kHz, analog) on the 1 Hz..50 kHz 1000-point grid, 8192 and 65536 taps,
   M 512: freqz of the impulse response taken through the real-time path is
-  20 log10|G| + 20 log10(1/0.9) within 0.01 dB and angle(G) - 360 f (M +
-  0.5)/fs within 0.1 degree from 50 Hz to 0.4 fs.
+  20 log10|G| within 0.01 dB (the kernel's pass band at unit gain) and
+  angle(G) - 360 f (M + 0.5)/fs within 0.1 degree from 50 Hz to 0.4 fs.
 - IIR: butter(4, 2 kHz, fs 48 kHz) times e^(+j4w) on a 1000-point log grid
   10 Hz..24 kHz is recovered at order 4, with and without amplitude
   weighting: poles within 1e-4 of scipy's, achieved within 0.01 dB and 0.1
@@ -27,7 +27,6 @@ from scipy import signal
 from emu_dump import Tally, run, sections
 
 FS = 48000
-KERNEL_GAIN_DB = 20 * np.log10(1 / 0.9)
 
 
 def wrap(deg):
@@ -91,7 +90,7 @@ def check_fir_bandpass(dump, tally):
         band = (freqs >= 50) & (freqs <= 0.4 * FS)
         resp = signal.freqz(h, worN=freqs[band], fs=FS)[1]
         mag = 20 * np.log10(np.abs(resp))
-        ref_mag = 20 * np.log10(np.abs(g[band])) + KERNEL_GAIN_DB
+        ref_mag = 20 * np.log10(np.abs(g[band]))
         phase = np.degrees(np.angle(resp))
         ref_phase = np.degrees(np.angle(g[band])) - 360 * freqs[band] * (margin + 0.5) / FS
         dmag = np.max(np.abs(mag - ref_mag))
@@ -99,7 +98,7 @@ def check_fir_bandpass(dump, tally):
         tally.check(dmag <= 0.01, f"FIR {taps}: magnitude off by {dmag:.4f} dB")
         tally.check(dph <= 0.1, f"FIR {taps}: phase off by {dph:.4f} degrees")
         print(f"FIR {taps} taps: worst {dmag:.5f} dB, {dph:.5f} degrees")
-        anchors = {100: -2.0955, 1000: 0.9078, 5000: -2.0954, 15000: -18.2226}
+        anchors = {100: -3.0103, 1000: -0.0074, 5000: -3.0103, 15000: -19.1381}
         at = signal.freqz(h, worN=list(anchors), fs=FS)[1]
         for (f, level), v in zip(anchors.items(), at):
             got = 20 * np.log10(abs(v))

@@ -57,10 +57,12 @@ DesignOutcome DesignFir(TDPoZeFilt& f, const DesignContext& ctx) {
   if (p < 4 || n2 % p != 0 || n2 / p > TDPoZeFilt::kSpectraPoints / p || m <= 0 || m >= n2)
     return {false, "FIR size " + std::to_string(p) + " does not fit " + std::to_string(n) + " taps"};
 
-  // 1. The band-limiting, delaying kernel.
+  // 1. The band-limiting, delaying kernel: a sinc with its cut-off at 0.9 of
+  // half the rate, scaled by 0.9 so that its pass band has unit gain.
+  constexpr double kCutoff = 0.9;
   for (int k = 0; k < n2; ++k) {
-    const double x = (k - m - 0.5) * 0.9 * kPi;
-    double v = std::sin(x) / x;
+    const double x = (k - m - 0.5) * kCutoff * kPi;
+    double v = kCutoff * std::sin(x) / x;
     if (k <= m) v *= (1 - std::cos(k * kPi / m)) / 2;
     else v *= (1 + std::cos((k - m) * kPi / (n2 - m))) / 2;
     w[k] = v;

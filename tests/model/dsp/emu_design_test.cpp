@@ -98,7 +98,9 @@ TEST(EmuDesign, IirOrderLeftByAnFirDesignBecomesFour) {
   EXPECT_EQ(f.designedKind(), 0);
 }
 
-TEST(EmuDesign, FlatTargetGivesTheKernelsPassBand) {
+// A flat target plays at 0 dB: the achieved curve lies on the target through
+// the pass band, and so does the filter the real-time path runs.
+TEST(EmuDesign, FlatTargetPlaysAtUnitGain) {
   EmuRig rig;
   rig.LogGrid(10, 24000, 1000, 48000);
   TDPoZeFilt& f = *rig.filter;
@@ -107,21 +109,27 @@ TEST(EmuDesign, FlatTargetGivesTheKernelsPassBand) {
   EXPECT_EQ(f.N_IIR, 1024);
   EXPECT_EQ(f.designedKind(), 1);
   for (int i = 0; i < 1000; ++i) {
-    const double fr = rig.freq[static_cast<std::size_t>(i)] / 48000;
+    const std::size_t k = static_cast<std::size_t>(i);
+    const double fr = rig.freq[k] / 48000;
     if (fr >= 0.01 && fr <= 0.44) {
-      ASSERT_NEAR(f.achievedMag[static_cast<std::size_t>(i)], 0.915, 0.01) << rig.freq[static_cast<std::size_t>(i)];
+      ASSERT_NEAR(f.targetMag[k], 0, 1e-9) << rig.freq[k];
+      ASSERT_NEAR(f.achievedMag[k], f.targetMag[k], 0.01) << rig.freq[k];
     }
   }
-  // At 0.46 fs the kernel has stopped: measure the response directly.
   std::vector<double> impulse(16384, 0.0), outL(16384), outR(16384);
   impulse[0] = 1;
   f.mapL = 1;
   for (int j = 0; j < 16384; j += 512)
     f.Process(rig.Runtime(), impulse.data() + j, outL.data() + j, impulse.data() + j, outR.data() + j, 512, 1.0);
-  TComplex h = 0;
-  const double w = 2 * M_PI * 0.46;
-  for (int k = 0; k < 16384; ++k) h += outL[static_cast<std::size_t>(k)] * std::polar(1.0, -w * k);
-  EXPECT_LE(20 * std::log10(std::abs(h)), -60);
+  auto levelAt = [&](double fr) {
+    TComplex h = 0;
+    const double w = 2 * M_PI * fr;
+    for (int k = 0; k < 16384; ++k) h += outL[static_cast<std::size_t>(k)] * std::polar(1.0, -w * k);
+    return 20 * std::log10(std::abs(h));
+  };
+  for (double fr : {1000.0 / 48000, 0.1, 0.4}) EXPECT_NEAR(levelAt(fr), 0, 0.01) << fr;
+  // At 0.46 fs the kernel has stopped.
+  EXPECT_LE(levelAt(0.46), -60);
 }
 
 // The default grid: 500 points, 1 Hz to 50 kHz.
