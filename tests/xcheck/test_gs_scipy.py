@@ -149,6 +149,10 @@ def lr4_curve(f):
 
 def cases(curve_file):
     bz, az = signal.butter(4, 1000, fs=48000)
+    # A sixth-order band-pass whose numerator falls below 1e-12 under 58 Hz;
+    # its denominator cancels to 1e-13 of its terms in the band, so the two
+    # evaluations agree to 1e-4 there.
+    bbp, abp = signal.butter(3, [100, 200], "bandpass", fs=48000)
     bhz, ahz = signal.butter(2, 3000, "high", fs=44100)
     text = lambda c: " ".join(f"{v:.17g}" for v in c)
     pz_poles = [(0.1, 0.9), (0.0, 0.5)]
@@ -211,6 +215,12 @@ def cases(curve_file):
          lambda f: digital(bz, az, f, 48000), 1e-9),
         ("ba_z_g", [blk(8, useGlobalFs=1, _fs="12345", bCoeffsS=text(bhz), aCoeffsS=text(ahz))],
          lambda f: digital(bhz, ahz, f, 44100), 1e-9),
+        ("ba_z_tiny", [blk(8, _fs="48000", bCoeffsS="1e-14", aCoeffsS="1e-13")],
+         lambda f: digital([1e-14], [1e-13], f, 48000), 1e-12),
+        ("ba_s_tiny", [blk(7, _fo="1000", bCoeffsS="1e-14 0", aCoeffsS="1e-13 1e-13")],
+         lambda f: signal.freqs([1e-14, 0], [1e-13, 1e-13], worN=TWO_PI * f / 1000)[1], 1e-12),
+        ("ba_z_bp6", [blk(8, _fs="48000", bCoeffsS=text(bbp), aCoeffsS=text(abp))],
+         lambda f: digital(bbp, abp, f, 48000), 1e-4),
         ("imp_add", [blk(9, offset=6, delay=1e-3, tFunc=curve_file)],
          lambda f: 10 ** 0.3 * np.exp(-1j * TWO_PI * f * 1e-3) * lr4_curve(f), 1e-7),
         ("imp_sub", [blk(9, offset=6, delay=1e-3, subtract=1, tFunc=curve_file)],
@@ -291,8 +301,6 @@ def main(dump):
             bad = err > float(tol[3:])
         else:
             bad = err > tol * np.abs(want) + 1e-12
-        if name.startswith("imp_"):
-            bad[-1] = False  # the curve's last point is read at the file's end
         if bad.any():
             i = int(np.argmax(bad))
             print(f"{name}: {int(bad.sum())} points off, first at {f[i]:.6g} Hz: "

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "biquad_cookbook.h"
@@ -42,7 +43,31 @@ bool ParseToken(std::string_view token, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-TComplex Floored(TComplex v) { return std::abs(v) < 1e-12 ? TComplex(1e-12, 0) : v; }
+// A polynomial's value by Horner's rule, with the sum of its terms'
+// magnitudes: the scale its rounding is measured against.
+struct PolyValue {
+  TComplex value = 0;
+  double terms = 0;
+};
+template <class Coefficients>
+PolyValue Horner(Coefficients first, Coefficients last, TComplex x) {
+  PolyValue p;
+  const double r = std::abs(x);
+  for (; first != last; ++first) {
+    p.value = p.value * x + *first;
+    p.terms = p.terms * r + std::fabs(*first);
+  }
+  return p;
+}
+
+// B / A. Only the denominator is guarded, and only where it vanishes within
+// the rounding of its own terms (a pole on the grid point): a small filter is
+// not a vanishing one, its scale divides out. A denominator of zeros alone
+// takes 1e-12.
+TComplex Ratio(const PolyValue& b, const PolyValue& a) {
+  const double floor = a.terms > 0 ? std::numeric_limits<double>::epsilon() * a.terms : 1e-12;
+  return b.value / (std::abs(a.value) <= floor ? TComplex(floor, 0) : a.value);
+}
 
 void WriteText(std::ostream& out, std::string_view key, const std::string& text) {
   WriteKeyString(out, std::string("    ") + std::string(key), text, "    ");
@@ -91,19 +116,15 @@ void BAMatlab::Compute(const TComplex* s) {
       const double theta = fi / fs * kFilterTwoPi;
       const TComplex z1(std::cos(theta), -std::sin(theta));
       // Horner in z⁻¹ from the last coefficient.
-      TComplex b = 0, a = 0;
-      for (auto k = B.rbegin(); k != B.rend(); ++k) b = b * z1 + *k;
-      for (auto k = A.rbegin(); k != A.rend(); ++k) a = a * z1 + *k;
-      owner.response[static_cast<std::size_t>(i)] = Floored(b) / Floored(a);
+      owner.response[static_cast<std::size_t>(i)] =
+          Ratio(Horner(B.rbegin(), B.rend(), z1), Horner(A.rbegin(), A.rend(), z1));
     });
     return;
   }
   ForVisited([&](int i) {
     const TComplex u = s[i] / d._fo;
-    TComplex b = 0, a = 0;
-    for (double c : B) b = b * u + c;
-    for (double c : A) a = a * u + c;
-    owner.response[static_cast<std::size_t>(i)] = Floored(b) / Floored(a);
+    owner.response[static_cast<std::size_t>(i)] =
+        Ratio(Horner(B.begin(), B.end(), u), Horner(A.begin(), A.end(), u));
   });
 }
 

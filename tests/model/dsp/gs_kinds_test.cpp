@@ -160,8 +160,61 @@ TEST_F(GsKinds, CoefficientTextsAnalogAndDigital) {
   b->baMatlab.data[0]._fs = 48000;
   H(*b);
   EXPECT_NEAR(std::abs(b->response[1]), 1.0, 1e-12);
-  EXPECT_NEAR(std::abs(b->response[2]), 1e-12, 1e-15);
-  EXPECT_NEAR(b->responseMag[2], -233.98, 0.01);
+  // At 24 kHz the zero lies 1.03e-13 off the grid point (2π as 6.28318530718):
+  // the response is that small, not a floor.
+  const double halfTheta = 24000.0 / 48000 * 6.28318530718 / 2;
+  EXPECT_NEAR(std::abs(b->response[2]), std::abs(std::cos(halfTheta)), 1e-3 * std::abs(std::cos(halfTheta)));
+  EXPECT_NEAR(b->responseMag[2], -239.15, 0.01);
+}
+
+// A filter's scale divides out however small it is, in both forms: only a
+// denominator that vanishes at a grid point is guarded.
+TEST_F(GsKinds, TinyCoefficientsKeepTheirRatio) {
+  Grid({100, 1000, 10000});
+  TGsComponent* b = Add();
+  struct Case {
+    int gsType;
+    const char *bText, *aText, *bScaled, *aScaled;
+  } cases[] = {
+      {8, "1", "10", "1e-14", "1e-13"},
+      {7, "1", "10", "1e-14", "1e-13"},
+      {8, "1 2 1", "1 -0.5 0.25", "1e-20 2e-20 1e-20", "1e-20 -0.5e-20 0.25e-20"},
+      {7, "1 0 0", "1 1.4 1", "3e-15 0 0", "3e-15 4.2e-15 3e-15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bScaled);
+    b->data[0].gsType = c.gsType;
+    b->SelectKind();
+    b->baMatlab.data[0]._fs = 48000;
+    b->baMatlab.data[0].bCoeffsS = c.bText;
+    b->baMatlab.data[0].aCoeffsS = c.aText;
+    H(*b);
+    const std::vector<TComplex> plain(b->response.begin(), b->response.begin() + 3);
+    b->baMatlab.data[0].bCoeffsS = c.bScaled;
+    b->baMatlab.data[0].aCoeffsS = c.aScaled;
+    H(*b);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_LE(std::abs(b->response[i] - plain[i]), 1e-12 * std::abs(plain[i])) << i;
+  }
+  // 1e-14 over 1e-13 is −20 dB.
+  b->data[0].gsType = 8;
+  b->SelectKind();
+  b->baMatlab.data[0].bCoeffsS = "1e-14";
+  b->baMatlab.data[0].aCoeffsS = "1e-13";
+  H(*b);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(b->responseMag[i], -20, 1e-9) << i;
+  // A pole on a grid point (u = j at 1 kHz) keeps the response finite; a
+  // denominator of zeros alone takes the floor 1e-12.
+  b->data[0].gsType = 7;
+  b->SelectKind();
+  b->baMatlab.data[0]._fo = 6.28318530718 * 1000;
+  b->baMatlab.data[0].aCoeffsS = "1 0 1";
+  H(*b);
+  EXPECT_TRUE(std::isfinite(std::abs(b->response[1])));
+  EXPECT_GT(std::abs(b->response[1]), 1e-14 / 1e-12);
+  b->baMatlab.data[0].aCoeffsS = "0";
+  H(*b);
+  EXPECT_NEAR(std::abs(b->response[0]), 1e-14 / 1e-12, 1e-12);
 }
 
 TEST_F(GsKinds, CoefficientTokensMustBeWholeFiniteNumbers) {
