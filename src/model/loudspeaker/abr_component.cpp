@@ -113,14 +113,17 @@ double TABRComponent::AirMass() const {
   return 3.15 * a * a * a;
 }
 
+double TABRComponent::BoxComplianceFor(double volume, double fill, int units, double sd) {
+  // The fill is a fraction, as the box and the port take it.
+  return volume * (1 + 0.2 * fill) / (acoustics::kRhoC2Unit * std::max(1, units) * sd * sd);
+}
+
 double TABRComponent::BoxCompliance() const {
   const TBoxComponent* box = ResolvedBox();
   if (!box) return 1000;
   const TCData& d = *values[0];
   const auto& v = box->current();
-  // 0.002 as the relations have always used it (the box itself uses 0.2).
-  return v.V.val * (1 + 0.002 * v.fill.val) /
-         (acoustics::kRhoC2Unit * std::max(1, d.nUnits) * d.Sd.val * d.Sd.val);
+  return BoxComplianceFor(v.V.val, v.fill.val, d.nUnits, d.Sd.val);
 }
 
 void TABRComponent::UpdateDependentParameters(int row) {

@@ -47,9 +47,11 @@ class TABRComponent : public TBoxBoundComponent, public RadiationSource {
   TBoxComponent* ResolvedBox() const;
   // The relations for an edited row (-1: all).
   void UpdateDependentParameters(int row);
-  // Diaphragm air-load mass (kg) and the box compliance the relations use.
+  // Diaphragm air-load mass (kg) and the box compliance the relations use
+  // (1000 without a box), per radiator in the mechanical domain (m/N).
   double AirMass() const;
   double BoxCompliance() const;
+  static double BoxComplianceFor(double volume, double fill, int units, double sd);
 
   TCData& current() { return *values[0]; }
   const TCData& current() const { return *values[0]; }

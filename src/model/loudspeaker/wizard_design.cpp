@@ -425,9 +425,8 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
       if (linked) {
         // The mass that fb will ask for, before anything is written.
         const auto& r = radiator->current();
-        const double k = acoustics::kRhoC2Unit;
-        const double cmp = nVas / (r.Sd.val * r.Sd.val * k);
-        const double cb = volume * (1 + 0.002 * 0.3) / (k * std::max(1, r.nUnits) * r.Sd.val * r.Sd.val);
+        const double cmp = nVas / (r.Sd.val * r.Sd.val * acoustics::kRhoC2Unit);
+        const double cb = TABRComponent::BoxComplianceFor(volume, 0.3, r.nUnits, r.Sd.val);
         const double cs = 1 / (1 / cb + 1 / cmp);
         const double w = acoustics::kTwoPi * fb;
         const double mmp = 1 / (w * w * cs) - radiator->AirMass();

@@ -154,4 +154,31 @@ TEST_F(PortRadiator, RadiatorTunesAgainstItsBox) {
   EXPECT_NEAR(d.fb.val, 1 / (2 * kPi * std::sqrt(mt / (1 / cb + 1 / 0.001))), 1e-6);
 }
 
+// The fill (a fraction, 0.7 shown as 70 %) adds 0.2 × fill to the box's
+// compliance for the radiator as for the box and the port: a 29.6 l box at
+// 70 % tunes the default radiator to 32.18 Hz, and an edited fb solves the
+// mass from that same compliance.
+TEST_F(PortRadiator, RadiatorTakesTheFilledBoxsCompliance) {
+  auto* box = Box(0.0296);
+  box->current().fill.val = 0.7;
+  auto* abr = Add<TABRComponent>(CT_ABR);
+  auto& d = abr->current();
+  abr->refNum = box->num;
+  abr->ResolveReferences(false);
+  box->Compute(nullptr);
+  const double a = std::sqrt(d.Sd.val / kPi);
+  const double mair = 3.15 * a * a * a;
+  const double cb = 0.0296 * (1 + 0.2 * 0.7) / (140000 * d.Sd.val * d.Sd.val);
+  const double cs = 1 / (1 / cb + 1 / d.Cmp.val);
+  EXPECT_NEAR(d.fb.val, 1 / (2 * kPi * std::sqrt((d.Mmp.val + mair) * cs)), 1e-9);
+  EXPECT_NEAR(d.fb.val, 32.180, 1e-3);
+
+  d.fb.val = 40;
+  abr->UpdateDependentParameters(TABRComponent::kFb);
+  const double w = 2 * kPi * 40;
+  EXPECT_NEAR(d.Mmp.val, 1 / (w * w * cs) - mair, 1e-12);
+  box->Compute(nullptr);
+  EXPECT_NEAR(d.fb.val, 40, 1e-9);
+}
+
 }  // namespace
