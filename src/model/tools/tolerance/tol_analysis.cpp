@@ -37,6 +37,11 @@ void InitGroup(TCurves& group, std::array<TCurve, 3>& curves, const char* unit,
 
 double ToDb(double magnitude) { return 20.0 * std::log10(magnitude + 1e-12); }
 
+// The design's level back as pressure. A level at the floor means nothing
+// radiates there: no pressure, or the floor would count twice (6 dB above the
+// corners, which carry the sum itself).
+double FromDb(double level) { return level <= ToDb(0) ? 0.0 : std::pow(10.0, level / 20.0); }
+
 }  // namespace
 
 TolAnalysis::TolAnalysis() {
@@ -96,7 +101,7 @@ void TolAnalysis::Start(TGenFilter& design, TRandom& random) {
   design.Simulate(/*quiet=*/false);
   CopyFreqAxis(design);
   for (int i = 0; i < pointCount; ++i) {
-    splNominal[i] = splMax[i] = splMin[i] = std::pow(10.0, design.splMag[i] / 20.0);
+    splNominal[i] = splMax[i] = splMin[i] = FromDb(design.splMag[i]);
     impedanceNominal[i] = impedanceMax[i] = impedanceMin[i] = design.zMag[i];
   }
   splLinear = true;

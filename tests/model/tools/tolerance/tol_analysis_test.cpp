@@ -130,6 +130,29 @@ TEST_F(TolAnalysisTest, NoItemsGiveOneRunWithTheNominalOnly) {
   }
 }
 
+// Nothing radiates: the nominal, the min and the max all sit at the floor
+// of the dB conversion (−240 dB), no spread between them.
+TEST_F(TolAnalysisTest, NothingRadiatingSpreadsNothing) {
+  Generator(1);
+  Part(CT_RESISTOR, 8, 1, 2);
+  Part(CT_RESISTOR, 8, 2, 0);
+  draw.Finish();
+  TolAnalysis tol;
+  TRandom random(1);
+  tol.Start(design, random);
+  ASSERT_EQ(design.splMag[0], 20 * std::log10(1e-12));
+  RunToEnd(tol);
+  tol.Stop();
+  for (int i = 0; i < tol.pointCount; i += 37) {
+    EXPECT_NEAR(tol.splNominal[i], -240, 1e-9) << i;
+    EXPECT_EQ(tol.splMin[i], tol.splNominal[i]) << i;
+    EXPECT_EQ(tol.splMax[i], tol.splNominal[i]) << i;
+  }
+  std::ostringstream table;
+  tol.WriteTolExport(table, TolAnalysis::Page::Spl);
+  EXPECT_NE(table.str().find("   -240.00      -240.00      -240.00\n"), std::string::npos) << table.str();
+}
+
 TEST(TolAnalysisRuns, CountFollowsTheNumberOfItems) {
   const struct { std::size_t items; int runs; } rows[] = {
       {0, 1}, {1, 2}, {3, 8}, {8, 256}, {9, 256}, {10, 512}, {40, 512}, {1000, 512}};
