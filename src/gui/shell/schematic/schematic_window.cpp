@@ -157,6 +157,8 @@ TSchematic::TSchematic(const SchematicEditorParts& parts)
   scroll_->horizontalScrollBar()->setSingleStep(schematic_grid::kUnit);
   scroll_->verticalScrollBar()->setSingleStep(schematic_grid::kUnit);
   layout->addWidget(scroll_, 1);
+  // Only the visible part is drawn: a larger view needs its new area drawn.
+  scroll_->viewport()->installEventFilter(this);
   canvas_->setMouseHandler([this](SchematicCanvasWidget::Event kind, Qt::MouseButton button,
                                   Qt::MouseButtons held, bool shift, QPoint at) {
     using B = SchematicController::Button;
@@ -213,6 +215,7 @@ void TSchematic::AddStandardKeys() {
 }
 
 TSchematic::~TSchematic() {
+  scroll_->viewport()->removeEventFilter(this);
   controller_.setSurface(nullptr);
   screenPaint_.reset();
   cachePaint_.reset();
@@ -481,6 +484,11 @@ bool TSchematic::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+bool TSchematic::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) controller_.ForceRedraw(true);
+  return QWidget::eventFilter(watched, event);
 }
 
 void TSchematic::mousePressEvent(QMouseEvent* event) {
