@@ -217,8 +217,11 @@ void TQuenorMainForm::BuildControls() {
   filterComboBox_->setGeometry(8, 6, 322, 24);
   filterComboBox_->setToolTip("Short nickname");
   connect(filterComboBox_, &QComboBox::activated, this, &TQuenorMainForm::filterComboBoxChange);
+  // Dropping the list down, leaving the box or an arrow key shows the
+  // designs as they are named now; the current design stays as it is, so an
+  // open component dialog stays open.
   connect(filterComboBox_, &ProjectComboBox::refillRequested, this, [this] {
-    if (!shutDown_) ShowCurrentProject();
+    if (!shutDown_) RefillProjectList();
   });
   connect(filterComboBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!shutDown_) session_->RenameFromComboText(text.toStdString());
@@ -580,15 +583,17 @@ void TQuenorMainForm::filterComboBoxChange(int index) { session_->SelectDesign(i
 
 // --- ShellHooks ----------------------------------------------------------------
 
+void TQuenorMainForm::RefillProjectList() {
+  // Refilling shows the designs; it never edits one.
+  const QSignalBlocker blockCombo(filterComboBox_);
+  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
+  filterComboBox_->clear();
+  for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
+  filterComboBox_->setCurrentIndex(session_->currentIndex());
+}
+
 void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
-  {
-    // Refilling shows the design; it never edits it.
-    const QSignalBlocker blockCombo(filterComboBox_);
-    const QSignalBlocker blockLine(filterComboBox_->lineEdit());
-    filterComboBox_->clear();
-    for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
-    filterComboBox_->setCurrentIndex(session_->currentIndex());
-  }
+  RefillProjectList();
   {
     const QSignalBlocker blockAuthor(author_);
     author_->setText(Shown(current.author));

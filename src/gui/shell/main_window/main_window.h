@@ -182,6 +182,8 @@ class TQuenorMainForm : public QMainWindow,
   void Graph1Click();
   void OpenRecentFile(const std::string& path);
   void filterComboBoxChange(int index);
+  // The project list anew, the current design selected; nothing else.
+  void RefillProjectList();
 
   // --- ShellHooks ---------------------------------------------------------
   void showCurrentProject(TGenFilter& current) override;
