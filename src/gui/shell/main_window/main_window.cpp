@@ -139,7 +139,12 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   if (options_.audio) {
     audio_ = options_.audio;
   } else {
-    ownAudio_ = std::make_unique<PortAudioLibrary>();
+    // ALSA's messages are wanted once the emulator works with an ALSA device
+    // (the wave back end and PortAudio's ALSA flavour, access 0 and 1): the
+    // emulator window starts the library again when it shows its devices. At
+    // the program's start the emulator's settings are not read yet.
+    ownAudio_ = std::make_unique<PortAudioLibrary>(
+        false, [this] { return engine_ && engine_->io().waveAccess != 2; });
     audio_ = ownAudio_.get();
   }
   AppPaths paths = options_.paths ? *options_.paths
