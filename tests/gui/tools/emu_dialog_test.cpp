@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,32 @@ class EmuDialog : public testing::Test {
   std::unique_ptr<EmulatorEngine> engine;
   std::unique_ptr<EmulatorDialog> dialog;
 };
+
+// The rate's label goes with its control when the input becomes a file;
+// each output-mapping combo says what it maps.
+TEST_F(EmuDialog, RateLabelFollowsItsControlAndMapsHaveHints) {
+  AddDriver();
+  Open();
+  EmulatorDialog& d = *dialog;
+  d.show();
+  const auto label = [&d] {
+    const int index = d.inputGroup->layout()->indexOf(d.inputFs);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    static_cast<QGridLayout*>(d.inputGroup->layout())->getItemPosition(index, &row, &column, &rows, &columns);
+    return static_cast<QGridLayout*>(d.inputGroup->layout())->itemAtPosition(row, 0)->widget();
+  };
+  ASSERT_EQ(static_cast<QLabel*>(label())->text(), "Rate");
+  for (EmuInput input : {EmuInput::File, EmuInput::Device, EmuInput::Calibration}) {
+    const int index = static_cast<int>(input);
+    d.inputType->setCurrentIndex(index);
+    emit d.inputType->activated(index);
+    EXPECT_EQ(d.inputFs->isVisible(), input != EmuInput::File) << index;
+    EXPECT_EQ(label()->isVisible(), d.inputFs->isVisible()) << index;
+  }
+  for (std::size_t k = 0; k < d.mapCombos.size(); ++k)
+    EXPECT_EQ(d.mapCombos[k]->toolTip().toStdString(),
+              "Map logical output " + std::to_string(k + 1) + " to physical output ....");
+}
 
 TEST_F(EmuDialog, ControlsFollowTheBackEnd) {
   AddDriver();

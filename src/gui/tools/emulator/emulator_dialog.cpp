@@ -227,7 +227,8 @@ void EmulatorDialog::BuildInputGroup() {
   grid->addWidget(asioInLabel, 5, 0);
   grid->addWidget(asioIn, 5, 1);
   inputFs = Combo(inputGroup, kRates);
-  grid->addWidget(new QLabel("Rate", inputGroup), 6, 0);
+  inputFsLabel = new QLabel("Rate", inputGroup);
+  grid->addWidget(inputFsLabel, 6, 0);
   grid->addWidget(inputFs, 6, 1);
   gain = new TEditNum(inputGroup);
   gain->init20Log10("%2.1f", -200, 200, 0.1, 2);
@@ -298,6 +299,7 @@ void EmulatorDialog::BuildOutputGroup() {
   for (int k = 0; k < kMeters; ++k) {
     auto* label = new QLabel(QString::number(k + 1), logicalChBox);
     auto* combo = Combo(logicalChBox, positions);
+    combo->setToolTip(QString("Map logical output %1 to physical output ....").arg(k + 1));
     mapLabels[static_cast<std::size_t>(k)] = label;
     mapCombos[static_cast<std::size_t>(k)] = combo;
     maps->addWidget(label, k % 5, 2 * (k / 5));
@@ -529,6 +531,7 @@ void EmulatorDialog::ShowDriverSettings(bool withIo) {
     asioIn->setVisible(device && jack);
     asioInLabel->setVisible(device && jack);
     inputFs->setVisible(!file);
+    inputFsLabel->setVisible(!file);
   }
   TDPoZeFilt* f = SelectedFilter();
   if (!f) {

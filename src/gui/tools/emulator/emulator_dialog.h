@@ -121,6 +121,7 @@ class EmulatorDialog : public EmulatorWindowBase {
   QLabel* nBufLabel = nullptr;
   QLabel* latencyLabel = nullptr;
   QLabel* asioInLabel = nullptr;
+  QLabel* inputFsLabel = nullptr;
   QLabel* fileLabel = nullptr;
   QLabel* interval1Label = nullptr;
   QLabel* interval2Label = nullptr;
