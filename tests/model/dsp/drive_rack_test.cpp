@@ -159,12 +159,15 @@ TEST_F(DriveRackBlocks, NewBlocksAndTheirDefaults) {
   TDriveRackXOComponent* xo = Xo();
   ASSERT_NE(xo, nullptr);
   EXPECT_EQ(xo->nickName.rfind("Drive Rack XO ", 0), 0u);
-  EXPECT_EQ(xo->lpFilter.data[0].freq.val, 1000);  // the constructor does not snap
+  // On the model's grid from the start, as after loading: 1000 Hz snapped.
+  EXPECT_NEAR(xo->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  EXPECT_NEAR(xo->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
   Run(*xo);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::abs(xo->totalResp.H[i]), 1.1220184543, 1e-9);
   EXPECT_EQ(xo->totalResp.H[3], TComplex(1e-6));
+  const double snapped = xo->lpFilter.data[0].freq.val;
   xo->ApplyModel();
-  EXPECT_NEAR(xo->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  EXPECT_EQ(xo->lpFilter.data[0].freq.val, snapped);
   TDriveRackEQComponent* eq = Eq();
   ASSERT_NE(eq, nullptr);
   EXPECT_EQ(eq->nickName.rfind("DriveRack EQ ", 0), 0u);
