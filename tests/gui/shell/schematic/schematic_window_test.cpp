@@ -146,7 +146,7 @@ TEST_F(schematic_window, ToolButtonsHintsAndHiddenOnes) {
   EXPECT_EQ(window->toolButton("ResistorBtn")->toolTip(), "Resistor");
   EXPECT_TRUE(window->toolButton("ResistorBtn")->isEnabled());
   EXPECT_TRUE(window->toolButton("Trafo3Btn")->isHidden());
-  EXPECT_TRUE(window->toolButton("NaimBiQuadBtn")->isHidden());
+  EXPECT_FALSE(window->toolButton("NaimBiQuadBtn")->isHidden());
   EXPECT_TRUE(window->toolButton("TKlippelBtn")->isHidden());
   EXPECT_FALSE(window->toolButton("BaffleBtn")->isHidden());
   EXPECT_EQ(window->toolTabs()->count(), 4);
