@@ -145,6 +145,25 @@ TEST_F(EmuDialog, RateLabelFollowsItsControlAndMapsHaveHints) {
               "Map logical output " + std::to_string(k + 1) + " to physical output ....");
 }
 
+// A device picked with an ALSA access method (the wave back end or ALSA) is
+// told, so that ALSA's messages come back; one picked with JACK is not.
+TEST_F(EmuDialog, ChoosingAnAlsaDeviceIsTold) {
+  AddDriver();
+  engine->io().emulatorInput = static_cast<int>(EmuInput::Device);
+  for (const auto& [access, told] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 0}}) {
+    engine->io().waveAccess = access;
+    int chosen = 0;
+    EmulatorDialog::Hooks hooks;
+    hooks.design = [this] { return current; };
+    hooks.alsaDeviceChosen = [&chosen] { ++chosen; };
+    dialog = std::make_unique<EmulatorDialog>(nullptr, *engine, ctx, std::move(hooks));
+    ASSERT_GT(dialog->wdmOutputDevice->count(), 0);
+    emit dialog->wdmOutputDevice->activated(0);
+    EXPECT_EQ(chosen, told) << access;
+    dialog.reset();
+  }
+}
+
 TEST_F(EmuDialog, ControlsFollowTheBackEnd) {
   AddDriver();
   engine->io().emulatorInput = static_cast<int>(EmuInput::Device);

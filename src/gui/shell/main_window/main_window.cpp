@@ -139,12 +139,12 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   if (options_.audio) {
     audio_ = options_.audio;
   } else {
-    // ALSA's messages are wanted once the emulator works with an ALSA device
-    // (the wave back end and PortAudio's ALSA flavour, access 0 and 1): the
-    // emulator window starts the library again when it shows its devices. At
-    // the program's start the emulator's settings are not read yet.
+    // ALSA's messages are wanted once the user chose a device of an ALSA
+    // access method (the wave back end or PortAudio's ALSA flavour, not
+    // JACK) in the emulator window, also when that window starts the
+    // library again.
     ownAudio_ = std::make_unique<PortAudioLibrary>(
-        false, [this] { return engine_ && engine_->io().waveAccess != 2; });
+        false, [this] { return alsaDeviceChosen_ && engine_ && engine_->io().waveAccess != 2; });
     audio_ = ownAudio_.get();
   }
   AppPaths paths = options_.paths ? *options_.paths
@@ -804,6 +804,10 @@ void TQuenorMainForm::createEmulator() {
       hooks.reinitializeAudio = [this] {
         std::string error;
         if (audio_ && !audio_->Reinitialize(error)) prompter_->warning(AudioFailedText(error), kAudioOffCaption);
+      };
+      hooks.alsaDeviceChosen = [this] {
+        alsaDeviceChosen_ = true;
+        if (ownAudio_) QuietAlsaLibrary(false);
       };
       return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
     };

@@ -395,10 +395,17 @@ void EmulatorDialog::Connect() {
   };
   connect(sampleFormat, &QComboBox::activated, this, formatChanged);
   connect(sampleFormat->lineEdit(), &QLineEdit::editingFinished, this, formatChanged);
-  connect(wdmOutputDevice, &QComboBox::activated, this,
-          [this](int index) { engine_.io().activeBackend().outDeviceNum = index; });
-  connect(inputDevice, &QComboBox::activated, this,
-          [this](int index) { engine_.io().activeBackend().inDeviceNum = index; });
+  const auto deviceChosen = [this] {
+    if (engine_.io().waveAccess != 2 && hooks_.alsaDeviceChosen) hooks_.alsaDeviceChosen();
+  };
+  connect(wdmOutputDevice, &QComboBox::activated, this, [this, deviceChosen](int index) {
+    engine_.io().activeBackend().outDeviceNum = index;
+    deviceChosen();
+  });
+  connect(inputDevice, &QComboBox::activated, this, [this, deviceChosen](int index) {
+    engine_.io().activeBackend().inDeviceNum = index;
+    deviceChosen();
+  });
   for (int k = 0; k < kMeters; ++k) {
     connect(mapCombos[static_cast<std::size_t>(k)], &QComboBox::activated, this, [this, k](int index) {
       engine_.io().activeBackend().outPhyCh[static_cast<std::size_t>(k)] = index - 1;
