@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -85,6 +86,22 @@ class CreationTable : public MainWindowTest,
 
   // A left press on the canvas.
   void Place(QPoint at) { Press(at); }
+  // The mouse moved over the canvas without a button.
+  void MoveTo(QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &move);
+  }
+  // A key with Ctrl in the active schematic window.
+  void CtrlKey(Qt::Key key) {
+    schema->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(schema));
+    QTest::keyClick(schema, key, Qt::ControlModifier);
+  }
+  const SchematicTool& Tool(int typeId) {
+    const auto& tools = SchematicTools();
+    return *std::find_if(tools.begin(), tools.end(), [typeId](const SchematicTool& t) { return t.typeId == typeId; });
+  }
 
   // A right press on an empty spot, then Insert > the item, by keys in the
   // real menu; `wizard` fills in the dialog the item opens.
@@ -258,6 +275,16 @@ std::vector<CreationRow> CreationRows() {
                     });
                   },
                   {CT_INDUCTOR, CT_CAPACITOR, CT_GND}});
+  rows.push_back({"CopyAndPasteKeys",
+                  [](CreationTable& t, QPoint at) {
+                    t.UseTool(t.Tool(CT_RESISTOR));
+                    t.Place(at);
+                    t.Place(at);  // selects it
+                    t.CtrlKey(Qt::Key_C);
+                    t.MoveTo(at + QPoint(0, 60));
+                    t.CtrlKey(Qt::Key_V);
+                  },
+                  {CT_RESISTOR, CT_RESISTOR}});
   return rows;
 }
 
