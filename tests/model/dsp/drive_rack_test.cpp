@@ -336,12 +336,14 @@ TEST_F(DriveRackBlocks, GainFiguresAndReopenedNewBlock) {
   xo->data[0].gain_ = 19.5;
   xo->StepGain(true, 1);
   EXPECT_EQ(xo->data[0].gain_, 20);
+  // A new block reopened keeps its frequencies: it starts on the grid.
   TDriveRackXOComponent* fresh = Xo();
-  EXPECT_EQ(fresh->hpFilter.data[0].freq.val, 1000);
+  EXPECT_NEAR(fresh->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
   TDriveRackXOComponent* back = Xo();
   LoadSection(*back, SectionOf(*fresh));
-  EXPECT_NEAR(back->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
-  EXPECT_NEAR(back->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  // (Equal within the file's nine digits; the file text itself is equal.)
+  EXPECT_NEAR(back->lpFilter.data[0].freq.val, fresh->lpFilter.data[0].freq.val, 1e-6);
+  EXPECT_NEAR(back->hpFilter.data[0].freq.val, fresh->hpFilter.data[0].freq.val, 1e-6);
 }
 
 }  // namespace
