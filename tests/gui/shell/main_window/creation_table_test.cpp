@@ -67,9 +67,9 @@ class CreationTable : public MainWindowTest,
                       public testing::WithParamInterface<CreationRow>,
                       protected SchematicMouse {
  public:
-  // A tool button as the user reaches it: its tab first, then the button; a
-  // button the tool bar keeps hidden is pressed as a paste or a file would
-  // bring its kind, through the button's own action.
+  // A tool button as the user reaches it: its tab first, then the button. A
+  // button the tool bar keeps hidden (its kind comes in by paste or file)
+  // cannot be clicked; its own click() stands in.
   void UseTool(const SchematicTool& tool) {
     QTabBar* tabs = schema->toolTabs()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tool.tab).center());
