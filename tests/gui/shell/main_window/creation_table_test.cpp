@@ -237,7 +237,9 @@ TEST_P(CreationTable, PlacesDrawsSimulatesOpensAndRoundTrips) {
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << "type " << c->typeId;
     // A note's editor counts the design as changed once it opens (the
     // note's rule); the others change nothing by opening.
-    if (c->typeId != CT_USERNOTE) EXPECT_FALSE(current().modified) << "type " << c->typeId;
+    if (c->typeId != CT_USERNOTE) {
+      EXPECT_FALSE(current().modified) << "type " << c->typeId;
+    }
     EXPECT_EQ(FirstDifference(SaveAgain(), saved), "") << "type " << c->typeId;
   }
 
@@ -289,6 +291,6 @@ std::vector<CreationRow> CreationRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, CreationTable, testing::ValuesIn(CreationRows()),
-                         [](const testing::TestParamInfo<CreationRow>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CreationRow>& row) { return row.param.name; });
 
 }  // namespace
