@@ -107,6 +107,7 @@ void ParamGrid::refill() {
     if (row.opt) {
       box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       box->setCheckState(*row.opt ? Qt::Checked : Qt::Unchecked);
+      box->setToolTip(optHint_);
     } else {
       box->setFlags(Qt::NoItemFlags);
     }

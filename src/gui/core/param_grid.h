@@ -42,6 +42,8 @@ class ParamGrid : public QTableWidget {
   // no box on that row).
   using OptBinder = std::function<bool*(int row)>;
   void setOptBinder(OptBinder binder) { optBinder_ = std::move(binder); }
+  // The hint of every optimise box (none by default); set before filling.
+  void setOptHint(const QString& hint) { optHint_ = hint; }
   // A second column of boxes right of the optimise boxes (the driver
   // editor's "fixed" flags); null binder: no such column. Refills.
   void setFixBinder(OptBinder binder);
@@ -77,6 +79,7 @@ class ParamGrid : public QTableWidget {
   std::vector<ParamRow> rows_;
   RangeEditor rangeEditor_;
   OptBinder optBinder_;
+  QString optHint_;
   OptBinder fixBinder_;
   std::vector<bool*> fixFlags_;
 };

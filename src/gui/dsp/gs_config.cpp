@@ -185,8 +185,10 @@ void TGsConfig::BuildForm() {
   a->addWidget(useFcMult, 1, 0, 1, 2);
   a->addWidget(fcMultLabel, 2, 0);
   a->addWidget(fcMult, 2, 1);
-  a->addWidget(optFcMult, 3, 0, 1, 2);
-  a->addWidget(opt, 4, 0, 1, 2);
+  // The common factor's box sits on the multiplier's row, the block's own
+  // below: two "Optimize" boxes told apart by what they stand beside.
+  a->addWidget(optFcMult, 2, 2);
+  a->addWidget(opt, 3, 0, 1, 3);
   side->addWidget(groupA);
 
   groupB = new QGroupBox("Sample rate", this);
@@ -195,9 +197,11 @@ void TGsConfig::BuildForm() {
   fo = Edit(groupB, this, 1, "Sample rate or frequency scale");
   useGlobalFs = Box("Global fs", groupB, this, 1);
   useGlobalFs->setToolTip("Use the design's sample rate");
+  foUnit = new QLabel("Hz", groupB);
   bLayout->addWidget(foPre, 0, 0);
   bLayout->addWidget(fo, 0, 1);
-  bLayout->addWidget(useGlobalFs, 1, 0, 1, 2);
+  bLayout->addWidget(foUnit, 0, 2);
+  bLayout->addWidget(useGlobalFs, 1, 0, 1, 3);
   side->addWidget(groupB);
   wizardBtn = PlainButton("Wizard", this);
   wizardBtn->setToolTip("Butterworth, Linkwitz-Riley or Chebyshev alignment");
@@ -346,7 +350,12 @@ void TGsConfig::BindFoForKind() {
     case 12: rate = &b.fir._fs; global = &b.fir.useGlobalFs; break;
     default: return;
   }
-  foPre->setText(kind == 7 ? "fo" : "fs");
+  // The analog form's variable is s / fo with s in rad/s: fo is a scale in
+  // rad/s, not a rate in Hz.
+  const bool scale = kind == 7;
+  groupB->setTitle(scale ? "Frequency scale" : "Sample rate");
+  foPre->setText(scale ? "fo" : "fs");
+  foUnit->setText(scale ? "rad/s" : "Hz");
   useGlobalFs->setVisible(global != nullptr);
   if (global) useGlobalFs->setRef(global);
   fo->setRef(rate);

@@ -68,6 +68,7 @@ class TGsConfig : public ComponentDialog {
   TEditNum* fcMult;
   QLabel* fcMultLabel;
   QLabel* foPre;
+  QLabel* foUnit;  // "rad/s" for the analog form's scale, else "Hz"
   TEditNum* fo;
   TICheckBox* useGlobalFs;
   QPlainTextEdit *bCoeffs, *aCoeffs;

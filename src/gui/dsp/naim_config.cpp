@@ -82,6 +82,7 @@ void TNaimDSPBiQuadConfig::BuildForm() {
   auto* middle = new QHBoxLayout;
   componentList = new ParamGrid(this, 3);
   componentList->setToolTip("Double left click to modify value, right click for more advanced settings");
+  componentList->setOptHint("Check to enable optimization");
   componentList->setColumnWidth(0, 57);
   componentList->setColumnWidth(1, 62);
   componentList->setColumnWidth(2, 27);

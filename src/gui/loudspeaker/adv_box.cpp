@@ -279,7 +279,7 @@ QGroupBox* TAdvBox::MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*
   ecm->setToolTip("End correction multiplier (1.0 = Beranek's end correction)");
   nonLin = NotifyingBox("Nonlinear modeling", this, kSwitchBits);
   for (QWidget* w : std::initializer_list<QWidget*>{loss, ecm, nonLin}) w->setParent(box);
-  l->addWidget(new QLabel("# units", box), 1, 0);
+  l->addWidget(new QLabel("# ports", box), 1, 0);
   l->addWidget(units, 1, 1);
   l->addWidget(new QLabel("Loss", box), 2, 0);
   l->addWidget(loss, 2, 1);

@@ -65,7 +65,7 @@ BoxFamilyConfig::BoxFamilyConfig(QWidget* owner, TBoxComponentBase& e, QPoint at
     top->addWidget(new QLabel("Box", this), 3, 0);
     top->addWidget(refNum, 3, 1, 1, 2);
     top->addWidget(showRef, 3, 3);
-    top->addWidget(new QLabel("# units", this), 4, 0);
+    top->addWidget(new QLabel(layout.countLabel, this), 4, 0);
     top->addWidget(nUnits, 4, 1);
     top->addWidget(enableNonLin, 4, 2, 1, 2);
     connect(refNum, &QComboBox::activated, this, [this](int index) {
@@ -147,7 +147,7 @@ TABRComponent& AbrOf(TComponentBase& c) { return static_cast<TABRComponent&>(c);
 }  // namespace
 
 TPortConfig::TPortConfig(QWidget* owner, TBoxComponentBase& element, QPoint at)
-    : BoxFamilyConfig(owner, element, at, {"Port configuration", 1, true}) {
+    : BoxFamilyConfig(owner, element, at, {"Port configuration", 1, true, "# ports"}) {
   TPortComponent& p = PortOf(element);
   auto* form = static_cast<QGridLayout*>(layout());
   loss = NotifyingField(this, 1, "%2.2f", 1, 100, 0.1, 1, 1);
@@ -227,7 +227,7 @@ void TPortConfig::handle(int code, long) {
 // --- passive radiator -------------------------------------------------------------
 
 TAbrConfig::TAbrConfig(QWidget* owner, TBoxComponentBase& element, QPoint at)
-    : BoxFamilyConfig(owner, element, at, {"Passive radiator", 1, true}) {
+    : BoxFamilyConfig(owner, element, at, {"Passive radiator", 1, true, "# units"}) {
   TABRComponent& a = AbrOf(element);
   auto* form = static_cast<QGridLayout*>(layout());
   xmax = NotifyingField(this, 1, "%2.1f", 0.1, 100, 1, 10, 1);

@@ -38,6 +38,7 @@ class BoxFamilyConfig : public ComponentDialog {
     const char* caption;
     int optCode;         // code of the "Optimize" box
     bool reference;      // box reference, unit count, "Nonlinear modeling"
+    const char* countLabel = "";  // the unit count's label
   };
   BoxFamilyConfig(QWidget* owner, TBoxComponentBase& element, QPoint at, const Layout& layout);
   // The grid's shown rows by the reference (port 3/4, radiator 7/8).

@@ -107,6 +107,9 @@ bool DriveRackBlock::OfferCommonKey(std::string& line) {
 
 TDriveRackXOComponent::TDriveRackXOComponent(TGenFilter* design)
     : DriveRackBlock(CT_DRIVERACK_XO, design, "Drive Rack XO ") {
+  // On its model's grid from the start, as the equalizer and as loading puts
+  // it: a new block's 1000 Hz would become 1007.9368 Hz at the first reload.
+  ApplyModel();
   UpdateCurveNames();
 }
 

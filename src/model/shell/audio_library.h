@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class Prompter;
@@ -24,22 +25,32 @@ class AudioLibrary {
 // API it was built with, JACK included: with no JACK server running, the
 // JACK client library then prints its connection failures on stderr at
 // every start. Unless a JACK device is chosen (jackChosen), the probe does
-// not start a server and the JACK library's messages are silenced. The
-// program is the JACK client "quenor".
+// not start a server and the JACK library's messages are silenced. ALSA's
+// library prints a line for every device of its configuration that the
+// probe cannot open (some sixty without a sound card); its messages are
+// silenced at every start of the library unless alsaChosen, asked then,
+// says that the user works with an ALSA device. The program is the JACK
+// client "quenor".
 class PortAudioLibrary : public AudioLibrary {
  public:
-  explicit PortAudioLibrary(bool jackChosen = false) : jackChosen_(jackChosen) {}
+  explicit PortAudioLibrary(bool jackChosen = false, std::function<bool()> alsaChosen = {})
+      : jackChosen_(jackChosen), alsaChosen_(std::move(alsaChosen)) {}
   bool Initialize(std::string& error) override;
   void Terminate() override;
 
  private:
   bool jackChosen_;
+  std::function<bool()> alsaChosen_;
 };
 
 // Makes the JACK client library quiet when it is loaded in the process:
 // no server started by a probe (JACK_NO_START_SERVER, unless the user set
 // it) and no error or info messages. True when the library was found.
 bool QuietJackClientLibrary();
+// Silences ALSA's library messages (its error handler discards them), or,
+// with quiet false, gives them back to ALSA's own handler. True when the
+// library is loaded in the process.
+bool QuietAlsaLibrary(bool quiet);
 
 inline constexpr const char* kAudioOffCaption = "Audio functions (Ombrix & emulator) disabled";
 inline constexpr const char* kAudioOffText =

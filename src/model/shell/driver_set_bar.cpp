@@ -29,7 +29,18 @@ int ChooseDriverSet(TGenFilter& design, int index, const std::string& text) {
 }
 
 int AddDriverSet(TGenFilter& design) {
-  design.driverSet.NewSet();
+  // Each new set gets a name of its own ("Driver set 2", "Driver set 3", ...),
+  // so that the list tells the sets apart.
+  TDriverSet& sets = design.driverSet;
+  const auto taken = [&sets](const std::string& name) {
+    for (int i = 0; i < sets.nItems(); ++i)
+      if (sets.set(i).nickName == name) return true;
+    return false;
+  };
+  std::string name;
+  for (int n = sets.nItems() + 1; name.empty() || taken(name); ++n) name = "Driver set " + std::to_string(n);
+  sets.NewSet();
+  sets.currentSet().nickName = name;
   design.modified = true;
   return UPD_SCHEMATIC;
 }

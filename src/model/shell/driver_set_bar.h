@@ -16,6 +16,8 @@ DriverSetBarRows DriverSetRows(const TGenFilter& design);
 
 // A set chosen from the list (index < 0: typing, nothing happens).
 int ChooseDriverSet(TGenFilter& design, int index, const std::string& text);
+// A new current set of every driver's present setup, named "Driver set N"
+// with the first N from the set count + 1 on that no set bears.
 int AddDriverSet(TGenFilter& design);
 int DeleteDriverSet(TGenFilter& design);
 // The combo's text names the current set (leaving the combo, opening its list).

@@ -11,6 +11,9 @@ namespace {
 
 void Discard(const char*) {}
 
+// ALSA's snd_lib_error_handler_t.
+void DiscardAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 bool QuietJackClientLibrary() {
@@ -27,8 +30,20 @@ bool QuietJackClientLibrary() {
   return true;
 }
 
+bool QuietAlsaLibrary(bool quiet) {
+  // Looked up as the JACK functions are: PortAudio brings the library in.
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto* set = reinterpret_cast<SetHandler>(::dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"));
+  if (!set) return false;
+  // A null handler is ALSA's own, which prints.
+  set(quiet ? &DiscardAlsa : nullptr);
+  return true;
+}
+
 bool PortAudioLibrary::Initialize(std::string& error) {
   if (!jackChosen_) QuietJackClientLibrary();
+  QuietAlsaLibrary(!(alsaChosen_ && alsaChosen_()));
   // The name the JACK server shows for our ports (quenor:out_0, ...).
   PaJack_SetClientName("quenor");
   const PaError result = Pa_Initialize();

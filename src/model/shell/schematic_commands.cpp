@@ -40,8 +40,10 @@ bool SchematicController::KeyCommand(SchematicCommand command) {
       break;
     case SchematicCommand::Paste:
       if (floating || copyPath.empty()) return false;
-      if (mouseGrid.x >= 0 && mouseGrid.y >= 0) insertPos = mouseGrid;
-      break;
+      // At the mouse's last grid point; before any move over the canvas, at
+      // the last press.
+      PasteAt(mouseGrid.x >= 0 && mouseGrid.y >= 0 ? mouseGrid : pressGrid);
+      return true;
     default:
       return false;
   }

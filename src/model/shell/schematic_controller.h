@@ -73,7 +73,11 @@ class SchematicController {
   // False when the copy file could not be written (a warning was shown).
   bool Copy();
   void Cut();
+  // The menu's Paste: the copied parts' top-left corner goes to the last
+  // press (pressGrid).
   void Paste();
+  // Pastes with the copied parts' top-left corner at a grid point.
+  void PasteAt(GridPoint target);
   void Group();
   void Ungroup();
   // The standard keys of Delete, Copy, Cut and Paste in the Edit tab, as the

@@ -78,6 +78,10 @@ void SchematicController::LinkPastedDriver(const std::vector<TComponentBase*>& p
 
 void SchematicController::Paste() {
   pasteDone = true;
+  PasteAt(pressGrid);
+}
+
+void SchematicController::PasteAt(GridPoint target) {
   TGenFilter* d = design();
   if (!d || copyPath.empty()) return;
   std::string bytes;
@@ -112,7 +116,7 @@ void SchematicController::Paste() {
       RemapPastedReferences(pasted);
       LinkPastedDriver(pasted);
       for (TComponentBase* c : pasted) {
-        c->MoveBy(pressGrid.x - outline.left, pressGrid.y - outline.top);
+        c->MoveBy(target.x - outline.left, target.y - outline.top);
         c->UpdateGeometry();
       }
       d->components.Rebuild();

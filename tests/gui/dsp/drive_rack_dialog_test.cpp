@@ -75,7 +75,8 @@ TEST_F(gui_dlg_driverack, CrossoverEditsSnapToTheModelsGrid) {
   EXPECT_EQ(xo->hpFilter.data[0].model, 5);
   EXPECT_EQ(xo->lpFilter.data[0].model, 5);
   EXPECT_NEAR(xo->hpFilter.data[0].freq.val, 51.0598579138, 1e-9);
-  EXPECT_EQ(xo->lpFilter.data[0].freq.val, 1000);
+  // The new block's 1007.9368 Hz (model 0) on the finer 1/24-octave grid.
+  EXPECT_NEAR(xo->lpFilter.data[0].freq.val, 1000.0627, 5e-5);
   EXPECT_EQ(xo->data[0].gain_, 3.5);
   EXPECT_EQ(d->hpFreq->text(), "51.1");
   EXPECT_EQ(Posts(), Codes({27}));

@@ -95,6 +95,42 @@ TEST_F(gui_gsconfig, PoleZeroGridHasTwoColumns) {
   EXPECT_EQ(d->fo->text(), "44100.00");
 }
 
+// The analog direct form's fo is a frequency scale in rad/s (s / fo), the
+// digital kinds' fs a rate in Hz; group and unit say which.
+TEST_F(gui_gsconfig, FoIsAScaleInRadPerSecondRatesAreInHz) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    int kind;
+    const char* title;
+    const char* label;
+    const char* unit;
+  };
+  for (const Case& c : {Case{7, "Frequency scale", "fo", "rad/s"}, Case{8, "Sample rate", "fs", "Hz"},
+                        Case{11, "Sample rate", "fs", "Hz"}, Case{7, "Frequency scale", "fo", "rad/s"}}) {
+    Choose(c.kind, d->gsType);
+    EXPECT_EQ(d->groupB->title(), c.title) << c.kind;
+    EXPECT_EQ(d->foPre->text(), c.label) << c.kind;
+    EXPECT_EQ(d->foUnit->text(), c.unit) << c.kind;
+    EXPECT_TRUE(d->foUnit->isVisible()) << c.kind;
+  }
+  Picture(d, "ba_analog");
+}
+
+// The two "Optimize" boxes stand beside what they optimise: the common
+// factor's on the multiplier's row, the block's own on a row of its own.
+TEST_F(gui_gsconfig, TheTwoOptimizeBoxesStandBesideTheirValues) {
+  TGsConfig* d = Open(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->optFcMult->text(), "Optimize");
+  EXPECT_EQ(d->opt->text(), "Optimize");
+  const QRect multiplier = d->fcMult->geometry();
+  EXPECT_LT(std::abs(d->optFcMult->geometry().center().y() - multiplier.center().y()), multiplier.height());
+  EXPECT_GT(d->optFcMult->geometry().left(), multiplier.right());
+  EXPECT_GE(d->opt->geometry().top(), multiplier.bottom());
+  Picture(d, "optimize_boxes");
+}
+
 TEST_F(gui_gsconfig, ImportedCurveWithoutFileShowsDashes) {
   block->tFuncImported.data[0].curve->fName = "*.txt";
   TGsConfig* d = Open(9);

@@ -86,6 +86,7 @@ TEST_F(gui_dlg_naim, RowsCoefficientsKindAndRate) {
   EXPECT_EQ(Posts(), Codes({1}));
   const int box = g->optColumn();
   ASSERT_TRUE(g->item(1, box)->flags() & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(g->item(1, box)->toolTip(), "Check to enable optimization");
   const bool wasOpt = b->fo.opt;
   g->item(1, box)->setCheckState(wasOpt ? Qt::Unchecked : Qt::Checked);
   EXPECT_NE(b->fo.opt, wasOpt);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -296,8 +297,14 @@ TEST_F(lsdlg_advbox, ValueSetsAreClonedSwitchedRenamedAndDeleted) {
   Choose(d->groupList, 0);  // the current set: nothing happens
   EXPECT_EQ(ctx.posted.size(), posts);
 
-  // Delete the first: the clone stays and is shown.
-  d->deleteGroup->click();
+  // Delete the first: the clone stays and is shown, in the window that
+  // stays open as the active component dialog.
+  const QPointer<TAdvBox> kept = d;
+  QTest::mouseClick(d->deleteGroup, Qt::LeftButton);
+  Settle();
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(ComponentUi().active(), d);
   ASSERT_EQ(group->ListCount(), 1);
   EXPECT_EQ(d->groupList->count(), 1);
   EXPECT_NE(d->members().box1, nullptr);

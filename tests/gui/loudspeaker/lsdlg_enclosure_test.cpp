@@ -2,6 +2,7 @@
 // leaves the design as it was, and each edit runs the element's own rule for
 // the row or control the user touched.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <cmath>
@@ -33,6 +34,13 @@ class lsdlg_enclosure : public LsDialogFixture {
     from->ResolveReferences(false);
   }
 };
+
+// The label of a dialog's unit count (the one text that starts with "#").
+QString CountLabel(const QWidget& dialog) {
+  for (const QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->text().startsWith('#')) return l->text();
+  return {};
+}
 
 TEST_F(lsdlg_enclosure, OpeningAndRefreshingChangeNothing) {
   auto* driver = Add<TTSDriverComponent>(CT_TSDRIVER);
@@ -70,6 +78,7 @@ TEST_F(lsdlg_enclosure, PortRowsFollowItsBox) {
   auto* d = Open<TPortConfig>(*port);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->windowTitle(), "Port configuration");
+  EXPECT_EQ(CountLabel(*d), "# ports");
   EXPECT_EQ(d->grid->rowCount(), 3);
   EXPECT_EQ(port->lastEdited, -1);
   ASSERT_EQ(d->refNum->count(), 2);
@@ -154,6 +163,7 @@ TEST_F(lsdlg_enclosure, RadiatorCountRederivesEverything) {
   auto* d = Open<TAbrConfig>(*abr);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->windowTitle(), "Passive radiator");
+  EXPECT_EQ(CountLabel(*d), "# units");
   EXPECT_EQ(d->grid->rowCount(), 8);
   const double fb = abr->current().fb.val;
   Choose(d->nUnits, 1);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,51 @@ class EmuDialog : public testing::Test {
   std::unique_ptr<EmulatorEngine> engine;
   std::unique_ptr<EmulatorDialog> dialog;
 };
+
+// The rate's label goes with its control when the input becomes a file;
+// each output-mapping combo says what it maps.
+TEST_F(EmuDialog, RateLabelFollowsItsControlAndMapsHaveHints) {
+  AddDriver();
+  Open();
+  EmulatorDialog& d = *dialog;
+  d.show();
+  const auto label = [&d] {
+    const int index = d.inputGroup->layout()->indexOf(d.inputFs);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    static_cast<QGridLayout*>(d.inputGroup->layout())->getItemPosition(index, &row, &column, &rows, &columns);
+    return static_cast<QGridLayout*>(d.inputGroup->layout())->itemAtPosition(row, 0)->widget();
+  };
+  ASSERT_EQ(static_cast<QLabel*>(label())->text(), "Rate");
+  for (EmuInput input : {EmuInput::File, EmuInput::Device, EmuInput::Calibration}) {
+    const int index = static_cast<int>(input);
+    d.inputType->setCurrentIndex(index);
+    emit d.inputType->activated(index);
+    EXPECT_EQ(d.inputFs->isVisible(), input != EmuInput::File) << index;
+    EXPECT_EQ(label()->isVisible(), d.inputFs->isVisible()) << index;
+  }
+  for (std::size_t k = 0; k < d.mapCombos.size(); ++k)
+    EXPECT_EQ(d.mapCombos[k]->toolTip().toStdString(),
+              "Map logical output " + std::to_string(k + 1) + " to physical output ....");
+}
+
+// A device picked with an ALSA access method (the wave back end or ALSA) is
+// told, so that ALSA's messages come back; one picked with JACK is not.
+TEST_F(EmuDialog, ChoosingAnAlsaDeviceIsTold) {
+  AddDriver();
+  engine->io().emulatorInput = static_cast<int>(EmuInput::Device);
+  for (const auto& [access, told] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 0}}) {
+    engine->io().waveAccess = access;
+    int chosen = 0;
+    EmulatorDialog::Hooks hooks;
+    hooks.design = [this] { return current; };
+    hooks.alsaDeviceChosen = [&chosen] { ++chosen; };
+    dialog = std::make_unique<EmulatorDialog>(nullptr, *engine, ctx, std::move(hooks));
+    ASSERT_GT(dialog->wdmOutputDevice->count(), 0);
+    emit dialog->wdmOutputDevice->activated(0);
+    EXPECT_EQ(chosen, told) << access;
+    dialog.reset();
+  }
+}
 
 TEST_F(EmuDialog, ControlsFollowTheBackEnd) {
   AddDriver();

@@ -159,12 +159,15 @@ TEST_F(DriveRackBlocks, NewBlocksAndTheirDefaults) {
   TDriveRackXOComponent* xo = Xo();
   ASSERT_NE(xo, nullptr);
   EXPECT_EQ(xo->nickName.rfind("Drive Rack XO ", 0), 0u);
-  EXPECT_EQ(xo->lpFilter.data[0].freq.val, 1000);  // the constructor does not snap
+  // On the model's grid from the start, as after loading: 1000 Hz snapped.
+  EXPECT_NEAR(xo->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  EXPECT_NEAR(xo->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
   Run(*xo);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::abs(xo->totalResp.H[i]), 1.1220184543, 1e-9);
   EXPECT_EQ(xo->totalResp.H[3], TComplex(1e-6));
+  const double snapped = xo->lpFilter.data[0].freq.val;
   xo->ApplyModel();
-  EXPECT_NEAR(xo->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  EXPECT_EQ(xo->lpFilter.data[0].freq.val, snapped);
   TDriveRackEQComponent* eq = Eq();
   ASSERT_NE(eq, nullptr);
   EXPECT_EQ(eq->nickName.rfind("DriveRack EQ ", 0), 0u);
@@ -333,12 +336,14 @@ TEST_F(DriveRackBlocks, GainFiguresAndReopenedNewBlock) {
   xo->data[0].gain_ = 19.5;
   xo->StepGain(true, 1);
   EXPECT_EQ(xo->data[0].gain_, 20);
+  // A new block reopened keeps its frequencies: it starts on the grid.
   TDriveRackXOComponent* fresh = Xo();
-  EXPECT_EQ(fresh->hpFilter.data[0].freq.val, 1000);
+  EXPECT_NEAR(fresh->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
   TDriveRackXOComponent* back = Xo();
   LoadSection(*back, SectionOf(*fresh));
-  EXPECT_NEAR(back->lpFilter.data[0].freq.val, 1007.9368, 5e-5);
-  EXPECT_NEAR(back->hpFilter.data[0].freq.val, 1007.9368, 5e-5);
+  // (Equal within the file's nine digits; the file text itself is equal.)
+  EXPECT_NEAR(back->lpFilter.data[0].freq.val, fresh->lpFilter.data[0].freq.val, 1e-6);
+  EXPECT_NEAR(back->hpFilter.data[0].freq.val, fresh->hpFilter.data[0].freq.val, 1e-6);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(driverset_bar, NewChooseRenameAndDelete) {
 
   EXPECT_EQ(AddDriverSet(d), UPD_SCHEMATIC);
   EXPECT_TRUE(d.modified);
+  EXPECT_EQ(d.driverSet.currentSet().nickName, "Driver set 2");
   RenameDriverSet(d, "Second " + std::string(60, 'x'), false);
   EXPECT_EQ(d.driverSet.currentSet().nickName.size(), 51u);
   driver->SetDriverIndex(0);
@@ -44,4 +45,21 @@ TEST(driverset_bar, NewChooseRenameAndDelete) {
   ASSERT_EQ(d.driverSet.nItems(), 1);
   EXPECT_EQ(d.driverSet.currentSet().nickName.substr(0, 6), "Second");
   EXPECT_EQ(driver->dIndex, 1);  // the remaining set is applied
+}
+
+// Every new set gets a name no other set bears.
+TEST(driverset_bar, NewSetsAreNamedApart) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  struct Step {
+    const char* renameCurrentTo;  // before the new set; null: keep
+    const char* newName;
+  };
+  for (const Step& step : {Step{nullptr, "Driver set 2"}, Step{nullptr, "Driver set 3"},
+                           Step{"Driver set 5", "Driver set 4"}, Step{"Driver set", "Driver set 6"}}) {
+    if (step.renameCurrentTo) RenameDriverSet(d, step.renameCurrentTo, true);
+    AddDriverSet(d);
+    EXPECT_EQ(d.driverSet.currentSet().nickName, step.newName);
+  }
+  EXPECT_EQ(d.driverSet.set(0).nickName, "Driver set");
 }

@@ -44,6 +44,31 @@ TEST(PortAudioLibrary, StartsWithoutJackMessages) {
   });
   EXPECT_EQ(printed.find("jack"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Jack"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
+// With an ALSA device chosen, ALSA's library speaks with its own handler
+// again; the choice is asked at every start of the library.
+TEST(PortAudioLibrary, AlsaMessagesFollowTheChoiceAtEachStart) {
+  const std::string dir = MakeTestDir("portaudio_alsa");
+  int asked = 0;
+  bool chosen = true;
+  PortAudioLibrary audio(false, [&] {
+    ++asked;
+    return chosen;
+  });
+  std::string error;
+  if (audio.Initialize(error)) audio.Terminate();
+  EXPECT_EQ(asked, 1);
+  chosen = false;
+  const std::string printed = CapturedStderr(dir + "/stderr.txt", [&] {
+    if (audio.Initialize(error)) audio.Terminate();
+  });
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+  // PortAudio brings ALSA's library into the process, so its handler is
+  // there to be set.
+  EXPECT_TRUE(QuietAlsaLibrary(true));
 }
 
 }  // namespace

@@ -69,9 +69,14 @@ PenDialog::PenDialog(QWidget* owner, QObject* notifyTarget, TPen& pen, ColorChoo
 }
 
 void PenDialog::Edit(QWidget* owner, QObject* notifyTarget, TPen& pen, QPoint screenPos) {
-  PenDialog dialog(owner, notifyTarget, pen);
-  dialog.move(screenPos);
-  dialog.exec();
+  // Not modal: a click into another window of the program takes the focus,
+  // which closes the dialog, and acts there.
+  auto* dialog = new PenDialog(owner, notifyTarget, pen);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->move(screenPos);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 QPixmap PenDialog::glyph() const { return colorButton_->icon().pixmap(colorButton_->iconSize()); }

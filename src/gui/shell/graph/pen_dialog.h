@@ -34,7 +34,8 @@ class PenDialog : public QDialog {
   PenDialog(QWidget* owner, QObject* notifyTarget, TPen& pen,
             ColorChooser chooseColor = ChooseWithColorDialog);
 
-  // Opens the dialog modally with its top-left corner at a screen point.
+  // Opens the dialog, not modal, with its top-left corner at a screen point;
+  // it deletes itself when it closes.
   static void Edit(QWidget* owner, QObject* notifyTarget, TPen& pen, QPoint screenPos);
 
   QToolButton* colorButton() const { return colorButton_; }

@@ -139,7 +139,12 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   if (options_.audio) {
     audio_ = options_.audio;
   } else {
-    ownAudio_ = std::make_unique<PortAudioLibrary>();
+    // ALSA's messages are wanted once the user chose a device of an ALSA
+    // access method (the wave back end or PortAudio's ALSA flavour, not
+    // JACK) in the emulator window, also when that window starts the
+    // library again.
+    ownAudio_ = std::make_unique<PortAudioLibrary>(
+        false, [this] { return alsaDeviceChosen_ && engine_ && engine_->io().waveAccess != 2; });
     audio_ = ownAudio_.get();
   }
   AppPaths paths = options_.paths ? *options_.paths
@@ -217,8 +222,11 @@ void TQuenorMainForm::BuildControls() {
   filterComboBox_->setGeometry(8, 6, 322, 24);
   filterComboBox_->setToolTip("Short nickname");
   connect(filterComboBox_, &QComboBox::activated, this, &TQuenorMainForm::filterComboBoxChange);
+  // Dropping the list down, leaving the box or an arrow key shows the
+  // designs as they are named now; the current design stays as it is, so an
+  // open component dialog stays open.
   connect(filterComboBox_, &ProjectComboBox::refillRequested, this, [this] {
-    if (!shutDown_) ShowCurrentProject();
+    if (!shutDown_) RefillProjectList();
   });
   connect(filterComboBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!shutDown_) session_->RenameFromComboText(text.toStdString());
@@ -580,15 +588,17 @@ void TQuenorMainForm::filterComboBoxChange(int index) { session_->SelectDesign(i
 
 // --- ShellHooks ----------------------------------------------------------------
 
+void TQuenorMainForm::RefillProjectList() {
+  // Refilling shows the designs; it never edits one.
+  const QSignalBlocker blockCombo(filterComboBox_);
+  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
+  filterComboBox_->clear();
+  for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
+  filterComboBox_->setCurrentIndex(session_->currentIndex());
+}
+
 void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
-  {
-    // Refilling shows the design; it never edits it.
-    const QSignalBlocker blockCombo(filterComboBox_);
-    const QSignalBlocker blockLine(filterComboBox_->lineEdit());
-    filterComboBox_->clear();
-    for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
-    filterComboBox_->setCurrentIndex(session_->currentIndex());
-  }
+  RefillProjectList();
   {
     const QSignalBlocker blockAuthor(author_);
     author_->setText(Shown(current.author));
@@ -794,6 +804,10 @@ void TQuenorMainForm::createEmulator() {
       hooks.reinitializeAudio = [this] {
         std::string error;
         if (audio_ && !audio_->Reinitialize(error)) prompter_->warning(AudioFailedText(error), kAudioOffCaption);
+      };
+      hooks.alsaDeviceChosen = [this] {
+        alsaDeviceChosen_ = true;
+        if (ownAudio_) QuietAlsaLibrary(false);
       };
       return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
     };

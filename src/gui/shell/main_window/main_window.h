@@ -182,6 +182,8 @@ class TQuenorMainForm : public QMainWindow,
   void Graph1Click();
   void OpenRecentFile(const std::string& path);
   void filterComboBoxChange(int index);
+  // The project list anew, the current design selected; nothing else.
+  void RefillProjectList();
 
   // --- ShellHooks ---------------------------------------------------------
   void showCurrentProject(TGenFilter& current) override;
@@ -269,6 +271,8 @@ class TQuenorMainForm : public QMainWindow,
   std::unique_ptr<ProjectSession> session_;
   UpdateDispatcher dispatcher_{*this};
   std::unique_ptr<EmulatorEngine> engine_;
+  // The user chose an ALSA device in the emulator window: ALSA speaks.
+  bool alsaDeviceChosen_ = false;
   EmulatorService* emulator_ = nullptr;
   std::unique_ptr<TolAnalysis> tolerance_;
   std::unique_ptr<ToleranceSnapshotCurves> toleranceCurves_;  // the snapshots' view of it

@@ -30,7 +30,7 @@ const std::vector<SchematicTool>& SchematicTools() {
       {1, "DriverRack260iBtn", "dbx Pro DriveRack Equalizer", CT_DRIVERACK_EQ, true},
       {1, "DriverRack260oBtn", "dbx Pro DriveRack Crossover", CT_DRIVERACK_XO, true},
       {1, "XTAXOBtn", "XTA DP224 & DP226 Loudspeaker management", CT_XTA_XO, true},
-      {1, "NaimBiQuadBtn", "Naim DSP BiQuad element", CT_NAIM_BIQUAD, false},
+      {1, "NaimBiQuadBtn", "Naim DSP BiQuad element", CT_NAIM_BIQUAD, true},
       {2, "BoxLBtn", "Box load", CT_BOXLOAD, true},
       {2, "TSDriverBtn", "Loudspeaker unit (T/S parameter)", CT_TSDRIVER, true},
       {2, "BoxBtn", "Box", CT_BOX, true},

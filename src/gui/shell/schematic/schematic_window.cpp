@@ -23,7 +23,6 @@
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
-#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "core/update_event.h"
@@ -50,18 +49,6 @@ QPushButton* AreaButton(const QString& text, const QColor& color, QWidget* paren
   b->setPalette(pal);
   b->setStyleSheet(QString("color: %1; font-weight: bold;").arg(color.name()));
   return b;
-}
-
-// Kinds still kept as file text cannot be placed yet; their buttons stay
-// disabled with their hints.
-bool KindIsBuilt(int typeId) {
-  switch (typeId) {
-    case CT_GS: case CT_DCX2496: case CT_DRIVERACK_XO: case CT_DRIVERACK_EQ:
-    case CT_XTA_XO: case CT_NAIM_BIQUAD:
-      return false;
-    default:
-      return IsKnownComponentType(typeId);
-  }
 }
 
 // A right press on an enabled R button deletes its area.
@@ -157,6 +144,8 @@ TSchematic::TSchematic(const SchematicEditorParts& parts)
   scroll_->horizontalScrollBar()->setSingleStep(schematic_grid::kUnit);
   scroll_->verticalScrollBar()->setSingleStep(schematic_grid::kUnit);
   layout->addWidget(scroll_, 1);
+  // Only the visible part is drawn: a larger view needs its new area drawn.
+  scroll_->viewport()->installEventFilter(this);
   canvas_->setMouseHandler([this](SchematicCanvasWidget::Event kind, Qt::MouseButton button,
                                   Qt::MouseButtons held, bool shift, QPoint at) {
     using B = SchematicController::Button;
@@ -213,6 +202,7 @@ void TSchematic::AddStandardKeys() {
 }
 
 TSchematic::~TSchematic() {
+  scroll_->viewport()->removeEventFilter(this);
   controller_.setSurface(nullptr);
   screenPaint_.reset();
   cachePaint_.reset();
@@ -237,7 +227,6 @@ QWidget* TSchematic::BuildEditTab() {
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setVisible(tool.shown);
-    b->setEnabled(KindIsBuilt(tool.typeId));
     const int type = tool.typeId;
     connect(b, &QToolButton::clicked, this, [this, type] { StartPlacing(type); });
     rows[tool.tab]->addWidget(b);
@@ -481,6 +470,11 @@ bool TSchematic::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+bool TSchematic::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) controller_.ForceRedraw(true);
+  return QWidget::eventFilter(watched, event);
 }
 
 void TSchematic::mousePressEvent(QMouseEvent* event) {

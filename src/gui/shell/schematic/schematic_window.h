@@ -111,6 +111,7 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddStandardKeys();

@@ -227,7 +227,8 @@ void EmulatorDialog::BuildInputGroup() {
   grid->addWidget(asioInLabel, 5, 0);
   grid->addWidget(asioIn, 5, 1);
   inputFs = Combo(inputGroup, kRates);
-  grid->addWidget(new QLabel("Rate", inputGroup), 6, 0);
+  inputFsLabel = new QLabel("Rate", inputGroup);
+  grid->addWidget(inputFsLabel, 6, 0);
   grid->addWidget(inputFs, 6, 1);
   gain = new TEditNum(inputGroup);
   gain->init20Log10("%2.1f", -200, 200, 0.1, 2);
@@ -298,6 +299,7 @@ void EmulatorDialog::BuildOutputGroup() {
   for (int k = 0; k < kMeters; ++k) {
     auto* label = new QLabel(QString::number(k + 1), logicalChBox);
     auto* combo = Combo(logicalChBox, positions);
+    combo->setToolTip(QString("Map logical output %1 to physical output ....").arg(k + 1));
     mapLabels[static_cast<std::size_t>(k)] = label;
     mapCombos[static_cast<std::size_t>(k)] = combo;
     maps->addWidget(label, k % 5, 2 * (k / 5));
@@ -393,10 +395,17 @@ void EmulatorDialog::Connect() {
   };
   connect(sampleFormat, &QComboBox::activated, this, formatChanged);
   connect(sampleFormat->lineEdit(), &QLineEdit::editingFinished, this, formatChanged);
-  connect(wdmOutputDevice, &QComboBox::activated, this,
-          [this](int index) { engine_.io().activeBackend().outDeviceNum = index; });
-  connect(inputDevice, &QComboBox::activated, this,
-          [this](int index) { engine_.io().activeBackend().inDeviceNum = index; });
+  const auto deviceChosen = [this] {
+    if (engine_.io().waveAccess != 2 && hooks_.alsaDeviceChosen) hooks_.alsaDeviceChosen();
+  };
+  connect(wdmOutputDevice, &QComboBox::activated, this, [this, deviceChosen](int index) {
+    engine_.io().activeBackend().outDeviceNum = index;
+    deviceChosen();
+  });
+  connect(inputDevice, &QComboBox::activated, this, [this, deviceChosen](int index) {
+    engine_.io().activeBackend().inDeviceNum = index;
+    deviceChosen();
+  });
   for (int k = 0; k < kMeters; ++k) {
     connect(mapCombos[static_cast<std::size_t>(k)], &QComboBox::activated, this, [this, k](int index) {
       engine_.io().activeBackend().outPhyCh[static_cast<std::size_t>(k)] = index - 1;
@@ -529,6 +538,7 @@ void EmulatorDialog::ShowDriverSettings(bool withIo) {
     asioIn->setVisible(device && jack);
     asioInLabel->setVisible(device && jack);
     inputFs->setVisible(!file);
+    inputFsLabel->setVisible(!file);
   }
   TDPoZeFilt* f = SelectedFilter();
   if (!f) {

@@ -49,6 +49,9 @@ class EmulatorDialog : public EmulatorWindowBase {
     // Starts the audio library anew before the device lists are filled
     // while nothing plays, so that a JACK server started since appears.
     std::function<void()> reinitializeAudio;
+    // The user picked an output or input device of an ALSA access method
+    // (not JACK): ALSA's own messages now tell about that device.
+    std::function<void()> alsaDeviceChosen;
   };
 
   EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContext& context, Hooks hooks);
@@ -121,6 +124,7 @@ class EmulatorDialog : public EmulatorWindowBase {
   QLabel* nBufLabel = nullptr;
   QLabel* latencyLabel = nullptr;
   QLabel* asioInLabel = nullptr;
+  QLabel* inputFsLabel = nullptr;
   QLabel* fileLabel = nullptr;
   QLabel* interval1Label = nullptr;
   QLabel* interval2Label = nullptr;

@@ -173,11 +173,10 @@ void TComponentGroup::DeleteCurrentList() {
   TComponentLList* doomed = current_;
   current_ = lists_[static_cast<std::size_t>(next)].get();
   index = pos == 0 ? 0 : pos - 1;
-  if (owner) {
-    // No list or dialog may keep pointing at the members about to go.
-    owner->context().closeActiveComponentDialog();
-    owner->components.Rebuild();
-  }
+  // No list may keep pointing at the members about to go; the windows bound
+  // to them close as they go, while the group's own window, which asked for
+  // the deletion, stays open.
+  if (owner) owner->components.Rebuild();
   lists_.erase(std::find_if(lists_.begin(), lists_.end(),
                             [doomed](const auto& l) { return l.get() == doomed; }));
   ActivateCurrentList();

@@ -5,10 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <vector>
 
@@ -204,28 +205,37 @@ TEST(pen_dialog, WindowAsTheUserSeesIt) {
   EXPECT_TRUE(dialog.grab().save(QString::fromStdString(TestOutputPath("pen_dialog.png"))));
 }
 
-// A legend marker opens the dialog modally on that curve's pen.
+// A legend marker opens the dialog on that curve's pen, not modal: a click
+// into another window of the program acts there, and the dialog, having
+// lost the focus, closes.
 TEST(pen_dialog, LegendMarkerOpensItThroughTheInstalledHook) {
   EditorHookPlot fixture;
   const TPlotXY& plot = fixture.plot;
-
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<PenDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    opened = true;
-    dialog->styleList()->setCurrentIndex(PS_DOT);
-    dialog->close();
-  });
+  fixture.view.show();
   // The marker of the first legend row.
   const TRectD& box = *plot.legendBox;
   const double row = (box.y2 - box.y1) / (plot.legendCount + 1);
   const QPoint marker(static_cast<int>((box.x1 + 0.01) * 961 + 0.5), static_cast<int>((box.y1 + row) * 691 + 0.5));
   QTest::mousePress(&fixture.view, Qt::LeftButton, {}, marker);
   QTest::mouseRelease(&fixture.view, Qt::LeftButton, {}, marker);
-  ASSERT_TRUE(opened);
+  QPointer<PenDialog> dialog;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* pen = qobject_cast<PenDialog*>(w); pen && pen->isVisible()) dialog = pen;
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+  dialog->styleList()->setCurrentIndex(PS_DOT);
   EXPECT_EQ(fixture.curve.pen.style, PS_DOT);
   EXPECT_EQ(fixture.recorder.Received(), kOneRedraw);
+
+  QPushButton elsewhere("Elsewhere");
+  int clicks = 0;
+  QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+  ActivateElsewhere(elsewhere);
+  QTest::mouseClick(&elsewhere, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
 }
 
 }  // namespace

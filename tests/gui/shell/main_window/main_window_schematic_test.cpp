@@ -7,9 +7,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -187,6 +189,45 @@ TEST_F(main_window_schematic, PagesModesComponentListAndToolWindows) {
   EXPECT_EQ(schema->pageList()->currentIndex(), 3);
   EXPECT_FALSE(current().modified);
   EXPECT_TRUE(window->modifiedLabel()->isHidden());
+}
+
+// The project-name box, then a woofer in simulate mode, then the main
+// window's Author field: the T/S editor opened by the woofer stays open, and
+// the box, left, shows the designs as they are named now.
+TEST_F(main_window_schematic, LeavingTheProjectBoxKeepsTheOpenComponentDialog) {
+  ClickTool("TSDriverBtn");
+  Press({120, 120});
+  TComponentBase* woofer = Nth(0);
+  ASSERT_NE(woofer, nullptr);
+  ClickTab(1);
+  ASSERT_FALSE(current().editMode);
+
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QLineEdit* name = window->filterComboBox()->lineEdit();
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_TRUE(name->hasFocus());
+  QTest::keyClicks(name, "W");
+
+  const QRect body(QPoint(woofer->bounds.left, woofer->bounds.top),
+                   QPoint(woofer->bounds.right, woofer->bounds.bottom));
+  Press(body.center());
+  const QPointer<QWidget> editor = ComponentUi().active();
+  ASSERT_FALSE(editor.isNull());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.data()));
+
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::mouseClick(window->authorEdit(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->authorEdit()->hasFocus());
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(ComponentUi().active(), editor.data());
+  EXPECT_EQ(window->filterComboBox()->currentText().toStdString(),
+            " " + std::to_string(session().currentIndex() + 1) + " " + current().nickName);
+  window->context().closeActiveComponentDialog();
 }
 
 // A ground alone at (20, 20): "Fit" is 132 x 132, on the clipboard and on

@@ -70,6 +70,8 @@ TEST_F(driverset_bar_gui, HiddenInEditModeAndWorkingInSimulateMode) {
   EXPECT_EQ(design.driverSet.nItems(), 2);
   EXPECT_EQ(bar->count(), 2);
   EXPECT_EQ(bar->currentIndex(), 1);
+  EXPECT_EQ(bar->currentText(), "Driver set 2");
+  EXPECT_EQ(bar->itemText(0), "Driver set");
   EXPECT_EQ(ctx.posted.back(), UPD_SCHEMATIC);
   EXPECT_TRUE(design.modified);
 
@@ -79,7 +81,7 @@ TEST_F(driverset_bar_gui, HiddenInEditModeAndWorkingInSimulateMode) {
   QFocusEvent enter(QEvent::FocusIn, Qt::MouseFocusReason);  // offscreen windows get no focus change
   QApplication::sendEvent(bar->lineEdit(), &enter);
   QTest::keyClick(bar->lineEdit(), Qt::Key_End);
-  EXPECT_EQ(bar->lineEdit()->selectedText(), "Driver set");
+  EXPECT_EQ(bar->lineEdit()->selectedText(), "Driver set 2");
   QTest::keyClicks(bar->lineEdit(), "Tweeter B");
   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(bar->lineEdit(), &leave);

@@ -146,7 +146,7 @@ TEST_F(schematic_window, ToolButtonsHintsAndHiddenOnes) {
   EXPECT_EQ(window->toolButton("ResistorBtn")->toolTip(), "Resistor");
   EXPECT_TRUE(window->toolButton("ResistorBtn")->isEnabled());
   EXPECT_TRUE(window->toolButton("Trafo3Btn")->isHidden());
-  EXPECT_TRUE(window->toolButton("NaimBiQuadBtn")->isHidden());
+  EXPECT_FALSE(window->toolButton("NaimBiQuadBtn")->isHidden());
   EXPECT_TRUE(window->toolButton("TKlippelBtn")->isHidden());
   EXPECT_FALSE(window->toolButton("BaffleBtn")->isHidden());
   EXPECT_EQ(window->toolTabs()->count(), 4);
@@ -227,6 +227,50 @@ TEST_F(schematic_window, StandardKeysActOnlyWhereTheMenuOffersThem) {
   QTest::keyClick(window.get(), Qt::Key_Delete);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(ctx.script().countCaption("Delete component(s)"), 2);
+}
+
+// Ctrl+V puts the copy at the grid point the mouse last moved over, not on
+// the original at the last press.
+TEST_F(schematic_window, PasteKeyPutsTheCopyWhereTheMouseIs) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ClickTool("ResistorBtn");
+  Press({120, 120});
+  Press({120, 120});  // selects it
+  QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(302, 241), canvas()->mapToGlobal(QPointF(302, 241)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas(), &move);
+  QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+  TComponentBase* copy = Nth(1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->typeId, CT_RESISTOR);
+  ASSERT_EQ(Nth(0)->pt[0], (GridPoint{20, 20}));
+  // The copy's outline has its top-left corner at the mouse's grid point.
+  GridRect outline{1000000, 1000000, 0, 0};
+  Nth(0)->UnionBounds(&outline, false);
+  EXPECT_EQ(copy->pt[0], (GridPoint{50 + 20 - outline.left, 40 + 20 - outline.top}));
+}
+
+// A larger window shows the grid in its new area at once.
+TEST_F(schematic_window, EnlargingTheWindowDrawsTheNewArea) {
+  // Simulate mode whitens the large view; edit mode draws the grid on the
+  // small one only.
+  design.editMode = false;
+  window->UpdateEditMode();
+  window->resize(500, 400);
+  QCoreApplication::processEvents();
+  design.editMode = true;
+  window->UpdateEditMode();
+  const QSize small = window->findChild<QScrollArea*>("ScrollBox")->viewport()->size();
+  ASSERT_LT(small.width(), 600);
+  // A grid dot beyond the small view is not drawn yet.
+  const int x = 6 * (small.width() / 6 + 10);
+  const int y = 6 * (small.height() / 6 + 10);
+  ASSERT_EQ(Pixel(x, y), qRgb(255, 255, 255));
+  window->resize(1000, 700);
+  QCoreApplication::processEvents();
+  ASSERT_GT(window->findChild<QScrollArea*>("ScrollBox")->viewport()->width(), x);
+  EXPECT_EQ(Pixel(x, y), qRgb(192, 192, 192));
 }
 
 TEST_F(schematic_window, PicturesOfATwoWayDesign) {

@@ -1,6 +1,7 @@
 // Value sets of a group: finders, clone, delete and activate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -183,10 +184,16 @@ TEST_F(GroupSets, groups_DeleteKeepsANeighbourCurrent) {
 
   for (int i = 1; i < 3; ++i) g->AddList().nickName = "L" + std::to_string(i);
   g->List(0).nickName = "L0";
-  Make(CT_RESISTOR, &g->List(0));
+  TComponentBase* doomed = Make(CT_RESISTOR, &g->List(0));
   g->index = 0;
   ASSERT_TRUE(g->ActivateCurrentList());
+  ctx.hooks.clear();
+  ctx.destroyed.clear();
   g->DeleteCurrentList();
+  // The member's windows are told it goes; the window that asked (the
+  // group's) is not closed.
+  EXPECT_EQ(ctx.destroyed, std::vector<TComponentBase*>{doomed});
+  EXPECT_EQ(std::count(ctx.hooks.begin(), ctx.hooks.end(), "closeDialog"), 0);
   ASSERT_EQ(g->ListCount(), 2);
   EXPECT_EQ(g->index, 0);
   EXPECT_EQ(g->CurrentList()->nickName, "L1");
