@@ -115,7 +115,8 @@ void SchematicController::Paste() {
         c->MoveBy(pressGrid.x - outline.left, pressGrid.y - outline.top);
         c->UpdateGeometry();
       }
-      d->components.Rebuild();
+      // Connected and linked at once: an enclosure card shows its members.
+      d->RebuildNetwork();
     }
     UpdateSelectionRect();
     ForceRedraw(true);
