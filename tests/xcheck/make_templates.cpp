@@ -119,6 +119,9 @@ TComponentGroup* Group(Sheet& s, unsigned char wizardType, const std::string& ni
   list.dText = text;
   group->wizardType = wizardType;
   group->page = members.front()->page;
+  // The group's own handle counts in its extent: first on a member.
+  group->pt[0] = members.front()->pt[0];
+  group->pt[9] = group->pt[10] = {0, 0};
   group->UpdateExtent();
   group->pt[0] = {group->extent.left, group->extent.top};
   group->pt[9] = {nameAt.x - group->extent.left, nameAt.y - group->extent.top};
