@@ -5,7 +5,9 @@
 // "Wizard...") and applied with the defaults. The members then hold what
 // the wizard's formulas give for the targets it showed, nothing was said,
 // and the design simulates finite.
+#include <QComboBox>
 #include <QPushButton>
+#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "loudspeaker/dialog_models.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/ts_driver_component.h"
+#include "core/ticheckbox.h"
 #include "lsdlg_card_fixture.h"
 #include "recording_schematic.h"
 #include "shell/fixed_design.h"
@@ -287,6 +290,66 @@ TEST_F(shipped_templates, EveryGroupPastedWiredAndAppliedWorks) {
   // Every type the wizard designs, the HP equaliser aside (see the
   // architecture notes), and the bandpass type II it only links.
   EXPECT_EQ(types, (std::set<int>{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+// A hand-made group (type 0, members unnamed) of the bass-reflex
+// template's members: with QUENOR6WIZARDCONFIG set the user allows the
+// type change and picks "Bassreflex box". The members are named and linked
+// at once and Apply designs them without a word. Picked as "Bandpass type
+// III", the same members lack a rear box and a rear port: Apply says so in
+// one message naming both, and the group's window says nothing.
+TEST_F(shipped_templates, ChoosingAnEnclosureTypeLinksAtOnceAndMissingMembersAreNamedTogether) {
+  setenv("QUENOR6WIZARDCONFIG", "1", 1);
+  TComponentGroup* source = nullptr;
+  for (TComponentGroup* g : Groups(*templates))
+    if (g->wizardType == TComponentGroup::WT_BASS_REFLEX) source = g;
+  ASSERT_NE(source, nullptr);
+  design = std::make_unique<TGenFilter>(ctx, false);
+  UseLogGrid(*design);
+  TComponentGroup* group = CopyAndPaste(*source);
+  ASSERT_NE(group, nullptr);
+  WireGenerator(*group);
+  group->wizardType = 0;
+  for (TComponentBase* m : group->CurrentList()->Members()) {
+    if (m->typeId == CT_TSDRIVER) continue;
+    m->gname.clear();
+    m->refNum = -1;
+    m->ResolveReferences(false);
+  }
+  ExpectFinite("hand-made");
+  TKavWizard* w = OpenWizard(*group);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->enWizardTypeC->isVisibleTo(w));
+  w->enWizardTypeC->click();
+  ASSERT_TRUE(w->wizardType->isEnabled());
+  auto pick = [&](const char* name) {
+    const int item = w->wizardType->findText(name);
+    ASSERT_GE(item, 0);
+    w->wizardType->setCurrentIndex(item);
+    emit w->wizardType->activated(item);
+    Settle();
+  };
+  pick("Bassreflex box");
+  EXPECT_EQ(group->wizardType, TComponentGroup::WT_BASS_REFLEX);
+  const EnclosureMembers linked = FindMembers(*group);
+  EXPECT_TRUE(linked.missing.empty()) << linked.missing.front();
+  EXPECT_EQ(w->aList->currentText(), "SBB4 / BB4");
+  w->applyBtn->click();
+  Settle();
+  EXPECT_TRUE(ctx.script().shown.empty()) << ctx.script().shown.front().text;
+  ExpectFinite("designed");
+
+  pick("Bandpass type III");
+  EXPECT_TRUE(ctx.script().shown.empty());
+  w->applyBtn->click();
+  Settle();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text, "Cannot find component Rear box\nCannot find component Rear port");
+  EXPECT_EQ(ctx.script().shown[0].caption, "Error");
+  w->close();
+  CloseAll();
+  Settle();
+  unsetenv("QUENOR6WIZARDCONFIG");
 }
 
 }  // namespace
