@@ -115,6 +115,10 @@ TComponentGroup* Group(Sheet& s, unsigned char wizardType, const std::string& ni
     design.RemoveComponent(c, false, nullptr);
     list.Append(c);
   }
+  if (nick.size() > TComponentLList::kMaxNickName || text.size() > TComponentLList::kMaxDText) {
+    std::cerr << nick << ": name or description too long\n";
+    return nullptr;
+  }
   list.nickName = nick;
   list.dText = text;
   group->wizardType = wizardType;
@@ -202,8 +206,7 @@ bool Designed(TComponentGroup* group, std::initializer_list<std::pair<const char
 }
 
 const char* const kUse =
-    "Copy it, paste it into your design,\nwire your source to its input at the left,\n"
-    "click it and press Wizard... to design it.";
+    "Copy, paste into your design, wire\nyour source to the input at the left;\nright-click it, press Wizard...";
 
 // Unity-gain Sallen-Key: the path parts in a row from the input, the
 // feedback part above, the part to ground below, the op-amp a follower.
@@ -215,20 +218,20 @@ bool SallenKey(TGenFilter& design, bool lowPass, int page, GridPoint at) {
   s.Passive(path, lowPass ? "R1" : "C1", 1, 10, 20, false);
   s.Wire({{14, 20}, {20, 20}});
   s.Passive(path, lowPass ? "R2" : "C2", 1, 24, 20, false);
-  s.Wire({{28, 20}, {32, 20}, {32, 22}, {34, 22}});
-  s.Passive(other, lowPass ? "C2" : "R2", 1, 32, 28, true);  // pins (32, 24) and (32, 32)
-  s.Wire({{32, 22}, {32, 24}});
-  s.Ground(32, 32);
-  s.Put(CT_OPAMP, 38, 24);  // + (34, 22), - (34, 26), out (42, 24)
-  s.Wire({{34, 26}, {34, 30}, {44, 30}, {44, 24}, {42, 24}});
-  s.Wire({{44, 24}, {50, 24}});
+  s.Wire({{28, 20}, {42, 20}, {42, 22}});
+  s.Passive(other, lowPass ? "C2" : "R2", 1, 28, 28, true);  // pins (28, 24) and (28, 32)
+  s.Wire({{28, 20}, {28, 24}});
+  s.Ground(28, 32);
+  s.Put(CT_OPAMP, 46, 24);  // + (42, 22), - (42, 26), out (50, 24)
+  s.Wire({{42, 26}, {42, 30}, {52, 30}, {52, 24}, {50, 24}});
+  s.Wire({{52, 24}, {58, 24}});
   s.Wire({{18, 20}, {18, 10}});
   s.Passive(other, lowPass ? "C1" : "R1", 1, 22, 10, false);  // feedback from the output
-  s.Wire({{26, 10}, {46, 10}, {46, 24}});
+  s.Wire({{26, 10}, {54, 10}, {54, 24}});
   auto* g = Group(s, lowPass ? 1 : 2, lowPass ? "Active low pass" : "Active high pass",
                   std::string("2nd-order Sallen-Key ") + (lowPass ? "low" : "high") +
                       " pass, 1 kHz, Q 0.707,\nunity gain, output at the right.\n" + kUse,
-                  {at.x, at.y + 4}, {at.x, at.y + 36});
+                  {at.x, at.y + 4}, {at.x, at.y + 40});
   return lowPass ? Designed(g, {{"fc", 1000}, {"Q", 0.707}, {"Rref", 10000}})
                  : Designed(g, {{"fc", 1000}, {"Q", 0.707}, {"Cref", 10e-9}});
 }
@@ -250,30 +253,30 @@ bool PassiveNetworks(TGenFilter& design) {
     s.Ground(12, 38);
     auto* g = Group(s, 5, "Series resonance",
                     "Notch to ground: R, L, C in series,\n2 kHz, Q 2, 8 ohm at the dip.\n" + std::string(kUse),
-                    {8, 12}, {8, 50});
+                    {8, 12}, {8, 56});
     if (!Designed(g, {{"fo", 2000}, {"Q", 2}, {"Rmin", 8}})) return false;
   }
   {
     Sheet s(design, page, {90, 8});
-    s.Wire({{0, 14}, {6, 14}, {6, 10}, {10, 10}});
-    s.Passive(CT_RESISTOR, "R", 1, 14, 10, false);
+    s.Wire({{0, 14}, {6, 14}, {6, 6}, {10, 6}});
+    s.Passive(CT_RESISTOR, "R", 1, 14, 6, false);
     s.Wire({{6, 14}, {10, 14}});
     s.Passive(CT_INDUCTOR, "L", 1, 14, 14, false);
-    s.Wire({{6, 14}, {6, 18}, {10, 18}});
-    s.Passive(CT_CAPACITOR, "C", 1, 14, 18, false);
-    s.Wire({{18, 10}, {22, 10}, {22, 14}, {18, 14}});
-    s.Wire({{22, 14}, {22, 18}, {18, 18}});
+    s.Wire({{6, 14}, {6, 22}, {10, 22}});
+    s.Passive(CT_CAPACITOR, "C", 1, 14, 22, false);
+    s.Wire({{18, 6}, {22, 6}, {22, 14}, {18, 14}});
+    s.Wire({{22, 14}, {22, 22}, {18, 22}});
     s.Wire({{22, 14}, {30, 14}});
     auto* g = Group(s, 6, "Parallel resonance",
                     "Trap in the line: R, L, C in parallel,\n2 kHz, Q 2, 8 ohm at the peak.\n" +
                         std::string(kUse),
-                    {90, 12}, {90, 34});
+                    {90, 6}, {90, 42});
     if (!Designed(g, {{"fo", 2000}, {"Q", 2}, {"Rmax", 8}})) return false;
   }
   {
     // In+ on the left; the load (your driver) goes between the two outputs
     // at the right; in- is ground.
-    Sheet s(design, page, {8, 76});
+    Sheet s(design, page, {8, 80});
     s.Wire({{0, 10}, {6, 10}, {6, 4}, {10, 4}});
     s.Passive(CT_INDUCTOR, "L", 1, 14, 4, false);
     s.Wire({{6, 10}, {6, 14}, {10, 14}});
@@ -289,9 +292,8 @@ bool PassiveNetworks(TGenFilter& design) {
     s.Wire({{24, 4}, {36, 4}});
     s.Wire({{28, 30}, {36, 30}});
     auto* g = Group(s, 4, "Passive all-pass",
-                    "First-order lattice, 250 us at 1 kHz, 8 ohm:\nthe load goes between the two\n"
-                    "outputs at the right.\n" + std::string(kUse),
-                    {8, 78}, {8, 112});
+                    "Lattice, 250 us at 1 kHz, 8 ohm; the load\ngoes between the two outputs.\n" + std::string(kUse),
+                    {8, 78}, {8, 116});
     if (!Designed(g, {{"Td", 250}, {"Znom", 8}})) return false;
   }
   {
@@ -339,8 +341,7 @@ TTSDriverComponent* Woofer(Sheet& s, const std::string& unitPath, int x, int y) 
 
 std::string Usage(const char* what) {
   return std::string(what) +
-         "\nCopy it, paste it into your design,\nwire your source to the coil at the left,\n"
-         "click the card, press Wizard...";
+         "\nCopy, paste into your design, wire\nyour source to the coil at the left;\nclick the card, press Wizard...";
 }
 
 // The woofer at (14, 16) of the sheet with its coil's input at (0, 10) and
