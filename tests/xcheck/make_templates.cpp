@@ -357,8 +357,8 @@ void WooferWithInput(Sheet& s, const std::string& unitPath) {
 
 // Pin 3 grounded over the top of the drawing.
 void GroundPin3(Sheet& s) {
-  s.Wire({{20, 11}, {22, 11}, {22, 7}, {48, 7}});
-  s.Ground(48, 7);
+  s.Wire({{20, 11}, {22, 11}, {22, 7}, {44, 7}});
+  s.Ground(44, 7);
 }
 
 // Pin 5 grounded beside the driver.
@@ -392,9 +392,6 @@ void Vent(Sheet& s, int type, const char* name) {
   s.Ground(36, 35);
 }
 
-// The title note above an enclosure: the card says the rest.
-void Title(Sheet& s, const char* title) { s.Note(0, -4, 40, 3, title); }
-
 struct Enclosure {
   unsigned char type;
   const char* nick;
@@ -403,6 +400,15 @@ struct Enclosure {
   GridPoint at;
   void (*draw)(Sheet&);
 };
+
+// The note above an enclosure: its card is drawn in simulate mode only.
+void Title(Sheet& s, const Enclosure& e) {
+  s.Note(0, -14, 48, 12,
+         std::string(e.nick) + ": " + e.what +
+             "\nEdit: frame it with the mouse, copy, paste it into your\ndesign, wire your source to the coil at "
+             "the left.\nSimulate: click its card, press Wizard...");
+}
+
 
 void DrawClosed(Sheet& s) {
   FrontRadiation(s);
@@ -475,21 +481,21 @@ void DrawBandpass2(Sheet& s) {
 
 bool Enclosures(TGenFilter& design, const std::string& unitPath) {
   const Enclosure enclosures[] = {
-      {TComponentGroup::WT_CLOSED_BOX, "Closed box", "The woofer in a closed box.", 6, {8, 12}, DrawClosed},
-      {TComponentGroup::WT_BASS_REFLEX, "Bass-reflex box", "The woofer in a vented box.", 6, {80, 12},
+      {TComponentGroup::WT_CLOSED_BOX, "Closed box", "The woofer in a closed box.", 6, {8, 24}, DrawClosed},
+      {TComponentGroup::WT_BASS_REFLEX, "Bass-reflex box", "The woofer in a vented box.", 6, {80, 24},
        DrawVented},
       {TComponentGroup::WT_PASSIVE_RADIATOR, "Passive-radiator box", "The woofer with a passive radiator.", 7,
-       {8, 12}, DrawRadiator},
-      {TComponentGroup::WT_BANDPASS_1, "Bandpass type I", "Closed rear, vented front box.", 7, {80, 12},
+       {8, 24}, DrawRadiator},
+      {TComponentGroup::WT_BANDPASS_1, "Bandpass type I", "Closed rear, vented front box.", 7, {80, 24},
        DrawBandpass1},
-      {TComponentGroup::WT_BANDPASS_3, "Bandpass type III", "Both boxes vented to the room.", 8, {8, 12},
+      {TComponentGroup::WT_BANDPASS_3, "Bandpass type III", "Both boxes vented to the room.", 8, {8, 24},
        DrawBandpass3},
-      {TComponentGroup::WT_BANDPASS_2, "Bandpass type II", "Rear box vented into the vented\nfront box.", 8,
-       {80, 12}, DrawBandpass2},
+      {TComponentGroup::WT_BANDPASS_2, "Bandpass type II", "Rear box vented into the front box.", 8,
+       {80, 24}, DrawBandpass2},
   };
   for (const Enclosure& e : enclosures) {
     Sheet s(design, e.page, e.at);
-    Title(s, e.nick);
+    Title(s, e);
     s.Take();  // the note stays outside the group
     WooferWithInput(s, unitPath);
     e.draw(s);
