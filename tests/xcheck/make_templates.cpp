@@ -403,7 +403,7 @@ struct Enclosure {
 
 // The note above an enclosure: its card is drawn in simulate mode only.
 void Title(Sheet& s, const Enclosure& e) {
-  s.Note(0, -14, 48, 12,
+  s.Note(0, -14, 56, 12,
          std::string(e.nick) + ": " + e.what +
              "\nEdit: frame it with the mouse, copy, paste it into your\ndesign, wire your source to the coil at "
              "the left.\nSimulate: click its card, press Wizard...");
@@ -484,7 +484,7 @@ bool Enclosures(TGenFilter& design, const std::string& unitPath) {
       {TComponentGroup::WT_CLOSED_BOX, "Closed box", "The woofer in a closed box.", 6, {8, 24}, DrawClosed},
       {TComponentGroup::WT_BASS_REFLEX, "Bass-reflex box", "The woofer in a vented box.", 6, {80, 24},
        DrawVented},
-      {TComponentGroup::WT_PASSIVE_RADIATOR, "Passive-radiator box", "The woofer with a passive radiator.", 7,
+      {TComponentGroup::WT_PASSIVE_RADIATOR, "Passive-radiator box", "Woofer with a passive radiator.", 7,
        {8, 24}, DrawRadiator},
       {TComponentGroup::WT_BANDPASS_1, "Bandpass type I", "Closed rear, vented front box.", 7, {80, 24},
        DrawBandpass1},
