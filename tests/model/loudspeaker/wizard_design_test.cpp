@@ -402,7 +402,9 @@ TEST_F(wizard_design, MissingMembersAreNamedInOneMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
+    // Out of the lists before it goes: they hold its members too.
     design.components.Unlink(group);
+    design.components.Rebuild();
     delete group;
     group = TComponentGroup::Create(&design);
     group->AddList();
