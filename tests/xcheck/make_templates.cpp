@@ -206,7 +206,7 @@ bool Designed(TComponentGroup* group, std::initializer_list<std::pair<const char
 }
 
 const char* const kUse =
-    "Copy, paste into your design, wire\nyour source to the input at the left;\nright-click it, press Wizard...";
+    "Copy, paste into your design, wire\nyour source to the input at the left;\nSimulate: right-click it, Wizard...";
 
 // Unity-gain Sallen-Key: the path parts in a row from the input, the
 // feedback part above, the part to ground below, the op-amp a follower.
@@ -341,7 +341,7 @@ TTSDriverComponent* Woofer(Sheet& s, const std::string& unitPath, int x, int y) 
 
 std::string Usage(const char* what) {
   return std::string(what) +
-         "\nCopy, paste into your design, wire\nyour source to the coil at the left;\nclick the card, press Wizard...";
+         "\nCopy, paste into your design, wire\nyour source to the coil at the left;\nSimulate: click the card, Wizard...";
 }
 
 // The woofer at (14, 16) of the sheet with its coil's input at (0, 10) and
