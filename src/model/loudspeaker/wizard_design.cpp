@@ -361,8 +361,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
   const EnclosureMembers members = FindMembers(group);
   auto* driver = dynamic_cast<TTSDriverComponent*>(members.driver);
   if (!members.missing.empty() || !driver) {
-    std::string text;
-    for (const std::string& line : members.missing) text += (text.empty() ? "" : "\n") + line;
+    const std::string text = MissingMembersText(members);
     out.messages.push_back({text.empty() ? "Cannot find loudspeaker unit" : text, "Error"});
     return;
   }
