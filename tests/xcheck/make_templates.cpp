@@ -12,10 +12,10 @@
 // that it can be selected and copied alone; its input is the open wire end
 // at its left (the driver's coil for an enclosure), and its values are the
 // ones the wizard writes for the targets named in its description.
-#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/components/component_group.h"
@@ -106,6 +106,10 @@ class Sheet {
 // gets the name and the description.
 TComponentGroup* Group(Sheet& s, unsigned char wizardType, const std::string& nick, const std::string& text,
                        GridPoint nameAt, GridPoint textAt) {
+  if (nick.size() > TComponentLList::kMaxNickName || text.size() > TComponentLList::kMaxDText) {
+    std::cerr << nick << ": name or description too long\n";
+    return nullptr;
+  }
   const std::vector<TComponentBase*> members = s.Take();
   TGenFilter& design = s.design();
   TComponentGroup* group = TComponentGroup::Create(&design);
@@ -114,10 +118,6 @@ TComponentGroup* Group(Sheet& s, unsigned char wizardType, const std::string& ni
   for (TComponentBase* c : members) {
     design.RemoveComponent(c, false, nullptr);
     list.Append(c);
-  }
-  if (nick.size() > TComponentLList::kMaxNickName || text.size() > TComponentLList::kMaxDText) {
-    std::cerr << nick << ": name or description too long\n";
-    return nullptr;
   }
   list.nickName = nick;
   list.dText = text;
@@ -318,15 +318,11 @@ bool PassiveNetworks(TGenFilter& design) {
   return true;
 }
 
-}  // namespace
-
 // --- the enclosures ------------------------------------------------------------------
-
-namespace {
 
 // The woofer every enclosure is drawn around: an 8-inch unit of fs 35 Hz,
 // Qts 0.39 and Vas 47 l, from the values the network reads.
-TTSDriverComponent* Woofer(Sheet& s, const std::string& unitPath, int x, int y) {
+void Woofer(Sheet& s, const std::string& unitPath, int x, int y) {
   auto* driver = s.Put<TTSDriverComponent>(CT_TSDRIVER, x, y);
   driver->nickName = "Woofer";
   driver->showParam = false;
@@ -336,7 +332,6 @@ TTSDriverComponent* Woofer(Sheet& s, const std::string& unitPath, int x, int y) 
   u.model = "Template woofer 8 inch";
   driver->showMakeModel = false;
   u.fileName = unitPath;
-  return driver;
 }
 
 std::string Usage(const char* what) {
@@ -408,7 +403,6 @@ void Title(Sheet& s, const Enclosure& e) {
              "\nEdit: frame it with the mouse, copy, paste it into your\ndesign, wire your source to the coil at "
              "the left.\nSimulate: click its card, press Wizard...");
 }
-
 
 void DrawClosed(Sheet& s) {
   FrontRadiation(s);
@@ -526,10 +520,6 @@ bool DesignEnclosures(TGenFilter& design, const std::string& unitPath) {
   }
   return woofer && woofer->unit().SaveToFile(unitPath);
 }
-
-}  // namespace
-
-namespace {
 
 int MakeTemplates(const std::vector<std::string>& args) {
   if (args.size() != 1) {
