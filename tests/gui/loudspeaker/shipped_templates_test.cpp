@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -40,10 +39,6 @@ constexpr int kUnit = 6;  // pixels per grid unit
 struct Applied {
   TComponentGroup& group;
   std::map<std::string, double> target;  // the targets of a grid type
-  double Part(const std::string& name) const {
-    auto* p = dynamic_cast<TPassiveComponent*>(group.FindPart(name));
-    return p ? p->current().val : NAN;
-  }
   // Every part of the name holds the value.
   void ExpectAll(const std::string& name, double value) const {
     int count = 0;
