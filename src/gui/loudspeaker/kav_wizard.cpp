@@ -191,11 +191,17 @@ bool TKavWizard::event(QEvent* e) {
 
 void TKavWizard::typeChanged(int index) {
   if (index < 0 || index >= WizardDesign::kTypeCount) return;
-  group_.wizardType = static_cast<unsigned char>(index);
-  if (group_.owner) group_.owner->modified = true;
+  group_.SetWizardType(static_cast<unsigned char>(index));
   design_ = std::make_unique<WizardDesign>(group_);
   LoadFromGroup();
   RefreshPanel();
+  // The relinked members (an enclosure's card, its window's grids) shown.
+  if (TGenFilter* design = group_.owner) {
+    design->SolveNetwork(0);
+    design->ComputeTotals();
+  }
+  if (solveShown_) solveShown_();
+  if (opener_ && openerRefresh_) openerRefresh_();
 }
 
 void TKavWizard::applyBtnClick() {

@@ -184,8 +184,14 @@ EnclosureMembers FindMembers(const TComponentGroup& group) {
   return m;
 }
 
+std::string MissingMembersText(const EnclosureMembers& members) {
+  std::string text;
+  for (const std::string& line : members.missing) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
 void ReportMissingMembers(TComponentGroup& group, const EnclosureMembers& members) {
-  for (const std::string& text : members.missing) group.ReportOncePerLoad(text);
+  if (!members.missing.empty()) group.ReportOncePerLoad(MissingMembersText(members));
 }
 
 void RecomputeAfterEdit(const EnclosureMembers& m, EnclosureEditTarget target, int row, const TComplex* s) {

@@ -100,7 +100,10 @@ struct EnclosureMembers {
 };
 // Looks the roles of the group's kind up without a word.
 EnclosureMembers FindMembers(const TComponentGroup& group);
-// Shows each missing member of the group once per load of the design.
+// The missing members' messages as one text, a line each.
+std::string MissingMembersText(const EnclosureMembers& members);
+// Shows the missing members of the group in one message, once per load of
+// the design.
 void ReportMissingMembers(TComponentGroup& group, const EnclosureMembers& members);
 
 // Which grid opened the value editor that committed.

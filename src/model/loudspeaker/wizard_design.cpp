@@ -13,6 +13,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/settings/gen_settings.h"
+#include "dialog_models.h"
 #include "port_component.h"
 #include "ts_driver_component.h"
 
@@ -355,30 +356,22 @@ void TunePort(TPortComponent& port, TBoxComponent& box, double fb, WizardOutcome
 
 void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, WizardOutcome& out) {
   out.solve = true;
-  auto* driver = dynamic_cast<TTSDriverComponent*>(group.FindBoxLoadDriver("Box load"));
-  bool found = driver != nullptr;
-  auto box = [&](const char* name) {
-    auto* b = dynamic_cast<TBoxComponent*>(group.FindBox(name));
-    found = found && b;
-    return b;
-  };
-  auto port = [&](const char* name) {
-    auto* p = dynamic_cast<TPortComponent*>(group.FindPort(name));
-    found = found && p;
-    return p;
-  };
-  TBoxComponent* mainBox = type <= 9 ? box("Box") : nullptr;
-  TBoxComponent* rearBox = type >= 10 ? box("Rear box") : nullptr;
-  TBoxComponent* frontBox = type >= 10 ? box("Front box") : nullptr;
-  TPortComponent* mainPort = type == 8 || type == 10 ? port("Port") : nullptr;
-  TPortComponent* rearPort = type == 11 ? port("Rear port") : nullptr;
-  TPortComponent* frontPort = type == 11 ? port("Front port") : nullptr;
-  TABRComponent* radiator = nullptr;
-  if (type == 9) {
-    radiator = dynamic_cast<TABRComponent*>(group.FindABR("ABR"));
-    found = found && radiator;
+  // Every member the design needs, looked up at once: what is missing is
+  // said in one message, not one box per member.
+  const EnclosureMembers members = FindMembers(group);
+  auto* driver = dynamic_cast<TTSDriverComponent*>(members.driver);
+  if (!members.missing.empty() || !driver) {
+    const std::string text = MissingMembersText(members);
+    out.messages.push_back({text.empty() ? "Cannot find loudspeaker unit" : text, "Error"});
+    return;
   }
-  if (!found) return;
+  TBoxComponent* mainBox = type <= 9 ? members.box1 : nullptr;
+  TBoxComponent* frontBox = type >= 10 ? members.box1 : nullptr;
+  TBoxComponent* rearBox = members.box2;
+  TPortComponent* mainPort = type == 8 || type == 10 ? members.port1 : nullptr;
+  TPortComponent* frontPort = type == 11 ? members.port1 : nullptr;
+  TPortComponent* rearPort = type == 11 ? members.port2 : nullptr;
+  TABRComponent* radiator = members.abr;
 
   const TTSSpeaker& unit = driver->unit();
   const double fs = unit.V(TTSSpeaker::kFs), qms = unit.V(TTSSpeaker::kQms);

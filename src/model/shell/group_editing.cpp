@@ -99,19 +99,19 @@ std::vector<std::string> InfoLines(TComponentGroup& group) {
     }
     case TComponentGroup::WT_BASS_REFLEX:
     case TComponentGroup::WT_BANDPASS_1:
-      if (TPortComponent* port = ResolvedPort(group.FindPort("Port"))) {
+      if (TPortComponent* port = ResolvedPort(group.FindPortQuiet("Port"))) {
         port->UpdateTuning();
         lines.push_back(Line("fb = ", port->current().Fb.val, 2, "Hz"));
       }
       break;
     case TComponentGroup::WT_PASSIVE_RADIATOR: {
-      auto* abr = dynamic_cast<TABRComponent*>(group.FindABR("ABR"));
+      auto* abr = dynamic_cast<TABRComponent*>(group.FindABRQuiet("ABR"));
       if (abr && abr->refComponent) lines.push_back(Line("fb = ", abr->current().fb.val, 2, "Hz"));
       break;
     }
     case TComponentGroup::WT_BANDPASS_3: {
-      TPortComponent* rear = ResolvedPort(group.FindPort("Rear port"));
-      TPortComponent* front = ResolvedPort(group.FindPort("Front port"));
+      TPortComponent* rear = ResolvedPort(group.FindPortQuiet("Rear port"));
+      TPortComponent* front = ResolvedPort(group.FindPortQuiet("Front port"));
       if (rear && front) {
         front->UpdateTuning();
         rear->UpdateTuning();

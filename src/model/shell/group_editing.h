@@ -35,7 +35,9 @@ std::vector<TComponentBase*> CollectParts(const TComponentGroup& group);
 // The grid: row 0 empty, then the parts' rows in order.
 std::vector<ParamRow> FillGroupGrid(const std::vector<TComponentBase*>& parts);
 
-// The information box's lines for the group's wizard type.
+// The information box's lines for the group's wizard type. An enclosure
+// member that is missing gives no line and no message: the box is refreshed
+// after every change, and the wizard names what is missing when it is used.
 std::vector<std::string> InfoLines(TComponentGroup& group);
 
 // Recomputes a part after an edit on grid row `row` (ports retune, passive

@@ -119,7 +119,8 @@ void SchematicController::PasteAt(GridPoint target) {
         c->MoveBy(target.x - outline.left, target.y - outline.top);
         c->UpdateGeometry();
       }
-      d->components.Rebuild();
+      // Connected and linked at once: an enclosure card shows its members.
+      d->RebuildNetwork();
     }
     UpdateSelectionRect();
     ForceRedraw(true);

@@ -15,8 +15,12 @@ class LsDialogFixture : public DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    design->editMode = false;
-    TGenSettings& st = design->Settings();
+    UseLogGrid(*design);
+  }
+  // Simulate mode on 1000 points from 20 Hz to 20 kHz.
+  static void UseLogGrid(TGenFilter& d) {
+    d.editMode = false;
+    TGenSettings& st = d.Settings();
     st.f.assign(1000, 0);
     st.s.assign(1000, TComplex());
     for (std::size_t i = 0; i < 1000; ++i) {

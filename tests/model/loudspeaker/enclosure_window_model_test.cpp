@@ -123,6 +123,20 @@ TEST_F(lsdlg_advbox_members, EachKindFindsItsRolesAndNamesWhatIsMissing) {
   EXPECT_TRUE(FindMembers(*group).missing.empty());
 }
 
+TEST_F(lsdlg_advbox_members, MissingMembersAreReportedInOneMessage) {
+  group->wizardType = TComponentGroup::WT_BASS_REFLEX;
+  Member(CT_RADIATION, "Driver radiation");
+  ReportMissingMembers(*group, FindMembers(*group));
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "Cannot find component Box load\nCannot find component Box\nCannot find component Port");
+  // Nothing missing, nothing said.
+  ctx.script().shown.clear();
+  group->wizardType = 0;
+  ReportMissingMembers(*group, FindMembers(*group));
+  EXPECT_TRUE(ctx.script().shown.empty());
+}
+
 TEST_F(lsdlg_advbox_members, AMissingMemberIsReportedOncePerLoad) {
   group->wizardType = TComponentGroup::WT_CLOSED_BOX;
   Member(CT_BOX, "Box");

@@ -385,4 +385,46 @@ TEST_F(wizard_design, APortOfAnotherBoxIsLeftAlone) {
   EXPECT_EQ(port->current().length.val, length);
 }
 
+// Whatever the type misses is said in one message, one line per member,
+// and nothing is shown on the way; the members found are left alone.
+TEST_F(wizard_design, MissingMembersAreNamedInOneMessage) {
+  struct Case {
+    int type;
+    std::vector<int> present;  // member kinds made, with their role names
+    std::string text;
+  };
+  const Case cases[] = {
+      {8, {}, "Cannot find component Box load\nCannot find component Box\nCannot find component Port"},
+      {8, {CT_BOX}, "Cannot find component Box load\nCannot find component Port"},
+      {9, {CT_BOXLOAD}, "Cannot find loudspeaker unit\nCannot find component Box\nCannot find component ABR"},
+      {11, {CT_BOX}, "Cannot find component Box load\nCannot find component Rear box\n"
+                     "Cannot find component Front port\nCannot find component Rear port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    // Out of the lists before it goes: they hold its members too.
+    design.components.Unlink(group);
+    design.components.Rebuild();
+    delete group;
+    group = TComponentGroup::Create(&design);
+    group->AddList();
+    design.components.Append(group);
+    group->wizardType = static_cast<unsigned char>(c.type);
+    for (int kind : c.present) {
+      const char* role = kind == CT_BOXLOAD ? "Box load" : c.type >= 10 ? "Front box" : "Box";
+      Make(kind, role);
+    }
+    TBoxComponent* found = dynamic_cast<TBoxComponent*>(group->FindBoxQuiet(c.type >= 10 ? "Front box" : "Box"));
+    const double before = found ? found->current().V.val : 0;
+    const WizardOutcome out = Apply();
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].text, c.text);
+    EXPECT_EQ(out.messages[0].caption, "Error");
+    EXPECT_TRUE(ctx.script().shown.empty());
+    if (found) {
+      EXPECT_EQ(found->current().V.val, before);
+    }
+  }
+}
+
 }  // namespace

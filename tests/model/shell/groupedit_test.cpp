@@ -129,6 +129,18 @@ TEST_F(groupedit, PortsShowFbOnlyWithTheirBox) {
   EXPECT_TRUE(InfoLines(*b).empty());
 }
 
+// Enclosure members that are missing give no line and no message: the box
+// is refreshed after every change (the wizard names them when it is used).
+TEST_F(groupedit, MissingEnclosureMembersAreNotAskedAbout) {
+  for (int type : {TComponentGroup::WT_BASS_REFLEX, TComponentGroup::WT_PASSIVE_RADIATOR,
+                   TComponentGroup::WT_BANDPASS_1, TComponentGroup::WT_BANDPASS_3}) {
+    TComponentGroup* g = NewGroup();
+    g->wizardType = static_cast<unsigned char>(type);
+    EXPECT_TRUE(InfoLines(*g).empty()) << type;
+  }
+  EXPECT_TRUE(ctx.script().shown.empty());
+}
+
 TEST_F(groupedit, PartRuleOfAPassiveRadiatorFollowsTheEditedRow) {
   auto* abr = static_cast<TABRComponent*>(Make(CT_ABR, nullptr));
   std::vector<ParamRow> rows(1);

@@ -87,6 +87,9 @@ class TComponentGroup : public TComponentBase {
   // Position of the current list, -1 without lists.
   int CurrentPosition() const;
   bool IsEnclosureGroup() const { return wizardType >= WT_CLOSED_BOX && wizardType <= WT_BANDPASS_2; }
+  // Changes the design type; the design's network is rebuilt, so an
+  // enclosure group names and links its members at once.
+  void SetWizardType(unsigned char type);
 
   // --- value sets ----------------------------------------------------------
   // Copies the current list (renumbered, references inside the list moved

@@ -78,6 +78,13 @@ TComponentBase* DriverOf(TGenFilter* design, const TComponentBase* load) {
 
 }  // namespace
 
+void TComponentGroup::SetWizardType(unsigned char type) {
+  wizardType = type;
+  if (!owner) return;
+  owner->modified = true;
+  owner->RebuildNetwork();
+}
+
 void TComponentGroup::LinkMembers() {
   if (IsEnclosureGroup() && current_) LinkEnclosure();
   if (current_ && current_->first) current_->first->LinkMembers();

@@ -1,0 +1,16 @@
+# Writes the templates into OUT with DUMP and compares them with the shipped
+# files in SHIPPED.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${DUMP} templates ${OUT} RESULT_VARIABLE written)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "quenor_xcheck_dump templates failed (${written})")
+endif()
+foreach(name Quenor_templates.kav Quenor_templates_woofer.unt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${SHIPPED}/${name}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "resources/${name} is not what `quenor_xcheck_dump templates` writes: "
+                        "regenerate it (${OUT}/${name})")
+  endif()
+endforeach()
