@@ -3,9 +3,12 @@
 // with the part's dialog before the design is closed (Ctrl+W) or the
 // program quits, and the save question then comes as usual.
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,24 @@ ParameterDialog* OpenParameterWindow() {
 
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Brings the page holding the widget to the front, as a click on its tab.
+void ShowPageOf(QWidget* widget) {
+  for (QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!stack) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+      tabs->setCurrentWidget(w);
+    } else {
+      stack->setCurrentWidget(w);
+    }
+  }
+}
+
 // A right click on the first row of each grid of the window, as the user
 // opens the parameter window; the first one that opens it.
 ParameterDialog* RightClickGridRows(QWidget& window) {
   for (ParamGrid* grid : window.findChildren<ParamGrid*>()) {
+    ShowPageOf(grid);
     if (!grid->isVisible() || grid->rowCount() == 0 || !grid->item(0, ParamGrid::kValueColumn)) continue;
     const QPoint at = grid->visualItemRect(grid->item(0, ParamGrid::kValueColumn)).center();
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
@@ -60,11 +77,20 @@ QWidget* OpenEnclosureCard(TGenFilter& design, AppContext& context) {
   group->AddList();
   group->wizardType = TComponentGroup::WT_BASS_REFLEX;
   design.components.Append(group);
-  for (int type : {CT_BOX, CT_PORT}) {
+  // A bass-reflex card's box and port, found by their roles.
+  TComponentBase* box = nullptr;
+  for (auto [type, role] : {std::pair{CT_BOX, "Box"}, std::pair{CT_PORT, "Port"}}) {
     TComponentBase* member = CreateComponent(type, &design);
+    member->gname = role;
     group->CurrentList()->Append(member);
+    design.components.Rebuild();
+    if (!box) {
+      box = member;
+    } else {
+      member->refNum = box->num;
+      member->ResolveReferences(false);
+    }
   }
-  design.components.Rebuild();
   context.openGroupDialog(*group, AppContext::GroupDialog::Enclosure, 10, 10);
   return ComponentUi().active();
 }
@@ -77,15 +103,16 @@ class PartWindowLifetime : public MainWindowTest {
   QPointer<ParameterDialog> OpenFrom(const Opener& opener) {
     Start(true);
     window->show();
+    QApplication::processEvents();  // the start's own updates
     QWidget* partWindow = opener.open(current(), window->context());
     if (!partWindow) return nullptr;
-    QApplication::processEvents();
     QPointer<ParameterDialog> range = RightClickGridRows(*partWindow);
     if (range) {
       range->activateWindow();
       QApplication::processEvents();
     }
     current().modified = true;
+    prompter.boxes.shown.clear();  // what the opening told (a card without its box load)
     return range;
   }
 
@@ -136,7 +163,9 @@ TEST_F(PartWindowLifetime, ParameterWindowClosesBeforeItsDesignOrTheProgram) {
 
       const std::vector<std::string> openAtQuestion = CloseWith(closing, range);
 
-      ASSERT_EQ(prompter.boxes.shown.size(), 1u);
+      std::string boxes;
+      for (const auto& box : prompter.boxes.shown) boxes += box.caption + ": " + box.text + "\n";
+      ASSERT_EQ(prompter.boxes.shown.size(), 1u) << boxes;
       EXPECT_TRUE(prompter.boxes.shown[0].isQuestion);
       EXPECT_TRUE(openAtQuestion.empty()) << openAtQuestion.front();
       DeleteClosedWindows();

@@ -19,6 +19,10 @@ struct RefusedFile {
   bool padded;          // grown past the size limit (the tail reads as zeros)
 };
 
+void PrintTo(const RefusedFile& file, std::ostream* out) {
+  *out << file.name << (file.padded ? ", padded" : ", not of its kind");
+}
+
 class RefusedUserFiles : public MainWindowTest, public testing::WithParamInterface<RefusedFile> {
  protected:
   // The program's own emulator (it reads and writes its settings file),
