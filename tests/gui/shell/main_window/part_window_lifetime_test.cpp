@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <string>
@@ -181,12 +182,13 @@ TEST_F(PartWindowLifetime, ParameterWindowClosesBeforeItsDesignOrTheProgram) {
       DeleteClosedWindows();
     }
   }
-  // The windows known to open it are among those found.
-  for (const char* expected : {"part type 80", "enclosure card"})
-    EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << expected;
-  std::string list;
-  for (const std::string& name : found) list += name + "; ";
-  RecordProperty("openers", list);
+  // The windows known to open it (their grids have a range editor) are all
+  // found: the search reaches every one.
+  for (int type : {CT_GS, CT_TSDRIVER, CT_BOX, CT_PORT, CT_ABR, CT_HORN, CT_NAIM_BIQUAD}) {
+    const std::string name = "part type " + std::to_string(type);
+    EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << name;
+  }
+  EXPECT_NE(std::find(found.begin(), found.end(), "enclosure card"), found.end());
 }
 
 }  // namespace

@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{AppPaths::kEmulatorSettings, "fs_=48000\n", false},
         RefusedFile{AppPaths::kEmulatorSettings, "EmulatorIOSettings\n{\n fs_=48000\n}\n", true},
         RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true}),
-    [](const testing::TestParamInfo<RefusedFile>& info) {
-      std::string name = std::string(info.param.name).substr(7);  // after "Quenor_"
+    [](const testing::TestParamInfo<RefusedFile>& test) {
+      std::string name = std::string(test.param.name).substr(7);  // after "Quenor_"
       name = name.substr(0, name.find('.'));
-      return name + (info.param.padded ? "_padded" : "_unrecognised");
+      return name + (test.param.padded ? "_padded" : "_unrecognised");
     });
 
 }  // namespace
