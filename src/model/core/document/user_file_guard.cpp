@@ -52,6 +52,10 @@ WriteResult WriteUserFile(const std::string& path, const FileWriter& writer) {
     if (!writer(out)) return {false, path, "nothing to write"};
     // Still the stand-in: the refused file holds more than it would.
     if (out.str() == found->second) return {true, path, {}};
+    // A directory in the way is the user's own: neither moved nor replaced.
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory)
+      return {false, path, "it is a directory"};
     if (UserFileExists(path) && std::rename(path.c_str(), KeptAsidePath(path).c_str()) != 0) {
       return {false, path, "the unread file could not be kept aside as \"" + KeptAsidePath(path) +
                                "\": " + std::strerror(errno)};

@@ -26,7 +26,8 @@ std::string NoteRefusedUserFile(const std::string& path, const std::string& reas
                                 const FileWriter& standIn);
 
 // Writes a per-user file atomically, keeping a refused one as above. A write
-// skipped to keep the refused file succeeds.
+// skipped to keep the refused file succeeds; one that would have to move a
+// directory, or could not keep the file aside, fails and writes nothing.
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer);
 
 // The name a refused file is kept aside under.

@@ -59,15 +59,26 @@ TEST_F(UserFileGuard, TheStandInIsNeverWrittenOverTheRefusedFile) {
   EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
 }
 
-// A file that cannot be kept aside is not written over either.
-TEST_F(UserFileGuard, ARefusedFileThatCannotGoAsideStays) {
+// A directory in the way is the user's: neither moved nor written over.
+TEST_F(UserFileGuard, ARefusedDirectoryStaysWhereItIs) {
   std::filesystem::create_directories(path + "/inside");
-  std::filesystem::create_directories(KeptAsidePath(path) + "/full");
   NoteRefusedUserFile(path, "it is a directory", Writes("defaults\n"));
   const WriteResult result = WriteUserFile(path, Writes("changed\n"));
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.reason.find(KeptAsidePath(path)), std::string::npos) << result.reason;
+  EXPECT_EQ(result.reason, "it is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+  EXPECT_FALSE(std::filesystem::exists(KeptAsidePath(path)));
+}
+
+// A file that cannot be kept aside is not written over either.
+TEST_F(UserFileGuard, ARefusedFileThatCannotGoAsideStays) {
+  std::ofstream(path) << "the user's own";
+  std::filesystem::create_directories(KeptAsidePath(path) + "/full");
+  NoteRefusedUserFile(path, "too large", Writes("defaults\n"));
+  const WriteResult result = WriteUserFile(path, Writes("changed\n"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.reason.find(KeptAsidePath(path)), std::string::npos) << result.reason;
+  EXPECT_EQ(Bytes(path), "the user's own");
 }
 
 }  // namespace
