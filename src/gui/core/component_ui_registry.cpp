@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 
 #include "core/components/component_base.h"
+#include "core/components/comp.h"
 #include "core/components/component_group.h"
 #include "dialogs/circuit_part_uis.h"
 #include "dialogs/component_dialog.h"
 #include "dialogs/tcompdialog.h"
 #include "loudspeaker/loudspeaker_uis.h"
+#include "teditnum.h"
 #include "update_event.h"
 
 void ComponentUiRegistry::registerOpener(int typeId, Opener opener) {
@@ -70,6 +72,7 @@ bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint scre
   Opening opening = it->second(request);
   if (!opening.window) return false;
   opening.tracked = false;
+  bind(opening.window, &component);
   present(opening);
   return true;
 }
@@ -80,6 +83,7 @@ QWidget* ComponentUiRegistry::openParameterEditor(TComp& param, QPoint screen, d
                                                   const ParameterValueView& view) {
   auto* editor = new TCompDialog(owner ? owner : defaultOwner_.data(), screen, param, step,
                                  bigStep, mode, notifyTarget, view);
+  if (param.owner) bind(editor, param.owner);
   present({editor, false});
   return editor;
 }
@@ -102,6 +106,14 @@ void ComponentUiRegistry::closeActive() {
   QPointer<QWidget> w = active_;
   active_.clear();
   if (w) w->close();
+  // The small windows opened from it (a parameter's value and range, an
+  // in-place value editor) go with it: left open they would outlive the
+  // design they edit, and a question asked next would be owned by them.
+  std::vector<QPointer<QWidget>> open;
+  for (const auto& b : bound_)
+    if (b.first && b.first != w) open.push_back(b.first);
+  for (const QPointer<QWidget>& editor : open)
+    if (editor) editor->close();
 }
 
 void ComponentUiRegistry::clearIfActive(QWidget* w) {
@@ -126,7 +138,11 @@ void ComponentUiRegistry::componentAboutToBeDestroyed(TComponentBase& component)
   });
   for (const QPointer<QWidget>& w : closing) {
     if (!w) continue;
-    if (auto* dialog = qobject_cast<ComponentDialog*>(w.data())) dialog->detach();
+    if (auto* dialog = qobject_cast<ComponentDialog*>(w.data())) {
+      dialog->detach();
+    } else {
+      for (TEditNum* edit : w->findChildren<TEditNum*>()) edit->unbind();
+    }
     w->close();
   }
 }

@@ -64,7 +64,8 @@ class ComponentUiRegistry {
   bool openGroup(TComponentGroup& group, AppContext::GroupDialog which, int x, int y);
   void showFocusFrame(QRect pixels);
   // The in-place editor of one parameter; notifies notifyTarget with (2, 1)
-  // when set, else posts to the main window. Untracked.
+  // when set, else posts to the main window. Untracked, bound to the
+  // parameter's component.
   // view, when set, replaces the parameter's format and display scale.
   QWidget* openParameterEditor(TComp& param, QPoint screen, double step, double bigStep,
                                EMode mode, QObject* notifyTarget, QWidget* owner,
@@ -73,6 +74,8 @@ class ComponentUiRegistry {
   // The active component dialog.
   QWidget* active() const { return active_; }
   void setActive(QWidget* w);
+  // Closes the active dialog and every other window bound to a part (the
+  // small windows opened from it), so none outlives the design.
   void closeActive();
   // A closing dialog clears the slot only when it still holds it.
   void clearIfActive(QWidget* w);
@@ -80,6 +83,8 @@ class ComponentUiRegistry {
   void postToActive(int code);
 
   // Windows bound to a component close, uncommitted, before it goes away.
+  // Every window that edits a part is bound: the component dialogs, the
+  // group windows, the name, value and parameter editors.
   void bind(QWidget* window, TComponentBase* component);
   void componentAboutToBeDestroyed(TComponentBase& component);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "core/document/text_format.h"
 
@@ -19,6 +20,16 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
   box->setText(ToQString(text));
   box->setTextFormat(Qt::PlainText);
   return box;
+}
+
+// Runs a box; false when it went away with its parent while it showed (a
+// small window that closes when it loses the focus takes its children).
+bool Run(std::unique_ptr<QMessageBox>& box) {
+  const QPointer<QMessageBox> alive(box.get());
+  box->exec();
+  if (alive) return true;
+  (void)box.release();  // already deleted
+  return false;
 }
 
 }  // namespace
@@ -55,20 +66,23 @@ void QMessageBoxPrompter::warning(const std::string& text, const std::string& ca
     batch_.Add(text, caption);
     return;
   }
-  makeWarningBox(boxParent(), text, caption)->exec();
+  auto box = makeWarningBox(boxParent(), text, caption);
+  Run(box);
 }
 
 void QMessageBoxPrompter::endBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.Empty()) return;
   const WarningReport report = std::move(batch_);
   batch_.Clear();
-  makeWarningBox(boxParent(), report.Text(), report.Caption(kBatchCaption))->exec();
+  auto box = makeWarningBox(boxParent(), report.Text(), report.Caption(kBatchCaption));
+  Run(box);
 }
 
 Prompter::Answer QMessageBoxPrompter::question(const std::string& text, const std::string& caption,
                                                Buttons buttons) {
   auto box = makeQuestionBox(boxParent(), text, caption, buttons);
-  box->exec();
+  // A box gone unanswered gets the cautious answer, as Escape does.
+  if (!Run(box)) return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
   switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::Cancel: return Answer::Cancel;

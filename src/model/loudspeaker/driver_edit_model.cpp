@@ -8,6 +8,7 @@
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 #include "driver_component.h"
 
@@ -80,17 +81,28 @@ bool DeleteDriverSetup(TDriverComponent& c) {
   return true;
 }
 
+namespace {
+
+FileWriter WriterOf(const DialogState& state) {
+  return [bytes = EncodeDialogState(state)](std::ostream& out) {
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+  };
+}
+
+}  // namespace
+
 DialogState ReadDialogStateFile(const std::string& path, int outerCount, int innerCount, DialogState defaults) {
+  if (path.empty()) return defaults;
   std::string bytes;
-  if (path.empty() || !ReadDataFile(path, bytes, 8)) return defaults;
-  return DecodeDialogState(bytes, outerCount, innerCount, defaults);
+  const DataFileRead read = ReadDataFile(path, bytes, 8);
+  if (read && bytes.size() == 8) return DecodeDialogState(bytes, outerCount, innerCount, defaults);
+  // Not ours: the pages shown by default are not written over it.
+  if (UserFileExists(path)) NoteRefusedUserFile(path, read ? "not 8 bytes" : read.reason, WriterOf(defaults));
+  return defaults;
 }
 
 bool WriteDialogStateFile(const std::string& path, const DialogState& state) {
   if (path.empty()) return false;
-  const auto bytes = EncodeDialogState(state);
-  return WriteFileAtomically(path, [&bytes](std::ostream& out) {
-           out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-           return static_cast<bool>(out);
-         }).ok;
+  return WriteUserFile(path, WriterOf(state)).ok;
 }

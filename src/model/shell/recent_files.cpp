@@ -6,6 +6,7 @@
 
 #include "core/document/data_file.h"
 #include "core/document/key_value.h"
+#include "core/document/user_file_guard.h"
 #include "shell_text.h"
 
 namespace {
@@ -14,19 +15,25 @@ constexpr const char* kReleaseLine = "release=6 34 0 20080813";
 
 }  // namespace
 
-void RecentFiles::LoadRecentFiles(const std::string& listPath) {
+std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   recentFiles.clear();
   recentOut.clear();
+  const auto refuse = [&](const std::string& reason) {
+    return NoteRefusedUserFile(listPath, reason, [this](std::ostream& out) { return Write(out); });
+  };
   std::string bytes;
-  if (!ReadDataFile(listPath, bytes)) return;
+  if (const DataFileRead read = ReadDataFile(listPath, bytes); !read) {
+    return UserFileExists(listPath) ? refuse(read.reason) : std::string();
+  }
   std::istringstream in(std::move(bytes));
   std::string line;
-  if (!ReadLine(in, line)) return;  // the release line
+  if (!ReadLine(in, line) || !line.starts_with("release=")) return refuse("no recent-files list");
   while (static_cast<int>(recentFiles.size()) < kMaxEntries && ReadLine(in, line)) {
     if (line.size() > kMaxLineLength || !IsReadableRegularFile(line)) continue;
     recentFiles.push_back(line);
   }
   recentOut = recentFiles;
+  return {};
 }
 
 void RecentFiles::AddRecentFile(const std::string& path) {
@@ -39,13 +46,15 @@ void RecentFiles::AddRecentFile(const std::string& path) {
 }
 
 WriteResult RecentFiles::SaveRecentFiles(const std::string& listPath) const {
-  WriteResult result = WriteFileAtomically(listPath, [this](std::ostream& out) {
-    out << kReleaseLine << '\n';
-    for (const std::string& path : recentOut) out << path << '\n';
-    return static_cast<bool>(out);
-  });
+  WriteResult result = WriteUserFile(listPath, [this](std::ostream& out) { return Write(out); });
   if (!result.ok) std::cerr << SaveFailureText(result) << '\n';
   return result;
+}
+
+bool RecentFiles::Write(std::ostream& out) const {
+  out << kReleaseLine << '\n';
+  for (const std::string& path : recentOut) out << path << '\n';
+  return static_cast<bool>(out);
 }
 
 std::vector<RecentFiles::MenuItem> RecentFiles::BuildRecentFilesMenu() const {

@@ -25,17 +25,23 @@ class RecentFiles {
 
   // Clears both lists, then keeps each path of the file
   // (after its first line) whose file opens for reading, up to ten. A
-  // missing file leaves both lists empty.
-  void LoadRecentFiles(const std::string& listPath);
+  // missing file leaves both lists empty. A file that is there but cannot
+  // be read or does not start with the release line is refused: the lists
+  // stay empty, the file is kept from being written over
+  // (user_file_guard.h) and the one-line warning is returned (else empty).
+  std::string LoadRecentFiles(const std::string& listPath);
   // The path moves to the front of recentOut, or is put
   // there, the tenth dropping out when the list is full.
   void AddRecentFile(const std::string& path);
-  // Writes the release line and recentOut atomically. A
-  // failure is no reason to stop the program: it goes to stderr only.
+  // Writes the release line and recentOut atomically, as a per-user file.
+  // A failure is no reason to stop the program: it goes to stderr only.
   WriteResult SaveRecentFiles(const std::string& listPath) const;
   // The File menu's items: one per entry of recentFiles.
   std::vector<MenuItem> BuildRecentFilesMenu() const;
 
   std::vector<std::string> recentFiles;
   std::vector<std::string> recentOut;
+
+ private:
+  bool Write(std::ostream& out) const;
 };

@@ -8,6 +8,7 @@
 #include "core/document/data_file.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
+#include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 
 const std::array<const char*, SnapshotStore::kGroups> SnapshotStore::kUnits = {
@@ -316,9 +317,13 @@ SnapshotFileRead LoadSnapshotFile(SnapshotStore& store, const std::string& path)
   return result;
 }
 
-WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path) {
-  return WriteFileAtomically(path, [&store](std::ostream& out) {
+std::function<bool(std::ostream&)> SnapshotWriter(const SnapshotStore& store) {
+  return [&store](std::ostream& out) {
     store.Save(out);
     return static_cast<bool>(out);
-  });
+  };
+}
+
+WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path) {
+  return WriteUserFile(path, SnapshotWriter(store));
 }

@@ -105,4 +105,7 @@ struct SnapshotFileRead {
   SnapshotReadReport report;
 };
 SnapshotFileRead LoadSnapshotFile(SnapshotStore& store, const std::string& path);
+// Writes the store: what SnapshotWriter writes, atomically, keeping a
+// per-user file refused at start (user_file_guard.h).
+std::function<bool(std::ostream&)> SnapshotWriter(const SnapshotStore& store);
 WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path);

@@ -7,6 +7,7 @@
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "fixed_design.h"
 #include "project_session.h"
 #include "run_log.h"
@@ -84,7 +85,10 @@ StartupResult RunStartup(StartupParts& p) {
   p.shell.updateEditMode();
   p.shell.redrawSchematic();
   p.shell.updateDriverSetControls();
-  p.recent.LoadRecentFiles(paths.userFile(AppPaths::kRecentFiles));
+  if (const std::string refused = p.recent.LoadRecentFiles(paths.userFile(AppPaths::kRecentFiles));
+      !refused.empty()) {
+    p.context.prompter().warning(refused, "Recent files");
+  }
   p.hooks.buildRecentFilesMenu(p.recent.BuildRecentFilesMenu());
   p.hooks.collapseWindow();
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "core/components/component_array.h"
+#include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
 #include "core/document/gen_filter.h"
 #include "core/gui_context.h"
+#include "core/teditnum.h"
 #include "core/update_event.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
@@ -127,4 +131,38 @@ TEST(GuiContext, EditRequestsGoThroughTheRegistry) {
   EXPECT_TRUE(registry.contains(3));
   EXPECT_FALSE(registry.contains(99));
   registry.registerOpener(3, nullptr);
+}
+
+// A small window that edits a part (here the in-place value editor) goes
+// with the component dialog, and closes unbound when its part goes away:
+// what is typed into it then writes nowhere.
+TEST(GuiContext, PartEditorsCloseWithTheDialogAndBeforeTheirPart) {
+  ComponentUiRegistry& registry = ComponentUi();
+  registry.reset();
+  RecordingContext model;
+  TGenFilter design(model, false);
+  std::unique_ptr<TComponentBase> part(CreateComponent(CT_RESISTOR, &design));
+  TComp value(part.get(), 1, "R", 8.0, 0.01, 1e6, "%1.2f", "%1.2f", "Ohm", 1.0);
+  QWidget dialog;
+  dialog.show();
+  registry.setActive(&dialog);
+  QPointer<QWidget> editor =
+      registry.openParameterEditor(value, QPoint(), 1.01, 1.1, EMode::Multiplicative, nullptr, nullptr);
+  ASSERT_TRUE(editor && editor->isVisible());
+  registry.closeActive();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(!editor || !editor->isVisible());
+
+  QPointer<TCompDialog> again = qobject_cast<TCompDialog*>(
+      registry.openParameterEditor(value, QPoint(), 1.01, 1.1, EMode::Multiplicative, nullptr, nullptr));
+  ASSERT_TRUE(again);
+  registry.componentAboutToBeDestroyed(*part);
+  EXPECT_TRUE(!again || !again->isVisible());
+  if (again) {
+    again->comp()->setText("47");
+    again->comp()->DoExit();
+  }
+  EXPECT_EQ(value.val, 8.0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  registry.reset();
 }

@@ -164,3 +164,32 @@ TEST(MessageBoxPrompter, TheBoxBelongsToTheActiveWindow) {
   ASSERT_EQ(catcher.caught.size(), 1u);
   EXPECT_EQ(catcher.caught[0].parent, &other);
 }
+
+namespace {
+
+// The active window; it closes and deletes itself soon after.
+void ShowClosingWindow() {
+  auto* transient = new QWidget;
+  transient->setAttribute(Qt::WA_DeleteOnClose);
+  transient->show();
+  QApplication::setActiveWindow(transient);
+  QTimer::singleShot(50, transient, &QWidget::close);
+}
+
+}  // namespace
+
+// A window that goes away while its box shows (one that closes itself when
+// it loses the focus) takes the box with it: the question counts as not
+// answered, the cautious way, and the warning as seen; nothing is freed twice.
+TEST(MessageBoxPrompter, ABoxGoneWithItsWindowIsUnanswered) {
+  QWidget owner;
+  owner.show();
+  for (Prompter::Buttons buttons : {Prompter::Buttons::YesNoCancel, Prompter::Buttons::YesNo}) {
+    QMessageBoxPrompter prompter(&owner);
+    ShowClosingWindow();
+    const Prompter::Answer answer = prompter.question("Save changes?", "Quit", buttons);
+    EXPECT_EQ(answer, buttons == Prompter::Buttons::YesNoCancel ? Prompter::Answer::Cancel : Prompter::Answer::No);
+  }
+  ShowClosingWindow();
+  QMessageBoxPrompter(&owner).warning("Gone", "Warning");
+}

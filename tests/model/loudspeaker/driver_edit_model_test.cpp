@@ -205,6 +205,17 @@ TEST(lsdlg_driver_model, PageFileIsReadOnlyWhenItIsEightBytesOfAFile) {
   // A directory in the way: not written, nothing left behind.
   EXPECT_FALSE(WriteDialogStateFile(dir + "/dir.cfg", {0, 0}));
   EXPECT_FALSE(WriteDialogStateFile("", {0, 0}));
+  // A file that was not read is not written over with the default pages;
+  // pages the user chose keep it aside as "<name>.bad".
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  EXPECT_TRUE(WriteDialogStateFile(dir + "/long.cfg", defaults));
+  EXPECT_EQ(bytesOf(dir + "/long.cfg"), std::string("\0\0\0\0\x01\0\0\0\0", 9));
+  EXPECT_TRUE(WriteDialogStateFile(dir + "/long.cfg", {0, 1}));
+  EXPECT_EQ(bytesOf(dir + "/long.cfg.bad"), std::string("\0\0\0\0\x01\0\0\0\0", 9));
+  EXPECT_EQ(ReadDialogStateFile(dir + "/long.cfg", 2, 2, defaults).inner, 1);
 }
 
 }  // namespace

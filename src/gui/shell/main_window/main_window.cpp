@@ -29,6 +29,7 @@
 #include "shell/group/group_windows.h"
 #include "core/support/random.h"
 #include "core/document/text_format.h"
+#include "core/document/user_file_guard.h"
 #include "core/update_event.h"
 #include "shell/graph/graph_host.h"
 #include "shell/settings/import_settings_dialog.h"
@@ -564,12 +565,17 @@ void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<Snap
 void TQuenorMainForm::loadSnapshotStore() {
   if (!snapshots_) return;
   const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
-  if (!IsReadableRegularFile(path)) return;
-  // A file that is not a store is left alone; one read in part says so.
+  if (!UserFileExists(path)) return;
+  // A file that is not a store is refused and kept; one read in part says so.
   const SnapshotFileRead read = LoadSnapshotFile(*snapshots_, path);
-  if (read.result == SnapshotOpen::Read && !read.report.dropped.empty()) {
-    prompter_->warning("Some snapshots in \"" + path + "\" could not be read", "Snapshots");
+  if (read.result == SnapshotOpen::Read) {
+    if (!read.report.dropped.empty())
+      prompter_->warning("Some snapshots in \"" + path + "\" could not be read", "Snapshots");
+    return;
   }
+  const std::string reason = read.result == SnapshotOpen::NotASnapshot ? "no snapshots in it" : read.reason;
+  const std::string warning = NoteRefusedUserFile(path, reason, SnapshotWriter(*snapshots_));
+  if (!warning.empty()) prompter_->warning(warning, "Snapshots");
 }
 
 void TQuenorMainForm::saveSnapshotStore() {

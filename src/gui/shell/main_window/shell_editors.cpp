@@ -16,8 +16,9 @@ void RegisterSmallEditors(ShellContext& context) {
   });
   context.registerParameterEditor([](TComp& parameter, QWidget* owner, int left, int top,
                                       QObject* notifyTarget,
-                                      const ShellContext::ParameterLimits* limits) {
+                                      const ShellContext::ParameterLimits* limits) -> QWidget* {
     ParameterDialog* dialog = OpenParameterDialog(owner, QPoint(left, top), parameter, notifyTarget);
     if (limits) dialog->setLimits(limits->minimum, limits->maximum);
+    return dialog;
   });
 }

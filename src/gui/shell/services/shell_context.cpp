@@ -28,7 +28,9 @@ void ShellContext::openNoteEditor(QWidget* control, std::vector<std::string>& li
 }
 
 void ShellContext::openParameterDialog(TComp& parameter, QWidget* owner, int left, int top) {
-  if (parameterEditor_) parameterEditor_(parameter, owner, left, top, mainWindow_, nullptr);
+  if (!parameterEditor_) return;
+  QWidget* editor = parameterEditor_(parameter, owner, left, top, mainWindow_, nullptr);
+  if (editor && parameter.owner) ComponentUi().bind(editor, parameter.owner);
 }
 
 bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
@@ -48,7 +50,9 @@ bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, 
   const bool bounded = std::isfinite(param.hardMin) && std::isfinite(param.hardMax) &&
                        param.hardMin < param.hardMax;
   const ParameterLimits limits{param.hardMin, param.hardMax};
-  parameterEditor_(param, mainWindow_, x, y, dialog ? dialog : mainWindow_.data(),
-                   bounded ? &limits : nullptr);
-  return true;
+  QWidget* editor = parameterEditor_(param, mainWindow_, x, y, dialog ? dialog : mainWindow_.data(),
+                                     bounded ? &limits : nullptr);
+  // It edits a part: it closes with the part's dialog and before the part goes.
+  if (editor) ComponentUi().bind(editor, &component);
+  return editor != nullptr;
 }

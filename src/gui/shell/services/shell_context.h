@@ -91,9 +91,10 @@ class ShellContext : public GuiContext {
     double minimum = 0;
     double maximum = 0;
   };
+  // Returns the window it opened.
   using ParameterEditor =
-      std::function<void(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget,
-                         const ParameterLimits* limits)>;
+      std::function<QWidget*(TComp& parameter, QWidget* owner, int left, int top, QObject* notifyTarget,
+                             const ParameterLimits* limits)>;
 
   void registerPenEditor(PenEditor editor) { penEditor_ = std::move(editor); }
   void registerCalloutEditor(CalloutEditor editor) { calloutEditor_ = std::move(editor); }

@@ -7,17 +7,33 @@
 #include "data_file.h"
 #include "core/settings/gen_settings.h"
 #include "key_value.h"
+#include "prompter.h"
+#include "user_file_guard.h"
 
-WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {
-  return WriteFileAtomically(paths.userFile(AppPaths::kDefaultSettings), [&](std::ostream& out) {
+namespace {
+
+FileWriter WriterOf(TGenSettings& settings) {
+  return [&settings](std::ostream& out) {
     settings.Save(out);
     return true;
-  });
+  };
+}
+
+}  // namespace
+
+WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {
+  return WriteUserFile(paths.userFile(AppPaths::kDefaultSettings), WriterOf(settings));
 }
 
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter) {
+  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
   std::string bytes;
-  if (!ReadDataFile(paths.userFile(AppPaths::kDefaultSettings), bytes)) return false;
+  if (const DataFileRead read = ReadDataFile(path, bytes); !read) {
+    if (!UserFileExists(path)) return false;
+    const std::string warning = NoteRefusedUserFile(path, read.reason, WriterOf(settings));
+    if (prompter && !warning.empty()) prompter->warning(warning, "Default settings");
+    return false;
+  }
   std::istringstream in(std::move(bytes));
   std::string line;
   ReadLine(in, line);

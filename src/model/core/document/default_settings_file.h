@@ -9,10 +9,11 @@ class TGenSettings;
 // "Quenor_gensettings_default.kav" in the per-user directory (the program's
 // own directory is read-only).
 
-// "Save as default": writes the block atomically; the caller reports a
-// failure.
+// "Save as default": writes the block atomically, keeping a file refused
+// at start aside (user_file_guard.h); the caller reports a failure.
 WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths);
 
 // File > New: reads the block into freshly made settings. False, with the
-// settings untouched, when there is no such file.
+// settings untouched, when there is no such file, or when the file is there
+// but cannot be read (it is then refused, once per run with a warning).
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "NetOptSettings";
+constexpr std::string_view kHeader = kNetOptSettingsHeader;
 
 // The three names end with the end-of-string marker between two blanks.
 void WriteName(std::ostream& out, std::string_view key, const std::string& text) {

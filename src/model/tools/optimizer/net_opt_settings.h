@@ -4,11 +4,14 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the network optimizer fits and how: the target curve, the ranges
 // that count, the constraints and the search options. Presets are named and
 // kept in the presets file as "NetOptSettings" blocks.
+
+inline constexpr std::string_view kNetOptSettingsHeader = "NetOptSettings";
 
 enum class NetOptTarget : std::uint8_t { DriverOutput = 0, TransferFunction = 1, Impedance = 2 };
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@ class ScriptedShellPrompter : public ShellPrompter {
  public:
   void warning(const std::string& text, const std::string& caption) override { boxes.warning(text, caption); }
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override {
+    if (beforeQuestion) beforeQuestion();
     return boxes.question(text, caption, buttons);
   }
   std::string chooseOpenPath(const std::string& startDir) override { return Take(openPaths, startDir); }
@@ -57,6 +59,8 @@ class ScriptedShellPrompter : public ShellPrompter {
   }
 
   ScriptedPrompter boxes;
+  // Runs as a question is asked (what is on screen then).
+  std::function<void()> beforeQuestion;
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
   std::deque<std::string> unitPaths;
@@ -118,6 +122,7 @@ class MainWindowTest : public testing::Test {
     resourceDir = shippedResources ? ShippedResources() : MakeDir("resources");
     userDir = MakeDir("config");
     tempDir = MakeDir("temp");
+    if (seedUserDir) seedUserDir(userDir);
     MainWindowOptions options;
     options.paths = AppPaths(resourceDir, userDir, tempDir);
     options.prompter = &prompter;
@@ -145,6 +150,8 @@ class MainWindowTest : public testing::Test {
 
   ScriptedShellPrompter prompter;
   FakeAudio audio;
+  // Fills the per-user directory before the program starts.
+  std::function<void(const std::string& userDir)> seedUserDir;
   // The emulator core the window gets; false: the program's own engine.
   bool standInEmulator = true;
   StandInEmulator emulator;

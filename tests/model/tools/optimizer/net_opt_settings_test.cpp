@@ -188,16 +188,24 @@ TEST_F(NetOptPresetsFile, HostileValuesAreClampedWithOneWarning) {
     EXPECT_NE(ctx.script().shown[0].text.find(key), std::string::npos) << key;
 }
 
+// A missing file is no fault; a directory, a FIFO or a file without presets
+// is refused in one line each. All leave the default.
 TEST_F(NetOptPresetsFile, MissingDirectoryOrFifoLeavesTheDefault) {
   const std::string fifo = dir + "/fifo.kav";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {dir + "/none.kav", dir, fifo}) {
+  const std::string other = dir + "/other.kav";
+  std::ofstream(other) << "hp.fc=77.7\n";
+  for (const std::string& path : {dir + "/none.kav", dir, fifo, other}) {
     NetOptPresetList list;
     LoadNetOptPresets(path, list, ctx.script());
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.current().nickName, "Preset");
   }
-  EXPECT_TRUE(ctx.script().shown.empty());
+  ASSERT_EQ(ctx.script().shown.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ctx.script().shown[i].caption, "Optimizer presets");
+    EXPECT_NE(ctx.script().shown[i].text.find((std::vector<std::string>{dir, fifo, other})[i]), std::string::npos);
+  }
 }
 
 TEST_F(NetOptPresetsFile, SavedPresetsReadBackAndAFailedSaveWarns) {

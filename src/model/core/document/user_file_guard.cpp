@@ -1,0 +1,67 @@
+#include "user_file_guard.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+struct RefusedFiles {
+  std::mutex mutex;
+  std::map<std::string, std::string> standIns;  // path -> what stood in for it at start
+};
+
+RefusedFiles& Refused() {
+  static RefusedFiles files;
+  return files;
+}
+
+std::string Written(const FileWriter& writer) {
+  std::ostringstream out;
+  return writer(out) ? out.str() : std::string();
+}
+
+}  // namespace
+
+bool UserFileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
+         !error;
+}
+
+std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
+                                const FileWriter& standIn) {
+  RefusedFiles& refused = Refused();
+  const std::lock_guard lock(refused.mutex);
+  const bool known = refused.standIns.contains(path);
+  refused.standIns[path] = Written(standIn);
+  if (known) return {};
+  return "\"" + path + "\" could not be read (" + reason + "); it is left as it was.";
+}
+
+WriteResult WriteUserFile(const std::string& path, const FileWriter& writer) {
+  RefusedFiles& refused = Refused();
+  std::unique_lock lock(refused.mutex);
+  const auto found = refused.standIns.find(path);
+  if (found != refused.standIns.end()) {
+    std::ostringstream out;
+    if (!writer(out)) return {false, path, "nothing to write"};
+    // Still the stand-in: the refused file holds more than it would.
+    if (out.str() == found->second) return {true, path, {}};
+    // A directory in the way is the user's own: neither moved nor replaced.
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory)
+      return {false, path, "it is a directory"};
+    if (UserFileExists(path) && std::rename(path.c_str(), KeptAsidePath(path).c_str()) != 0) {
+      return {false, path, "the unread file could not be kept aside as \"" + KeptAsidePath(path) +
+                               "\": " + std::strerror(errno)};
+    }
+    refused.standIns.erase(found);
+  }
+  lock.unlock();
+  return WriteFileAtomically(path, writer);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "atomic_file.h"
+
+// The per-user files the program writes on its own, at exit or after a
+// change (the recent-files list, the snapshot store, the optimizer presets,
+// the emulator's I/O settings), are read at start. One that is there but
+// that its reader refused (not recognised, too large, not a regular file) is
+// never written over with what the program holds in its place: while that
+// is still what it held at start (the defaults), nothing is written; once
+// the user has saved or changed something of the kind, the refused file is
+// first kept aside as "<name>.bad". The record is the process's, as the
+// files are: one running program, one set of per-user files.
+
+using FileWriter = std::function<bool(std::ostream&)>;
+
+// Whether anything is at path (also a directory, a FIFO or a dangling
+// link): a missing file is no refusal.
+bool UserFileExists(const std::string& path);
+
+// Records that the reader refused the file at path for reason; standIn
+// writes what the program holds in its place. Returns the one-line warning
+// for the start, or nothing when the file was refused before in this run.
+std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
+                                const FileWriter& standIn);
+
+// Writes a per-user file atomically, keeping a refused one as above. A write
+// skipped to keep the refused file succeeds; one that would have to move a
+// directory, or could not keep the file aside, fails and writes nothing.
+WriteResult WriteUserFile(const std::string& path, const FileWriter& writer);
+
+// The name a refused file is kept aside under.
+inline std::string KeptAsidePath(const std::string& path) { return path + ".bad"; }

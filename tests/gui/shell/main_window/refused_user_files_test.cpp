@@ -1,0 +1,80 @@
+// A per-user file the program refused to read at start (not recognised, or
+// over the size limit) is told in one line and is still the same file,
+// byte for byte, after the program started and ended: the defaults that
+// stood in for it were never written over it.
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/document/app_paths.h"
+#include "core/document/data_file.h"
+#include "main_window_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RefusedFile {
+  const char* name;
+  const char* content;  // a file of the kind, or not
+  bool padded;          // grown past the size limit (the tail reads as zeros)
+};
+
+void PrintTo(const RefusedFile& file, std::ostream* out) {
+  *out << file.name << (file.padded ? ", padded" : ", not of its kind");
+}
+
+class RefusedUserFiles : public MainWindowTest, public testing::WithParamInterface<RefusedFile> {
+ protected:
+  // The program's own emulator (it reads and writes its settings file),
+  // on the Null back end.
+  void SetUp() override {
+    ::setenv("QUENOR6_AUDIO_BACKEND", "null", 1);
+    standInEmulator = false;
+  }
+  void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
+};
+
+TEST_P(RefusedUserFiles, StaysAsItWasAfterAStartAndAnExit) {
+  const RefusedFile& file = GetParam();
+  std::string path;
+  seedUserDir = [&](const std::string& userDir) {
+    path = userDir + "/" + file.name;
+    std::ofstream(path, std::ios::binary) << file.content;
+    if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
+  };
+  Start(true);
+  const std::string before = ReadBytes(path);
+  ASSERT_EQ(before.size(), file.padded ? kMaxDataFileBytes + 1 : std::string(file.content).size());
+  // One line says which file was not read.
+  int told = 0;
+  for (const auto& shown : prompter.boxes.shown)
+    if (shown.text.find(path) != std::string::npos) {
+      ++told;
+      EXPECT_EQ(shown.text.find('\n'), std::string::npos) << shown.text;
+    }
+  EXPECT_EQ(told, 1);
+
+  window.reset();
+  EXPECT_TRUE(ReadBytes(path) == before);
+  EXPECT_FALSE(fs::exists(path + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RefusedUserFiles,
+    testing::Values(
+        RefusedFile{AppPaths::kRecentFiles, "not a list\n", false},
+        RefusedFile{AppPaths::kRecentFiles, "release=6 34 0 20080813\n/tmp/x.kav\n", true},
+        RefusedFile{AppPaths::kSnapshots, "not snapshots\n", false},
+        RefusedFile{AppPaths::kSnapshots, "SnapShot\n", true},
+        RefusedFile{AppPaths::kOptimizerPresets, "hp.fc=77.7\n", false},
+        RefusedFile{AppPaths::kOptimizerPresets, "NetOptSettings\n{\n hp.fc=7.770000000e+01\n}\n", true},
+        RefusedFile{AppPaths::kEmulatorSettings, "fs_=48000\n", false},
+        RefusedFile{AppPaths::kEmulatorSettings, "EmulatorIOSettings\n{\n fs_=48000\n}\n", true},
+        RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true}),
+    [](const testing::TestParamInfo<RefusedFile>& test) {
+      std::string name = std::string(test.param.name).substr(7);  // after "Quenor_"
+      name = name.substr(0, name.find('.'));
+      return name + (test.param.padded ? "_padded" : "_unrecognised");
+    });
+
+}  // namespace
