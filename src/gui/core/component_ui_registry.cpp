@@ -70,6 +70,7 @@ bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint scre
   Opening opening = it->second(request);
   if (!opening.window) return false;
   opening.tracked = false;
+  lastValueEditor_ = opening.window;
   present(opening);
   return true;
 }
@@ -80,6 +81,7 @@ QWidget* ComponentUiRegistry::openParameterEditor(TComp& param, QPoint screen, d
                                                   const ParameterValueView& view) {
   auto* editor = new TCompDialog(owner ? owner : defaultOwner_.data(), screen, param, step,
                                  bigStep, mode, notifyTarget, view);
+  lastValueEditor_ = editor;
   present({editor, false});
   return editor;
 }

@@ -155,7 +155,10 @@ void TCompDialog::handle(int code, long) {
     default:
       break;
   }
-  if (code == 1 && !building_) post(UPD_RESIMULATE_REDRAW);
+  if (code == 1 && !building_) {
+    post(UPD_RESIMULATE_REDRAW);
+    emit committed();
+  }
 }
 
 void TCompDialog::handleParameter(int code) {
@@ -173,6 +176,7 @@ void TCompDialog::handleParameter(int code) {
   } else if (!building_) {
     post(UPD_ALL);
   }
+  if (!building_) emit committed();
 }
 
 void TCompDialog::onDeactivate() {

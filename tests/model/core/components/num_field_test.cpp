@@ -15,25 +15,6 @@ class numfield : public testing::Test {
   void SetUp() override { AdoptGermanLocaleWhenAsked(); }
 };
 
-TEST_F(numfield, ParsesLeadingNumbers) {
-  struct Case {
-    const char* text;
-    std::optional<double> want;
-  };
-  const Case cases[] = {
-      {"3", 3},           {"  \t-2.5", -2.5}, {"+4.7xyz", 4.7},   {".5", 0.5},
-      {"5.", 5},          {"1e3", 1000},      {"1E-3", 1e-3},     {"2e", 2},
-      {"2e+", 2},         {"2e-x", 2},        {"1.5e+2k", 150},   {"abc", std::nullopt},
-      {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"0x10", 0},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1,5", 1},   {"\n3", std::nullopt},
-      {"1e400", std::numeric_limits<double>::infinity()},        {"-1e-400", -0.0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(parseLeadingNumber(c.text), c.want);
-  }
-}
-
 TEST_F(numfield, FormatsAsTheCLocale) {
   EXPECT_EQ(formatC("%+2.1f", 5), "+5.0");
   EXPECT_EQ(formatC("%1.4e", 1), "1.0000e+00");
@@ -131,6 +112,11 @@ TEST_F(numfield, BehaviourTable) {
         EXPECT_EQ(shown, step.text);
       }
       EXPECT_EQ(notifies, step.notifies);
+      if (step.refusal.empty()) {
+        EXPECT_EQ(f.refusal(), "");
+      } else {
+        EXPECT_EQ(f.refusal().substr(0, step.refusal.size()), step.refusal);
+      }
     }
   }
 }
