@@ -57,7 +57,7 @@ class TEditNum : public QLineEdit {
 
   const NumField& field() const { return field_; }
   // The note of the last refusal while it shows, else null.
-  QLabel* refusalNote() const { return note_; }
+  QLabel* refusalNote() const { return note_ && note_->isVisible() ? note_.data() : nullptr; }
   // Shows the bound value again, dropping typed text (an editor's Escape).
   void discardTyped() { setValue(); }
 

@@ -116,14 +116,18 @@ std::optional<double> NumField::read(std::string_view text) const {
 }
 
 std::string NumField::rangeText() const {
-  const auto shown = [this](double v) {
-    return PrintC("%g", dB_ ? 20.0 * std::log10(v * scale_) : v * scale_);
-  };
-  constexpr double kUnbounded = 1e99;
-  const bool low = minValue_ > -kUnbounded, high = maxValue_ < kUnbounded;
-  if (low && high) return shown(minValue_) + " to " + shown(maxValue_);
-  if (low) return "at least " + shown(minValue_);
-  if (high) return "at most " + shown(maxValue_);
+  // Limits a user never meets (1e30 on a value) are left out; a positive
+  // lower limit too small to show stands for "above 0".
+  constexpr double kHuge = 1e15, kTiny = 1e-12;
+  const auto shown = [this](double v) { return dB_ ? 20.0 * std::log10(v * scale_) : v * scale_; };
+  const double low = shown(minValue_), high = shown(maxValue_);
+  const bool hasLow = low > -kHuge, hasHigh = high < kHuge;
+  const bool aboveZero = hasLow && low > 0 && low < kTiny;
+  const std::string lowText = aboveZero ? "above 0" : PrintC("%g", low);
+  const std::string highText = PrintC("%g", high);
+  if (hasLow && hasHigh) return aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
+  if (hasLow) return aboveZero ? lowText : "at least " + lowText;
+  if (hasHigh) return "at most " + highText;
   return "any number";
 }
 

@@ -15,6 +15,30 @@ class numfield : public testing::Test {
   void SetUp() override { AdoptGermanLocaleWhenAsked(); }
 };
 
+// The range a refusal names, in the units the field shows.
+TEST_F(numfield, RangeTextAsTheFieldShowsValues) {
+  struct Case {
+    double min, max, scale;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 10, 1, "0 to 10"},           {-0.2, 0, 100, "-20 to 0"},
+      {0.01, 10000, 1, "0.01 to 10000"}, {1e-30, 1e30, 1e6, "above 0"},
+      {-1e30, 1e30, 1, "any number"},  {-1e100, 1e100, 1, "any number"},
+      {5, 1e100, 1, "at least 5"},     {-1e100, 5, 1, "at most 5"},
+      {1e-30, 2, 1, "above 0, at most 2"},
+  };
+  for (const Case& c : cases) {
+    NumField f;
+    f.init("%f", c.min, c.max, 1, 1, EMode::Additive);
+    f.setScale(c.scale);
+    EXPECT_EQ(f.rangeText(), c.want) << c.want;
+  }
+  NumField db;
+  db.init20Log10("%2.1f", -20, 20, 0.1, 1);
+  EXPECT_EQ(db.rangeText(), "-20 to 20");
+}
+
 TEST_F(numfield, FormatsAsTheCLocale) {
   EXPECT_EQ(formatC("%+2.1f", 5), "+5.0");
   EXPECT_EQ(formatC("%1.4e", 1), "1.0000e+00");
