@@ -18,6 +18,8 @@
 #include "core/param_grid.h"
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
+#include "loudspeaker/box_component.h"
+#include "loudspeaker/box_family_config.h"
 #include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/ts_driver_edit.h"
 #include "../main_window/main_window_support.h"
@@ -233,6 +235,34 @@ TEST_F(typed_values_gui, DriverGridCellReadsTypedTextsAndEscapeCancels) {
   Settle();
   EXPECT_EQ(edit->grid->item(S::kRe, ParamGrid::kValueColumn)->text(), "7.25");
   EXPECT_TRUE(design->modified);
+}
+
+// The box's fill is a fraction shown in percent: 150 % is refused, naming
+// the range 0 to 100; 70 % stores 0.7.
+TEST_F(typed_values_gui, BoxFillStaysWithinAHundredPercent) {
+  auto* box = Add<TBoxComponent>(CT_BOX);
+  ASSERT_TRUE(ComponentUi().open(*box, AppContext::EditAction::Edit, 10, 10));
+  auto* dialog = qobject_cast<BoxFamilyConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  Settle();
+  int row = -1;
+  for (int r = 0; r < dialog->grid->rowCount(); ++r) {
+    if (dialog->grid->item(r, 0)->text().trimmed() == "fill") row = r;
+  }
+  ASSERT_GE(row, 0);
+  TCompDialog* cell = DoubleClick(dialog->grid, row);
+  ASSERT_NE(cell, nullptr);
+  Settle();
+  Type(cell->comp(), "150");
+  QTest::keyClick(cell->comp(), Qt::Key_Return);
+  EXPECT_EQ(box->current().fill.val, 0);
+  ASSERT_NE(cell->comp()->refusalNote(), nullptr);
+  EXPECT_EQ(cell->comp()->refusalNote()->text(), "150 is out of range; allowed: 0 to 100");
+  Type(cell->comp(), "70");
+  QTest::keyClick(cell->comp(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(box->current().fill.val, 0.7);
 }
 
 }  // namespace
