@@ -121,6 +121,11 @@ void ParameterDialog::HandleUpdateMessage(int code) {
   if (notifyTarget_) QCoreApplication::postEvent(notifyTarget_, new UpdateEvent(UPD_GRAPHS));
 }
 
+void ParameterDialog::reject() {
+  for (TEditNum* edit : {minEdit_, maxEdit_, valueEdit_}) edit->discardTyped();
+  QDialog::reject();
+}
+
 void ParameterDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;

@@ -11,7 +11,8 @@ class TEditNum;
 // recomputes the owning component and tells the notify target to redraw the
 // graphs (UPD_GRAPHS). A min above the max, or a max below the min, is
 // refused like any value outside its edit's limits. Modeless; it closes when
-// it loses the focus, committing typed values first.
+// it loses the focus, committing typed values first; Escape closes it
+// dropping them.
 class ParameterDialog : public QDialog {
   Q_OBJECT
 
@@ -39,6 +40,8 @@ class ParameterDialog : public QDialog {
   void setLimits(double minimum, double maximum);
 
   void HandleUpdateMessage(int code);
+  // Escape: typed values that were not committed are dropped.
+  void reject() override;
 
  protected:
   bool event(QEvent* event) override;

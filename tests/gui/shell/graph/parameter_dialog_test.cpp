@@ -236,6 +236,25 @@ TEST_F(parameter_dialog, DeactivationCommitsTypedValuesAndCloses) {
   EXPECT_TRUE(dialog.isNull());
 }
 
+TEST_F(parameter_dialog, EscapeDropsTypedValues) {
+  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  p.minVal = 2;
+  p.maxVal = 10;
+  QPointer<ParameterDialog> dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  dialog->maxEdit()->setText("30");
+  dialog->valueEdit()->setFocus();
+  dialog->valueEdit()->setText("12");  // typed, no Enter
+  QTest::keyClick(dialog->valueEdit(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(p.val, 5);
+  EXPECT_EQ(p.maxVal, 10);
+  EXPECT_EQ(part.computes, 0);
+  EXPECT_TRUE(recorder.Received().empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+}
+
 TEST_F(parameter_dialog, WindowAsTheUserSeesIt) {
   TComp p(&part, 2, "Fs", 42.5, 10, 200, "%1.1f", "%1.3e", "Hz", 1.0);
   p.minVal = 20;

@@ -145,6 +145,24 @@ TEST_F(typed_values_gui, CapacitorDialogFieldReadsTypedTexts) {
   EXPECT_EQ(dialog->val->refusalNote(), nullptr);
 }
 
+// Escape in the value dialog drops text typed and not committed.
+TEST_F(typed_values_gui, ValueDialogEscapeDropsTypedText) {
+  auto* cap = Add<TPassiveComponent>(CT_CAPACITOR);
+  cap->current().val = 3.3e-6;
+  ASSERT_TRUE(ComponentUi().open(*cap, AppContext::EditAction::Edit, 10, 10));
+  auto* dialog = qobject_cast<TCapConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  Settle();
+  Ready();
+  Type(dialog->val, "10");
+  QTest::keyClick(dialog->val, Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(cap->current().val, 3.3e-6);
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(context.posted.empty());
+  EXPECT_EQ(ComponentUi().active(), nullptr);
+}
+
 // The in-place editor of a schematic part: Escape drops what is typed and
 // leaves the design as it was; what Enter committed stays.
 TEST_F(typed_values_gui, InPlaceEditorEscapeKeepsTheValue) {
