@@ -103,12 +103,13 @@ TEST_F(lsdlg_horn, ARefusedValueLeavesTheKeptValuesShown) {
   ASSERT_TRUE(TakePendingMessage(message));
   EXPECT_NE(message.find("out of range"), std::string::npos);
   // The window says so in a note under its grid, without a message box.
+  const QString said = QString::fromStdString(Horn(d).nickName + ": mouth area out of range, change refused");
   QLabel* note = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "refusalNote" && w->isVisible()) note = qobject_cast<QLabel*>(w);
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
   }
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->text().toStdString(), Horn(d).nickName + ": mouth area out of range, change refused");
   EXPECT_GE(note->geometry().top(), d->componentList->mapToGlobal(QPoint(0, d->componentList->height())).y());
   EXPECT_TRUE(ctx.script().shown.empty());
   note->close();

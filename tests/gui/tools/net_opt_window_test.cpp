@@ -283,12 +283,16 @@ TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
   QTest::mouseClick(window->startStop, Qt::LeftButton);
   EXPECT_FALSE(window->IsRunning());
   EXPECT_FALSE(design->modified);
+  const QString said = "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";
   QLabel* note = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "refusalNote" && w->isVisible()) note = qobject_cast<QLabel*>(w);
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
   }
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->text(), "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
+  // Under the button, whole.
+  EXPECT_EQ(note->pos(), window->startStop->mapToGlobal(QPoint(0, window->startStop->height())));
+  EXPECT_GE(note->width(), note->sizeHint().width());
   EXPECT_TRUE(ctx.script().shown.empty());
   note->close();
 }
