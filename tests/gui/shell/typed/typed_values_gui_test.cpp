@@ -236,6 +236,9 @@ TEST_F(typed_values_gui, DriverGridCellReadsTypedTextsAndEscapeCancels) {
       {"abc", 6.2, "\"abc\" is not a number; allowed: 0.01 to 10000"},
       {"7.5 Ohm", 6.2, "\"7.5 Ohm\" is not a number; allowed: 0.01 to 10000"},
       {"1e5", 6.2, "100000.00 is out of range; allowed: 0.01 to 10000"},
+      {"", 6.2, "\"\" is not a number; allowed: 0.01 to 10000"},
+      {"NaN", 6.2, "\"NaN\" is not a number; allowed: 0.01 to 10000"},
+      {"7.2.5", 6.2, "\"7.2.5\" is not a number; allowed: 0.01 to 10000"},
       {"7.25", 7.25, ""},
   };
   cell = DoubleClick(edit->grid, S::kRe);
