@@ -66,8 +66,8 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComponentBase& component)
     default:
       break;  // the value parts set up in the refresh below
   }
-  comp_->selectAll();
   setUp();
+  comp_->selectAll();  // after the set-up, which shows the value anew
   building_ = false;
 }
 
@@ -90,9 +90,9 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   comp_->setScale(view.scale != 0 ? view.scale : parameter.scale);
   comp_->setRef(&parameter.val);
   unit_->setText(QString::fromStdString(parameter.unit));
-  comp_->selectAll();  // typing replaces the value
   notifyWindow_ = notifyTarget;
   setUp();
+  comp_->selectAll();  // typing replaces the value; after the set-up, which shows it anew
   building_ = false;
 }
 

@@ -185,6 +185,7 @@ TEST_F(typed_values_gui, InPlaceEditorEscapeKeepsTheValue) {
   editor = qobject_cast<TCompDialog*>(ComponentUi().active());
   ASSERT_NE(editor, nullptr);
   Settle();
+  EXPECT_EQ(editor->comp()->selectedText(), editor->comp()->text());
   Type(editor->comp(), "4,7");
   QTest::keyClick(editor->comp(), Qt::Key_Return);
   EXPECT_NEAR(cap->current().val, 4.7e-6, 1e-18);
@@ -215,7 +216,10 @@ TEST_F(typed_values_gui, DriverGridCellReadsTypedTextsAndEscapeCancels) {
   TCompDialog* cell = DoubleClick(edit->grid, S::kRe);
   ASSERT_NE(cell, nullptr);
   Settle();
-  Type(cell->comp(), "12");
+  // The value shows selected: typing replaces it.
+  EXPECT_EQ(cell->comp()->selectedText(), cell->comp()->text());
+  QTest::keyClicks(cell->comp(), "12");
+  EXPECT_EQ(cell->comp()->text(), "12");
   QTest::keyClick(cell->comp(), Qt::Key_Escape);
   Settle();
   EXPECT_EQ(driver->unit().V(S::kRe), re);
