@@ -184,4 +184,27 @@ TEST_F(lsdlg_blcms, ToggleAfterAnEditAsksWhetherToValidate) {
   }
 }
 
+// Validating before a display change, refused: the display, the text and the
+// line saying why all stay.
+TEST_F(lsdlg_blcms, ARefusedValidationKeepsTheDisplay) {
+  TBlCmsEdit* t = OpenTables();
+  ASSERT_NE(t, nullptr);
+  ctx.script().queue(Prompter::Answer::Yes);
+  t->BlEdit->setPlainText("-1 4\n1 six\n");
+  t->relBl_0->click();
+  EXPECT_FALSE(nonLin().blRelative);
+  EXPECT_FALSE(t->relBl_0->isChecked());
+  EXPECT_EQ(t->BlEdit->toPlainText(), "-1 4\n1 six\n");
+  EXPECT_EQ(t->blRefusal->text(), "Line 2: \"1 six\" is not two numbers");
+  EXPECT_EQ(nonLin().blUser[0], 4.5);
+  EXPECT_EQ(t->blGroup->title(), "Bl(x) [N/A]");
+  // Mended, the toggle goes through.
+  ctx.script().queue(Prompter::Answer::Yes);
+  t->BlEdit->setPlainText("-1 4\n1 6\n");
+  t->relBl_0->click();
+  EXPECT_TRUE(nonLin().blRelative);
+  EXPECT_EQ(nonLin().blUser[1], 6);
+  EXPECT_FALSE(t->blRefusal->isVisibleTo(t));
+}
+
 }  // namespace
