@@ -16,13 +16,15 @@ struct Input {
 };
 
 // One step of a row: inputs, then the bound value, the shown text (empty:
-// not checked) and the notifications the step sent.
+// not checked), the notifications the step sent and the start of the
+// refusal line (empty: the text was taken).
 struct Step {
   std::vector<Input> inputs;
   double bound;
   double relTol;  // 0: exact
   std::string text;
   int notifies;
+  std::string refusal = {};
 };
 
 struct Row {
@@ -119,8 +121,11 @@ inline std::vector<Row> Rows() {
   out.min = 0;
   out.max = 10;
   out.initial = 5;
-  out.steps = {{{Type("11"), kEnter}, 5, 0, "5.000", 0},
-               {{Type("11"), kFocusOut}, 5, 0, "5.000", 0}};
+  out.steps = {{{Type("11"), kEnter}, 5, 0, "5.000", 0, "11.000 is out of range; allowed: 0 to 10"},
+               {{Type("11"), kFocusOut}, 5, 0, "5.000", 0, "11.000 is out of range"},
+               {{Type("-0,5"), kEnter}, 5, 0, "5.000", 0, "-0.500 is out of range"},
+               {{Type("nan"), kEnter}, 5, 0, "5.000", 0, "\"nan\" is not a number; allowed: 0 to 10"},
+               {{Type("3"), kEnter}, 3, 0, "3.000", 1}};
   rows.push_back(out);
 
   Row junk;
@@ -129,9 +134,9 @@ inline std::vector<Row> Rows() {
   junk.min = -1;
   junk.max = 1;
   junk.initial = 0.5;
-  junk.steps = {{{Type("abc"), kEnter}, 0.5, 0, "0.500", 0},
-                {{Type(""), kEnter}, 0.5, 0, "0.500", 0},
-                {{Type("abc"), kFocusOut}, 0.5, 0, "0.500", 0}};
+  junk.steps = {{{Type("abc"), kEnter}, 0.5, 0, "0.500", 0, "\"abc\" is not a number"},
+                {{Type(""), kEnter}, 0.5, 0, "0.500", 0, "\"\" is not a number"},
+                {{Type("abc"), kFocusOut}, 0.5, 0, "0.500", 0, "\"abc\" is not a number"}};
   rows.push_back(junk);
 
   Row integer;
@@ -150,7 +155,7 @@ inline std::vector<Row> Rows() {
   percent.initial = 0.1;
   percent.steps = {{{kEnter}, 0.1, 0, "+10.0", 1},
                    {{Type("5"), kEnter}, 0.05, 0, "+5.0", 1},
-                   {{Type("25"), kEnter}, 0.05, 0, "+5.0", 0}};
+                   {{Type("25"), kEnter}, 0.05, 0, "+5.0", 0, "+25.0 is out of range; allowed: 0 to 20"}};
   rows.push_back(percent);
 
   Row mult;
@@ -162,11 +167,51 @@ inline std::vector<Row> Rows() {
   mult.steps = {{{kCtrlDown}, 1 / 1.44, 1e-15, "", 1}};
   rows.push_back(mult);
 
-  Row lead;
-  lead.name = "leading_blanks_and_trailing_junk";
-  lead.fmt = "%2.3f";
-  lead.steps = {{{Type("  +4.7xyz"), kEnter}, 4.7, 0, "4.700", 1}};
-  rows.push_back(lead);
+  // The typed-number rule: the whole text is the number; one comma is the
+  // decimal point.
+  Row typed;
+  typed.name = "typed_texts";
+  typed.fmt = "%2.3f";
+  typed.min = -100;
+  typed.max = 100;
+  typed.initial = 1;
+  typed.steps = {{{Type("6,8"), kEnter}, 6.8, 0, "6.800", 1},
+                 {{Type("  +4.7 "), kEnter}, 4.7, 0, "4.700", 1},
+                 {{Type("2,5e1"), kEnter}, 25, 0, "25.000", 1},
+                 {{Type("-1E-1"), kFocusOut}, -0.1, 0, "-0.100", 1},
+                 {{Type(",5"), kEnter}, 0.5, 0, "0.500", 1},
+                 {{Type("3x8"), kEnter}, 0.5, 0, "0.500", 0, "\"3x8\" is not a number; allowed: -100 to 100"},
+                 {{Type("4.7xyz"), kEnter}, 0.5, 0, "0.500", 0, "\"4.7xyz\" is not a number"},
+                 {{Type("1,2,3"), kEnter}, 0.5, 0, "0.500", 0, "\"1,2,3\" is not a number"},
+                 {{Type("1.000,5"), kEnter}, 0.5, 0, "0.500", 0, "\"1.000,5\" is not a number"},
+                 {{Type("7 6"), kEnter}, 0.5, 0, "0.500", 0, "\"7 6\" is not a number"},
+                 {{Type("0x10"), kEnter}, 0.5, 0, "0.500", 0, "\"0x10\" is not a number"},
+                 {{Type("inf"), kFocusOut}, 0.5, 0, "0.500", 0, "\"inf\" is not a number"},
+                 {{Type("1e400"), kEnter}, 0.5, 0, "0.500", 0, "\"1e400\" is not a number"},
+                 {{Type("2e"), kEnter}, 0.5, 0, "0.500", 0, "\"2e\" is not a number"}};
+  rows.push_back(typed);
+
+  // A typed value that shows as the text already shown is still stored;
+  // the shown text itself (Enter without typing) writes nothing.
+  Row fine;
+  fine.name = "typed_value_below_the_shown_precision";
+  fine.fmt = "%1.3f";
+  fine.min = 0;
+  fine.max = 1;
+  fine.initial = 0.001;
+  fine.steps = {{{Type("0,0009"), kEnter}, 0.0009, 0, "0.001", 1},
+                {{kEnter}, 0.0009, 0, "0.001", 1},
+                {{Type("0.00095"), kFocusOut}, 0.00095, 0, "0.001", 1},
+                {{kFocusOut}, 0.00095, 0, "0.001", 0}};
+  rows.push_back(fine);
+  // A padded format: leaving the field without typing writes nothing.
+  fine.name = "padded_format_focus_out";
+  fine.fmt = "%3.0f";
+  fine.min = -10;
+  fine.max = 10;
+  fine.initial = 1.1;
+  fine.steps = {{{kFocusOut}, 1.1, 0, "  1", 0}, {{kEnter}, 1.1, 0, "  1", 1}};
+  rows.push_back(fine);
 
   Row point;
   point.name = "decimal_point_whatever_the_locale";

@@ -73,6 +73,7 @@ bool ComponentUiRegistry::openValueEditor(TComponentBase& component, QPoint scre
   if (!opening.window) return false;
   opening.tracked = false;
   bind(opening.window, &component);
+  lastValueEditor_ = opening.window;
   present(opening);
   return true;
 }
@@ -84,6 +85,7 @@ QWidget* ComponentUiRegistry::openParameterEditor(TComp& param, QPoint screen, d
   auto* editor = new TCompDialog(owner ? owner : defaultOwner_.data(), screen, param, step,
                                  bigStep, mode, notifyTarget, view);
   if (param.owner) bind(editor, param.owner);
+  lastValueEditor_ = editor;
   present({editor, false});
   return editor;
 }

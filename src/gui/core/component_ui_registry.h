@@ -71,6 +71,10 @@ class ComponentUiRegistry {
                                EMode mode, QObject* notifyTarget, QWidget* owner,
                                const ParameterValueView& view = {});
 
+  // The in-place editor opened last by openValueEditor or
+  // openParameterEditor while it is open (its opener follows its edits).
+  QWidget* lastValueEditor() const { return lastValueEditor_; }
+
   // The active component dialog.
   QWidget* active() const { return active_; }
   void setActive(QWidget* w);
@@ -104,6 +108,7 @@ class ComponentUiRegistry {
   std::function<QPoint(QPoint)> mapper_;
   QPointer<QWidget> defaultOwner_;
   QPointer<QWidget> active_;
+  QPointer<QWidget> lastValueEditor_;
   std::vector<std::pair<QPointer<QWidget>, TComponentBase*>> bound_;
 };
 

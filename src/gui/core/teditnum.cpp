@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "refusal_note.h"
 #include "update_event.h"
 
 TEditNum::TEditNum(QWidget* parent) : QLineEdit(parent) {
@@ -72,7 +73,17 @@ void TEditNum::DoExit() {
   if (!isEnabled()) return;
   const bool notify = field_.exit(text().toStdString());
   showValue();
+  showRefusal();
   if (notify) notifyParent();
+}
+
+void TEditNum::showRefusal() {
+  closeRefusal();
+  if (!field_.refusal().empty()) note_ = ShowRefusalNote(this, QString::fromStdString(field_.refusal()));
+}
+
+void TEditNum::closeRefusal() {
+  if (note_) note_->close();
 }
 
 void TEditNum::commit() {
@@ -86,19 +97,24 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Consumed either way: Enter must never reach a default button.
-      if (field_.enter(text().toStdString()))
+      if (field_.enter(text().toStdString())) {
+        closeRefusal();
         commit();
-      else
+      } else {
         showValue();
+        showRefusal();
+      }
       event->accept();
       return;
     case Qt::Key_Up:
     case Qt::Key_Down:
+      closeRefusal();
       field_.arrow(event->key() == Qt::Key_Up, big);
       commit();
       event->accept();
       return;
     default:
+      closeRefusal();
       QLineEdit::keyPressEvent(event);
   }
 }

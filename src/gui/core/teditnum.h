@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineEdit>
+#include <QLabel>
 #include <QPointer>
 #include <string_view>
 
@@ -13,7 +14,8 @@
 //
 // Enter and the arrow keys commit (and always notify); losing the focus takes
 // typed text and notifies only when it changed the variable. Text that is not
-// a number, or lies outside the limits, is refused: the old value shows again.
+// a number, or lies outside the limits, is refused: the old value shows again
+// and a one-line note under the field gives the allowed range.
 class TEditNum : public QLineEdit {
   Q_OBJECT
  public:
@@ -54,6 +56,10 @@ class TEditNum : public QLineEdit {
   void DoExit();
 
   const NumField& field() const { return field_; }
+  // The note of the last refusal while it shows, else null.
+  QLabel* refusalNote() const { return note_ && note_->isVisible() ? note_.data() : nullptr; }
+  // Shows the bound value again, dropping typed text (an editor's Escape).
+  void discardTyped() { setValue(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -66,8 +72,11 @@ class TEditNum : public QLineEdit {
  private:
   void showValue();
   void commit();
+  void showRefusal();
+  void closeRefusal();
 
   NumField field_;
+  QPointer<QLabel> note_;
   QPointer<QObject> notifyWindow_;
   int notifyMessage_ = WM_UPDATE_NOTIFY;
   int notifyWParam_ = 0;

@@ -2,10 +2,13 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
+#include <tuple>
 
 #include "core/dialogs/dialog_support.h"
 #include "core/document/app_context.h"
@@ -38,6 +41,18 @@ void Show(QPlainTextEdit& edit, const std::string& text) {
   edit.setPlainText(QString::fromStdString(DisplayText(text)));
 }
 
+// The refusal line under a table; empty hides it.
+void ShowRefusal(QLabel& label, const std::string& text) {
+  label.setText(QString::fromStdString(text));
+  label.setVisible(!text.empty());
+}
+
+// What a Validate may change: the table's points.
+template <std::size_t N>
+auto TableState(int n, const std::array<double, N>& xs, const std::array<double, N>& values) {
+  return std::tuple(n, xs, values);
+}
+
 }  // namespace
 
 void TBlCmsEdit::SetRunner(Runner runner) { TheRunner() = runner ? std::move(runner) : RunModal; }
@@ -49,14 +64,18 @@ TBlCmsEdit::TBlCmsEdit(QWidget* owner, TTSDriverComponent& driver, QPoint at)
   setModal(true);
   auto* top = new QVBoxLayout(this);
   auto* tables = new QHBoxLayout;
-  auto table = [this, tables](QGroupBox*& group, QPlainTextEdit*& edit, QPushButton*& validate,
-                              std::initializer_list<TICheckBox*> flags) {
+  auto table = [this, tables](QGroupBox*& group, QPlainTextEdit*& edit, QLabel*& refusal,
+                              QPushButton*& validate, std::initializer_list<TICheckBox*> flags) {
     group = new QGroupBox(this);
     auto* g = new QVBoxLayout(group);
     edit = new QPlainTextEdit(group);
     edit->setMinimumSize(190, 260);
     edit->setToolTip("One point a line: excursion (mm), blank or tab, value");
     g->addWidget(edit);
+    refusal = new QLabel(group);
+    refusal->setObjectName("refusal");
+    refusal->hide();
+    g->addWidget(refusal);
     for (TICheckBox* flag : flags) g->addWidget(flag);
     validate = PlainButton("Validate", group);
     g->addWidget(validate);
@@ -65,8 +84,8 @@ TBlCmsEdit::TBlCmsEdit(QWidget* owner, TTSDriverComponent& driver, QPoint at)
   relBl_0 = NotifyingBox("Rel Bl at 0mm", this, 1);
   invCms = NotifyingBox("1/Cms", this, 2);
   relCms_0 = NotifyingBox("Rel Cms at 0mm", this, 3);
-  table(blGroup, BlEdit, validateBlBtn, {relBl_0});
-  table(cmsGroup, CmsEdit, validateCmsBtn, {invCms, relCms_0});
+  table(blGroup, BlEdit, blRefusal, validateBlBtn, {relBl_0});
+  table(cmsGroup, CmsEdit, cmsRefusal, validateCmsBtn, {invCms, relCms_0});
   top->addLayout(tables);
   computeBtn = PlainButton("Compute", this);
   computeBtn->setToolTip("Resimulate with the tables");
@@ -92,6 +111,7 @@ void TBlCmsEdit::ShowBlTable() {
   const TTSNonLinModel& m = model();
   blGroup->setTitle(QString::fromStdString(BlTableCaption(m)));
   Show(*BlEdit, BlTableText(m));
+  ShowRefusal(*blRefusal, {});
   blEdited_ = false;
 }
 
@@ -99,19 +119,34 @@ void TBlCmsEdit::ShowCmsTable() {
   const TTSNonLinModel& m = model();
   cmsGroup->setTitle(QString::fromStdString(CmsTableCaption(m)));
   Show(*CmsEdit, CmsTableText(m));
+  ShowRefusal(*cmsRefusal, {});
   cmsEdited_ = false;
 }
 
-void TBlCmsEdit::validateBl() {
-  model().ImportBl(TableLines(BlEdit->toPlainText().toStdString()));
-  driver_.unit().modified = true;
+bool TBlCmsEdit::validateBl() {
+  TTSNonLinModel& m = model();
+  const auto before = TableState(m.n_Bl_user, m.xBl, m.blUser);
+  std::string refusal;
+  if (!m.ImportBl(TableLines(BlEdit->toPlainText().toStdString()), &refusal, ShownBlLines(m))) {
+    ShowRefusal(*blRefusal, refusal);
+    return false;
+  }
+  if (TableState(m.n_Bl_user, m.xBl, m.blUser) != before) driver_.unit().modified = true;
   ShowBlTable();
+  return true;
 }
 
-void TBlCmsEdit::validateCms() {
-  model().ImportCms(TableLines(CmsEdit->toPlainText().toStdString()));
-  driver_.unit().modified = true;
+bool TBlCmsEdit::validateCms() {
+  TTSNonLinModel& m = model();
+  const auto before = TableState(m.n_Cms_user, m.xCms, m.cmsUser);
+  std::string refusal;
+  if (!m.ImportCms(TableLines(CmsEdit->toPlainText().toStdString()), &refusal, ShownCmsLines(m))) {
+    ShowRefusal(*cmsRefusal, refusal);
+    return false;
+  }
+  if (TableState(m.n_Cms_user, m.xCms, m.cmsUser) != before) driver_.unit().modified = true;
   ShowCmsTable();
+  return true;
 }
 
 void TBlCmsEdit::compute() {
@@ -128,7 +163,11 @@ void TBlCmsEdit::flagChanged(int code) {
         "The table text was edited.\nValidate it before changing the display?", kCaption, Prompter::Buttons::YesNo);
     if (answer == Prompter::Answer::Yes) {
       flag = !flag;  // the text was typed under the old setting
-      bl ? validateBl() : validateCms();
+      if (!(bl ? validateBl() : validateCms())) {
+        // Refused: the setting, the text and the line saying why all stay.
+        for (TICheckBox* box : {relBl_0, invCms, relCms_0}) box->set();
+        return;
+      }
       flag = !flag;
     }
   }

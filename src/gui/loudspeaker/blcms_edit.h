@@ -4,6 +4,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TICheckBox;
@@ -13,7 +14,8 @@ struct TTSNonLinModel;
 // "Bl(x) & Cms(x) edit": the current unit's force-factor and compliance
 // tables as text, absolute or relative to the small-signal values, Cms also
 // as stiffness. "Validate" hands a text to the unit's model and shows what
-// it kept; "Compute" resimulates everything.
+// it kept, or leaves the text and the table as they are and says in one line
+// under the text why it was refused; "Compute" resimulates everything.
 class TBlCmsEdit : public QDialog {
   Q_OBJECT
  public:
@@ -26,13 +28,16 @@ class TBlCmsEdit : public QDialog {
 
   void ShowBlTable();
   void ShowCmsTable();
-  void validateBl();
-  void validateCms();
+  // True when the text was taken (the unit is marked modified only when the
+  // table changed).
+  bool validateBl();
+  bool validateCms();
   void compute();
 
   TICheckBox *relBl_0 = nullptr, *invCms = nullptr, *relCms_0 = nullptr;
   QGroupBox *blGroup = nullptr, *cmsGroup = nullptr;
   QPlainTextEdit *BlEdit = nullptr, *CmsEdit = nullptr;
+  QLabel *blRefusal = nullptr, *cmsRefusal = nullptr;
   QPushButton *validateBlBtn = nullptr, *validateCmsBtn = nullptr, *computeBtn = nullptr;
 
  protected:

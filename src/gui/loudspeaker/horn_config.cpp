@@ -12,6 +12,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/update_codes.h"
 #include "core/param_grid.h"
+#include "core/refusal_note.h"
 #include "core/settings/gen_settings.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/dialog_models.h"
@@ -106,7 +107,7 @@ THornConfig::THornConfig(QWidget* owner, THornComponent& h, QPoint at)
   // An arrow step: the rule of the stepped row; the grid then solves at once.
   connect(componentList, &ParamGrid::stepped, this, [this](int row) {
     markModified();
-    horn().UpdateDependentParameters(row);
+    applyRule(row);
     refill();
     compute();
   });
@@ -134,6 +135,12 @@ void THornConfig::refill() {
   image->update();
 }
 
+void THornConfig::applyRule(int row) {
+  horn().UpdateDependentParameters(row);
+  if (!horn().refusal().empty())
+    ShowRefusalNote(componentList, QString::fromStdString(horn().refusal()));
+}
+
 void THornConfig::compute() {
   const TGenFilter* design = horn().owner;
   horn().Compute(design && design->settings ? design->Settings().s.data() : nullptr);
@@ -149,21 +156,21 @@ void THornConfig::handle(int code, long) {
   }
   markModified();
   if (code & 1) {
-    horn().UpdateDependentParameters(componentList->currentRow());
+    applyRule(componentList->currentRow());
     compute();
     refill();
     post(UPD_RESIMULATE_REDRAW);
   }
   if (code & 4) {
     // The conical switch shows or hides flare rate and shape.
-    horn().UpdateDependentParameters(-1);
+    applyRule(-1);
     showRows();
     compute();
     refill();
     post(UPD_RESIMULATE_REDRAW);
   }
   if (code & 2) {
-    horn().UpdateDependentParameters(editedRow_);
+    applyRule(editedRow_);
     compute();
     post(UPD_RESIMULATE_REDRAW);
     refill();

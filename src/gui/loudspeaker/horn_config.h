@@ -54,6 +54,9 @@ class THornConfig : public ComponentDialog {
  private:
   void showRows();
   void refill();
+  // The horn's area rule for an edited row; a refused edit says why in a
+  // note under the grid.
+  void applyRule(int row);
   void compute();
   int editedRow_ = -1;
 };

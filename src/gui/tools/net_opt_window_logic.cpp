@@ -28,10 +28,12 @@
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
 #include "core/plot_view.h"
+#include "core/refusal_note.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/range_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
+#include "core/refusal_note.h"
 #include "core/update_event.h"
 #include "loudspeaker/box_component.h"
 #include "net_opt_window.h"
@@ -417,7 +419,9 @@ void NetOptWindow::RefreshPlot() {
   phaseTargetCurve_.data = o.phaseTarget.data();
 
   o.ComputeResponse(s, 0);
-  o.ComputeError(s);
+  // The error of the design as it stands: before a first run and after an
+  // Undo too, not the error a run left behind.
+  error->setText(QString::asprintf("%f", o.ComputeError(s)));
   level->setValue();
 
   const TGenSettings& st = design.Settings();
@@ -571,6 +575,10 @@ void NetOptWindow::startStopClick() {
   NetOptRun* r = run();
   if (!r || r->design().editMode) return;
   TGenFilter& design = r->design();
+  if (!NetOptRun::HasTargets(design)) {
+    ShowRefusalNote(startStop, "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
+    return;
+  }
   std::string reason;
   StoreAreas* areas = p_.storeAreas ? p_.storeAreas() : nullptr;
   undoWritten_ = areas && undo_.Write(design, p_.context->paths(), *areas, reason);
@@ -617,6 +625,7 @@ void NetOptWindow::undoClick() {
   }
   if (p_.redrawSchematic) p_.redrawSchematic();
   RefreshControls(true);
+  RefreshPlot();
 }
 
 void NetOptWindow::timerTimer() {

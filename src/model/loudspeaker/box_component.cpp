@@ -26,7 +26,7 @@ void CopyRecord(const TBoxComponent::TCData& from, TBoxComponent::TCData& to) {
 
 TBoxComponent::TCData::TCData(TComponentBase* owner)
     : V(MakeEnclosureParam(owner, "V", 0.001, 1e-7, 100, "%1.4f", "l", 1000, true)),
-      fill(MakeEnclosureParam(owner, "fill", 0, 0, 100, "%1.0f", "%", 100, false)),
+      fill(MakeEnclosureParam(owner, "fill", 0, 0, 1, "%1.0f", "%", 100, false)),
       Qb(MakeEnclosureParam(owner, "Qb", 100, 0.01, 1000, "%1.2f", "", 1, false)),
       Ql(MakeEnclosureParam(owner, "Ql", 100, 0.01, 1000, "%1.2f", "", 1, false)) {
   V.smallFormat = "%1.5f";

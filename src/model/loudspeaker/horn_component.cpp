@@ -147,6 +147,7 @@ void THornComponent::UpdateDependentParameters(int gridIndex) {
     }
   }
   if (!refused) {
+    refusal_.clear();
     Accept();
     return;
   }
@@ -154,7 +155,8 @@ void THornComponent::UpdateDependentParameters(int gridIndex) {
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k]->val = accepted_[k];
   d.isConical = acceptedConical_;
   ShowFlareAndShape();
-  PutPendingMessage(nickName + ": " + refused + " out of range, change refused");
+  refusal_ = nickName + ": " + refused + " out of range, change refused";
+  PutPendingMessage(refusal_);
 }
 
 // --- network ----------------------------------------------------------------

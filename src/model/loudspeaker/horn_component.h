@@ -56,6 +56,9 @@ class THornComponent : public TBoxComponentBase, public RadiationSource {
   // the grid row was edited; a derived value out of range restores the
   // last accepted values and leaves a pending message.
   void UpdateDependentParameters(int gridIndex);
+  // The message of the last refused edit ("<name>: mouth area out of
+  // range, change refused"); empty when the last edit was accepted.
+  const std::string& refusal() const { return refusal_; }
   double GetRadius(double x) const { return horn::Radius(Shape(), x); }
   double GetAreaSlope(double x) const { return horn::AreaSlope(Shape(), x); }
   horn::Profile Shape() const;
@@ -80,4 +83,5 @@ class THornComponent : public TBoxComponentBase, public RadiationSource {
   // The values of the rows and the flag as accepted last.
   std::array<double, 7> accepted_{};
   bool acceptedConical_ = false;
+  std::string refusal_;
 };

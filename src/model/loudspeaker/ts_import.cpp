@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "acoustics.h"
 #include "core/document/project_paths.h"
 #include "core/document/text_format.h"
+#include "core/document/typed_number.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
 
@@ -111,18 +113,19 @@ std::string_view NextToken(std::string_view text, std::size_t& pos, std::string_
   return token;
 }
 
-// Whether the token begins with a number (after blanks and one sign), as
-// ParseDouble reads it.
-bool HasNumber(std::string_view token) {
-  std::size_t i = 0;
-  while (i < token.size() && std::isspace(static_cast<unsigned char>(token[i]))) ++i;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  if (i >= token.size()) return false;
-  const unsigned char c = static_cast<unsigned char>(token[i]);
-  if (std::isdigit(c)) return true;
-  if (c == '.' && i + 1 < token.size() && std::isdigit(static_cast<unsigned char>(token[i + 1]))) return true;
-  const std::string rest = Lower(token.substr(i, 3));
-  return rest == "inf" || rest == "nan";
+// The unit written after a Praxis value ("0.45mH", "626um", "38hz"): an
+// optional prefix, "u" micro or "m" milli, and the letters of the quantity's
+// unit (henry, metre, metre per newton, hertz, ohm, litre, tesla metre). The
+// factor of the prefix, or nullopt for a suffix that is no such unit.
+std::optional<double> PraxisSuffixFactor(std::string_view suffix) {
+  static constexpr std::string_view kUnits[] = {"", "h", "m", "m/n", "hz", "ohm", "ohms", "l", "tm"};
+  const auto isUnit = [](std::string_view unit) {
+    return std::find(std::begin(kUnits), std::end(kUnits), unit) != std::end(kUnits);
+  };
+  if (isUnit(suffix) && suffix != "m") return 1.0;
+  if (!suffix.empty() && (suffix[0] == 'u' || suffix[0] == 'm') && isUnit(suffix.substr(1)))
+    return suffix[0] == 'u' ? 1e-6 : 1e-3;
+  return std::nullopt;
 }
 
 template <std::size_t N>
@@ -133,14 +136,22 @@ const KeyRule* FindKey(const KeyRule (&rules)[N], std::string_view key) {
   return nullptr;
 }
 
-// Stores a matched key's value token, or lists why it is not used.
+// Stores a matched key's value token read by the typed-number rule, the
+// suffix a Praxis file may write after it included, or lists why it is not
+// used.
 void Take(ImportResult& result, const KeyRule& rule, std::string_view key, std::string_view token,
-          double scale, int line) {
-  if (!HasNumber(token)) {
-    result.notImported.push_back({std::string(key), line, "no number"});
+          double scale, int line, bool praxisSuffix = false) {
+  const std::optional<TypedNumber> number = readNumberAndSuffix(token);
+  const std::optional<double> suffix =
+      !number ? std::nullopt
+              : praxisSuffix ? PraxisSuffixFactor(number->rest)
+                             : (number->rest.empty() ? std::optional<double>(1.0) : std::nullopt);
+  if (!suffix) {
+    result.notImported.push_back(
+        {std::string(key), line, "not a number: \"" + std::string(token.substr(0, 20)) + "\""});
     return;
   }
-  double value = ParseDouble(token) * scale * rule.factor;
+  double value = number->value * *suffix * scale * rule.factor;
   if (!std::isfinite(value)) {
     result.notImported.push_back({std::string(key), line, "not a finite number"});
     return;
@@ -177,11 +188,7 @@ ImportResult parsePraxis(std::string_view bytes) {
     const KeyRule* rule = FindKey(kPraxisKeys, key);
     if (!rule) continue;
     const std::string_view token = NextToken(line, pos, kKeySeparators);
-    double scale = 1;
-    if (token.find('u') != std::string_view::npos) scale *= 1e-6;
-    if (token.find('m') != std::string_view::npos) scale *= 0.001;
-    if (grams) scale *= 0.001;
-    Take(result, *rule, key, token, scale, lines.number());
+    Take(result, *rule, key, token, grams ? 0.001 : 1.0, lines.number(), true);
   }
   return result;
 }

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
+#include "core/document/typed_number.h"
 
 namespace {
-
-bool IsNumberToken(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  if (i < t.size() && t[i] == '.') ++i;
-  return i < t.size() && t[i] >= '0' && t[i] <= '9';
-}
 
 std::vector<std::string_view> Tokens(std::string_view line) {
   std::vector<std::string_view> out;
@@ -29,7 +24,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 }
 
 // Sorted by x; equal x after the first are dropped.
-int KeepAscending(std::vector<std::pair<double, double>>& points, std::array<double, 1000>& xs,
+int KeepAscending(std::vector<TablePoint>& points, std::array<double, 1000>& xs,
                   std::array<double, 1000>& values) {
   std::stable_sort(points.begin(), points.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -44,22 +39,41 @@ int KeepAscending(std::vector<std::pair<double, double>>& points, std::array<dou
   return n;
 }
 
-// The "x value" lines of an imported table, the value scaled to the model's
-// unit; zero values, non-numbers and points outside the plausible range are
-// skipped, and at most kTable points are kept.
+// The "x value" lines of a typed table, the value scaled to the model's unit
+// (`valueName` names it in a refusal), or nullopt with the refusal.
 template <class Scale>
-std::vector<std::pair<double, double>> ImportedPoints(const std::vector<std::string>& lines,
-                                                      Scale scale) {
-  std::vector<std::pair<double, double>> points;
-  for (const std::string& text : lines) {
-    const auto t = Tokens(text);
-    if (t.size() < 2 || !IsNumberToken(t[0]) || !IsNumberToken(t[1])) continue;
-    const double x = ParseDouble(t[0]);
-    const double raw = ParseDouble(t[1]);
-    if (raw == 0) continue;
-    const double v = scale(raw);
-    if (x > -200 && x < 200 && v > 0 && v < 100 && points.size() < TTSNonLinModel::kTable)
-      points.push_back({x, v});
+std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string>& lines, Scale scale,
+                                                   const ShownTableLines& shown,
+                                                   std::string_view valueName, std::string& refusal) {
+  std::vector<TablePoint> points;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const auto t = Tokens(lines[k]);
+    if (t.empty()) continue;
+    const std::string at = "Line " + FmtInt(static_cast<long long>(k) + 1).str() + ": ";
+    if (points.size() == TTSNonLinModel::kTable) {
+      refusal = at + "a table holds at most " + FmtInt(TTSNonLinModel::kTable).str() + " points";
+      return std::nullopt;
+    }
+    if (const auto kept = shown.find(lines[k]); kept != shown.end()) {
+      points.push_back(kept->second);
+      continue;
+    }
+    const std::optional<double> x = t.size() == 2 ? readTypedNumber(t[0]) : std::nullopt;
+    const std::optional<double> raw = t.size() == 2 ? readTypedNumber(t[1]) : std::nullopt;
+    if (!x || !raw) {
+      refusal = at + "\"" + lines[k].substr(0, 30) + "\" is not two numbers";
+      return std::nullopt;
+    }
+    if (!(*x > -200 && *x < 200)) {
+      refusal = at + "the excursion must lie between -200 and 200 mm";
+      return std::nullopt;
+    }
+    const double v = *raw == 0 ? 0 : scale(*raw);
+    if (!(v > 0 && v < 100)) {
+      refusal = at + "the " + std::string(valueName) + " must lie above 0 and below 100";
+      return std::nullopt;
+    }
+    points.push_back({*x, v});
   }
   return points;
 }
@@ -151,23 +165,37 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
   return true;
 }
 
-bool TTSNonLinModel::ImportBl(const std::vector<std::string>& lines) {
-  std::vector<std::pair<double, double>> points = ImportedPoints(lines, [&](double v) {
-    return blRelative ? v * refBl : v;
-  });
-  n_Bl_user = KeepAscending(points, xBl, blUser);
+bool TTSNonLinModel::ImportBl(const std::vector<std::string>& lines, std::string* refusal,
+                              const ShownTableLines& shown) {
+  std::string why;
+  auto points = TypedPoints(
+      lines, [&](double v) { return blRelative ? v * refBl : v; }, shown, "Bl (N/A)", why);
+  if (!points) {
+    if (refusal) *refusal = why;
+    return false;
+  }
+  n_Bl_user = KeepAscending(*points, xBl, blUser);
   blValid = n_Bl_user > 0;
   FitBl();
   ComputeMeans();
   return true;
 }
 
-bool TTSNonLinModel::ImportCms(const std::vector<std::string>& lines) {
-  std::vector<std::pair<double, double>> points = ImportedPoints(lines, [&](double v) {
-    if (cmsAsStiffness) v = 1.0 / v;
-    return v * (cmsRelative ? refCms : 0.001);
-  });
-  n_Cms_user = KeepAscending(points, xCms, cmsUser);
+bool TTSNonLinModel::ImportCms(const std::vector<std::string>& lines, std::string* refusal,
+                               const ShownTableLines& shown) {
+  std::string why;
+  auto points = TypedPoints(
+      lines,
+      [&](double v) {
+        if (cmsAsStiffness) v = 1.0 / v;
+        return v * (cmsRelative ? refCms : 0.001);
+      },
+      shown, "compliance (m/N)", why);
+  if (!points) {
+    if (refusal) *refusal = why;
+    return false;
+  }
+  n_Cms_user = KeepAscending(*points, xCms, cmsUser);
   cmsValid = n_Cms_user > 0;
   FitCms();
   ComputeMeans();

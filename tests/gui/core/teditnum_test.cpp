@@ -70,6 +70,11 @@ TEST_F(gui_editnum, BehaviourTable) {
         EXPECT_EQ(e.text().toStdString(), step.text);
       }
       EXPECT_EQ(target.count(), step.notifies);
+      if (step.refusal.empty()) {
+        EXPECT_EQ(e.field().refusal(), "");
+      } else {
+        EXPECT_EQ(e.field().refusal().substr(0, step.refusal.size()), step.refusal);
+      }
       for (const auto& r : target.received) {
         EXPECT_EQ(r, (UpdateRecorder::Received{1124, 7, 3}));
       }

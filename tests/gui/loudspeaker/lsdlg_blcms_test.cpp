@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
@@ -77,14 +78,77 @@ TEST_F(lsdlg_blcms, ShowsTheTablesUnderTheirFlags) {
   EXPECT_EQ(ctx.posted, std::vector<int>{UPD_ALL});
 }
 
-TEST_F(lsdlg_blcms, ValidateKeepsWhatTheModelAccepts) {
+// Typed tables through the text field and "Validate": a comma is the
+// decimal point; a line that is no point refuses the whole text, which stays
+// for mending, with the reason in one line under it.
+TEST_F(lsdlg_blcms, ValidateTakesAWholeTableOrSaysWhy) {
   TBlCmsEdit* t = OpenTables();
   ASSERT_NE(t, nullptr);
-  t->CmsEdit->setPlainText("3 0.4\n-1 0.6\nbad line\n300 1\n-1 0.7\n");
-  t->validateCmsBtn->click();
-  EXPECT_EQ(t->CmsEdit->toPlainText(), "-1.00 \t0.60000\n3.00 \t0.40000\n");
-  EXPECT_EQ(nonLin().n_Cms_user, 2);
-  EXPECT_DOUBLE_EQ(nonLin().cmsUser[0], 0.0006);
+  struct Case {
+    const char* typed;
+    const char* refusal;  // empty: taken
+    std::vector<double> cms;
+  };
+  const std::vector<double> kept{0.0006, 0.0004};
+  const Case cases[] = {
+      {"3 0.4\n-1 0,6\n", "", kept},
+      {"3 0.4\n-1 0.6\nbad line\n", "Line 3: \"bad line\" is not two numbers", kept},
+      {"3 0.4\n7 6x5\n", "Line 2: \"7 6x5\" is not two numbers", kept},
+      {"300 1\n", "Line 1: the excursion must lie between -200 and 200 mm", kept},
+      {"1 0\n", "Line 1: the compliance (m/N) must lie above 0 and below 100", kept},
+      {"1 nan\n", "Line 1: \"1 nan\" is not two numbers", kept},
+      {"\t2,5  1e-1 \n", "", {0.0001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    t->CmsEdit->setFocus();
+    t->CmsEdit->selectAll();
+    QTest::keyClick(t->CmsEdit, Qt::Key_Delete);
+    QTest::keyClicks(t->CmsEdit, QString::fromLatin1(c.typed).replace("\n", "\r"));
+    driver->unit().modified = false;
+    QTest::mouseClick(t->validateCmsBtn, Qt::LeftButton);
+    const bool refused = *c.refusal != 0;
+    EXPECT_EQ(t->cmsRefusal->isVisibleTo(t), refused);
+    EXPECT_EQ(t->cmsRefusal->text().toStdString(), c.refusal);
+    if (refused) {
+      EXPECT_EQ(t->CmsEdit->toPlainText(), QString::fromLatin1(c.typed));
+      EXPECT_FALSE(driver->unit().modified);
+      Grab(t, "lsdlg_blcms_refused");
+    }
+    ASSERT_EQ(nonLin().n_Cms_user, static_cast<int>(c.cms.size()));
+    for (std::size_t k = 0; k < c.cms.size(); ++k) EXPECT_DOUBLE_EQ(nonLin().cmsUser[k], c.cms[k]);
+  }
+  // A table longer than the model holds is refused, not cut.
+  QString many;
+  for (int i = 0; i <= TTSNonLinModel::kTable; ++i) many += QString::asprintf("%g 5\n", -150 + 0.25 * i);
+  t->BlEdit->setPlainText(many);
+  QTest::mouseClick(t->validateBlBtn, Qt::LeftButton);
+  EXPECT_EQ(t->blRefusal->text(), "Line 1001: a table holds at most 1000 points");
+  EXPECT_EQ(nonLin().n_Bl_user, 2);
+}
+
+// Validate on the shown tables changes nothing, however the display rounds.
+TEST_F(lsdlg_blcms, ValidateWithoutAnEditKeepsTheTables) {
+  driver->unit().P(S::kBl).val = 6.7;
+  driver->unit().P(S::kCms).val = 0.00071;
+  nonLin().ImportBl({"-5 5", "0 7.5", "5 6"});
+  nonLin().ImportCms({"-5 0.5", "0 0.7", "5 0.55"});
+  const auto bl = nonLin().blUser;
+  const auto cms = nonLin().cmsUser;
+  driver->unit().modified = false;
+  TBlCmsEdit* t = OpenTables();
+  ASSERT_NE(t, nullptr);
+  t->relBl_0->click();
+  t->relCms_0->click();
+  ASSERT_TRUE(nonLin().blRelative && nonLin().cmsRelative);
+  for (int round = 0; round < 2; ++round) {
+    QTest::mouseClick(t->validateBlBtn, Qt::LeftButton);
+    QTest::mouseClick(t->validateCmsBtn, Qt::LeftButton);
+  }
+  EXPECT_EQ(nonLin().blUser, bl);
+  EXPECT_EQ(nonLin().cmsUser, cms);
+  EXPECT_FALSE(driver->unit().modified);
+  EXPECT_FALSE(t->blRefusal->isVisibleTo(t));
 }
 
 // Text typed under one display and not validated: toggling asks first.
@@ -118,6 +182,29 @@ TEST_F(lsdlg_blcms, ToggleAfterAnEditAsksWhetherToValidate) {
     editor->close();
     Settle();
   }
+}
+
+// Validating before a display change, refused: the display, the text and the
+// line saying why all stay.
+TEST_F(lsdlg_blcms, ARefusedValidationKeepsTheDisplay) {
+  TBlCmsEdit* t = OpenTables();
+  ASSERT_NE(t, nullptr);
+  ctx.script().queue(Prompter::Answer::Yes);
+  t->BlEdit->setPlainText("-1 4\n1 six\n");
+  t->relBl_0->click();
+  EXPECT_FALSE(nonLin().blRelative);
+  EXPECT_FALSE(t->relBl_0->isChecked());
+  EXPECT_EQ(t->BlEdit->toPlainText(), "-1 4\n1 six\n");
+  EXPECT_EQ(t->blRefusal->text(), "Line 2: \"1 six\" is not two numbers");
+  EXPECT_EQ(nonLin().blUser[0], 4.5);
+  EXPECT_EQ(t->blGroup->title(), "Bl(x) [N/A]");
+  // Mended, the toggle goes through.
+  ctx.script().queue(Prompter::Answer::Yes);
+  t->BlEdit->setPlainText("-1 4\n1 6\n");
+  t->relBl_0->click();
+  EXPECT_TRUE(nonLin().blRelative);
+  EXPECT_EQ(nonLin().blUser[1], 6);
+  EXPECT_FALSE(t->blRefusal->isVisibleTo(t));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The horn's window: its rows for the two families, edits through the
 // horn's dependency rule, an arrow step that solves at once, and the
 // profile picture.
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <cmath>
 
@@ -100,6 +102,17 @@ TEST_F(lsdlg_horn, ARefusedValueLeavesTheKeptValuesShown) {
   EXPECT_EQ(d->componentList->item(5, 1)->text().trimmed(), "0.100");
   ASSERT_TRUE(TakePendingMessage(message));
   EXPECT_NE(message.find("out of range"), std::string::npos);
+  // The window says so in a note under its grid, without a message box.
+  const QString said = QString::fromStdString(Horn(d).nickName + ": mouth area out of range, change refused");
+  QLabel* note = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
+  }
+  ASSERT_NE(note, nullptr);
+  EXPECT_GE(note->geometry().top(), d->componentList->mapToGlobal(QPoint(0, d->componentList->height())).y());
+  EXPECT_TRUE(ctx.script().shown.empty());
+  note->close();
 }
 
 TEST_F(lsdlg_horn, NamesAreCutToTheComponentLimit) {

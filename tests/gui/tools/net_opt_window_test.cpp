@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +237,9 @@ TEST_F(NetOptWindowTest, RunStopAndUndoOnOptLc) {
   const double l0 = L1(), c0 = C1();
   ASSERT_NEAR(l0, 1.1704e-3, 1e-7);
   ASSERT_NEAR(c0, 4.9236e-6, 1e-10);
+  // The error field shows the design's error before any run.
+  const QString before = window->error->text();
+  EXPECT_FALSE(before.isEmpty());
   window->startStop->click();
   ASSERT_TRUE(window->IsRunning());
   EXPECT_EQ(window->startStop->text(), "Stop ");
@@ -255,7 +260,7 @@ TEST_F(NetOptWindowTest, RunStopAndUndoOnOptLc) {
 
   EXPECT_NEAR(L1(), 0.9003e-3, 0.009e-3);
   EXPECT_NEAR(C1(), 7.034e-6, 0.07e-6);
-  EXPECT_FALSE(window->error->text().isEmpty());
+  EXPECT_LT(window->error->text().toDouble(), before.toDouble());
   // Summed lies on Target over the include range.
   const NetOptObjective& o = window->run()->objective();
   for (int i = 200; i < 900; i += 50) EXPECT_NEAR(o.summed[i], o.targetShown[i], 0.2) << i;
@@ -265,6 +270,31 @@ TEST_F(NetOptWindowTest, RunStopAndUndoOnOptLc) {
   EXPECT_EQ(C1(), c0);
   EXPECT_FALSE(window->undo->isEnabled());  // one level
   EXPECT_EQ(session.currentFilter(), design);
+  // Undo brought the design back, and its error with it.
+  EXPECT_EQ(window->error->text(), before);
+}
+
+// Start with nothing marked for the optimizer runs nothing and says why in
+// a line under the button.
+TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
+  for (TComponentBase* c : design->components.list(CL_ALL)) c->optM = false;
+  design->modified = false;
+  window->show();
+  QTest::mouseClick(window->startStop, Qt::LeftButton);
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_FALSE(design->modified);
+  const QString said = "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";
+  QLabel* note = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
+  }
+  ASSERT_NE(note, nullptr);
+  // Under the button, whole.
+  EXPECT_EQ(note->pos(), window->startStop->mapToGlobal(QPoint(0, window->startStop->height())));
+  EXPECT_GE(note->width(), note->sizeHint().width());
+  EXPECT_TRUE(ctx.script().shown.empty());
+  note->close();
 }
 
 TEST_F(NetOptWindowTest, TheTickStopsTheRunInEditMode) {

@@ -55,4 +55,37 @@ TEST(lsdlg_blcms_text, EmptyTablesAndTypedLines) {
   EXPECT_EQ(TableLines(BlTableText(m)).size(), static_cast<std::size_t>(TTSNonLinModel::kTable));
 }
 
+// Validating the text as shown keeps every stored point exactly, although the
+// relative display rounds them; an edited line alone takes its new value.
+TEST(lsdlg_blcms_text, UnchangedLinesKeepTheirPoints) {
+  TTSNonLinModel m;
+  m.refBl = 6.7;
+  m.refCms = 0.00071;
+  ASSERT_TRUE(m.ImportBl({"-5 5", "0 7.5", "5 6"}));
+  ASSERT_TRUE(m.ImportCms({"-5 0.5", "0 0.7", "5 0.55"}));
+  m.blRelative = true;
+  m.cmsRelative = true;
+  const auto bl = m.blUser;
+  const auto cms = m.cmsUser;
+  // Read back without the shown lines, the rounding would move them.
+  TTSNonLinModel rounded = m;
+  ASSERT_TRUE(rounded.ImportBl(TableLines(BlTableText(m))));
+  EXPECT_NE(rounded.blUser[0], 5);
+
+  std::string why;
+  ASSERT_TRUE(m.ImportBl(TableLines(BlTableText(m)), &why, ShownBlLines(m)));
+  ASSERT_TRUE(m.ImportCms(TableLines(CmsTableText(m)), &why, ShownCmsLines(m)));
+  EXPECT_EQ(m.blUser, bl);
+  EXPECT_EQ(m.cmsUser, cms);
+  EXPECT_EQ(m.blUser[0], 5);
+  EXPECT_EQ(m.cmsUser[0], 0.0005);
+
+  std::vector<std::string> lines = TableLines(BlTableText(m));
+  lines[1] = "0 1,2";
+  ASSERT_TRUE(m.ImportBl(lines, &why, ShownBlLines(m)));
+  EXPECT_EQ(m.blUser[0], 5);
+  EXPECT_DOUBLE_EQ(m.blUser[1], 1.2 * 6.7);
+  EXPECT_EQ(m.blUser[2], 6);
+}
+
 }  // namespace

@@ -63,17 +63,61 @@ TEST(tsimport, PraxisScalesEachValueAndFixesWhatItStored) {
   EXPECT_NEAR(im.unit.V(S::kSd), std::numbers::pi * 0.085 * 0.085, 1e-15);
   EXPECT_NEAR(im.unit.V(S::kVas), 0.02, 1e-15);
   EXPECT_DOUBLE_EQ(im.unit.V(S::kFs), 35.2);
-  EXPECT_NEAR(im.unit.V(S::kCms), 5e-7, 1e-18);
+  // "um" is the micrometre: 2um and 500um are 2e-6 and 5e-4 m/N.
+  EXPECT_NEAR(im.unit.V(S::kCms), 5e-4, 1e-18);
   EXPECT_DOUBLE_EQ(im.unit.V(S::kQts), 0.4);
   EXPECT_EQ(FixedParameters(im.unit), (std::vector<int>{S::kLe, S::kFs, S::kQts, S::kMms, S::kCms, S::kVas,
                                                         S::kSd}));
-  EXPECT_EQ(im.changed, (std::vector<int>{S::kMms, S::kLe, S::kSd, S::kVas, S::kFs, S::kCms, S::kQts}));
-  ASSERT_EQ(im.skipped.size(), 1u);
-  EXPECT_EQ(im.skipped[0].line, 12);
-  EXPECT_EQ(im.skipped[0].reason, "outside its limits");
+  EXPECT_EQ(im.changed,
+            (std::vector<int>{S::kMms, S::kLe, S::kSd, S::kVas, S::kFs, S::kCms, S::kCms, S::kQts}));
+  EXPECT_TRUE(im.skipped.empty());
   for (int i : {S::kPmax, S::kXmax, S::kHg, S::kLvc}) EXPECT_EQ(im.unit.V(i), 0.0);
   EXPECT_EQ(im.unit.fileName, "/data/meas/praxis_ok.unt");
   EXPECT_TRUE(im.unit.modified);
+}
+
+// Values typed by hand into a Praxis file: a comma is the decimal point,
+// a unit may follow the number, and any other text is listed, not cut.
+TEST(tsimport, PraxisValuesAreReadWholeWithTheirUnits) {
+  Imported im;
+  const double qms = im.unit.V(S::kQms), qes = im.unit.V(S::kQes);
+  Import(im, ImportKind::Praxis, Fixture("praxis_typed.txt"), "t.txt");
+  ASSERT_FALSE(im.result.refused());
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kFs), 35.2);
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kRe), 6.2);
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kCms), 626e-6);
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kLe), 0.45e-3);
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kReb), 6.2);
+  EXPECT_DOUBLE_EQ(im.unit.V(S::kBl), 7.5);
+  EXPECT_EQ(im.unit.V(S::kQms), qms);
+  EXPECT_EQ(im.unit.V(S::kQes), qes);
+  EXPECT_EQ(NotImportedText(im.skipped), "These values were not imported:\n"
+                                         "qms (line 12): not a number: \"3x8\"\n"
+                                         "qes (line 13): not a number: \"abc\"");
+}
+
+// The suffixes a Praxis value may carry, one token each.
+TEST(tsimport, PraxisUnitSuffixes) {
+  struct Case {
+    const char* token;
+    double cms;  // 0: not imported
+  };
+  const Case cases[] = {{"626um", 626e-6}, {"626um/n", 626e-6}, {"0,626mm/n", 0.626e-3},
+                        {"0.5m", 0.5e-3},  {"5e-4", 5e-4},      {"626u", 626e-6},
+                        {"626x", 0},       {"626umm", 0},       {"6.26e", 0},
+                        {"626 um", 626}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    Imported im;
+    const double before = im.unit.V(S::kCms);
+    Import(im, ImportKind::Praxis, std::string("x\nPraxis\n\n\n\n\nCms = ") + c.token + "\n", "t.txt");
+    if (c.cms == 626) {  // the unit after a blank is another token: 626 m/N is past the limit
+      EXPECT_EQ(im.unit.V(S::kCms), before);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(im.unit.V(S::kCms), c.cms == 0 ? before : c.cms);
+    EXPECT_EQ(im.skipped.size(), c.cms == 0 ? 1u : 0u);
+  }
 }
 
 TEST(tsimport, QtsRaisesQesAndQmsBeforeTheDependencyCall) {
@@ -123,7 +167,7 @@ TEST(tsimport, ClioReadsNamesAndColonSeparatedValues) {
   EXPECT_EQ(im.unit.model, "W5");
   EXPECT_DOUBLE_EQ(im.unit.V(S::kFs), 35.2);
   ASSERT_EQ(im.skipped.size(), 1u);
-  EXPECT_EQ(NotImportedText(im.skipped), "These values were not imported:\nfs (line 7): no number");
+  EXPECT_EQ(NotImportedText(im.skipped), "These values were not imported:\nfs (line 7): not a number: \"=\"");
   EXPECT_DOUBLE_EQ(im.unit.V(S::kSd), 0.0133);  // "d : 130" came first
   EXPECT_NEAR(im.unit.V(S::kLe), 8e-4, 1e-15);
   EXPECT_EQ(im.unit.V(S::kReb), 1e-9);
@@ -170,8 +214,8 @@ TEST(tsimport, UnusableValuesAreListedAndTheRestImported) {
   EXPECT_EQ(im.unit.V(S::kFs), fs);
   EXPECT_EQ(im.unit.V(S::kQms), 4.0);
   EXPECT_EQ(NotImportedText(im.skipped),
-            "These values were not imported:\nf_s (line 2): not a finite number\n"
-            "r_e (line 3): not a finite number\nBl (line 4): outside its limits");
+            "These values were not imported:\nf_s (line 2): not a number: \"nan\"\n"
+            "r_e (line 3): not a number: \"1e999\"\nBl (line 4): outside its limits");
   EXPECT_EQ(FixedParameters(im.unit), std::vector<int>{S::kQms});
 }
 
@@ -255,13 +299,13 @@ TEST(tsimport, TheEditorsImportWritesTheUnitAndResimulates) {
   auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
   design.components.Append(driver);
   design.modified = false;
-  const std::string path = TestDataPath("ts_import/praxis_ok.txt");
+  const std::string path = TestDataPath("ts_import/praxis_typed.txt");
   EXPECT_TRUE(ImportUnitFile(*driver, ImportKind::Praxis, path));
   EXPECT_DOUBLE_EQ(driver->unit().V(S::kFs), 35.2);
   EXPECT_EQ(driver->unit().fileName, ImportedUnitName(path, ".unt"));
   EXPECT_TRUE(design.modified);
   EXPECT_EQ(ctx.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
-  ASSERT_EQ(ctx.script().shown.size(), 1u);  // the 2um line
+  ASSERT_EQ(ctx.script().shown.size(), 1u);  // the 3x8 and abc lines
   EXPECT_EQ(ctx.script().shown[0].caption, "TS parameter import");
 
   // A refused or unreadable file changes nothing and posts nothing.

@@ -108,9 +108,44 @@ TEST_F(TSSpeaker, ImpossibleMassIsKeptAndNamed) {
 TEST_F(TSSpeaker, BlAndCmsTables) {
   TTSNonLinModel m;
   m.refBl = 7;
-  EXPECT_TRUE(m.ImportBl({"3 0", "250 5", "3", "3 abc"}));
-  EXPECT_EQ(m.n_Bl_user, 0);
-  EXPECT_FALSE(m.blValid);
+  // A text holding a line that is no point is refused whole, saying why.
+  struct Refused {
+    std::vector<std::string> lines;
+    const char* why;
+  };
+  const Refused refused[] = {
+      {{"1 5", "3 0"}, "Line 2: the Bl (N/A) must lie above 0 and below 100"},
+      {{"250 5"}, "Line 1: the excursion must lie between -200 and 200 mm"},
+      {{"", "3"}, "Line 2: \"3\" is not two numbers"},
+      {{"3 abc"}, "Line 1: \"3 abc\" is not two numbers"},
+      {{"7 6x5"}, "Line 1: \"7 6x5\" is not two numbers"},
+      {{"7 6,5 1"}, "Line 1: \"7 6,5 1\" is not two numbers"},
+      {{"7,6.5"}, "Line 1: \"7,6.5\" is not two numbers"},
+      {{"nan 5"}, "Line 1: \"nan 5\" is not two numbers"},
+      {{"1 100"}, "Line 1: the Bl (N/A) must lie above 0 and below 100"},
+  };
+  for (const Refused& r : refused) {
+    std::string why;
+    EXPECT_FALSE(m.ImportBl(r.lines, &why));
+    EXPECT_EQ(why, r.why);
+    EXPECT_EQ(m.n_Bl_user, 0);
+    EXPECT_FALSE(m.blValid);
+  }
+  // A comma is the decimal point; blank lines and blanks around are fine.
+  EXPECT_TRUE(m.ImportBl({" 7\t6,5 ", "", "-7 6.5"}));
+  ASSERT_EQ(m.n_Bl_user, 2);
+  EXPECT_EQ(m.blUser[1], 6.5);
+  EXPECT_EQ(m.xBl[1], 7);
+  // More points than a table holds: refused, not cut.
+  std::vector<std::string> many;
+  for (int i = 0; i <= TTSNonLinModel::kTable; ++i) many.push_back(std::to_string(-150 + 0.25 * i) + " 5");
+  std::string why;
+  EXPECT_FALSE(m.ImportBl(many, &why));
+  EXPECT_EQ(why, "Line 1001: a table holds at most 1000 points");
+  EXPECT_EQ(m.n_Bl_user, 2);
+  std::string cmsWhy;
+  EXPECT_FALSE(m.ImportCms({"0 0"}, &cmsWhy));
+  EXPECT_EQ(cmsWhy, "Line 1: the compliance (m/N) must lie above 0 and below 100");
 
   m.ImportBl({"10 5"});  // one point: a ramp from 0 at -1000 mm
   EXPECT_NEAR(m.blCurve[0], 5 * (900.0 / 1010), 1e-9);

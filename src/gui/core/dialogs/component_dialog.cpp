@@ -38,7 +38,7 @@ void ComponentDialog::setUp() {
 }
 
 void ComponentDialog::commitPending() {
-  if (detached_) return;
+  if (detached_ || escaped_) return;
   for (TEditNum* e : findChildren<TEditNum*>()) e->DoExit();
 }
 
@@ -61,7 +61,8 @@ bool ComponentDialog::event(QEvent* e) {
 
 void ComponentDialog::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !detached_)
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !detached_ &&
+      !escaped_)
     onDeactivate();
 }
 
@@ -72,6 +73,10 @@ void ComponentDialog::closeEvent(QCloseEvent* e) {
 
 void ComponentDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
+    // The fields show their bound values again first, so that losing the
+    // focus on closing finds nothing typed to take.
+    escaped_ = true;
+    for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
     close();
     return;
   }

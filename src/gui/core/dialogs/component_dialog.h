@@ -9,7 +9,8 @@ class ComponentUiRegistry;
 // handle() path. Set-up (0xffff, sent to itself when built) and the
 // optimizer's 0x200 only show values: they never mark the design, post or
 // write. Every way the window goes away clears the active component dialog
-// when it names this window, and the window is deleted.
+// when it names this window, and the window is deleted. Escape closes it
+// dropping typed text that was not committed (Enter and arrows commit).
 class ComponentDialog : public QWidget {
   Q_OBJECT
  public:
@@ -21,6 +22,8 @@ class ComponentDialog : public QWidget {
   // later message, so closing commits nothing into it.
   void detach();
   bool detached() const { return detached_; }
+  // Closed by Escape: nothing typed is taken any more.
+  bool escaped() const { return escaped_; }
 
   static bool IsRefresh(int code);
 
@@ -44,4 +47,5 @@ class ComponentDialog : public QWidget {
 
  private:
   bool detached_ = false;
+  bool escaped_ = false;
 };

@@ -66,8 +66,8 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComponentBase& component)
     default:
       break;  // the value parts set up in the refresh below
   }
-  comp_->selectAll();
   setUp();
+  comp_->selectAll();  // after the set-up, which shows the value anew
   building_ = false;
 }
 
@@ -90,9 +90,9 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   comp_->setScale(view.scale != 0 ? view.scale : parameter.scale);
   comp_->setRef(&parameter.val);
   unit_->setText(QString::fromStdString(parameter.unit));
-  comp_->selectAll();  // typing replaces the value
   notifyWindow_ = notifyTarget;
   setUp();
+  comp_->selectAll();  // typing replaces the value; after the set-up, which shows it anew
   building_ = false;
 }
 
@@ -155,7 +155,10 @@ void TCompDialog::handle(int code, long) {
     default:
       break;
   }
-  if (code == 1 && !building_) post(UPD_RESIMULATE_REDRAW);
+  if (code == 1 && !building_) {
+    post(UPD_RESIMULATE_REDRAW);
+    emit committed();
+  }
 }
 
 void TCompDialog::handleParameter(int code) {
@@ -173,6 +176,7 @@ void TCompDialog::handleParameter(int code) {
   } else if (!building_) {
     post(UPD_ALL);
   }
+  if (!building_) emit committed();
 }
 
 void TCompDialog::onDeactivate() {

@@ -32,6 +32,10 @@ class TCompDialog : public ComponentDialog {
   QLabel* unit() const { return unit_; }
   TComp* parameter() const { return parameter_; }
 
+ signals:
+  // A value was committed (Enter, an arrow, a focus loss that took text).
+  void committed();
+
  protected:
   void handle(int code, long param) override;
   void onDeactivate() override;

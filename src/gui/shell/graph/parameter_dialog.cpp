@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <algorithm>
 
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
@@ -52,10 +53,20 @@ ParameterDialog::ParameterDialog(QWidget* owner, QPoint screenPos, TComp& parame
   SetUp(*valueEdit_, setup.value, parameter);
   SetUp(*minEdit_, setup.min, parameter);
   SetUp(*maxEdit_, setup.max, parameter);
+  minEditLow_ = minEdit_->field().minValue();
+  minEditHigh_ = minEdit_->field().maxValue();
+  maxEditLow_ = maxEdit_->field().minValue();
+  maxEditHigh_ = maxEdit_->field().maxValue();
   // Bound last, so the values show in the formats just set.
   valueEdit_->setRef(&parameter.val);
   minEdit_->setRef(&parameter.minVal);
   maxEdit_->setRef(&parameter.maxVal);
+  keepLimitsInOrder();
+}
+
+void ParameterDialog::keepLimitsInOrder() {
+  minEdit_->limits(minEditLow_, std::min(minEditHigh_, parameter_.maxVal));
+  maxEdit_->limits(std::max(maxEditLow_, parameter_.minVal), maxEditHigh_);
 }
 
 TEditNum* ParameterDialog::AddRow(int row, const char* name, const char* hint, int code) {
@@ -81,7 +92,10 @@ ParameterDialog* ParameterDialog::Open(QWidget* owner, QPoint screenPos, TComp& 
 }
 
 void ParameterDialog::setLimits(double minimum, double maximum) {
-  for (TEditNum* edit : {valueEdit_, minEdit_, maxEdit_}) edit->limits(minimum, maximum);
+  valueEdit_->limits(minimum, maximum);
+  minEditLow_ = maxEditLow_ = minimum;
+  minEditHigh_ = maxEditHigh_ = maximum;
+  keepLimitsInOrder();
 }
 
 bool ParameterDialog::event(QEvent* event) {
@@ -94,13 +108,22 @@ bool ParameterDialog::event(QEvent* event) {
 
 void ParameterDialog::HandleUpdateMessage(int code) {
   // A new limit is stored by its edit and needs nothing else.
-  if (code != kValueChanged) return;
+  if (code != kValueChanged) {
+    keepLimitsInOrder();
+    return;
+  }
   WidenLimitsToValue(parameter_);
+  keepLimitsInOrder();
   minEdit_->setValue();
   maxEdit_->setValue();
   TComponentBase* component = parameter_.owner;
   if (component && component->owner) component->Compute(component->owner->Settings().s.data());
   if (notifyTarget_) QCoreApplication::postEvent(notifyTarget_, new UpdateEvent(UPD_GRAPHS));
+}
+
+void ParameterDialog::reject() {
+  for (TEditNum* edit : {minEdit_, maxEdit_, valueEdit_}) edit->discardTyped();
+  QDialog::reject();
 }
 
 void ParameterDialog::changeEvent(QEvent* event) {

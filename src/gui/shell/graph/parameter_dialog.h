@@ -9,8 +9,10 @@ class TEditNum;
 // The value of one parameter with its optimizer range (min, max). Edits go
 // straight into the parameter; a new value widens the range to include it,
 // recomputes the owning component and tells the notify target to redraw the
-// graphs (UPD_GRAPHS). Modeless; it closes when it loses the focus,
-// committing typed values first.
+// graphs (UPD_GRAPHS). A min above the max, or a max below the min, is
+// refused like any value outside its edit's limits. Modeless; it closes when
+// it loses the focus, committing typed values first; Escape closes it
+// dropping them.
 class ParameterDialog : public QDialog {
   Q_OBJECT
 
@@ -38,6 +40,8 @@ class ParameterDialog : public QDialog {
   void setLimits(double minimum, double maximum);
 
   void HandleUpdateMessage(int code);
+  // Escape: typed values that were not committed are dropped.
+  void reject() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -45,10 +49,15 @@ class ParameterDialog : public QDialog {
 
  private:
   TEditNum* AddRow(int row, const char* name, const char* hint, int code);
+  // The limit edits' ranges: their own limits, cut by the other limit.
+  void keepLimitsInOrder();
 
   TComp& parameter_;
   QPointer<QObject> notifyTarget_;
   TEditNum* valueEdit_;
   TEditNum* minEdit_;
   TEditNum* maxEdit_;
+  // The limit edits' own ranges.
+  double minEditLow_ = 0, minEditHigh_ = 0;
+  double maxEditLow_ = 0, maxEditHigh_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
 #include "core/components/component_group.h"
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
@@ -276,6 +277,10 @@ void GroupEditWindow::EditCell(int row, int column) {
     if (part->EditValue(row, screen.x(), screen.y(), true)) {
       editedPart_ = part;
       editedRow_ = row;
+      // Every part's committed value shows in the grid at once (a circuit
+      // part's editor tells only the main window).
+      if (auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor()))
+        connect(editor, &TCompDialog::committed, this, &GroupEditWindow::UpdateInfo);
       return;
     }
   }

@@ -1,16 +1,23 @@
 #include "num_field.h"
 
 #include <cassert>
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <locale.h>
 
+#include "core/document/typed_number.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
 
 // True when fmt holds exactly one floating conversion, with literal text
 // (and "%%") around it allowed.
@@ -60,47 +67,6 @@ std::string PrintC(const char* fmt, double v) {
 
 }  // namespace
 
-std::optional<double> parseLeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t start = i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  bool negativeExponent = false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      negativeExponent = text[j] == '-';
-      ++j;
-    }
-    if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) ++j;
-      i = j;
-    } else {
-      negativeExponent = false;  // "e" without digits ends the number before it
-    }
-  }
-  double x = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data() + start, text.data() + i, x, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    x = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-  } else if (ec != std::errc() || end != text.data() + i) {
-    return std::nullopt;
-  }
-  return negative ? -x : x;
-}
-
 std::string formatC(std::string_view fmt, double v) {
   const bool ok = IsOneFloatConversion(fmt);
   assert(ok && "format must hold one floating conversion");
@@ -141,13 +107,52 @@ void NumField::format(std::string_view fmt) {
 }
 
 std::optional<double> NumField::read(std::string_view text) const {
-  text = text.substr(0, kMaxText);
-  const std::optional<double> x = parseLeadingNumber(text);
-  if (!x) return std::nullopt;
-  if (dB_) return std::pow(10.0, 0.05 * *x) / scale_;
+  const std::optional<TypedNumber> x = readNumberAndSuffix(text.substr(0, kMaxText));
+  if (!x || !x->rest.empty()) return std::nullopt;
+  if (dB_) return std::pow(10.0, 0.05 * x->value) / scale_;
   // A number in exponent form is already in the bound variable's units.
-  if (text.find_first_of("eE") != std::string_view::npos) return *x;
-  return *x / scale_;
+  if (x->exponent) return x->value;
+  return x->value / scale_;
+}
+
+std::string NumField::rangeText() const {
+  // Limits a user never meets (1e30 on a value) are left out; a positive
+  // lower limit too small to show stands for "above 0".
+  constexpr double kHuge = 1e15, kTiny = 1e-12;
+  const auto shown = [this](double v) { return dB_ ? 20.0 * std::log10(v * scale_) : v * scale_; };
+  const double low = shown(minValue_), high = shown(maxValue_);
+  const bool hasLow = low > -kHuge, hasHigh = high < kHuge;
+  const bool aboveZero = hasLow && low > 0 && low < kTiny;
+  const std::string lowText = aboveZero ? "above 0" : PrintC("%g", low);
+  const std::string highText = PrintC("%g", high);
+  if (hasLow && hasHigh) return aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
+  if (hasLow) return aboveZero ? lowText : "at least " + lowText;
+  if (hasHigh) return "at most " + highText;
+  return "any number";
+}
+
+std::optional<double> NumField::accept(std::string_view typed) {
+  const std::optional<double> v = read(typed);
+  if (!v) {
+    std::string_view quoted = typed.substr(0, 20);
+    refusal_ = "\"" + std::string(quoted) + (typed.size() > quoted.size() ? "..." : "") +
+               "\" is not a number; allowed: " + rangeText();
+  } else if (!insideLimits(*v)) {
+    refusal_ = text(*v) + " is out of range; allowed: " + rangeText();
+  } else {
+    refusal_.clear();
+    return v;
+  }
+  return std::nullopt;
+}
+
+bool NumField::store(std::string_view typed) {
+  bool wrote = modRef();
+  if (refD_ && !refI_ && *refD_ != value_ && Trimmed(typed) != Trimmed(text(*refD_))) {
+    *refD_ = value_;
+    wrote = true;
+  }
+  return wrote;
 }
 
 std::string NumField::text(double v) const {
@@ -195,19 +200,19 @@ void NumField::step(bool up, bool big) {
 }
 
 bool NumField::enter(std::string_view typed) {
-  const std::optional<double> v = read(typed);
-  if (!v || !insideLimits(*v)) return false;
+  const std::optional<double> v = accept(typed);
+  if (!v) return false;
   value_ = *v;
   modifyToLimits();
-  modRef();
+  store(typed);
   return true;
 }
 
 bool NumField::exit(std::string_view typed) {
-  const std::optional<double> v = read(typed);
-  if (!v || !insideLimits(*v)) return false;
+  const std::optional<double> v = accept(typed);
+  if (!v) return false;
   value_ = *v;
-  return modRef();
+  return store(typed);
 }
 
 bool NumField::arrow(bool up, bool big) {

@@ -6,11 +6,6 @@
 // How the arrow keys change a numeric field: add a step or multiply by it.
 enum class EMode : unsigned char { Additive = 0, Multiplicative = 1 };
 
-// Reads the decimal number at the start of text (blanks and tabs skipped,
-// optional sign, digits with an optional point fraction, optional exponent),
-// always with a point as the decimal separator. No number there -> nullopt.
-std::optional<double> parseLeadingNumber(std::string_view text);
-
 // printf of one floating conversion ("%[flags][width][.prec]{f,e,E,g}") as
 // the "C" locale writes it, whatever locale the process runs in. Any other
 // format is a programming error and falls back to "%g".
@@ -41,8 +36,15 @@ class NumField {
   int* boundInt() const { return refI_; }
   bool bound() const { return refD_ || refI_; }
 
-  // The value the typed text stands for, in the bound variable's units.
+  // The value the typed text stands for, in the bound variable's units
+  // (the typed-number rule: the whole text is one number, a comma may be the
+  // decimal point); nullopt when it is not a number.
   std::optional<double> read(std::string_view text) const;
+  // Why the last Enter or focus loss refused its text: one line naming the
+  // allowed range; empty when the text was taken.
+  const std::string& refusal() const { return refusal_; }
+  // The allowed range as the field shows values ("0.001 to 1000").
+  std::string rangeText() const;
   // The text a value shows as.
   std::string text(double v) const;
   std::string text() const { return text(value_); }
@@ -59,7 +61,9 @@ class NumField {
   void step(bool up, bool big);
 
   // The user's actions; each returns whether the owner is to be notified,
-  // and the field then shows text() (the old value when input was refused).
+  // and the field then shows text() (the old value when input was refused,
+  // with refusal() saying why). Text typed over the shown one is stored as
+  // typed, also when it shows as the same text (0.0009 over "0.001").
   // Enter: a number inside the limits is committed; commits always notify.
   bool enter(std::string_view typed);
   // Focus loss: a number inside the limits is taken; notifies only when it
@@ -90,4 +94,11 @@ class NumField {
   double bigStep_ = 1.0;
   double scale_ = 1.0;
   bool dB_ = false;
+  std::string refusal_;
+
+  // The typed value inside the limits, or nullopt with refusal_ set.
+  std::optional<double> accept(std::string_view typed);
+  // modRef, and the bound double also when typed text differs from what the
+  // field showed although the value shows the same.
+  bool store(std::string_view typed);
 };

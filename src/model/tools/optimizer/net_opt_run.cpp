@@ -21,6 +21,13 @@ bool NetOptRun::Start(NetOptSettings& s) {
   return true;
 }
 
+bool NetOptRun::HasTargets(TGenFilter& design) {
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    if (c->IsOptimizerTarget()) return true;
+  }
+  return false;
+}
+
 void NetOptRun::SnapProcessors(TGenFilter& design) {
   for (TComponentBase* c : design.components.list(CL_ALL)) {
     if (!c->IsOptimizerTarget()) continue;

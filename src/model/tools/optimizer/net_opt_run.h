@@ -35,6 +35,8 @@ class NetOptRun {
   // One pass.
   void Pass(NetOptSettings& s) { search_.Iterate(s); }
 
+  // Whether anything of the design is marked for the optimizer.
+  static bool HasTargets(TGenFilter& design);
   // The processor models of the design that take part snap to their grids.
   static void SnapProcessors(TGenFilter& design);
 

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "test_environment.h"
@@ -97,6 +98,38 @@ TEST_F(parameter_dialog, EditedLimitsAreOnlyStored) {
   EXPECT_TRUE(recorder.Received().empty());
 }
 
+// A min above the max or a max below the min is refused with the allowed
+// range under the edit; the value may still lie outside the range.
+TEST_F(parameter_dialog, LimitsCannotBeInverted) {
+  TComp p = Parameter(2, "Vb", 0.5, 0, 100);
+  p.minVal = 0.1;
+  p.maxVal = 10;
+  ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
+  dialog.show();
+  Type(*dialog.minEdit(), "5");
+  EXPECT_EQ(p.minVal, 5);
+  Type(*dialog.maxEdit(), "2");
+  EXPECT_EQ(p.maxVal, 10);
+  EXPECT_EQ(dialog.maxEdit()->text(), "10.000");
+  ASSERT_NE(dialog.maxEdit()->refusalNote(), nullptr);
+  EXPECT_EQ(dialog.maxEdit()->refusalNote()->text(), "2.000 is out of range; allowed: 5 to 100");
+  Type(*dialog.minEdit(), "20");
+  EXPECT_EQ(p.minVal, 5);
+  EXPECT_EQ(dialog.minEdit()->refusalNote()->text(), "20.000 is out of range; allowed: 0 to 10");
+  // Limits typed together and committed on deactivation: min first, so a
+  // max below the new min is refused.
+  Type(*dialog.maxEdit(), "8");
+  EXPECT_EQ(p.maxVal, 8);
+  Type(*dialog.minEdit(), "8");
+  EXPECT_EQ(p.minVal, 8);
+  // A new value widens the range, and the edits follow.
+  Type(*dialog.valueEdit(), "50");
+  EXPECT_EQ(p.maxVal, 50);
+  Type(*dialog.minEdit(), "30");
+  EXPECT_EQ(p.minVal, 30);
+  EXPECT_TRUE(recorder.Received() == kOneRedraw);
+}
+
 TEST_F(parameter_dialog, EditsAreSetUpByTheStepMode) {
   struct Case {
     int stepMode;
@@ -118,8 +151,11 @@ TEST_F(parameter_dialog, EditsAreSetUpByTheStepMode) {
     ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
     for (TEditNum* edit : {dialog.valueEdit(), dialog.minEdit(), dialog.maxEdit()}) {
       const NumField& f = edit->field();
-      EXPECT_NEAR(f.minValue(), c.minimum, 1e-9 * std::abs(c.minimum)) << c.stepMode;
-      EXPECT_NEAR(f.maxValue(), c.maximum, 1e-9 * std::abs(c.maximum)) << c.stepMode;
+      // The min edit stops at the max and the max edit at the min.
+      const double minimum = edit == dialog.maxEdit() ? std::max(c.minimum, p.minVal) : c.minimum;
+      const double maximum = edit == dialog.minEdit() ? std::min(c.maximum, p.maxVal) : c.maximum;
+      EXPECT_NEAR(f.minValue(), minimum, 1e-9 * std::abs(minimum)) << c.stepMode;
+      EXPECT_NEAR(f.maxValue(), maximum, 1e-9 * std::abs(maximum)) << c.stepMode;
       EXPECT_NEAR(f.stepSize(), c.step, 1e-12) << c.stepMode;
       EXPECT_NEAR(f.bigStepSize(), c.bigStep, 1e-12) << c.stepMode;
       EXPECT_EQ(f.mode(), c.mode) << c.stepMode;
@@ -169,10 +205,12 @@ TEST_F(parameter_dialog, CallersMayNarrowTheLimits) {
   TComp p = Parameter(2, "Gain", 5, 0, 100);
   ParameterDialog* dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
   dialog->setLimits(1e-10, 1e10);
-  for (TEditNum* edit : {dialog->valueEdit(), dialog->minEdit(), dialog->maxEdit()}) {
-    EXPECT_EQ(edit->field().minValue(), 1e-10);
-    EXPECT_EQ(edit->field().maxValue(), 1e10);
-  }
+  EXPECT_EQ(dialog->valueEdit()->field().minValue(), 1e-10);
+  EXPECT_EQ(dialog->valueEdit()->field().maxValue(), 1e10);
+  EXPECT_EQ(dialog->minEdit()->field().minValue(), 1e-10);
+  EXPECT_EQ(dialog->minEdit()->field().maxValue(), std::min(1e10, p.maxVal));
+  EXPECT_EQ(dialog->maxEdit()->field().minValue(), std::max(1e-10, p.minVal));
+  EXPECT_EQ(dialog->maxEdit()->field().maxValue(), 1e10);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
   delete dialog;
@@ -194,6 +232,25 @@ TEST_F(parameter_dialog, DeactivationCommitsTypedValuesAndCloses) {
   EXPECT_EQ(p.maxVal, 30);
   EXPECT_EQ(part.computes, 1);
   EXPECT_EQ(recorder.Received(), kOneRedraw);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(parameter_dialog, EscapeDropsTypedValues) {
+  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  p.minVal = 2;
+  p.maxVal = 10;
+  QPointer<ParameterDialog> dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  dialog->maxEdit()->setText("30");
+  dialog->valueEdit()->setFocus();
+  dialog->valueEdit()->setText("12");  // typed, no Enter
+  QTest::keyClick(dialog->valueEdit(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(p.val, 5);
+  EXPECT_EQ(p.maxVal, 10);
+  EXPECT_EQ(part.computes, 0);
+  EXPECT_TRUE(recorder.Received().empty());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dialog.isNull());
 }

@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
 
 #include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
+#include "core/teditnum.h"
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
@@ -30,6 +33,9 @@ namespace {
 class RegistryContext : public RecordingContext {
  public:
   void componentAboutToBeDestroyed(TComponentBase& c) override { ComponentUi().componentAboutToBeDestroyed(c); }
+  bool openComponentValueEditor(TComponentBase& c, int x, int y, void* owner) override {
+    return ComponentUi().openValueEditor(c, QPoint(x, y), static_cast<QWidget*>(owner));
+  }
 };
 
 class groupedit_gui : public testing::Test {
@@ -115,6 +121,31 @@ TEST_F(groupedit_gui, PropertiesWindowSwitchesRenamesAndSteps) {
   EXPECT_EQ(group->ListCount(), 2);
   EXPECT_EQ(w->groupList()->count(), 2);
   w->close();
+}
+
+// A value committed in a part's in-place editor shows in the grid at once
+// and stays after Escape closes the editor.
+TEST_F(groupedit_gui, GridShowsTheValueItsEditorCommitted) {
+  auto w = std::make_unique<GroupEditWindow>(*group, QPoint(50, 50), services, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTableWidget* grid = w->componentList();
+  ASSERT_EQ(grid->item(4, 1)->text(), "10.000");  // C2, the last part
+  const QRect cell = grid->visualRect(grid->model()->index(4, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->comp()->selectAll();
+  QTest::keyClicks(editor->comp(), "4,7");
+  QTest::keyClick(editor->comp(), Qt::Key_Return);
+  EXPECT_NEAR(group->GetPartValue("C2"), 4.7e-9, 1e-21);
+  EXPECT_EQ(grid->item(4, 1)->text(), "4.700");
+  QTest::keyClick(editor->comp(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(grid->item(4, 1)->text(), "4.700");
+  EXPECT_NEAR(group->GetPartValue("C2"), 4.7e-9, 1e-21);
+  EXPECT_EQ(group->GetPartValue("C1"), 10e-9);
 }
 
 TEST_F(groupedit_gui, ValueSetPopupSwitchesAndCloses) {

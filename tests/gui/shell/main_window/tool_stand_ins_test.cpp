@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/document/update_codes.h"
 #include "main_window_support.h"
 #include "shell/main_window/tool_window_set.h"
@@ -19,6 +21,13 @@ class ToolMenuTest : public MainWindowTest {
   void Request(const char* caption) { window->action(caption)->trigger(); }
   ToolWindowSet& tools() { return window->tools(); }
   StandInEmulatorWindow* StandIn() { return static_cast<StandInEmulatorWindow*>(tools().emulatorWindow()); }
+  // A resistor marked for the optimizer, so that Start has something to run.
+  static void MarkAPart(TGenFilter& design) {
+    TComponentBase* part = CreateComponent(CT_RESISTOR, &design);
+    design.components.Append(part);
+    design.components.Rebuild();
+    part->optM = true;
+  }
   int Warnings(const std::string& text, const std::string& caption) {
     int n = 0;
     for (const auto& s : prompter.boxes.shown) n += s.text == text && s.caption == caption;
@@ -145,6 +154,7 @@ namespace {
 TEST_F(ToolMenuTest, ADesignSwitchStopsTheToleranceRun) {
   TGenFilter& first = current();
   first.editMode = false;
+  MarkAPart(first);
   Request("Tolerance analysis");
   ToleranceWindow* tolerance = tools().tolerance();
   ASSERT_NE(tolerance, nullptr);
@@ -178,6 +188,7 @@ TEST_F(ToolMenuTest, AToleranceRunDisablesTheSettingsDialogMeanwhile) {
 // and the window's going ends that.
 TEST_F(ToolMenuTest, AnOptimizerRunDisablesTheSettingsDialogMeanwhile) {
   current().editMode = false;
+  MarkAPart(current());
   Request("Settings");
   QPointer<SettingsDialog> settings = window->settingsDialog();
   ASSERT_NE(settings, nullptr);
@@ -209,6 +220,7 @@ TEST_F(ToolMenuTest, AnOptimizerRunDisablesTheSettingsDialogMeanwhile) {
 TEST_F(ToolMenuTest, ADesignSwitchDuringARunStopsIt) {
   TGenFilter& first = current();
   first.editMode = false;
+  MarkAPart(first);
   const int firstIndex = session().currentIndex();
   session().New();
   current().editMode = false;

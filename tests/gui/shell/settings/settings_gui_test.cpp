@@ -161,6 +161,10 @@ TEST_F(settings_gui, EditsStoreRefuseAndPost) {
   EXPECT_DOUBLE_EQ(S().impedanceSettings.maxZ, 1.1);
   EXPECT_EQ(ctx.posted, (std::vector<int>{2}));
 
+  // A decimal comma in the input voltage: 2.83 V, not 2 V.
+  Type("vIn", "2,83");
+  EXPECT_DOUBLE_EQ(range.vIn, 2.83);
+
   ctx.posted.clear();
   Type("voltageNode1", "-5");
   EXPECT_EQ(S().voltageSettings[0].n1, 0);

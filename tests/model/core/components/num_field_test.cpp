@@ -15,23 +15,28 @@ class numfield : public testing::Test {
   void SetUp() override { AdoptGermanLocaleWhenAsked(); }
 };
 
-TEST_F(numfield, ParsesLeadingNumbers) {
+// The range a refusal names, in the units the field shows.
+TEST_F(numfield, RangeTextAsTheFieldShowsValues) {
   struct Case {
-    const char* text;
-    std::optional<double> want;
+    double min, max, scale;
+    const char* want;
   };
   const Case cases[] = {
-      {"3", 3},           {"  \t-2.5", -2.5}, {"+4.7xyz", 4.7},   {".5", 0.5},
-      {"5.", 5},          {"1e3", 1000},      {"1E-3", 1e-3},     {"2e", 2},
-      {"2e+", 2},         {"2e-x", 2},        {"1.5e+2k", 150},   {"abc", std::nullopt},
-      {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"0x10", 0},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1,5", 1},   {"\n3", std::nullopt},
-      {"1e400", std::numeric_limits<double>::infinity()},        {"-1e-400", -0.0},
+      {0, 10, 1, "0 to 10"},           {-0.2, 0, 100, "-20 to 0"},
+      {0.01, 10000, 1, "0.01 to 10000"}, {1e-30, 1e30, 1e6, "above 0"},
+      {-1e30, 1e30, 1, "any number"},  {-1e100, 1e100, 1, "any number"},
+      {5, 1e100, 1, "at least 5"},     {-1e100, 5, 1, "at most 5"},
+      {1e-30, 2, 1, "above 0, at most 2"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(parseLeadingNumber(c.text), c.want);
+    NumField f;
+    f.init("%f", c.min, c.max, 1, 1, EMode::Additive);
+    f.setScale(c.scale);
+    EXPECT_EQ(f.rangeText(), c.want) << c.want;
   }
+  NumField db;
+  db.init20Log10("%2.1f", -20, 20, 0.1, 1);
+  EXPECT_EQ(db.rangeText(), "-20 to 20");
 }
 
 TEST_F(numfield, FormatsAsTheCLocale) {
@@ -131,6 +136,11 @@ TEST_F(numfield, BehaviourTable) {
         EXPECT_EQ(shown, step.text);
       }
       EXPECT_EQ(notifies, step.notifies);
+      if (step.refusal.empty()) {
+        EXPECT_EQ(f.refusal(), "");
+      } else {
+        EXPECT_EQ(f.refusal().substr(0, step.refusal.size()), step.refusal);
+      }
     }
   }
 }
