@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libfftw3-dev
   portaudio19-dev libsndfile1-dev libasound2-dev jackd2 googletest libgtest-dev libgmock-dev
-  libbenchmark-dev ngspice python3 python3-numpy python3-scipy fonts-liberation2
+  libbenchmark-dev ngspice brutefir python3 python3-numpy python3-scipy fonts-liberation2
   locales xvfb xauth clang libclang-rt-dev)
 
 missing=()

@@ -92,7 +92,9 @@ const char* SimDumpUsage() {
          "  tfMag, tfPhase and probe<k> for every valid shown probe (k as in the file).\n"
          "  --save writes the file back as read; alone it simulates nothing.\n"
          "  --curves also writes DIR/<n>-<nickname>.curves.csv: f, then one column\n"
-         "  <component>:<curve> per component curve.\n"
+         "  <component>:<curve> per component curve; and DIR/<n>-<nickname>.time.csv:\n"
+         "  t (ms), then the time-domain page's signal as it shows it, named impulse,\n"
+         "  step, energyTime or squareWave by the design's time settings.\n"
          "  --polar also writes DIR/<n>-<nickname>.polar.csv: angle, then one column\n"
          "  f<k> (dB) per enabled polar slot k.\n"
          "  --tolerance runs the tolerance analysis of each design instead: every\n"
@@ -316,8 +318,10 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
       return kSimDumpFailed;
     } else {
       const std::filesystem::path dir(options.outDir);
-      if (options.curves && !WriteExtraCsv(dir / CurvesFileName(k + 1, design.nickName), design,
-                                           WriteCurvesCsv, err))
+      if (options.curves && (!WriteExtraCsv(dir / CurvesFileName(k + 1, design.nickName), design,
+                                            WriteCurvesCsv, err) ||
+                             !WriteExtraCsv(dir / TimeFileName(k + 1, design.nickName), design,
+                                            WriteTimeCsv, err)))
         return kSimDumpFailed;
       if (options.polar && !WriteExtraCsv(dir / PolarFileName(k + 1, design.nickName), design,
                                           WritePolarCsv, err))

@@ -1,6 +1,8 @@
 #include "simdump_csv.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -31,6 +33,22 @@ void PutNumber(std::ostream& out, double v) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, v);
   out.write(buf, result.ptr - buf);
+}
+
+// "<n>-<nickname>" with the suffix in place of the plain table's ".csv".
+std::string SuffixedName(int position, const std::string& nickName, const char* suffix) {
+  std::string name = CsvFileName(position, nickName);
+  return name.substr(0, name.size() - 4) + suffix;
+}
+
+const char* TimeColumnName(std::uint8_t type) {
+  switch (type) {
+    case 0: return "impulse";
+    case 1: return "step";
+    case 2: return "energyTime";
+    case 3: return "squareWave";
+    default: return "y";
+  }
 }
 
 }  // namespace
@@ -89,8 +107,7 @@ void WriteDesignCsv(const TGenFilter& design, std::ostream& out,
 }
 
 std::string CurvesFileName(int position, const std::string& nickName) {
-  std::string name = CsvFileName(position, nickName);
-  return name.substr(0, name.size() - 4) + ".curves.csv";
+  return SuffixedName(position, nickName, ".curves.csv");
 }
 
 void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
@@ -131,9 +148,25 @@ void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
   }
 }
 
+std::string TimeFileName(int position, const std::string& nickName) {
+  return SuffixedName(position, nickName, ".time.csv");
+}
+
+void WriteTimeCsv(const TGenFilter& design, std::ostream& out) {
+  const auto& view = design.Settings().timedomainSettings;
+  out << "t," << TimeColumnName(view.type) << '\n';
+  // Before its first computation the view holds no signal.
+  const int count = std::min(view.N_, static_cast<int>(view.y.size()));
+  for (int k = 0; k < count; ++k) {
+    PutNumber(out, k * 1000.0 / view.fs);  // the page's abscissa (ms)
+    out << ',';
+    PutNumber(out, view.y[static_cast<std::size_t>(k)]);
+    out << '\n';
+  }
+}
+
 std::string PolarFileName(int position, const std::string& nickName) {
-  std::string name = CsvFileName(position, nickName);
-  return name.substr(0, name.size() - 4) + ".polar.csv";
+  return SuffixedName(position, nickName, ".polar.csv");
 }
 
 void WritePolarCsv(const TGenFilter& design, std::ostream& out) {

@@ -28,6 +28,12 @@ std::string ShortestNumber(double v);
 // excursion, air speed, in-box pressure).
 std::string CurvesFileName(int position, const std::string& nickName);
 void WriteCurvesCsv(const TGenFilter& design, std::ostream& out);
+// "<n>-<nickname>.time.csv": the time-domain page's signal as the last
+// simulation formed it, all N_ samples: "t" (ms), then one column named by
+// the view's type ("impulse", "step", "energyTime", "squareWave"; "y" for
+// an unknown one), normalised as the page shows it.
+std::string TimeFileName(int position, const std::string& nickName);
+void WriteTimeCsv(const TGenFilter& design, std::ostream& out);
 // "<n>-<nickname>.polar.csv": angle (degrees), then one column "f<k>" per
 // enabled polar slot k with its level (dB), one row per polar angle.
 std::string PolarFileName(int position, const std::string& nickName);

@@ -153,6 +153,9 @@ TEST(SimDumpCsv, FileNamesAndNumbers) {
   EXPECT_EQ(ShortestNumber(-3.0101), "-3.0101");
   EXPECT_EQ(ShortestNumber(0.1), "0.1");
   EXPECT_EQ(ShortestNumber(1e-300), "1e-300");
+  EXPECT_EQ(CurvesFileName(2, "a b"), "2-a_b.curves.csv");
+  EXPECT_EQ(TimeFileName(2, "a b"), "2-a_b.time.csv");
+  EXPECT_EQ(PolarFileName(2, "a b"), "2-a_b.polar.csv");
 }
 
 TEST_F(SimDump, EveryDesignToItsOwnFile) {
@@ -207,6 +210,44 @@ TEST_F(SimDump, ShownListeningPositionsFollowTheProbes) {
   // Nothing radiates: the empty sum of 1e-32.
   EXPECT_NEAR(Column(lines[1], 8), 20 * std::log10(1e-32 + 1e-12), 1e-9);
   EXPECT_NEAR(Column(lines[1], 11), 0, 1e-9);
+}
+
+// --curves also writes the time-domain page's signal, its column named by
+// the view's type; all N_ samples at the view's rate. Nothing radiates
+// here, so the response is the same small constant at every point: the
+// impulse is the kernel, peaking at 1 at its pre-delay.
+TEST_F(SimDump, CurvesAlsoWriteTheTimeSignal) {
+  struct Case {
+    std::uint8_t type;
+    const char* column;
+  };
+  const Case cases[] = {{0, "impulse"}, {1, "step"}, {2, "energyTime"}, {3, "squareWave"}, {9, "y"}};
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  for (const Case& c : cases) {
+    designs.push_back(NewDesign(std::string("Type ") + c.column));
+    DrawGeneratorInto(*designs.back(), 8);
+    auto& view = designs.back()->Settings().timedomainSettings;
+    view.type = c.type;
+    view.N_ = 512;
+    view.fs = 48000;
+  }
+  const std::string file = Write(designs, "time.kav");
+  const std::string outDir = dir + "/time";
+  ASSERT_EQ(Run({file, "--out", outDir}), kSimDumpOk) << err.str();
+  EXPECT_FALSE(fs::exists(outDir + "/1-Type_impulse.time.csv"));
+  ASSERT_EQ(Run({file, "--out", outDir, "--curves"}), kSimDumpOk) << err.str();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::string name = TimeFileName(static_cast<int>(k + 1), designs[k]->nickName);
+    const auto lines = Lines(ReadText(outDir + "/" + name));
+    ASSERT_EQ(lines.size(), 513u) << name;
+    EXPECT_EQ(lines[0], std::string("t,") + cases[k].column) << name;
+    EXPECT_EQ(Column(lines[1], 0), 0);
+    EXPECT_EQ(Column(lines[49], 0), 1) << "48 samples make 1 ms at 48 kHz";
+  }
+  const auto impulse = Lines(ReadText(outDir + "/1-Type_impulse.time.csv"));
+  const int pre = gensettings::TimedomainSettings::PreDelay(512);
+  EXPECT_EQ(Column(impulse[1 + pre], 1), 1);
+  for (int k = 0; k < 512; ++k) EXPECT_LE(Column(impulse[1 + k], 1), 1) << k;
 }
 
 TEST_F(SimDump, ChosenDesignToStdout) {

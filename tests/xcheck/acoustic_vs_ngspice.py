@@ -49,7 +49,8 @@ def run_with_curves(simdump, fixture, out_dir):
     """Runs simdump with curves; returns (header, rows, curve header, curve rows)."""
     run_simdump_checked(simdump, fixture, out_dir, curves=True)
     curves = glob.glob(os.path.join(out_dir, "*.curves.csv"))
-    tables = [p for p in glob.glob(os.path.join(out_dir, "*.csv")) if p not in curves]
+    tables = [p for p in glob.glob(os.path.join(out_dir, "*.csv"))
+              if p not in curves and not p.endswith(".time.csv")]
     if len(tables) != 1 or len(curves) != 1:
         raise RuntimeError(f"expected one design, found {sorted(tables + curves)}")
     return read_table(tables[0]) + read_table(curves[0])

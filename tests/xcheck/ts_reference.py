@@ -30,7 +30,7 @@ def first_design(out_dir):
     """The paths of design 1's table and curve table (curves may be None)."""
     tables = sorted(glob.glob(os.path.join(out_dir, "1-*.csv")))
     curves = [p for p in tables if p.endswith(".curves.csv")]
-    plain = [p for p in tables if not p.endswith(".curves.csv")]
+    plain = [p for p in tables if not p.endswith((".curves.csv", ".time.csv"))]
     if len(plain) != 1:
         raise RuntimeError(f"expected one table of design 1, found {tables}")
     return plain[0], (curves[0] if curves else None)

@@ -113,9 +113,6 @@ TEST_F(SessionTest, MissingDataFilesAreShownOnceEach) {
   ctx.reportMissingFiles = false;  // as start-up leaves it
   ASSERT_TRUE(session.Open(ShellData("missing_data.kav")));
   EXPECT_FALSE(ctx.reportMissingFiles);
-  if (hooks.missingShown.empty()) {
-    GTEST_SKIP() << "impedance files are read by the flat stand-in, which never fails";
-  }
   ASSERT_EQ(hooks.missingShown.size(), 1u);
   const std::string absent = fs::path(ShellData("missing_data.kav")).parent_path().string() +
                              "/absent/impedance_data.txt";

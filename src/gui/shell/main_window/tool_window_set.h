@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/services/tool_services.h"
 #include "shell/tool_exclusion.h"
-#include "tool_stand_ins.h"
 #include "tools/emulator/emulator_window_base.h"
 #include "tools/lumo_form.h"
 #include "tools/net_opt_window.h"

@@ -4,7 +4,7 @@ class TGenFilter;
 
 // What the main window calls on the long-running tools and their windows.
 // The optimizer, tolerance analysis, crossover emulator and merge tool plug
-// in here; until they exist, stand-ins do nothing and never run.
+// in here; a default does nothing and never runs.
 
 // The crossover emulator's core (made at start).
 class EmulatorService {

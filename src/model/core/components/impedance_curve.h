@@ -7,7 +7,7 @@ class DataContext;
 
 // The measured impedance curve of an impedance-from-file part, on the
 // design's frequency grid. The part holds a measured curve
-// (loudspeaker/data_impedance_curve.h); tests hand it fakes.
+// (data_impedance_curve.h); tests hand it fakes.
 class ImpedanceCurveSource {
  public:
   virtual ~ImpedanceCurveSource() = default;
@@ -21,12 +21,4 @@ class ImpedanceCurveSource {
   virtual void SetFlat() = 0;
   // Impedance (ohm) at a grid index 0..999.
   virtual TComplex At(int freqIndex) const = 0;
-};
-
-// A curve that is 1 + 0j ohm at every point and reads every file.
-class FlatImpedanceCurve : public ImpedanceCurveSource {
- public:
-  bool LoadFromFile(const std::string&) override { return true; }
-  void SetFlat() override {}
-  TComplex At(int) const override { return {1.0, 0.0}; }
 };

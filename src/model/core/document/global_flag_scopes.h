@@ -16,16 +16,3 @@ class RenumberOnLoadScope {
  private:
   bool was_;
 };
-
-// Components released in this scope leave other components' references
-// alone (a whole design is being replaced).
-class KeepLinksOnReleaseScope {
- public:
-  KeepLinksOnReleaseScope() : was_(GetUnlinkOnRelease()) { SetUnlinkOnRelease(false); }
-  ~KeepLinksOnReleaseScope() { SetUnlinkOnRelease(was_); }
-  KeepLinksOnReleaseScope(const KeepLinksOnReleaseScope&) = delete;
-  KeepLinksOnReleaseScope& operator=(const KeepLinksOnReleaseScope&) = delete;
-
- private:
-  bool was_;
-};
