@@ -13,6 +13,7 @@
 #include "core/document/update_codes.h"
 #include "core/update_event.h"
 #include "shell/small_window_rules.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ PenDialog::PenDialog(QWidget* owner, QObject* notifyTarget, TPen& pen, ColorChoo
 
 void PenDialog::Edit(QWidget* owner, QObject* notifyTarget, TPen& pen, QPoint screenPos) {
   PenDialog dialog(owner, notifyTarget, pen);
-  dialog.move(screenPos);
+  PlaceWindowAt(dialog, screenPos);
   dialog.exec();
 }
 

@@ -23,6 +23,7 @@
 #include "loudspeaker/box_base.h"
 #include "loudspeaker/kav_wizard.h"
 #include "shell/group_editing.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ GroupEditWindow::GroupEditWindow(TComponentGroup& group, QPoint topLeft,
   FillSettings(4);
   UpdateInfo();
   resize(305, 359);
-  move(topLeft);
+  PlaceWindowAt(*this, topLeft);
 }
 
 TGenFilter& GroupEditWindow::Design() const { return *group_.owner; }
