@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
-#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -37,47 +36,69 @@ QSize LaidOutSize(const QWidget& window) {
   return window.sizeHint().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
 }
 
-void MoveInside(QWidget& window) {
-  const QMargins margins = FrameMargins(window);
-  const QRect frame(window.pos(), LaidOutSize(window).grownBy(margins));
-  const QPoint inside = TopLeftInside(frame, AvailableAreaAt(frame.topLeft()));
-  if (inside != window.pos()) window.move(inside);
-}
+constexpr const char* kKeeperName = "quenorOnScreenKeeper";
 
-constexpr const char* kKeptProperty = "quenorKeptOnScreen";
-constexpr const char* kCentredProperty = "quenorCentredOnScreen";
+QSize FrameSize(const QWidget& window) { return LaidOutSize(window).grownBy(FrameMargins(window)); }
 
 // The middle of the available area, with the size the window shows with.
-void Centre(QWidget& window) {
-  const QMargins margins = FrameMargins(window);
-  const QSize frame = LaidOutSize(window).grownBy(margins);
-  const QRect area = AvailableAreaAt(window.pos());
-  window.move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+QPoint CentreOf(const QWidget& window) {
+  const QSize frame = FrameSize(window);
+  return AvailableAreaAt(window.pos()).center() - QPoint(frame.width() / 2, frame.height() / 2);
 }
 
 // Keeps its window inside the screen when the window is shown or its layout
-// makes it grow; a size the user drags (a spontaneous resize) is left alone.
+// makes it grow. The place asked for (the anchor) is kept, so that a window
+// that grows and shrinks again comes back to it; a move or size the user
+// makes (a spontaneous event) is left alone and becomes the anchor.
 class OnScreenKeeper : public QObject {
  public:
-  explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
+  OnScreenKeeper(QWidget& window, bool centred)
+      : QObject(&window), window_(window), anchor_(window.pos()), centred_(centred) {
     window.installEventFilter(this);
+    Apply();
+  }
+  void setAnchor(QPoint anchor, bool centred) {
+    anchor_ = anchor;
+    centred_ = centred;
+    Apply();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
-    const bool grown = event->type() == QEvent::Resize && !event->spontaneous() && window_.isVisible();
+    if (event->spontaneous()) {
+      if (event->type() == QEvent::Move) anchor_ = window_.pos();
+      return false;
+    }
     if (event->type() == QEvent::Show) window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
-    if (event->type() != QEvent::Show && !grown) return false;
-    // A centred window stays centred as it takes its size (a message box
-    // sizes itself as it shows).
-    if (window_.property(kCentredProperty).toBool()) Centre(window_);
-    MoveInside(window_);
+    const bool grown = event->type() == QEvent::Resize && window_.isVisible();
+    if (event->type() == QEvent::Show || grown) Apply();
     return false;
   }
 
  private:
+  // A centred window stays centred as it takes its size (a message box
+  // sizes itself as it shows).
+  void Apply() {
+    const QPoint wanted = centred_ ? CentreOf(window_) : anchor_;
+    const QRect frame(wanted, FrameSize(window_));
+    const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    if (inside != window_.pos()) window_.move(inside);
+  }
+
   QWidget& window_;
+  QPoint anchor_;
+  bool centred_;
 };
+
+void Keep(QWidget& window, QPoint anchor, bool centred) {
+  if (QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly)) {
+    static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
+    return;
+  }
+  window.move(anchor);
+  auto* keeper = new OnScreenKeeper(window, centred);
+  keeper->setObjectName(kKeeperName);
+}
 
 }  // namespace
 
@@ -108,21 +129,8 @@ QRect AvailableAreaAt(QPoint point) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-void KeepWindowOnScreen(QWidget& window) {
-  if (!window.property(kKeptProperty).toBool()) {
-    window.setProperty(kKeptProperty, true);
-    new OnScreenKeeper(window);
-  }
-  MoveInside(window);
-}
+void KeepWindowOnScreen(QWidget& window) { Keep(window, window.pos(), false); }
 
-void CentreWindowOnScreen(QWidget& window) {
-  window.setProperty(kCentredProperty, true);
-  Centre(window);
-  KeepWindowOnScreen(window);
-}
+void CentreWindowOnScreen(QWidget& window) { Keep(window, window.pos(), true); }
 
-void PlaceWindowAt(QWidget& window, QPoint at) {
-  window.move(at);
-  KeepWindowOnScreen(window);
-}
+void PlaceWindowAt(QWidget& window, QPoint at) { Keep(window, at, false); }

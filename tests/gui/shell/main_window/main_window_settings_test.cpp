@@ -47,7 +47,7 @@ TEST_F(settings_main, OneDialogFollowsTheCurrentDesign) {
   EXPECT_EQ(dialog->boundDesign(), rc);
   // Down and right of the main window, as far as the screen allows.
   const QRect wanted(window->pos() + QPoint(100, 100), dialog->frameGeometry().size());
-  EXPECT_EQ(dialog->pos(), TopLeftInside(wanted, AvailableAreaAt(wanted.topLeft())));
+  EXPECT_EQ(dialog->pos(), TopLeftInside(wanted, AvailableAreaAt(wanted.topLeft()))) << wanted.width() << "x" << wanted.height() << " " << AvailableAreaAt(wanted.topLeft()).height();
   window->action("Settings")->trigger();
   EXPECT_EQ(window->settingsDialog(), dialog.data());
   Deliver();
