@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -48,29 +50,51 @@ QPoint CentreOf(const QWidget& window) {
 
 // Keeps its window inside the screen when the window is shown or its layout
 // makes it grow. The place asked for (the anchor) is kept, so that a window
-// that grows and shrinks again comes back to it; a move or size the user
-// makes (a spontaneous event) is left alone and becomes the anchor.
+// that grows and shrinks again comes back to it; a window without one keeps
+// the place Qt gives it (a dialog centred on its parent). A move the user
+// makes becomes the anchor; a size the user drags is left alone.
 class OnScreenKeeper : public QObject {
  public:
-  OnScreenKeeper(QWidget& window, bool centred)
-      : QObject(&window), window_(window), anchor_(window.pos()), centred_(centred) {
+  explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(window), lastSet_(window.pos()) {
+    setObjectName(kKeeperName);
     window.installEventFilter(this);
-    Apply();
   }
-  void setAnchor(QPoint anchor, bool centred) {
+  void setAnchor(std::optional<QPoint> anchor, bool centred) {
     anchor_ = anchor;
     centred_ = centred;
-    Apply();
+    if (anchor_) window_.move(*anchor_);
+    if (anchor_ || centred_) Apply();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
-    if (event->spontaneous()) {
-      if (event->type() == QEvent::Move) anchor_ = window_.pos();
+    if (event->type() == QEvent::Move) {
+      // The window system echoes the program's own moves; only a place
+      // that differs from the last one set is the user's.
+      if (!event->spontaneous()) {
+        lastSet_ = window_.pos();
+      } else if (window_.isVisible() && window_.pos() != lastSet_) {
+        anchor_ = window_.pos();
+        centred_ = false;
+      }
       return false;
     }
-    if (event->type() == QEvent::Show) window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
-    const bool grown = event->type() == QEvent::Resize && window_.isVisible();
+    if (event->spontaneous()) return false;
+    if (event->type() == QEvent::Show) {
+      window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
+      if (!anchor_ && !centred_) {
+        // Qt places a dialog without a place of its own (centred on its
+        // parent) only after this event; moving it now would keep Qt from
+        // doing so. It is kept on the screen once it has shown.
+        settling_ = true;
+        QTimer::singleShot(0, this, [this] {
+          settling_ = false;
+          Apply();
+        });
+        return false;
+      }
+    }
+    const bool grown = event->type() == QEvent::Resize && window_.isVisible() && !settling_;
     if (event->type() == QEvent::Show || grown) Apply();
     return false;
   }
@@ -79,25 +103,23 @@ class OnScreenKeeper : public QObject {
   // A centred window stays centred as it takes its size (a message box
   // sizes itself as it shows).
   void Apply() {
-    const QPoint wanted = centred_ ? CentreOf(window_) : anchor_;
+    const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
     const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
     if (inside != window_.pos()) window_.move(inside);
   }
 
   QWidget& window_;
-  QPoint anchor_;
-  bool centred_;
+  std::optional<QPoint> anchor_;
+  QPoint lastSet_;
+  bool centred_ = false;
+  bool settling_ = false;
 };
 
-void Keep(QWidget& window, QPoint anchor, bool centred) {
-  if (QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly)) {
-    static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
-    return;
-  }
-  window.move(anchor);
-  auto* keeper = new OnScreenKeeper(window, centred);
-  keeper->setObjectName(kKeeperName);
+void Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
+  QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly);
+  if (!kept) kept = new OnScreenKeeper(window);
+  static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
 }
 
 }  // namespace
@@ -129,8 +151,13 @@ QRect AvailableAreaAt(QPoint point) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-void KeepWindowOnScreen(QWidget& window) { Keep(window, window.pos(), false); }
+void KeepWindowOnScreen(QWidget& window) {
+  // A window already shown or moved keeps that place as its anchor; one not
+  // placed yet takes the place it shows at.
+  const bool placed = window.isVisible() || window.testAttribute(Qt::WA_Moved);
+  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false);
+}
 
-void CentreWindowOnScreen(QWidget& window) { Keep(window, window.pos(), true); }
+void CentreWindowOnScreen(QWidget& window) { Keep(window, std::nullopt, true); }
 
 void PlaceWindowAt(QWidget& window, QPoint at) { Keep(window, at, false); }

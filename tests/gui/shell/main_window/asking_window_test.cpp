@@ -114,6 +114,19 @@ TEST(AskingWindow, TheOwnFileDialogsOfTheWindowsAreOverTheAskingWindow) {
   }
 }
 
+// Over a window that is shown, the box is centred on it (the emulator's
+// "Open audio device" box over the emulator, not in the screen's corner).
+TEST(AskingWindow, ABoxOverAShownWindowIsCentredOnIt) {
+  Windows windows;
+  windows.tool.move(200, 150);
+  QMessageBoxPrompter prompter(&windows.main);
+  ModalCatcher catcher;
+  prompter.warning("No output device", "Open audio device");
+  ASSERT_TRUE(catcher.frame.isValid());
+  EXPECT_TRUE(windows.tool.frameGeometry().contains(catcher.frame.center()))
+      << catcher.frame.x() << "," << catcher.frame.y();
+}
+
 // The start-up boxes come before the main window shows.
 TEST(AskingWindow, ABoxBeforeAnyWindowIsShownSitsInTheMiddleOfTheScreen) {
   QWidget owner;  // created, not shown
