@@ -1,6 +1,7 @@
 // Every window opened at a point keeps its whole frame on the screen: each
 // kind's dialog, opened from a click at each corner of the screen, lies
-// inside the screen's available area, moved no further than needed.
+// inside the screen's available area, moved no further than needed, and is
+// wide enough for its caption.
 #include <QGuiApplication>
 #include <QScreen>
 #include <set>
@@ -63,6 +64,8 @@ TEST_F(WindowPlacementOfKinds, EveryKindsDialogOpensInsideTheScreenFromEachCorne
         EXPECT_TRUE(area.contains(w->frameGeometry()))
             << w->metaObject()->className() << " " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        // Its caption shows whole ("Box lo... config" was cut).
+        EXPECT_GE(w->width(), CaptionWidth(*w)) << w->windowTitle().toStdString();
         w->close();
       }
       Settle();
