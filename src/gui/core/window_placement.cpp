@@ -138,11 +138,12 @@ QPoint TopLeftInside(const QRect& frame, const QRect& area) {
 int CaptionWidth(const QWidget& window) {
   if (window.windowFlags().testFlag(Qt::FramelessWindowHint) || window.windowTitle().isEmpty()) return 0;
   // Window managers draw captions in a bold face of about the program's
-  // size; the icon and the three buttons take about six lines' height.
+  // size; the icon, the three buttons and the margins take about eight
+  // lines' height.
   QFont font = window.font();
   font.setBold(true);
   const QFontMetrics metrics(font);
-  return metrics.horizontalAdvance(window.windowTitle()) + 6 * metrics.height();
+  return metrics.horizontalAdvance(window.windowTitle()) + 8 * metrics.height();
 }
 
 QRect AvailableAreaAt(QPoint point) {
