@@ -3,7 +3,6 @@
 #include "loudspeaker_dialog_support.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

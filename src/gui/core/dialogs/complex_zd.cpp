@@ -1,6 +1,5 @@
 #include "complex_zd.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

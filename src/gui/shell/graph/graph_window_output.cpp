@@ -1,6 +1,5 @@
 // The graph window's Print, Copy and Export of the active page.
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
