@@ -28,6 +28,13 @@ void ComponentUiRegistry::setSchematicWidget(QWidget* widget) {
   mapper_ = [w](QPoint p) { return w ? w->mapToGlobal(p) : p; };
 }
 
+std::vector<int> ComponentUiRegistry::typeIds() const {
+  std::vector<int> ids;
+  for (const auto& [typeId, opener] : openers_)
+    if (opener) ids.push_back(typeId);
+  return ids;
+}
+
 QPoint ComponentUiRegistry::toScreen(int x, int y) const {
   return mapper_ ? mapper_(QPoint(x, y)) : QPoint(x, y);
 }

@@ -48,6 +48,8 @@ class ComponentUiRegistry {
   // A dotted frame around a group, in schematic pixels (the schematic draws it).
   void setFocusFrameDrawer(std::function<void(QRect)> drawer) { focusFrame_ = std::move(drawer); }
   bool contains(int typeId) const;
+  // The kinds with a window, in type order.
+  std::vector<int> typeIds() const;
 
   // Schematic pixels to screen: through the widget the schematic registers
   // (its top-left is pixel 0,0), or a mapping of its own when it scrolls.

@@ -1,9 +1,12 @@
 #include "message_box_prompter.h"
 
-#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 
+#include "asking_window.h"
+#include "window_placement.h"
 #include "core/document/text_format.h"
 
 namespace {
@@ -19,6 +22,8 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
   box->setWindowTitle(ToQString(caption));
   box->setText(ToQString(text));
   box->setTextFormat(Qt::PlainText);
+  KeepCaptionWhole(*box);
+  ShowAboveAsker(*box);
   return box;
 }
 
@@ -34,11 +39,19 @@ bool Run(std::unique_ptr<QMessageBox>& box) {
 
 }  // namespace
 
+void KeepCaptionWhole(QMessageBox& box) {
+  // A message box sizes itself to its text and ignores a minimum width; a
+  // spacer row as wide as the caption needs widens it.
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(CaptionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                1, grid->columnCount());
+}
+
 QWidget* QMessageBoxPrompter::boxParent() const {
   // The box is centred on the window the user works in (the schematic's
   // delete question over the schematic), else on the owner.
-  QWidget* active = QApplication::activeWindow();
-  return active ? active : parent_.data();
+  return AskingWindow(parent_.data());
 }
 
 std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& text,

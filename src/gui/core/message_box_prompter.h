@@ -15,7 +15,12 @@ std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& 
 std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string& text,
                                              const std::string& caption, Prompter::Buttons buttons);
 
-// Every user message as a modal message box owned by the main window:
+// Widens a box so that its caption shows whole (QMessageBox sizes itself
+// to its text only).
+void KeepCaptionWhole(QMessageBox& box);
+
+// Every user message as a modal message box over the window that asked
+// (else the main window), above the always-on-top tool windows:
 // warnings with the warning icon and OK, questions with the question icon
 // and Yes/No or Yes/No/Cancel. The warnings of a batch make one box, each
 // text once with its count.
@@ -24,7 +29,7 @@ class QMessageBoxPrompter : public Prompter {
   explicit QMessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
   QWidget* parent() const { return parent_; }
-  // What a box is shown over: the active window, else the parent.
+  // What a box is shown over: the asking window, else the parent.
   QWidget* boxParent() const;
 
   void warning(const std::string& text, const std::string& caption) override;

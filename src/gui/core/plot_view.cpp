@@ -21,8 +21,20 @@ void PlotView::refresh() {
   if (width() <= 0 || height() <= 0) return;
   if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
   image_.fill(Qt::white);
-  if (plot_) DrawPlotToImage(*plot_, image_);
+  // A page with nothing to show shows only why.
+  if (plot_ && emptyNote_.isEmpty()) DrawPlotToImage(*plot_, image_);
+  if (!emptyNote_.isEmpty()) {
+    QPainter painter(&image_);
+    painter.setPen(Qt::black);
+    painter.drawText(image_.rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyNote_);
+  }
   update();
+}
+
+void PlotView::setEmptyNote(const QString& note) {
+  if (note == emptyNote_) return;
+  emptyNote_ = note;
+  refresh();
 }
 
 void PlotView::paintEvent(QPaintEvent*) {

@@ -26,6 +26,10 @@ class PlotView : public QWidget {
   TPlot1* plot() const { return plot_; }
   void setPenHook(PenHook hook) { penHook_ = std::move(hook); }
   void setCalloutHook(CalloutHook hook) { calloutHook_ = std::move(hook); }
+  // One line drawn in the middle of the plot area, in place of the plot,
+  // for a page without curves that says why (empty: the plot shows).
+  void setEmptyNote(const QString& note);
+  const QString& emptyNote() const { return emptyNote_; }
   // The picture shown, as last drawn.
   const QImage& image() const { return image_; }
 
@@ -51,6 +55,7 @@ class PlotView : public QWidget {
 
   TPlot1* plot_ = nullptr;
   QImage image_;
+  QString emptyNote_;
   PenHook penHook_;
   CalloutHook calloutHook_;
 };

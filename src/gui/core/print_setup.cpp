@@ -6,12 +6,15 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "asking_window.h"
+
 PrintSetup PrintSetup::Interactive() {
   PrintSetup setup;
   setup.hasPrinter = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
   setup.runPrintDialog = [](QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOptions({});  // no page range, selection or copies to choose
+    ShowAboveAsker(dialog);
     return dialog.exec() == QDialog::Accepted;
   };
   setup.choosePdfPath = [](QWidget* parent) {
@@ -19,6 +22,7 @@ PrintSetup PrintSetup::Interactive() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter("PDF file (*.pdf);;All files (*)");
     dialog.setDefaultSuffix("pdf");
+    ShowAboveAsker(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().front();
   };

@@ -31,6 +31,8 @@
 #include "biquad_picture.h"
 #include "hplp_wizard.h"
 #include "param_grid.h"
+#include "core/window_placement.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -45,18 +47,18 @@ std::string StartDirectory() {
 }
 
 std::optional<std::string> AskSave(const std::string& start) {
-  QFileDialog dialog(nullptr, "Export FIR coefficients", QString::fromStdString(start),
+  QFileDialog dialog(AskingWindow(), "Export FIR coefficients", QString::fromStdString(start),
                      "Text file (*.txt);;All files (*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("txt");
+  ShowAboveAsker(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
 
 std::optional<std::string> AskOpen(const std::string& start) {
-  const QString path = QFileDialog::getOpenFileName(nullptr, "Transfer function file",
-                                                    QString::fromStdString(start),
-                                                    "Text file (*.txt);;All files (*)");
+  const QString path = AskOpenFileName(nullptr, "Transfer function file", QString::fromStdString(start),
+                                       "Text file (*.txt);;All files (*)");
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
@@ -133,7 +135,7 @@ TGsConfig::TGsConfig(QWidget* owner, TGsComponent& b, QPoint at)
   gsType->setCurrentIndex(b.data[0].gsType);
   ShowNickName(*nickName, b);
   b.notifyTarget = this;
-  move(at);
+  PlaceWindowAt(*this, at);
   ready_ = true;
   setUp();  // lays out and fills the grid without computing
 }

@@ -14,6 +14,7 @@
 #include "dsp/gs_block.h"
 #include "dsp/hplp_alignment.h"
 #include "gs_config.h"
+#include "core/window_placement.h"
 
 THpLpWizard::THpLpWizard(TGsConfig* dialog) : QDialog(dialog), dialog_(dialog) {
   const bool highPass = dialog->block().data[0].gsType == 1;
@@ -39,7 +40,7 @@ THpLpWizard::THpLpWizard(TGsConfig* dialog) : QDialog(dialog), dialog_(dialog) {
   connect(alignment, &QComboBox::activated, this, &THpLpWizard::alignmentChange);
   connect(applyBtn, &QPushButton::clicked, this, &THpLpWizard::applyBtnClick);
   alignmentChange(0);
-  move(dialog->wizardBtn->mapToGlobal(QPoint(0, 0)));
+  PlaceWindowAt(*this, dialog->wizardBtn->mapToGlobal(QPoint(0, 0)));
 }
 
 void THpLpWizard::alignmentChange(int index) {

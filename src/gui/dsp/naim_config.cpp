@@ -17,6 +17,7 @@
 #include "dsp/naim_biquad.h"
 #include "dsp/processor_edit.h"
 #include "param_grid.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TNaimDSPBiQuadConfig::TNaimDSPBiQuadConfig(QWidget* owner, TNaimDSPBiQuadCompone
   opt->setRef(&b.optM);
   componentList->setBlock(&b);
   b.notifyTarget = this;
-  move(at);
+  PlaceWindowAt(*this, at);
   ready_ = true;
   setUp();
 }

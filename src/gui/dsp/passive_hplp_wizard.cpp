@@ -14,6 +14,7 @@
 #include "core/update_event.h"
 #include "shell/passive_ladder_insert.h"
 #include "shell/schematic_controller.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TPassiveHPLPWizard::TPassiveHPLPWizard(QWidget* owner, SchematicController& sche
   grid->addWidget(groupBox, 3, 0, 1, 3);
   grid->addWidget(createBtn, 3, 3, 1, 2);
   connect(createBtn, &QPushButton::clicked, this, &TPassiveHPLPWizard::CreateBtnClick);
-  move(QCursor::pos());
+  PlaceWindowAt(*this, QCursor::pos());
 }
 
 void TPassiveHPLPWizard::CreateBtnClick() {

@@ -20,6 +20,7 @@
 #include "core/ticheckbox.h"
 #include "dsp/processor_block.h"
 #include "dsp/processor_edit.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ ProcessorDialog::ProcessorDialog(QWidget* owner, ProcessorBlock& b, QPoint at, c
   StatusBar->addWidget(statusReadout);
   StatusBar->addWidget(statusInfo);
   top->addWidget(StatusBar);
-  move(at);
+  PlaceWindowAt(*this, at);
 }
 
 ProcessorBlock& ProcessorDialog::block() const { return static_cast<ProcessorBlock&>(*component_); }

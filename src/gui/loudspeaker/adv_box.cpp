@@ -36,6 +36,7 @@
 #include "loudspeaker_dialog_support.h"
 #include "rad_baffle_config.h"
 #include "shell/group_editing.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TAdvBox::TAdvBox(QWidget* owner, TComponentGroup& g, QPoint at, std::function<vo
     connect(b, &QCheckBox::clicked, this, [this, b] { NonLinClicked(b); });
   port2_enableNonLin->hide();
 
-  move(at);
+  PlaceWindowAt(*this, at);
   FindAndReport();
   setUp();
 }

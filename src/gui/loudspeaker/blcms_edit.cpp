@@ -21,6 +21,7 @@
 #include "loudspeaker/ts_driver_component.h"
 #include "loudspeaker/ts_nonlin.h"
 #include "loudspeaker_dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TBlCmsEdit::TBlCmsEdit(QWidget* owner, TTSDriverComponent& driver, QPoint at)
   connect(validateBlBtn, &QPushButton::clicked, this, [this] { validateBl(); });
   connect(validateCmsBtn, &QPushButton::clicked, this, [this] { validateCms(); });
   connect(computeBtn, &QPushButton::clicked, this, [this] { compute(); });
-  move(at);
+  PlaceWindowAt(*this, at);
 }
 
 TTSNonLinModel& TBlCmsEdit::model() const { return *driver_.unit().nonLin; }

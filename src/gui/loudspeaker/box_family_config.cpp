@@ -25,6 +25,7 @@
 #include "loudspeaker/box_component.h"
 #include "loudspeaker/port_component.h"
 #include "loudspeaker/ts_driver_component.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ BoxFamilyConfig::BoxFamilyConfig(QWidget* owner, TBoxComponentBase& e, QPoint at
     grid->refill();
   });
   connect(grid, &ParamGrid::optToggled, this, [this] { markModified(); });
-  move(at);
+  PlaceWindowAt(*this, at);
 }
 
 BoxFamilyConfig::~BoxFamilyConfig() {
@@ -357,7 +358,7 @@ TBoxLConfig::TBoxLConfig(QWidget* owner, TBoxComponentBase& load, QPoint at)
     markModified();
     post(UPD_RESIMULATE_REDRAW);
   });
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 

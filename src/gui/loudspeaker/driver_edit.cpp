@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +24,8 @@
 #include "loudspeaker/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
 #include "loudspeaker_dialog_support.h"
+#include "core/window_placement.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::optional<std::string> Ask(TDriverEdit::FileKind kind, const std::string& st
   const QString at = QString::fromStdString(start.find('*') == std::string::npos ? start : std::string());
   const QString name =
       kind == TDriverEdit::FileKind::Data
-          ? QFileDialog::getOpenFileName(nullptr, "Open", at, "Text files (*.txt *.TXT);;All files (*)")
-          : QFileDialog::getOpenFileName(nullptr, "Open", at,
+          ? AskOpenFileName(nullptr, "Open", at, "Text files (*.txt *.TXT);;All files (*)")
+          : AskOpenFileName(nullptr, "Open", at,
                                          "Praxis polar format (*.pxd *.PXD *.txt *.TXT);;All files (*)");
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
@@ -78,7 +79,7 @@ TDriverEdit::TDriverEdit(QWidget* owner, TDriverComponent& d, QPoint at) : Compo
   if (d.owner) baffles_ = BaffleList(*d.owner, d.current().baffleRef);
   ShowReferenceList(*baffle, baffles_);
   connectHandlers();
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/dialogs/dialog_support.h"
 #include "core/document/gen_filter.h"
@@ -18,6 +19,7 @@
 #include "loudspeaker/dialog_models.h"
 #include "loudspeaker/horn_component.h"
 #include "loudspeaker_dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -75,8 +77,11 @@ THornConfig::THornConfig(QWidget* owner, THornComponent& h, QPoint at)
   form->addWidget(nickName, 0, 1, 1, 2);
   componentList = new ParamGrid(this, 3);
   componentList->setColumnWidth(2, 52);
+  // The value column holds the largest areas whole ("801658.00").
+  const int valueWidth = std::max(70, componentList->fontMetrics().horizontalAdvance("0000000.000") + 8);
+  componentList->setColumnWidth(1, valueWidth);
   componentList->setColumnHidden(componentList->optColumn(), true);
-  componentList->setFixedWidth(70 + 70 + 52 + 2 * componentList->frameWidth());
+  componentList->setFixedWidth(70 + valueWidth + 52 + 2 * componentList->frameWidth());
   componentList->setToolTip("Double left click to modify value, right click for more advanced settings");
   form->addWidget(componentList, 1, 1, 1, 2);
   showParam = NotifyingBox("Show parameters", this, 4);
@@ -114,7 +119,7 @@ THornConfig::THornConfig(QWidget* owner, THornComponent& h, QPoint at)
   componentList->setBlock(&h);
   showRows();
   componentList->setCurrentCell(0, ParamGrid::kValueColumn);
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 

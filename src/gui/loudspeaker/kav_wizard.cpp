@@ -18,6 +18,7 @@
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
 #include "loudspeaker/param_text.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TKavWizard::TKavWizard(TComponentGroup& group, QPoint at, std::function<void()> 
   connect(applyBtn, &QPushButton::clicked, this, [this] { applyBtnClick(); });
   LoadFromGroup();
   RefreshPanel();
-  move(at);
+  PlaceWindowAt(*this, at);
 }
 
 TKavWizard::~TKavWizard() = default;

@@ -3,7 +3,6 @@
 #include "loudspeaker_dialog_support.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +23,8 @@
 #include "loudspeaker/baffle_component.h"
 #include "loudspeaker/box_base.h"
 #include "loudspeaker/radiation_component.h"
+#include "core/window_placement.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void Row(QGridLayout* grid, int row, const QString& label, std::initializer_list
 
 
 std::optional<std::string> AskOpen(const std::string& start) {
-  const QString name = QFileDialog::getOpenFileName(
+  const QString name = AskOpenFileName(
       nullptr, "Extra transfer function", QString::fromStdString(start),
       "Text files (*.txt *.TXT *.frd *.FRD);;All files (*)");
   if (name.isEmpty()) return std::nullopt;
@@ -124,7 +125,7 @@ TBaffleConfig::TBaffleConfig(QWidget* owner, TBaffleComponent& b, QPoint at)
     StoreNickName(*nickName, *component_);
     post(UPD_RESIMULATE_REDRAW);
   });
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 
@@ -158,6 +159,11 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   top->addWidget(refNum, 1, 1);
   top->addWidget(showRef, 1, 2);
   top->addWidget(invert, 2, 2);
+  noSourceNote = new QLabel(kRadiationNoSourceText, this);
+  noSourceNote->setObjectName("noSourceNote");
+  noSourceNote->setStyleSheet("color: red;");
+  noSourceNote->setWordWrap(true);
+  top->addWidget(noSourceNote, 2, 0, 1, 2);
 
   location = new QGroupBox("Rel. location", this);
   auto* l = new QGridLayout(location);
@@ -257,7 +263,7 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
     post(UPD_RESIMULATE_REDRAW);
   });
   connect(browseBtn, &QPushButton::clicked, this, [this] { browse(); });
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 
@@ -281,6 +287,7 @@ void TRadConfig::fillUnits() {
     for (int u = 1; u <= units; ++u) unitNum->addItem(QString::number(u));
     unitNum->setCurrentIndex(units > 0 ? 0 : -1);
   }
+  noSourceNote->setVisible(!r.refComponent);
   const bool driver = r.refComponent && r.refComponent->typeId == CT_TSDRIVER;
   orientation->setVisible(driver);
   location->setTitle(driver ? "Rel. location, orientation" : "Rel. location");

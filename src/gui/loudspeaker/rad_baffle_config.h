@@ -34,6 +34,8 @@ class TBaffleConfig : public ComponentDialog {
 
 // "Radiation configuration": the radiating element, each unit's offset and
 // aim, the baffle diffraction, the polarity and an extra transfer function.
+class QLabel;
+
 class TRadConfig : public ComponentDialog {
   Q_OBJECT
  public:
@@ -46,6 +48,7 @@ class TRadConfig : public ComponentDialog {
 
   QLineEdit* nickName = nullptr;
   QComboBox* refNum = nullptr;
+  QLabel* noSourceNote = nullptr;  // shown while no source is chosen
   TICheckBox *showRef = nullptr, *invert = nullptr, *diffractOnly = nullptr, *tFuncEnable = nullptr;
   QGroupBox* location = nullptr;
   QGroupBox* orientation = nullptr;

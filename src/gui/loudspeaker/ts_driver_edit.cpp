@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +34,8 @@
 #include "loudspeaker/ts_driver_component.h"
 #include "blcms_edit.h"
 #include "core/curves/data.h"
+#include "core/window_placement.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -60,17 +61,19 @@ std::optional<std::string> Ask(TTSDriverEdit::FileKind kind, const std::string& 
   const QString at = QString::fromStdString(start.find('*') == std::string::npos ? start : std::string());
   switch (kind) {
     case K::OpenUnit:
-      name = QFileDialog::getOpenFileName(nullptr, "Open", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
+      name = AskOpenFileName(nullptr, "Open", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
       break;
     case K::SaveUnit:
-      name = QFileDialog::getSaveFileName(nullptr, "Save As", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
+      name = AskSaveFileName(nullptr, "Save As", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
       break;
     case K::ImportText:
+      name = AskOpenFileName(nullptr, "Import", at, "Text files (*.txt *.TXT);;All files (*)");
+      break;
     case K::HfReference:
-      name = QFileDialog::getOpenFileName(nullptr, "Import", at, "Text files (*.txt *.TXT);;All files (*)");
+      name = AskOpenFileName(nullptr, "Mid/high-frequency reference", at, "Text files (*.txt *.TXT);;All files (*)");
       break;
     case K::ImportOldUnit:
-      name = QFileDialog::getOpenFileName(nullptr, "Import", at,
+      name = AskOpenFileName(nullptr, "Import", at,
                                           "Quenor 5.25 and older .unt file (*.unt *.UNT)");
       break;
   }
@@ -106,7 +109,7 @@ TTSDriverEdit::TTSDriverEdit(QWidget* owner, TTSDriverComponent& d, QPoint at)
   opt->setRef(&d.optM);
   vcHeatEnable->setRef(&d.vcHeatEnable);
   d.notifyTarget = this;
-  move(at);
+  PlaceWindowAt(*this, at);
   setUp();
 }
 

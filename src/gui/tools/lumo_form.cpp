@@ -20,6 +20,7 @@
 #include "core/document/app_paths.h"
 #include "core/plot_view.h"
 #include "core/teditnum.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -72,12 +73,13 @@ TLumoForm::TLumoForm(QWidget* owner, AppContext& context)
 
   const QString dir = QString::fromStdString(AppPaths::workingDir());
   askOpenFile = [this, dir] {
-    return QFileDialog::getOpenFileName(this, "Open", dir, kTextFilter);
+    return AskOpenFileName(this, "Open", dir, kTextFilter);
   };
   askSaveFile = [this, dir] {
-    QFileDialog dialog(this, "Save result to text file", dir, kTextFilter);
+    QFileDialog dialog(AskingWindow(this), "Save result to text file", dir, kTextFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
+    ShowAboveAsker(dialog);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();

@@ -86,6 +86,7 @@ void TLumoForm::ColourPositions() {
 
 void TLumoForm::Recompute() {
   tool_->Recompute();
+  Image->setEmptyNote(QString::fromStdString(tool_->EmptyText()));
   Image->refresh();
 }
 

@@ -31,6 +31,8 @@
 #include "core/ticheckbox.h"
 #include "loudspeaker/box_component.h"
 #include "tools/optimizer/net_opt_settings.h"
+#include "core/asking_window.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -104,9 +106,10 @@ NetOptWindow::NetOptWindow(Parts parts)
   BuildControls();
   InitPlot();
   askOpenPath = [this](const QString& start) {
-    QFileDialog dialog(this, "Open", start, "Text files (*.txt *.TXT);;All files (*)");
+    QFileDialog dialog(AskingWindow(this), "Open", start, "Text files (*.txt *.TXT);;All files (*)");
     dialog.setDefaultSuffix("txt");
     dialog.setFileMode(QFileDialog::ExistingFile);
+    ShowAboveAsker(dialog);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
@@ -114,7 +117,7 @@ NetOptWindow::NetOptWindow(Parts parts)
   timer = new QTimer(this);
   timer->setInterval(kTickMs);
   connect(timer, &QTimer::timeout, this, &NetOptWindow::timerTimer);
-  if (p_.owner) move(p_.owner->pos() + QPoint(100, 100));
+  if (p_.owner) PlaceWindowAt(*this, p_.owner->pos() + QPoint(100, 100));
   RefreshControls(true);
   OnParamChanged(0);
 }

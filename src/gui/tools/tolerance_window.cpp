@@ -24,6 +24,8 @@
 #include "core/plot_view.h"
 #include "shell/graph/print_page.h"
 #include "tools/tolerance/tol_analysis.h"
+#include "core/asking_window.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -91,9 +93,10 @@ ToleranceWindow::ToleranceWindow(QWidget* owner, TolAnalysis& engine, AppContext
   connect(IterateBtn, &QPushButton::clicked, this, &ToleranceWindow::IterateBtnClick);
 
   askExportPath = [this] {
-    QFileDialog dialog(this, "Export", QString::fromStdString(AppPaths::workingDir()), kExportFilter);
+    QFileDialog dialog(AskingWindow(this), "Export", QString::fromStdString(AppPaths::workingDir()), kExportFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
+    ShowAboveAsker(dialog);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
@@ -101,7 +104,7 @@ ToleranceWindow::ToleranceWindow(QWidget* owner, TolAnalysis& engine, AppContext
 
   ShowIdle();
   resize(kClientWidth, kClientHeight);
-  if (owner) move(owner->pos() + QPoint(100, 100));
+  if (owner) PlaceWindowAt(*this, owner->pos() + QPoint(100, 100));
   if (TGenFilter* design = currentDesign_()) engine_.CopyFreqAxis(*design);
   Redraw();
 }

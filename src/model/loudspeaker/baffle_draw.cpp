@@ -2,6 +2,9 @@
 // units placed on it, and a plan of the room with the listener.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "baffle_component.h"
 #include "core/plot/canvas.h"
@@ -47,15 +50,15 @@ void TBaffleComponent::Draw(Canvas& canvas, bool editMode) {
   const int l = L + 2, t = T + 2, r = R - 2;
   canvas.roundRect({l, t, r, B - 2}, 5, 5);
 
-  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
+  // The settings' lines, each at its height.
   const int tx = l + 10;
-  canvas.textOut(tx, t + 10, nickName);
+  std::vector<std::pair<int, std::string>> lines = {{t + 10, nickName}};
   int line = t + 30;
   if (enableDiffract) {
-    canvas.textOut(tx, t + 30, "Diffraction simulation");
-    canvas.textOut(tx, t + 44, " Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) +
-                                   ", D = " + Fmt1(D * 1000) + " [mm]");
-    canvas.textOut(tx, t + 58, " Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]");
+    lines.push_back({t + 30, "Diffraction simulation"});
+    lines.push_back({t + 44, " Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) +
+                                 ", D = " + Fmt1(D * 1000) + " [mm]"});
+    lines.push_back({t + 58, " Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]"});
     line = t + 72;
   }
   if (enableNearBoundary) {
@@ -65,10 +68,25 @@ void TBaffleComponent::Draw(Canvas& canvas, bool editMode) {
         " Obs. point Y = " + Fmt2(obsY) + "m, horiz angle = " + Degrees(obsPhiX) + "deg",
         " LP cutoff  " + Fmt1(nearBoundaryFc * 0.001) + "kHz", " Refl coeff " + Fmt2(reflCoeff)};
     for (const std::string& text : texts) {
-      canvas.textOut(tx, line, text);
+      lines.push_back({line, text});
       line += 14;
     }
   }
+  // The lines stay left of the cabinet sketch, inside the frame: where the
+  // font would carry them past it, a smaller size of the same font is used.
+  const int room = l + 36 * g + 10 - 4 - tx;
+  CanvasFont font = canvas.font();
+  const auto widest = [&] {
+    int w = 0;
+    for (const auto& [y, text] : lines) w = std::max(w, canvas.textExtent(text).x);
+    return w;
+  };
+  while (font.size > 6 && widest() > room) {
+    --font.size;
+    canvas.setFont(font);
+  }
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
+  for (const auto& [y, text] : lines) canvas.textOut(tx, y, text);
 
   // Cabinet sketch: the depth drawn obliquely.
   const int X0 = l + 36 * g + 10, Y0 = t;

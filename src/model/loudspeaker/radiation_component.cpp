@@ -9,6 +9,7 @@
 #include "acoustics.h"
 #include "box_component.h"
 #include "core/document/app_context.h"
+#include "core/components/label_draw.h"
 #include "core/plot/canvas.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -124,10 +125,23 @@ void TRadiationComponent::ReloadData() {
 }
 
 void TRadiationComponent::DrawReference(Canvas& canvas, bool editMode) {
-  if (editMode || !showRef || !owner || page != owner->page || IsInEnclosureCard(owner)) return;
+  if (!owner || page != owner->page || IsInEnclosureCard(owner)) return;
+  if (!refComponent) DrawNoSourceMark(canvas);
+  if (editMode || !showRef) return;
   DrawReferenceLine(canvas, editMode, showRef);
   // The pen is handed on dotted, as the schematic's second pass expects.
   canvas.setPen({COLOR_SILVER, PS_DOT, 3});
+}
+
+// Red, over the symbol, so that it does not meet the name and values below.
+void TRadiationComponent::DrawNoSourceMark(Canvas& canvas) {
+  canvas.save();
+  CanvasFont font = ComponentLabelFont();
+  font.color = COLOR_RED;
+  canvas.setFont(font);
+  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
+  canvas.textOut(bounds.left, bounds.top - 2, kRadiationNoSourceMark);
+  canvas.restore();
 }
 
 void TRadiationComponent::BaffleUnits(int baffleNum, std::vector<BaffleUnit>& out) {

@@ -28,6 +28,13 @@ struct TransferFunctionFile {
 // it references (T/S driver, port, passive radiator or horn), and which
 // turns the volume velocity through it into the pressure at 1 m. The
 // listening-position response builds on `pressure` (radiation_position.cpp).
+// The hint of an element without a source: in its dialog, and shorter over
+// its schematic symbol. Without a source it radiates nothing and its SPL
+// lies at the floor of the scale.
+inline constexpr const char* kRadiationNoSourceText =
+    "No source chosen: this element radiates nothing (its SPL stays at the -240 dB floor).";
+inline constexpr const char* kRadiationNoSourceMark = "No source";
+
 class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
  public:
   static constexpr int kPoints = 1000;
@@ -87,6 +94,7 @@ class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
   TransferFunctionFile tFuncFile;
 
  private:
+  void DrawNoSourceMark(Canvas& canvas);
   // Offsets, aims and the gain read as non-finite numbers, and offsets past
   // 1000 km, take their defaults and are named in problems.
   void KeepUsableNumbers(std::vector<std::string>& problems);

@@ -40,11 +40,17 @@ void TTSDriverComponent::DrawLabels(Canvas& canvas, bool editMode) {
   canvas.setPen({COLOR_BLACK, PS_SOLID, 1});
   if (showMakeModel) {
     const GridPoint at = GetLabelPos(2);
-    const int x = at.x * g, y = at.y * g;
+    const int x = at.x * g;
+    const int w = std::max(canvas.textExtent(u.manufacturer).x, canvas.textExtent(u.model).x);
+    // The two lines go under the name and parameter block when they would
+    // be drawn over it (the shown parameters grow the block downwards).
+    int y = at.y * g;
+    const GridRect& block = textExtent;
+    const bool overlaps = x < block.right && x + w > block.left && y < block.bottom && y + 28 > block.top;
+    if (overlaps) y = block.bottom + 2;
     canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
     canvas.textOut(x, y, u.manufacturer);
     canvas.textOut(x, y + 14, u.model);
-    const int w = std::max(canvas.textExtent(u.manufacturer).x, canvas.textExtent(u.model).x);
     labelRect.left = std::min(labelRect.left, x);
     labelRect.top = std::min(labelRect.top, y);
     labelRect.right = std::max(labelRect.right, x + w);

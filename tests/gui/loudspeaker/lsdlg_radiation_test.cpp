@@ -1,6 +1,7 @@
 // The radiation element's and the baffle's dialogs.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <sstream>
@@ -77,6 +78,24 @@ TEST_F(lsdlg_radiation, UnitsFollowTheReference) {
   EXPECT_DOUBLE_EQ(rad->dX[1], 0.05);
   EXPECT_EQ(rad->dX[0], 0.0);
   EXPECT_EQ(ctx.posted.back(), UPD_RESPONSE_REDRAW);
+}
+
+// Without a source the dialog says why the element gives no sound; choosing
+// one takes the hint away.
+TEST_F(lsdlg_radiation, NoSourceIsExplained) {
+  auto* rad = Add<TRadiationComponent>(CT_RADIATION);
+  auto* driver = Add<TTSDriverComponent>(CT_TSDRIVER);
+  auto* d = Open<TRadConfig>(*rad);
+  ASSERT_NE(d, nullptr);
+  d->show();
+  Settle();
+  ASSERT_NE(d->noSourceNote, nullptr);
+  EXPECT_TRUE(d->noSourceNote->isVisible());
+  EXPECT_EQ(d->noSourceNote->text(), kRadiationNoSourceText);
+  Grab(d, "lsdlg_radiation_no_source");
+  Choose(d->refNum, 0);
+  EXPECT_EQ(rad->refNum, driver->num);
+  EXPECT_FALSE(d->noSourceNote->isVisible());
 }
 
 TEST_F(lsdlg_radiation, ATransferFunctionThatDoesNotLoadIsNotUsed) {

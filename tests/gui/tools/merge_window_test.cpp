@@ -327,6 +327,21 @@ int CountBlue(const QImage& image, const QRect& area, int* minX, int* maxX) {
   return count;
 }
 
+// Before any measurement each page says what to do in its plot area, not an
+// axis at the level of nothing (-640 dB); the first measurement brings the plot.
+TEST_F(gui_merge_window, EmptyPagesSayWhatToDo) {
+  for (int page : {0, 1}) {
+    window->PageCntrl->setCurrentIndex(page);
+    EXPECT_EQ(window->Image->emptyNote().toStdString(), model().EmptyText()) << page;
+    EXPECT_FALSE(window->Image->emptyNote().isEmpty()) << page;
+    ASSERT_TRUE(window->grab().save(
+        QString::fromStdString(TestOutputPath("merge_tool_empty_page" + std::to_string(page) + ".png"))));
+  }
+  window->PageCntrl->setCurrentIndex(0);
+  AddCalculatorItem();
+  EXPECT_TRUE(window->Image->emptyNote().isEmpty());
+}
+
 TEST_F(gui_merge_window, Screenshots) {
   ASSERT_TRUE(GenerateMergeFixtures(dir));
   const QString d = QString::fromStdString(dir) + "/";

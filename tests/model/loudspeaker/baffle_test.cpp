@@ -67,6 +67,31 @@ TEST_F(baffle_component, FileRoundTripAndRepairs) {
   }
 }
 
+// The settings' lines stay left of the cabinet sketch, inside the card, on
+// a narrow card with both simulations on: the font gets smaller instead.
+TEST_F(baffle_component, SettingsLinesStayLeftOfTheSketch) {
+  for (double width : {0.3, 0.15}) {
+    TBaffleComponent b(&design);
+    b.W = width;
+    b.H = 0.3;
+    b.enableDiffract = true;
+    b.enableNearBoundary = true;
+    RecordingCanvas canvas;
+    canvas.setFont(CanvasFont::Points(FontFamily::Sans, 12));
+    b.Draw(canvas, false);
+    const int sketchLeft = b.bounds.left + 2 + 36 * b.gridScale + 10;
+    int lines = 0;
+    for (const auto& call : canvas.calls) {
+      if (call.op != "text") continue;
+      RecordingCanvas measure;
+      measure.setFont(call.font);
+      EXPECT_LE(call.args[0] + measure.textExtent(call.text).x, sketchLeft) << width << " " << call.text;
+      ++lines;
+    }
+    EXPECT_EQ(lines, 9) << width;
+  }
+}
+
 TEST_F(baffle_component, CardWidthFollowsTheAspect) {
   struct Case { double w, h; int pixels; } cases[] = {{0.3, 0.3, 405}, {0.6, 0.3, 540}, {0.5, 1.0, 337}};
   for (const Case& c : cases) {

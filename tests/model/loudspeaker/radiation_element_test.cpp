@@ -190,6 +190,29 @@ TEST(radiation_draw, ReferenceLineInSilverLeavesTheDottedPen) {
   }
 }
 
+// Without a source the element radiates nothing: its symbol says so in red,
+// in both modes; with one it says nothing.
+TEST(radiation_draw, AnElementWithoutSourceIsMarked) {
+  RadiationCase c;
+  c.element->UpdateGeometry();
+  for (bool editMode : {false, true}) {
+    RecordingCanvas marked;
+    c.element->refNum = -1;
+    c.element->ResolveReferences(false);
+    c.element->DrawReference(marked, editMode);
+    const auto mark = marked.FindText(kRadiationNoSourceMark);
+    ASSERT_EQ(mark.size(), 1u) << editMode;
+    EXPECT_EQ(mark[0]->font.color, COLOR_RED);
+    EXPECT_EQ(mark[0]->args[0], c.element->bounds.left);
+    EXPECT_LT(mark[0]->args[1], c.element->bounds.top);  // above the symbol, clear of its labels
+    c.element->refNum = c.source->num;
+    c.element->ResolveReferences(false);
+    RecordingCanvas plain;
+    c.element->DrawReference(plain, editMode);
+    EXPECT_TRUE(plain.FindText(kRadiationNoSourceMark).empty()) << editMode;
+  }
+}
+
 TEST(radiation_draw, ClickAsksTheEditorHook) {
   RadiationCase c;
   c.element->UpdateGeometry();

@@ -207,4 +207,29 @@ TEST_F(TSDriver, GroundMarkAndHeatingLetter) {
   EXPECT_TRUE(HasText(marked, "T"));
 }
 
+// With "Show parameters" the parameter block grows under the name; the maker
+// and model lines go under it instead of over its values.
+TEST_F(TSDriver, MakerAndModelStayClearOfTheParameterBlock) {
+  driver->showMakeModel = true;
+  for (bool shown : {false, true}) {
+    driver->showParam = shown;
+    RecordingCanvas canvas;
+    driver->Draw(canvas, false);
+    const auto maker = canvas.FindText(U().manufacturer);
+    ASSERT_EQ(maker.size(), 1u) << shown;
+    const int makerTop = maker[0]->args[1];
+    const int makerLeft = maker[0]->args[0];
+    for (const auto& call : canvas.calls) {
+      if (call.op != "text" || &call == maker[0] || call.text == U().model) continue;
+      const CanvasPoint size = canvas.textExtent(call.text);
+      // Every other label text at the maker's column ends above it or lies beside it.
+      const bool beside = call.args[0] + size.x <= makerLeft || call.args[0] >= makerLeft + 100;
+      const int top = call.args[1];
+      EXPECT_TRUE(beside || top + size.y <= makerTop || top >= makerTop + 28)
+          << shown << " \"" << call.text << "\" at " << call.args[0] << "," << top << " maker at " << makerLeft
+          << "," << makerTop;
+    }
+  }
+}
+
 }  // namespace

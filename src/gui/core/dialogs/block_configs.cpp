@@ -19,6 +19,7 @@
 #include "core/ticheckbox.h"
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TGainConfig::TGainConfig(QWidget* owner, TComponentBase& gain, QPoint at)
   grid->addWidget(opt, 3, 0, 1, 2);
 
   setWindowTitle("Gain");
-  move(at);
+  PlaceWindowAt(*this, at);
   num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);
   num->setRef(&number_);
   opt->setRef(&g.optM);
@@ -167,7 +168,7 @@ TDelayConfig::TDelayConfig(QWidget* owner, TComponentBase& part, QPoint at)
   grid->addWidget(opt, 5, 0, 1, 3);
 
   setWindowTitle("Delay");
-  move(at);
+  PlaceWindowAt(*this, at);
   num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);
   num->setRef(&number_);
   useGlobalFs->setRef(&d.values[0].useGlobalFs);
@@ -234,7 +235,7 @@ TGenConfig::TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at)
   sourceVoltage->setObjectName("sourceVoltage");
   grid->addWidget(sourceVoltage, 2, 0, 1, 2);
   setWindowTitle("Generator");
-  move(at);
+  PlaceWindowAt(*this, at);
   val->init("%2.3f", 1e-32, 1e32, 1e-32, 100, EMode::Additive);
   val->setRef(&g.val);
   ShowNickName(*nickName, g);
@@ -276,7 +277,7 @@ TOPConfig::TOPConfig(QWidget* owner, TComponentBase& opamp, QPoint at)
   grid->addWidget(new QLabel("Name", this), 0, 0);
   grid->addWidget(nickName, 0, 1);
   setWindowTitle("OP amplifier");
-  move(at);
+  PlaceWindowAt(*this, at);
   ShowNickName(*nickName, opamp);
   connect(nickName, &QLineEdit::textEdited, this, [this] {
     StoreNickName(*nickName, *component_);

@@ -1,6 +1,5 @@
 #include "complex_zd.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,13 +18,15 @@
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
 #include "core/components/data_impedance_curve.h"
+#include "core/window_placement.h"
+#include "core/asking_window.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951307855;
 
 std::optional<std::string> ChooseWithDialog(const std::string& start) {
-  const QString name = QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(start));
+  const QString name = AskOpenFileName(nullptr, QString(), QString::fromStdString(start), QString());
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }
@@ -76,7 +77,7 @@ TComplexZd::TComplexZd(QWidget* owner, TComponentBase& part, QPoint at)
   grid->addWidget(scImp, 2, 1);
   grid->addWidget(image, 3, 0, 1, 4);
   grid->addWidget(status, 4, 0, 1, 4);
-  move(at);
+  PlaceWindowAt(*this, at);
 
   TPassiveComponent::TImpedanceFile* file = this->part().current().file.get();
   scImp->init("%2.1f", 1e-4, 10, 0.1, 1.0, EMode::Additive);

@@ -14,6 +14,7 @@
 #include "core/ticheckbox.h"
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   optList->hide();
 
   setWindowTitle(noun);
-  move(at);
+  PlaceWindowAt(*this, at);
 
   // Bindings; every value is shown by the set-up pass below.
   num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);

@@ -20,6 +20,7 @@
 #include "core/teditnum.h"
 #include "core/update_event.h"
 #include "dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void TCompDialog::build(QPoint at, int fieldWidth) {
   layout->addWidget(unit_);
   comp_->setNotifyParent(this, WM_UPDATE_NOTIFY, 1, 0);
   setAutoFillBackground(true);
-  move(at);
+  PlaceWindowAt(*this, at);
   comp_->setFocus();
 }
 

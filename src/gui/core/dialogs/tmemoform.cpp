@@ -8,6 +8,7 @@
 #include "core/component_ui_registry.h"
 #include "core/components/note.h"
 #include "core/document/text_format.h"
+#include "core/window_placement.h"
 
 TMemoForm::TMemoForm(QWidget* owner, TComponentBase& note, const QRect& place)
     : ComponentDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint,
@@ -31,6 +32,7 @@ TMemoForm::TMemoForm(QWidget* owner, TComponentBase& note, const QRect& place)
     memo_->moveCursor(QTextCursor::End);
   });
   setGeometry(place);
+  KeepWindowOnScreen(*this);
   memo_->setFocus();
 }
 

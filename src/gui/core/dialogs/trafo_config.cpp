@@ -8,6 +8,7 @@
 #include "core/components/trafo.h"
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TTrafoConfigBase::TTrafoConfigBase(QWidget* owner, TComponentBase& trafo, QPoint
     grid->addWidget(N3, 3, 1);
   }
   setWindowTitle("Transformer");
-  move(at);
+  PlaceWindowAt(*this, at);
   ShowNickName(*nickName, trafo);
   connect(nickName, &QLineEdit::textEdited, this, [this] {
     StoreNickName(*nickName, *component_);

@@ -9,6 +9,7 @@
 #include "core/document/update_codes.h"
 #include "core/update_event.h"
 #include "shell/small_window_rules.h"
+#include "core/window_placement.h"
 
 CalloutEditor::CalloutEditor(QWidget* owner, QObject* notifyTarget, std::string& text)
     : QDialog(owner, Qt::Tool), text_(text), notifyTarget_(notifyTarget), memo_(new QPlainTextEdit(this)) {
@@ -28,7 +29,7 @@ CalloutEditor::CalloutEditor(QWidget* owner, QObject* notifyTarget, std::string&
 
 void CalloutEditor::Edit(QWidget* owner, QObject* notifyTarget, std::string& text, QPoint screenPos) {
   CalloutEditor editor(owner, notifyTarget, text);
-  editor.move(screenPos);
+  PlaceWindowAt(editor, screenPos);
   editor.exec();
 }
 

@@ -21,6 +21,8 @@
 #include "detached_graph.h"
 #include "plot_view_sync.h"
 #include "polar_map_page.h"
+#include "core/plot/empty_page_text.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -242,6 +244,7 @@ void GraphWindow::Redraw() {
   for (int page : kOptionalPages) SetTabShown(page, plots_.HasCurve(page));
   SetTabShown(GP_OFFAXIS_SURFACE, false);
   ShowPolarNote();
+  ShowEmptyNotes();
   const int active = ActivePage();
   if (active == kMapPage) {
     mapPage_->DrawActive();
@@ -288,7 +291,7 @@ void GraphWindow::OpenDetached(int page) {
   if (detached_[page]) return;
   auto* window = new DetachedGraph(owner_, page, *this);
   detached_[page] = window;
-  window->move(frameGeometry().topLeft() + QPoint(30, 30));
+  PlaceWindowAt(*window, frameGeometry().topLeft() + QPoint(30, 30));
   window->show();
   window->Redraw();
 }
@@ -334,6 +337,18 @@ void GraphWindow::ShowPolarNote() {
                            : QString();
   polarNote_->setText(note);
   polarNote_->setVisible(!note.isEmpty());
+}
+
+void GraphWindow::ShowEmptyNotes() {
+  for (int page = 0; page < kPlotPages; ++page) {
+    // The polar page says it above its plot.
+    const bool empty = design_ && page != GP_POLAR && !plots_.HasCurve(page);
+    views_[page]->setEmptyNote(empty ? QString::fromStdString(EmptyPageText(page, *design_)) : QString());
+  }
+}
+
+QString GraphWindow::EmptyNote(int page) const {
+  return page >= 0 && page < kPlotPages ? views_[page]->emptyNote() : QString();
 }
 
 QString GraphWindow::PolarNote() const { return polarNote_->isVisibleTo(polarNote_->parentWidget()) ? polarNote_->text() : QString(); }

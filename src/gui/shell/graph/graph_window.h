@@ -129,6 +129,8 @@ class GraphWindow : public QMainWindow {
   QString Readout() const;
   // Why the polar page shows no curve (its caption area), empty when it shows some.
   QString PolarNote() const;
+  // Why another page shows no curve (in its plot area), empty when it shows some.
+  QString EmptyNote(int page) const;
 
   // Pen and callout editing from any page or detached window. The editors
   // tell the owner to redraw the graphs (UPD_GRAPHS) themselves. Until the
@@ -175,6 +177,8 @@ class GraphWindow : public QMainWindow {
   void CloseAllDetached();
   void SetReadout(const QString& text);
   void ShowPolarNote();
+  // The reason on each page without curves.
+  void ShowEmptyNotes();
 
   AppContext& context_;
   QPointer<QWidget> owner_;

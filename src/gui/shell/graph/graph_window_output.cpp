@@ -1,6 +1,5 @@
 // The graph window's Print, Copy and Export of the active page.
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -17,6 +16,7 @@
 #include "polar_map_page.h"
 #include "print_page.h"
 #include "shell/curve_export.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -127,8 +127,7 @@ void GraphWindow::Export() {
   if (design_) start = QString::fromStdString(design_->settings->WorkingPath());
   const QString chosen =
       chooseExportPath ? chooseExportPath(this, start)
-                       : QFileDialog::getSaveFileName(this, "Export", start,
-                                                      "Comma separated values (*.csv);;All files (*)");
+                       : AskSaveFileName(this, "Export", start, "Comma separated values (*.csv);;All files (*)");
   if (chosen.isEmpty()) return;
   // As Save as adds ".kav": a name without an extension gets ".csv".
   const QString path = WithDefaultSuffix(chosen, "csv");

@@ -13,6 +13,7 @@
 #include "core/document/update_codes.h"
 #include "core/update_event.h"
 #include "shell/small_window_rules.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ ParameterDialog::ParameterDialog(QWidget* owner, QPoint screenPos, TComp& parame
       parameter_(parameter),
       notifyTarget_(notifyTarget) {
   setWindowTitle(QString::fromStdString(DisplayText(parameter.name)));
-  setFixedSize(kClientWidth, kClientHeight);
-  move(screenPos);
+  constexpr int kFieldFrame = 10;  // the edit's frame and margins
+  extraWidth_ = std::max(0, fontMetrics().horizontalAdvance("-100000.00") + kFieldFrame - kEditRect.width());
+  setFixedSize(kClientWidth + extraWidth_, kClientHeight);
+  PlaceWindowAt(*this, screenPos);
 
   valueEdit_ = AddRow(0, "val", "Value", kValueChanged);
   minEdit_ = AddRow(1, "min", "Min value for optmization", kMinChanged);
@@ -74,11 +77,11 @@ TEditNum* ParameterDialog::AddRow(int row, const char* name, const char* hint, i
   auto* label = new QLabel(QString::fromLatin1(name), this);
   label->setGeometry(kNameRect.translated(offset));
   auto* edit = new TEditNum(this);
-  edit->setGeometry(kEditRect.translated(offset));
+  edit->setGeometry(kEditRect.adjusted(0, 0, extraWidth_, 0).translated(offset));
   edit->setToolTip(QString::fromLatin1(hint));
   edit->setNotifyParent(this, WM_UPDATE_NOTIFY, code, 0);
   auto* unit = new QLabel(QString::fromStdString(DisplayText(parameter_.unit)), this);
-  unit->setGeometry(kUnitRect.translated(offset));
+  unit->setGeometry(kUnitRect.translated(offset + QPoint(extraWidth_, 0)));
   return edit;
 }
 

@@ -54,6 +54,9 @@ class ParameterDialog : public QDialog {
 
   TComp& parameter_;
   QPointer<QObject> notifyTarget_;
+  // How much wider than the standard field the fields are, for the widest
+  // value the font shows ("-100000.00").
+  int extraWidth_ = 0;
   TEditNum* valueEdit_;
   TEditNum* minEdit_;
   TEditNum* maxEdit_;

@@ -13,6 +13,7 @@
 #include "core/document/update_codes.h"
 #include "core/update_event.h"
 #include "shell/small_window_rules.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void PenDialog::Edit(QWidget* owner, QObject* notifyTarget, TPen& pen, QPoint sc
   // which closes the dialog, and acts there.
   auto* dialog = new PenDialog(owner, notifyTarget, pen);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->move(screenPos);
+  PlaceWindowAt(*dialog, screenPos);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();

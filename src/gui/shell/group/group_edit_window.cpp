@@ -24,6 +24,7 @@
 #include "loudspeaker/box_base.h"
 #include "loudspeaker/kav_wizard.h"
 #include "shell/group_editing.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ GroupEditWindow::GroupEditWindow(TComponentGroup& group, QPoint topLeft,
   FillSettings(4);
   UpdateInfo();
   resize(305, 359);
-  move(topLeft);
+  PlaceWindowAt(*this, topLeft);
 }
 
 TGenFilter& GroupEditWindow::Design() const { return *group_.owner; }

@@ -8,6 +8,7 @@
 #include "core/components/component_group.h"
 #include "core/document/gen_filter.h"
 #include "shell/group_editing.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ GroupListPopup::GroupListPopup(TComponentGroup& group, QPoint point, GroupWindow
   row->addWidget(groupList_);
   connect(groupList_, &QComboBox::activated, this, &GroupListPopup::Switch);
   resize(291, 22);
-  move(point.x() - width() / 2, point.y());
+  PlaceWindowAt(*this, QPoint(point.x() - width() / 2, point.y()));
 }
 
 void GroupListPopup::Switch(int index) {

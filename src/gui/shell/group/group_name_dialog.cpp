@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/components/component_base.h"
+#include "core/window_placement.h"
 
 GroupNameDialog::GroupNameDialog(TComponentBase& component, QPoint topLeft, QWidget* owner)
     : QWidget(owner, Qt::Tool), component_(component) {
@@ -26,7 +27,7 @@ GroupNameDialog::GroupNameDialog(TComponentBase& component, QPoint topLeft, QWid
   connect(ok, &QPushButton::clicked, this, &GroupNameDialog::Accept);
   connect(edit_, &QLineEdit::returnPressed, this, &GroupNameDialog::Accept);
   setFixedSize(std::max(263, sizeHint().width()), std::max(25, sizeHint().height()));
-  move(topLeft);
+  PlaceWindowAt(*this, topLeft);
 }
 
 void GroupNameDialog::Accept() {

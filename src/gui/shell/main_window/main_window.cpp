@@ -52,6 +52,7 @@
 #include "tools/optimizer/net_opt_presets_file.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "tools/tolerance/tol_analysis.h"
+#include "core/asking_window.h"
 
 namespace {
 
@@ -511,8 +512,8 @@ void TQuenorMainForm::SettingsMenuClick() {
     services.updateModifiedLabel = [this] { UpdateModifiedLabel(); };
     services.chooseProjectFile = [this] { return prompter_->chooseOpenPath(initialDir_); };
     services.chooseDataFile = options_.chooseDataFile ? options_.chooseDataFile : [this](const std::string& current) {
-      return QFileDialog::getOpenFileName(genSettingsDialog_, "Open", QString::fromStdString(current),
-                                          "Imported data (*.txt);;All files (*)")
+      return AskOpenFileName(genSettingsDialog_, "Open", QString::fromStdString(current),
+                             "Imported data (*.txt);;All files (*)")
           .toStdString();
     };
     services.chooseImportGroups = options_.chooseImportGroups ? options_.chooseImportGroups : [this](ImportChoices& choices) {
@@ -537,11 +538,12 @@ void TQuenorMainForm::SnapshotMenuClick() {
     services.prompter = prompter_;
     services.tolerance = toleranceCurves_.get();
     const auto choose = [this](bool save) {
-      QFileDialog dialog(snapshotsWindow_, save ? "Save As" : "Open",
+      QFileDialog dialog(AskingWindow(snapshotsWindow_), save ? "Save As" : "Open",
                          QString::fromStdString(AppPaths::workingDir()), kSnapshotFileFilter);
       dialog.setDefaultSuffix(kSnapshotFileSuffix);
       dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+      ShowAboveAsker(dialog);
       if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
       return dialog.selectedFiles().front().toStdString();
     };

@@ -4,8 +4,16 @@
 
 #include <cstdio>
 
+#include "core/asking_window.h"
+#include "core/message_box_prompter.h"
+
 ExceptionReporter::ExceptionReporter()
-    : shower_([](const QString& text) { QMessageBox::warning(QApplication::activeWindow(), kCaption, text); }) {}
+    : shower_([](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, kCaption, text, QMessageBox::Ok, AskingWindow());
+        KeepCaptionWhole(box);
+        ShowAboveAsker(box);
+        box.exec();
+      }) {}
 
 void ExceptionReporter::Report(const QString& text) {
   std::fprintf(stderr, "Quenor: unexpected error: %s\n", text.toLocal8Bit().constData());

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
@@ -38,6 +39,48 @@ namespace {
 constexpr int kTile = 300;
 
 QRect ToQRect(const CanvasRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// The store and recall buttons show the area's name whole; a long name
+// given by the user is shortened to twice the room of "Unused 8" and shows
+// whole in the hint.
+void ShowAreaName(QPushButton& button, const QString& name) {
+  QFont bold = button.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const QString shown = metrics.elidedText(name, Qt::ElideRight, 2 * metrics.horizontalAdvance("Unused 8"));
+  button.setText(shown);
+  button.setToolTip(shown == name ? QString() : name);
+  button.setMinimumWidth(metrics.horizontalAdvance(shown) + metrics.height());
+}
+
+// The simulate tab's row: the print, copy and driver-set tools and the
+// store areas side by side where the window is wide enough, the store areas
+// under the tools where it is not, so that no caption is squeezed.
+class StoreRowWrapper : public QObject {
+ public:
+  StoreRowWrapper(QWidget& page, QBoxLayout& row, QWidget& tools, QWidget& areas)
+      : QObject(&page), page_(page), row_(row), tools_(tools), areas_(areas) {
+    page.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Resize && event->type() != QEvent::LayoutRequest) return false;
+    const QMargins m = row_.contentsMargins();
+    const int side = m.left() + m.right();
+    // The narrow arrangement is as narrow as the wider of the two.
+    page_.setMinimumWidth(std::max(tools_.minimumSizeHint().width(), areas_.minimumSizeHint().width()) + side);
+    const int wide = tools_.sizeHint().width() + row_.spacing() + areas_.sizeHint().width() + side;
+    const auto direction = page_.width() >= wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_.direction() != direction) row_.setDirection(direction);
+    return false;
+  }
+
+ private:
+  QWidget& page_;
+  QBoxLayout& row_;
+  QWidget& tools_;
+  QWidget& areas_;
+};
 
 QPushButton* AreaButton(const QString& text, const QColor& color, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
@@ -240,8 +283,11 @@ QWidget* TSchematic::BuildEditTab() {
 
 QWidget* TSchematic::BuildSimulateTab() {
   auto* page = new QWidget;
-  auto* row = new QHBoxLayout(page);
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight, page);
   row->setContentsMargins(2, 2, 2, 2);
+  auto* tools = new QWidget(page);
+  auto* toolRow = new QHBoxLayout(tools);
+  toolRow->setContentsMargins(0, 0, 0, 0);
   auto* print = new QPushButton("Print", page);
   print->setObjectName("PrintBtn");
   print->setToolTip("Print schema");
@@ -250,12 +296,13 @@ QWidget* TSchematic::BuildSimulateTab() {
   copy->setObjectName("CopyBtn");
   copy->setToolTip("Copy schema to clipboard (bitmap format)");
   connect(copy, &QPushButton::clicked, this, &TSchematic::CopySchematic);
-  row->addWidget(print);
-  row->addWidget(copy);
+  toolRow->addWidget(print);
+  toolRow->addWidget(copy);
 
   // The driver-set bar shows in simulate mode only.
   driverSetBar_ = new DriverSetBarWidget(*parts_.context, [this] { return Design(); }, page);
-  row->addWidget(driverSetBar_);
+  toolRow->addWidget(driverSetBar_);
+  row->addWidget(tools, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
   auto* group = new QGroupBox(page);
   group->setObjectName("recallGroup");
@@ -288,8 +335,13 @@ QWidget* TSchematic::BuildSimulateTab() {
   currentSet_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("Current : R8") + 6);
   currentSet_->hide();
   grid->addWidget(currentSet_, 0, 8, 2, 1);
-  row->addWidget(group);
+  for (int i = 1; i <= 8; ++i) {
+    ShowAreaName(*storeBtn_[i], storeBtn_[i]->text());
+    ShowAreaName(*recallBtn_[i], recallBtn_[i]->text());
+  }
+  row->addWidget(group, 0, Qt::AlignLeft | Qt::AlignVCenter);
   row->addStretch();
+  new StoreRowWrapper(*page, *row, *tools, *group);
   return page;
 }
 
@@ -423,8 +475,8 @@ void TSchematic::syncControls() {
   const bool optimizerRuns = parts_.host->optimizerRunning();
   for (int i = 1; i <= 8; ++i) {
     const QString name = QString::fromStdString(d->setName[i]);
-    storeBtn_[i]->setText(name);
-    recallBtn_[i]->setText(name);
+    ShowAreaName(*storeBtn_[i], name);
+    ShowAreaName(*recallBtn_[i], name);
     recallBtn_[i]->setEnabled(d->setUsed[i] && !optimizerRuns);
   }
   const QSignalBlocker block(pageList_);

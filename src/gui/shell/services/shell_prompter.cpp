@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QPrinter>
 
+#include "core/asking_window.h"
 #include "core/print_setup.h"
 #include "core/document/text_format.h"
 
@@ -21,6 +22,7 @@ std::unique_ptr<QFileDialog> MakeProjectFileDialog(QWidget* parent, const std::s
 }
 
 std::string RunFileDialog(QFileDialog& dialog) {
+  ShowAboveAsker(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front().toStdString();
 }
@@ -36,17 +38,17 @@ Prompter::Answer QtPrompter::question(const std::string& text, const std::string
 }
 
 std::string QtPrompter::chooseOpenPath(const std::string& startDir) {
-  auto dialog = MakeProjectFileDialog(parent_, startDir, QFileDialog::AcceptOpen);
+  auto dialog = MakeProjectFileDialog(AskingWindow(parent_), startDir, QFileDialog::AcceptOpen);
   return RunFileDialog(*dialog);
 }
 
 std::string QtPrompter::chooseSavePath(const std::string& startDir) {
-  auto dialog = MakeProjectFileDialog(parent_, startDir, QFileDialog::AcceptSave);
+  auto dialog = MakeProjectFileDialog(AskingWindow(parent_), startDir, QFileDialog::AcceptSave);
   return RunFileDialog(*dialog);
 }
 
 std::string QtPrompter::chooseUnitSavePath(const std::string& suggestedPath) {
-  QFileDialog dialog(parent_, QString(), QString::fromStdString(suggestedPath));
+  QFileDialog dialog(AskingWindow(parent_), QString(), QString::fromStdString(suggestedPath));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(kUnitFileFilter);
   dialog.setDefaultSuffix(kUnitFileSuffix);
@@ -56,20 +58,21 @@ std::string QtPrompter::chooseUnitSavePath(const std::string& suggestedPath) {
 
 bool QtPrompter::chooseColor(int& bgr) {
   const QColor start(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-  const QColor chosen = QColorDialog::getColor(start, parent_);
+  const QColor chosen = QColorDialog::getColor(start, AskingWindow(parent_));
   if (!chosen.isValid()) return false;
   bgr = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
   return true;
 }
 
-bool QtPrompter::setUpPrinter(QPrinter& printer) { return PrintSetup::Interactive().SetUp(printer, parent_); }
+bool QtPrompter::setUpPrinter(QPrinter& printer) { return PrintSetup::Interactive().SetUp(printer, AskingWindow(parent_)); }
 
 bool QtPrompter::askText(const std::string& caption, const std::string& prompt, std::string& text) {
-  bool accepted = false;
-  const QString entered =
-      QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(prompt),
-                            QLineEdit::Normal, QString::fromStdString(DisplayText(text)), &accepted);
-  if (!accepted) return false;
-  text = entered.toStdString();
+  QInputDialog dialog(AskingWindow(parent_));
+  dialog.setWindowTitle(QString::fromStdString(caption));
+  dialog.setLabelText(QString::fromStdString(prompt));
+  dialog.setTextValue(QString::fromStdString(DisplayText(text)));
+  ShowAboveAsker(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  text = dialog.textValue().toStdString();
   return true;
 }

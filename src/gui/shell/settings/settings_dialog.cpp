@@ -21,6 +21,7 @@
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ SettingsDialog::SettingsDialog(SettingsDialogServices services, QWidget* mainWin
   pages_->addTab(BuildVoltagePage(), "Voltage/Current");
   pages_->setUsesScrollButtons(true);
   layout->addWidget(pages_);
-  if (mainWindow) move(mainWindow->pos() + QPoint(100, 100));
+  if (mainWindow) PlaceWindowAt(*this, mainWindow->pos() + QPoint(100, 100));
   BindSettings();
   {
     const QSignalBlocker blocker(overlayShowList_);

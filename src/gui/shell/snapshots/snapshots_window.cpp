@@ -30,6 +30,7 @@
 #include "shell/graph/print_page.h"
 #include "shell/services/shell_prompter.h"
 #include "shell/snapshot_store.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ SnapshotsWindow::SnapshotsWindow(SnapshotStore& store, SnapshotWindowServices se
   layout->addWidget(status);
 
   resize(kClientWidth, kClientHeight + bar->sizeHint().height());
-  if (mainWindow) move(mainWindow->pos() + QPoint(100, 100));
+  if (mainWindow) PlaceWindowAt(*this, mainWindow->pos() + QPoint(100, 100));
 
   {
     const QSignalBlocker blocker(kindList_);

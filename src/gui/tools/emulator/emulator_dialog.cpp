@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +37,8 @@
 #include "loudspeaker/driver_component.h"
 #include "tools/emulator/emu_channels.h"
 #include "tools/emulator/emulator_settings_file.h"
+#include "core/asking_window.h"
+#include "core/window_placement.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
       context_(context),
       hooks_(std::move(hooks)) {
   setWindowTitle(kCaption);
-  if (owner) move(owner->pos() + QPoint(100, 100));
+  if (owner) PlaceWindowAt(*this, owner->pos() + QPoint(100, 100));
   auto* row = new QHBoxLayout(this);
   BuildDriverGroup();
   BuildInputGroup();
@@ -424,8 +425,7 @@ void EmulatorDialog::Connect() {
     if (hooks_.chooseWavFile) {
       chosen = hooks_.chooseWavFile(io.fileName);
     } else {
-      chosen = QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(io.fileName),
-                                            "WAVE files (*.wav);;All files (*)")
+      chosen = AskOpenFileName(this, "Open", QString::fromStdString(io.fileName), "WAVE files (*.wav);;All files (*)")
                    .toStdString();
     }
     if (chosen.empty()) return;

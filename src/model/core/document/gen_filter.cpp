@@ -13,10 +13,14 @@
 #include "project_paths.h"
 #include "prompter.h"
 #include "text_format.h"
+#include "core/plot/graph_assignment.h"
 
 namespace {
 
 constexpr TRectD kDefaultLegend{0.1, 0.1, 0.2, 0.2};
+// The polar plot fills the left half from the level labels on; its legend
+// starts in the empty right half, not over the labels.
+constexpr TRectD kDefaultPolarLegend{0.6, 0.1, 0.7, 0.2};
 constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
 
 // Deleting a whole chain must not make released enclosure parts reach into
@@ -70,6 +74,7 @@ TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
   splMag.fill(1.0);
   tfMag.fill(1.0);
   legend.fill(kDefaultLegend);
+  legend[GP_POLAR] = kDefaultPolarLegend;
   callout.fill(kDefaultCallout);
   for (int k = 0; k < kSetSlots; ++k) setName[k] = "Unused " + FmtInt(k).str();
 

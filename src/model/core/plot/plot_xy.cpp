@@ -83,7 +83,9 @@ void TPlotXY::DrawAxes() {
   wide = pixelWidth > 200;
 
   cv.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
-  cv.textOut(10, B + 40, "Quenor 6");
+  // The footer stays inside a plot whose text is large for its height (the
+  // merge tool's).
+  cv.textOut(10, std::min(B + 40, static_cast<int>(logicalHeight) - cv.textExtent("Quenor 6").y), "Quenor 6");
 
   cv.setPen(kBlackPen);
   cv.moveTo(L, T);
@@ -156,6 +158,16 @@ void TPlotXY::DrawLogX(int plotW, int L, int T, int B) {
   const int dFrom = static_cast<int>(std::floor(logXMin));
   const int dTo = static_cast<int>(std::ceil(logXMax));
   bool labelled = false;
+  // A label that would run into the one before it (a narrow plot, such as
+  // the merge tool's) is left out; its tick stays.
+  const int labelGap = cv.textExtent(" ").x;
+  int lastLabelRight = L - 1000;
+  const auto label = [&](int at, const std::string& text) {
+    const int width = cv.textExtent(text).x;
+    if (at - width / 2 < lastLabelRight + labelGap) return;
+    cv.textOut(at, B + 4, text);
+    lastLabelRight = at + width - width / 2;
+  };
   for (int d = dFrom; d <= dTo; ++d) {
     for (int i = 1; i <= 9; ++i) {
       if (!wide && i != 1 && i != 2 && i != 5) continue;
@@ -168,13 +180,13 @@ void TPlotXY::DrawLogX(int plotW, int L, int T, int B) {
       if (!labelled) {
         // The first label carries the unit and has no tick.
         if ((i <= 2 && decadeSpan <= 10) || (i == 5 && decadeSpan <= 7)) {
-          cv.textOut(L + E, B + 4, FormatLogLabel(d, i, decadeSpan) + " " + xUnit);
+          label(L + E, FormatLogLabel(d, i, decadeSpan) + " " + xUnit);
           labelled = true;
         }
       } else if (i == 1 || i == 5 || (i == 2 && decadeSpan <= 2)) {
         cv.moveTo(L + E, B);
         cv.lineTo(L + E, B + 3);
-        cv.textOut(L + E, B + 4, FormatLogLabel(d, i, decadeSpan));
+        label(L + E, FormatLogLabel(d, i, decadeSpan));
       }
     }
   }

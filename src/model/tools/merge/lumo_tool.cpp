@@ -8,6 +8,10 @@ LumoTool::LumoTool(AppContext& context)
     : settings(context), add(settings), merge(settings), plot(kPlotWidth, kPlotHeight) {
   plot.x = settings.f();
   plot.xUnit = "Hz";
+  // The legend starts low on the right, clear of the low-frequency data and
+  // of the levels at the top; the user may drag it.
+  plot.legendBox->x1 = 0.55;
+  plot.legendBox->y1 = 0.6;
   ApplyFrequencyRange();
   add.AttachPlot(plot);
 }
@@ -24,6 +28,15 @@ void LumoTool::SetPage(int page) {
 void LumoTool::ApplyFrequencyRange() {
   plot.xMin = settings.fLow;
   plot.xMax = settings.fHigh;
+}
+
+std::string LumoTool::EmptyText() const {
+  if (settings.page == 0) {
+    return add.Count() > 0 ? std::string() : "No measurement yet: Add the near-field measurements to sum.";
+  }
+  return merge.Count(TMerge::Upper) + merge.Count(TMerge::Lower) > 0
+             ? std::string()
+             : "No measurement yet: add the far-field (upper) and near-field (lower) measurements to merge.";
 }
 
 void LumoTool::Recompute() {

@@ -25,6 +25,9 @@ class LumoTool {
   // Sums or merges for the current page, then ranges the plot: top = the
   // largest value + 1 dB, bottom = top - range.
   void Recompute();
+  // Why the current page has nothing to show (no measurement on it yet),
+  // empty when it has.
+  std::string EmptyText() const;
   // The plot's frequency range from fLow and fHigh.
   void ApplyFrequencyRange();
   // The current page's result becomes the source of every later paste.

@@ -264,7 +264,10 @@ TEST_F(parameter_dialog, WindowAsTheUserSeesIt) {
   EXPECT_EQ(dialog.windowTitle(), "Fs");
   EXPECT_TRUE(dialog.windowFlags() & Qt::Tool);
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(dialog.size(), QSize(124, 84));
+  // The standard size, wider only as far as the widest value needs.
+  EXPECT_EQ(dialog.height(), 84);
+  EXPECT_GE(dialog.width(), 124);
+  EXPECT_GE(dialog.maxEdit()->width(), dialog.maxEdit()->fontMetrics().horizontalAdvance("100000.00"));
   EXPECT_EQ(dialog.pos(), QPoint(100, 120));
   EXPECT_EQ(dialog.valueEdit()->toolTip(), "Value");
   EXPECT_EQ(dialog.minEdit()->toolTip(), "Min value for optmization");

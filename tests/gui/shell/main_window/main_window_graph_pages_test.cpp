@@ -16,6 +16,7 @@
 #include "main_window_support.h"
 #include "shell/graph/graph_host.h"
 #include "shell/graph/graph_window.h"
+#include "shell/schematic/schematic_window.h"
 
 namespace {
 
@@ -102,6 +103,43 @@ TEST_F(MainWindowGraphPages, ThePolarPageSaysWhyItIsEmptyAndDrawsEnabledFrequenc
   QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
   Deliver();
   EXPECT_EQ(graph.PolarNote(), "The polar plot is switched off in this design's settings (Polar: enable).");
+}
+
+// A new design in simulate mode: the pages without curves say why in their
+// plot area instead of staying blank.
+TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
+  const std::string test = "MainWindowGraphPages.TheEmptyPagesOfANewDesignSayWhy";
+  Start(true);
+  window->action("New")->trigger();
+  Deliver();
+  auto* schema = dynamic_cast<TSchematic*>(window->schematic());
+  ASSERT_NE(schema, nullptr);
+  schema->modeTabs()->setCurrentIndex(1);
+  Deliver();
+  GraphWindow& graph = *window->graph()->graphWindow();
+  graph.resize(800, 560);
+  graph.show();
+  const struct {
+    int page;
+    const char* note;
+    const char* picture;
+  } pages[] = {
+      {GP_PHASE, "No driver or radiation element in the design: no sound to show.", "phase.png"},
+      {GP_VOLTAGE, "No voltage probe chosen: set its two nodes (Settings: Voltage/Current).", "voltage.png"},
+      {GP_CURRENT, "No generator, op-amp or gain block in the design: no current to show.", "current.png"},
+  };
+  for (const auto& p : pages) {
+    EXPECT_EQ(graph.EmptyNote(p.page).toStdString(), p.note);
+    SavePage(graph, p.page, test, p.picture);
+    // The note is drawn in the middle of the plot area.
+    const QImage picture = graph.grab().toImage();
+    int dark = 0;
+    for (int y = picture.height() / 2 - 20; y < picture.height() / 2 + 20; ++y)
+      for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 100) << p.picture;
+  }
+  // A page with curves has no note.
+  EXPECT_EQ(graph.EmptyNote(GP_IMPEDANCE), "");
 }
 
 }  // namespace

@@ -361,6 +361,39 @@ TEST_F(main_window_schematic, StoreAndRecallAnAreaThroughTheButtons) {
   EXPECT_EQ(schema->recallButton(1)->text(), "Unused 1");
 }
 
+// The simulate tab's store areas at the window's default width and at a
+// wide one: every store and recall button shows its whole caption inside
+// the window; side by side with the tools only where there is room.
+TEST_F(main_window_schematic, StoreAreaRowIsWholeAtTheDefaultWidth) {
+  ClickTab(1);
+  Deliver();
+  struct Case {
+    int width;
+    bool oneRow;
+    const char* picture;
+  } cases[] = {{900, false, "store_row_900.png"}, {1400, true, "store_row_1400.png"}};
+  for (const Case& c : cases) {
+    schema->resize(c.width, 640);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (int area = 1; area <= 8; ++area) {
+      for (QPushButton* b : {schema->storeButton(area), schema->recallButton(area)}) {
+        QFont bold = b->font();
+        bold.setBold(true);
+        EXPECT_EQ(b->text(), QString("Unused %1").arg(area));
+        EXPECT_GE(b->width(), QFontMetrics(bold).horizontalAdvance(b->text())) << c.width;
+        EXPECT_LE(b->mapTo(schema, QPoint(b->width(), 0)).x(), schema->width()) << c.width;
+      }
+    }
+    QWidget* print = schema->findChild<QWidget*>("PrintBtn");
+    ASSERT_NE(print, nullptr);
+    const int printY = print->mapTo(schema, QPoint(0, 0)).y();
+    const int areaY = schema->storeButton(1)->mapTo(schema, QPoint(0, 0)).y();
+    EXPECT_EQ(areaY < printY + print->height(), c.oneRow) << c.width;
+    ASSERT_TRUE(schema->grab(QRect(0, 0, c.width, 160)).save(QString::fromStdString(TestOutputPath(c.picture))));
+  }
+}
+
 // An enclosure group is drawn as a card over the page in simulate mode
 // only; its missing members are shown, never asked about.
 TEST_F(main_window_schematic, EnclosureCardInSimulateMode) {

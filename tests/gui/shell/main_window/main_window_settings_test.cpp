@@ -11,6 +11,7 @@
 #include "core/components/component_base.h"
 #include "core/teditnum.h"
 #include "core/update_event.h"
+#include "core/window_placement.h"
 #include "main_window_support.h"
 #include "shell/schematic/schematic_window.h"
 #include "shell/settings/settings_dialog.h"
@@ -44,7 +45,9 @@ TEST_F(settings_main, OneDialogFollowsTheCurrentDesign) {
   QPointer<SettingsDialog> dialog = window->settingsDialog();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->boundDesign(), rc);
-  EXPECT_EQ(dialog->pos(), window->pos() + QPoint(100, 100));
+  // Down and right of the main window, as far as the screen allows.
+  const QRect wanted(window->pos() + QPoint(100, 100), dialog->frameGeometry().size());
+  EXPECT_EQ(dialog->pos(), TopLeftInside(wanted, AvailableAreaAt(wanted.topLeft()))) << wanted.width() << "x" << wanted.height() << " " << AvailableAreaAt(wanted.topLeft()).height();
   window->action("Settings")->trigger();
   EXPECT_EQ(window->settingsDialog(), dialog.data());
   Deliver();

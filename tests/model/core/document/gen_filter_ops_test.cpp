@@ -7,6 +7,7 @@
 #include "core/document/gen_filter.h"
 #include "core/circuit/netlist.h"
 #include "core/document/program_values.h"
+#include "core/plot/graph_assignment.h"
 #include "recording_context.h"
 
 namespace {
@@ -219,6 +220,9 @@ TEST(GenFilterOps, NewDesignHasTheDocumentedDefaults) {
   EXPECT_EQ(d.zPhase[0], 0.0);
   EXPECT_EQ(d.tfNum, (std::array<int, 2>{0, 1}));
   EXPECT_EQ(d.legend[7], (TRectD{0.1, 0.1, 0.2, 0.2}));
+  // The polar plot's legend starts in its empty right half, clear of the
+  // level labels on the left.
+  EXPECT_EQ(d.legend[GP_POLAR], (TRectD{0.6, 0.1, 0.7, 0.2}));
   EXPECT_EQ(d.callout[15], (TRectD{0.95, 0.01, 0.98, 0.06}));
   EXPECT_EQ(d.setName[0], "Unused 0");
   EXPECT_EQ(d.setName[8], "Unused 8");

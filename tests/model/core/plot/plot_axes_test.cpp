@@ -372,4 +372,36 @@ TEST(plot_axes, AnyLogicalSize) {
   EXPECT_FALSE(canvas.Find("polyline").empty());
 }
 
+// The merge tool's 700 x 520 plot with its large text: x labels that would
+// run into the one before are left out ("5000" and "10000" touched), and the
+// footer stays inside the logical area.
+TEST(plot_axes, ANarrowPlotKeepsItsLabelsApartAndItsFooterInside) {
+  XYPlotFixture f;
+  TPlotXY narrow(700, 520);
+  narrow.groups[0] = &f.left;
+  narrow.x = f.freq.data();
+  narrow.xMin = 20;
+  narrow.xMax = 20000;
+  narrow.xUnit = "Hz";
+  narrow.showLegend = false;
+  RecordingCanvas canvas;
+  narrow.BeginDraw(canvas, 700, 520);
+  canvas.setFont(CanvasFont::Points(FontFamily::Sans, 16));
+  narrow.Draw();
+  const int labelY = narrow.plotRect.bottom + 4;
+  std::vector<std::pair<int, int>> spans;  // left and right of each label
+  for (const auto& c : canvas.calls) {
+    if (c.op != "text" || c.args[1] != labelY) continue;
+    const int width = canvas.textExtent(c.text).x;
+    spans.push_back({c.args[0] - width / 2, c.args[0] + width - width / 2});
+  }
+  ASSERT_GE(spans.size(), 5u);
+  for (std::size_t k = 1; k < spans.size(); ++k) EXPECT_LT(spans[k - 1].second, spans[k].first) << k;
+  EXPECT_TRUE(canvas.FindText("10000").empty());
+  EXPECT_FALSE(canvas.FindText("5000").empty());
+  const auto footer = canvas.FindText("Quenor 6");
+  ASSERT_EQ(footer.size(), 1u);
+  EXPECT_LE(footer[0]->args[1] + canvas.textExtent("Quenor 6").y, 520);
+}
+
 }  // namespace

@@ -1,0 +1,47 @@
+#include "asking_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+#include "window_placement.h"
+
+namespace {
+
+QString RunFileDialog(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
+                      QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(AskingWindow(asking), caption, start, filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  ShowAboveAsker(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+QWidget* AskingWindow(QWidget* owner) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return owner ? owner->window() : nullptr;
+}
+
+void ShowAboveAsker(QDialog& dialog) {
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  const QWidget* parent = dialog.parentWidget();
+  // Qt centres a dialog on its parent; a parent not yet shown has no place
+  // on the screen, so the box takes the middle of the screen.
+  if (!parent || !parent->window()->isVisible()) {
+    CentreWindowOnScreen(dialog);
+  } else {
+    KeepWindowOnScreen(dialog);
+  }
+}
+
+QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter) {
+  return RunFileDialog(asking, caption, start, filter, QFileDialog::AcceptOpen);
+}
+
+QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter) {
+  return RunFileDialog(asking, caption, start, filter, QFileDialog::AcceptSave);
+}

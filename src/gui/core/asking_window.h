@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QDialog;
+
+// Message boxes and file dialogs belong to the window that asked: the window
+// the user works in when it opens (the schematic for its store-name box, an
+// always-on-top component dialog for its Browse), else the given owner.
+QWidget* AskingWindow(QWidget* owner = nullptr);
+
+// Readies a box or file dialog built with its asking window as parent: it
+// stays above every window of the program, the always-on-top tool windows
+// included, so that its buttons are never covered; it is centred on the
+// screen while its parent is not shown yet (the start-up boxes) and its
+// frame is kept on the screen.
+void ShowAboveAsker(QDialog& dialog);
+
+// The file dialogs, over the asking window; an empty name when cancelled.
+QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter);
+QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter);

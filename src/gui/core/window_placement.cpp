@@ -1,0 +1,164 @@
+#include "window_placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The frame around a window before the window manager has framed it (its
+// margins are only known once it is mapped): those of a framed top-level
+// window of the program, the same window manager's decoration.
+QMargins FrameMargins(const QWidget& window) {
+  if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  QMargins own(window.geometry().left() - window.frameGeometry().left(),
+               window.geometry().top() - window.frameGeometry().top(),
+               window.frameGeometry().right() - window.geometry().right(),
+               window.frameGeometry().bottom() - window.geometry().bottom());
+  if (!own.isNull()) return own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == &window || !other->isVisible()) continue;
+    const QRect inner = other->geometry();
+    const QRect outer = other->frameGeometry();
+    if (inner == outer) continue;
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
+  return {};
+}
+
+QSize LaidOutSize(const QWidget& window) {
+  if (window.isVisible() || window.testAttribute(Qt::WA_Resized)) return window.size();
+  return window.sizeHint().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
+}
+
+constexpr const char* kKeeperName = "quenorOnScreenKeeper";
+
+QSize FrameSize(const QWidget& window) { return LaidOutSize(window).grownBy(FrameMargins(window)); }
+
+// The middle of the available area, with the size the window shows with.
+QPoint CentreOf(const QWidget& window) {
+  const QSize frame = FrameSize(window);
+  return AvailableAreaAt(window.pos()).center() - QPoint(frame.width() / 2, frame.height() / 2);
+}
+
+// Keeps its window inside the screen when the window is shown or its layout
+// makes it grow. The place asked for (the anchor) is kept, so that a window
+// that grows and shrinks again comes back to it; a window without one keeps
+// the place Qt gives it (a dialog centred on its parent). A move the user
+// makes becomes the anchor; a size the user drags is left alone.
+class OnScreenKeeper : public QObject {
+ public:
+  explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(window), lastSet_(window.pos()) {
+    setObjectName(kKeeperName);
+    window.installEventFilter(this);
+  }
+  void setAnchor(std::optional<QPoint> anchor, bool centred) {
+    anchor_ = anchor;
+    centred_ = centred;
+    if (anchor_) window_.move(*anchor_);
+    if (anchor_ || centred_) Apply();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (event->type() == QEvent::Move) {
+      // The window system echoes the program's own moves; only a place
+      // that differs from the last one set is the user's.
+      if (!event->spontaneous()) {
+        lastSet_ = window_.pos();
+      } else if (window_.isVisible() && window_.pos() != lastSet_) {
+        anchor_ = window_.pos();
+        centred_ = false;
+      }
+      return false;
+    }
+    if (event->spontaneous()) return false;
+    if (event->type() == QEvent::Show) {
+      window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
+      if (!anchor_ && !centred_) {
+        // Qt places a dialog without a place of its own (centred on its
+        // parent) only after this event; moving it now would keep Qt from
+        // doing so. It is kept on the screen once it has shown.
+        settling_ = true;
+        QTimer::singleShot(0, this, [this] {
+          settling_ = false;
+          Apply();
+        });
+        return false;
+      }
+    }
+    const bool grown = event->type() == QEvent::Resize && window_.isVisible() && !settling_;
+    if (event->type() == QEvent::Show || grown) Apply();
+    return false;
+  }
+
+ private:
+  // A centred window stays centred as it takes its size (a message box
+  // sizes itself as it shows).
+  void Apply() {
+    const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
+    const QRect frame(wanted, FrameSize(window_));
+    const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    if (inside != window_.pos()) window_.move(inside);
+  }
+
+  QWidget& window_;
+  std::optional<QPoint> anchor_;
+  QPoint lastSet_;
+  bool centred_ = false;
+  bool settling_ = false;
+};
+
+void Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
+  QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly);
+  if (!kept) kept = new OnScreenKeeper(window);
+  static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
+}
+
+}  // namespace
+
+QPoint TopLeftInside(const QRect& frame, const QRect& area) {
+  if (!area.isValid()) return frame.topLeft();
+  // Right and bottom edges first, so that a frame too big for the area
+  // ends with its top-left corner inside.
+  int x = std::min(frame.left(), area.right() + 1 - frame.width());
+  int y = std::min(frame.top(), area.bottom() + 1 - frame.height());
+  x = std::max(x, area.left());
+  y = std::max(y, area.top());
+  return {x, y};
+}
+
+int CaptionWidth(const QWidget& window) {
+  if (window.windowFlags().testFlag(Qt::FramelessWindowHint) || window.windowTitle().isEmpty()) return 0;
+  // Window managers draw captions in a bold face of about the program's
+  // size; the icon, the three buttons and the margins take about eight
+  // lines' height.
+  QFont font = window.font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(window.windowTitle()) + 8 * metrics.height();
+}
+
+QRect AvailableAreaAt(QPoint point) {
+  QScreen* screen = QGuiApplication::screenAt(point);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void KeepWindowOnScreen(QWidget& window) {
+  // A window already shown or moved keeps that place as its anchor; one not
+  // placed yet takes the place it shows at.
+  const bool placed = window.isVisible() || window.testAttribute(Qt::WA_Moved);
+  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false);
+}
+
+void CentreWindowOnScreen(QWidget& window) { Keep(window, std::nullopt, true); }
+
+void PlaceWindowAt(QWidget& window, QPoint at) { Keep(window, at, false); }

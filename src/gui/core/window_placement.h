@@ -1,0 +1,34 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+// Where a window opened at a point goes: every window the program opens at a
+// click, a cell or a button (component dialogs, editors, wizards, value
+// editors, the start-up and message boxes) keeps its whole frame inside the
+// available area of the screen, moved as little as needed.
+
+// The frame's top-left after the least move that brings frame into area; a
+// frame larger than the area keeps its top-left corner (title bar) inside.
+QPoint TopLeftInside(const QRect& frame, const QRect& area);
+
+// The available area of the screen at a global point (the window manager's
+// panels left out), else of the primary screen.
+QRect AvailableAreaAt(QPoint point);
+
+// The width a window needs for its caption to show whole in the title bar,
+// the title bar's icon and buttons included; 0 without a caption or frame.
+int CaptionWidth(const QWidget& window);
+
+// Puts the window's frame with its top-left at `at` and keeps the frame
+// inside the screen's available area, also once it is laid out and shown
+// and whenever it grows. When shown it is at least as wide as its caption
+// needs.
+void PlaceWindowAt(QWidget& window, QPoint at);
+// The same rule for a window already put where it belongs (centred on its
+// owner, say): only moved as far as needed to stay on the screen.
+void KeepWindowOnScreen(QWidget& window);
+// A window without a place of its own (a box before the main window
+// shows): in the middle of the screen's available area, with the size it
+// shows with.
+void CentreWindowOnScreen(QWidget& window);

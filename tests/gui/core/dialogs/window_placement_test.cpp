@@ -1,0 +1,77 @@
+// Every window opened at a point keeps its whole frame on the screen: each
+// kind's dialog, opened from a click at each corner of the screen, lies
+// inside the screen's available area, moved no further than needed, and is
+// wide enough for its caption.
+#include <QGuiApplication>
+#include <QScreen>
+#include <set>
+
+#include "core/components/component_base.h"
+#include "core/window_placement.h"
+#include "dialog_fixture.h"
+
+namespace {
+
+TEST(WindowPlacement, LeastMoveIntoTheArea) {
+  const QRect area(0, 20, 800, 580);  // a panel along the top
+  struct Case {
+    QRect frame;
+    QPoint expected;
+  } cases[] = {
+      {{10, 30, 100, 50}, {10, 30}},     // inside: stays
+      {{750, 30, 100, 50}, {700, 30}},   // over the right edge
+      {{10, 590, 100, 50}, {10, 550}},   // below the bottom
+      {{-40, 0, 100, 50}, {0, 20}},      // left of and above the area
+      {{790, 590, 100, 50}, {700, 550}}, // the bottom-right corner
+      {{300, 300, 900, 700}, {0, 20}},   // too big: its top-left stays reachable
+  };
+  for (const Case& c : cases) EXPECT_EQ(TopLeftInside(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+TEST(WindowPlacement, AWindowPlacedAtTheScreenCornerIsMovedInsideWhenShown) {
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  QWidget window;
+  window.resize(300, 200);
+  PlaceWindowAt(window, area.bottomRight());
+  window.show();
+  EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());  // moved no further than needed
+  // Grown by its layout later, it is moved in again.
+  window.resize(400, 300);
+  EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
+
+class WindowPlacementOfKinds : public DialogFixture {};
+
+TEST_F(WindowPlacementOfKinds, EveryKindsDialogOpensInsideTheScreenFromEachCorner) {
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  const QPoint corners[] = {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()};
+  int opened = 0;
+  for (int typeId : ComponentUi().typeIds()) {
+    for (const QPoint corner : corners) {
+      SCOPED_TRACE(testing::Message() << "type " << typeId << " at " << corner.x() << "," << corner.y());
+      TComponentBase* c = Add(typeId);
+      ASSERT_NE(c, nullptr);
+      ComponentUi().setPixelMapper([corner](QPoint) { return corner; });
+      std::set<QWidget*> before;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) before.insert(w);
+      if (!ComponentUi().open(*c, AppContext::EditAction::Edit, 0, 0)) continue;
+      Settle();
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || before.count(w)) continue;
+        ++opened;
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->metaObject()->className() << " " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        // Its caption shows whole ("Box lo... config" was cut).
+        EXPECT_GE(w->width(), CaptionWidth(*w)) << w->windowTitle().toStdString();
+        w->close();
+      }
+      Settle();
+    }
+  }
+  EXPECT_GT(opened, 40);
+}
+
+}  // namespace
