@@ -562,6 +562,7 @@ void TDriverEdit::browseSpl() {
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.splData->fName);
   if (!name) return;
   if (u.splData->LoadFromFile(*name)) u.splAs1 = false;
+  warnIfNotTaken(*u.splData);
   driver().SelectDriver();
   UpdateControls(kLayout | kUnit);
   markModified();
@@ -573,6 +574,7 @@ void TDriverEdit::browseImp() {
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.impData->fName);
   if (!name) return;
   if (u.impData->LoadFromFile(*name)) u.impAs1 = false;
+  warnIfNotTaken(*u.impData);
   driver().SelectDriver();
   UpdateControls(kUnit);
   driver().Compute(nullptr);
@@ -588,6 +590,7 @@ void TDriverEdit::browseTFunc() {
     u.splAs1 = false;
     u.tFuncEnable = true;
   }
+  warnIfNotTaken(*u.tFuncData);
   driver().SelectDriver();
   UpdateControls(kUnit);
   markModified();

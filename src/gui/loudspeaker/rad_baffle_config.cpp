@@ -313,6 +313,7 @@ void TRadConfig::browse() {
   const std::optional<std::string> name = OpenChooser()(r.tFuncData->fName);
   if (!name) return;
   if (r.tFuncData->LoadFromFile(*name)) r.tFuncEnable = true;
+  warnIfNotTaken(*r.tFuncData);
   tFuncEnable->set();
   showFileName(true);
   markModified();

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 
 class Prompter;
 class RunLog;
@@ -23,23 +25,31 @@ class AudioLibrary {
 // PortAudio's Pa_Initialize and Pa_Terminate. PortAudio probes every host
 // API it was built with, JACK included: with no JACK server running, the
 // JACK client library then prints its connection failures on stderr at
-// every start. Unless a JACK device is chosen (jackChosen), the probe does
-// not start a server and the JACK library's messages are silenced. The
+// every start. Unless JACK is chosen, the probe does not start a server and
+// the JACK library's messages are silenced; with JACK chosen, JACK speaks
+// and may start its server. The choice is asked at every start, so that a
+// restart after JACK was picked in the emulator window follows it. The
 // program is the JACK client "quenor".
 class PortAudioLibrary : public AudioLibrary {
  public:
-  explicit PortAudioLibrary(bool jackChosen = false) : jackChosen_(jackChosen) {}
+  explicit PortAudioLibrary(bool jackChosen = false)
+      : jackChosen_([jackChosen] { return jackChosen; }) {}
+  explicit PortAudioLibrary(std::function<bool()> jackChosen) : jackChosen_(std::move(jackChosen)) {}
   bool Initialize(std::string& error) override;
   void Terminate() override;
 
  private:
-  bool jackChosen_;
+  std::function<bool()> jackChosen_;
 };
 
 // Makes the JACK client library quiet when it is loaded in the process:
 // no server started by a probe (JACK_NO_START_SERVER, unless the user set
 // it) and no error or info messages. True when the library was found.
 bool QuietJackClientLibrary();
+// Undoes QuietJackClientLibrary: JACK's messages go to stderr again and a
+// probe may start a server (unless the user set JACK_NO_START_SERVER). True
+// when the library was found.
+bool LetJackClientLibrarySpeak();
 
 inline constexpr const char* kAudioOffCaption = "Audio functions (Ombrix & emulator) disabled";
 inline constexpr const char* kAudioOffText =

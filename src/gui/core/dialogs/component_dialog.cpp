@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 
 #include "core/components/component_base.h"
+#include "core/curves/curve_check.h"
+#include "core/curves/data.h"
+#include "core/document/app_context.h"
+#include "core/document/prompter.h"
 #include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "core/teditnum.h"
@@ -44,6 +48,12 @@ void ComponentDialog::commitPending() {
 
 void ComponentDialog::markModified() {
   if (component_ && component_->owner) component_->owner->modified = true;
+}
+
+void ComponentDialog::warnIfNotTaken(const TData& curve) {
+  const std::string why = CurveLoadFailureText(curve);
+  if (!why.empty() && component_ && component_->owner)
+    component_->context().prompter().warning(why, kCurveFileCaption);
 }
 
 void ComponentDialog::post(int code) {

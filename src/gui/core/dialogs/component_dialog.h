@@ -3,6 +3,7 @@
 
 class TComponentBase;
 class ComponentUiRegistry;
+class TData;
 
 // Base of the windows that edit one component live. The bound controls
 // notify it synchronously with an UpdateEvent; every code goes through one
@@ -34,6 +35,9 @@ class ComponentDialog : public QWidget {
 
   void markModified();
   void post(int code);
+  // A curve file chosen in this window that was not taken: one warning
+  // naming the file and why (nothing when it was read).
+  void warnIfNotTaken(const TData& curve);
 
   bool event(QEvent* e) override;
   void changeEvent(QEvent* e) override;

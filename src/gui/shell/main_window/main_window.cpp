@@ -139,7 +139,8 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   if (options_.audio) {
     audio_ = options_.audio;
   } else {
-    ownAudio_ = std::make_unique<PortAudioLibrary>();
+    // JACK as the emulator's access method: asked at every (re)start.
+    ownAudio_ = std::make_unique<PortAudioLibrary>([this] { return engine_ && engine_->io().waveAccess == 2; });
     audio_ = ownAudio_.get();
   }
   AppPaths paths = options_.paths ? *options_.paths
