@@ -12,6 +12,7 @@
 
 #include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
+#include "core/curves/curve_check.h"
 #include "core/document/app_paths.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/driver_component.h"
@@ -200,6 +201,50 @@ TEST_F(lsdlg_driver, ExtendedSplFileHidesTheOffAxisModel) {
   ctx.posted.clear();
   d->impBrowse->click();
   EXPECT_TRUE(ctx.posted.empty());
+}
+
+// A measured file that holds no curve, or a wrong one, is named with its
+// first offending line and not used, through each of the three Browse
+// buttons; a good file afterwards is taken without a word.
+TEST_F(lsdlg_driver, CurveFilesThatHoldNoCurveAreRefusedWithTheirLine) {
+  struct Bad {
+    const char* name;
+    const char* text;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {"empty.frd", "", "holds no curve data"},
+      {"header.frd", "* Freq SPL Phase\n", "holds no curve data"},
+      {"falling.frd", "20000 78 0\n1000 90 0\n20 80 0\n", "line 2: the frequency does not rise"},
+      {"commas.frd", "20,5 80,5 0\n100,5 86,5 0\n", "line 1 is not frequency, magnitude and phase"},
+      {"word.frd", "10 90 0\n20 eighty 0\n30000 90 0\n", "line 2 is not frequency, magnitude and phase"},
+  };
+  std::string answer;
+  TDriverEdit::SetFileChooser([&](TDriverEdit::FileKind, const std::string&) { return std::optional<std::string>(answer); });
+  TDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  TSpeaker& u = *driver->current().units[0];
+  const std::pair<QPushButton*, QLineEdit*> ways[] = {
+      {d->splBrowse, d->splFilename}, {d->impBrowse, d->impFilename}, {d->tFuncBrowse, d->tFuncFilename}};
+  for (auto [button, field] : ways) {
+    for (const Bad& b : bad) {
+      SCOPED_TRACE(std::string(b.name) + " via " + button->objectName().toStdString());
+      answer = File(b.name, b.text);
+      ctx.script().shown.clear();
+      button->click();
+      ASSERT_EQ(ctx.script().shown.size(), 1u);
+      EXPECT_EQ(ctx.script().shown[0].caption, kCurveFileCaption);
+      EXPECT_EQ(ctx.script().shown[0].text.rfind("\"" + answer + "\"", 0), 0u) << ctx.script().shown[0].text;
+      EXPECT_NE(ctx.script().shown[0].text.find(b.says), std::string::npos) << ctx.script().shown[0].text;
+      EXPECT_EQ(field->text(), "Not in use");
+    }
+    answer = Flat("flat.txt");
+    ctx.script().shown.clear();
+    button->click();
+    EXPECT_TRUE(ctx.script().shown.empty());
+    EXPECT_EQ(field->text().toStdString(), DriverFileField(answer, true));
+  }
+  EXPECT_TRUE(u.splData->valid && u.impData->valid && u.tFuncData->valid);
 }
 
 TEST_F(lsdlg_driver, SmoothingShapeAndHeating) {
