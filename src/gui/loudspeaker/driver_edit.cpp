@@ -36,8 +36,8 @@ std::optional<std::string> Ask(TDriverEdit::FileKind kind, const std::string& st
   const QString at = QString::fromStdString(start.find('*') == std::string::npos ? start : std::string());
   const QString name =
       kind == TDriverEdit::FileKind::Data
-          ? QFileDialog::getOpenFileName(nullptr, "Open", at, "Text files (*.txt *.TXT);;All files (*)")
-          : QFileDialog::getOpenFileName(nullptr, "Open", at,
+          ? QFileDialog::getOpenFileName(FileDialogOwner(), "Open", at, "Text files (*.txt *.TXT);;All files (*)")
+          : QFileDialog::getOpenFileName(FileDialogOwner(), "Open", at,
                                          "Praxis polar format (*.pxd *.PXD *.txt *.TXT);;All files (*)");
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();

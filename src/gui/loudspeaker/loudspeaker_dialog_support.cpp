@@ -1,5 +1,6 @@
 #include "loudspeaker_dialog_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QSignalBlocker>
@@ -77,3 +78,5 @@ void WarnIfThermalModelOff(TComponentBase& c, bool ticked) {
         "dialog and see Nonlinear/thermal modeling tab",
         "Thermal modeling");
 }
+
+QWidget* FileDialogOwner() { return QApplication::activeWindow(); }

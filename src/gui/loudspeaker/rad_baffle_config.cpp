@@ -48,7 +48,7 @@ void Row(QGridLayout* grid, int row, const QString& label, std::initializer_list
 
 std::optional<std::string> AskOpen(const std::string& start) {
   const QString name = QFileDialog::getOpenFileName(
-      nullptr, "Extra transfer function", QString::fromStdString(start),
+      FileDialogOwner(), "Extra transfer function", QString::fromStdString(start),
       "Text files (*.txt *.TXT *.frd *.FRD);;All files (*)");
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();

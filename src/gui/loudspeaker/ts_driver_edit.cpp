@@ -60,17 +60,17 @@ std::optional<std::string> Ask(TTSDriverEdit::FileKind kind, const std::string& 
   const QString at = QString::fromStdString(start.find('*') == std::string::npos ? start : std::string());
   switch (kind) {
     case K::OpenUnit:
-      name = QFileDialog::getOpenFileName(nullptr, "Open", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
+      name = QFileDialog::getOpenFileName(FileDialogOwner(), "Open", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
       break;
     case K::SaveUnit:
-      name = QFileDialog::getSaveFileName(nullptr, "Save As", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
+      name = QFileDialog::getSaveFileName(FileDialogOwner(), "Save As", at, "Quenor TS param files (*.unt *.UNT);;All files (*)");
       break;
     case K::ImportText:
     case K::HfReference:
-      name = QFileDialog::getOpenFileName(nullptr, "Import", at, "Text files (*.txt *.TXT);;All files (*)");
+      name = QFileDialog::getOpenFileName(FileDialogOwner(), "Import", at, "Text files (*.txt *.TXT);;All files (*)");
       break;
     case K::ImportOldUnit:
-      name = QFileDialog::getOpenFileName(nullptr, "Import", at,
+      name = QFileDialog::getOpenFileName(FileDialogOwner(), "Import", at,
                                           "Quenor 5.25 and older .unt file (*.unt *.UNT)");
       break;
   }
