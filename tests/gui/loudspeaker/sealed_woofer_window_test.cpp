@@ -2,6 +2,7 @@
 // Open, its graph window shows the excursion and in-box pressure pages and
 // its schematic draws the driver, box and radiation element with their
 // labels; saving after an edit of the driver unit asks about the unit file.
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <filesystem>
@@ -188,6 +189,24 @@ TEST_F(sealed_woofer_window, SavingTheProjectShowsTheSavedUnitInItsEditor) {
   EXPECT_FALSE(editor->modifiedLabel->isVisibleTo(editor));
   EXPECT_EQ(editor->driverList->currentText().toStdString(), " 2 " + unitPath.substr(unitPath.size() - 38));
   EXPECT_FALSE(current().modified);
+}
+
+// A message over the main window leaves the focus in the project box; the
+// next click into the open editor takes it away, which must not close the
+// editor.
+TEST_F(sealed_woofer_window, LeavingTheProjectBoxKeepsTheEditorOpen) {
+  TTSDriverComponent* driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(ComponentUi().open(*driver, AppContext::EditAction::Edit, 10, 10));
+  QWidget* editor = ComponentUi().active();
+  ASSERT_NE(editor, nullptr);
+  for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::MouseFocusReason, Qt::TabFocusReason}) {
+    QFocusEvent left(QEvent::FocusOut, reason);
+    QApplication::sendEvent(window->filterComboBox(), &left);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ComponentUi().active(), editor) << reason;
+  }
+  EXPECT_EQ(window->filterComboBox()->currentText().toStdString(), " 5 sealed_woofer17");
 }
 
 }  // namespace

@@ -218,8 +218,11 @@ void TQuenorMainForm::BuildControls() {
   filterComboBox_->setGeometry(8, 6, 322, 24);
   filterComboBox_->setToolTip("Short nickname");
   connect(filterComboBox_, &QComboBox::activated, this, &TQuenorMainForm::filterComboBoxChange);
+  // The box shows the designs anew; the current one stays what it was, so it
+  // is not activated again (that closed an open component dialog whenever
+  // the box lost the focus to it).
   connect(filterComboBox_, &ProjectComboBox::refillRequested, this, [this] {
-    if (!shutDown_) ShowCurrentProject();
+    if (TGenFilter* current = currentFilter(); current && !shutDown_) showCurrentProject(*current);
   });
   connect(filterComboBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!shutDown_) session_->RenameFromComboText(text.toStdString());
