@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QSignalBlocker>
 
+#include "core/component_ui_registry.h"
 #include "core/components/component_base.h"
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
@@ -79,4 +80,7 @@ void WarnIfThermalModelOff(TComponentBase& c, bool ticked) {
         "Thermal modeling");
 }
 
-QWidget* FileDialogOwner() { return QApplication::activeWindow(); }
+QWidget* FileDialogOwner() {
+  if (QWidget* editor = ComponentUi().active()) return editor;
+  return QApplication::activeWindow();
+}

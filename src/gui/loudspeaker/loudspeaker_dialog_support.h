@@ -29,8 +29,8 @@ void ShowHeatIncrement(TEditNum& increment, double kPerW);
 void ReadPages(const TComponentBase& c, const char* file, QTabWidget& outer, QTabWidget& inner,
                DialogState defaults);
 void WritePages(const TComponentBase& c, const char* file, const QTabWidget& outer, const QTabWidget& inner);
-// The owner of a file dialog opened from an editor: the window the user works
-// in. The dialog then stacks over it (a stay-on-top editor hid a dialog of
+// The owner of a file dialog opened from an editor: the open component
+// dialog, else the active window. The dialog then stacks over it (a stay-on-top editor hid a dialog of
 // no owner) and gives the activation back to it, so that a message that
 // follows comes over the editor and closing it returns there.
 QWidget* FileDialogOwner();
