@@ -561,8 +561,8 @@ void TDriverEdit::browseSpl() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.splData->fName);
   if (!name) return;
-  if (u.splData->LoadFromFile(*name)) u.splAs1 = false;
-  warnIfNotTaken(*u.splData);
+  if (!takeCurveFile(*u.splData, *name)) return;
+  u.splAs1 = false;
   driver().SelectDriver();
   UpdateControls(kLayout | kUnit);
   markModified();
@@ -573,8 +573,8 @@ void TDriverEdit::browseImp() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.impData->fName);
   if (!name) return;
-  if (u.impData->LoadFromFile(*name)) u.impAs1 = false;
-  warnIfNotTaken(*u.impData);
+  if (!takeCurveFile(*u.impData, *name)) return;
+  u.impAs1 = false;
   driver().SelectDriver();
   UpdateControls(kUnit);
   driver().Compute(nullptr);
@@ -586,11 +586,9 @@ void TDriverEdit::browseTFunc() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.tFuncData->fName);
   if (!name) return;
-  if (u.tFuncData->LoadFromFile(*name)) {
-    u.splAs1 = false;
-    u.tFuncEnable = true;
-  }
-  warnIfNotTaken(*u.tFuncData);
+  if (!takeCurveFile(*u.tFuncData, *name)) return;
+  u.splAs1 = false;
+  u.tFuncEnable = true;
   driver().SelectDriver();
   UpdateControls(kUnit);
   markModified();

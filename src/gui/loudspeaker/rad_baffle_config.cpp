@@ -312,8 +312,8 @@ void TRadConfig::browse() {
   if (!r.tFuncData) return;
   const std::optional<std::string> name = OpenChooser()(r.tFuncData->fName);
   if (!name) return;
-  if (r.tFuncData->LoadFromFile(*name)) r.tFuncEnable = true;
-  warnIfNotTaken(*r.tFuncData);
+  if (!takeCurveFile(*r.tFuncData, *name)) return;
+  r.tFuncEnable = true;
   tFuncEnable->set();
   showFileName(true);
   markModified();

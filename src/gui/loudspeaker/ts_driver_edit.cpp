@@ -497,11 +497,8 @@ void TTSDriverEdit::browseHf() {
   TTSSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::HfReference, u.hf.fName);
   if (!name) return;
+  if (u.hf.data && !takeCurveFile(*u.hf.data, *name)) return;
   u.hf.fName = *name;
-  if (u.hf.data) {
-    u.hf.data->LoadFromFile(*name);
-    warnIfNotTaken(*u.hf.data);
-  }
   u.modified = true;  // the unit file names its reference
   UpdateControls(false);
   driver().Compute(nullptr);

@@ -50,10 +50,14 @@ void ComponentDialog::markModified() {
   if (component_ && component_->owner) component_->owner->modified = true;
 }
 
-void ComponentDialog::warnIfNotTaken(const TData& curve) {
-  const std::string why = CurveLoadFailureText(curve);
-  if (!why.empty() && component_ && component_->owner)
-    component_->context().prompter().warning(why, kCurveFileCaption);
+bool ComponentDialog::takeCurveFile(TData& curve, const std::string& name) {
+  TData trial(curve.Context(), curve.Kind());
+  if (!trial.LoadFromFile(name)) {
+    if (component_ && component_->owner)
+      component_->context().prompter().warning(CurveLoadFailureText(trial), kCurveFileCaption);
+    return false;
+  }
+  return curve.LoadFromFile(name);
 }
 
 void ComponentDialog::post(int code) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <string>
 
 class TComponentBase;
 class ComponentUiRegistry;
@@ -35,9 +36,10 @@ class ComponentDialog : public QWidget {
 
   void markModified();
   void post(int code);
-  // A curve file chosen in this window that was not taken: one warning
-  // naming the file and why (nothing when it was read).
-  void warnIfNotTaken(const TData& curve);
+  // A curve file chosen in this window: curve reads it when the file holds a
+  // usable curve. Otherwise one warning names the file and why, and curve
+  // stays as it was (the file in use is kept). True when taken.
+  bool takeCurveFile(TData& curve, const std::string& name);
 
   bool event(QEvent* e) override;
   void changeEvent(QEvent* e) override;
