@@ -1,6 +1,7 @@
 #include "message_box_prompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 #include "core/document/text_format.h"
@@ -21,12 +22,34 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
   return box;
 }
 
+QPointer<QWidget>& LastWorkWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+// The window the user last worked in, dialogs aside: right after a file
+// dialog closes no window is active yet, and a box over the owner would
+// land under a stay-on-top tool window (an editor, the emulator).
+void FollowWorkWindow() {
+  static bool following = false;
+  if (following || !qApp) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    QWidget* window = now ? now->window() : nullptr;
+    if (window && !qobject_cast<QDialog*>(window)) LastWorkWindow() = window;
+  });
+}
+
 }  // namespace
+
+QMessageBoxPrompter::QMessageBoxPrompter(QWidget* parent) : parent_(parent) { FollowWorkWindow(); }
 
 QWidget* QMessageBoxPrompter::boxParent() const {
   // The box is centred on the window the user works in (the schematic's
   // delete question over the schematic), else on the owner.
   QWidget* active = QApplication::activeWindow();
+  if (!active) active = LastWorkWindow().data();
+  if (active && !active->isVisible()) active = nullptr;
   return active ? active : parent_.data();
 }
 

@@ -21,10 +21,11 @@ std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string&
 // text once with its count.
 class QMessageBoxPrompter : public Prompter {
  public:
-  explicit QMessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  explicit QMessageBoxPrompter(QWidget* parent = nullptr);
   void setParent(QWidget* parent) { parent_ = parent; }
   QWidget* parent() const { return parent_; }
-  // What a box is shown over: the active window, else the parent.
+  // What a box is shown over: the active window, else the window the user
+  // last worked in (dialogs aside), else the parent.
   QWidget* boxParent() const;
 
   void warning(const std::string& text, const std::string& caption) override;
