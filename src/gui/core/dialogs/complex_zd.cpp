@@ -1,5 +1,7 @@
 #include "complex_zd.h"
 
+#include "core/curves/curve_check.h"
+
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,7 +10,10 @@
 #include <QStatusBar>
 #include <cmath>
 
+#include "core/curves/curve_check.h"
+#include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
 #include "core/support/helpers.h"
@@ -169,6 +174,8 @@ void TComplexZd::impBrowseClick() {
   file->fName = *chosen;
   if (p.owner) file->data->SetDataContext(&p.owner->dataContext());
   file->data->LoadFromFile(file->fName);
+  if (const std::string why = file->data->LoadFailureText(); !why.empty() && p.owner)
+    p.context().prompter().warning(why, kCurveFileCaption);
   if (p.owner && !p.owner->Settings().s.empty()) p.Compute(p.owner->Settings().s.data());
   markModified();
   ShowFileName();
