@@ -6,8 +6,8 @@
 #include "acoustic_fixture.h"
 #include "core/document/project_paths.h"
 #include "data_test_support.h"
-#include "loudspeaker/curve_files.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/curve_files.h"
+#include "loudspeaker/radiation/radiation_component.h"
 
 namespace {
 

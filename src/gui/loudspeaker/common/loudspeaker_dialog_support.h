@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "loudspeaker/dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 
 class QComboBox;
 class QTabWidget;

@@ -17,10 +17,10 @@
 #include "core/document/update_codes.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/blcms_table_text.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_nonlin.h"
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/drivers/blcms_table_text.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_nonlin.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 #include "core/window_placement.h"
 
 namespace {

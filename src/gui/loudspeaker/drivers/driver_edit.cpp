@@ -21,9 +21,9 @@
 #include "core/document/update_codes.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 

@@ -1,6 +1,6 @@
 #include "ts_driver_edit.h"
 
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 
 #include <QGroupBox>
 #include <filesystem>
@@ -29,9 +29,9 @@
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 #include "loudspeaker/driver_edit_model.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "blcms_edit.h"
 #include "core/curves/data.h"
 #include "core/window_placement.h"

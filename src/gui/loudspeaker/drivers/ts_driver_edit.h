@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/dialogs/component_dialog.h"
-#include "loudspeaker/ts_import.h"
+#include "loudspeaker/drivers/ts_import.h"
 
 class QComboBox;
 class QGroupBox;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/dialogs/component_dialog.h"
-#include "loudspeaker/dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #include "box_family_config.h"
 
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,10 +21,10 @@
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "core/window_placement.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QPoint>
 
 #include "core/dialogs/component_dialog.h"
-#include "loudspeaker/dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 
 class QComboBox;
 class QLineEdit;

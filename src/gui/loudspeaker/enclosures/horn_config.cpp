@@ -16,9 +16,9 @@
 #include "core/refusal_note.h"
 #include "core/settings/gen_settings.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/dialog_models.h"
-#include "loudspeaker/horn_component.h"
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/enclosures/dialog_models.h"
+#include "loudspeaker/enclosures/horn_component.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 #include "core/window_placement.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "loudspeaker/wizard_design.h"
+#include "loudspeaker/enclosures/wizard_design.h"
 
 class QComboBox;
 class QLabel;

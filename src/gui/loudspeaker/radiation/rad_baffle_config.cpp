@@ -1,6 +1,6 @@
 #include "rad_baffle_config.h"
 
-#include "loudspeaker_dialog_support.h"
+#include "loudspeaker/common/loudspeaker_dialog_support.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,9 +20,9 @@
 #include "core/support/helpers.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/baffle_component.h"
-#include "loudspeaker/box_base.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/common/box_base.h"
+#include "loudspeaker/radiation/radiation_component.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/dialogs/component_dialog.h"
-#include "loudspeaker/dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 
 class QComboBox;
 class QGroupBox;

@@ -12,7 +12,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "param_text.h"
-#include "radiation_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "core/components/component_base.h"
 #include "core/plot/curve.h"
-#include "diffraction.h"
+#include "loudspeaker/radiation/diffraction.h"
 #include "driver_filter.h"
 #include "speaker.h"
 

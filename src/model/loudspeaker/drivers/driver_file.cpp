@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "baffle_component.h"
-#include "box_base.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/common/box_base.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
@@ -13,7 +13,7 @@
 #include "core/document/text_format.h"
 #include "driver_component.h"
 #include "core/support/dpozefilt.h"
-#include "describe_position.h"
+#include "loudspeaker/radiation/describe_position.h"
 
 namespace {
 

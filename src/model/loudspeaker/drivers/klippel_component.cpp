@@ -8,7 +8,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/support/dpozefilt.h"
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "core/plot/curve.h"
 
 class TDPoZeFilt;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"

@@ -10,8 +10,8 @@
 #include "core/circuit/complex.h"
 #include "core/plot/curve.h"
 #include "core/curves/data.h"
-#include "diffraction.h"
-#include "offaxis.h"
+#include "loudspeaker/radiation/diffraction.h"
+#include "loudspeaker/radiation/offaxis.h"
 
 class TBaffleComponent;
 class TDriver;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "core/document/app_context.h"
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
@@ -14,8 +14,8 @@
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
-#include "curve_files.h"
-#include "radiating_curves.h"
+#include "loudspeaker/radiation/curve_files.h"
+#include "loudspeaker/common/radiating_curves.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "driver_filter.h"
-#include "radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 #include "core/plot/curve.h"
 #include "ts_speaker.h"
 

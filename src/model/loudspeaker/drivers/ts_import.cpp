@@ -8,7 +8,7 @@
 
 #include <numbers>
 
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "core/document/project_paths.h"
 #include "core/document/text_format.h"
 #include "core/document/typed_number.h"

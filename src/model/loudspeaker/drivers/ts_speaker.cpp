@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
-#include "curve_files.h"
+#include "loudspeaker/radiation/curve_files.h"
 #include "core/curves/data.h"
 
 namespace {

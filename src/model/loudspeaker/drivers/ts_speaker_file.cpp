@@ -15,7 +15,7 @@
 #include "core/document/project_paths.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
-#include "curve_files.h"
+#include "loudspeaker/radiation/curve_files.h"
 #include "core/curves/data_text.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "box_component.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -11,9 +11,9 @@
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
-#include "describe_position.h"
+#include "loudspeaker/radiation/describe_position.h"
 #include "enclosure_parts.h"
-#include "radiating_curves.h"
+#include "loudspeaker/common/radiating_curves.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "box_bound_component.h"
-#include "radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 #include "core/plot/curve.h"
 
 class TBoxComponent;

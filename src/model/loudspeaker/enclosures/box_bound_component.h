@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 
 // A box-family element tied to the box it references (the port and the
 // passive radiator): it resolves, copies and draws that reference, and a

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "abr_component.h"
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"

@@ -2,7 +2,7 @@
 #include <array>
 #include <memory>
 
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "core/plot/curve.h"
 
 // The box (type 83): an acoustic compliance with absorption and leakage

@@ -5,7 +5,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
-#include "ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs) {
   pairs.push_back({c.loadedNum, c.refNum});

@@ -13,7 +13,7 @@
 #include "core/components/component_group.h"
 #include "horn_model.h"
 #include "port_component.h"
-#include "radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 
 namespace {
 

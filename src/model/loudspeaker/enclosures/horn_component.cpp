@@ -11,7 +11,7 @@
 #include "core/plot/graph_assignment.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
-#include "radiating_curves.h"
+#include "loudspeaker/common/radiating_curves.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "horn_model.h"
-#include "radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 #include "core/plot/curve.h"
 
 // The horn (type 86): one conical or hyperbolic-exponential section between

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "abr_component.h"
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "alignment_tables.h"
 #include "box_component.h"
 #include "core/components/component_group.h"
@@ -15,7 +15,7 @@
 #include "core/settings/gen_settings.h"
 #include "dialog_models.h"
 #include "port_component.h"
-#include "ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/document/gen_filter.h"
 #include "core/curves/data.h"
 #include "radiation_component.h"
-#include "ts_speaker.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 
 std::unique_ptr<TData> MakeSplCurve(TGenFilter* design) {
   return std::make_unique<TData>(design ? &design->dataContext() : nullptr, TDataKind::Spl);

@@ -6,8 +6,8 @@
 #include <limits>
 #include <tuple>
 
-#include "acoustics.h"
-#include "box_component.h"
+#include "loudspeaker/common/acoustics.h"
+#include "loudspeaker/enclosures/box_component.h"
 #include "core/document/app_context.h"
 #include "core/components/label_draw.h"
 #include "core/plot/canvas.h"

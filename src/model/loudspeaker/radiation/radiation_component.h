@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "baffle_component.h"
-#include "box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "core/plot/curve.h"
 #include "diffraction.h"
 #include "radiation_source.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 #include "baffle_component.h"
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"

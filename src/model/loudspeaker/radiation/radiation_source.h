@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/circuit/complex.h"
-#include "ts_speaker.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 
 class TComponentBase;
 
