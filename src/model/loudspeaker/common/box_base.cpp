@@ -12,7 +12,6 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "param_text.h"
-#include "loudspeaker/radiation/radiation_component.h"
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 
@@ -63,7 +62,7 @@ void TBoxComponentBase::ReleaseData() {
   if (owner && GetUnlinkOnRelease()) {
     for (TComponentBase* c : owner->components.list(CL_ALL)) {
       if (c->typeId != CT_RADIATION || c == this) continue;
-      auto* radiation = dynamic_cast<TRadiationComponent*>(c);
+      auto* radiation = dynamic_cast<TBoxComponentBase*>(c);
       if (radiation && radiation->refComponent == this) {
         radiation->refNum = -1;
         radiation->ResolveReferences(false);
@@ -228,4 +227,12 @@ std::vector<TCurve*> TBoxComponentBase::PageCurves(int graphPage) {
       break;
   }
   return {};
+}
+
+bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click) {
+  if (!c.owner || c.IsInEnclosureCard(c.owner) || c.page != c.owner->page) return false;
+  if (x < c.bounds.left || x > c.bounds.right || y < c.bounds.top || y > c.bounds.bottom)
+    return false;
+  return c.context().openComponentEditor(
+      c, click ? AppContext::EditAction::Click : AppContext::EditAction::Edit, x, y);
 }

@@ -101,6 +101,10 @@ class TBoxComponentBase : public TComponentBase {
 
 bool ReadLineForKind(std::istream& in, std::string& line);
 
+// Opens a box-family dialog through the UI hook under the shared rules
+// (not in an enclosure card, inside the bounds, on the current page).
+bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click);
+
 // One warning per load naming the values a file held that could not be
 // used (nothing when the list is empty).
 void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems);

@@ -70,6 +70,3 @@ class TBoxLoadComponent : public TBoxComponentBase {
 // Reference pairs as every referencing box-family kind keeps them.
 void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs);
 void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs);
-// Opens a box-family dialog through the UI hook under the shared rules
-// (not in an enclosure card, inside the bounds, on the current page).
-bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click);

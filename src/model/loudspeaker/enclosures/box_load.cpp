@@ -22,14 +22,6 @@ void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair
   ++*count;
 }
 
-bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click) {
-  if (!c.owner || c.IsInEnclosureCard(c.owner) || c.page != c.owner->page) return false;
-  if (x < c.bounds.left || x > c.bounds.right || y < c.bounds.top || y > c.bounds.bottom)
-    return false;
-  return c.context().openComponentEditor(
-      c, click ? AppContext::EditAction::Click : AppContext::EditAction::Edit, x, y);
-}
-
 TBoxLoadComponent::TBoxLoadComponent(TGenFilter* design, int scale)
     : TBoxComponentBase(CT_BOXLOAD, 2, scale, design) {
   ownLoad.fill(TComplex(1, 0));

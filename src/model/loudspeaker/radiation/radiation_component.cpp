@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "loudspeaker/common/acoustics.h"
-#include "loudspeaker/enclosures/box_component.h"
 #include "core/document/app_context.h"
 #include "core/components/label_draw.h"
 #include "core/plot/canvas.h"
