@@ -34,7 +34,7 @@ TEST_F(CurveOwners, TSSpeakerHfCurveIsAMeasuredSplCurveOfTheDesign) {
   EXPECT_EQ(unit.hf.data->Kind(), TDataKind::Spl);
   EXPECT_EQ(unit.hf.data->Context(), &design.dataContext());
   // A default unit names no file: nothing read, nothing missing.
-  EXPECT_FALSE(LoadHFData(unit));
+  EXPECT_FALSE(LoadHFData(unit.hf));
   EXPECT_TRUE(ctx.missingFiles.empty());
 
   // The woofer's HF file is named relative to the project directory.

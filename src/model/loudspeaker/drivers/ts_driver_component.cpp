@@ -153,7 +153,7 @@ void TTSDriverComponent::SetDriverIndex(int index) {
 void TTSDriverComponent::ParameterChanged(int gridIndex) { unit().UpdateDependentParameters(gridIndex); }
 
 void TTSDriverComponent::ReloadData() {
-  for (auto& u : units) LoadHFData(*u);
+  for (auto& u : units) LoadHFData(u->hf);
   TComponentBase::ReloadData();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/components/comp.h"
 #include "core/circuit/complex.h"
+#include "loudspeaker/radiation/driver_hf_model.h"
 #include "ts_nonlin.h"
 
 class TComponentBase;
@@ -26,16 +27,8 @@ class TTSSpeaker {
   };
   static constexpr int kPoints = 1000;
 
-  struct HFModel {
-    double offset = 0;        // dB
-    bool offsetAuto = false;  // neither stored nor used
-    bool enable = false;
-    double freq = 500;        // Hz
-    double delay = 0;         // s
-    std::string fName = "*.txt";
-    std::unique_ptr<TData> data;  // the measured SPL, when curves can be read
-    std::array<TComplex, kPoints> curve{};
-  };
+  using HFModel = DriverHFModel;
+  static_assert(HFModel::kPoints == kPoints);
 
   struct LoadResult {
     bool unitRead = false;   // text or binary form read

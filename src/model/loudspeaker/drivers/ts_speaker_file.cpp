@@ -184,7 +184,7 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
     Warn("The driver file " + fileName + " holds invalid values: " + list + " (replaced).",
          "Load driver unit");
   }
-  result.hfRead = LoadHFData(*this);
+  result.hfRead = LoadHFData(hf);
   modified = false;
   MarkSaved();
   return result;

@@ -5,7 +5,7 @@
 #include "core/document/gen_filter.h"
 #include "core/curves/data.h"
 #include "radiation_component.h"
-#include "loudspeaker/drivers/ts_speaker.h"
+#include "driver_hf_model.h"
 
 std::unique_ptr<TData> MakeSplCurve(TGenFilter* design) {
   return std::make_unique<TData>(design ? &design->dataContext() : nullptr, TDataKind::Spl);
@@ -36,7 +36,7 @@ void ReloadTransferFunction(TRadiationComponent& r) {
   if (r.tFuncData) r.tFuncData->LoadFromFile("");
 }
 
-bool LoadHFData(TTSSpeaker& unit) {
-  if (!unit.hf.data) return false;
-  return unit.hf.data->LoadFromFile(unit.hf.fName);
+bool LoadHFData(DriverHFModel& hf) {
+  if (!hf.data) return false;
+  return hf.data->LoadFromFile(hf.fName);
 }

@@ -2,9 +2,9 @@
 #include <memory>
 
 class TData;
+struct DriverHFModel;
 class TGenFilter;
 class TRadiationComponent;
-class TTSSpeaker;
 struct TransferFunctionFile;
 
 // A measured SPL curve that loads onto the design's grid and reports a
@@ -12,7 +12,7 @@ struct TransferFunctionFile;
 std::unique_ptr<TData> MakeSplCurve(TGenFilter* design);
 
 // Reads the unit's HF curve from hf.fName; false when nothing was read.
-bool LoadHFData(TTSSpeaker& unit);
+bool LoadHFData(DriverHFModel& hf);
 
 // The radiation element's extra transfer function: made with the element,
 // its file name and flags read and written through these, reloaded onto

@@ -169,7 +169,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
 void TRadiationComponent::ApplyDriverExtras(DriverRadiation& driver, TComplex* response, int count,
                                             int step) {
   const double* f = owner->settings->f.data();
-  TTSSpeaker::HFModel* hf = driver.hf;
+  DriverHFModel* hf = driver.hf;
   if (hf && hf->enable && hf->data && hf->data->valid && count > 0) {
     // The measured response, delayed, takes over from the last point below
     // hf.freq, scaled to the network's level at the first point above.

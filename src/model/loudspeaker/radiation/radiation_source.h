@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/circuit/complex.h"
-#include "loudspeaker/drivers/ts_speaker.h"
+#include "driver_hf_model.h"
 
 class TComponentBase;
 
@@ -21,7 +21,7 @@ struct PositionArrays {
 // correction of indSim 1.
 struct DriverRadiation {
   const std::string* name = nullptr;
-  TTSSpeaker::HFModel* hf = nullptr;
+  DriverHFModel* hf = nullptr;
   double acDelay = 0;  // s
   int indSim = 0;
   const TComplex* reOverZe = nullptr;
