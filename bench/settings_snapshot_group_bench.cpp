@@ -41,7 +41,7 @@
 #include "core/document/project_file.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "shell/group_editing.h"
 #include "shell/settings_actions.h"
 #include "shell/snapshot_store.h"

@@ -13,7 +13,7 @@
 #include "core/document/headless_context.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

@@ -1,18 +1,11 @@
-# Fails when a model source includes a Qt header, when a file of the model's
-# core includes a header of a subsystem above it, or when the model test
-# binary links a Qt library.
+# Fails when a model source includes a Qt header or when the model test
+# binary links a Qt library. Which folder may include which is
+# check_include_layers.cmake's job.
 file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 foreach(f IN LISTS sources)
   file(STRINGS ${f} hits REGEX "#[ \t]*include[ \t]*<(Q[A-Za-z]|qt)")
   if(hits)
     message(FATAL_ERROR "${f} includes a Qt header: ${hits}")
-  endif()
-endforeach()
-file(GLOB_RECURSE core_sources ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp)
-foreach(f IN LISTS core_sources)
-  file(STRINGS ${f} hits REGEX "#[ \t]*include[ \t]*\"(loudspeaker|dsp|tools|shell|kinds)/")
-  if(hits)
-    message(FATAL_ERROR "${f} is part of the core and includes a layer above it: ${hits}")
   endif()
 endforeach()
 execute_process(COMMAND ldd ${BINARY} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
@@ -22,4 +15,4 @@ endif()
 if(libs MATCHES "libQt6")
   message(FATAL_ERROR "${BINARY} links Qt:\n${libs}")
 endif()
-message(STATUS "model layer is headless and its core includes nothing above it")
+message(STATUS "model layer is headless")

@@ -10,6 +10,7 @@
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/quenor_application.h"
 #include "kinds/all_kinds.h"
+#include "kinds/all_uis.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool HasArgument(int argc, char** argv, const char* name) {
 
 int main(int argc, char** argv) {
   RegisterAllKinds();
+  RegisterAllUis();
   QuenorApplication app(argc, argv);
   InstallFontSubstitutions();
   QuitOnTerminationSignals();

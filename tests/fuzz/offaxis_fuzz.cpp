@@ -3,7 +3,7 @@
 // directions, also as a second unit that uses the first one's data.
 #include "fuzz_support.h"
 #include "core/curves/data.h"
-#include "loudspeaker/offaxis.h"
+#include "loudspeaker/radiation/offaxis.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "loudspeaker/ts_import.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/drivers/ts_import.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

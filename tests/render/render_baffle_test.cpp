@@ -13,7 +13,7 @@
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "render.h"

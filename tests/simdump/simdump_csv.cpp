@@ -15,8 +15,8 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
-#include "loudspeaker/box_base.h"
-#include "loudspeaker/horn_component.h"
+#include "loudspeaker/common/box_base.h"
+#include "loudspeaker/enclosures/horn_component.h"
 
 namespace {
 

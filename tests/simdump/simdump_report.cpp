@@ -10,7 +10,7 @@
 #include "core/components/opaque_component.h"
 #include "core/circuit/simulation_status.h"
 #include "core/document/text_format.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
 #include "simdump_csv.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/support/random.h"
 #include "test_environment.h"
 #include "kinds/all_kinds.h"
+#include "kinds/all_uis.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class ResetGlobalsListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   RegisterAllKinds();
+  RegisterAllUis();
   InstallTestEnvironment();
   // Tests never need a display; listing them at build time runs without one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

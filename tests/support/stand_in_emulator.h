@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 #include "tools/emulator/emulator_window_base.h"
 
 // The emulator's window without an engine, and its graph window; counts the

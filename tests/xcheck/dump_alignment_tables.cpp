@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dump_registry.h"
-#include "loudspeaker/alignment_tables.h"
+#include "loudspeaker/enclosures/alignment_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/document/text_format.h"
 #include "dump_registry.h"
-#include "loudspeaker/diffraction.h"
+#include "loudspeaker/radiation/diffraction.h"
 
 namespace {
 

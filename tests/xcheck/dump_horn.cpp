@@ -9,7 +9,7 @@
 
 #include "core/document/text_format.h"
 #include "dump_registry.h"
-#include "loudspeaker/horn_model.h"
+#include "loudspeaker/enclosures/horn_model.h"
 
 namespace {
 

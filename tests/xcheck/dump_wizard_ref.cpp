@@ -20,10 +20,10 @@
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
 #include "dump_registry.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/wizard_design.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/enclosures/wizard_design.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/document/app_paths.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/project_file.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 
 FixtureSession::FixtureSession() : context(AppPaths::FromEnvironment("."), prompter) {}
 

@@ -13,7 +13,7 @@
 #include "../support/schematic_builder.h"
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
 
 class TBoxComponent;
 class TComponentGroup;

@@ -22,10 +22,10 @@
 #include "core/document/headless_context.h"
 #include "core/document/project_file.h"
 #include "dump_registry.h"
-#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "core/curves/data.h"
-#include "loudspeaker/radiation_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

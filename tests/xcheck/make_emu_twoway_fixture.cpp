@@ -17,7 +17,7 @@
 #include "core/support/dpozefilt.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/components/passive_component.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/horn_component.h"
+#include "loudspeaker/enclosures/horn_component.h"
 
 namespace {
 

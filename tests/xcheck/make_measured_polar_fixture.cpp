@@ -16,7 +16,7 @@
 #include "core/settings/gen_settings.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "dsp/gs_block.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

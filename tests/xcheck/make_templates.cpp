@@ -24,13 +24,13 @@
 #include "core/settings/gen_settings.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_base.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/radiation_component.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/wizard_design.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/common/box_base.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/enclosures/wizard_design.h"
 
 namespace {
 

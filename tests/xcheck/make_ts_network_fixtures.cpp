@@ -23,8 +23,8 @@
 #include "core/components/active_generator.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

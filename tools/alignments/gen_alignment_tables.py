@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/model/loudspeaker/alignment_tables_data.inc, the design data of
+"""Writes src/model/loudspeaker/enclosures/alignment_tables_data.inc, the design data of
 the enclosure wizard (docs/alignment-tables.md explains every table).
 
     gen_alignment_tables.py            write the table
@@ -22,7 +22,8 @@ from scipy.interpolate import PchipInterpolator
 from scipy.optimize import brentq, fsolve
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "src", "model", "loudspeaker", "alignment_tables_data.inc")
+OUT = os.path.join(HERE, "..", "..", "src", "model", "loudspeaker", "enclosures",
+                   "alignment_tables_data.inc")
 BOX_Q = (3, 7, 15)
 SQRT2 = math.sqrt(2.0)
 RESIDUAL = 1e-9

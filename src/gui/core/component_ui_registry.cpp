@@ -1,16 +1,12 @@
 #include "component_ui_registry.h"
 
-#include "dsp/dsp_uis.h"
-
 #include <QCoreApplication>
 
 #include "core/components/component_base.h"
 #include "core/components/comp.h"
 #include "core/components/component_group.h"
-#include "dialogs/circuit_part_uis.h"
 #include "dialogs/component_dialog.h"
 #include "dialogs/tcompdialog.h"
-#include "loudspeaker/loudspeaker_uis.h"
 #include "teditnum.h"
 #include "update_event.h"
 
@@ -163,12 +159,6 @@ void ComponentUiRegistry::reset() {
 }
 
 ComponentUiRegistry& ComponentUi() {
-  static ComponentUiRegistry* registry = [] {
-    auto* r = new ComponentUiRegistry;
-    RegisterCircuitPartUis(*r);
-    RegisterLoudspeakerUis(*r);
-    RegisterDspUis(*r);
-    return r;
-  }();
+  static auto* registry = new ComponentUiRegistry;
   return *registry;
 }

@@ -114,6 +114,6 @@ class ComponentUiRegistry {
   std::vector<std::pair<QPointer<QWidget>, TComponentBase*>> bound_;
 };
 
-// The program-wide registry; the circuit parts' openers are registered in it
-// on first use.
+// The program-wide registry; RegisterAllUis (kinds/all_uis.h) fills it at
+// start-up.
 ComponentUiRegistry& ComponentUi();

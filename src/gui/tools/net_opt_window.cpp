@@ -29,7 +29,7 @@
 #include "core/plot_view.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/box_component.h"
+#include "loudspeaker/enclosures/box_component.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "core/asking_window.h"
 #include "core/window_placement.h"

@@ -9,7 +9,7 @@
 #include "core/plot/curve.h"
 #include "core/support/random.h"
 #include "shell/net_opt_undo.h"
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 #include "tools/optimizer/net_opt_run.h"
 #include "tools/optimizer/plot_xy_opt.h"
 

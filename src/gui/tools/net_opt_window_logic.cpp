@@ -35,7 +35,7 @@
 #include "core/ticheckbox.h"
 #include "core/refusal_note.h"
 #include "core/update_event.h"
-#include "loudspeaker/box_component.h"
+#include "loudspeaker/enclosures/box_component.h"
 #include "net_opt_window.h"
 #include "shell/project_session.h"
 #include "shell/store_areas.h"

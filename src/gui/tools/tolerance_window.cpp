@@ -22,7 +22,7 @@
 #include "core/document/prompter.h"
 #include "core/plot_target.h"
 #include "core/plot_view.h"
-#include "shell/graph/print_page.h"
+#include "core/print_page.h"
 #include "tools/tolerance/tol_analysis.h"
 #include "core/asking_window.h"
 #include "core/window_placement.h"

@@ -5,7 +5,7 @@
 
 #include "core/print_setup.h"
 #include "core/support/random.h"
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 
 class AppContext;
 class PlotView;

@@ -6,7 +6,7 @@
 #include "core/components/comp.h"
 #include "core/document/text_format.h"
 #include "gs_block.h"
-#include "loudspeaker/param_text.h"
+#include "loudspeaker/common/param_text.h"
 
 std::string FormatValue(std::string_view format, double v) { return FormatByPattern(format, v); }
 

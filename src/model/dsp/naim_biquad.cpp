@@ -15,7 +15,7 @@
 #include "gs_base.h"
 #include "block_symbol.h"
 #include "load_notes.h"
-#include "loudspeaker/param_text.h"
+#include "loudspeaker/common/param_text.h"
 
 namespace {
 

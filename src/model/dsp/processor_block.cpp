@@ -11,7 +11,7 @@
 #include "core/plot/canvas.h"
 #include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/param_text.h"
+#include "loudspeaker/common/param_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/document/key_value.h"
 #include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
-#include "driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 
 namespace {
 

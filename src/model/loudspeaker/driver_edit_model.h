@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "dialog_models.h"
+#include "loudspeaker/enclosures/dialog_models.h"
 
 class TData;
 class TDriverComponent;

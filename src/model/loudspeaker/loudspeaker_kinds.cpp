@@ -1,16 +1,16 @@
 #include "loudspeaker_kinds.h"
 
-#include "abr_component.h"
-#include "baffle_component.h"
-#include "box_component.h"
-#include "driver_component.h"
-#include "horn_component.h"
-#include "klippel_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/drivers/driver_component.h"
+#include "loudspeaker/enclosures/horn_component.h"
+#include "loudspeaker/drivers/klippel_component.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
-#include "port_component.h"
-#include "radiation_component.h"
-#include "ts_driver_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The acoustic kinds' stamps: the two-pin impedances of group A and the
 // T/S driver's electro-mechano-acoustic coupling and the horn's two-port
 // of pass 3.
-#include "abr_component.h"
-#include "box_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/circuit/stamp_table.h"
-#include "driver_component.h"
-#include "horn_component.h"
-#include "klippel_component.h"
-#include "port_component.h"
-#include "radiation_component.h"
-#include "ts_driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
+#include "loudspeaker/enclosures/horn_component.h"
+#include "loudspeaker/drivers/klippel_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The radiating kinds as seen by a radiation element: radiation impedance,
 // units, piston radius and where the listening-position response goes.
-#include "radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 
 #include <cmath>
 
-#include "abr_component.h"
-#include "acoustics.h"
-#include "port_component.h"
-#include "ts_driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/common/acoustics.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

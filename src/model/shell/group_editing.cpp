@@ -7,8 +7,8 @@
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/port_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/port_component.h"
 
 namespace {
 

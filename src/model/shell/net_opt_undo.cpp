@@ -13,8 +13,8 @@
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 #include "project_session.h"
 #include "store_areas.h"
 

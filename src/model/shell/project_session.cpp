@@ -16,7 +16,7 @@
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
 #include "core/document/update_codes.h"
-#include "loudspeaker/unsaved_units.h"
+#include "loudspeaker/drivers/unsaved_units.h"
 #include "recent_files.h"
 #include "shell_hooks.h"
 #include "shell_text.h"

@@ -12,7 +12,7 @@
 #include "core/document/update_codes.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/settings_checks.h"
-#include "loudspeaker/box_base.h"
+#include "loudspeaker/common/box_base.h"
 
 namespace {
 

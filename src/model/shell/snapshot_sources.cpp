@@ -5,7 +5,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/box_base.h"
+#include "loudspeaker/common/box_base.h"
 #include "snapshot_store.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/adv_box.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/adv_box.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "lsdlg_card_fixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/blcms_edit.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_driver_edit.h"
-#include "loudspeaker/ts_nonlin.h"
+#include "loudspeaker/drivers/blcms_edit.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_edit.h"
+#include "loudspeaker/drivers/ts_nonlin.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The loudspeaker dialogs' fixture with the group windows registered, so an
 // enclosure card opens its window, and the wizard run open (not exec), kept
 // in `wizard`.
-#include "loudspeaker/kav_wizard.h"
+#include "loudspeaker/enclosures/kav_wizard.h"
 #include "lsdlg_fixture.h"
 #include "shell/group/group_windows.h"
 

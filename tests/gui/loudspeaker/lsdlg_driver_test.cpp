@@ -15,8 +15,8 @@
 #include "core/curves/curve_check.h"
 #include "core/document/app_paths.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/driver_component.h"
-#include "loudspeaker/driver_edit.h"
+#include "loudspeaker/drivers/driver_component.h"
+#include "loudspeaker/drivers/driver_edit.h"
 #include "loudspeaker/driver_edit_model.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "core/param_grid.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/box_family_config.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/box_family_config.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

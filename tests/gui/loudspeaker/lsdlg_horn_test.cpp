@@ -13,8 +13,8 @@
 #include "core/document/program_values.h"
 #include "core/param_grid.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/horn_component.h"
-#include "loudspeaker/horn_config.h"
+#include "loudspeaker/enclosures/horn_component.h"
+#include "loudspeaker/enclosures/horn_config.h"
 
 namespace {
 

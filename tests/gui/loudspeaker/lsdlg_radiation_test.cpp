@@ -10,12 +10,12 @@
 #include "core/components/component_types.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/baffle_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/rad_baffle_config.h"
-#include "loudspeaker/radiation_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/radiation/rad_baffle_config.h"
+#include "loudspeaker/radiation/radiation_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_driver_edit.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_edit.h"
 
 namespace {
 

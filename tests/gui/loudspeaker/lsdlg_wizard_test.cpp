@@ -23,7 +23,7 @@
 #include "core/update_event.h"
 #include "core/document/gen_filter.h"
 #include "core/ticheckbox.h"
-#include "loudspeaker/kav_wizard.h"
+#include "loudspeaker/enclosures/kav_wizard.h"
 #include "recording_context.h"
 #include "shell/group/group_edit_window.h"
 #include "test_environment.h"

@@ -19,7 +19,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/plot_view.h"
 #include "core/document/program_values.h"
-#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "merge_window_support.h"
 #include "tools/baffle_sketch_widget.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "loudspeaker/alignment_tables.h"
+#include "loudspeaker/enclosures/alignment_tables.h"
 
 namespace {
 

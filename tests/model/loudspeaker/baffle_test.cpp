@@ -5,8 +5,8 @@
 
 #include "core/support/fft.h"
 #include "core/document/gen_filter.h"
-#include "loudspeaker/baffle_component.h"
-#include "loudspeaker/diffraction.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/radiation/diffraction.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
 

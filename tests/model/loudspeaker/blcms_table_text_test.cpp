@@ -1,8 +1,8 @@
 // The Bl(x) and Cms(x) tables as the table editor shows them.
 #include <gtest/gtest.h>
 
-#include "loudspeaker/blcms_table_text.h"
-#include "loudspeaker/ts_nonlin.h"
+#include "loudspeaker/drivers/blcms_table_text.h"
+#include "loudspeaker/drivers/ts_nonlin.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "acoustic_fixture.h"
 #include "core/document/project_paths.h"
 #include "data_test_support.h"
-#include "loudspeaker/curve_files.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/curve_files.h"
+#include "loudspeaker/radiation/radiation_component.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(CurveOwners, TSSpeakerHfCurveIsAMeasuredSplCurveOfTheDesign) {
   EXPECT_EQ(unit.hf.data->Kind(), TDataKind::Spl);
   EXPECT_EQ(unit.hf.data->Context(), &design.dataContext());
   // A default unit names no file: nothing read, nothing missing.
-  EXPECT_FALSE(LoadHFData(unit));
+  EXPECT_FALSE(LoadHFData(unit.hf));
   EXPECT_TRUE(ctx.missingFiles.empty());
 
   // The woofer's HF file is named relative to the project directory.

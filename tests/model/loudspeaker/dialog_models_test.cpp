@@ -3,9 +3,9 @@
 
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
-#include "loudspeaker/dialog_models.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/dialog_models.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/support/fft.h"
 #include "data_test_support.h"
-#include "loudspeaker/diffraction.h"
+#include "loudspeaker/radiation/diffraction.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "data_test_support.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
 #include "recording_context.h"
 

@@ -17,7 +17,7 @@
 #include "core/support/fft.h"
 #include "core/support/fft_work.h"
 #include "core/support/pool.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 #include "tools/emulator/emulator.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/dialog_models.h"
-#include "loudspeaker/horn_model.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/dialog_models.h"
+#include "loudspeaker/enclosures/horn_model.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
 
 namespace {

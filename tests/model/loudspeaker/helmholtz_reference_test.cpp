@@ -12,7 +12,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
-#include "loudspeaker/port_component.h"
+#include "loudspeaker/enclosures/port_component.h"
 #include "recording_context.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "acoustic_fixture.h"
 #include "core/components/active_generator.h"
 #include "core/document/key_value.h"
-#include "loudspeaker/horn_component.h"
+#include "loudspeaker/enclosures/horn_component.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <complex>
 
-#include "loudspeaker/horn_model.h"
+#include "loudspeaker/enclosures/horn_model.h"
 
 namespace {
 

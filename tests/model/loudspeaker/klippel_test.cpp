@@ -7,7 +7,7 @@
 #include "acoustic_fixture.h"
 #include "core/components/active_generator.h"
 #include "core/document/key_value.h"
-#include "loudspeaker/klippel_component.h"
+#include "loudspeaker/drivers/klippel_component.h"
 
 namespace {
 

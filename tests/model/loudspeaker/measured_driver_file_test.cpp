@@ -13,7 +13,7 @@
 #include "core/document/project_file.h"
 #include "data_test_support.h"
 #include "core/support/dpozefilt.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "acoustic_fixture.h"
 #include "data_test_support.h"
 #include "core/support/dpozefilt.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data_test_support.h"
-#include "loudspeaker/offaxis.h"
+#include "loudspeaker/radiation/offaxis.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "acoustic_fixture.h"
-#include "loudspeaker/acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "acoustic_fixture.h"
 #include "allocation_count.h"
-#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 
 namespace {
 

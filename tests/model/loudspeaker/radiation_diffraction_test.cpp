@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "loudspeaker/baffle_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
 #include "radiation_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "acoustic_fixture.h"
 #include "core/document/key_value.h"
-#include "loudspeaker/baffle_component.h"
-#include "loudspeaker/horn_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/enclosures/horn_component.h"
 #include "radiation_fixture.h"
 #include "recording_canvas.h"
 #include "recording_context.h"

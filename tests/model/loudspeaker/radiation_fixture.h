@@ -12,7 +12,7 @@
 #include "acoustic_fixture.h"
 #include "core/components/component_array.h"
 #include "core/curves/data.h"
-#include "loudspeaker/radiation_source.h"
+#include "loudspeaker/radiation/radiation_source.h"
 
 class TestSource : public TComponentBase, public RadiationSource {
  public:

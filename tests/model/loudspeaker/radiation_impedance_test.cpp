@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "loudspeaker/acoustics.h"
+#include "loudspeaker/common/acoustics.h"
 
 namespace {
 

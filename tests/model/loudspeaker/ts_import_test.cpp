@@ -11,9 +11,9 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/update_codes.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_import.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_import.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "acoustic_fixture.h"
 #include "core/document/project_paths.h"
-#include "loudspeaker/unsaved_units.h"
+#include "loudspeaker/drivers/unsaved_units.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/acoustics.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/wizard_design.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/common/acoustics.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/enclosures/wizard_design.h"
 #include "recording_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/update_codes.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
 #include "shell/driver_set_bar.h"
 

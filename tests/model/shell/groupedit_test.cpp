@@ -6,8 +6,8 @@
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/port_component.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/port_component.h"
 #include "recording_context.h"
 #include "shell/group_editing.h"
 

@@ -1,8 +1,8 @@
 // Saving a project whose T/S driver units were edited but not saved to
 // their files: File > Save, Save as and the session save ask per unit first.
 #include "core/document/project_file.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/unsaved_units.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/unsaved_units.h"
 #include "shell_test_support.h"
 
 namespace {

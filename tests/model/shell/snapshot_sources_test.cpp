@@ -6,7 +6,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
-#include "loudspeaker/radiation_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
 #include "recording_context.h"
 #include "shell/snapshot_sources.h"
 #include "shell/snapshot_store.h"

@@ -14,7 +14,7 @@
 #include "core/document/prompter.h"
 #include "graph_window.h"
 #include "polar_map_page.h"
-#include "print_page.h"
+#include "core/print_page.h"
 #include "shell/curve_export.h"
 #include "core/asking_window.h"
 

@@ -21,8 +21,8 @@
 #include "core/settings/gen_settings.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/box_base.h"
-#include "loudspeaker/kav_wizard.h"
+#include "loudspeaker/common/box_base.h"
+#include "loudspeaker/enclosures/kav_wizard.h"
 #include "shell/group_editing.h"
 #include "core/window_placement.h"
 

@@ -4,7 +4,7 @@
 #include "group_edit_window.h"
 #include "group_list_popup.h"
 #include "group_name_dialog.h"
-#include "loudspeaker/adv_box.h"
+#include "loudspeaker/enclosures/adv_box.h"
 
 void RegisterGroupWindows(ComponentUiRegistry& registry, GroupWindowServices services) {
   registry.registerNameEditor([](const ComponentUiRegistry::Request& r) -> ComponentUiRegistry::Opening {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 #include "shell/tool_exclusion.h"
 #include "tools/emulator/emulator_window_base.h"
 #include "tools/lumo_form.h"

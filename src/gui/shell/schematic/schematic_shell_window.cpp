@@ -7,7 +7,7 @@
 #include "core/component_ui_registry.h"
 #include "shell/schematic_ports.h"
 #include "shell/services/shell_context.h"
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 
 namespace {
 

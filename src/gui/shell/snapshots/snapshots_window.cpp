@@ -27,7 +27,7 @@
 #include "core/print_setup.h"
 #include "core/teditnum.h"
 #include "core/update_event.h"
-#include "shell/graph/print_page.h"
+#include "core/print_page.h"
 #include "shell/services/shell_prompter.h"
 #include "shell/snapshot_store.h"
 #include "core/window_placement.h"

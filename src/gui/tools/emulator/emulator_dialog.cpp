@@ -34,7 +34,7 @@
 #include "emulator_engine.h"
 #include "emulator_graph.h"
 #include "level_meter.h"
-#include "loudspeaker/driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
 #include "tools/emulator/emu_channels.h"
 #include "tools/emulator/emulator_settings_file.h"
 #include "core/asking_window.h"

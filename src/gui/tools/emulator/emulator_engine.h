@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 #include "tools/emulator/audio_backend.h"
 #include "tools/emulator/emulator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "shell/services/tool_services.h"
+#include "core/tool_services.h"
 
 // The emulator's control window as the tool windows hold it: a window with
 // a graph window of its own.

@@ -7,7 +7,7 @@
 
 #include "core/circuit/complex.h"
 #include "core/plot/curve.h"
-#include "loudspeaker/diffraction.h"
+#include "loudspeaker/radiation/diffraction.h"
 
 class TAdd;
 class TLumoSettings;

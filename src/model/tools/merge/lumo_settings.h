@@ -3,8 +3,8 @@
 
 #include "core/circuit/complex.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/baffle_component.h"
-#include "loudspeaker/diffraction.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/radiation/diffraction.h"
 
 class AppContext;
 class Prompter;

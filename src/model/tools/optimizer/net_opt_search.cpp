@@ -13,11 +13,11 @@
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/support/random.h"
-#include "loudspeaker/abr_component.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/port_component.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 #include "net_opt_objective.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "shell/graph/detached_graph.h"
 #include "shell/graph/graph_window.h"
 #include "shell/graph/polar_map_page.h"
-#include "shell/graph/print_page.h"
+#include "core/print_page.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "shell/group/group_edit_window.h"
 #include "shell/group/group_list_popup.h"
 #include "shell/group/group_name_dialog.h"
-#include "loudspeaker/adv_box.h"
+#include "loudspeaker/enclosures/adv_box.h"
 #include "shell/group/group_windows.h"
 #include "test_environment.h"
 

@@ -18,10 +18,10 @@
 #include "core/param_grid.h"
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
-#include "loudspeaker/box_component.h"
-#include "loudspeaker/box_family_config.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_driver_edit.h"
+#include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/box_family_config.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_edit.h"
 #include "../main_window/main_window_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/document/driver_set.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
-#include "loudspeaker/driver_component.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/document/gen_filter.h"
 #include "engine_rig.h"
-#include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "../tolerance/tolerance_fixture.h"
 #include "core/components/component_array.h"
 #include "core/support/random.h"
-#include "loudspeaker/box_component.h"
+#include "loudspeaker/enclosures/box_component.h"
 #include "fake_response_source.h"
 #include "tools/optimizer/net_opt_objective.h"
 

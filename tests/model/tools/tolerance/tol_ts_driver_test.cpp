@@ -10,8 +10,8 @@
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
 #include "core/support/random.h"
-#include "loudspeaker/ts_driver_component.h"
-#include "loudspeaker/ts_speaker.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
 #include "tools/tolerance/tol_analysis.h"
 

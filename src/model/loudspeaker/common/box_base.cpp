@@ -1,0 +1,238 @@
+#include "box_base.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/app_context.h"
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/support/pool.h"
+#include "core/document/prompter.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
+#include "param_text.h"
+
+bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
+
+void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems) {
+  if (problems.empty() || !c.owner) return;
+  std::string list;
+  for (const std::string& item : problems) list += (list.empty() ? "" : ", ") + item;
+  c.context().prompter().warning(
+      "The component " + c.nickName + " holds invalid values: " + list + " (replaced).",
+      "Load component");
+}
+
+TBoxComponentBase::TBoxComponentBase(int type, int pins, int scale, TGenFilter* design)
+    : TComponentBase(type, pins, scale, design) {
+  // Every box-family kind, the box load included, counts in the acoustic
+  // numbering.
+  acoustic = true;
+  minDrag = 4;
+  maxDrag = 40;
+  pt[1] = {-4, 0};
+  pt[2] = {4, 0};
+  pt[9] = {-3, -3};
+  pt[10] = {-3, 4};
+  rot = 0;
+  if (owner) {
+    TDPoZeFiltList& pool = context().pool();
+    complexArray = pool.GetComplexArray();
+    if (complexArray) std::fill_n(complexArray, TDPoZeFiltList::kArrayPoints, TComplex(1, 0));
+    for (int k = 0; k < kRealArrays; ++k) {
+      realArrays[k] = pool.GetRealArray();
+      if (realArrays[k]) std::fill_n(realArrays[k], TDPoZeFiltList::kArrayPoints, k == 0 ? 1.0 : 0.0);
+    }
+  }
+  UpdateGeometry();
+}
+
+TBoxComponentBase::~TBoxComponentBase() {
+  if (!owner) return;
+  TDPoZeFiltList& pool = context().pool();
+  if (complexArray) pool.ReleaseComplexArray(complexArray);
+  for (double* a : realArrays) {
+    if (a) pool.ReleaseRealArray(a);
+  }
+}
+
+void TBoxComponentBase::ReleaseData() {
+  // A radiation element never keeps pointing at an element that goes away.
+  if (owner && GetUnlinkOnRelease()) {
+    for (TComponentBase* c : owner->components.list(CL_ALL)) {
+      if (c->typeId != CT_RADIATION || c == this) continue;
+      auto* radiation = dynamic_cast<TBoxComponentBase*>(c);
+      if (radiation && radiation->refComponent == this) {
+        radiation->refNum = -1;
+        radiation->ResolveReferences(false);
+      }
+    }
+  }
+  TComponentBase::ReleaseData();
+}
+
+void TBoxComponentBase::UpdateGeometry() {
+  TComponentBase::UpdateGeometry();
+  const int g = gridScale;
+  const int x = pt[0].x, y = pt[0].y;
+  const int c = BoundsHalfWidth();
+  if (rot % 2 == 0)
+    bounds = {(x - c) * g, (y - 2) * g, (x + c) * g, (y + 2) * g};
+  else
+    bounds = {(x - 2) * g, (y - c) * g, (x + 2) * g, (y + c) * g};
+}
+
+void TBoxComponentBase::Rotate() {
+  rot = (rot + 1) % 2;
+  UpdateGeometry();
+}
+
+// --- parameters and grid --------------------------------------------------
+
+bool TBoxComponentBase::AddParam(TComp* param) {
+  if (paramCount >= kMaxParams || !param) return false;
+  params[paramCount++] = param;
+  return true;
+}
+
+std::vector<TComp*> TBoxComponentBase::Parameters() {
+  return {params.begin(), params.begin() + paramCount};
+}
+
+int TBoxComponentBase::ShownParamCount() const {
+  return visibleParamCount < 0 ? paramCount : std::min(visibleParamCount, paramCount);
+}
+
+std::string TBoxComponentBase::ValueText(const TComp& p) {
+  const bool small = p.name == "V" && p.val < 0.001;
+  return FormatByPattern(p.GetFormat(small ? 1 : 0), p.val * p.scale);
+}
+
+void TBoxComponentBase::FillGrid(std::vector<ParamRow>& rows, bool header) {
+  const bool mark = IsOptimizerTarget();
+  auto row = [&](TComp& p) {
+    rows.push_back({p.GetDisplayName(false, " "), ValueText(p), p.unit, false});
+  };
+  const int shown = ShownParamCount();
+  if (!header) {
+    for (int k = 0; k < shown; ++k) row(*params[k]);
+    return;
+  }
+  if (shown == 0) return;
+  firstRow = static_cast<int>(rows.size());
+  rows.push_back({(mark ? "*" : "") + nickName, "", "", false});
+  for (int k = 0; k < shown; ++k) {
+    if (params[k]->showInGrid) row(*params[k]);
+  }
+}
+
+TComp* TBoxComponentBase::GridParam(int row, bool header) {
+  const int shown = ShownParamCount();
+  if (!header) return row >= 0 && row < shown ? params[row] : nullptr;
+  const int wanted = row - firstRow;  // 1 is the first listed parameter
+  if (wanted < 1) return nullptr;
+  int seen = 0;
+  for (int k = 0; k < shown; ++k) {
+    if (params[k]->showInGrid && ++seen == wanted) return params[k];
+  }
+  return nullptr;
+}
+
+bool TBoxComponentBase::GridKeyDown(int row, int key, bool header) {
+  TComp* p = GridParam(row, header);
+  if (!p) return false;
+  if (key == kKeyLeft) {
+    p->StepDown();
+  } else if (key == kKeyRight) {
+    p->StepUp();
+  } else {
+    return false;
+  }
+  if (recomputeOnStep && owner && owner->settings) Compute(owner->settings->s.data());
+  return true;
+}
+
+bool TBoxComponentBase::EditValue(int row, int x, int y, bool header) {
+  TComp* p = GridParam(row, header);
+  if (!p) return false;
+  if (owner) context().openParameterEditor(*this, *p, x, y, true);
+  return true;
+}
+
+bool TBoxComponentBase::EditParameter(int index, int x, int y) {
+  if (index < 0 || index >= paramCount) return false;
+  if (owner) context().openParameterEditor(*this, *params[index], x, y, false);
+  return true;
+}
+
+void TBoxComponentBase::DescribeParams(std::vector<std::string>& lines, bool onlySchematic) const {
+  for (int k = 0; k < ShownParamCount(); ++k) {
+    const TComp& p = *params[k];
+    if (onlySchematic && !p.showInLabel) continue;
+    lines.push_back(" " + p.name + "\t" + FormatByPattern(p.valueFormat, p.val * p.scale) + " " +
+                    p.unit);
+  }
+}
+
+// --- file block ------------------------------------------------------------
+
+void TBoxComponentBase::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  out << "   showParam=" << FmtInt(showParam ? 1 : 0) << '\n';
+  WriteKeyString(out, "   nickName", nickName, "   ");
+  if (typeId != CT_TSDRIVER) {
+    for (int k = 0; k < paramCount; ++k) params[k]->Save(out, "   ");
+  }
+  out << "   {\n";
+}
+
+void TBoxComponentBase::Load(std::istream& in) {
+  commonRead_ = false;
+  if (!LoadHeader(in)) return;
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (line.starts_with("   {")) {
+      commonRead_ = true;
+      return;
+    }
+    if (ReadKeyBool(line, "showParam", showParam)) continue;
+    std::string text;
+    if (ReadKeyString(line, in, "nickName", text)) {
+      SetNickName(std::move(text));
+      continue;
+    }
+    if (typeId == CT_TSDRIVER) continue;
+    for (int k = 0; k < paramCount; ++k) {
+      if (params[k]->Load(line)) break;
+    }
+  }
+}
+
+void TBoxComponentBase::WriteClosing(std::ostream& out) { out << "   }\n  }\n }\n"; }
+
+std::vector<TCurve*> TBoxComponentBase::PageCurves(int graphPage) {
+  switch (graphPage) {
+    case 7:
+      if (cExCurveMag && showExcursion) return {cExCurveMag};
+      break;
+    case 8:
+      if (aSpCurveMag) return {aSpCurveMag};
+      break;
+    case 15:
+      if (pressureCurve) return {pressureCurve};
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click) {
+  if (!c.owner || c.IsInEnclosureCard(c.owner) || c.page != c.owner->page) return false;
+  if (x < c.bounds.left || x > c.bounds.right || y < c.bounds.top || y > c.bounds.bottom)
+    return false;
+  return c.context().openComponentEditor(
+      c, click ? AppContext::EditAction::Click : AppContext::EditAction::Edit, x, y);
+}

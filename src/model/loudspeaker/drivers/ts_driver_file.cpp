@@ -1,0 +1,169 @@
+// The T/S driver's project-file block and its component-list lines.
+#include <algorithm>
+#include <cmath>
+
+#include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
+#include "core/document/key_value.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
+#include "loudspeaker/radiation/describe_position.h"
+#include "core/support/dpozefilt.h"
+#include "ts_driver_component.h"
+
+namespace {
+
+void WriteInt(std::ostream& out, std::string_view key, long long v) {
+  out << "    " << key << '=' << FmtInt(v) << '\n';
+}
+
+void WriteFlags(std::ostream& out, std::string_view key, const std::array<bool, 3>& f) {
+  out << "    " << key << '=' << FmtInt(f[0]) << ' ' << FmtInt(f[1]) << ' ' << FmtInt(f[2]) << '\n';
+}
+
+}  // namespace
+
+void TTSDriverComponent::Save(std::ostream& out) {
+  // All eight pin positions are always written.
+  const int pins = lastPinIndex;
+  lastPinIndex = 8;
+  TBoxComponentBase::Save(out);
+  lastPinIndex = pins;
+  WriteInt(out, "dIndex", dIndex);
+  WriteInt(out, "nUnits", nUnits);
+  WriteInt(out, "config", config);
+  WriteInt(out, "showMakeModel", showMakeModel ? 1 : 0);
+  WriteInt(out, "showz", showz ? 1 : 0);
+  WriteFlags(out, "showh", showh);
+  WriteFlags(out, "showg", showg);
+  WriteInt(out, "combineR", combineR ? 1 : 0);
+  WriteInt(out, "combineZ", combineZ ? 1 : 0);
+  WriteInt(out, "indSim", indSim);
+  WriteInt(out, "vcHeatEnable", vcHeatEnable ? 1 : 0);
+  out << "    B_=" << FmtE9(airLoadFactor) << '\n';
+  WriteKeyPen(out, "    zCurveMag", zCurveMagOwn.pen);
+  WriteKeyPen(out, "    zCurvePhase", zCurvePhaseOwn.pen);
+  WriteKeyPen(out, "    gCurveMag", gCurveMagOwn.pen);
+  WriteKeyPen(out, "    gCurvePhase", gCurvePhaseOwn.pen);
+  WriteKeyPen(out, "    hCurveGDelay", hCurveGDelayOwn.pen);
+  WriteKeyPen(out, "    cExCurveMag", cExCurveOwn.pen);
+  for (const auto& u : units) {
+    std::string name = u->fileName;
+    if (owner) owner->MakeRelativePath(name);
+    WriteKeyString(out, "    driver unit", name, "   ");
+  }
+  dFilt->Save(out);
+  WriteClosing(out);
+}
+
+void TTSDriverComponent::Load(std::istream& in) {
+  const int pins = lastPinIndex;
+  lastPinIndex = 8;
+  TBoxComponentBase::Load(in);
+  lastPinIndex = pins;
+  units.clear();
+  loadProblems.clear();
+  int storedIndex = 0;
+  bool indSimRead = false;
+  if (commonBlockRead()) {
+    ReadKindBlock(in, [&](std::string& line) {
+      std::array<bool, 3> flags{};
+      int v = 0;
+      std::string text;
+      if (ReadKeyInt(line, "dIndex", storedIndex)) return;
+      if (ReadKeyInt(line, "nUnits", nUnits)) return;
+      if (ReadKeyInt(line, "config", v)) {
+        if (v < 0 || v > 2) {
+          loadProblems.push_back("config=" + FmtInt(v).str());
+          v = 0;
+        }
+        config = static_cast<std::uint8_t>(v);
+        return;
+      }
+      if (ReadKeyBool(line, "showMakeModel", showMakeModel)) return;
+      if (ReadKeyBool(line, "showz", showz)) return;
+      flags = showh;
+      if (ReadKeyBools(line, "showh", flags)) {
+        showh = flags;
+        return;
+      }
+      flags = showg;
+      if (ReadKeyBools(line, "showg", flags)) {
+        showg = flags;
+        return;
+      }
+      if (ReadKeyBool(line, "combineR", combineR)) return;
+      if (ReadKeyBool(line, "combineZ", combineZ)) return;
+      if (ReadKeyBool(line, "zeroLe", zeroLe)) {
+        if (!indSimRead) indSim = zeroLe ? 0 : 2;
+        return;
+      }
+      if (ReadKeyInt(line, "indSim", v)) {
+        if (v < 0 || v > 2) {
+          loadProblems.push_back("indSim=" + FmtInt(v).str());
+          v = 2;
+        }
+        indSim = static_cast<std::uint8_t>(v);
+        indSimRead = true;
+        return;
+      }
+      if (ReadKeyBool(line, "vcHeatEnable", vcHeatEnable)) return;
+      if (ReadKeyDouble(line, "B_", airLoadFactor)) return;
+      if (ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen)) return;
+      if (ReadKeyPen(line, "zCurvePhase", zCurvePhaseOwn.pen)) return;
+      if (ReadKeyPen(line, "gCurveMag", gCurveMagOwn.pen)) return;
+      if (ReadKeyPen(line, "gCurvePhase", gCurvePhaseOwn.pen)) return;
+      if (ReadKeyPen(line, "hCurveGDelay", hCurveGDelayOwn.pen)) return;
+      if (ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen)) return;
+      if (ReadKeyString(line, in, "driver unit", text)) {
+        if (owner) owner->MakeAbsolutePath(text);
+        if (text.find("*untitled 1*.unt") != std::string::npos) text = "*.unt";
+        if (!text.empty()) units.push_back(TTSSpeaker::CreateFromFile(this, text));
+        return;
+      }
+      if (line.find("DFilter") != std::string::npos) dFilt->Load(line, in, &loadProblems);
+    });
+  }
+  if (units.empty()) {
+    units.push_back(std::make_unique<TTSSpeaker>(this));
+    ++nextUnitNumber;
+  }
+  if (nUnits < 1 || nUnits > kMaxUnits) {
+    loadProblems.push_back("nUnits=" + FmtInt(nUnits).str());
+    nUnits = std::clamp(nUnits, 1, kMaxUnits);
+  }
+  if (config == 2 && nUnits != 4) {
+    loadProblems.push_back("config=2 with " + FmtInt(nUnits).str() + " units");
+    config = 0;
+  }
+  if (storedIndex < 0 || storedIndex >= static_cast<int>(units.size())) {
+    loadProblems.push_back("dIndex=" + FmtInt(storedIndex).str());
+    storedIndex = 0;
+  }
+  dIndex = storedIndex;
+  ReportLoadProblems(*this, loadProblems);
+  UpdateCurveNames();
+  SelectUnit();
+}
+
+std::vector<std::string> TTSDriverComponent::Describe() {
+  const TTSSpeaker& u = unit();
+  std::vector<std::string> lines{nickName};
+  if (!u.manufacturer.empty()) lines.push_back(" " + u.manufacturer);
+  if (!u.model.empty()) lines.push_back(" " + u.model);
+  if (u.fileName.find('*') == std::string::npos) lines.push_back(" " + LastChars(u.fileName, 100));
+  lines.push_back(nUnits == 1 ? " 1 driver unit" : " " + FmtInt(nUnits).str() + " driver units");
+  power = DissipatedPower();
+  if (power > 0.001) lines.push_back(" Power/driver unit = " + FixedText(power, 2, 3) + "W");
+  if (u.dualVc) lines.push_back(" Dual voice coil");
+  DescribeRadiationPosition(*this, nUnits, lines);
+  DescribeParams(lines, true);
+  if (u.hf.enable && u.hf.fName.find("*.txt") == std::string::npos) {
+    lines.push_back(" Mid/High frequency modeling");
+    lines.push_back("  " + LastChars(u.hf.fName, 100));
+    lines.push_back("  freq = " + FixedText(u.hf.freq, 2, 0) + "Hz, offset = " +
+                    FixedText(u.hf.offset, 2, 1) + "dB, delay = " +
+                    FixedText(u.hf.delay * 1e6, 2, 1) + "us");
+  }
+  return lines;
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/components/comp.h"
+#include "core/circuit/complex.h"
+#include "loudspeaker/radiation/driver_hf_model.h"
+#include "ts_nonlin.h"
+
+class TComponentBase;
+class TData;
+
+// One Thiele/Small driver unit: its 24 parameters, maker and model, voice
+// coil heating, creep model, acoustic delay, optional measured mid/high
+// frequency response and non-linear Bl(x)/Cms(x) model. Each unit lives in
+// its own driver file (".unt").
+class TTSSpeaker {
+ public:
+  enum Param : int {
+    kRe = 0, kLe, kReb, kLeb, kKe, kFs, kQms, kQes, kQts, kRms, kMmd, kMms, kCms, kLambdaS,
+    kVas, kSd, kBl, kPmax, kXmax, kHg, kLvc, kKappa, kTmin, kTmax, kParamCount
+  };
+  static constexpr int kPoints = 1000;
+
+  using HFModel = DriverHFModel;
+  static_assert(HFModel::kPoints == kPoints);
+
+  struct LoadResult {
+    bool opened = false;     // the file could be read at all
+    bool unitRead = false;   // text or binary form read
+    bool wasBinary = false;  // the old binary form was imported
+    bool hfRead = false;     // the HF curve file was read
+  };
+
+  // A default unit (Create); owner is the owning driver component.
+  explicit TTSSpeaker(TComponentBase* owner);
+  ~TTSSpeaker();
+  TTSSpeaker(const TTSSpeaker&) = delete;
+  TTSSpeaker& operator=(const TTSSpeaker&) = delete;
+
+  static std::unique_ptr<TTSSpeaker> CreateFromFile(TComponentBase* owner, const std::string& name);
+
+  void InitParameters();
+  // Writes the text form atomically; false (with a warning, nothing else
+  // changed) when the file cannot be written.
+  bool SaveToFile(const std::string& name);
+  LoadResult LoadFromFile(const std::string& name);
+  // The text form, for files and undo copies. Without relativeNames the
+  // HF file name is written as held (the unit's own state, independent of
+  // where the project lives).
+  void WriteText(std::ostream& out, bool relativeNames = true) const;
+  // Returns how many of the lines read are a unit's own (the release stamp
+  // aside): 0 means the text is no driver unit.
+  int ReadText(std::istream& in);
+  // The old binary form from a byte buffer; false when the buffer is not
+  // one (read it as text then).
+  bool ImportBinary(const std::vector<unsigned char>& bytes);
+  // The dependency rules for the parameter at index just edited.
+  void UpdateDependentParameters(int index);
+  // Whether the unit differs from what its file held when it was last read
+  // or written (a default unit: from the defaults), or its file name
+  // changed since. The project file keeps only the name, so such edits are
+  // lost on reopening unless the unit is saved.
+  bool HasUnsavedEdits() const;
+  // The unit as it stands is what its file holds.
+  void MarkSaved();
+  // Saving under fileName would write over a file that was not read as this
+  // unit (a project, a curve, anything that is no unit): ask first.
+  bool SaveReplacesForeignFile() const;
+
+  TComp& P(int i) { return *params[i]; }
+  double V(int i) const { return params[i]->val; }
+
+  std::array<std::unique_ptr<TComp>, kParamCount> params;
+  std::string manufacturer = "Enter brand here";  // bytes as read
+  std::string model = "Enter model here";
+  bool dualVc = false;
+  std::array<int, 4> release{};
+  double vcHeatIncrement = 0;
+  double vcHeatCoeff = 0.0039;
+  double vcHeatKperW = 0;
+  int creepModel = 0;
+  double acDelay = 0;
+  HFModel hf;
+  std::unique_ptr<TTSNonLinModel> nonLin;
+  std::string fileName = "*.unt";
+  // The file named by fileName holds this unit: it was read as one or
+  // written from it.
+  bool loaded = false;
+  bool modified = true;
+  bool autoCompute = true;
+  TComponentBase* owner = nullptr;
+  // Values the last load found unusable (one warning per load).
+  std::vector<std::string> loadProblems;
+
+ private:
+  // Writes v into parameter i unless it is fixed; a value that is not a
+  // positive number is kept and named in the pending message.
+  void Set(int i, double v);
+  void Warn(const std::string& text, const std::string& caption) const;
+  std::string StateText() const;
+
+  std::string savedState_;
+  std::string savedFile_;
+};

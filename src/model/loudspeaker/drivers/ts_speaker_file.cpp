@@ -1,0 +1,242 @@
+// The driver file of a Thiele/Small unit: the text form, read and written,
+// and the import of the old binary form.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "core/document/app_context.h"
+#include "core/document/atomic_file.h"
+#include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/document/data_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
+#include "core/document/project_paths.h"
+#include "core/document/prompter.h"
+#include "core/document/text_format.h"
+#include "loudspeaker/radiation/curve_files.h"
+#include "core/curves/data_text.h"
+#include "ts_speaker.h"
+#include "ts_speaker_binary.h"
+
+namespace {
+
+TGenFilter* DesignOf(const TComponentBase* c) { return c ? c->owner : nullptr; }
+
+void WriteNumber(std::ostream& out, std::string_view key, double v) {
+  out << "  " << key << '=' << FmtE9(v) << '\n';
+}
+
+void WriteInt(std::ostream& out, std::string_view key, long long v) {
+  out << "  " << key << '=' << FmtInt(v) << '\n';
+}
+
+bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
+  std::string text;
+  if (!ReadDataFile(name, text)) return false;
+  bytes.assign(text.begin(), text.end());
+  return true;
+}
+
+}  // namespace
+
+void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
+  out << " Driver unit\n {\n";
+  out << " release=" << FmtInt(kUnitRelease[0]) << ' ' << FmtInt(kUnitRelease[1]) << ' '
+      << FmtInt(kUnitRelease[2]) << ' ' << FmtInt(kUnitRelease[3]) << '\n';
+  WriteKeyString(out, "  manufacturer", manufacturer, "  ");
+  WriteKeyString(out, "  model", model, "  ");
+  WriteInt(out, "dualVc", dualVc ? 1 : 0);
+  WriteNumber(out, "vcHeatIncrement", vcHeatIncrement);
+  WriteNumber(out, "vcHeatCoeff", vcHeatCoeff);
+  WriteNumber(out, "vcHeatKperW", vcHeatKperW);
+  WriteInt(out, "hf.enable", hf.enable ? 1 : 0);
+  WriteNumber(out, "hf.offset", hf.offset);
+  WriteNumber(out, "hf.delay", hf.delay);
+  WriteNumber(out, "hf.freq", hf.freq);
+  std::string name = hf.fName;
+  if (TGenFilter* design = DesignOf(owner); design && relativeNames) design->MakeRelativePath(name);
+  if (relativeNames && name.find('*') == std::string::npos && !name.starts_with("/"))
+    std::replace(name.begin(), name.end(), '\\', '/');
+  WriteKeyString(out, "  hf.fName", name, "  ");
+  WriteInt(out, "autoCompute", autoCompute ? 1 : 0);
+  WriteInt(out, "creepModel", creepModel);
+  WriteNumber(out, "acDelay", acDelay);
+  nonLin->Save(out);
+  for (const auto& p : params) p->Save(out, "  ");
+  out << " }\n";
+}
+
+int TTSSpeaker::ReadText(std::istream& in) {
+  int unitLines = 0;
+  std::string line;
+  while (ReadLine(in, line) && !line.starts_with(" }")) {
+    ++unitLines;
+    std::string text;
+    // Project and settings files carry the same stamp: it says nothing of a unit.
+    if (ReadKeyInts(line, "release", release)) {
+      --unitLines;
+      continue;
+    }
+    if (ReadKeyString(line, in, "manufacturer", text)) {
+      manufacturer = std::move(text);
+      continue;
+    }
+    if (ReadKeyString(line, in, "model", text)) {
+      model = std::move(text);
+      continue;
+    }
+    if (ReadKeyBool(line, "dualVc", dualVc)) continue;
+    if (ReadKeyDouble(line, "vcHeatIncrement", vcHeatIncrement)) continue;
+    if (ReadKeyDouble(line, "vcHeatCoeff", vcHeatCoeff)) continue;
+    if (ReadKeyDouble(line, "vcHeatKperW", vcHeatKperW)) continue;
+    if (ReadKeyBool(line, "hf.enable", hf.enable)) continue;
+    if (ReadKeyDouble(line, "hf.offset", hf.offset)) continue;
+    if (ReadKeyDouble(line, "hf.delay", hf.delay)) continue;
+    if (ReadKeyDouble(line, "hf.freq", hf.freq)) continue;
+    if (ReadKeyString(line, in, "hf.fName", text)) {
+      if (TGenFilter* design = DesignOf(owner)) design->MakeAbsolutePath(text);
+      hf.fName = std::move(text);
+      continue;
+    }
+    bool taken = false;
+    for (const auto& p : params) {
+      if (p->Load(line)) {
+        taken = true;
+        break;
+      }
+    }
+    if (taken) continue;
+    if (ReadKeyBool(line, "autoCompute", autoCompute)) continue;
+    if (ReadKeyInt(line, "creepModel", creepModel)) {
+      if (creepModel < 0 || creepModel > 4) {
+        loadProblems.push_back("creepModel=" + FmtInt(creepModel).str());
+        creepModel = 0;
+      }
+      continue;
+    }
+    if (ReadKeyDouble(line, "acDelay", acDelay)) continue;
+    if (!nonLin->Load(line, in, loadProblems)) --unitLines;
+  }
+  return unitLines;
+}
+
+bool TTSSpeaker::ImportBinary(const std::vector<unsigned char>& bytes) {
+  BinaryUnit unit;
+  if (!ParseBinaryUnit(bytes, unit)) return false;
+  manufacturer = unit.manufacturer;
+  model = unit.model;
+  std::vector<std::string> refused;
+  for (const auto& [index, value] : unit.values) {
+    TComp& p = *params[index];
+    if (std::isfinite(value) && value >= p.hardMin && value <= p.hardMax) {
+      p.val = value;
+    } else {
+      refused.push_back(p.name);
+    }
+  }
+  for (int i = 0; i < kParamCount; ++i) {
+    params[i]->fixed = std::find(refused.begin(), refused.end(), params[i]->name) == refused.end();
+  }
+  loaded = true;
+  modified = false;
+  std::string text =
+      "The opened file was an Quenor 5.25 or older .unt file.\nIf you save this file later in "
+      "Quenor 6\nit cannot be opened in older versions of Quenor";
+  if (!refused.empty()) {
+    text += "\nValues that could not be used and were kept:";
+    for (const std::string& name : refused) text += " " + name;
+  }
+  Warn(text, "Quenor 5.25 or older .unt file");
+  return true;
+}
+
+TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
+  LoadResult result;
+  loadProblems.clear();
+  loaded = false;
+  fileName = name;
+  std::vector<unsigned char> bytes;
+  bool open = ReadFileBytes(fileName, bytes);
+  TGenFilter* design = DesignOf(owner);
+  // A name ending in a separator has no base name: retrying would open the
+  // project directory itself.
+  const std::string_view base = BaseFileName(name);
+  if (!open && !base.empty() && design && !design->projectDir.empty()) {
+    const std::string moved = design->projectDir + std::string(base);
+    if (ReadFileBytes(moved, bytes)) {
+      open = true;
+      fileName = moved;
+    }
+  }
+  result.opened = open;
+  if (open && IsBinaryUnit(bytes) && ImportBinary(bytes)) {
+    result.unitRead = true;
+    result.wasBinary = true;
+    MarkSaved();
+    return result;
+  }
+  if (open) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    // A file with none of a unit's lines (a project, a curve, an empty
+    // file) is no unit: it is reported like a missing one.
+    loaded = ReadText(in) > 0;
+    if (!loaded) release = {};
+    result.unitRead = loaded;
+  }
+  if (!loaded && owner && owner->owner && fileName.find('*') == std::string::npos &&
+      fileName.find("test.unt") == std::string::npos) {
+    owner->context().addMissingFile(fileName);
+  }
+  if (!loadProblems.empty()) {
+    std::string list;
+    for (const std::string& item : loadProblems) list += (list.empty() ? "" : ", ") + item;
+    Warn("The driver file " + fileName + " holds invalid values: " + list + " (replaced).",
+         "Load driver unit");
+  }
+  result.hfRead = LoadHFData(hf);
+  modified = false;
+  MarkSaved();
+  return result;
+}
+
+bool TTSSpeaker::SaveToFile(const std::string& name) {
+  const WriteResult written = WriteFileAtomically(name, [this](std::ostream& out) {
+    WriteText(out);
+    return static_cast<bool>(out);
+  });
+  if (!written.ok) {
+    Warn("The driver file " + written.path + " could not be saved: " + written.reason,
+         "Save driver unit");
+    return false;
+  }
+  fileName = name;
+  loaded = true;
+  std::copy(std::begin(kUnitRelease), std::end(kUnitRelease), release.begin());
+  modified = false;
+  MarkSaved();
+  return true;
+}
+
+std::string TTSSpeaker::StateText() const {
+  std::ostringstream out;
+  WriteText(out, false);
+  return out.str();
+}
+
+bool TTSSpeaker::HasUnsavedEdits() const {
+  return fileName != savedFile_ || StateText() != savedState_;
+}
+
+bool TTSSpeaker::SaveReplacesForeignFile() const {
+  if (loaded || fileName.empty() || fileName.find('*') != std::string::npos) return false;
+  std::error_code ec;
+  return std::filesystem::exists(fileName, ec);
+}
+
+void TTSSpeaker::MarkSaved() {
+  savedState_ = StateText();
+  savedFile_ = fileName;
+}

@@ -1,0 +1,71 @@
+# Fails when a file of the model or of the GUI includes a file of a folder
+# above its own, on the same side. The folders, lowest first, are the same on
+# both sides; inside loudspeaker/ the rooms have their own order, and the
+# files at the top of loudspeaker/ (the subsystem's registration and what
+# spans its rooms) sit above every room. An include is taken from the
+# including file's folder first, then from the side's root (src/model or
+# src/gui); what resolves on neither (the other side, the system) is not
+# checked here.
+set(layers core loudspeaker dsp tools shell kinds)
+set(loudspeaker_rooms common radiation drivers enclosures)
+
+# The rank of a file given by its path under the side's root: the layer
+# times ten plus, in loudspeaker/, its room (the top of the folder above all
+# rooms). Empty for a file outside every layer.
+function(rank_of rel out)
+  string(REPLACE "/" ";" parts "${rel}")
+  list(GET parts 0 top)
+  list(FIND layers "${top}" layer)
+  if(layer EQUAL -1)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(room 0)
+  if(top STREQUAL "loudspeaker")
+    list(LENGTH loudspeaker_rooms room)
+    list(LENGTH parts depth)
+    if(depth GREATER 2)
+      list(GET parts 1 folder)
+      list(FIND loudspeaker_rooms "${folder}" index)
+      if(NOT index EQUAL -1)
+        set(room ${index})
+      endif()
+    endif()
+  endif()
+  math(EXPR rank "${layer} * 10 + ${room}")
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+foreach(side model gui)
+  set(root ${SOURCE_DIR}/${side})
+  file(GLOB_RECURSE sources ${root}/*.h ${root}/*.cpp ${root}/*.inc)
+  foreach(f IN LISTS sources)
+    file(RELATIVE_PATH rel ${root} ${f})
+    rank_of("${rel}" own)
+    if(own STREQUAL "")
+      continue()
+    endif()
+    get_filename_component(dir ${f} DIRECTORY)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" name "${line}")
+      if(EXISTS ${dir}/${name})
+        get_filename_component(target ${dir}/${name} ABSOLUTE)
+      elseif(EXISTS ${root}/${name})
+        get_filename_component(target ${root}/${name} ABSOLUTE)
+      else()
+        continue()
+      endif()
+      file(RELATIVE_PATH target_rel ${root} ${target})
+      rank_of("${target_rel}" theirs)
+      if(NOT theirs STREQUAL "" AND theirs GREATER own)
+        string(APPEND faults "\n  src/${side}/${rel} includes src/${side}/${target_rel}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "a lower folder includes a higher one:${faults}")
+endif()
+message(STATUS "model and GUI: every include points to the same folder or one below")
