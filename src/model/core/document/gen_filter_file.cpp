@@ -9,6 +9,7 @@
 #include "core/components/component_types.h"
 #include "gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "key_scalar_writers.h"
 #include "key_value.h"
 #include "core/components/opaque_component.h"
 #include "program_values.h"
@@ -58,17 +59,6 @@ bool ReadRect(std::string& line, std::string_view key, TRectD& rect) {
 void WriteRect(std::ostream& out, std::string_view key, const TRectD& rect) {
   out << key << '=' << FmtE(rect.x1) << ' ' << FmtE(rect.y1) << ' ' << FmtE(rect.x2) << ' '
       << FmtE(rect.y2) << '\n';
-}
-
-void WriteInts(std::ostream& out, std::string_view key, std::initializer_list<int> values) {
-  out << key << '=';
-  bool first = true;
-  for (int v : values) {
-    if (!first) out << ' ';
-    out << FmtInt(v);
-    first = false;
-  }
-  out << '\n';
 }
 
 }  // namespace
@@ -198,16 +188,16 @@ void TGenFilter::Save(std::ostream& out) {
   out << (sharedSettings ? "GenFilter Set\n" : "GenFilter\n");
   out << "{\n";
   if (!sharedSettings) settings->Save(out);
-  WriteInts(out, " release", {release[0], release[1], release[2], release[3]});
-  WriteInts(out, " editMode", {editMode ? 1 : 0});
+  WriteKeyInts(out, " release", {release[0], release[1], release[2], release[3]});
+  WriteKeyInt(out, " editMode", editMode ? 1 : 0);
   WriteKeyString(out, " nickName", nickName, " ");
   WriteKeyString(out, " storeText", storeText, " ");
   WriteKeyString(out, " author", author, " ");
   WriteKeyString(out, " description", description, " ");
-  WriteInts(out, " tfShow", {tfShow ? 1 : 0});
-  WriteInts(out, " tfNum", {tfNum[0], tfNum[1]});
-  WriteInts(out, " tfDen", {tfDen[0], tfDen[1]});
-  WriteInts(out, " page", {page});
+  WriteKeyInt(out, " tfShow", tfShow ? 1 : 0);
+  WriteKeyInts(out, " tfNum", {tfNum[0], tfNum[1]});
+  WriteKeyInts(out, " tfDen", {tfDen[0], tfDen[1]});
+  WriteKeyInt(out, " page", page);
   out << " radiator=";
   for (bool flag : radiator) out << (flag ? " 1" : " 0");
   out << '\n';
@@ -239,6 +229,6 @@ void TGenFilter::Save(std::ostream& out) {
       set->Save(out);
     }
   }
-  if (setNum > 0) WriteInts(out, " setNum", {setNum});
+  if (setNum > 0) WriteKeyInt(out, " setNum", setNum);
   out << "}\n";
 }
