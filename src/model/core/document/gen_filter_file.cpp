@@ -8,6 +8,7 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "gen_filter.h"
+#include "global_flag_scopes.h"
 #include "core/settings/gen_settings.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
@@ -67,10 +68,8 @@ bool TGenFilter::Load(std::istream& in) {
   std::string line;
   ReadLine(in, line);  // "{"
   {
-    const bool was = GetUnlinkOnRelease();
-    SetUnlinkOnRelease(false);
+    KeepLinksOnReleaseScope keepLinks;
     components.Destroy();
-    SetUnlinkOnRelease(was);
   }
 
   bool haveLine = ReadLine(in, line);

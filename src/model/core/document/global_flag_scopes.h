@@ -16,3 +16,17 @@ class RenumberOnLoadScope {
  private:
   bool was_;
 };
+
+// Parts released in this scope leave the references of their neighbours
+// alone: the whole chain is being destroyed with them (a design's end, or a
+// load that replaces every part).
+class KeepLinksOnReleaseScope {
+ public:
+  KeepLinksOnReleaseScope() : was_(GetUnlinkOnRelease()) { SetUnlinkOnRelease(false); }
+  ~KeepLinksOnReleaseScope() { SetUnlinkOnRelease(was_); }
+  KeepLinksOnReleaseScope(const KeepLinksOnReleaseScope&) = delete;
+  KeepLinksOnReleaseScope& operator=(const KeepLinksOnReleaseScope&) = delete;
+
+ private:
+  bool was_;
+};
