@@ -87,12 +87,7 @@ std::vector<SymbolLine> DriveRackBlock::SymbolHead() {
 
 void DriveRackBlock::SaveHead(std::ostream& out) {
   const Common& d = current();
-  TActiveComponent::Save(out);
-  out << "   {\n";
-  out << "    gain_=" << FmtE9(d.gain_) << '\n';
-  out << "    optGain=" << FmtInt(optGain) << '\n';
-  out << "    delay_=" << FmtE9(d.delay_) << '\n';
-  out << "    optDelay=" << FmtInt(optDelay) << '\n';
+  SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
   out << "    driveRackModel=" << FmtInt(d.driveRackModel) << '\n';
 }
 

@@ -81,6 +81,16 @@ void ProcessorBlock::FinishResponse(double cutoffHz, bool invert, std::initializ
   for (ProcessorResponse* p : parts) p->UpdateCurves(n, GetFreqStep());
 }
 
+void ProcessorBlock::SaveGainAndDelayHead(std::ostream& out, double gain, bool optGain, double delay,
+                                          bool optDelay) {
+  TActiveComponent::Save(out);
+  out << "   {\n";
+  out << "    gain_=" << FmtE9(gain) << '\n';
+  out << "    optGain=" << FmtInt(optGain) << '\n';
+  out << "    delay_=" << FmtE9(delay) << '\n';
+  out << "    optDelay=" << FmtInt(optDelay) << '\n';
+}
+
 void ProcessorBlock::StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay) {
   for (int i = 0; i < n; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
