@@ -92,7 +92,9 @@ TEST(AskingWindow, EveryBoxAndFileDialogBelongsToTheWindowThatAskedAndStaysAbove
     QtPrompter prompter(&windows.main);
     ModalCatcher catcher;
     c.ask(prompter);
-    if (*c.dialogClass) EXPECT_EQ(catcher.className, c.dialogClass);
+    if (*c.dialogClass) {
+      EXPECT_EQ(catcher.className, c.dialogClass);
+    }
     EXPECT_FALSE(catcher.className.isEmpty());
     EXPECT_EQ(catcher.parent, &windows.tool);
     EXPECT_TRUE(catcher.onTop);
