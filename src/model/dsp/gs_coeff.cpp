@@ -13,6 +13,7 @@
 #include "core/document/text_format.h"
 #include "gs_block.h"
 #include "core/curves/data.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ void TFuncImported::Compute(const TComplex*) {
   const double* f = owner.GridF();
   ForVisited([&](int i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const double phi = -delay * (f ? f[i] : 0.0) * 2 * 3.14159265359;
+    const double phi = -delay * (f ? f[i] : 0.0) * 2 * kPi;
     const TComplex curve = k < c.data.size() ? c.data[k] : TComplex(1.0, 0.0);
     TComplex h = g * TComplex(std::cos(phi), std::sin(phi)) * curve;
     if (!(std::abs(h) >= m)) h = m;

@@ -12,10 +12,10 @@
 #include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/param_text.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr double kTwoPi = 6.28318530718;
 constexpr int kLineHeight = 14;
 constexpr int kTextWidth = 130;
