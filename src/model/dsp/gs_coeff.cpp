@@ -78,7 +78,7 @@ void WriteText(std::ostream& out, std::string_view key, const std::string& text)
 
 // --- BAMatlab ------------------------------------------------------------
 
-BAMatlab::BAMatlab(TGsComponent& block) : GsBase(block) {}
+BAMatlab::BAMatlab(TGsComponent& block) : GsStoredSetKind(block) {}
 
 std::vector<double> BAMatlab::NumbersOf(const std::string& text) {
   std::vector<double> numbers;
@@ -171,14 +171,9 @@ void BAMatlab::Repair(GsLoadNotes& notes) {
   }
 }
 
-void BAMatlab::StoreValues(int index) {
-  if (index == 1) data[1] = data[0];
-}
-
 void BAMatlab::RestoreValues(int index) {
-  if (index != 1) return;
-  data[0] = data[1];
-  ParseCoefficients();
+  GsStoredSetKind::RestoreValues(index);
+  if (index == 1) ParseCoefficients();
 }
 
 // --- TFuncImported ---------------------------------------------------------
@@ -187,7 +182,7 @@ TFuncImported::TCData::TCData(DataContext* context)
     : curve(std::make_unique<TData>(context, TDataKind::Spl)) {}
 
 TFuncImported::TFuncImported(TGsComponent& block)
-    : GsBase(block),
+    : GsStoredSetKind(block),
       data{TCData(block.owner ? &block.owner->dataContext() : nullptr),
            TCData(block.owner ? &block.owner->dataContext() : nullptr)} {}
 
@@ -307,13 +302,9 @@ void TFuncImported::CopyRecord(TCData& t, const TCData& f) {
   t.magPhase = f.magPhase;
 }
 
-void TFuncImported::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
 void TFuncImported::RestoreValues(int index) {
+  GsStoredSetKind::RestoreValues(index);
   if (index != 1) return;
-  CopyRecord(data[0], data[1]);
   Invalidate();
   ReloadIfChanged();
 }
