@@ -9,6 +9,7 @@
 #include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
+#include "core/curves/curve_check.h"
 #include "core/curves/data.h"
 
 namespace {
@@ -18,6 +19,7 @@ void LookUpEverywhere(const std::string& path, TDataKind kind) {
   grid.SetLogGrid(20, 20000, 40);
   TData curve(&grid, kind);
   curve.LoadFromFile(path);
+  CurveLoadFailureText(curve);
   for (int i = 0; i < grid.count; ++i) {
     for (double h : {-180.0, -45.0, 0.0, 7.5, 90.0, 400.0})
       for (double v : {-90.0, 0.0, 30.0}) curve.GetOffAxisValue(i, h, v);

@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPointer>
 
 #include "window_placement.h"
 
 namespace {
+
+QPointer<QWidget>& LastWorkWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
 
 QString RunFileDialog(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
                       QFileDialog::AcceptMode mode) {
@@ -23,7 +29,18 @@ QString RunFileDialog(QWidget* asking, const QString& caption, const QString& st
 QWidget* AskingWindow(QWidget* owner) {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
+  if (QWidget* last = LastWorkWindow().data(); last && last->isVisible()) return last;
   return owner ? owner->window() : nullptr;
+}
+
+void FollowWorkWindow() {
+  static bool following = false;
+  if (following || !qApp) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    QWidget* window = now ? now->window() : nullptr;
+    if (window && !qobject_cast<QDialog*>(window)) LastWorkWindow() = window;
+  });
 }
 
 void ShowAboveAsker(QDialog& dialog) {

@@ -6,8 +6,15 @@ class QDialog;
 
 // Message boxes and file dialogs belong to the window that asked: the window
 // the user works in when it opens (the schematic for its store-name box, an
-// always-on-top component dialog for its Browse), else the given owner.
+// always-on-top component dialog for its Browse), else the window the user
+// last worked in (dialogs aside), else the given owner.
 QWidget* AskingWindow(QWidget* owner = nullptr);
+
+// Starts following the window the user works in (once per application):
+// right after a file dialog closes no window is active yet, and a box over
+// the owner would land under a stay-on-top tool window (an editor, the
+// emulator).
+void FollowWorkWindow();
 
 // Readies a box or file dialog built with its asking window as parent: it
 // stays above every window of the program, the always-on-top tool windows

@@ -48,6 +48,8 @@ void KeepCaptionWhole(QMessageBox& box) {
                 1, grid->columnCount());
 }
 
+QMessageBoxPrompter::QMessageBoxPrompter(QWidget* parent) : parent_(parent) { FollowWorkWindow(); }
+
 QWidget* QMessageBoxPrompter::boxParent() const {
   // The box is centred on the window the user works in (the schematic's
   // delete question over the schematic), else on the owner.

@@ -26,7 +26,7 @@ void KeepCaptionWhole(QMessageBox& box);
 // text once with its count.
 class QMessageBoxPrompter : public Prompter {
  public:
-  explicit QMessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  explicit QMessageBoxPrompter(QWidget* parent = nullptr);
   void setParent(QWidget* parent) { parent_ = parent; }
   QWidget* parent() const { return parent_; }
   // What a box is shown over: the asking window, else the parent.

@@ -562,7 +562,8 @@ void TDriverEdit::browseSpl() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.splData->fName);
   if (!name) return;
-  if (u.splData->LoadFromFile(*name)) u.splAs1 = false;
+  if (!takeCurveFile(*u.splData, *name)) return;
+  u.splAs1 = false;
   driver().SelectDriver();
   UpdateControls(kLayout | kUnit);
   markModified();
@@ -573,7 +574,8 @@ void TDriverEdit::browseImp() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.impData->fName);
   if (!name) return;
-  if (u.impData->LoadFromFile(*name)) u.impAs1 = false;
+  if (!takeCurveFile(*u.impData, *name)) return;
+  u.impAs1 = false;
   driver().SelectDriver();
   UpdateControls(kUnit);
   driver().Compute(nullptr);
@@ -585,10 +587,9 @@ void TDriverEdit::browseTFunc() {
   TSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::Data, u.tFuncData->fName);
   if (!name) return;
-  if (u.tFuncData->LoadFromFile(*name)) {
-    u.splAs1 = false;
-    u.tFuncEnable = true;
-  }
+  if (!takeCurveFile(*u.tFuncData, *name)) return;
+  u.splAs1 = false;
+  u.tFuncEnable = true;
   driver().SelectDriver();
   UpdateControls(kUnit);
   markModified();

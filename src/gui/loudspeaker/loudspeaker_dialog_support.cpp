@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QSignalBlocker>
 
+#include "core/component_ui_registry.h"
 #include "core/components/component_base.h"
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
@@ -77,3 +78,4 @@ void WarnIfThermalModelOff(TComponentBase& c, bool ticked) {
         "dialog and see Nonlinear/thermal modeling tab",
         "Thermal modeling");
 }
+

@@ -319,7 +319,8 @@ void TRadConfig::browse() {
   if (!r.tFuncData) return;
   const std::optional<std::string> name = OpenChooser()(r.tFuncData->fName);
   if (!name) return;
-  if (r.tFuncData->LoadFromFile(*name)) r.tFuncEnable = true;
+  if (!takeCurveFile(*r.tFuncData, *name)) return;
+  r.tFuncEnable = true;
   tFuncEnable->set();
   showFileName(true);
   markModified();

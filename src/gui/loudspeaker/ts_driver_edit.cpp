@@ -500,8 +500,8 @@ void TTSDriverEdit::browseHf() {
   TTSSpeaker& u = unit();
   const std::optional<std::string> name = Chooser()(FileKind::HfReference, u.hf.fName);
   if (!name) return;
+  if (u.hf.data && !takeCurveFile(*u.hf.data, *name)) return;
   u.hf.fName = *name;
-  if (u.hf.data) u.hf.data->LoadFromFile(*name);
   u.modified = true;  // the unit file names its reference
   UpdateControls(false);
   driver().Compute(nullptr);
@@ -538,8 +538,16 @@ void TTSDriverEdit::fileDelete() {
 void TTSDriverEdit::fileOpen() {
   const std::optional<std::string> name = Chooser()(FileKind::OpenUnit, unit().fileName);
   if (!name) return;
-  driver().AddUnit(&*name);
-  driver().SelectUnit();
+  const TTSSpeaker::LoadResult read = driver().OpenUnit(*name);
+  if (!read.unitRead) {
+    // The unit shown stays: a file that is no unit must never be saved over as one.
+    const std::string shown = DisplayText(*name);
+    driver().context().prompter().warning(
+        read.opened ? "\"" + shown + "\" is not a driver unit file: it was not opened."
+                    : "Cannot open \"" + shown + "\"",
+        "Loudspeaker unit");
+    return;
+  }
   markModified();
   UpdateControls(true);
 }
@@ -562,9 +570,13 @@ void TTSDriverEdit::fileSave() {
   }
   // An import named the unit after its source, where another unit's file
   // may already be.
-  if (importedOnto_ == &unit() && std::filesystem::exists(name)) {
+  // A file that was not read as this unit (a project named as a unit) is
+  // likewise replaced only when the user says so.
+  const bool imported = importedOnto_ == &unit() && std::filesystem::exists(name);
+  if (imported || unit().SaveReplacesForeignFile()) {
+    const std::string why = imported ? "\" already exists." : "\" was not read as a driver unit.";
     const auto answer = driver().context().prompter().question(
-        "\"" + name + "\" already exists.\nReplace it?", "Loudspeaker unit", Prompter::Buttons::YesNo);
+        "\"" + name + why + "\nReplace it?", "Loudspeaker unit", Prompter::Buttons::YesNo);
     if (answer != Prompter::Answer::Yes) {
       fileSaveAs();
       return;

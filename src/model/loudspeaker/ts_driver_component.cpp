@@ -126,13 +126,23 @@ void TTSDriverComponent::SelectUnit() {
 
 void TTSDriverComponent::AddUnit(const std::string* fileName) {
   if (fileName) {
-    units.push_back(TTSSpeaker::CreateFromFile(this, *fileName));
-  } else {
-    units.push_back(std::make_unique<TTSSpeaker>(this));
-    ++nextUnitNumber;
+    OpenUnit(*fileName);
+    return;
   }
+  units.push_back(std::make_unique<TTSSpeaker>(this));
+  ++nextUnitNumber;
   dIndex = static_cast<int>(units.size()) - 1;
   SelectUnit();
+}
+
+TTSSpeaker::LoadResult TTSDriverComponent::OpenUnit(const std::string& fileName) {
+  auto unit = std::make_unique<TTSSpeaker>(this);
+  const TTSSpeaker::LoadResult read = unit->LoadFromFile(fileName);
+  if (!read.unitRead) return read;
+  units.push_back(std::move(unit));
+  dIndex = static_cast<int>(units.size()) - 1;
+  SelectUnit();
+  return read;
 }
 
 void TTSDriverComponent::RemoveUnit() {

@@ -50,7 +50,12 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   bool Driver(DriverRadiation& out) override;
 
   double GetBl(int i) const { return blAt[i]; }
+  // A new default unit (no file name), or OpenUnit; either becomes current.
   void AddUnit(const std::string* fileName);
+  // Adds the unit a driver file holds and makes it current. A file that
+  // cannot be read or does not read as a unit adds nothing: the result
+  // tells which.
+  TTSSpeaker::LoadResult OpenUnit(const std::string& fileName);
   void RemoveUnit();
   void SelectUnit();
   void ComputeNonlinearParameters();

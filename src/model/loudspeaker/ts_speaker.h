@@ -38,6 +38,7 @@ class TTSSpeaker {
   };
 
   struct LoadResult {
+    bool opened = false;     // the file could be read at all
     bool unitRead = false;   // text or binary form read
     bool wasBinary = false;  // the old binary form was imported
     bool hfRead = false;     // the HF curve file was read
@@ -60,7 +61,9 @@ class TTSSpeaker {
   // HF file name is written as held (the unit's own state, independent of
   // where the project lives).
   void WriteText(std::ostream& out, bool relativeNames = true) const;
-  void ReadText(std::istream& in);
+  // Returns how many of the lines read are a unit's own (the release stamp
+  // aside): 0 means the text is no driver unit.
+  int ReadText(std::istream& in);
   // The old binary form from a byte buffer; false when the buffer is not
   // one (read it as text then).
   bool ImportBinary(const std::vector<unsigned char>& bytes);
@@ -73,6 +76,9 @@ class TTSSpeaker {
   bool HasUnsavedEdits() const;
   // The unit as it stands is what its file holds.
   void MarkSaved();
+  // Saving under fileName would write over a file that was not read as this
+  // unit (a project, a curve, anything that is no unit): ask first.
+  bool SaveReplacesForeignFile() const;
 
   TComp& P(int i) { return *params[i]; }
   double V(int i) const { return params[i]->val; }
@@ -90,6 +96,8 @@ class TTSSpeaker {
   HFModel hf;
   std::unique_ptr<TTSNonLinModel> nonLin;
   std::string fileName = "*.unt";
+  // The file named by fileName holds this unit: it was read as one or
+  // written from it.
   bool loaded = false;
   bool modified = true;
   bool autoCompute = true;

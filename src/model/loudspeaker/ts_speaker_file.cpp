@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "core/document/app_context.h"
@@ -68,11 +69,17 @@ void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
   out << " }\n";
 }
 
-void TTSSpeaker::ReadText(std::istream& in) {
+int TTSSpeaker::ReadText(std::istream& in) {
+  int unitLines = 0;
   std::string line;
   while (ReadLine(in, line) && !line.starts_with(" }")) {
+    ++unitLines;
     std::string text;
-    if (ReadKeyInts(line, "release", release)) continue;
+    // Project and settings files carry the same stamp: it says nothing of a unit.
+    if (ReadKeyInts(line, "release", release)) {
+      --unitLines;
+      continue;
+    }
     if (ReadKeyString(line, in, "manufacturer", text)) {
       manufacturer = std::move(text);
       continue;
@@ -111,8 +118,9 @@ void TTSSpeaker::ReadText(std::istream& in) {
       continue;
     }
     if (ReadKeyDouble(line, "acDelay", acDelay)) continue;
-    nonLin->Load(line, in, loadProblems);
+    if (!nonLin->Load(line, in, loadProblems)) --unitLines;
   }
+  return unitLines;
 }
 
 bool TTSSpeaker::ImportBinary(const std::vector<unsigned char>& bytes) {
@@ -148,6 +156,7 @@ bool TTSSpeaker::ImportBinary(const std::vector<unsigned char>& bytes) {
 TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   LoadResult result;
   loadProblems.clear();
+  loaded = false;
   fileName = name;
   std::vector<unsigned char> bytes;
   bool open = ReadFileBytes(fileName, bytes);
@@ -162,6 +171,7 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
       fileName = moved;
     }
   }
+  result.opened = open;
   if (open && IsBinaryUnit(bytes) && ImportBinary(bytes)) {
     result.unitRead = true;
     result.wasBinary = true;
@@ -170,9 +180,11 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   }
   if (open) {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    ReadText(in);
-    loaded = true;
-    result.unitRead = true;
+    // A file with none of a unit's lines (a project, a curve, an empty
+    // file) is no unit: it is reported like a missing one.
+    loaded = ReadText(in) > 0;
+    if (!loaded) release = {};
+    result.unitRead = loaded;
   }
   if (!loaded && owner && owner->owner && fileName.find('*') == std::string::npos &&
       fileName.find("test.unt") == std::string::npos) {
@@ -201,6 +213,7 @@ bool TTSSpeaker::SaveToFile(const std::string& name) {
     return false;
   }
   fileName = name;
+  loaded = true;
   std::copy(std::begin(kUnitRelease), std::end(kUnitRelease), release.begin());
   modified = false;
   MarkSaved();
@@ -215,6 +228,12 @@ std::string TTSSpeaker::StateText() const {
 
 bool TTSSpeaker::HasUnsavedEdits() const {
   return fileName != savedFile_ || StateText() != savedState_;
+}
+
+bool TTSSpeaker::SaveReplacesForeignFile() const {
+  if (loaded || fileName.empty() || fileName.find('*') != std::string::npos) return false;
+  std::error_code ec;
+  return std::filesystem::exists(fileName, ec);
 }
 
 void TTSSpeaker::MarkSaved() {

@@ -18,11 +18,18 @@ std::string DriverName(const TTSSpeaker& unit) {
   return unit.owner ? DisplayText(unit.owner->nickName) : std::string();
 }
 
+// A unit whose named file was not read as a unit is saved under a new name,
+// never over that file.
+bool NeedsNewName(const TTSSpeaker& unit) { return IsUntitled(unit) || unit.SaveReplacesForeignFile(); }
+
 std::string Question(const TTSSpeaker& unit) {
   const std::string who = "The driver unit \"" + DisplayText(unit.model) + "\" of \"" +
                           DriverName(unit) + "\"";
   if (IsUntitled(unit))
     return who + " was edited and has no driver file.\nSave it as a driver file first?";
+  if (unit.SaveReplacesForeignFile())
+    return who + " was edited, and its file\n" + DisplayText(unit.fileName) +
+           "\nis not a driver unit.\nSave it as a driver file first?";
   return who + " was edited since it was saved to\n" + DisplayText(unit.fileName) +
          "\nSave the driver file first?";
 }
@@ -68,7 +75,7 @@ bool OfferToSaveEditedUnits(const std::vector<TGenFilter*>& designs, Prompter& p
       case Prompter::Answer::Yes:
         break;
     }
-    const std::string path = IsUntitled(*unit) ? choosePath(*unit) : unit->fileName;
+    const std::string path = NeedsNewName(*unit) ? choosePath(*unit) : unit->fileName;
     if (path.empty() || !unit->SaveToFile(path)) return false;
   }
   return true;

@@ -11,7 +11,8 @@ class TTSSpeaker;
 // the units, so edits not saved to a unit's file are lost on reopening.
 // Before a project is written, each unit of the designs with such edits is
 // offered for saving, one question per unit: Yes saves its file (an
-// untitled unit first gets a name from choosePath), No writes the project
+// untitled unit, or one whose file was not read as a unit, first gets a
+// name from choosePath), No writes the project
 // referring to the file as it is on disk, Cancel stops. False when the
 // project must not be written: cancelled, no name chosen, or a unit file
 // could not be saved (its warning has been shown).

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 class Prompter;
 class RunLog;
@@ -24,22 +25,25 @@ class AudioLibrary {
 // PortAudio's Pa_Initialize and Pa_Terminate. PortAudio probes every host
 // API it was built with, JACK included: with no JACK server running, the
 // JACK client library then prints its connection failures on stderr at
-// every start. Unless a JACK device is chosen (jackChosen), the probe does
-// not start a server and the JACK library's messages are silenced. ALSA's
-// library prints a line for every device of its configuration that the
-// probe cannot open (some sixty without a sound card); its messages are
-// silenced at every start of the library unless alsaChosen, asked then,
-// says that the user works with an ALSA device. The program is the JACK
-// client "quenor".
+// every start. Unless JACK is chosen, the probe does not start a server and
+// the JACK library's messages are silenced; with JACK chosen, JACK speaks
+// and may start its server. ALSA's library prints a line for every device
+// of its configuration that the probe cannot open (some sixty without a
+// sound card); its messages are silenced unless the user works with an ALSA
+// device. Both choices are asked at every start, so that a restart after a
+// choice in the emulator window follows it. The program is the JACK client
+// "quenor".
 class PortAudioLibrary : public AudioLibrary {
  public:
+  explicit PortAudioLibrary(std::function<bool()> jackChosen, std::function<bool()> alsaChosen = {})
+      : jackChosen_(std::move(jackChosen)), alsaChosen_(std::move(alsaChosen)) {}
   explicit PortAudioLibrary(bool jackChosen = false, std::function<bool()> alsaChosen = {})
-      : jackChosen_(jackChosen), alsaChosen_(std::move(alsaChosen)) {}
+      : PortAudioLibrary([jackChosen] { return jackChosen; }, std::move(alsaChosen)) {}
   bool Initialize(std::string& error) override;
   void Terminate() override;
 
  private:
-  bool jackChosen_;
+  std::function<bool()> jackChosen_;
   std::function<bool()> alsaChosen_;
 };
 
@@ -51,6 +55,10 @@ bool QuietJackClientLibrary();
 // with quiet false, gives them back to ALSA's own handler. True when the
 // library is loaded in the process.
 bool QuietAlsaLibrary(bool quiet);
+// Undoes QuietJackClientLibrary: JACK's messages go to stderr again and a
+// probe may start a server (unless the user set JACK_NO_START_SERVER). True
+// when the library was found.
+bool LetJackClientLibrarySpeak();
 
 inline constexpr const char* kAudioOffCaption = "Audio functions (Ombrix & emulator) disabled";
 inline constexpr const char* kAudioOffText =

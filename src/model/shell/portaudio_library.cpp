@@ -1,6 +1,7 @@
 #include <pa_jack.h>
 #include <portaudio.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -9,25 +10,51 @@
 
 namespace {
 
+using MessageFunction = void (*)(const char*);
+
 void Discard(const char*) {}
 
 // ALSA's snd_lib_error_handler_t.
 void DiscardAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-}  // namespace
+void ToStderr(const char* text) {
+  std::fputs(text, stderr);
+  std::fputc('\n', stderr);
+}
 
-bool QuietJackClientLibrary() {
-  // Looked up, not linked: PortAudio brings the library in where it was
-  // built with JACK, and then its symbols are in the process.
-  using MessageFunction = void (*)(const char*);
+// JACK_NO_START_SERVER was set here, not by the user.
+bool noStartSetHere = false;
+
+// Sends the JACK client library's error and info messages to `to`. Looked
+// up, not linked: PortAudio brings the library in where it was built with
+// JACK, and then its symbols are in the process.
+bool RouteJackMessages(MessageFunction to) {
   using SetFunction = void (*)(MessageFunction);
   auto* setError = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, "jack_set_error_function"));
   auto* setInfo = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, "jack_set_info_function"));
   if (!setError && !setInfo) return false;
-  ::setenv("JACK_NO_START_SERVER", "1", 0);
-  if (setError) setError(&Discard);
-  if (setInfo) setInfo(&Discard);
+  if (setError) setError(to);
+  if (setInfo) setInfo(to);
   return true;
+}
+
+}  // namespace
+
+bool QuietJackClientLibrary() {
+  if (!RouteJackMessages(&Discard)) return false;
+  if (!std::getenv("JACK_NO_START_SERVER")) {
+    ::setenv("JACK_NO_START_SERVER", "1", 1);
+    noStartSetHere = true;
+  }
+  return true;
+}
+
+bool LetJackClientLibrarySpeak() {
+  if (noStartSetHere) {
+    ::unsetenv("JACK_NO_START_SERVER");
+    noStartSetHere = false;
+  }
+  return RouteJackMessages(&ToStderr);
 }
 
 bool QuietAlsaLibrary(bool quiet) {
@@ -42,7 +69,11 @@ bool QuietAlsaLibrary(bool quiet) {
 }
 
 bool PortAudioLibrary::Initialize(std::string& error) {
-  if (!jackChosen_) QuietJackClientLibrary();
+  if (jackChosen_ && jackChosen_()) {
+    LetJackClientLibrarySpeak();
+  } else {
+    QuietJackClientLibrary();
+  }
   QuietAlsaLibrary(!(alsaChosen_ && alsaChosen_()));
   // The name the JACK server shows for our ports (quenor:out_0, ...).
   PaJack_SetClientName("quenor");

@@ -15,6 +15,7 @@
 #include "core/document/project_paths.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
+#include "core/document/update_codes.h"
 #include "loudspeaker/unsaved_units.h"
 #include "recent_files.h"
 #include "shell_hooks.h"
@@ -142,11 +143,14 @@ bool ProjectSession::Open(const std::string& path) {
 
 bool ProjectSession::WriteDesigns(const std::string& path, const std::vector<TGenFilter*>& designs) {
   // Driver units keep their edits only in their own files.
+  const bool unitsOffered = !EditedDriverUnits(designs).empty();
   const bool unitsSettled = OfferToSaveEditedUnits(
       designs, context_.prompter(),
       [this, &path](const TTSSpeaker& unit) {
         return hooks_.chooseUnitSavePath(SuggestedUnitPath(unit, DirectoryOfPath(path)));
       });
+  // An open unit editor shows what was saved (its name, no longer modified).
+  if (unitsOffered) context_.postToActiveComponentDialog(UPD_DIALOG_VALUES);
   if (!unitsSettled) return false;
   // A save carries the stored sets; what the designs had set before is
   // theirs again afterwards.

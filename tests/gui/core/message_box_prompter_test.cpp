@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -192,4 +193,28 @@ TEST(MessageBoxPrompter, ABoxGoneWithItsWindowIsUnanswered) {
   }
   ShowClosingWindow();
   QMessageBoxPrompter(&owner).warning("Gone", "Warning");
+}
+
+// Right after a file dialog closes no window is active: the box comes over
+// the window the user last worked in (a stay-on-top editor), not under it
+// over the owner; a dialog never counts as that window.
+TEST(MessageBoxPrompter, WithNoActiveWindowTheBoxComesOverTheLastWorkWindow) {
+  QWidget owner;
+  QMessageBoxPrompter prompter(&owner);
+  QWidget editor;
+  auto* field = new QPushButton("field", &editor);
+  editor.show();
+  QDialog fileDialog;
+  auto* name = new QPushButton("name", &fileDialog);
+  fileDialog.show();
+  QApplication::setActiveWindow(&editor);
+  field->setFocus();
+  QApplication::setActiveWindow(&fileDialog);
+  name->setFocus();
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  EXPECT_EQ(prompter.boxParent(), &editor);
+  // A window that is gone or hidden is not shown over.
+  editor.hide();
+  EXPECT_EQ(prompter.boxParent(), &owner);
 }

@@ -12,6 +12,7 @@
 
 #include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
+#include "core/curves/curve_check.h"
 #include "core/document/app_paths.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/driver_component.h"
@@ -200,6 +201,66 @@ TEST_F(lsdlg_driver, ExtendedSplFileHidesTheOffAxisModel) {
   ctx.posted.clear();
   d->impBrowse->click();
   EXPECT_TRUE(ctx.posted.empty());
+}
+
+// A measured file that holds no curve, or a wrong one, is named with its
+// first offending line and not taken, through each of the three Browse
+// buttons: the file in use stays, and nothing is marked or posted.
+TEST_F(lsdlg_driver, CurveFilesThatHoldNoCurveAreRefusedWithTheirLine) {
+  struct Bad {
+    const char* name;
+    const char* text;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {"empty.frd", "", "holds no curve data"},
+      {"header.frd", "* Freq SPL Phase\n", "holds no curve data"},
+      {"falling.frd", "20000 78 0\n1000 90 0\n20 80 0\n", "line 2: the frequency does not rise"},
+      {"commas.frd", "20,5 80,5 0\n100,5 86,5 0\n", "line 1 is not frequency, magnitude and phase"},
+      {"word.frd", "10 90 0\n20 eighty 0\n30000 90 0\n", "line 2 is not frequency, magnitude and phase"},
+      {"missing.frd", nullptr, "Cannot open"},
+  };
+  std::string answer;
+  TDriverEdit::SetFileChooser([&](TDriverEdit::FileKind, const std::string&) { return std::optional<std::string>(answer); });
+  TDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  TSpeaker& u = *driver->current().units[0];
+  const std::string flat = Flat("flat.txt");
+  struct Way {
+    QPushButton* button;
+    QLineEdit* field;
+    TData* curve;
+  };
+  const Way ways[] = {{d->splBrowse, d->splFilename, u.splData.get()},
+                      {d->impBrowse, d->impFilename, u.impData.get()},
+                      {d->tFuncBrowse, d->tFuncFilename, u.tFuncData.get()}};
+  for (const Way& w : ways) {
+    answer = flat;
+    ctx.script().shown.clear();
+    w.button->click();
+    EXPECT_TRUE(ctx.script().shown.empty());
+    ASSERT_TRUE(w.curve->valid);
+    const std::vector<TComplex> before = w.curve->data;
+    for (const Bad& b : bad) {
+      SCOPED_TRACE(b.name);
+      answer = b.text ? File(b.name, b.text) : dir + "/" + b.name;
+      ctx.script().shown.clear();
+      ctx.posted.clear();
+      design->modified = false;
+      w.button->click();
+      ASSERT_EQ(ctx.script().shown.size(), 1u);
+      const std::string& text = ctx.script().shown[0].text;
+      EXPECT_EQ(ctx.script().shown[0].caption, kCurveFileCaption);
+      EXPECT_NE(text.find("\"" + answer + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find(b.says), std::string::npos) << text;
+      EXPECT_EQ(w.field->text().toStdString(), DriverFileField(flat, true));
+      EXPECT_EQ(w.curve->fName, flat);
+      EXPECT_TRUE(w.curve->valid);
+      EXPECT_EQ(w.curve->data, before);
+      EXPECT_FALSE(design->modified);
+      EXPECT_TRUE(ctx.posted.empty());
+    }
+  }
 }
 
 TEST_F(lsdlg_driver, SmoothingShapeAndHeating) {

@@ -1,5 +1,6 @@
 // The T/S driver editor: its boxes and derived texts, the edit rules, unit
 // files, imports and the pages it remembers.
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -252,6 +253,110 @@ TEST_F(lsdlg_tsdriver, FirstSaveAfterAnImportAsksBeforeReplacing) {
   ASSERT_NE(d, nullptr);
   ctx.script().shown.clear();
   d->fileSave();
+  EXPECT_TRUE(ctx.script().shown.empty());
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The File menu's item of that text, as the user picks it.
+void Pick(QWidget* d, const QString& text) {
+  for (QAction* a : d->findChildren<QAction*>()) {
+    if (a->text() == text) {
+      a->trigger();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
+// File > Open takes only a driver unit: anything else gets a message naming
+// it, the unit shown stays, and the file is left byte for byte.
+TEST_F(lsdlg_tsdriver, OpenTakesOnlyDriverUnitFiles) {
+  const std::string dir = TestOutputDir();
+  const std::string project = dir + "/design.kav";
+  std::filesystem::copy_file(TestDataPath("emu_twoway.kav"), project,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir + "/empty.unt", std::ios::binary);
+  std::ofstream(dir + "/garbage.unt", std::ios::binary) << std::string("\x64\0\x13\x37 not a unit", 15);
+  std::filesystem::copy_file(TestDataPath("curves/woofer17_hf.txt"), dir + "/curve.unt",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(driver->unit().SaveToFile(dir + "/shown.unt"));
+  std::string chosen;
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind kind, const std::string&) {
+    EXPECT_EQ(kind, TTSDriverEdit::FileKind::OpenUnit);
+    return std::optional<std::string>(chosen);
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  const TTSSpeaker* shown = &driver->unit();
+  const std::string unitText = d->driverList->currentText().toStdString();
+  design->modified = false;
+  for (const std::string name : {"design.kav", "empty.unt", "garbage.unt", "curve.unt"}) {
+    SCOPED_TRACE(name);
+    chosen = dir + "/" + name;
+    const std::string before = Bytes(chosen);
+    ctx.script().shown.clear();
+    Pick(d, "Open...");
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].text, "\"" + chosen + "\" is not a driver unit file: it was not opened.");
+    EXPECT_EQ(driver->units.size(), 1u);
+    EXPECT_EQ(&driver->unit(), shown);
+    EXPECT_EQ(d->driverList->count(), 1);
+    EXPECT_EQ(d->driverList->currentText().toStdString(), unitText);
+    EXPECT_FALSE(design->modified);
+    // Save writes the unit shown to its own file, never to the refused one.
+    Pick(d, "Save...");
+    EXPECT_EQ(Bytes(chosen), before);
+    EXPECT_EQ(driver->unit().fileName, dir + "/shown.unt");
+  }
+  chosen = dir + "/missing.unt";
+  ctx.script().shown.clear();
+  Pick(d, "Open...");
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text, "Cannot open \"" + chosen + "\"");
+  EXPECT_EQ(driver->units.size(), 1u);
+  // A unit file opens as the second unit.
+  chosen = TestDataPath("loudspeaker/w40.unt");
+  ctx.script().shown.clear();
+  Pick(d, "Open...");
+  EXPECT_TRUE(ctx.script().shown.empty());
+  EXPECT_EQ(driver->units.size(), 2u);
+  EXPECT_EQ(d->driverList->currentIndex(), 1);
+  EXPECT_TRUE(design->modified);
+}
+
+// A design that named a project as its unit's file: Save asks before
+// writing over it, and No leaves it byte for byte (Save As, cancelled).
+TEST_F(lsdlg_tsdriver, SaveAsksBeforeWritingOverAFileThatWasNoUnit) {
+  const std::string project = TestOutputDir() + "/design.kav";
+  std::filesystem::copy_file(TestDataPath("emu_twoway.kav"), project,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string before = Bytes(project);
+  driver->unit().LoadFromFile(project);
+  ASSERT_FALSE(driver->unit().loaded);
+  std::vector<TTSDriverEdit::FileKind> asked;
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind kind, const std::string&) {
+    asked.push_back(kind);
+    return std::optional<std::string>();
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  ctx.script().queue(Prompter::Answer::No);
+  Pick(d, "Save...");
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text, "\"" + project + "\" was not read as a driver unit.\nReplace it?");
+  EXPECT_EQ(asked, std::vector<TTSDriverEdit::FileKind>{TTSDriverEdit::FileKind::SaveUnit});
+  EXPECT_EQ(Bytes(project), before);
+  // Yes is the user's word: the unit is written there and is its file now.
+  ctx.script().queue(Prompter::Answer::Yes);
+  Pick(d, "Save...");
+  EXPECT_NE(Bytes(project), before);
+  EXPECT_TRUE(driver->unit().loaded);
+  ctx.script().shown.clear();
+  Pick(d, "Save...");
   EXPECT_TRUE(ctx.script().shown.empty());
 }
 

@@ -2,6 +2,7 @@
 // Open, its graph window shows the excursion and in-box pressure pages and
 // its schematic draws the driver, box and radiation element with their
 // labels; saving after an edit of the driver unit asks about the unit file.
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "core/plot/graph_assignment.h"
 #include "loudspeaker/loudspeaker_uis.h"
 #include "loudspeaker/ts_driver_component.h"
+#include "loudspeaker/ts_driver_edit.h"
 #include "loudspeaker/unsaved_units.h"
 #include "recording_canvas.h"
 #include "shell/graph/graph_host.h"
@@ -161,6 +163,50 @@ TEST_F(sealed_woofer_window, SavingAfterAUnitEditAsksAboutTheUnitFile) {
   prompter.boxes.queue(Prompter::Answer::Cancel);
   window->action("current project")->trigger();
   EXPECT_TRUE(current().modified);
+}
+
+// Yes to "Save it as a driver file first?" while the unit's editor is open:
+// the editor shows the unit saved under its new name at once.
+TEST_F(sealed_woofer_window, SavingTheProjectShowsTheSavedUnitInItsEditor) {
+  TTSDriverComponent* driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(ComponentUi().open(*driver, AppContext::EditAction::Edit, 10, 10));
+  auto* editor = qobject_cast<TTSDriverEdit*>(ComponentUi().active());
+  ASSERT_NE(editor, nullptr);
+  editor->show();
+  editor->fileNew();
+  driver->unit().model = "W 17";
+  editor->UpdateControls(false);
+  ASSERT_TRUE(editor->modifiedLabel->isVisibleTo(editor));
+  ASSERT_EQ(editor->driverList->currentText(), " 2 *.unt");
+  prompter.boxes.queue(Prompter::Answer::Yes);
+  const std::string unitPath = dir + "/project/w17.unt";
+  prompter.unitPaths.push_back(unitPath);
+  window->action("current project")->trigger();
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(prompter.boxes.countCaption(kUnsavedUnitCaption), 1);
+  EXPECT_EQ(driver->unit().fileName, unitPath);
+  EXPECT_FALSE(editor->modifiedLabel->isVisibleTo(editor));
+  EXPECT_EQ(editor->driverList->currentText().toStdString(), " 2 " + unitPath.substr(unitPath.size() - 38));
+  EXPECT_FALSE(current().modified);
+}
+
+// A message over the main window leaves the focus in the project box; the
+// next click into the open editor takes it away, which must not close the
+// editor.
+TEST_F(sealed_woofer_window, LeavingTheProjectBoxKeepsTheEditorOpen) {
+  TTSDriverComponent* driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(ComponentUi().open(*driver, AppContext::EditAction::Edit, 10, 10));
+  QWidget* editor = ComponentUi().active();
+  ASSERT_NE(editor, nullptr);
+  for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::MouseFocusReason, Qt::TabFocusReason}) {
+    QFocusEvent left(QEvent::FocusOut, reason);
+    QApplication::sendEvent(window->filterComboBox(), &left);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ComponentUi().active(), editor) << reason;
+  }
+  EXPECT_EQ(window->filterComboBox()->currentText().toStdString(), " 5 sealed_woofer17");
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -84,6 +87,8 @@ class EmuDialog : public testing::Test {
     EmulatorDialog::Hooks hooks;
     hooks.design = [this] { return current; };
     hooks.reinitializeAudio = [this] { ++reinitializations; };
+    hooks.settingsPath = settingsPath;
+    hooks.chooseWavFile = [this](const std::string&) { return wavChoice; };
     dialog = std::make_unique<EmulatorDialog>(nullptr, *engine, ctx, std::move(hooks));
   }
   int Shown(const std::string& text, const std::string& caption) {
@@ -115,6 +120,8 @@ class EmuDialog : public testing::Test {
   int reinitializations = 0;  // of the audio library
   std::size_t recordBytes = 0;  // what the Null back end records
   EmuNullBackend* backend = nullptr;
+  std::string settingsPath;  // where closing saves the audio settings (none: not saved)
+  std::string wavChoice;     // what "Browse" chooses
   std::unique_ptr<EmulatorEngine> engine;
   std::unique_ptr<EmulatorDialog> dialog;
 };
@@ -244,6 +251,63 @@ TEST_F(EmuDialog, IntervalEndIsPulledBackIntoTheFile) {
   Type(dialog->interval1, "4");
   EXPECT_DOUBLE_EQ(engine->io().intervalStart.load(), 3);
   EXPECT_DOUBLE_EQ(engine->io().playPos.load(), 3);
+}
+
+// A stereo 16-bit WAV file of the given rate and length, all silence.
+std::string WriteWav(const std::string& path, int rate, int frames) {
+  auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
+  std::string bytes = "RIFF" + u32(36 + dataBytes) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) +
+                      u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate) * 4) +
+                      u16(4) + u16(16) + "data" + u32(dataBytes) + std::string(dataBytes, '\0');
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Browse: a WAV file that is taken sets the length and redesigns the
+// filters and tables for its rate; one that is refused changes nothing, not
+// even the settings file written on close.
+TEST_F(EmuDialog, BrowseTakesAWavFileOnlyWhenItCanBePlayed) {
+  const std::string dir = MakeTestDir("emu_browse");
+  settingsPath = dir + "/Quenor_emulatorIOsettings.kav";
+  engine->io().emulatorInput = static_cast<int>(EmuInput::File);
+  TTSDriverComponent* driver = AddDriver();
+  TDPoZeFilt& f = *driver->EmulatorFilter();
+  Open();
+  ASSERT_EQ(engine->emulator().tables().fs, 44100);
+  f.achievedMag.fill(-123);  // cleared, so only a new design fills it again
+  wavChoice = WriteWav(dir + "/music48.wav", 48000, 24000);
+  dialog->wavFileBrowse->click();
+  EXPECT_TRUE(ctx.script().shown.empty());
+  EXPECT_EQ(dialog->inputFileName->text(), "music48.wav");
+  EXPECT_DOUBLE_EQ(engine->io().intervalEnd.load(), 0.5);
+  EXPECT_EQ(engine->emulator().tables().fs, 48000);
+  EXPECT_NE(f.achievedMag[10], -123);
+  dialog->close();
+  const std::string saved = FileBytes(settingsPath);
+  ASSERT_NE(saved.find("music48.wav"), std::string::npos);
+
+  std::ofstream(dir + "/bad.wav", std::ios::binary) << std::string("RIFF\x0c\0\0\0WAVEjunk\0\0\0\0", 20);
+  wavChoice = dir + "/bad.wav";
+  f.achievedMag.fill(-123);
+  dialog->wavFileBrowse->click();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(dialog->inputFileName->text(), "music48.wav");
+  EXPECT_EQ(engine->io().fileName, dir + "/music48.wav");
+  EXPECT_DOUBLE_EQ(engine->io().intervalEnd.load(), 0.5);
+  EXPECT_EQ(engine->emulator().tables().fs, 48000);
+  EXPECT_EQ(f.achievedMag[10], -123);
+  dialog->close();
+  EXPECT_EQ(FileBytes(settingsPath), saved);
 }
 
 TEST_F(EmuDialog, MeterLines) {

@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -375,6 +378,74 @@ TEST_F(TSSpeaker, NamesThatAreNoRegularFileAreReportedAsMissing) {
     EXPECT_EQ(unit.V(S::kFs), defaultFs) << name;
     EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{name}) << name;
   }
+}
+
+// A readable file with none of a unit's lines (no key of a unit, no binary
+// layout) is no unit: reported like a missing file, the default unit kept.
+// Every project fixture is such a file; every unit fixture reads as a unit.
+TEST_F(TSSpeaker, FilesWithNoneOfAUnitsContentAreReportedAsMissing) {
+  const std::string dir = MakeTestDir("ts_not_units");
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"empty.unt", ""},
+      {"text.unt", "Just some notes\nabout a woofer\n"},
+      {"curve.unt", "20 90 0\n200 91 -10\n2000 89 -45\n"},
+      {"stamp_only.unt", " Driver unit\n {\n release=6 34 0 20080813\n }\n"},
+      {"bad_binary.unt", std::string("\x64\x00\x01\x02garbage", 11)},
+  };
+  const double defaultFs = U().V(S::kFs);
+  std::vector<std::string> paths;
+  for (const auto& [name, bytes] : files) {
+    paths.push_back(dir + "/" + name);
+    std::ofstream(paths.back(), std::ios::binary) << bytes;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(""))) {
+    if (entry.path().extension() == ".kav") paths.push_back(entry.path().string());
+  }
+  ASSERT_GT(paths.size(), 20u);
+  for (const std::string& path : paths) {
+    ctx.missingFiles.clear();
+    ctx.reportMissingFiles = true;
+    TTSSpeaker unit(driver);
+    const auto result = unit.LoadFromFile(path);
+    EXPECT_TRUE(result.opened) << path;
+    EXPECT_FALSE(result.unitRead) << path;
+    EXPECT_FALSE(unit.loaded) << path;
+    EXPECT_EQ(unit.V(S::kFs), defaultFs) << path;
+    EXPECT_EQ(unit.release, (std::array<int, 4>{})) << path;
+    EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{path}) << path;
+    EXPECT_TRUE(unit.SaveReplacesForeignFile()) << path;
+  }
+  // One key of a unit is enough; so is every unit fixture.
+  std::vector<std::string> units = {dir + "/one_key.unt"};
+  std::ofstream(units[0]) << "  Re.val=6.2\n";
+  for (const char* name : {"e2e_woofer_ideal.unt", "w40.unt", "woofer17.unt"})
+    units.push_back(TestDataPath(std::string("loudspeaker/") + name));
+  for (const std::string& path : units) {
+    ctx.missingFiles.clear();
+    TTSSpeaker unit(driver);
+    EXPECT_TRUE(unit.LoadFromFile(path).unitRead) << path;
+    EXPECT_TRUE(unit.loaded) << path;
+    EXPECT_FALSE(unit.SaveReplacesForeignFile()) << path;
+    EXPECT_EQ(std::count(ctx.missingFiles.begin(), ctx.missingFiles.end(), path), 0) << path;
+  }
+}
+
+// The editor's File > Open: a file that is no unit adds nothing.
+TEST_F(TSSpeaker, OpenUnitAddsOnlyAUnit) {
+  const std::string dir = MakeTestDir("ts_open_unit");
+  const std::string project = dir + "/design.kav";
+  std::filesystem::copy_file(TestDataPath("emu_twoway.kav"), project);
+  const std::size_t before = driver->units.size();
+  const auto refused = driver->OpenUnit(project);
+  EXPECT_TRUE(refused.opened);
+  EXPECT_FALSE(refused.unitRead);
+  EXPECT_EQ(driver->units.size(), before);
+  EXPECT_FALSE(driver->OpenUnit(dir + "/missing.unt").opened);
+  EXPECT_EQ(driver->units.size(), before);
+  const auto read = driver->OpenUnit(TestDataPath("loudspeaker/w40.unt"));
+  EXPECT_TRUE(read.unitRead);
+  ASSERT_EQ(driver->units.size(), before + 1);
+  EXPECT_EQ(&driver->unit(), driver->units.back().get());
 }
 
 TEST_F(TSSpeaker, HostileTables) {

@@ -153,6 +153,29 @@ TEST_F(UnsavedUnits, EachEditedUnitIsAskedAbout) {
   EXPECT_EQ(reread.model, "TW 25");
 }
 
+// A unit whose named file was a project (no unit) is saved under a new
+// name: the project's bytes stay.
+TEST_F(UnsavedUnits, AFileThatWasNoUnitIsNeverSavedOver) {
+  TTSDriverComponent* driver = AddDriver();
+  const std::string project = dir + "/design.kav";
+  std::ofstream(project, std::ios::binary) << FileBytes(TestDataPath("emu_twoway.kav"));
+  const std::string before = FileBytes(project);
+  TTSSpeaker& unit = driver->unit();
+  unit.LoadFromFile(project);
+  unit.model = "W 17";
+  ASSERT_TRUE(unit.HasUnsavedEdits());
+  prompter().queue(Prompter::Answer::Yes);
+  answers.push_back(dir + "/w17.unt");
+  EXPECT_TRUE(OfferToSaveEditedUnits(designs(), prompter(), chooser));
+  ASSERT_EQ(prompter().shown.size(), 1u);
+  EXPECT_NE(prompter().shown[0].text.find(project + "\nis not a driver unit."), std::string::npos)
+      << prompter().shown[0].text;
+  EXPECT_EQ(chosen, std::vector<std::string>{dir + "/W_17.unt"});
+  EXPECT_EQ(FileBytes(project), before);
+  EXPECT_EQ(unit.fileName, dir + "/w17.unt");
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+}
+
 TEST_F(UnsavedUnits, AUnitFileThatCannotBeWrittenStopsTheProjectSave) {
   TTSDriverComponent* driver = AddDriver();
   driver->unit().P(S::kRe).val = 5.5;

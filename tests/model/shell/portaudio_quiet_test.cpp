@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -69,6 +70,40 @@ TEST(PortAudioLibrary, AlsaMessagesFollowTheChoiceAtEachStart) {
   // PortAudio brings ALSA's library into the process, so its handler is
   // there to be set.
   EXPECT_TRUE(QuietAlsaLibrary(true));
+}
+
+// JACK chosen in the emulator window: the next start lets JACK start its
+// server and print its messages; a quiet start takes that back. A value the
+// user set is never touched.
+TEST(PortAudioLibrary, ChoosingJackUndoesTheQuietStart) {
+  const char* own = std::getenv("JACK_NO_START_SERVER");
+  const std::string saved = own ? own : "";
+  ::unsetenv("JACK_NO_START_SERVER");
+  if (!QuietJackClientLibrary()) GTEST_SKIP() << "PortAudio was built without JACK";
+  EXPECT_STREQ(std::getenv("JACK_NO_START_SERVER"), "1");
+  EXPECT_TRUE(LetJackClientLibrarySpeak());
+  EXPECT_EQ(std::getenv("JACK_NO_START_SERVER"), nullptr);
+  // The choice is asked at every start.
+  bool chosen = false;
+  int asked = 0;
+  PortAudioLibrary audio([&] {
+    ++asked;
+    return chosen;
+  });
+  std::string error;
+  if (audio.Initialize(error)) audio.Terminate();
+  EXPECT_EQ(asked, 1);
+  EXPECT_STREQ(std::getenv("JACK_NO_START_SERVER"), "1");
+  LetJackClientLibrarySpeak();
+  ::setenv("JACK_NO_START_SERVER", "yes", 1);
+  QuietJackClientLibrary();
+  LetJackClientLibrarySpeak();
+  EXPECT_STREQ(std::getenv("JACK_NO_START_SERVER"), "yes");
+  if (own) {
+    ::setenv("JACK_NO_START_SERVER", saved.c_str(), 1);
+  } else {
+    ::unsetenv("JACK_NO_START_SERVER");
+  }
 }
 
 }  // namespace

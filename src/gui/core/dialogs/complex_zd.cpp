@@ -7,7 +7,10 @@
 #include <QStatusBar>
 #include <cmath>
 
+#include "core/curves/curve_check.h"
+#include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
 #include "core/support/helpers.h"
@@ -170,6 +173,8 @@ void TComplexZd::impBrowseClick() {
   file->fName = *chosen;
   if (p.owner) file->data->SetDataContext(&p.owner->dataContext());
   file->data->LoadFromFile(file->fName);
+  if (const std::string why = file->data->LoadFailureText(); !why.empty() && p.owner)
+    p.context().prompter().warning(why, kCurveFileCaption);
   if (p.owner && !p.owner->Settings().s.empty()) p.Compute(p.owner->Settings().s.data());
   markModified();
   ShowFileName();

@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 
 #include "core/components/component_base.h"
+#include "core/curves/curve_check.h"
+#include "core/curves/data.h"
+#include "core/document/app_context.h"
+#include "core/document/prompter.h"
 #include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "core/teditnum.h"
@@ -44,6 +48,16 @@ void ComponentDialog::commitPending() {
 
 void ComponentDialog::markModified() {
   if (component_ && component_->owner) component_->owner->modified = true;
+}
+
+bool ComponentDialog::takeCurveFile(TData& curve, const std::string& name) {
+  TData trial(curve.Context(), curve.Kind());
+  if (!trial.LoadFromFile(name)) {
+    if (component_ && component_->owner)
+      component_->context().prompter().warning(CurveLoadFailureText(trial), kCurveFileCaption);
+    return false;
+  }
+  return curve.LoadFromFile(name);
 }
 
 void ComponentDialog::post(int code) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QWidget>
+#include <string>
 
 class TComponentBase;
 class ComponentUiRegistry;
+class TData;
 
 // Base of the windows that edit one component live. The bound controls
 // notify it synchronously with an UpdateEvent; every code goes through one
@@ -37,6 +39,10 @@ class ComponentDialog : public QWidget {
 
   void markModified();
   void post(int code);
+  // A curve file chosen in this window: curve reads it when the file holds a
+  // usable curve. Otherwise one warning names the file and why, and curve
+  // stays as it was (the file in use is kept). True when taken.
+  bool takeCurveFile(TData& curve, const std::string& name);
 
   bool event(QEvent* e) override;
   void changeEvent(QEvent* e) override;

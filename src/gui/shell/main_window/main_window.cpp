@@ -141,12 +141,12 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   if (options_.audio) {
     audio_ = options_.audio;
   } else {
-    // ALSA's messages are wanted once the user chose a device of an ALSA
-    // access method (the wave back end or PortAudio's ALSA flavour, not
-    // JACK) in the emulator window, also when that window starts the
-    // library again.
+    // JACK as the emulator's access method, or a device of an ALSA access
+    // method (the wave back end or PortAudio's ALSA flavour): asked at every
+    // (re)start of the library, also when the emulator window starts it.
     ownAudio_ = std::make_unique<PortAudioLibrary>(
-        false, [this] { return alsaDeviceChosen_ && engine_ && engine_->io().waveAccess != 2; });
+        [this] { return engine_ && engine_->io().waveAccess == 2; },
+        [this] { return alsaDeviceChosen_ && engine_ && engine_->io().waveAccess != 2; });
     audio_ = ownAudio_.get();
   }
   AppPaths paths = options_.paths ? *options_.paths

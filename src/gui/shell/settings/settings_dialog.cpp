@@ -16,6 +16,8 @@
 #include "core/document/default_settings_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
+#include "core/curves/curve_check.h"
+#include "core/curves/data.h"
 #include "core/document/text_format.h"
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
@@ -517,6 +519,11 @@ void SettingsDialog::nonLinModChange(int index) {
   Post(UPD_ALL);
 }
 
+void SettingsDialog::WarnIfCurveNotRead(const TData& curve) {
+  const std::string why = CurveLoadFailureText(curve);
+  if (!why.empty() && services_.prompter) services_.prompter->warning(why, kCurveFileCaption);
+}
+
 void SettingsDialog::refBrowseClick() {
   if (!design_ || !services_.chooseDataFile) return;
   auto& ref = design_->settings->refSettings;
@@ -524,6 +531,7 @@ void SettingsDialog::refBrowseClick() {
   if (path.empty() || !design_) return;
   ref.fileName = path;
   ref.Refresh();
+  if (ref.data) WarnIfCurveNotRead(*ref.data);
   BindSettings();
   MarkModified();
   Post(UPD_RESIMULATE_GRAPHS);
@@ -536,6 +544,7 @@ void SettingsDialog::powerBrowseClick() {
   if (path.empty() || !design_) return;
   power.fileName = path;
   power.Refresh();
+  if (power.data) WarnIfCurveNotRead(*power.data);
   BindSettings();
   MarkModified();
   Post(UPD_ALL);

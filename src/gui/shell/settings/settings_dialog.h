@@ -14,6 +14,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMenuBar;
 class QTabWidget;
+class TData;
 class TEditNum;
 class TGenFilter;
 class TGenSettings;
@@ -128,6 +129,8 @@ class SettingsDialog : public QWidget {
   void nonLinModChange(int index);
   void refBrowseClick();
   void powerBrowseClick();
+  // A chosen reference or weighting file that was not read: why, by name.
+  void WarnIfCurveNotRead(const TData& curve);
 
   SettingsDialogServices services_;
   TGenFilter* design_ = nullptr;

@@ -376,8 +376,7 @@ void EmulatorDialog::Connect() {
   });
   connect(inputFs, &QComboBox::activated, this, [this] {
     engine_.io().fs_ = inputFs->currentText().toInt();
-    if (TGenFilter* d = Design()) engine_.BuildFreqTables(*d);
-    UpdateEmulation();
+    FollowInputRate();
   });
   // The access method: a listed item is ALSA or JACK; any other typed text
   // is the wave back end.
@@ -429,16 +428,19 @@ void EmulatorDialog::Connect() {
                    .toStdString();
     }
     if (chosen.empty()) return;
-    io.fileName = chosen;
-    inputFileName->setText(QFileInfo(QString::fromStdString(chosen)).fileName());
+    // A refused file is not taken: the file in use, its length and its
+    // name in the settings stay.
     EmulatorEngine::Refusal refusal;
     if (!engine_.ProbeWavFile(chosen, refusal)) {
       Warn(refusal.message, refusal.caption);
       return;
     }
+    io.fileName = chosen;
+    inputFileName->setText(QFileInfo(QString::fromStdString(chosen)).fileName());
     io.intervalEnd.store(io.fileLength);
     PullShadows();
     ShowIntervals();
+    FollowInputRate();
   });
 }
 
@@ -574,6 +576,11 @@ void EmulatorDialog::ShowDriverSettings(bool withIo) {
   mapR->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{filterType, N, NC}) w->setEnabled(!running_);
   refreshing_ = wasRefreshing;
+}
+
+void EmulatorDialog::FollowInputRate() {
+  if (TGenFilter* d = Design()) engine_.BuildFreqTables(*d);
+  UpdateEmulation();
 }
 
 void EmulatorDialog::UpdateEmulation() {

@@ -141,6 +141,9 @@ class EmulatorDialog : public EmulatorWindowBase {
   void Connect();
   TDPoZeFilt* SelectedFilter() const;
   TGenFilter* Design() const;
+  // A new input rate (a WAV file chosen, the device rate changed): the
+  // tables and filters are designed for it and the graph shows them.
+  void FollowInputRate();
   void MarkModified();
   void SetRunningLook(bool running);
   void Start();

@@ -1,5 +1,6 @@
 #pragma once
 #include "impedance_curve.h"
+#include "core/curves/curve_check.h"
 #include "core/curves/data.h"
 
 // The impedance-from-file part's curve: a measured impedance on the owning
@@ -10,6 +11,7 @@ class DataImpedanceCurve : public ImpedanceCurveSource, private DataContext {
   DataImpedanceCurve() : data_(this, TDataKind::Impedance) {}
   void SetDataContext(DataContext* context) override { design_ = context; }
   bool LoadFromFile(const std::string& path) override { return data_.LoadFromFile(path); }
+  std::string LoadFailureText() const override { return CurveLoadFailureText(data_); }
   void SetFlat() override { data_.Clear(); }
   TComplex At(int freqIndex) const override {
     return freqIndex >= 0 && freqIndex < TData::kPoints ? data_.data[freqIndex] : TComplex(1, 0);

@@ -17,6 +17,9 @@ class ImpedanceCurveSource {
   // cannot be read; the curve is then flat at 1 + 0j ohm. Reporting the
   // missing file is the caller's job.
   virtual bool LoadFromFile(const std::string& path) = 0;
+  // Why the last load did not take its file, naming it; empty after a good
+  // load.
+  virtual std::string LoadFailureText() const { return {}; }
   // Makes the curve flat at 1 + 0j ohm (no file chosen).
   virtual void SetFlat() = 0;
   // Impedance (ohm) at a grid index 0..999.

@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "core/document/text_format.h"
+#include "curve_check.h"
 #include "data_text.h"
 #include "core/support/angles.h"
 
 namespace {
-
-constexpr std::string_view kBlockMarker = "## EXTENDED DATA ##";
-constexpr std::string_view kOffAxisMarker = "OFF AXIS";
 
 // One line of a measured-curve file.
 struct DataLine {
@@ -21,27 +19,13 @@ struct DataLine {
 
 DataLine ParseBlockLine(std::string_view line) {
   DataLine out;
-  const std::size_t at = line.find(kOffAxisMarker);
-  if (at == std::string_view::npos) return out;  // marker alone: no effect
-  std::string_view rest = line.substr(at + kOffAxisMarker.size());
-  double angles[2] = {0, 0};
-  int n = 0;
-  std::size_t i = 0;
-  while (n < 2 && i < rest.size()) {
-    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t' || rest[i] == ',')) ++i;
-    const std::size_t start = i;
-    while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t' && rest[i] != ',') ++i;
-    if (i > start) angles[n++] = ParseDouble(rest.substr(start, i - start));
-  }
-  if (!std::isfinite(angles[0]) || !std::isfinite(angles[1])) return out;
+  if (!ReadOffAxisAngles(line, out.h, out.v)) return out;  // marker alone: no effect
   out.kind = DataLine::Block;
-  out.h = angles[0];
-  out.v = angles[1];
   return out;
 }
 
 DataLine ParseDataLine(std::string_view line, TDataKind kind) {
-  if (line.find(kBlockMarker) != std::string_view::npos) return ParseBlockLine(line);
+  if (line.find(kOffAxisBlockMarker) != std::string_view::npos) return ParseBlockLine(line);
   DataLine out;
   double numbers[3];
   const int n = ParseDataNumbers(line, numbers);
@@ -165,6 +149,7 @@ void TData::Clear() {
   splSmoooth = 0;
   dShape = 0;
   fName = "*.txt";
+  loadProblem = {};
   ResetOffAxis();
   hasH = false;
   hasV = false;
@@ -195,7 +180,13 @@ bool TData::LoadFromFile(std::string_view name) {
   std::string opened, text;
   const std::string projectDir = context_ ? context_->ProjectDirectory() : std::string();
   const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text);
+  loadProblem = {};
   if (open) {
+    loadProblem = CheckCurveText(text);
+  } else if (context_ && fName.find('*') == std::string::npos) {
+    loadProblem.kind = CurveFileProblem::Kind::NotOpened;
+  }
+  if (open && !loadProblem.refused()) {
     fName = opened;
     ResetOffAxis();
     const int n = PointCount();
@@ -232,6 +223,7 @@ bool TData::LoadFromFile(std::string_view name) {
     });
     closeBlock();
     valid = onAxis.Computed();
+    if (!valid) loadProblem.kind = CurveFileProblem::Kind::NoData;
   }
   if (!valid) {
     SetFlatData();

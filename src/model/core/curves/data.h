@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "curve_check.h"
 
 // What a measured curve needs of the design that owns it: the frequency
 // grid it lands on, the project directory that a moved file is looked for
@@ -80,7 +81,9 @@ class TData {
   // Display arrays from data, then the flags and every off-axis curve.
   virtual void UpdateMagPhase();
   // Reads and resamples the file; an empty name reloads fName (after a grid
-  // change). Returns valid. A failed load leaves a flat curve.
+  // change). Returns valid. A failed load leaves a flat curve; a file that
+  // breaks the reader's rules (CheckCurveText) is not used at all, and
+  // loadProblem tells why.
   virtual bool LoadFromFile(std::string_view name);
 
   // The value at a grid index in a direction (degrees).
@@ -106,6 +109,8 @@ class TData {
   std::uint8_t splSmoooth = 0;  // stored as read; the measured driver uses it
   std::uint8_t dShape = 0;      // Circular 0, Rectangular 1
   std::string fName = "*.txt";
+  // Why the last load did not take its file (None after a good load).
+  CurveFileProblem loadProblem;
 
  private:
   int PointCount() const;

@@ -51,6 +51,27 @@ int ParseDataNumbers(std::string_view line, double (&numbers)[3]) {
   return n;
 }
 
+bool ReadOffAxisAngles(std::string_view line, double& h, double& v) {
+  constexpr std::string_view kOffAxisMarker = "OFF AXIS";
+  const std::size_t at = line.find(kOffAxisMarker);
+  if (at == std::string_view::npos) return false;
+  const std::string_view rest = line.substr(at + kOffAxisMarker.size());
+  auto separates = [](char c) { return IsBlank(c) || c == ','; };
+  double angles[2] = {0, 0};
+  int n = 0;
+  std::size_t i = 0;
+  while (n < 2 && i < rest.size()) {
+    while (i < rest.size() && separates(rest[i])) ++i;
+    const std::size_t start = i;
+    while (i < rest.size() && !separates(rest[i])) ++i;
+    if (i > start) angles[n++] = ParseDouble(rest.substr(start, i - start));
+  }
+  if (!std::isfinite(angles[0]) || !std::isfinite(angles[1])) return false;
+  h = angles[0];
+  v = angles[1];
+  return true;
+}
+
 std::string_view BaseFileName(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);

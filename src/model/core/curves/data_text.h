@@ -7,6 +7,9 @@
 // from measurement programs: whole lines of any length, CR LF or LF, an
 // optional UTF-8 byte-order mark, numbers with a decimal point.
 
+// The mark of an off-axis block line ("## EXTENDED DATA ## OFF AXIS h v").
+inline constexpr std::string_view kOffAxisBlockMarker = "## EXTENDED DATA ##";
+
 // Calls fn(line) for every line of the text, a leading byte-order mark
 // skipped and trailing '\r's stripped. fn returns false to stop.
 template <typename Fn>
@@ -32,6 +35,11 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
 // a non-finite number among the three (it would spread into every later
 // grid point).
 int ParseDataNumbers(std::string_view line, double (&numbers)[3]);
+
+// The angles h and v behind "OFF AXIS" in an off-axis block line, separated
+// by blanks, tabs or commas (a missing one reads as 0). False, leaving h and
+// v as they were, when the line has no "OFF AXIS" or an angle is not finite.
+bool ReadOffAxisAngles(std::string_view line, double& h, double& v);
 
 // The file name after the last '\' or '/'.
 std::string_view BaseFileName(std::string_view path);

@@ -6,6 +6,7 @@
 
 #include "core/dialogs/complex_zd.h"
 #include "core/components/passive_component.h"
+#include "core/curves/curve_check.h"
 #include "core/document/program_values.h"
 #include "core/document/update_codes.h"
 #include "dialog_fixture.h"
@@ -138,6 +139,21 @@ TEST_F(gui_dlg_complexz, BrowseLoadsTheChosenCurve) {
   ExpectFlatCurves(*d, 6, 30);
   EXPECT_TRUE(design->modified);
   EXPECT_EQ(ctx.posted, std::vector<int>{24});
+}
+
+// An impedance file that holds no usable curve is named with its first
+// offending line.
+TEST_F(gui_dlg_complexz, BrowsedCurveThatIsNotReadIsNamed) {
+  auto* z = FilePart("");
+  auto* d = Open(z);
+  const std::string falling = dir + "/falling.zma";
+  std::ofstream(falling) << "20000 6 0\n100 8 0\n";
+  TComplexZd::SetFileChooser([&](const std::string&) { return std::optional(falling); });
+  QTest::mouseClick(d->impBrowse, Qt::LeftButton);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, kCurveFileCaption);
+  EXPECT_NE(ctx.script().shown[0].text.find("\"" + falling + "\", line 2"), std::string::npos);
+  EXPECT_EQ(d->impFilename->text(), "Not in use");
 }
 
 TEST_F(gui_dlg_complexz, MissingFileIsNotInUseAndFlatAtScale) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
+#include "core/curves/curve_check.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
 #include "settings_block_diff.h"
@@ -415,4 +417,30 @@ TEST(settings_import_dialog, OkCopiesTheChecksCloseLeavesThem) {
   d.OKBtnClick();
   EXPECT_FALSE(choices[2]);
   EXPECT_TRUE(choices[3]);
+}
+
+// The reference and weighting curves through their Browse buttons: a file
+// that holds no usable curve is named with its line; a good one says nothing.
+TEST_F(settings_gui, BrowsedCurvesThatAreNotReadAreNamed) {
+  const std::string dir = MakeTestDir("settings_curves");
+  const std::string falling = dir + "/falling.frd";
+  const std::string good = dir + "/good.frd";
+  std::ofstream(falling) << "20000 78 0\n1000 90 0\n";
+  std::ofstream(good) << "20 80 0\n20000 80 0\n";
+  std::string chosen;
+  services.chooseDataFile = [&](const std::string&) { return chosen; };
+  Open();
+  for (const char* button : {"refBrowse", "powerBrowse"}) {
+    SCOPED_TRACE(button);
+    chosen = falling;
+    prompter.shown.clear();
+    Find<QPushButton>(button)->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].caption, kCurveFileCaption);
+    EXPECT_NE(prompter.shown[0].text.find("\"" + falling + "\", line 2"), std::string::npos);
+    chosen = good;
+    prompter.shown.clear();
+    Find<QPushButton>(button)->click();
+    EXPECT_TRUE(prompter.shown.empty());
+  }
 }

@@ -1,0 +1,95 @@
+#include "curve_check.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/document/text_format.h"
+#include "data.h"
+#include "data_text.h"
+
+namespace {
+
+constexpr std::size_t kShownChars = 80;
+
+// A whole token in C notation, at most followed by the comma that separates
+// it from the next ("100, 86, 5"). "20,5" and "eighty" are no numbers,
+// though the reader would take 20 and 0 from them.
+bool IsNumber(std::string_view token) {
+  if (!token.empty() && token.back() == ',') token.remove_suffix(1);
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return ec == std::errc() && end == token.data() + token.size();
+}
+
+std::string Shown(std::string_view line) {
+  std::string text = DisplayText(line.substr(0, kShownChars));
+  if (line.size() > kShownChars) text += "...";
+  return text;
+}
+
+}  // namespace
+
+CurveFileProblem CheckCurveText(std::string_view text) {
+  using Kind = CurveFileProblem::Kind;
+  CurveFileProblem problem;
+  int lineNumber = 0;
+  bool onAxisData = false;
+  bool inBlock = false;
+  double previous = 0;  // the last frequency of the curve being read; 0 before its first
+  ForEachTextLine(text, [&](std::string_view line) {
+    ++lineNumber;
+    if (line.find(kOffAxisBlockMarker) != std::string_view::npos) {
+      // A block line with angles not both 0 starts a new curve.
+      double h = 0, v = 0;
+      if (ReadOffAxisAngles(line, h, v) && (h != 0 || v != 0)) {
+        inBlock = true;
+        previous = 0;
+      }
+      return true;
+    }
+    // The lines the reader skips (no finite numbers with a frequency above 0
+    // in front) are its own affair; the others must be what they seem.
+    double numbers[3];
+    const int n = ParseDataNumbers(line, numbers);
+    if (n == 0) return true;
+    std::string_view tokens[3];
+    SplitDataTokens(line, tokens, n);
+    for (int k = 0; k < n; ++k) {
+      if (!IsNumber(tokens[k])) {
+        problem = {Kind::NotNumbers, lineNumber, Shown(line)};
+        return false;
+      }
+    }
+    const double f = numbers[0];
+    if (previous > 0 && !(f > previous)) {
+      problem = {Kind::NotRising, lineNumber, Shown(line)};
+      return false;
+    }
+    previous = f;
+    if (!inBlock) onAxisData = true;
+    return true;
+  });
+  if (!problem.refused() && !onAxisData) problem.kind = Kind::NoData;
+  return problem;
+}
+
+std::string CurveLoadFailureText(const TData& curve) {
+  using Kind = CurveFileProblem::Kind;
+  const CurveFileProblem& p = curve.loadProblem;
+  const std::string name = "\"" + DisplayText(curve.fName) + "\"";
+  const std::string line = "line " + FmtInt(p.line).str();
+  switch (p.kind) {
+    case Kind::None: return {};
+    case Kind::NotOpened: return "Cannot open " + name;
+    case Kind::NoData: return name + " holds no curve data for the frequency range: the file is not used.";
+    case Kind::NotNumbers:
+      return name + ", " + line +
+             " is not frequency, magnitude and phase as numbers (a point for decimals):\n" + p.text +
+             "\nThe file is not used.";
+    case Kind::NotRising:
+      return name + ", " + line + ": the frequency does not rise above the line before:\n" + p.text +
+             "\nThe file is not used.";
+  }
+  return {};
+}

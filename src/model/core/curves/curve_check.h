@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+class TData;
+
+// Why a measured-curve file was not taken. The reader skips the lines that
+// hold no frequency (headers, comments, blank lines, lines with a number
+// that is not finite); every line it reads must be numbers in the file's own
+// notation (a point is the decimal separator, a comma only separates
+// numbers), and the frequencies of a curve must rise. A file that breaks
+// either rule would give a curve of wrong values, so it is not used at all.
+struct CurveFileProblem {
+  enum class Kind {
+    None,        // read and used
+    NotOpened,   // missing, unreadable, a directory or device
+    NoData,      // no data point for the curve
+    NotNumbers,  // a data line with a token that is not a number
+    NotRising,   // a frequency not above the one before it in its curve
+  };
+  Kind kind = Kind::None;
+  int line = 0;      // 1-based, for NotNumbers and NotRising
+  std::string text;  // that line as it stands
+
+  bool refused() const { return kind != Kind::None; }
+};
+
+// The first line of the text that breaks the reader's rules, or None.
+// Checks lines only: whether the curve reaches the grid is the reader's.
+CurveFileProblem CheckCurveText(std::string_view text);
+
+// One message naming the file and the first offending line; empty when the
+// curve was read (or never asked for a file).
+std::string CurveLoadFailureText(const TData& curve);
+
+inline constexpr const char* kCurveFileCaption = "Measured curve file";

@@ -1,0 +1,105 @@
+// Measured-curve files that hold no curve, or a wrong one, are not taken:
+// the first offending line is named, the curve stays flat and unused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../loudspeaker/data_test_support.h"
+#include "core/curves/curve_check.h"
+
+namespace {
+
+using Kind = CurveFileProblem::Kind;
+
+const char kGood[] = "Freq(Hz) SPL(dB) Phase(deg)\n20 80 10\n100 86 5\n1000 90 -20\n20000 78 170\n";
+
+struct Case {
+  const char* name;
+  std::string text;
+  Kind kind;
+  int line;  // the line named, 0 for none
+};
+
+// Headers, comments, blank lines and the reader's own skips pass; a line
+// the reader would take numbers from must be numbers, and frequencies rise
+// within each curve.
+TEST(CurveCheck, FirstOffendingLineIsNamed) {
+  const Case cases[] = {
+      {"good with a header", kGood, Kind::None, 0},
+      {"csv with blanks", "\"Frequency\",\"SPL\",\"Phase\"\n20,80,10\n100, 86, 5\n1000,90,-20\n", Kind::None, 0},
+      {"two numbers and one", "20 80\n100\n", Kind::None, 0},
+      {"extra columns", "20 80 10 0.5 x\n100 86 5 0.5 y\n", Kind::None, 0},
+      {"reader skips a nan line", "20 80 10\n500 nan 0\n1000 90 0\n", Kind::None, 0},
+      {"empty", "", Kind::NoData, 0},
+      {"header only", "* measured\nFreq SPL Phase\n\n", Kind::NoData, 0},
+      {"zeros only", "0 0 0\n0 0 0\n", Kind::NoData, 0},
+      {"off-axis data only", "## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n100 -2 0\n", Kind::NoData, 0},
+      {"word for a number", "20 80 10\n20.5 eighty 0\n100 86 5\n", Kind::NotNumbers, 2},
+      {"decimal commas", "* export\n20,5 80,25 10,0\n100,5 86,1 5,0\n", Kind::NotNumbers, 2},
+      {"decimal comma in one column", "20 80 10\n100 86,5 5\n", Kind::NotNumbers, 2},
+      {"units glued on", "20Hz 80dB 10\n", Kind::NotNumbers, 1},
+      {"falling", "20000 78 170\n1000 90 -20\n100 86 5\n20 80 10\n", Kind::NotRising, 2},
+      {"repeated frequency", "20 80 10\n100 86 5\n100 87 5\n1000 90 0\n", Kind::NotRising, 3},
+      {"falling inside a block",
+       "20 80 0\n100 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n200 -2 0\n100 -3 0\n",
+       Kind::NotRising, 6},
+      {"a block starts a curve anew",
+       "20 80 0\n100 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n100 -2 0\n", Kind::None, 0},
+      {"a block of angles 0 continues the curve",
+       "20 80 0\n100 80 0\n## EXTENDED DATA ## OFF AXIS 0 0\n50 80 0\n", Kind::NotRising, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurveFileProblem p = CheckCurveText(c.text);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.line, c.line);
+  }
+}
+
+// A refused file leaves the curve flat and unused, whatever it held before;
+// the message names the file and shows the line.
+TEST(CurveCheck, ARefusedFileIsNotUsedAndNamed) {
+  GridDataContext ctx = LogGridContext();
+  const std::string dir = MakeTestDir("curve_check");
+  const std::string good = dir + "/good.frd";
+  const std::string falling = dir + "/falling.frd";
+  const std::string word = dir + "/word.frd";
+  const std::string empty = dir + "/empty.frd";
+  WriteTextFile(good, kGood);
+  WriteTextFile(falling, "20000 78 170\n1000 90 -20\n20 80 10\n");
+  WriteTextFile(word, "20 80 10\n20.5 eighty 0\n");
+  WriteTextFile(empty, "");
+  struct Refused {
+    std::string path;
+    Kind kind;
+    std::string message;
+  };
+  const Refused refused[] = {
+      {falling, Kind::NotRising,
+       "\"" + falling + "\", line 2: the frequency does not rise above the line before:\n1000 90 -20\n"
+       "The file is not used."},
+      {word, Kind::NotNumbers,
+       "\"" + word + "\", line 2 is not frequency, magnitude and phase as numbers (a point for "
+       "decimals):\n20.5 eighty 0\nThe file is not used."},
+      {empty, Kind::NoData, "\"" + empty + "\" holds no curve data for the frequency range: the file is not used."},
+      {dir + "/missing.frd", Kind::NotOpened, "Cannot open \"" + dir + "/missing.frd\""},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.path);
+    TData d(&ctx, TDataKind::Spl);
+    ASSERT_TRUE(d.LoadFromFile(good));
+    EXPECT_EQ(CurveLoadFailureText(d), "");
+    EXPECT_FALSE(d.LoadFromFile(r.path));
+    EXPECT_FALSE(d.valid);
+    EXPECT_EQ(d.loadProblem.kind, r.kind);
+    EXPECT_EQ(CurveLoadFailureText(d), r.message);
+    for (int i = 0; i < ctx.count; ++i) ASSERT_EQ(d.data[i], TComplex(1, 0)) << i;
+  }
+  TData d(&ctx, TDataKind::Spl);
+  EXPECT_FALSE(d.LoadFromFile(word));
+  // Clear forgets the problem with the file.
+  d.Clear();
+  EXPECT_EQ(CurveLoadFailureText(d), "");
+}
+
+}  // namespace
