@@ -14,10 +14,7 @@
 namespace {
 
 int DumpFirExport(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump fir_export <path>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "fir_export <path>")) return 2;
   StreamPrompter prompter;
   HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
   TGenFilter design(context, false);

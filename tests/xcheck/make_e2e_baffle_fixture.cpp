@@ -44,10 +44,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 }
 
 int MakeE2eBaffleFixture(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::cerr << "usage: quenor_xcheck_dump e2e_baffle_fixture <xcheck dir> <test data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 2, "e2e_baffle_fixture <xcheck dir> <test data dir>")) return 2;
   StreamPrompter prompter;
   HeadlessContext context(AppPaths::FromEnvironment("."), prompter);
   const fs::path source = fs::absolute(args[0]) / "closed_box_ideal.kav";

@@ -24,10 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int MakeEmuTwowayFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump emu_twoway_fixture <test data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "emu_twoway_fixture <test data dir>")) return 2;
   const fs::path dir = fs::absolute(args[0]);
   const fs::path spl = dir / "emu_twoway_spl.txt";
   const fs::path z = dir / "emu_twoway_z.zma";

@@ -163,10 +163,7 @@ struct Fixture {
 };
 
 int MakeEnclosureFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::cerr << "usage: quenor_xcheck_dump enclosure_fixtures <xcheck dir> <loudspeaker data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 2, "enclosure_fixtures <xcheck dir> <loudspeaker data dir>")) return 2;
   const FixtureGrid logB4{10, 1000, 201, true};
   const Fixture fixtures[] = {
       {"ts_vented_b4", "ts_b4.unt", false, logB4, VentedB4},

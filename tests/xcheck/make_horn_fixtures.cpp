@@ -61,10 +61,7 @@ void Load(FixtureDrawing& d, double r, int net) {
 }
 
 int MakeHornFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump horn_fixtures <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "horn_fixtures <xcheck dir>")) return 2;
   const fs::path dir = fs::absolute(args[0]);
   FixtureSession session;
   const HornValues tube{0.01, 0.01, 0, 1.0, true};

@@ -33,10 +33,7 @@ std::string PraxisText() {
 }
 
 int MakeMeasuredPolarFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump measured_polar_fixture <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "measured_polar_fixture <xcheck dir>")) return 2;
   const fs::path dir = fs::absolute(args[0]);
   const bool written =
       WriteText(dir / "measured_polar_spl.txt", "10 90 0\n30000 90 0\n") &&

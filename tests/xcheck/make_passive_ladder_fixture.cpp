@@ -64,10 +64,7 @@ bool DrawLadderDesign(TGenFilter& design, AppContext& context, const LadderSpec&
 }
 
 int MakePassiveLadderFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump passive_ladder_fixture <file.kav>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "passive_ladder_fixture <file.kav>")) return 2;
   FixtureSession session;
   std::vector<std::unique_ptr<TGenFilter>> designs;
   std::vector<LadderSpec> specs;
@@ -97,10 +94,7 @@ const DumpRegistration kRegistration("passive_ladder_fixture", MakePassiveLadder
 // points 20 Hz - 20 kHz. The ladder's first series part spans (50, 40) to
 // (70, 40) and closes the chain.
 int MakePassiveE2eFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump passive_e2e_fixture <file.kav>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "passive_e2e_fixture <file.kav>")) return 2;
   FixtureSession session;
   auto design = NewFixtureDesign(session.context, "Passive", {20, 20000, 1000, true}, 1);
   design->editMode = true;

@@ -19,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int MakePistonLpFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump piston_lp_fixture <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "piston_lp_fixture <xcheck dir>")) return 2;
   FixtureSession session;
   const fs::path dir = fs::absolute(args[0]);
   ProjectReadResult read =

@@ -21,6 +21,29 @@
 
 namespace {
 
+// The chain of both the simulation and the file fixture: generator ->
+// DCX2496 -> DriveRack XO -> DriveRack EQ -> XTA -> Naim biquad -> resistor.
+struct ProcessorChain {
+  TComponentBase* generator;
+  TBehringerDCX2496Component* dcx;
+  TDriveRackXOComponent* xo;
+  TDriveRackEQComponent* eq;
+  TXTAXOComponent* xta;
+  TNaimDSPBiQuadComponent* naim;
+};
+
+ProcessorChain DrawProcessorChain(FixtureDrawing& d) {
+  ProcessorChain chain{};
+  chain.generator = d.Wired(CT_GENERATOR, {1});
+  chain.dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {1, 2});
+  chain.xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {2, 3});
+  chain.eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {3, 4});
+  chain.xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
+  chain.naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
+  d.Part(CT_RESISTOR, {6, 0});
+  return chain;
+}
+
 void SetDcx(TBehringerDCX2496Component& b) {
   b.data[0] = {false, false, -2.0, 0.0003};
   b.lpFilter.data[0] = {7, 3000};   // Bes 24
@@ -65,27 +88,18 @@ void SetNaim(TNaimDSPBiQuadComponent& b) {
 }
 
 int MakeProcessorFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump processor_fixture <file.kav>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "processor_fixture <file.kav>")) return 2;
   FixtureSession session;
   auto design = NewFixtureDesign(session.context, "processor chain", {20, 20000, 200, true}, 1);
   FixtureDrawing d(*design);
-  TComponentBase* generator = d.Wired(CT_GENERATOR, {1});
-  auto* dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {1, 2});
-  auto* xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {2, 3});
-  auto* eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {3, 4});
-  auto* xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
-  auto* naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
-  d.Part(CT_RESISTOR, {6, 0});
-  SetDcx(*dcx);
-  SetDriveRack(*xo, *eq);
-  SetXta(*xta);
-  SetNaim(*naim);
+  const ProcessorChain chain = DrawProcessorChain(d);
+  SetDcx(*chain.dcx);
+  SetDriveRack(*chain.xo, *chain.eq);
+  SetXta(*chain.xta);
+  SetNaim(*chain.naim);
   d.draw.Finish();
-  design->tfNum = {0, naim->nodeOfPin[2]};
-  design->tfDen = {0, generator->nodeOfPin[1]};
+  design->tfNum = {0, chain.naim->nodeOfPin[2]};
+  design->tfDen = {0, chain.generator->nodeOfPin[1]};
   return WriteFixture(args[0], {design.get()}, session.context) ? 0 : 1;
 }
 
@@ -101,10 +115,7 @@ const DumpRegistration kRegistration("processor_fixture", MakeProcessorFixture);
 constexpr int kLr24 = 8;
 
 int MakeDcx2WayFixture(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::cerr << "usage: quenor_xcheck_dump dcx_2way_fixture <xcheck dir> <bench data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 2, "dcx_2way_fixture <xcheck dir> <bench data dir>")) return 2;
   FixtureSession session;
   for (const std::string& dir : args) {
     auto design = NewFixtureDesign(session.context, "dcx_2way", {20, 20000, 1000, false}, 1);
@@ -157,10 +168,7 @@ const DumpRegistration kDcx2WayRegistration("dcx_2way_fixture", MakeDcx2WayFixtu
 // 95 Hz, Q 3.33, -3.14 dB) -> Naim "Parametric EQ" at 48 kHz -> 8 ohm.
 // Committed as tests/data/dsp/processor_dialogs.kav.
 int MakeProcessorDialogsFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump processor_dialogs_fixture <file.kav>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "processor_dialogs_fixture <file.kav>")) return 2;
   FixtureSession session;
   auto design = NewFixtureDesign(session.context, "processor dialogs", {20, 20000, 200, true}, 1);
   FixtureDrawing d(*design);
@@ -326,26 +334,17 @@ std::string WithoutNewKeys(const std::string& text, bool driveRackSection) {
 }
 
 int MakeProcessorFilesFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump processor_files_fixture <dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "processor_files_fixture <dir>")) return 2;
   const std::filesystem::path dir(args[0]);
   FixtureSession session;
   {
     auto design = NewFixtureDesign(session.context, "every processor key", {20, 20000, 200, true}, 1);
     FixtureDrawing d(*design);
-    d.Wired(CT_GENERATOR, {1});
-    auto* dcx = d.Wired<TBehringerDCX2496Component>(CT_DCX2496, {1, 2});
-    auto* xo = d.Wired<TDriveRackXOComponent>(CT_DRIVERACK_XO, {2, 3});
-    auto* eq = d.Wired<TDriveRackEQComponent>(CT_DRIVERACK_EQ, {3, 4});
-    auto* xta = d.Wired<TXTAXOComponent>(CT_XTA_XO, {4, 5});
-    auto* naim = d.Wired<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD, {5, 6});
-    d.Part(CT_RESISTOR, {6, 0});
-    SetEveryDcxKey(*dcx);
-    SetEveryDriveRackKey(*xo, *eq);
-    SetEveryXtaKey(*xta);
-    SetEveryNaimKey(*naim);
+    const ProcessorChain chain = DrawProcessorChain(d);
+    SetEveryDcxKey(*chain.dcx);
+    SetEveryDriveRackKey(*chain.xo, *chain.eq);
+    SetEveryXtaKey(*chain.xta);
+    SetEveryNaimKey(*chain.naim);
     d.draw.Finish();
     const std::string roundtrip = (dir / "processors_roundtrip.kav").string();
     if (!WriteFixture(roundtrip, {design.get()}, session.context)) return 1;

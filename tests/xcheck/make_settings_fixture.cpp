@@ -99,10 +99,7 @@ std::set<std::string> UnchangedParts(const std::string& mine, const std::string&
 }
 
 int MakeSettingsAllFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump settings_all_fixture <file.kav>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "settings_all_fixture <file.kav>")) return 2;
   FixtureSession session;
   auto fresh = NewFixtureDesign(session.context, "Fresh", {1, 50000, 500, true}, 1);
   auto design = NewFixtureDesign(session.context, "All settings", {1, 50000, 500, true}, 1);

@@ -462,10 +462,7 @@ bool DrawAndWrite(const Fixture& fixture, const std::string& path, AppContext& c
 }
 
 int MakeSimFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::cerr << "usage: quenor_xcheck_dump sim_fixtures <xcheck dir> <bench data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 2, "sim_fixtures <xcheck dir> <bench data dir>")) return 2;
   FixtureSession session;
   for (const Fixture& fixture : Fixtures()) {
     const std::string name = std::string(fixture.name) + ".kav";
@@ -558,18 +555,12 @@ int WriteDemoChain(const std::string& dir, const std::string& name, bool lr4) {
 }
 
 int MakeGsDemoFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump gs_demo_fixture <dsp data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "gs_demo_fixture <dsp data dir>")) return 2;
   return WriteDemoChain(args[0], "gs_demo", true);
 }
 
 int MakeWizardDemoFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump wizard_demo_fixture <dsp data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "wizard_demo_fixture <dsp data dir>")) return 2;
   return WriteDemoChain(args[0], "wizard_demo", false);
 }
 
@@ -645,10 +636,7 @@ void SetOtherThanNew(TGsComponent& tf, int kind) {
 }
 
 int MakeGsDialogFixture(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump gs_dialog_fixture <dsp data dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "gs_dialog_fixture <dsp data dir>")) return 2;
   FixtureSession session;
   auto design = NewFixtureDesign(session.context, "gs_dialog", {20, 20000, 200, true}, 1);
   DemoDrawing d(*design);

@@ -522,10 +522,7 @@ bool DesignEnclosures(TGenFilter& design, const std::string& unitPath) {
 }
 
 int MakeTemplates(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump templates <resources dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "templates <resources dir>")) return 2;
   const fs::path dir = fs::absolute(args[0]);
   const std::string unitPath = (dir / kUnitFile).string();
   FixtureSession session;

@@ -39,10 +39,7 @@ struct TimeViewCase {
 };
 
 int MakeTimeViewFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump time_view_fixtures <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "time_view_fixtures <xcheck dir>")) return 2;
   const fs::path dir = fs::absolute(args[0]);
   const fs::path spl = dir / "time_view_spl.txt";
   const fs::path z = dir / "time_view_z.zma";

@@ -90,10 +90,7 @@ bool WritePresets(const std::filesystem::path& dir) {
 }
 
 int MakeToolsFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump tools_fixtures <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "tools_fixtures <xcheck dir>")) return 2;
   FixtureSession session;
   const std::filesystem::path dir(args[0]);
   const bool ok =

@@ -98,10 +98,7 @@ struct Fixture {
 };
 
 int MakeTsNetworkFixtures(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: quenor_xcheck_dump ts_network_fixtures <xcheck dir>\n";
-    return 2;
-  }
+  if (!ArgumentsFit(args, 1, "ts_network_fixtures <xcheck dir>")) return 2;
   const UnitFile woofer{"xcheck_woofer.unt", 0.5e-3, 1.5, false};
   const UnitFile dual{"xcheck_woofer_dualvc.unt", 0.5e-3, 1.5, true};
   const UnitFile ideal{"xcheck_woofer_ideal.unt", 0, 1, false};

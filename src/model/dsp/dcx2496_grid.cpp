@@ -38,15 +38,8 @@ double DCX2496SnapQ(double q) { return NearestEntry(kDcx2496QTable, std::clamp(q
 
 double DCX2496SnapGain(double g) { return RoundToTenth(std::clamp(g, -15.0, 15.0)); }
 
-double DCX2496StepFreq(double v, bool up, double s) {
-  return up ? std::min(20000.0, v * (1 + s)) : std::max(20.0, v / (1 + s));
-}
+double DCX2496StepFreq(double v, bool up, double s) { return StepByRatio(v, up, 1 + s, 20.0, 20000.0); }
 
-double DCX2496StepQ(double v, bool up, double s) {
-  const double k = 2 * s + 1;
-  return up ? std::min(10.0, v * k) : std::max(0.1, v / k);
-}
+double DCX2496StepQ(double v, bool up, double s) { return StepByRatio(v, up, 2 * s + 1, 0.1, 10.0); }
 
-double DCX2496StepGain(double v, bool up, double s) {
-  return up ? std::min(15.0, v + 2 * s) : std::max(-15.0, v - 2 * s);
-}
+double DCX2496StepGain(double v, bool up, double s) { return StepByAmount(v, up, 2 * s, -15.0, 15.0); }

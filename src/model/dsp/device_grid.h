@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -21,4 +22,13 @@ inline double NearestEntry(std::span<const double> table, double v) {
 inline double RoundToTenth(double g) {
   const double r = std::trunc(10 * std::fabs(g) + 0.5) * 0.1;
   return g < 0 ? -r : r;
+}
+
+// The optimizer's steps of a device value, kept inside lo..hi without
+// snapping: up multiplies by k (or adds d), down divides (or subtracts).
+inline double StepByRatio(double v, bool up, double k, double lo, double hi) {
+  return up ? std::min(hi, v * k) : std::max(lo, v / k);
+}
+inline double StepByAmount(double v, bool up, double d, double lo, double hi) {
+  return up ? std::min(hi, v + d) : std::max(lo, v - d);
 }

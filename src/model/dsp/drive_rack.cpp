@@ -193,18 +193,17 @@ void TDriveRack::SnapGain() {
 
 void TDriveRack::StepFreq(bool up, double s) {
   TDriveRackC& f = data[0].freq;
-  f.val = up ? std::min(f.maxVal, f.val * (1 + s)) : std::max(f.minVal, f.val / (1 + s));
+  f.val = StepByRatio(f.val, up, 1 + s, f.minVal, f.maxVal);
 }
 
 void TDriveRack::StepQ(bool up, double s) {
   TDriveRackC& q = data[0].Q;
-  const double k = q.optScale * s + 1;
-  q.val = up ? std::min(q.maxVal, q.val * k) : std::max(q.minVal, q.val / k);
+  q.val = StepByRatio(q.val, up, q.optScale * s + 1, q.minVal, q.maxVal);
 }
 
 void TDriveRack::StepGain(bool up, double s) {
   TDriveRackC& g = data[0].gain;
-  g.val = up ? std::min(g.maxVal, g.val + s * g.optScale) : std::max(g.minVal, g.val - s * g.optScale);
+  g.val = StepByAmount(g.val, up, s * g.optScale, g.minVal, g.maxVal);
 }
 
 // --- crossover filter ---

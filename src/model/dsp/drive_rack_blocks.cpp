@@ -8,6 +8,7 @@
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "device_grid.h"
 #include "sub_block.h"
 
 namespace {
@@ -46,7 +47,7 @@ void DriveRackBlock::SnapGain() {
 
 void DriveRackBlock::StepGain(bool up, double s) {
   double& gain = current().gain_;
-  gain = up ? std::min(20.0, gain + s) : std::max(-20.0, gain - s);
+  gain = StepByAmount(gain, up, s, -20.0, 20.0);
 }
 
 void DriveRackBlock::Compute(const TComplex* s) {
@@ -86,12 +87,7 @@ std::vector<SymbolLine> DriveRackBlock::SymbolHead() {
 
 void DriveRackBlock::SaveHead(std::ostream& out) {
   const Common& d = current();
-  TActiveComponent::Save(out);
-  out << "   {\n";
-  out << "    gain_=" << FmtE9(d.gain_) << '\n';
-  out << "    optGain=" << FmtInt(optGain) << '\n';
-  out << "    delay_=" << FmtE9(d.delay_) << '\n';
-  out << "    optDelay=" << FmtInt(optDelay) << '\n';
+  SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
   out << "    driveRackModel=" << FmtInt(d.driveRackModel) << '\n';
 }
 

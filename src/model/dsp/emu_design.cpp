@@ -10,18 +10,17 @@
 #include "core/components/component_base.h"
 #include "core/support/fft.h"
 #include "core/support/poly_roots.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kFourTwoPi = 25.13274122872;
-constexpr double kDegrees = 57.29577951307855;
 constexpr int kMaxN = TDPoZeFilt::kMaxCoeffs;
 constexpr int kMaxUnknowns = 2 * kMaxN + 1;
 constexpr int kPoints = EmuFreqTables::kPoints;
 
-double Degrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegrees; }
+double Degrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 std::string OwnerName(const TDPoZeFilt& f) { return f.owner ? f.owner->nickName : std::string(); }
 

@@ -54,7 +54,7 @@ LpHp::TCData::TCData(TComponentBase* o)
          TComp(o, 0, "fc[4]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0)},
       q{Quality(o, "Q[1]"), Quality(o, "Q[2]"), Quality(o, "Q[3]"), Quality(o, "Q[4]")} {}
 
-LpHp::LpHp(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+LpHp::LpHp(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 std::vector<GsRow> LpHp::Rows(bool header) {
   TCData& d = data[0];
@@ -165,20 +165,12 @@ void LpHp::CopyRecord(TCData& to, const TCData& from) {
   to.useFcMult = from.useFcMult;
 }
 
-void LpHp::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
-void LpHp::RestoreValues(int index) {
-  if (index == 1) CopyRecord(data[0], data[1]);
-}
-
 // --- PeakNotch -----------------------------------------------------------
 
 PeakNotch::TCData::TCData(TComponentBase* o)
     : fo(Frequency(o, "fo", 1000, "%1.2f")), Q(Quality(o, "Q")), K(Level(o, 1e-5)) {}
 
-PeakNotch::PeakNotch(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+PeakNotch::PeakNotch(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 std::vector<GsRow> PeakNotch::Rows(bool header) {
   TCData& d = data[0];
@@ -233,19 +225,11 @@ void PeakNotch::CopyRecord(TCData& to, const TCData& from) {
   CopyValues({{&to.fo, &from.fo}, {&to.Q, &from.Q}, {&to.K, &from.K}});
 }
 
-void PeakNotch::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
-void PeakNotch::RestoreValues(int index) {
-  if (index == 1) CopyRecord(data[0], data[1]);
-}
-
 // --- Boost ----------------------------------------------------------------
 
 Boost::TCData::TCData(TComponentBase* o) : f(Frequency(o, "f", 1000, "%1.1f")), K(Level(o, 1.0)) {}
 
-Boost::Boost(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+Boost::Boost(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 std::vector<GsRow> Boost::Rows(bool header) {
   TCData& d = data[0];
@@ -293,14 +277,6 @@ void Boost::CopyRecord(TCData& to, const TCData& from) {
   CopyValues({{&to.f, &from.f}, {&to.K, &from.K}});
 }
 
-void Boost::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
-void Boost::RestoreValues(int index) {
-  if (index == 1) CopyRecord(data[0], data[1]);
-}
-
 // --- HpLpEQ ---------------------------------------------------------------
 
 HpLpEQ::TCData::TCData(TComponentBase* o)
@@ -309,7 +285,7 @@ HpLpEQ::TCData::TCData(TComponentBase* o)
       fp(Frequency(o, "fp", 20, "%1.2f")),
       Qp(Quality(o, "Qp")) {}
 
-HpLpEQ::HpLpEQ(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+HpLpEQ::HpLpEQ(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 std::vector<GsRow> HpLpEQ::Rows(bool header) {
   TCData& d = data[0];
@@ -362,19 +338,11 @@ void HpLpEQ::CopyRecord(TCData& to, const TCData& from) {
   CopyValues({{&to.fo, &from.fo}, {&to.Qo, &from.Qo}, {&to.fp, &from.fp}, {&to.Qp, &from.Qp}});
 }
 
-void HpLpEQ::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
-void HpLpEQ::RestoreValues(int index) {
-  if (index == 1) CopyRecord(data[0], data[1]);
-}
-
 // --- Allpass1 -------------------------------------------------------------
 
 Allpass1::TCData::TCData(TComponentBase* o) : f(Frequency(o, "f", 1000, "%1.2f")) {}
 
-Allpass1::Allpass1(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+Allpass1::Allpass1(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 std::vector<GsRow> Allpass1::Rows(bool header) {
   title = "Allpass 1";
@@ -405,10 +373,4 @@ void Allpass1::Describe(std::vector<std::string>& lines) {
   lines.push_back(" fc = " + ValueText(data[0].f) + "Hz");
 }
 
-void Allpass1::StoreValues(int index) {
-  if (index == 1) data[1].f.val = data[0].f.val;
-}
-
-void Allpass1::RestoreValues(int index) {
-  if (index == 1) data[0].f.val = data[1].f.val;
-}
+void Allpass1::CopyRecord(TCData& to, const TCData& from) { to.f.val = from.f.val; }

@@ -9,7 +9,7 @@
 
 // Kinds 0 "LP filter" and 1 "HP filter": N sections of order two, plus one
 // of order one for odd N.
-class LpHp : public GsBase {
+class LpHp : public GsStoredSetKind<LpHp> {
  public:
   static constexpr int kSections = 4;
   static constexpr int kMaxOrder = 8;
@@ -30,21 +30,19 @@ class LpHp : public GsBase {
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
   int GetParamCount() override;
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
 
   std::array<TCData, 2> data;
   bool isHP = false;
   bool optFcMult = false;  // the optimizer scales every fc and fcMult by one factor
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
 // Kind 2: a peak (K ≥ 1) or a notch (K < 1) of |H| = K at fo.
-class PeakNotch : public GsBase {
+class PeakNotch : public GsStoredSetKind<PeakNotch> {
  public:
   struct TCData {
     explicit TCData(TComponentBase* owner);
@@ -57,18 +55,17 @@ class PeakNotch : public GsBase {
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
+
   std::array<TCData, 2> data;
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
 // Kinds 3 "1st order Treble boost" (treble) and 4 "1st order Bass boost".
-class Boost : public GsBase {
+class Boost : public GsStoredSetKind<Boost> {
  public:
   struct TCData {
     explicit TCData(TComponentBase* owner);
@@ -81,19 +78,18 @@ class Boost : public GsBase {
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
+
   std::array<TCData, 2> data;
   bool treble = false;
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
 // Kind 5: moves a second-order high-pass (fo, Qo) to (fp, Qp).
-class HpLpEQ : public GsBase {
+class HpLpEQ : public GsStoredSetKind<HpLpEQ> {
  public:
   struct TCData {
     explicit TCData(TComponentBase* owner);
@@ -106,18 +102,17 @@ class HpLpEQ : public GsBase {
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
+
   std::array<TCData, 2> data;
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
 // Kind 6: (1 − s/ω)/(1 + s/ω).
-class Allpass1 : public GsBase {
+class Allpass1 : public GsStoredSetKind<Allpass1> {
  public:
   struct TCData {
     explicit TCData(TComponentBase* owner);
@@ -130,8 +125,9 @@ class Allpass1 : public GsBase {
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
+
   std::array<TCData, 2> data;
 
  protected:

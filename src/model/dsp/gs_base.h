@@ -110,3 +110,21 @@ std::string FormatValue(std::string_view format, double v);
 // A non-finite value takes its default and a value outside the hard
 // limits is put inside them, each noted.
 void RepairComp(TComp& p, double defaultValue, GsLoadNotes& notes);
+
+// A kind that keeps its values in two records, data[0] the current values
+// and data[1] the stored set: storing and restoring copy what a record of the
+// stored set holds (Kind::CopyRecord(to, from)).
+template <typename Kind>
+class GsStoredSetKind : public GsBase {
+ public:
+  using GsBase::GsBase;
+  void StoreValues(int index) override {
+    if (index == 1) Kind::CopyRecord(Self().data[1], Self().data[0]);
+  }
+  void RestoreValues(int index) override {
+    if (index == 1) Kind::CopyRecord(Self().data[0], Self().data[1]);
+  }
+
+ private:
+  Kind& Self() { return static_cast<Kind&>(*this); }
+};

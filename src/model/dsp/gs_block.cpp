@@ -12,6 +12,7 @@
 #include "core/document/text_format.h"
 #include "block_symbol.h"
 #include "load_notes.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr const char* kKindNames[TGsComponent::kKinds] = {
     "Digital Bi-Quad",
     "Digital FIR",
 };
-
-constexpr double kDegreesPerRadian = 57.29577951307855;
 
 }  // namespace
 

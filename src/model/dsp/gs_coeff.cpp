@@ -13,6 +13,7 @@
 #include "core/document/text_format.h"
 #include "gs_block.h"
 #include "core/curves/data.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void WriteText(std::ostream& out, std::string_view key, const std::string& text)
 
 // --- BAMatlab ------------------------------------------------------------
 
-BAMatlab::BAMatlab(TGsComponent& block) : GsBase(block) {}
+BAMatlab::BAMatlab(TGsComponent& block) : GsStoredSetKind(block) {}
 
 std::vector<double> BAMatlab::NumbersOf(const std::string& text) {
   std::vector<double> numbers;
@@ -170,14 +171,9 @@ void BAMatlab::Repair(GsLoadNotes& notes) {
   }
 }
 
-void BAMatlab::StoreValues(int index) {
-  if (index == 1) data[1] = data[0];
-}
-
 void BAMatlab::RestoreValues(int index) {
-  if (index != 1) return;
-  data[0] = data[1];
-  ParseCoefficients();
+  GsStoredSetKind::RestoreValues(index);
+  if (index == 1) ParseCoefficients();
 }
 
 // --- TFuncImported ---------------------------------------------------------
@@ -186,7 +182,7 @@ TFuncImported::TCData::TCData(DataContext* context)
     : curve(std::make_unique<TData>(context, TDataKind::Spl)) {}
 
 TFuncImported::TFuncImported(TGsComponent& block)
-    : GsBase(block),
+    : GsStoredSetKind(block),
       data{TCData(block.owner ? &block.owner->dataContext() : nullptr),
            TCData(block.owner ? &block.owner->dataContext() : nullptr)} {}
 
@@ -232,7 +228,7 @@ void TFuncImported::Compute(const TComplex*) {
   const double* f = owner.GridF();
   ForVisited([&](int i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const double phi = -delay * (f ? f[i] : 0.0) * 2 * 3.14159265359;
+    const double phi = -delay * (f ? f[i] : 0.0) * 2 * kPi;
     const TComplex curve = k < c.data.size() ? c.data[k] : TComplex(1.0, 0.0);
     TComplex h = g * TComplex(std::cos(phi), std::sin(phi)) * curve;
     if (!(std::abs(h) >= m)) h = m;
@@ -306,13 +302,9 @@ void TFuncImported::CopyRecord(TCData& t, const TCData& f) {
   t.magPhase = f.magPhase;
 }
 
-void TFuncImported::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
 void TFuncImported::RestoreValues(int index) {
+  GsStoredSetKind::RestoreValues(index);
   if (index != 1) return;
-  CopyRecord(data[0], data[1]);
   Invalidate();
   ReloadIfChanged();
 }

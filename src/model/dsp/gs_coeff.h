@@ -12,7 +12,7 @@ class DataContext;
 class TData;
 
 // Kinds 7 "B(s)/A(s)" and 8 "B(z)/A(z)": typed polynomial coefficients.
-class BAMatlab : public GsBase {
+class BAMatlab : public GsStoredSetKind<BAMatlab> {
  public:
   static constexpr std::size_t kMaxCoeffs = 100;
   struct TCData {
@@ -29,7 +29,7 @@ class BAMatlab : public GsBase {
   void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
+  // The stored set back, then its coefficients parsed.
   void RestoreValues(int index) override;
   bool UsesGain() const override { return false; }
 
@@ -37,6 +37,8 @@ class BAMatlab : public GsBase {
   void ParseCoefficients();
   // The numbers a text holds, all of them (ParseCoefficients keeps 100).
   static std::vector<double> NumbersOf(const std::string& text);
+  // The whole record is the stored set.
+  static void CopyRecord(TCData& to, const TCData& from) { to = from; }
 
   std::array<TCData, 2> data;
   std::vector<double> A, B;
@@ -44,7 +46,7 @@ class BAMatlab : public GsBase {
 
 // Kind 9: a response read from a text file, with offset, floor, delay and
 // an add or subtract mode.
-class TFuncImported : public GsBase {
+class TFuncImported : public GsStoredSetKind<TFuncImported> {
  public:
   struct TCData {
     explicit TCData(DataContext* context);
@@ -63,7 +65,7 @@ class TFuncImported : public GsBase {
   void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void Describe(std::vector<std::string>& lines) override;
-  void StoreValues(int index) override;
+  // The stored set back, then its file read again when it changed.
   void RestoreValues(int index) override;
   bool UsesGain() const override { return false; }
 
@@ -74,12 +76,12 @@ class TFuncImported : public GsBase {
   void Invalidate() { loadedKey_ = {}; }
   // How many times a file was opened (tests).
   int loadCount = 0;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
 
   std::array<TCData, 2> data;
 
  private:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   struct LoadKey {
     std::string name;
     std::uintmax_t size = 0;

@@ -44,7 +44,7 @@ PoleZeroD::TCData::TCData(TComponentBase* o)
     : F{PairF(o, 0), PairF(o, 1), PairF(o, 2), PairF(o, 3), PairF(o, 4), PairF(o, 5), PairF(o, 6), PairF(o, 7)},
       r{PairR(o, 0), PairR(o, 1), PairR(o, 2), PairR(o, 3), PairR(o, 4), PairR(o, 5), PairR(o, 6), PairR(o, 7)} {}
 
-PoleZeroD::PoleZeroD(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {}
+PoleZeroD::PoleZeroD(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
 
 double PoleZeroD::Fs() const { return EffectiveFs(data[0].useGlobalFs, data[0]._fs); }
 
@@ -131,14 +131,6 @@ void PoleZeroD::CopyRecord(TCData& to, const TCData& from) {
   }
 }
 
-void PoleZeroD::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
-void PoleZeroD::RestoreValues(int index) {
-  if (index == 1) CopyRecord(data[0], data[1]);
-}
-
 // --- BiQuadD ---------------------------------------------------------------
 
 BiQuadD::TCData::TCData(TComponentBase* o)
@@ -151,7 +143,7 @@ BiQuadD::TCData::TCData(TComponentBase* o)
       K(o, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
       S(o, 2, "S", 0.5, 0.5, 10, "%1.2f", "", "", 1.0) {}
 
-BiQuadD::BiQuadD(TGsComponent& block) : GsBase(block), data{TCData(&block), TCData(&block)} {
+BiQuadD::BiQuadD(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {
   SelectParams();
 }
 
@@ -341,12 +333,7 @@ void BiQuadD::CopyRecord(TCData& t, const TCData& f) {
   t.Qval = f.Qval;
 }
 
-void BiQuadD::StoreValues(int index) {
-  if (index == 1) CopyRecord(data[1], data[0]);
-}
-
 void BiQuadD::RestoreValues(int index) {
-  if (index != 1) return;
-  CopyRecord(data[0], data[1]);
-  SelectParams();
+  GsStoredSetKind::RestoreValues(index);
+  if (index == 1) SelectParams();
 }

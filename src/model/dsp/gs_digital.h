@@ -7,7 +7,7 @@
 
 // Kind 10: four conjugate pole pairs and four zero pairs by normalised
 // frequency F and radius r, in z.
-class PoleZeroD : public GsBase {
+class PoleZeroD : public GsStoredSetKind<PoleZeroD> {
  public:
   static constexpr int kPairs = 8;  // poles 1..4, then zeros 1..4
   struct TCData {
@@ -26,20 +26,18 @@ class PoleZeroD : public GsBase {
   void Compute(const TComplex* s) override;
   void Describe(std::vector<std::string>& lines) override;
   int GetParamCount() override { return 17; }
-  void StoreValues(int index) override;
-  void RestoreValues(int index) override;
   double Fs() const;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
 
   std::array<TCData, 2> data;
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };
 
 // Kind 11: one cookbook biquad, optionally with fixed-point coefficients.
-class BiQuadD : public GsBase {
+class BiQuadD : public GsStoredSetKind<BiQuadD> {
  public:
   enum Type { kLowPass, kHighPass, kPeq, kLowShelf, kHighShelf, kPoleShifter, kAllPass };
   struct TCData {
@@ -63,20 +61,20 @@ class BiQuadD : public GsBase {
   void Describe(std::vector<std::string>& lines) override;
   int GetParamCount() override;
   std::string GetTypeText() override;
-  void StoreValues(int index) override;
+  // The stored set back, then the rows of its type.
   void RestoreValues(int index) override;
   double Fs() const;
   // The design of the current values (gain folded into g, quantised).
   NormalizedBiquad Design() const;
   // Coefficients shown: 1 for the first-order types, else 2.
   int Order() const;
+  // Copies what a record of the stored set holds.
+  static void CopyRecord(TCData& to, const TCData& from);
 
   std::array<TCData, 2> data;
   std::vector<TComp*> active;  // the rows after the gain row
   NormalizedBiquad last;       // the last design
 
  protected:
-  // Copies what a record of the stored set holds.
-  static void CopyRecord(TCData& to, const TCData& from);
   std::vector<GsRow> Rows(bool header) override;
 };

@@ -16,12 +16,12 @@
 #include "block_symbol.h"
 #include "load_notes.h"
 #include "loudspeaker/common/param_text.h"
+#include "core/support/angles.h"
 
 namespace {
 
 constexpr const char* kTypeNames[TNaimDSPBiQuadComponent::kTypes] = {"LP", "HP", "Parametric EQ", "Lo shelving EQ",
                                                                     "Hi shelving EQ"};
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr double kDefaultFs = 44100;
 
 std::string Fixed(const char* pattern, double v) { return FormatByPattern(pattern, v); }

@@ -12,10 +12,10 @@
 #include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/common/param_text.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr double kTwoPi = 6.28318530718;
 constexpr int kLineHeight = 14;
 constexpr int kTextWidth = 130;
@@ -79,6 +79,16 @@ void ProcessorBlock::FinishResponse(double cutoffHz, bool invert, std::initializ
   if (IsQuickSimulation()) return;
   totalResp.UpdateCurves(n, GetFreqStep());
   for (ProcessorResponse* p : parts) p->UpdateCurves(n, GetFreqStep());
+}
+
+void ProcessorBlock::SaveGainAndDelayHead(std::ostream& out, double gain, bool optGain, double delay,
+                                          bool optDelay) {
+  TActiveComponent::Save(out);
+  out << "   {\n";
+  out << "    gain_=" << FmtE9(gain) << '\n';
+  out << "    optGain=" << FmtInt(optGain) << '\n';
+  out << "    delay_=" << FmtE9(delay) << '\n';
+  out << "    optDelay=" << FmtInt(optDelay) << '\n';
 }
 
 void ProcessorBlock::StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay) {

@@ -70,6 +70,10 @@ class ProcessorBlock : public TActiveComponent, public TBlockResponse {
   // unchanged); each point is checked against the ω·delay it came from, so
   // the values are those computed afresh.
   void StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay);
+  // The section's opening every processor block writes: the active part's
+  // header, the brace, then the output gain and delay with their optimise
+  // flags.
+  void SaveGainAndDelayHead(std::ostream& out, double gain, bool optGain, double delay, bool optDelay);
 
  private:
   std::array<double, ProcessorResponse::kPoints> delayAngle_{};

@@ -287,13 +287,8 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
 
 template <class Traits>
 void ProcessorChannel<Traits>::Save(std::ostream& out) {
-  TActiveComponent::Save(out);
   const TCData& d = data[0];
-  out << "   {\n";
-  out << "    gain_=" << FmtE9(d.gain_) << '\n';
-  out << "    optGain=" << FmtInt(optGain) << '\n';
-  out << "    delay_=" << FmtE9(d.delay_) << '\n';
-  out << "    optDelay=" << FmtInt(optDelay) << '\n';
+  SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
   out << "    invert=" << FmtInt(d.invert) << '\n';
   out << "    bypass=" << FmtInt(d.bypass) << '\n';
   lpFilter.Save(out);

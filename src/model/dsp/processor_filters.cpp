@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double kFilterPi = 3.14159265359;
-
-}  // namespace
+#include "core/support/angles.h"
 
 double EvalPolynomial(std::span<const double> c, unsigned degree, double x) {
   if (degree < 1 || degree > 5 || c.size() < degree + 1) return 1000.0;
@@ -68,7 +64,7 @@ void MultiplyCrossover(const CrossoverFilter& x, const TComplex* s, int count, i
     MultiplySection(CookbookSection(kind, w0, section.q, 1, 1, options), x.sampleTime, s, count, step, out);
   }
   if (type.order % 2 == 0) return;
-  const double c = 1 / std::tan(kFilterPi * x.fc * x.sampleTime);
+  const double c = 1 / std::tan(kPi * x.fc * x.sampleTime);
   const BiquadCoeffs first = x.lowPass ? BiquadCoeffs{1, 1, 0, 1 + c, 1 - c, 0}
                                        : BiquadCoeffs{c, -c, 0, 1 + c, 1 - c, 0};
   MultiplySection(first, x.sampleTime, s, count, step, out);

@@ -28,18 +28,11 @@ double XTASnapQ(double q) { return NearestEntry(kXtaQTable, std::clamp(q, 0.4, 1
 
 double XTASnapGain(double g) { return RoundToTenth(std::clamp(g, -40.0, 15.0)); }
 
-double XTAStepFreq(double v, bool up, double s) {
-  return up ? std::min(22000.0, v * (1 + s)) : std::max(19.6, v / (1 + s));
-}
+double XTAStepFreq(double v, bool up, double s) { return StepByRatio(v, up, 1 + s, 19.6, 22000.0); }
 
-double XTAStepQ(double v, bool up, double s) {
-  const double k = 2 * s + 1;
-  return up ? std::min(128.0, v * k) : std::max(0.4, v / k);
-}
+double XTAStepQ(double v, bool up, double s) { return StepByRatio(v, up, 2 * s + 1, 0.4, 128.0); }
 
-double XTAStepGain(double v, bool up, double s) {
-  return up ? std::min(15.0, v + 2 * s) : std::max(-25.0, v - 2 * s);
-}
+double XTAStepGain(double v, bool up, double s) { return StepByAmount(v, up, 2 * s, -25.0, 15.0); }
 
 std::string XTAFormatFreq(double f) {
   if (f < 99.9) return FormatByPattern("%1.1fHz", f);

@@ -9,26 +9,10 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
+#include "core/document/global_flag_scopes.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
-
-namespace {
-
-// QuickSimulation on for the map's evaluations only; the components then
-// produce just the complex responses the map needs.
-class QuickSimulationScope {
- public:
-  QuickSimulationScope() : was_(IsQuickSimulation()) { SetQuickSimulation(true); }
-  ~QuickSimulationScope() { SetQuickSimulation(was_); }
-  QuickSimulationScope(const QuickSimulationScope&) = delete;
-  QuickSimulationScope& operator=(const QuickSimulationScope&) = delete;
-
- private:
-  bool was_;
-};
-
-}  // namespace
 
 PolarMapGeometry polarMapGeometry(int first, int last) {
   PolarMapGeometry g;

@@ -12,10 +12,10 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr TComplex kEmptySum(1e-32, 0);
 constexpr double kNoLevel = -640;  // below any level a polar slot can reach
 

@@ -14,10 +14,10 @@
 #include "core/document/program_values.h"
 #include "solver_access.h"
 #include "core/document/text_format.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr int kSweepPassesThermal = 4;
 constexpr int kSweepPassesNonLinear = 10;
 

@@ -11,10 +11,9 @@
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/text_format.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951307855;
 
 std::unique_ptr<TCurve> MakeCurve(const double* data) {
   auto curve = std::make_unique<TCurve>(data, "---");

@@ -9,23 +9,12 @@
 #include "component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/global_flag_scopes.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 
 namespace {
-
-// RenumberOnLoad for the time of one copy, whatever way the scope ends.
-class RenumberScope {
- public:
-  RenumberScope() : was_(GetRenumberOnLoad()) { SetRenumberOnLoad(true); }
-  ~RenumberScope() { SetRenumberOnLoad(was_); }
-  RenumberScope(const RenumberScope&) = delete;
-  RenumberScope& operator=(const RenumberScope&) = delete;
-
- private:
-  bool was_;
-};
 
 void DeleteChain(TComponentBase* c) {
   while (c) {
@@ -136,7 +125,7 @@ void TComponentGroup::CloneCurrentList() {
     // The copy is made by the same writer and reader as the project file.
     std::stringstream text;
     source->Save(text);
-    RenumberScope renumber;
+    RenumberOnLoadScope renumber;
     std::string header;
     ReadLine(text, header);  // "   ComponentList"
     copy.Load(text);

@@ -5,6 +5,7 @@
 #include "component_array.h"
 #include "component_group.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "opaque_component.h"
 #include "core/document/program_values.h"
@@ -18,10 +19,6 @@ constexpr int kHighestWizardType = 13;
 
 bool Holds(const std::string& line, std::string_view what) {
   return line.find(what) != std::string::npos;
-}
-
-void WriteInt(std::ostream& out, std::string_view key, int value) {
-  out << key << '=' << FmtInt(value) << '\n';
 }
 
 }  // namespace
@@ -65,11 +62,11 @@ void TComponentLList::Load(std::istream& in) {
 void TComponentGroup::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
-  WriteInt(out, "  index", std::max(CurrentPosition(), 0));
-  WriteInt(out, "  showNickName", showNickName);
-  WriteInt(out, "  showdList", showdList);
-  WriteInt(out, "  wizardType", wizardType);
-  WriteInt(out, "  useAdvWizard", useAdvWizard);
+  WriteKeyInt(out, "  index", std::max(CurrentPosition(), 0));
+  WriteKeyInt(out, "  showNickName", showNickName);
+  WriteKeyInt(out, "  showdList", showdList);
+  WriteKeyInt(out, "  wizardType", wizardType);
+  WriteKeyInt(out, "  useAdvWizard", useAdvWizard);
   for (const auto& list : lists_) list->Save(out);
   out << "  " << kEndOfGroup << "\n  }\n }\n";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "component_base.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -24,10 +25,6 @@ const std::string& LabelKey(int k) {
 
 void WritePoint(std::ostream& out, const std::string& key, GridPoint p) {
   out << "  " << key << '=' << FmtInt(p.x) << ' ' << FmtInt(p.y) << '\n';
-}
-
-void WriteInt(std::ostream& out, std::string_view key, long long value) {
-  out << "  " << key << '=' << FmtInt(value) << '\n';
 }
 
 // A point past the drawing range is moved to its edge and noted in
@@ -62,21 +59,21 @@ void TComponentBase::WriteHeaderLines(std::ostream& out) const {
   for (int k = 0; k < labelCount && k < 3; ++k) WritePoint(out, LabelKey(k), pt[9 + k]);
 
   if (typeId == CT_GROUP) {
-    WriteInt(out, "page", page);
-    WriteInt(out, "optM", optM);
+    WriteKeyInt(out, "  page", page);
+    WriteKeyInt(out, "  optM", optM);
     return;
   }
   if (typeId == CT_GND || typeId == CT_GENERATOR) {
-    WriteInt(out, "page", page);
+    WriteKeyInt(out, "  page", page);
     return;
   }
-  WriteInt(out, "num", num);
+  WriteKeyInt(out, "  num", num);
   WriteKeyString(out, " gname", gname, " ");
-  WriteInt(out, "page", page);
-  WriteInt(out, "rot", rot);
-  WriteInt(out, "optM", optM);
-  if (optToTransferFunction) WriteInt(out, "optToTransferFunction", 1);
-  if (optToImpedance) WriteInt(out, "optToImpedance", 1);
+  WriteKeyInt(out, "  page", page);
+  WriteKeyInt(out, "  rot", rot);
+  WriteKeyInt(out, "  optM", optM);
+  if (optToTransferFunction) WriteKeyInt(out, "  optToTransferFunction", 1);
+  if (optToImpedance) WriteKeyInt(out, "  optToImpedance", 1);
   if (std::find(optToRadiator.begin(), optToRadiator.end(), true) != optToRadiator.end()) {
     out << "  optToRadiator=";
     for (bool flag : optToRadiator) out << ' ' << (flag ? '1' : '0');

@@ -6,20 +6,13 @@
 
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
 
 namespace {
-
-void WriteDouble(std::ostream& out, std::string_view key, double value) {
-  out << "   " << key << '=' << FmtE9(value) << '\n';
-}
-
-void WriteInt(std::ostream& out, std::string_view key, long long value) {
-  out << "   " << key << '=' << FmtInt(value) << '\n';
-}
 
 // Values read from a file that the simulation cannot use, collected per
 // section and reported once.
@@ -61,25 +54,25 @@ void TPassiveComponent::Save(std::ostream& out) {
   out << "  {\n";
   if (!nickName.empty()) WriteKeyString(out, "   nickName", nickName, "   ");
   const TCData& d = values[0];
-  if (typeId == CT_SWITCH) WriteInt(out, "swmode", d.swmode);
+  if (typeId == CT_SWITCH) WriteKeyInt(out, "   swmode", d.swmode);
   if (typeId == CT_COMPLEXZ && d.file) {
     std::string name = d.file->fName;
     if (owner) owner->MakeRelativePath(name);
     WriteKeyString(out, "   fileName", name, "   ");
-    WriteDouble(out, "scale", d.file->scale);
+    WriteKeyE9(out, "   scale", d.file->scale);
   }
   if (HasValue()) {
-    WriteDouble(out, "val", d.val);
-    WriteDouble(out, "minVal", d.minVal);
-    WriteDouble(out, "maxVal", d.maxVal);
-    WriteInt(out, "tol.enable", d.tol.enable ? 1 : 0);
-    WriteDouble(out, "tol.tup", d.tol.tup);
-    WriteDouble(out, "tol.tdown", d.tol.tdown);
+    WriteKeyE9(out, "   val", d.val);
+    WriteKeyE9(out, "   minVal", d.minVal);
+    WriteKeyE9(out, "   maxVal", d.maxVal);
+    WriteKeyInt(out, "   tol.enable", d.tol.enable ? 1 : 0);
+    WriteKeyE9(out, "   tol.tup", d.tol.tup);
+    WriteKeyE9(out, "   tol.tdown", d.tol.tdown);
   }
-  if (typeId == CT_INDUCTOR) WriteDouble(out, "ri", d.ri);
+  if (typeId == CT_INDUCTOR) WriteKeyE9(out, "   ri", d.ri);
   if (typeId == CT_CAPACITOR) {
-    WriteDouble(out, "esr", d.esr);
-    WriteDouble(out, "loss", d.loss);
+    WriteKeyE9(out, "   esr", d.esr);
+    WriteKeyE9(out, "   loss", d.loss);
   }
   out << "  }\n }\n";
 }

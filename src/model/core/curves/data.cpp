@@ -6,11 +6,9 @@
 #include "core/document/text_format.h"
 #include "curve_check.h"
 #include "data_text.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kDegPerRad = 57.29577951307855;
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 // One line of a measured-curve file.
 struct DataLine {
@@ -37,7 +35,7 @@ DataLine ParseDataLine(std::string_view line, TDataKind kind) {
   if (n > 2) out.p = numbers[2];
   if (kind == TDataKind::Spl && out.m > 200) out.m = 200;
   if (out.m < -200) out.m = -200;
-  out.p *= kRadPerDeg;
+  out.p *= kRadiansPerDegree;
   out.kind = DataLine::Data;
   return out;
 }
@@ -102,7 +100,7 @@ void UpdateDisplay(const TComplex* data, int count, TDataKind kind, double* mag,
     const TComplex z = data[i];
     mag[i] = kind == TDataKind::Spl ? 20 * std::log10(std::abs(z) + 1e-12)
                                     : std::abs(z + TComplex(1e-12, 0));
-    phase[i] = std::atan2(z.imag(), z.real() + 1e-12) * kDegPerRad;
+    phase[i] = std::atan2(z.imag(), z.real() + 1e-12) * kDegreesPerRadian;
   }
 }
 
@@ -274,7 +272,7 @@ TComplex PlaneFactor(const std::vector<TData::TDataOffAxis>& list, bool present,
     phaseDeg = (1 - w) * p0 + w * p1;
     level = (1 - w) * prev.mag[static_cast<std::size_t>(i)] + w * cur.mag[static_cast<std::size_t>(i)];
   }
-  return Polar(std::pow(10.0, level / 20), phaseDeg * kRadPerDeg);
+  return Polar(std::pow(10.0, level / 20), phaseDeg * kRadiansPerDegree);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/components/component_base.h"
 #include "core/settings/gen_settings.h"
 #include "design_data_context.h"
+#include "global_flag_scopes.h"
 #include "core/support/helpers.h"
 #include "core/circuit/netlist.h"
 #include "program_values.h"
@@ -22,19 +23,6 @@ constexpr TRectD kDefaultLegend{0.1, 0.1, 0.2, 0.2};
 // starts in the empty right half, not over the labels.
 constexpr TRectD kDefaultPolarLegend{0.6, 0.1, 0.7, 0.2};
 constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
-
-// Deleting a whole chain must not make released enclosure parts reach into
-// neighbours that are being deleted with them.
-class ChainTeardown {
- public:
-  ChainTeardown() : was_(GetUnlinkOnRelease()) { SetUnlinkOnRelease(false); }
-  ~ChainTeardown() { SetUnlinkOnRelease(was_); }
-  ChainTeardown(const ChainTeardown&) = delete;
-  ChainTeardown& operator=(const ChainTeardown&) = delete;
-
- private:
-  bool was_;
-};
 
 // Whether `holder` keeps a reference to `target` that dies with it: box
 // loads to their driver, ports and passive radiators to their box,
@@ -94,7 +82,7 @@ TGenFilter::~TGenFilter() {
   // while they go: both go before the settings.
   for (auto& set : sets) set.reset();
   {
-    ChainTeardown teardown;
+    KeepLinksOnReleaseScope keepLinks;
     components.Destroy();
   }
   matrices.reset();

@@ -8,7 +8,9 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "gen_filter.h"
+#include "global_flag_scopes.h"
 #include "core/settings/gen_settings.h"
+#include "key_scalar_writers.h"
 #include "key_value.h"
 #include "core/components/opaque_component.h"
 #include "program_values.h"
@@ -60,27 +62,14 @@ void WriteRect(std::ostream& out, std::string_view key, const TRectD& rect) {
       << FmtE(rect.y2) << '\n';
 }
 
-void WriteInts(std::ostream& out, std::string_view key, std::initializer_list<int> values) {
-  out << key << '=';
-  bool first = true;
-  for (int v : values) {
-    if (!first) out << ' ';
-    out << FmtInt(v);
-    first = false;
-  }
-  out << '\n';
-}
-
 }  // namespace
 
 bool TGenFilter::Load(std::istream& in) {
   std::string line;
   ReadLine(in, line);  // "{"
   {
-    const bool was = GetUnlinkOnRelease();
-    SetUnlinkOnRelease(false);
+    KeepLinksOnReleaseScope keepLinks;
     components.Destroy();
-    SetUnlinkOnRelease(was);
   }
 
   bool haveLine = ReadLine(in, line);
@@ -198,16 +187,16 @@ void TGenFilter::Save(std::ostream& out) {
   out << (sharedSettings ? "GenFilter Set\n" : "GenFilter\n");
   out << "{\n";
   if (!sharedSettings) settings->Save(out);
-  WriteInts(out, " release", {release[0], release[1], release[2], release[3]});
-  WriteInts(out, " editMode", {editMode ? 1 : 0});
+  WriteKeyInts(out, " release", {release[0], release[1], release[2], release[3]});
+  WriteKeyInt(out, " editMode", editMode ? 1 : 0);
   WriteKeyString(out, " nickName", nickName, " ");
   WriteKeyString(out, " storeText", storeText, " ");
   WriteKeyString(out, " author", author, " ");
   WriteKeyString(out, " description", description, " ");
-  WriteInts(out, " tfShow", {tfShow ? 1 : 0});
-  WriteInts(out, " tfNum", {tfNum[0], tfNum[1]});
-  WriteInts(out, " tfDen", {tfDen[0], tfDen[1]});
-  WriteInts(out, " page", {page});
+  WriteKeyInt(out, " tfShow", tfShow ? 1 : 0);
+  WriteKeyInts(out, " tfNum", {tfNum[0], tfNum[1]});
+  WriteKeyInts(out, " tfDen", {tfDen[0], tfDen[1]});
+  WriteKeyInt(out, " page", page);
   out << " radiator=";
   for (bool flag : radiator) out << (flag ? " 1" : " 0");
   out << '\n';
@@ -239,6 +228,6 @@ void TGenFilter::Save(std::ostream& out) {
       set->Save(out);
     }
   }
-  if (setNum > 0) WriteInts(out, " setNum", {setNum});
+  if (setNum > 0) WriteKeyInt(out, " setNum", setNum);
   out << "}\n";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -56,6 +57,10 @@ bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
 
 // Writes "<key>=<v0> <v1> ..."; the key carries its indent.
 void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values);
+inline void WriteKeyInts(std::ostream& out, std::string_view key,
+                         std::initializer_list<int> values) {
+  WriteKeyInts(out, key, std::span<const int>(values.begin(), values.size()));
+}
 
 // Colour, style, width; each token present sets its property.
 bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen);

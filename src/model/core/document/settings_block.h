@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_scalar_writers.h"
 #include "key_value.h"
 #include "text_format.h"
 
@@ -21,14 +22,6 @@ bool IsNumberedHeader(std::string_view line, std::string_view name, int number);
 // of the file, handing each to offer(line). The closing line stays in line.
 template <typename Offer>
 void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer);
-
-// Writes "<key>=<value>"; the key carries its indent.
-inline void WriteKeyInt(std::ostream& out, std::string_view key, long long value) {
-  out << key << '=' << FmtInt(value) << '\n';
-}
-inline void WriteKeyE9(std::ostream& out, std::string_view key, double value) {
-  out << key << '=' << FmtE9(value) << '\n';
-}
 
 // Indents of the block: sub-block headers and braces, and their key lines.
 inline constexpr std::string_view kSubIndent = "  ";

@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "core/document/number_text.h"
 #include "core/document/program_values.h"
+#include "core/support/angles.h"
 
 void TCurve::SetName(std::string text) {
   if (text.size() > kMaxName) text.resize(kMaxName);
@@ -66,8 +67,6 @@ bool TCurves::HasVisible() const {
 // --- drawing -------------------------------------------------------------
 
 namespace {
-
-constexpr double kPi = 3.14159265359;
 
 // Collects consecutive segments drawn with one pen into one polyline, so a
 // curve costs a handful of canvas calls instead of one per point.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/document/number_text.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
 constexpr int kMaxRings = 1000;
 
 }  // namespace

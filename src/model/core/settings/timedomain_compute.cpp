@@ -8,14 +8,9 @@
 #include "core/plot/plot_xy_base.h"
 #include "core/document/program_values.h"
 #include "timedomain_settings.h"
+#include "core/support/angles.h"
 
 namespace gensettings {
-
-namespace {
-
-constexpr double kPi = 3.14159265359;
-
-}  // namespace
 
 int TimedomainSettings::ClampSampleCount(int n) {
   int size = kSampleCounts.front();

@@ -3,45 +3,39 @@
 #include <cmath>
 #include <string>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
 #include "dpozefilt.h"
 #include "helpers.h"
 
-namespace {
-
-void Line(std::ostream& out, const char* key, double v) { out << "    " << key << '=' << FmtE9(v) << '\n'; }
-void Line(std::ostream& out, const char* key, int v) { out << "    " << key << '=' << FmtInt(v) << '\n'; }
-
-}  // namespace
-
 void TDPoZeFilt::Save(std::ostream& out) const {
   out << "   DFilter\n   {\n";
-  Line(out, "filterType", static_cast<int>(filterType));
-  Line(out, "active", active ? 1 : 0);
-  Line(out, "delay", delay);
-  Line(out, "scale", scale);
-  Line(out, "protNet", protNet ? 1 : 0);
-  Line(out, "prot_NetFreq", prot_NetFreq);
-  Line(out, "Rres", Rres);
-  Line(out, "Lind", Lind);
-  Line(out, "Ccap", Ccap);
-  Line(out, "mapL", mapL);
-  Line(out, "mapR", mapR);
+  WriteKeyInt(out, "    filterType", static_cast<int>(filterType));
+  WriteKeyInt(out, "    active", active ? 1 : 0);
+  WriteKeyE9(out, "    delay", delay);
+  WriteKeyE9(out, "    scale", scale);
+  WriteKeyInt(out, "    protNet", protNet ? 1 : 0);
+  WriteKeyInt(out, "    prot_NetFreq", prot_NetFreq);
+  WriteKeyE9(out, "    Rres", Rres);
+  WriteKeyE9(out, "    Lind", Lind);
+  WriteKeyE9(out, "    Ccap", Ccap);
+  WriteKeyInt(out, "    mapL", mapL);
+  WriteKeyInt(out, "    mapR", mapR);
   WriteKeyPen(out, "   hG1_", curveTargetMag.pen);
   WriteKeyPen(out, "   hG1p", curveTargetPhase.pen);
   WriteKeyPen(out, "   hG2_", curveAchievedMag.pen);
   WriteKeyPen(out, "   hG2p", curveAchievedPhase.pen);
-  Line(out, "N_IIR", N_IIR);
-  Line(out, "useIter", useIter ? 1 : 0);
-  Line(out, "useAmpW", useAmpW ? 1 : 0);
-  Line(out, "useDS", useDS ? 1 : 0);
+  WriteKeyInt(out, "    N_IIR", N_IIR);
+  WriteKeyInt(out, "    useIter", useIter ? 1 : 0);
+  WriteKeyInt(out, "    useAmpW", useAmpW ? 1 : 0);
+  WriteKeyInt(out, "    useDS", useDS ? 1 : 0);
   for (int k = 0; k < kMaxCoeffs; ++k) {
     const std::string index = "[" + FmtInt(k).str() + "]";
-    Line(out, ("aCoeff" + index).c_str(), aCoeff[static_cast<std::size_t>(k)]);
-    Line(out, ("bCoeff" + index).c_str(), bCoeff[static_cast<std::size_t>(k)]);
+    WriteKeyE9(out, "    aCoeff" + index, aCoeff[static_cast<std::size_t>(k)]);
+    WriteKeyE9(out, "    bCoeff" + index, bCoeff[static_cast<std::size_t>(k)]);
   }
-  out << "    N_CIRC=" << FmtInt(N_CIRC) << '\n';
+  WriteKeyInt(out, "    N_CIRC", N_CIRC);
   out << "   }\n";
 }
 

@@ -12,10 +12,10 @@
 #include "lumo_add.h"
 #include "lumo_settings.h"
 #include "text_line_file.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = TLumoSettings::kPi;
 constexpr double kTwoPi = 2 * kPi;
 constexpr const char* kBrowseCaption = "Browse file";
 
@@ -74,7 +74,7 @@ void TDataK::ComputeDbPhase() {
   const int n = lumoSettings->n();
   for (int i = 0; i < n; ++i) {
     dB[i] = 20 * std::log10(std::abs(data[i]) + 1e-12);
-    phase[i] = std::atan2(data[i].imag(), data[i].real() + 1e-12) * TLumoSettings::kDegPerRad;
+    phase[i] = std::atan2(data[i].imag(), data[i].real() + 1e-12) * kDegreesPerRadian;
   }
 }
 
@@ -237,7 +237,7 @@ void TAddData::Evaluate(TAdd* calculator, double refRadius) {
     r = r * radius / refRadius;
     resp[i] = r;
     dB[i] = LumoDb(std::abs(r));
-    phase[i] = std::atan2(r.imag(), r.real()) * TLumoSettings::kDegPerRad;
+    phase[i] = std::atan2(r.imag(), r.real()) * kDegreesPerRadian;
   }
   Remember(inputs, factor);
 }
@@ -311,7 +311,7 @@ void TMergeData::Scale() {
     const TComplex s = data[i] * gain * TComplex(std::cos(angle), std::sin(angle));
     scaled[i] = s;
     dB[i] = 20 * std::log10(std::abs(s) + 1e-12);
-    phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * TLumoSettings::kDegPerRad;
+    phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * kDegreesPerRadian;
   }
   lastGainDelay_.emplace(gain, delay);
   lastData_.assign(data.begin(), data.begin() + n);

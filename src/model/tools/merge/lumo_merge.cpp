@@ -6,6 +6,7 @@
 #include "core/plot/plot_xy_base.h"
 #include "lumo_add.h"
 #include "lumo_settings.h"
+#include "core/support/angles.h"
 
 namespace {
 constexpr int kItemSlots = 19;
@@ -92,7 +93,7 @@ void TMerge::Merge() {
   if (SameBits(lastResult_, result.data(), n)) return;
   for (int i = 0; i < n; ++i) {
     resultDb[i] = LumoDb(std::abs(result[i]));
-    resultPhase[i] = std::atan2(result[i].imag(), result[i].real()) * TLumoSettings::kDegPerRad;
+    resultPhase[i] = std::atan2(result[i].imag(), result[i].real()) * kDegreesPerRadian;
   }
   lastResult_.assign(result.begin(), result.begin() + n);
 }

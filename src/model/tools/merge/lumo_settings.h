@@ -18,9 +18,6 @@ class TFFT;
 class TLumoSettings {
  public:
   static constexpr int kPoints = 1000;
-  // π and 2π as the tool's formulas write them.
-  static constexpr double kPi = 3.14159265359;
-  static constexpr double kDegPerRad = 57.29577951307855;
 
   explicit TLumoSettings(AppContext& context);
   TLumoSettings(const TLumoSettings&) = delete;

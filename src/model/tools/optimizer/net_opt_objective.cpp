@@ -6,6 +6,7 @@
 
 #include "core/document/program_values.h"
 #include "net_opt_source.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ SimulationStatus NetOptObjective::ComputeResponse(const NetOptSettings& s, int n
   for (int i = 0; i < n; i += step) {
     const double re = sum[i].real() + 1e-32, im = sum[i].imag();
     summed[i] = 20 * std::log10(std::sqrt(re * re + im * im));
-    responsePhase[i] = std::atan2(im, sum[i].real() + 1e-12) * kRadToDeg;
+    responsePhase[i] = std::atan2(im, sum[i].real() + 1e-12) * kDegreesPerRadian;
     response[i] = summed[i];
   }
   for (int k = 0; k < radiators; ++k) {

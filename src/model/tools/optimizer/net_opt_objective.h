@@ -16,7 +16,6 @@ class NetOptObjective {
  public:
   static constexpr int kPoints = 1000;
   static constexpr int kMaxCrossings = 100;
-  static constexpr double kRadToDeg = 57.29577951307855;
   // The flat-delay exponent by filter order.
   static constexpr std::array<double, 9> kFlatDelayK{1.0, 2.0, 1.33, 0.85, 0.65,
                                                      0.49, 0.4, 0.33, 0.27};

@@ -1,0 +1,14 @@
+#pragma once
+#include <ostream>
+#include <string_view>
+
+#include "text_format.h"
+
+// Writers of one-number key lines, shared by every section writer.
+// Each writes "<key>=<value>"; the key carries its indent.
+inline void WriteKeyInt(std::ostream& out, std::string_view key, long long value) {
+  out << key << '=' << FmtInt(value) << '\n';
+}
+inline void WriteKeyE9(std::ostream& out, std::string_view key, double value) {
+  out << key << '=' << FmtE9(value) << '\n';
+}
