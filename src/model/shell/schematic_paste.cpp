@@ -100,7 +100,7 @@ void SchematicController::Paste() {
         continue;
       }
       d->components.Append(c);
-      c->Load(in);
+      LoadComponentSection(*c, in);
       c->UnionBounds(&outline, false);
       c->SetPage(d->page);
       d->components.Rebuild();
