@@ -29,7 +29,9 @@ bool WalkChunks(const ReadBytesAt& readAt, long long pos, long long end, long lo
       pos += kMarker;
       continue;
     }
-    if (pos + kChunkHeader > fileSize) return depth == 0;
+    // An id the file ends in, without its size, is read by libsndfile as
+    // the end of the list (a trailing "LIST" of a few stray bytes).
+    if (pos + kChunkHeader > fileSize) return true;
     if (!readAt(pos + kMarker, header + kMarker, kChunkHeader - kMarker)) return false;
     const long long size = LittleEndian32(header + 4);
     const long long chunkEnd = pos + kChunkHeader + size;

@@ -70,7 +70,8 @@ TEST(RiffChunks, SubChunksOfListsMustEndInsideTheFile) {
       {"sub-chunk past the end before the data", Riff(fmt + list("INFO" + Chunk("ICMT", 400, 4)) + data), false},
       {"list nested in a list", Riff(fmt + data + list("INFO" + list("adtl" + Chunk("note", 1000, 4)))), false},
       {"sub-chunk header cut by the end", Riff(fmt + data + list("INFO" + std::string("ICM"))), true},
-      {"sub-chunk header past the end", Riff(fmt + data + list("INFO" + std::string("ICMT\x04"))), false},
+      {"sub-chunk size cut by the end", Riff(fmt + data + list("INFO" + std::string("ICMT\x04"))), true},
+      {"stray id after INFO, as libsndfile takes it", Riff(fmt + data + list("INFOabcd")), true},
   };
   for (const Case& c : cases) EXPECT_EQ(Inside(c.file), c.inside) << c.what;
   EXPECT_EQ(Riff(list("INFO" + Chunk("IART", 0xfffffff8u, 10))).size(), 42u);
