@@ -1,6 +1,8 @@
 #include "design_checks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/document/gen_filter.h"
@@ -32,4 +34,10 @@ std::string ExerciseDesign(TGenFilter& design) {
   std::ostringstream out;
   design.Save(out);
   return out.str();
+}
+
+void AbortUnlessSplFinite(const TGenFilter& design) {
+  for (int i = 0; i < GetFreqPointCount(); i += GetFreqStep()) {
+    if (!std::isfinite(design.splMag[static_cast<std::size_t>(i)])) std::abort();
+  }
 }

@@ -8,3 +8,7 @@ class TGenFilter;
 // curves, draws every schematic page, and saves it to memory. Returns the
 // saved text.
 std::string ExerciseDesign(TGenFilter& design);
+
+// Aborts unless every SPL point of the design's last simulation (the grid
+// ExerciseDesign set) is a finite number: no NaN reaches a curve from a file.
+void AbortUnlessSplFinite(const TGenFilter& design);

@@ -1,6 +1,6 @@
 // A driver unit file, text or old binary form, read by the T/S driver of a
-// closed-box design; the design is simulated, shown and saved, and the unit
-// written back.
+// closed-box design; the design is simulated (every SPL point finite), shown
+// and saved, and the unit written back.
 #include <sstream>
 
 #include "core/document/gen_filter.h"
@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string project = TestDataText("loudspeaker/sealed_woofer17.kav");
   SetStringValue(project, "driver unit=", unit);
   std::istringstream in(project);
-  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) ExerciseDesign(*design);
+  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) {
+    ExerciseDesign(*design);
+    AbortUnlessSplFinite(*design);
+  }
   return 0;
 }

@@ -226,7 +226,9 @@ int RunSimDump(const SimDumpOptions& options, AppContext& context, std::ostream&
   context.missingFiles.clear();
   ProjectReadResult read = ReadProjectFile(options.file, context);
   if (!read.opened || read.designs.empty()) {
-    err << "error: cannot read a design from " << options.file << '\n';
+    err << "error: cannot read a design from " << options.file;
+    if (!read.refusal.empty()) err << ": " << read.refusal;
+    err << '\n';
     return kSimDumpFailed;
   }
   // A curve read twice while opening (block, then grid) is named once. The

@@ -25,9 +25,14 @@ bool KeptInFileName(char c) {
          c == '_';
 }
 
-bool ProbeListed(const TGenSettings::VoltageSettings& probe) { return probe.valid && probe.show; }
+// Shown and computed (the arrays are sized by the first computation).
+bool ProbeListed(const TGenSettings::VoltageSettings& probe) {
+  return probe.valid && probe.show && !probe.data.empty();
+}
 
-bool PositionListed(const TGenSettings::OverlaySettings& position) { return position.show; }
+bool PositionListed(const TGenSettings::OverlaySettings& position) {
+  return position.show && !position.mag.empty();
+}
 
 void PutNumber(std::ostream& out, double v) {
   char buf[32];

@@ -11,6 +11,7 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "block_symbol.h"
+#include "core/document/loaded_values.h"
 #include "load_notes.h"
 #include "core/support/angles.h"
 
@@ -180,6 +181,8 @@ void TGsComponent::Save(std::ostream& out) {
 }
 
 void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
+  GsLoadNotes notes;
+  const RefusedValuesScope refused(notes);  // numbers no parameter can hold
   ReadSectionKeys(in, [&](std::string& line) {
     std::string text;
     if (ReadKeyString(line, in, "gsType", text)) {
@@ -193,7 +196,6 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
     if (ReadKeyBool(line, "bypass", data[0].bypass) || data[0].gain.Load(line)) return;
     kind->Load(line, in);
   });
-  GsLoadNotes notes;
   RepairComp(data[0].gain, 1.0, notes);
   kind->Repair(notes);
   SelectKind();

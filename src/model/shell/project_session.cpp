@@ -115,9 +115,10 @@ bool ProjectSession::Open(const std::string& path) {
     context_.reportMissingFiles = wasReporting;
     hooks_.resumeStream();
     // A file past the size limit, or one that failed while read, opened nothing.
-    context_.prompter().warning(read.opened ? NoDesignInFileText(path)
-                                            : CannotOpenFileText(path, "it could not be read whole"),
-                                kOpenProjectCaption);
+    const std::string text = !read.opened            ? CannotOpenFileText(path, "it could not be read whole")
+                             : !read.refusal.empty() ? CannotOpenFileText(path, read.refusal)
+                                                     : NoDesignInFileText(path);
+    context_.prompter().warning(text, kOpenProjectCaption);
     return false;
   }
   recent_.AddRecentFile(path);

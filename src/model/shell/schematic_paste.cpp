@@ -104,7 +104,7 @@ void SchematicController::PasteAt(GridPoint target) {
         continue;
       }
       d->components.Append(c);
-      c->Load(in);
+      LoadComponentSection(*c, in);
       c->UnionBounds(&outline, false);
       c->SetPage(d->page);
       d->components.Rebuild();

@@ -8,6 +8,7 @@
 #include "core/components/value_units.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
 #include "core/document/update_codes.h"
 #include "core/settings/gen_settings.h"
@@ -324,13 +325,14 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
   if (!more || !Contains(line, "GenSettings")) return outcome;
   outcome.found = true;
   outcome.rangesTaken = choices[kImportRange];
+  const RefusedValuesScope refused(outcome.refused);
 
   more = ReadLine(in, line);
   while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
     if (choices[kImportGeneral]) {
       unsigned char byte = 0;
       ReadKeyBool(line, "infDist", settings.infDist);
-      ReadKeyDouble(line, "mDist", settings.mDist);
+      ReadKeyChecked(line, "mDist", settings.mDist);
       if (ReadKeyByte(line, "snapType", byte)) settings.snapType = static_cast<std::int8_t>(byte);
       ReadKeyBool(line, "showGroupBorders", settings.showGroupBorders);
       ReadKeyBool(line, "showNodeNum", settings.showNodeNum);

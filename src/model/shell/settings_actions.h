@@ -85,6 +85,7 @@ using ImportChoices = std::array<bool, kImportChoices>;
 struct ImportOutcome {
   bool found = false;        // the file holds a "GenSettings" block
   bool rangesTaken = false;  // the range sets were imported
+  std::vector<std::string> refused;  // values that could not be used, "key=value"
 };
 
 // Takes the checked groups of the first settings block of a project file

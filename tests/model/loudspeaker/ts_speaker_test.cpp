@@ -503,6 +503,70 @@ TEST_F(TSSpeaker, RealDriverFileReadsAndWritesBackExactly) {
   std::ostringstream again;
   copy.WriteText(again);
   EXPECT_EQ(again.str(), expected);
+
+  // So does a copy with CR-only line ends (old Mac editors), not the defaults.
+  std::string crOnly = expected;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  {
+    std::ofstream cr(dir + "/woofer17cr.unt", std::ios::binary);
+    cr << crOnly;
+  }
+  TTSSpeaker crCopy(driver);
+  EXPECT_TRUE(crCopy.LoadFromFile(dir + "/woofer17cr.unt").unitRead);
+  std::ostringstream fromCr;
+  crCopy.WriteText(fromCr);
+  EXPECT_EQ(fromCr.str(), expected);
+}
+
+// Numbers a unit cannot use are refused, one warning names the file and
+// each key, and the unit keeps its defaults: no NaN reaches a curve.
+TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
+  const std::string good = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  struct Case {
+    const char* line;
+    const char* bad;
+    const char* note;
+  } cases[] = {
+      {"acDelay=0.000000000e+00", "acDelay=nan", "acDelay=nan"},
+      {"acDelay=0.000000000e+00", "acDelay=1e308", "acDelay=1.000000e+308"},
+      {"Re.val=6.200000000e+00", "Re.val=inf", "Re.val=inf"},
+      {"Re.val=6.200000000e+00", "Re.val=1e308", "Re.val=1.000000e+308"},
+      {"Sd.val=1.380000000e-02", "Sd.val=-1", "Sd.val=-1.000000e+00"},
+      {"Bl.val=6.000000000e+00", "Bl.val=-inf", "Bl.val=-inf"},
+      {"Cms.val=1.670000000e-03", "Cms.val=nan", "Cms.val=nan"},
+      {"Mmd.val=8.983000000e-03", "Mmd.val=1e308", "Mmd.val=1.000000e+308"},
+      {"Rms.val=4.000000000e-01", "Rms.val=nan", "Rms.val=nan"},
+      {"LambdaS.val=1.000000000e-12", "LambdaS.val=inf", "LambdaS.val=inf"},
+      {"hf.freq=5.000000000e+02", "hf.freq=nan", "hf.freq=nan"},
+  };
+  const std::string dir = MakeTestDir("ts_nonsense");
+  for (const auto& c : cases) {
+    std::string text = good;
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << c.line;
+    text.replace(at, std::strlen(c.line), c.bad);
+    const std::string path = dir + "/bad.unt";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << text;
+    }
+    ctx.script().shown.clear();
+    TTSSpeaker unit(driver);
+    const double acDelay = unit.acDelay;
+    std::array<double, S::kParamCount> defaults{};
+    for (int k = 0; k < S::kParamCount; ++k) defaults[k] = unit.V(k);
+    unit.LoadFromFile(path);
+    ASSERT_EQ(ctx.script().shown.size(), 1u) << c.bad;
+    const std::string& warning = ctx.script().shown[0].text;
+    EXPECT_NE(warning.find(path), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.note), std::string::npos) << warning;
+    EXPECT_EQ(unit.acDelay, acDelay);
+    for (int k = 0; k < S::kParamCount; ++k) {
+      const TComp& p = unit.P(k);
+      EXPECT_TRUE(std::isfinite(p.val)) << c.bad << " " << p.name;
+      EXPECT_TRUE(p.val == defaults[k] || (p.val >= p.hardMin && p.val <= p.hardMax)) << c.bad << " " << p.name;
+    }
+  }
 }
 
 }  // namespace

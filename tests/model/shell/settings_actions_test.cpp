@@ -246,6 +246,19 @@ TEST_F(settings_actions, ImportRepairsAndRefusesGracefully) {
     EXPECT_EQ(S().numSetting, 0);
     EXPECT_EQ(S().activeRange, &S().rangeSettings[0]);
   }
+  {
+    // Numbers that cannot be used keep the defaults and are handed back
+    // for the warning that names the file.
+    std::string text = block;
+    text.replace(text.find("phiX=", text.find("SplSettings")), 20, "phiX=nan");
+    text.replace(text.find("vIn="), 19, "vIn=-1");
+    TGenFilter target(ctx, false);
+    std::istringstream in(text);
+    const ImportOutcome outcome = ImportSettings(in, choices, *target.settings);
+    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"phiX=nan", "vIn=-1.000000e+00"}));
+    EXPECT_EQ(target.settings->splSettings.phiX, 0.0);
+    EXPECT_EQ(target.settings->rangeSettings[0].vIn, TGenFilter(ctx, false).settings->rangeSettings[0].vIn);
+  }
   for (const std::string& text : {std::string("GenFilter\n{\n}\n"), std::string(), std::string("  {\n  }\n")}) {
     TGenFilter target(ctx, false);
     const std::string before = SaveText(*target.settings);

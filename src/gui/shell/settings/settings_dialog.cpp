@@ -15,6 +15,7 @@
 #include "core/document/data_file.h"
 #include "core/document/default_settings_file.h"
 #include "core/document/gen_filter.h"
+#include "core/document/loaded_values.h"
 #include "core/document/prompter.h"
 #include "core/curves/curve_check.h"
 #include "core/curves/data.h"
@@ -573,6 +574,9 @@ void SettingsDialog::ImportClick() {
   std::istringstream in(bytes);
   const ImportOutcome outcome = ImportSettings(in, choices, *design_->settings);
   if (!outcome.found) return;
+  if (!outcome.refused.empty() && services_.prompter) {
+    services_.prompter->warning(RefusedValuesInFileText(path, outcome.refused), "Import settings");
+  }
   // Whoever changes the grid reloads the data files onto it.
   if (outcome.rangesTaken && services_.reloadDataFiles) services_.reloadDataFiles();
   BindSettings();

@@ -167,6 +167,7 @@ const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
   const gensettings::OverlaySettings* onAxis = nullptr;
   for (auto& position : st.overlaySettings) {
     if (!position.show) continue;
+    position.EnsureArrays();
     const bool same = st.enableOffAxisDiffract && SameBits(position.phiX, st.splSettings.phiX) &&
                       SameBits(position.phiY, st.splSettings.phiY);
     onAxis = same ? &position : nullptr;

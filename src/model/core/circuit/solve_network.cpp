@@ -169,6 +169,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
     }
     for (auto& probe : st.voltageSettings) {
       probe.valid = IsValidNode(probe.n1, highest) && IsValidNode(probe.n2, highest);
+      if (probe.valid && probe.show) probe.EnsureArrays();
     }
 
     // Without a level sweep, no stamp depends on what an earlier point

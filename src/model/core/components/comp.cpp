@@ -6,6 +6,7 @@
 #include "component_base.h"
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 
@@ -106,10 +107,12 @@ void TComp::Save(std::ostream& out, std::string_view indent) const {
 
 bool TComp::Load(std::string& line) {
   const std::string k = KeyStem();
-  return ReadKeyDouble(line, k + ".val", val) || ReadKeyDouble(line, k + ".minVal", minVal) ||
-         ReadKeyDouble(line, k + ".maxVal", maxVal) || ReadKeyBool(line, k + ".opt", opt) ||
-         ReadKeyBool(line, k + ".fixed", fixed) ||
+  // Numbers only; a value outside the limits is kept as read (a unit file
+  // holds its values to the hard limits itself).
+  return ReadKeyChecked(line, k + ".val", val) ||
+         ReadKeyChecked(line, k + ".minVal", minVal) || ReadKeyChecked(line, k + ".maxVal", maxVal) ||
+         ReadKeyBool(line, k + ".opt", opt) || ReadKeyBool(line, k + ".fixed", fixed) ||
          ReadKeyBool(line, k + ".tol.enable", tol.enable) ||
-         ReadKeyDouble(line, k + ".tol.tup", tol.tup) ||
-         ReadKeyDouble(line, k + ".tol.tdown", tol.tdown);
+         ReadKeyChecked(line, k + ".tol.tup", tol.tup) ||
+         ReadKeyChecked(line, k + ".tol.tdown", tol.tdown);
 }

@@ -39,7 +39,9 @@ class TComp {
   // valueFormat for 0, smallFormat for 1.
   const std::string& GetFormat(int which) const;
   void Save(std::ostream& out, std::string_view indent) const;
-  // Offers one line to the eight keys; true when one matched.
+  // Offers one line to the eight keys; true when one matched. A number
+  // that is not finite is refused (loaded_values.h); one outside the limits
+  // is kept as read.
   bool Load(std::string& line);
   // The key stem: the name with blanks turned into "_".
   std::string KeyStem() const;

@@ -5,7 +5,10 @@
 
 #include "component_array.h"
 #include "component_group.h"
+#include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/loaded_values.h"
+#include "core/document/prompter.h"
 #include "core/support/pool.h"
 #include "core/document/text_format.h"
 
@@ -417,4 +420,17 @@ void TComponentBase::AddToArray(TComponentArray* array) {
       break;
   }
   if (next) next->AddToArray(array);
+}
+
+void LoadComponentSection(TComponentBase& c, std::istream& in) {
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    c.Load(in);
+  }
+  if (refused.empty() || !c.owner) return;
+  std::string list;
+  for (const std::string& note : refused) list += (list.empty() ? "" : ", ") + note;
+  c.context().prompter().warning("The component " + c.nickName + " holds invalid values: " + list + " (replaced).",
+                                 "Load component");
 }

@@ -237,3 +237,8 @@ class TComponentBase {
  private:
   std::string clampedPoints_;  // header points the last load clamped
 };
+
+// Reads a component's section (Load); the numbers refused while it was read
+// that the kind's own reader did not note itself make one "Load component"
+// warning naming the component and each "key=value".
+void LoadComponentSection(TComponentBase& c, std::istream& in);

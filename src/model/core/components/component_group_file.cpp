@@ -52,7 +52,7 @@ void TComponentLList::Load(std::istream& in) {
         continue;
       }
       Append(member);
-      member->Load(in);
+      LoadComponentSection(*member, in);
       // A renumbered copy must see the members read so far.
       if (GetRenumberOnLoad()) design->components.Rebuild();
     }

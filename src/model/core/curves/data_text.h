@@ -3,24 +3,23 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/key_value.h"
+
 // Text helpers shared by the measured-curve and off-axis readers. Files come
-// from measurement programs: whole lines of any length, CR LF or LF, an
+// from measurement programs: whole lines of any length, LF, CR LF or CR, an
 // optional UTF-8 byte-order mark, numbers with a decimal point.
 
 // The mark of an off-axis block line ("## EXTENDED DATA ## OFF AXIS h v").
 inline constexpr std::string_view kOffAxisBlockMarker = "## EXTENDED DATA ##";
 
-// Calls fn(line) for every line of the text, a leading byte-order mark
-// skipped and trailing '\r's stripped. fn returns false to stop.
+// Calls fn(line) for every line of the text (LF, CR LF or CR ends, as
+// TakeLine splits them), a leading byte-order mark skipped. fn returns false
+// to stop.
 template <typename Fn>
 void ForEachTextLine(std::string_view text, Fn&& fn) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!fn(line)) return;
+    if (!fn(TakeLine(text))) return;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "data_file.h"
 #include "core/settings/gen_settings.h"
 #include "key_value.h"
+#include "loaded_values.h"
 #include "prompter.h"
 #include "user_file_guard.h"
 
@@ -37,6 +38,13 @@ bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter
   std::istringstream in(std::move(bytes));
   std::string line;
   ReadLine(in, line);
-  settings.Load(line, in, prompter);
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    settings.Load(line, in, prompter);
+  }
+  if (!refused.empty() && prompter) {
+    prompter->warning(RefusedValuesInFileText(paths.userFile(AppPaths::kDefaultSettings), refused), "Settings");
+  }
   return true;
 }

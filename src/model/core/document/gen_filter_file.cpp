@@ -130,7 +130,7 @@ bool TGenFilter::Load(std::istream& in) {
       const auto tokens = SplitTokens(line);
       const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
       if (TComponentBase* c = CreateComponent(typeId, this)) {
-        c->Load(in);
+        LoadComponentSection(*c, in);
         components.Append(c);
       } else {
         // The keys after a section of an unknown kind are still read.

@@ -24,9 +24,15 @@
 inline constexpr std::string_view kEndOfString = "<##++--ENDOFSTRING--++##>";
 inline constexpr std::string_view kEndOfData = "<##++--ENDOFDATA--++##>";
 
-// Reads one whole line and strips every trailing '\r' (CR LF, CR CR LF).
-// False at end of file when nothing was read.
+// The line ends every text reader takes: LF; CR LF, and any run of CRs
+// before an LF (CR CR LF, a text-mode writer's doubling); a lone CR (old Mac
+// files). The line end is not part of the line.
+
+// Reads one whole line. False at end of file when nothing was read.
 bool ReadLine(std::istream& in, std::string& line);
+// The same over text in memory: the first line of `text`, which is advanced
+// past that line's end.
+std::string_view TakeLine(std::string_view& text);
 
 // True when the line begins with the prefix, blanks included (block
 // markers and braces are told apart by their indent).

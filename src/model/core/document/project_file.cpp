@@ -8,8 +8,10 @@
 #include "gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "key_value.h"
+#include "loaded_values.h"
 #include "program_values.h"
 #include "project_paths.h"
+#include "prompter.h"
 
 namespace {
 
@@ -36,11 +38,23 @@ void PrepareLoadedDesign(TGenFilter& design) {
 }  // namespace
 
 std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
-                                                           const std::string& projectDir) {
+                                                           const std::string& projectDir,
+                                                           std::string* refusal) {
   std::vector<std::unique_ptr<TGenFilter>> designs;
   std::string line;
   bool haveLine = ReadNextContentLine(in, line);
   while (haveLine && IsDocumentHeader(line)) {
+    if (designs.size() == static_cast<std::size_t>(kMaxProjectDesigns)) {
+      const std::string why = "it holds more than " + std::to_string(kMaxProjectDesigns) +
+                              " designs, more than any project";
+      if (refusal) {
+        *refusal = why;
+      } else {
+        context.prompter().warning("The file was not read: " + why + ".", "Open project");
+      }
+      designs.clear();
+      break;
+    }
     auto design = std::make_unique<TGenFilter>(context, false);
     design->projectDir = projectDir;
     const bool accepted = design->Load(in);
@@ -58,7 +72,14 @@ ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) 
   if (!ReadDataFile(path, bytes)) return result;
   result.opened = true;
   std::istringstream in(std::move(bytes));
-  result.designs = ReadProjectStream(in, context, DirectoryOfPath(path));
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    result.designs = ReadProjectStream(in, context, DirectoryOfPath(path), &result.refusal);
+  }
+  if (!refused.empty() && !result.designs.empty()) {
+    context.prompter().warning(RefusedValuesInFileText(path, refused), "Open project");
+  }
   if (result.designs.size() == 1) result.designs.front()->fileName = path;
   return result;
 }

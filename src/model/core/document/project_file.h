@@ -12,9 +12,14 @@ class TGenFilter;
 // Reading and writing whole project files: one or more document blocks, one
 // design each (a file with several is a session).
 
+// More designs than any project or saved session holds: such a file is
+// refused whole (each design costs memory and a simulation).
+inline constexpr int kMaxProjectDesigns = 100;
+
 struct ProjectReadResult {
   bool opened = false;  // the file could be opened at all
   std::vector<std::unique_ptr<TGenFilter>> designs;
+  std::string refusal;  // why a file that opened gave no designs, when known
 };
 
 // Reads every document block of a file. Each design gets the file's
@@ -23,9 +28,12 @@ struct ProjectReadResult {
 // in edit mode, simulated. Reading stops after a block of a newer release
 // the user declined to open.
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context);
-// The same from a stream; projectDir ends with its separator.
+// The same from a stream; projectDir ends with its separator. A stream of
+// more than kMaxProjectDesigns designs gives none, and the reason goes to
+// `refusal` (to the prompter when it is null).
 std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
-                                                           const std::string& projectDir);
+                                                           const std::string& projectDir,
+                                                           std::string* refusal = nullptr);
 
 // Writes the designs as the blocks of one file, atomically: on failure the
 // old file is unchanged, a warning with the path and the reason goes to the

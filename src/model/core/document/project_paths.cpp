@@ -44,6 +44,26 @@ int CountParts(std::string_view text) {
   return parts;
 }
 
+// projectDir (ending with its separator) climbed by `steps` parents. A
+// relative directory climbs through its parts and then on with "../" (the
+// project "p/" and the step "../" give the current directory, not "p");
+// the root and a drive stay where they are.
+std::string ClimbedDirectory(std::string_view projectDir, int steps, char sep) {
+  std::string dir(projectDir);
+  while (steps > 0 && !dir.empty()) {
+    const std::size_t cut = dir.size() >= 2 ? dir.find_last_of("/\\", dir.size() - 2) : std::string::npos;
+    const std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+    const std::string_view part = std::string_view(dir).substr(start, dir.size() - 1 - start);
+    if (start == 0 && (part.empty() || part.back() == ':')) return dir;  // the root or a drive
+    if (part == "..") break;
+    const bool climbs = !part.empty() && part != ".";  // "//" and "./" climb nothing
+    dir.resize(start);
+    if (climbs) --steps;
+  }
+  for (; steps > 0; --steps) dir += std::string("..") + sep;
+  return dir;
+}
+
 }  // namespace
 
 void MakeRelativePath(std::string& path, std::string_view projectDir) {
@@ -78,15 +98,7 @@ void MakeAbsolutePath(std::string& path, std::string_view projectDir) {
     rest += 3;
   }
   if (steps > 0) {
-    // Climb one directory per step: cut projectDir just after the separator
-    // that ends the parent's name.
-    std::size_t keep = projectDir.size();
-    for (std::size_t i = projectDir.size() >= 2 ? projectDir.size() - 2 : 0;; --i) {
-      keep = i + 1;
-      if (IsSeparator(projectDir[i]) && --steps == 0) break;
-      if (i == 0) break;
-    }
-    path = std::string(projectDir.substr(0, keep)) + WithSeparator(std::string_view(path).substr(rest), sep);
+    path = ClimbedDirectory(projectDir, steps, sep) + WithSeparator(std::string_view(path).substr(rest), sep);
     return;
   }
   if (IsAbsolute(path)) return;

@@ -4,6 +4,7 @@
 
 #include "gen_settings.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/curves/data.h"
 #include "core/plot/pen.h"
 #include "core/document/program_values.h"
@@ -67,7 +68,7 @@ void RefSettings::Load(std::string& line, std::istream& in) {
   if (Contains(line, " RefSettings")) {
     offset = 0;
     ReadSubBlockLines(line, in, [this, &in](std::string& l) {
-      ReadKeyDouble(l, "offset", offset);
+      ReadKeyChecked(l, "offset", offset);
       ReadKeyString(l, in, "fileName", fileName);
       ReadKeyPen(l, "hCurve", curve.pen);
     });

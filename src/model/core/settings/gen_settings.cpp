@@ -7,6 +7,8 @@
 #include "core/document/app_paths.h"
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
+#include "settings_ranges.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
 #include "settings_checks.h"
@@ -136,13 +138,13 @@ void TGenSettings::LoadMainKeys(std::string& line) {
   if (ReadKeyByte(line, "schemaPrintScale", byte)) schemaPrintScale = static_cast<std::int8_t>(byte);
   ReadKeyInt(line, "schemaPrecision", schemaPrecision);
   ReadKeyInt(line, "numSetting", numSetting);
-  ReadKeyDouble(line, "powerResponseOffset", powerResponseOffset);
+  ReadKeyChecked(line, "powerResponseOffset", powerResponseOffset, kPowerResponseOffsetRange);
   ReadKeyBool(line, "showPowerResponse", showPowerResponse);
   ReadKeyBool(line, "showOffAxisOverlay", showOffAxisOverlay);
   ReadKeyPen(line, "hCurveMagPowerResponse", weightedSumCurve.pen);
   ReadKeyByte(line, "nonLinMod", nonLinMod);
   ReadKeyBool(line, "enableOffAxisDiffract", enableOffAxisDiffract);
-  ReadKeyDouble(line, "_fs", _fs);
+  ReadKeyChecked(line, "_fs", _fs);
   ReadKeyBool(line, "powerRespRMS", powerRespRMS);
 }
 

@@ -1,6 +1,8 @@
 #include "graph_settings.h"
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
+#include "settings_ranges.h"
 #include "core/document/settings_block.h"
 
 namespace gensettings {
@@ -23,16 +25,16 @@ void SplSettings::Save(std::ostream& out) const {
 void SplSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "SplSettings")) return;
   ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyDouble(l, "range", range);
-    ReadKeyDouble(l, "headRoom", headRoom);
+    ReadKeyChecked(l, "range", range);
+    ReadKeyChecked(l, "headRoom", headRoom);
     ReadKeyInt(l, "showIndividual", showIndividual);
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
     ReadKeyBool(l, "showReference", showReference);
-    ReadKeyDouble(l, "phiX", phiX);
-    ReadKeyDouble(l, "phiY", phiY);
+    ReadKeyChecked(l, "phiX", phiX, kAngleRange);
+    ReadKeyChecked(l, "phiY", phiY, kAngleRange);
     ReadKeyBool(l, "_lock", _lock);
-    ReadKeyDouble(l, "lockValue", lockValue);
+    ReadKeyChecked(l, "lockValue", lockValue);
   });
 }
 
@@ -52,8 +54,8 @@ void ImpedanceSettings::Load(std::string& line, std::istream& in) {
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
     ReadKeyBool(l, "useLogScale", useLogScale);
-    ReadKeyDouble(l, "minZ", minZ);
-    ReadKeyDouble(l, "maxZ", maxZ);
+    ReadKeyChecked(l, "minZ", minZ);
+    ReadKeyChecked(l, "maxZ", maxZ);
   });
   // A logarithmic axis needs a positive bottom; a NaN fails the test too.
   if (!(minZ >= kMinimumMinZ)) minZ = kMinimumMinZ;
@@ -84,8 +86,8 @@ void GroupDelaySettings::Save(std::ostream& out) const {
 void GroupDelaySettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "GroupDelaySettings")) return;
   ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyDouble(l, "minGd", minGd);
-    ReadKeyDouble(l, "maxGd", maxGd);
+    ReadKeyChecked(l, "minGd", minGd);
+    ReadKeyChecked(l, "maxGd", maxGd);
   });
 }
 

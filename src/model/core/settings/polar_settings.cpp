@@ -1,6 +1,7 @@
 #include "polar_settings.h"
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
 
 namespace gensettings {
@@ -73,7 +74,7 @@ void PolarSettings::Load(std::string& line, std::istream& in) {
     ReadKeyByte(l, "mapNormalize", mapNormalize);
     ReadKeyByte(l, "mapColor", mapColor);
     ReadKeyByte(l, "direction", direction);
-    ReadKeyDouble(l, "mapMargin", mapMargin);
+    ReadKeyChecked(l, "mapMargin", mapMargin);
     for (std::size_t i = 0; i < curve.size(); ++i) {
       ReadKeyPen(l, "hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
+#include "settings_ranges.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
 
@@ -37,12 +39,17 @@ std::string ProbeLabel(int n1, int n2) {
   return "node " + FmtInt(n1).str();
 }
 
-OverlaySettings::OverlaySettings()
-    : mag(kMaxFreqPoints, 1.0), phase(kMaxFreqPoints, 0.0), response(kMaxFreqPoints, TComplex(1, 0)) {
-  curve.data = mag.data();
+OverlaySettings::OverlaySettings() {
   curve.pen.width = 1;
   curve.layer = 2;
   UpdateLabel();
+}
+
+void OverlaySettings::EnsureArrays() {
+  if (mag.empty()) mag.assign(kMaxFreqPoints, 1.0);
+  if (phase.empty()) phase.assign(kMaxFreqPoints, 0.0);
+  if (response.empty()) response.assign(kMaxFreqPoints, TComplex(1, 0));
+  curve.data = mag.data();
 }
 
 void OverlaySettings::UpdateLabel() { curve.SetName(OverlayLabel(phiX, phiY)); }
@@ -64,21 +71,25 @@ void OverlaySettings::Load(std::string& line, std::istream& in) {
     show = false;
     powerResponseWeight = 0;
     ReadSubBlockLines(line, in, [this](std::string& l) {
-      ReadKeyDouble(l, "phiX", phiX);
-      ReadKeyDouble(l, "phiY", phiY);
+      ReadKeyChecked(l, "phiX", phiX, kAngleRange);
+      ReadKeyChecked(l, "phiY", phiY, kAngleRange);
       ReadKeyBool(l, "show", show);
-      ReadKeyDouble(l, "powerResponseWeight", powerResponseWeight);
+      ReadKeyChecked(l, "powerResponseWeight", powerResponseWeight, kWeightRange);
       ReadKeyPen(l, "hCurveMag", curve.pen);
     });
   }
   UpdateLabel();
 }
 
-VoltageSettings::VoltageSettings() : data(kMaxFreqPoints, 0.0) {
-  curve.data = data.data();
+VoltageSettings::VoltageSettings() {
   curve.pen.width = 1;
   curve.layer = 2;
   UpdateLabel();
+}
+
+void VoltageSettings::EnsureArrays() {
+  if (data.empty()) data.assign(kMaxFreqPoints, 0.0);
+  curve.data = data.data();
 }
 
 void VoltageSettings::UpdateLabel() { curve.SetName(ProbeLabel(n1, n2)); }

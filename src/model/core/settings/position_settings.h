@@ -21,10 +21,15 @@ struct OverlaySettings {
   bool show = false;
   int index = 0;                   // position 0..19
   double powerResponseWeight = 0;  // dB in the weighted sum
-  std::vector<double> mag;         // SPL per grid point (dB)
+  // Per grid point, sized by EnsureArrays when the position is first
+  // computed (a design has 20 positions and most show one): until then
+  // empty, and the curve has no data.
+  std::vector<double> mag;         // SPL (dB)
   std::vector<double> phase;       // degrees
-  std::vector<TComplex> response;  // complex sum per grid point
+  std::vector<TComplex> response;  // complex sum
   TCurve curve;                    // drawn from mag, titled with the label
+
+  void EnsureArrays();
 
   // The curve title from the two angles.
   void UpdateLabel();
@@ -46,7 +51,9 @@ struct VoltageSettings {
   int n2 = 0;
   bool show = false;
   bool valid = false;         // both nodes exist (set by the design document)
-  std::vector<double> data;
+  std::vector<double> data;   // sized by EnsureArrays when first solved, as a position's
+
+  void EnsureArrays();
 
   void UpdateLabel();
   void Save(std::ostream& out) const;

@@ -1,6 +1,8 @@
 #include "range_settings.h"
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
+#include "settings_ranges.h"
 #include "core/document/settings_block.h"
 
 namespace gensettings {
@@ -36,7 +38,7 @@ void RangeSettings::Load(std::string& line, std::istream& in) {
     ReadKeyDouble(l, "fLowW=", fLowW);
     ReadKeyDouble(l, "fHighW=", fHighW);
     ReadKeyInt(l, "nPoint=", nPoint);
-    ReadKeyDouble(l, "vIn=", vIn);
+    ReadKeyChecked(l, "vIn=", vIn, kInputVoltageRange);
     ReadKeyBool(l, "logFScale", logFScale);
   });
 }

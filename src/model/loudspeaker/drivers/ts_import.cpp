@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "loudspeaker/common/acoustics.h"
+#include "core/document/key_value.h"
 #include "core/document/project_paths.h"
 #include "core/document/text_format.h"
 #include "core/document/typed_number.h"
@@ -79,20 +80,16 @@ ImportResult SplitText(std::string_view bytes, Lines& lines) {
     result.refusal = ImportResult::Refusal::TooLarge;
     return result;
   }
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const std::string_view line = TakeLine(rest);
     if (line.find('\0') != std::string_view::npos) {
       result.refusal = ImportResult::Refusal::NotText;
       result.refusalLine = static_cast<int>(lines.text.size()) + 1;
       lines.text.clear();
       return result;
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.text.emplace_back(line);
-    start = end + 1;
   }
   return result;
 }

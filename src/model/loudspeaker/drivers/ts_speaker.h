@@ -10,6 +10,7 @@
 #include "core/components/comp.h"
 #include "core/circuit/complex.h"
 #include "loudspeaker/radiation/driver_hf_model.h"
+#include "core/document/loaded_values.h"
 #include "ts_nonlin.h"
 
 class TComponentBase;
@@ -26,6 +27,14 @@ class TTSSpeaker {
     kVas, kSd, kBl, kPmax, kXmax, kHg, kLvc, kKappa, kTmin, kTmax, kParamCount
   };
   static constexpr int kPoints = 1000;
+  // What the unit editor's fields allow; a file's value outside is refused.
+  static constexpr ValueRange kAcDelayRange{-0.01, 0.01};       // s
+  static constexpr ValueRange kHfDelayRange{-0.01, 0.01};       // s
+  static constexpr ValueRange kHfFreqRange{100, 2000};          // Hz
+  static constexpr ValueRange kHfOffsetRange{-100, 200};        // dB
+  static constexpr ValueRange kVcHeatIncrementRange{0, 200};    // K
+  static constexpr ValueRange kVcHeatCoeffRange{0, 0.02};       // 1/K
+  static constexpr ValueRange kVcHeatKperWRange{0, 100};        // K/W
 
   using HFModel = DriverHFModel;
   static_assert(HFModel::kPoints == kPoints);
@@ -85,7 +94,7 @@ class TTSSpeaker {
   double vcHeatCoeff = 0.0039;
   double vcHeatKperW = 0;
   int creepModel = 0;
-  double acDelay = 0;
+  double acDelay = 0;  // s
   HFModel hf;
   std::unique_ptr<TTSNonLinModel> nonLin;
   std::string fileName = "*.unt";

@@ -1,6 +1,7 @@
 // The driver file of a Thiele/Small unit: the text form, read and written,
 // and the import of the old binary form.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/project_paths.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
@@ -71,6 +73,10 @@ void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
 
 int TTSSpeaker::ReadText(std::istream& in) {
   int unitLines = 0;
+  // Refused numbers join the problems the file's warning names.
+  const RefusedValuesScope refused(loadProblems);
+  std::array<double, kParamCount> before{};
+  for (int k = 0; k < kParamCount; ++k) before[k] = params[k]->val;
   std::string line;
   while (ReadLine(in, line) && !line.starts_with(" }")) {
     ++unitLines;
@@ -89,13 +95,13 @@ int TTSSpeaker::ReadText(std::istream& in) {
       continue;
     }
     if (ReadKeyBool(line, "dualVc", dualVc)) continue;
-    if (ReadKeyDouble(line, "vcHeatIncrement", vcHeatIncrement)) continue;
-    if (ReadKeyDouble(line, "vcHeatCoeff", vcHeatCoeff)) continue;
-    if (ReadKeyDouble(line, "vcHeatKperW", vcHeatKperW)) continue;
+    if (ReadKeyChecked(line, "vcHeatIncrement", vcHeatIncrement, kVcHeatIncrementRange)) continue;
+    if (ReadKeyChecked(line, "vcHeatCoeff", vcHeatCoeff, kVcHeatCoeffRange)) continue;
+    if (ReadKeyChecked(line, "vcHeatKperW", vcHeatKperW, kVcHeatKperWRange)) continue;
     if (ReadKeyBool(line, "hf.enable", hf.enable)) continue;
-    if (ReadKeyDouble(line, "hf.offset", hf.offset)) continue;
-    if (ReadKeyDouble(line, "hf.delay", hf.delay)) continue;
-    if (ReadKeyDouble(line, "hf.freq", hf.freq)) continue;
+    if (ReadKeyChecked(line, "hf.offset", hf.offset, kHfOffsetRange)) continue;
+    if (ReadKeyChecked(line, "hf.delay", hf.delay, kHfDelayRange)) continue;
+    if (ReadKeyChecked(line, "hf.freq", hf.freq, kHfFreqRange)) continue;
     if (ReadKeyString(line, in, "hf.fName", text)) {
       if (TGenFilter* design = DesignOf(owner)) design->MakeAbsolutePath(text);
       hf.fName = std::move(text);
@@ -117,8 +123,17 @@ int TTSSpeaker::ReadText(std::istream& in) {
       }
       continue;
     }
-    if (ReadKeyDouble(line, "acDelay", acDelay)) continue;
+    if (ReadKeyChecked(line, "acDelay", acDelay, kAcDelayRange)) continue;
     if (!nonLin->Load(line, in, loadProblems)) --unitLines;
+  }
+  // A parameter the file set outside its hard limits (Sd=-1, Re=1e308) is
+  // refused as the binary form's reader refuses it (the defaults of hg and
+  // lvc lie below theirs and stay).
+  for (int k = 0; k < kParamCount; ++k) {
+    TComp& p = *params[k];
+    if (p.val == before[k] || ValueRange{p.hardMin, p.hardMax}.Holds(p.val)) continue;
+    NoteRefusedValue(p.KeyStem() + ".val", p.val);
+    p.val = before[k];
   }
   return unitLines;
 }

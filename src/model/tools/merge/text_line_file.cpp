@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr std::size_t kChunk = 1 << 16;
@@ -48,24 +47,45 @@ bool TextLineFile::Fill() {
 
 bool TextLineFile::Next(std::string_view& line) {
   line_.clear();
+  if (blankLines_ > 0) {
+    --blankLines_;
+    line = line_;
+    return true;
+  }
   bool any = false;
   for (;;) {
     if (pos_ >= size_ && !Fill()) break;
     any = true;
     const char* begin = buffer_.data() + pos_;
     const std::size_t left = size_ - pos_;
-    const void* nl = std::memchr(begin, '\n', left);
-    const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : left;
-    if (line_.size() < kMaxLine) line_.append(begin, std::min(take, kMaxLine - line_.size()));
-    pos_ += nl ? take + 1 : take;
-    if (nl) break;
+    const std::size_t take = std::string_view(begin, left).find_first_of("\r\n");
+    const std::size_t kept = std::min(take, left);
+    if (line_.size() < kMaxLine) line_.append(begin, std::min(kept, kMaxLine - line_.size()));
+    pos_ += kept;
+    if (take == std::string_view::npos) continue;
+    if (buffer_[pos_++] == '\r') SkipCrLineEnd();
+    break;
   }
   if (!any) return false;
   if (atStart_) {
     atStart_ = false;
     if (line_.compare(0, 3, "\xEF\xBB\xBF") == 0) line_.erase(0, 3);
   }
-  while (!line_.empty() && line_.back() == '\r') line_.pop_back();
   line = line_;
   return true;
+}
+
+// After a CR: further CRs and an LF belong to this line end (CR LF, CR CR LF);
+// CRs not followed by an LF end empty lines of their own.
+void TextLineFile::SkipCrLineEnd() {
+  int crs = 1;
+  while ((pos_ < size_ || Fill()) && buffer_[pos_] == '\r') {
+    ++pos_;
+    ++crs;
+  }
+  if ((pos_ < size_ || Fill()) && buffer_[pos_] == '\n') {
+    ++pos_;
+    return;
+  }
+  blankLines_ = crs - 1;
 }

@@ -3,8 +3,9 @@
 #include <string_view>
 #include <vector>
 
-// Reads a text file line by line without holding the whole file: a leading
-// UTF-8 byte-order mark is skipped and trailing '\r's are stripped. Only
+// Reads a text file line by line without holding the whole file, with the
+// line ends of ReadLine (LF, CR LF, CR); a leading UTF-8 byte-order mark is
+// skipped. Only
 // regular files open: a directory, a FIFO (whose open and reads block) or a
 // device is refused. A line longer than kMaxLine keeps its first kMaxLine
 // bytes, so memory stays bounded whatever the file holds.
@@ -24,6 +25,7 @@ class TextLineFile {
 
  private:
   bool Fill();
+  void SkipCrLineEnd();
 
   int fd_ = -1;
   bool atStart_ = true;
@@ -31,5 +33,6 @@ class TextLineFile {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
+  int blankLines_ = 0;  // empty lines still owed after a run of lone CRs
   std::string line_;
 };

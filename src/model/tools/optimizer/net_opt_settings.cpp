@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <functional>
 #include <istream>
 #include <ostream>
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 
 namespace {
 
 constexpr std::string_view kHeader = kNetOptSettingsHeader;
+// The optimizer window's frequency fields (Hz); a crossover point's from 10 Hz.
+constexpr ValueRange kFrequencyRange{1, 50000};
+constexpr ValueRange kCrossoverRange{10, 50000};
 
 // The three names end with the end-of-string marker between two blanks.
 void WriteName(std::ostream& out, std::string_view key, const std::string& text) {
@@ -51,10 +54,10 @@ class PresetReader {
       ReadKeyBool(line, "targetZOptPhase", s_.targetZOptPhase);
       return;
     }
-    for (auto& [key, target] : doubles_) {
+    for (auto& [key, target, range] : doubles_) {
       double value = *target;
       if (!ReadKeyDouble(line, key, value)) continue;
-      if (std::isfinite(value) && !NonFiniteText(line)) *target = value;
+      if (range.Holds(value) && !NonFiniteText(line)) *target = value;
       else Flag(key);
       return;
     }
@@ -91,6 +94,11 @@ class PresetReader {
   std::vector<std::string> flagged;
 
  private:
+  struct DoubleKey {
+    std::string key;
+    double* target;
+    ValueRange range;  // any finite number unless the optimizer window's field limits it
+  };
   struct IntKey {
     std::string key;
     int* target;
@@ -109,48 +117,48 @@ class PresetReader {
   void Bind() {
     for (auto [prefix, f] : {std::pair{"hp.", &s_.hp}, std::pair{"lp.", &s_.lp}}) {
       const std::string p = prefix;
-      doubles_.push_back({p + "fc", &f->fc});
-      doubles_.push_back({p + "Q", &f->Q});
-      doubles_.push_back({p + "slope", &f->slope});
+      doubles_.push_back({p + "fc", &f->fc, kFrequencyRange});
+      doubles_.push_back({p + "Q", &f->Q, {}});
+      doubles_.push_back({p + "slope", &f->slope, {}});
       ints_.push_back({p + "order", &f->order, 0, 8});
       bools_.push_back({p + "enable", &f->enable});
     }
     for (int k = 0; k < NetOptSettings::kStoredPeq; ++k) {
       const std::string p = "peq[" + std::to_string(k) + "].";
       NetOptPeq& q = s_.peq[k];
-      doubles_.push_back({p + "f", &q.f});
-      doubles_.push_back({p + "Q", &q.Q});
-      doubles_.push_back({p + "dB", &q.dB});
-      doubles_.push_back({p + "slope", &q.slope});
+      doubles_.push_back({p + "f", &q.f, kFrequencyRange});
+      doubles_.push_back({p + "Q", &q.Q, {}});
+      doubles_.push_back({p + "dB", &q.dB, {}});
+      doubles_.push_back({p + "slope", &q.slope, {}});
       bools_.push_back({p + "on", &q.on});
       ints_.push_back({p + "peqType", &q.peqType, 0, 2});
     }
     for (int k = 0; k < NetOptSettings::kXoPoints; ++k) {
       const std::string p = "xoPoint[" + std::to_string(k) + "].";
       NetOptXoPoint& x = s_.xoPoint[k];
-      doubles_.push_back({p + "f_", &x.f_});
-      doubles_.push_back({p + "fTol", &x.fTol});
-      doubles_.push_back({p + "gap_", &x.gap_});
-      doubles_.push_back({p + "gapTol", &x.gapTol});
+      doubles_.push_back({p + "f_", &x.f_, kCrossoverRange});
+      doubles_.push_back({p + "fTol", &x.fTol, {}});
+      doubles_.push_back({p + "gap_", &x.gap_, {}});
+      doubles_.push_back({p + "gapTol", &x.gapTol, {}});
       bools_.push_back({p + "inUse", &x.inUse});
       bools_.push_back({p + "gapInUse", &x.gapInUse});
     }
-    const std::pair<const char*, double*> doubles[] = {
-        {"targetZOptPhasePrecedence", &s_.targetZOptPhasePrecedence},
-        {"slope", &s_.slope},
-        {"level_", &s_.level_},
-        {"incl.fl", &s_.incl.fl},
-        {"incl.fu", &s_.incl.fu},
-        {"excl.fl", &s_.excl.fl},
-        {"excl.fu", &s_.excl.fu},
-        {"zMin.val", &s_.zMin.val},
-        {"zMin.fl", &s_.zMin.fl},
-        {"zMin.fu", &s_.zMin.fu},
-        {"phase.fl", &s_.phase.fl},
-        {"phase.fu", &s_.phase.fu},
-        {"phase.delay", &s_.phase.delay},
-        {"phase.precedence", &s_.phase.precedence}};
-    for (auto [key, target] : doubles) doubles_.push_back({key, target});
+    const DoubleKey doubles[] = {
+        {"targetZOptPhasePrecedence", &s_.targetZOptPhasePrecedence, {}},
+        {"slope", &s_.slope, {-2, 2}},
+        {"level_", &s_.level_, {-200, 200}},
+        {"incl.fl", &s_.incl.fl, kFrequencyRange},
+        {"incl.fu", &s_.incl.fu, kFrequencyRange},
+        {"excl.fl", &s_.excl.fl, kFrequencyRange},
+        {"excl.fu", &s_.excl.fu, kFrequencyRange},
+        {"zMin.val", &s_.zMin.val, {0, 1000}},
+        {"zMin.fl", &s_.zMin.fl, kFrequencyRange},
+        {"zMin.fu", &s_.zMin.fu, kFrequencyRange},
+        {"phase.fl", &s_.phase.fl, kFrequencyRange},
+        {"phase.fu", &s_.phase.fu, kFrequencyRange},
+        {"phase.delay", &s_.phase.delay, {-0.01, 0.01}},
+        {"phase.precedence", &s_.phase.precedence, {}}};
+    for (const DoubleKey& key : doubles) doubles_.push_back(key);
     const std::pair<const char*, bool*> bools[] = {
         {"targetEnable", &s_.targetEnable},
         {"levelLock", &s_.levelLock},
@@ -168,7 +176,7 @@ class PresetReader {
   }
 
   NetOptSettings& s_;
-  std::vector<std::pair<std::string, double*>> doubles_;
+  std::vector<DoubleKey> doubles_;
   std::vector<IntKey> ints_;
   std::vector<std::pair<std::string, bool*>> bools_;
   std::vector<StringKey> strings_;

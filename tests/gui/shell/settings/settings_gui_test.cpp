@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -326,6 +327,36 @@ TEST_F(settings_gui, ImportAndSaveAsDefault) {
   std::ostringstream block;
   S().Save(block);
   EXPECT_EQ(text.str(), block.str());
+}
+
+// The menu's Import of a file whose observation angle is no number: the
+// angle keeps its default and one warning names the file and the key.
+TEST_F(settings_gui, ImportThroughTheMenuNamesNumbersItRefused) {
+  TGenFilter source(ctx, false);
+  std::ostringstream text;
+  source.Save(text);
+  std::string file = text.str();
+  const std::size_t at = file.find("phiX=", file.find("SplSettings"));
+  file.replace(at, file.find('\n', at) - at, "phiX=nan");
+  const std::string path = TestOutputPath("angle_nan.kav");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << file;
+  }
+  services.chooseProjectFile = [&] { return path; };
+  services.chooseImportGroups = [](ImportChoices&) { return true; };
+  Open();
+  QAction* import = nullptr;
+  for (QAction* action : dialog->findChild<QMenuBar*>()->actions()) {
+    if (action->text() == "Import") import = action;
+  }
+  ASSERT_NE(import, nullptr);
+  import->trigger();
+  EXPECT_EQ(S().splSettings.phiX, 0.0);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].caption, "Import settings");
+  EXPECT_EQ(prompter.shown[0].text, "The file \"" + path +
+                                        "\" holds values that cannot be used: phiX=nan.\nThe defaults are used instead.");
 }
 
 // tests/data/shell/settings_all.kav (from `quenor_xcheck_dump

@@ -93,12 +93,44 @@ TEST(KeyValue, TextsRoundTripAndEndAtEndOfFile) {
   EXPECT_EQ(text, "ab\r\ncd");
 }
 
-TEST(KeyValue, ReadLineStripsEveryTrailingCarriageReturn) {
-  std::istringstream in("a=1\r\nb=2\r\r\nc=3\n\nlast");
-  std::string line;
-  std::vector<std::string> lines;
-  while (ReadLine(in, line)) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"a=1", "b=2", "c=3", "", "last"}));
+TEST(KeyValue, LinesEndAtLfCrLfAndLoneCrAlike) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"a=1\r\nb=2\r\r\nc=3\n\nlast", {"a=1", "b=2", "c=3", "", "last"}},
+      {"a=1\rb=2\r\rc=3\r", {"a=1", "b=2", "", "c=3"}},  // old Mac files, a blank line kept
+      {"a\r\r\r\nb\r\n\rc", {"a", "b", "", "c"}},
+      {"\r", {""}},
+      {"\r\r", {"", ""}},
+      {"", {}},
+      {"x", {"x"}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    std::string line;
+    Lines streamed;
+    while (ReadLine(in, line)) streamed.push_back(line);
+    EXPECT_EQ(streamed, c.lines) << testing::PrintToString(c.text);
+    EXPECT_TRUE(in.eof());
+
+    std::string_view rest = c.text;
+    Lines taken;
+    while (!rest.empty()) taken.emplace_back(TakeLine(rest));
+    EXPECT_EQ(taken, c.lines) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(KeyValue, CrOnlyTextsReadLikeLfTexts) {
+  std::istringstream in(" nickName=\rab\r\rcd\r <##++--ENDOFSTRING--++##> \r next=1\r");
+  std::string first;
+  ASSERT_TRUE(ReadLine(in, first));
+  std::string text;
+  ASSERT_TRUE(ReadKeyString(first, in, "nickName", text));
+  EXPECT_EQ(text, "ab\r\n\r\ncd");
+  ASSERT_TRUE(ReadLine(in, first));
+  EXPECT_EQ(first, " next=1");
 }
 
 TEST(KeyValue, DataBlocksReadEveryNumber) {

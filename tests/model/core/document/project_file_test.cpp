@@ -1,6 +1,8 @@
 // Reading and writing whole project files through the design document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +78,22 @@ TEST(ProjectFile, WriterFormatRoundTripsByteForByte) {
 
   d.storeSets = true;
   EXPECT_EQ(Written(d), original);
+}
+
+// A file whose lines end in CR alone (old Mac editors) is the same design,
+// not an empty one that a save would write over the file.
+TEST(ProjectFile, CrOnlyLineEndsReadLikeLf) {
+  const std::string original = ReadBytes(TestDataPath("writer_format.kav"));
+  std::string crOnly = original;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  RecordingContext lfContext;
+  RecordingContext crContext;
+  auto lf = ReadText(original, lfContext);
+  auto cr = ReadText(crOnly, crContext);
+  ASSERT_EQ(cr.size(), 1u);
+  ASSERT_EQ(lf.size(), 1u);
+  EXPECT_EQ(CountComponents(*cr[0]), CountComponents(*lf[0]));
+  EXPECT_EQ(Written(*cr[0]), Written(*lf[0]));
 }
 
 TEST(ProjectFile, StoredSetsAreLeftOutUnlessAsked) {
@@ -215,6 +233,77 @@ TEST(ProjectFile, FileWithoutDocumentHeaderOpensNothing) {
   RecordingContext ctx;
   EXPECT_TRUE(ReadText("Something else\n{\n}\n", ctx).empty());
   EXPECT_TRUE(ReadText("", ctx).empty());
+}
+
+// "GenFilter\n{\n}\n" 8000 times once ended in bad_alloc: a file of more
+// designs than any project is refused with its reason; up to the limit
+// every design is read, and an empty design sizes no position's arrays.
+TEST(ProjectFile, FilesOfMoreDesignsThanAnyProjectAreRefused) {
+  std::string atLimit;
+  for (int k = 0; k < kMaxProjectDesigns; ++k) atLimit += "GenFilter\n{\n}\n";
+  RecordingContext ctx;
+  auto designs = ReadText(atLimit, ctx);
+  ASSERT_EQ(designs.size(), static_cast<std::size_t>(kMaxProjectDesigns));
+  const TGenSettings& settings = *designs.back()->settings;
+  for (std::size_t k = 0; k < settings.overlaySettings.size(); ++k) {
+    EXPECT_TRUE(settings.overlaySettings[k].mag.empty()) << k;
+    EXPECT_EQ(settings.overlaySettings[k].curve.data, nullptr) << k;
+  }
+  for (const auto& probe : settings.voltageSettings) EXPECT_TRUE(probe.data.empty());
+  EXPECT_TRUE(ctx.script().shown.empty());
+
+  const std::string path = MakeTestDir("project-many") + "/many.kav";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << atLimit << "GenFilter\n{\n}\n";
+  }
+  ProjectReadResult result = ReadProjectFile(path, ctx);
+  EXPECT_TRUE(result.opened);
+  EXPECT_TRUE(result.designs.empty());
+  EXPECT_EQ(result.refusal, "it holds more than 100 designs, more than any project");
+  EXPECT_TRUE(ctx.script().shown.empty()) << "the caller reports the refusal";
+  std::istringstream stream(atLimit + "GenFilter\n{\n}\n");
+  EXPECT_TRUE(ReadProjectStream(stream, ctx, "/p/").empty());
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "The file was not read: it holds more than 100 designs, more than any project.");
+}
+
+// Observation angles that are no numbers made every SPL point NaN (and a
+// save wrote them back): they are refused, and one warning names the file
+// and the keys.
+TEST(ProjectFile, NumbersThatCannotBeUsedAreRefusedAndNamed) {
+  std::string text = ReadBytes(TestDataPath("writer_format.kav"));
+  const auto replaceAfter = [&text](const std::string& block, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from, text.find(block));
+    ASSERT_NE(at, std::string::npos) << block << from;
+    text.replace(at, from.size(), to);
+  };
+  replaceAfter("  SplSettings", "phiX=0.000000000e+00", "phiX=nan");
+  replaceAfter("  OverlaySettings0", "phiY=0.000000000e+00", "phiY=inf");
+  replaceAfter("  OverlaySettings1", "phiX=0.000000000e+00", "phiX=1e308");
+  const std::string path = MakeTestDir("project-nonsense") + "/nonsense.kav";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  RecordingContext ctx;
+  ProjectReadResult result = ReadProjectFile(path, ctx);
+  ASSERT_EQ(result.designs.size(), 1u);
+  TGenFilter& d = *result.designs[0];
+  EXPECT_EQ(d.settings->splSettings.phiX, 0.0);
+  EXPECT_EQ(d.settings->overlaySettings[0].phiY, 0.0);
+  EXPECT_EQ(d.settings->overlaySettings[1].phiX, 0.0);
+  d.editMode = false;
+  d.Simulate();
+  for (int i = 0; i < GetFreqPointCount(); ++i) ASSERT_TRUE(std::isfinite(d.splMag[i])) << i;
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Open project");
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "The file \"" + path +
+                "\" holds values that cannot be used: phiX=nan, phiY=inf, phiX=1.000000e+308.\n"
+                "The defaults are used instead.");
+  EXPECT_EQ(Written(d).find("nan"), std::string::npos);
 }
 
 TEST(ProjectFile, ReadFromDiskSetsDirectoryAndName) {

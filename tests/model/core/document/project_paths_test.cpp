@@ -42,6 +42,32 @@ TEST(ProjectPaths, ReadingAcceptsEitherSeparator) {
   EXPECT_EQ(path, "/home/u/dir/proj/sub/x.txt");
 }
 
+// A project opened by a relative name (quenor-simdump p/design.kav) climbs
+// through the name's parts and on above them.
+TEST(ProjectPaths, ParentStepsClimbRelativeProjectDirectories) {
+  struct Case {
+    const char* projectDir;
+    const char* path;
+    const char* absolute;
+  } cases[] = {
+      {"p/", "../curves/a.frd", "curves/a.frd"},
+      {"./p/", "../curves/a.frd", "./curves/a.frd"},
+      {"p/", "../../a.frd", "../a.frd"},
+      {"a/b/", "..\\..\\c\\x.frd", "c/x.frd"},
+      {"../p/", "../../x.frd", "../../x.frd"},
+      {"a/./b/", "../../x.frd", "x.frd"},
+      {"/p/", "../../../x.frd", "/x.frd"},
+      {"/a//b/", "../../x.frd", "/x.frd"},
+      {"C:\\p\\", "..\\..\\x.frd", "C:\\x.frd"},
+      {"p/", "curves/a.frd", "p/curves/a.frd"},
+  };
+  for (const auto& c : cases) {
+    std::string path = c.path;
+    MakeAbsolutePath(path, c.projectDir);
+    EXPECT_EQ(path, c.absolute) << c.projectDir << " " << c.path;
+  }
+}
+
 TEST(ProjectPaths, ForeignAndUnsetNamesStayUnchanged) {
   for (const char* p : {"D:\\m\\x.txt", "*.txt", "/x/*.txt", ""}) {
     for (const char* dir : {"/home/u/dir/proj/", "C:\\dir\\proj\\"}) {

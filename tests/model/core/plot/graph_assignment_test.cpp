@@ -109,6 +109,7 @@ TEST(GraphAssignment, VoltageAndCurrentScaleFromZero) {
   auto& probe = d.settings->voltageSettings[0];
   probe.show = true;
   probe.valid = true;
+  probe.EnsureArrays();
   std::fill(probe.data.begin(), probe.data.end(), 2.0);
   auto* source = new CurrentSource(d, 0.0004);
   source->nickName = "Amp";

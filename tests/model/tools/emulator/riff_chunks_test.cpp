@@ -48,6 +48,35 @@ TEST(RiffChunks, ChunksPastTheEndAreRefusedButShortSampleDataIsNot) {
   for (const Case& c : cases) EXPECT_EQ(Inside(c.file), c.inside) << c.what;
 }
 
+// libsndfile 1.2.0 spins for good in a list whose sub-chunk claims
+// 0xFFFFFFF8 bytes (a 42-byte file), so the lists are walked too.
+TEST(RiffChunks, SubChunksOfListsMustEndInsideTheFile) {
+  const std::string fmt = Chunk("fmt ", 16, 16);
+  const std::string data = Chunk("data", 4, 4);
+  const auto list = [](const std::string& body) {
+    return Chunk("LIST", static_cast<std::uint32_t>(body.size()), 0) + body;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"INFO with an odd text padded", Riff(fmt + list("INFO" + Chunk("IART", 3, 4) + Chunk("ICMT", 2, 2)) + data),
+       true},
+      {"adtl with a label", Riff(fmt + data + list("adtl" + Chunk("labl", 8, 8))), true},
+      {"empty list", Riff(fmt + list("") + data), true},
+      {"the 42-byte hang", Riff(list("INFO" + Chunk("IART", 0xfffffff8u, 10))), false},
+      {"sub-chunk past the end before the data", Riff(fmt + list("INFO" + Chunk("ICMT", 400, 4)) + data), false},
+      {"list nested in a list", Riff(fmt + data + list("INFO" + list("adtl" + Chunk("note", 1000, 4)))), false},
+      {"sub-chunk header cut by the end", Riff(fmt + data + list("INFO" + std::string("ICM"))), true},
+      {"sub-chunk size cut by the end", Riff(fmt + data + list("INFO" + std::string("ICMT\x04"))), true},
+      {"stray id after INFO, as libsndfile takes it", Riff(fmt + data + list("INFOabcd")), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Inside(c.file), c.inside) << c.what;
+  EXPECT_EQ(Riff(list("INFO" + Chunk("IART", 0xfffffff8u, 10))).size(), 42u);
+}
+
 TEST(RiffChunks, AFailedReadRefuses) {
   const ReadBytesAt failing = [](long long, unsigned char*, std::size_t) { return false; };
   EXPECT_FALSE(RiffChunksInside(failing, 100));

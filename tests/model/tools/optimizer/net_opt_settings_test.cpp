@@ -188,6 +188,35 @@ TEST_F(NetOptPresetsFile, HostileValuesAreClampedWithOneWarning) {
     EXPECT_NE(ctx.script().shown[0].text.find(key), std::string::npos) << key;
 }
 
+// A frequency of -1, -0, 1e-320 or 1e308, a slope of 1e308 or a minimum
+// impedance of 1e308 made the target or the error NaN or infinite: values
+// outside the optimizer window's fields keep their defaults and are named.
+TEST_F(NetOptPresetsFile, ValuesOutsideTheWindowsFieldsKeepTheirDefaults) {
+  struct Case {
+    const char* line;
+    const char* key;
+  } cases[] = {{" lp.fc=-1", "lp.fc"},          {" lp.fc=-0", "lp.fc"},
+               {" lp.fc=1e-320", "lp.fc"},      {" lp.fc=1e308", "lp.fc"},
+               {" slope=1e308", "slope"},        {" zMin.val=1e308", "zMin.val"},
+               {" peq[0].f=0", "peq[0].f"},      {" xoPoint[3].f_=5", "xoPoint[3].f_"},
+               {" phase.delay=1", "phase.delay"}, {" incl.fu=1e9", "incl.fu"}};
+  const NetOptSettings defaults;
+  for (const auto& c : cases) {
+    const std::string path = dir + "/p.kav";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << "NetOptSettings\n{\n" << c.line << "\n}\n";
+    }
+    ctx.script().shown.clear();
+    NetOptPresetList list;
+    LoadNetOptPresets(path, list, ctx.script());
+    EXPECT_EQ(Saved(list.current()), Saved(defaults)) << c.line;
+    ASSERT_EQ(ctx.script().shown.size(), 1u) << c.line;
+    EXPECT_NE(ctx.script().shown[0].text.find(path), std::string::npos);
+    EXPECT_NE(ctx.script().shown[0].text.find(c.key), std::string::npos) << c.line;
+  }
+}
+
 // A missing file is no fault; a directory, a FIFO or a file without presets
 // is refused in one line each. All leave the default.
 TEST_F(NetOptPresetsFile, MissingDirectoryOrFifoLeavesTheDefault) {

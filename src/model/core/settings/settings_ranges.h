@@ -1,0 +1,9 @@
+#pragma once
+#include "core/document/loaded_values.h"
+
+// The ranges the settings dialog's fields allow, which a settings block read
+// from a file is held to as well (a value outside is refused).
+inline constexpr ValueRange kAngleRange{-180, 180};               // degrees, observation angles
+inline constexpr ValueRange kWeightRange{-90, 0};                 // dB, a position's weight
+inline constexpr ValueRange kPowerResponseOffsetRange{-90, 90};   // dB
+inline constexpr ValueRange kInputVoltageRange{0.01, 1000};       // V

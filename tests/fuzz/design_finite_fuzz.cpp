@@ -1,0 +1,19 @@
+// A project file's designs, each read and simulated once: every SPL point
+// must be a finite number, whatever numbers the file holds (a value the
+// program cannot use is refused on reading, never carried into a curve).
+#include <sstream>
+
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "design_checks.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSession& session = Session();
+  std::istringstream in{std::string(AsText(data, size))};
+  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) {
+    ExerciseDesign(*design);
+    AbortUnlessSplFinite(*design);
+  }
+  return 0;
+}
