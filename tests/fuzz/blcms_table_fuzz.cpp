@@ -2,8 +2,8 @@
 // model (absolute or relative, Cms also as stiffness, as the first byte
 // chooses), fitted and averaged, then shown as text again.
 #include "fuzz_support.h"
-#include "loudspeaker/blcms_table_text.h"
-#include "loudspeaker/ts_nonlin.h"
+#include "loudspeaker/drivers/blcms_table_text.h"
+#include "loudspeaker/drivers/ts_nonlin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t flags = size > 0 ? data[0] : 0;
