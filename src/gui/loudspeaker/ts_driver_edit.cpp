@@ -575,8 +575,10 @@ void TTSDriverEdit::fileSave() {
   const bool imported = importedOnto_ == &unit() && std::filesystem::exists(name);
   if (imported || unit().SaveReplacesForeignFile()) {
     const std::string why = imported ? "\" already exists." : "\" was not read as a driver unit.";
+    // Writing over a file of another kind destroys it: Enter must not.
     const auto answer = driver().context().prompter().question(
-        "\"" + name + why + "\nReplace it?", "Loudspeaker unit", Prompter::Buttons::YesNo);
+        "\"" + name + why + "\nReplace it?", "Loudspeaker unit",
+        imported ? Prompter::Buttons::YesNo : Prompter::Buttons::YesNoDefaultNo);
     if (answer != Prompter::Answer::Yes) {
       fileSaveAs();
       return;
