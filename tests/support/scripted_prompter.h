@@ -13,14 +13,15 @@ class ScriptedPrompter : public Prompter {
     bool isQuestion = false;
     std::string text;
     std::string caption;
+    Buttons buttons = Buttons::YesNo;
   };
 
   void queue(Answer answer) { answers_.push_back(answer); }
   void warning(const std::string& text, const std::string& caption) override {
     shown.push_back({false, text, caption});
   }
-  Answer question(const std::string& text, const std::string& caption, Buttons) override {
-    shown.push_back({true, text, caption});
+  Answer question(const std::string& text, const std::string& caption, Buttons buttons) override {
+    shown.push_back({true, text, caption, buttons});
     if (answers_.empty()) return Answer::No;
     Answer a = answers_.front();
     answers_.pop_front();

@@ -1,8 +1,10 @@
 #include "asking_window.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPointer>
 
 #include "window_placement.h"
@@ -15,9 +17,10 @@ QPointer<QWidget>& LastWorkWindow() {
 }
 
 QString RunFileDialog(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
-                      QFileDialog::AcceptMode mode) {
+                      const QString& defaultSuffix, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(AskingWindow(asking), caption, start, filter);
   dialog.setAcceptMode(mode);
+  dialog.setDefaultSuffix(defaultSuffix);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   ShowAboveAsker(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -55,10 +58,29 @@ void ShowAboveAsker(QDialog& dialog) {
   }
 }
 
-QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter) {
-  return RunFileDialog(asking, caption, start, filter, QFileDialog::AcceptOpen);
+QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
+                        const QString& defaultSuffix) {
+  return RunFileDialog(asking, caption, start, filter, defaultSuffix, QFileDialog::AcceptOpen);
 }
 
-QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter) {
-  return RunFileDialog(asking, caption, start, filter, QFileDialog::AcceptSave);
+QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
+                        const QString& defaultSuffix) {
+  return RunFileDialog(asking, caption, start, filter, defaultSuffix, QFileDialog::AcceptSave);
+}
+
+QColor AskColor(QWidget* asking, const QColor& start) {
+  QColorDialog dialog(start, AskingWindow(asking));
+  ShowAboveAsker(dialog);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedColor();
+}
+
+std::optional<QString> AskText(QWidget* asking, const QString& caption, const QString& label, const QString& start) {
+  QInputDialog dialog(AskingWindow(asking));
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(label);
+  dialog.setTextValue(start);
+  ShowAboveAsker(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }

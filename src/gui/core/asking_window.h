@@ -1,5 +1,7 @@
 #pragma once
+#include <QColor>
 #include <QString>
+#include <optional>
 #include <QWidget>
 
 class QDialog;
@@ -24,5 +26,14 @@ void FollowWorkWindow();
 void ShowAboveAsker(QDialog& dialog);
 
 // The file dialogs, over the asking window; an empty name when cancelled.
-QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter);
-QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter);
+// A name typed without an extension gets `defaultSuffix`, when given.
+QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
+                        const QString& defaultSuffix = {});
+QString AskSaveFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter,
+                        const QString& defaultSuffix = {});
+
+// The colour dialog over the asking window; an invalid colour when cancelled.
+QColor AskColor(QWidget* asking, const QColor& start);
+
+// A one-line text asked over the asking window; nothing when cancelled.
+std::optional<QString> AskText(QWidget* asking, const QString& caption, const QString& label, const QString& start);

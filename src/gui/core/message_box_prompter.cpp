@@ -70,7 +70,7 @@ std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string&
   const bool withCancel = buttons == Prompter::Buttons::YesNoCancel;
   box->setStandardButtons(withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                      : QMessageBox::Yes | QMessageBox::No);
-  box->setDefaultButton(QMessageBox::Yes);
+  box->setDefaultButton(buttons == Prompter::Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
   // Escape and the close button mean the cautious answer.
   box->setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
   return box;

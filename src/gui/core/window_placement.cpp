@@ -103,10 +103,22 @@ class OnScreenKeeper : public QObject {
   // A centred window stays centred as it takes its size (a message box
   // sizes itself as it shows).
   void Apply() {
+    FitInto(AvailableAreaAt(centred_ ? window_.pos() : anchor_.value_or(window_.pos())));
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
     const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
     if (inside != window_.pos()) window_.move(inside);
+  }
+
+  // A window taller or wider than the area is made as small as the area
+  // (its layout shrinks or scrolls); one whose controls cannot shrink that
+  // far stays at its minimum, its title bar on the screen.
+  void FitInto(const QRect& area) {
+    if (!area.isValid()) return;
+    const QSize room = area.size().shrunkBy(FrameMargins(window_));
+    const QSize size = LaidOutSize(window_);
+    const QSize capped = size.boundedTo(room).expandedTo(window_.minimumSize());
+    if (capped != size) window_.resize(capped);
   }
 
   QWidget& window_;

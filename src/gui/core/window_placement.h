@@ -22,7 +22,8 @@ int CaptionWidth(const QWidget& window);
 
 // Puts the window's frame with its top-left at `at` and keeps the frame
 // inside the screen's available area, also once it is laid out and shown
-// and whenever it grows. When shown it is at least as wide as its caption
+// and whenever it grows; a window larger than the area is made as small as
+// the area, as far as its minimum size allows. When shown it is at least as wide as its caption
 // needs.
 void PlaceWindowAt(QWidget& window, QPoint at);
 // The same rule for a window already put where it belongs (centred on its

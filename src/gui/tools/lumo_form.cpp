@@ -4,9 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -76,20 +74,10 @@ TLumoForm::TLumoForm(QWidget* owner, AppContext& context)
     return AskOpenFileName(this, "Open", dir, kTextFilter);
   };
   askSaveFile = [this, dir] {
-    QFileDialog dialog(AskingWindow(this), "Save result to text file", dir, kTextFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("txt");
-    ShowAboveAsker(dialog);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    return AskSaveFileName(this, "Save result to text file", dir, kTextFilter, "txt");
   };
   askNickname = [this]() -> std::optional<QString> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Paste graph", "Enter a nickname for this graph",
-                                               QLineEdit::Normal, "Nameless graph", &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    return AskText(this, "Paste graph", "Enter a nickname for this graph", "Nameless graph");
   };
 
   connect(PageCntrl, &QTabWidget::currentChanged, this, [this](int page) { PageCntrlChange(page); });

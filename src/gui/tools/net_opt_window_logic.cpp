@@ -19,6 +19,7 @@
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
+#include "core/curves/curve_check.h"
 #include "core/curves/data.h"
 #include "core/document/app_context.h"
 #include "core/document/design_data_context.h"
@@ -527,6 +528,16 @@ void NetOptWindow::Browse(std::string& fileName, bool& enableFlag) {
   const QString start = fileName.find('*') != std::string::npos ? QString() : QString::fromStdString(fileName);
   const QString chosen = askOpenPath ? askOpenPath(start) : QString();
   if (chosen.isEmpty()) return;
+  // A file the curve check refuses is not taken and the user is told why,
+  // as at the driver editors' Browse buttons.
+  if (NetOptRun* r = run(); r && p_.context) {
+    DesignDataContext data(r->design());
+    TData trial(&data, TDataKind::Spl);
+    if (!trial.LoadFromFile(chosen.toStdString())) {
+      p_.context->prompter().warning(CurveLoadFailureText(trial), kCurveFileCaption);
+      return;
+    }
+  }
   fileName = chosen.toStdString();
   const bool wasRead = [&] {
     if (!run()) return false;

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -93,13 +92,7 @@ ToleranceWindow::ToleranceWindow(QWidget* owner, TolAnalysis& engine, AppContext
   connect(IterateBtn, &QPushButton::clicked, this, &ToleranceWindow::IterateBtnClick);
 
   askExportPath = [this] {
-    QFileDialog dialog(AskingWindow(this), "Export", QString::fromStdString(AppPaths::workingDir()), kExportFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("txt");
-    ShowAboveAsker(dialog);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    return AskSaveFileName(this, "Export", QString::fromStdString(AppPaths::workingDir()), kExportFilter, "txt");
   };
 
   ShowIdle();

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document/app_paths.h"
@@ -26,6 +28,7 @@ struct QuestionCase {
   Prompter::Buttons buttons;
   QMessageBox::StandardButtons expected;
   QMessageBox::StandardButton escape;
+  QMessageBox::StandardButton enter;
 };
 
 }  // namespace
@@ -50,9 +53,10 @@ TEST(MessageBoxPrompter, MultiLineAndLegacyTextShowsAsWritten) {
 
 TEST(MessageBoxPrompter, QuestionBoxesHaveQuestionIconAndButtons) {
   const QuestionCase cases[] = {
-      {Prompter::Buttons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+      {Prompter::Buttons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Yes},
       {Prompter::Buttons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-       QMessageBox::Cancel},
+       QMessageBox::Cancel, QMessageBox::Yes},
+      {Prompter::Buttons::YesNoDefaultNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No},
   };
   QWidget owner;
   for (const QuestionCase& c : cases) {
@@ -62,8 +66,26 @@ TEST(MessageBoxPrompter, QuestionBoxesHaveQuestionIconAndButtons) {
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(box->standardButtons(), c.expected);
     EXPECT_EQ(box->standardButton(box->escapeButton()), c.escape);
-    EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+    EXPECT_EQ(box->standardButton(box->defaultButton()), c.enter);
     EXPECT_EQ(box->parentWidget(), &owner);
+  }
+}
+
+// Enter on a question whose Yes destroys something answers No; on the
+// others it answers Yes.
+TEST(MessageBoxPrompter, EnterAnswersTheDefaultButton) {
+  QWidget owner;
+  owner.show();
+  QMessageBoxPrompter prompter(&owner);
+  const std::pair<Prompter::Buttons, Prompter::Answer> cases[] = {
+      {Prompter::Buttons::YesNo, Prompter::Answer::Yes},
+      {Prompter::Buttons::YesNoDefaultNo, Prompter::Answer::No},
+  };
+  for (const auto& [buttons, expected] : cases) {
+    QTimer::singleShot(0, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompter.question("Replace it?", "Loudspeaker unit", buttons), expected);
   }
 }
 

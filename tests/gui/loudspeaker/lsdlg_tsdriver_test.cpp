@@ -348,6 +348,8 @@ TEST_F(lsdlg_tsdriver, SaveAsksBeforeWritingOverAFileThatWasNoUnit) {
   Pick(d, "Save...");
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_EQ(ctx.script().shown[0].text, "\"" + project + "\" was not read as a driver unit.\nReplace it?");
+  // Replacing a file of another kind destroys it: Enter answers No.
+  EXPECT_EQ(ctx.script().shown[0].buttons, Prompter::Buttons::YesNoDefaultNo);
   EXPECT_EQ(asked, std::vector<TTSDriverEdit::FileKind>{TTSDriverEdit::FileKind::SaveUnit});
   EXPECT_EQ(Bytes(project), before);
   // Yes is the user's word: the unit is written there and is its file now.

@@ -30,6 +30,7 @@
 #include "core/document/program_values.h"
 #include "core/teditnum.h"
 #include "recording_context.h"
+#include "test_environment.h"
 #include "shell/project_session.h"
 #include "shell/recent_files.h"
 #include "shell/shell_hooks.h"
@@ -335,6 +336,50 @@ TEST_F(NetOptWindowNoTempTest, StartAsksAndYesRunsWithoutUndo) {
   window->startStop->click();
   EXPECT_FALSE(window->IsRunning());
   EXPECT_FALSE(window->undo->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The target and phase Browse buttons refuse a file the curve check refuses
+// and say why in one line, as the driver editors' Browse buttons do; the
+// file in use stays. A good file is taken and switches its use on.
+TEST_F(NetOptWindowTest, BrowseRefusesAFileThatHoldsNoCurveAndSaysWhy) {
+  const std::string dir = TestOutputDir();
+  const auto write = [&dir](const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string falling = write("falling.frd", "20000 78 0\n1000 90 0\n20 80 0\n");
+  const std::string good = write("flat.frd", "10 90 0\n30000 90 0\n");
+  QString answer;
+  window->askOpenPath = [&answer](const QString&) { return answer; };
+  const struct {
+    const char* what;
+    QPushButton* button;
+    std::string& fileName;
+  } ways[] = {
+      {"target", window->targetBrowse, presets.current().targetFileName},
+      {"phase target", window->phTargetBrowse, presets.current().phase.fileName},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ctx.script().shown.clear();
+    const std::string before = way.fileName;
+    answer = QString::fromStdString(falling);
+    QTest::mouseClick(way.button, Qt::LeftButton);
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].caption, "Measured curve file");
+    EXPECT_NE(ctx.script().shown[0].text.find(falling), std::string::npos) << ctx.script().shown[0].text;
+    EXPECT_NE(ctx.script().shown[0].text.find("line 2: the frequency does not rise"), std::string::npos);
+    EXPECT_EQ(way.fileName, before);
+    answer = QString::fromStdString(good);
+    QTest::mouseClick(way.button, Qt::LeftButton);
+    EXPECT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(way.fileName, good);
+  }
 }
 
 }  // namespace

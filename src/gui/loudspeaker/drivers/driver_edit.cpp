@@ -24,6 +24,7 @@
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
 #include "loudspeaker/common/loudspeaker_dialog_support.h"
+#include "core/whole_scroll_area.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 
@@ -112,7 +113,8 @@ void TDriverEdit::buildForm() {
   pages = new QTabWidget(this);
   pages->addTab(buildGeneralPage(), "General");
   pages->addTab(buildUnitPage(), "Driver parameters");
-  top->addWidget(pages);
+  // On a screen too small for the pages they scroll (window_placement.h).
+  top->addWidget(new WholeScrollArea(pages, this));
 }
 
 QWidget* TDriverEdit::buildGeneralPage() {

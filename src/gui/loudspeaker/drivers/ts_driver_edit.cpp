@@ -34,6 +34,7 @@
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "blcms_edit.h"
 #include "core/curves/data.h"
+#include "core/whole_scroll_area.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 
@@ -246,7 +247,8 @@ void TTSDriverEdit::buildForm() {
   o->setRowStretch(o->rowCount(), 1);
   paramPages->addTab(other, "Other");
   pages->addTab(paramPages, "Parameters");
-  top->addWidget(pages);
+  // On a screen too small for the pages they scroll (window_placement.h).
+  top->addWidget(new WholeScrollArea(pages, this));
 
   connect(grid, &ParamGrid::editOpened, this, [this](int row) { editedRow_ = row; });
   grid->setRangeEditor([this](int row, QPoint p) { return driver().EditParameter(row, p.x(), p.y()); });
@@ -575,8 +577,10 @@ void TTSDriverEdit::fileSave() {
   const bool imported = importedOnto_ == &unit() && std::filesystem::exists(name);
   if (imported || unit().SaveReplacesForeignFile()) {
     const std::string why = imported ? "\" already exists." : "\" was not read as a driver unit.";
+    // Writing over a file of another kind destroys it: Enter must not.
     const auto answer = driver().context().prompter().question(
-        "\"" + name + why + "\nReplace it?", "Loudspeaker unit", Prompter::Buttons::YesNo);
+        "\"" + name + why + "\nReplace it?", "Loudspeaker unit",
+        imported ? Prompter::Buttons::YesNo : Prompter::Buttons::YesNoDefaultNo);
     if (answer != Prompter::Answer::Yes) {
       fileSaveAs();
       return;

@@ -1,6 +1,5 @@
 #include "pen_dialog.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "core/asking_window.h"
 #include "core/canvas_qpainter.h"
 #include "core/teditnum.h"
 #include "core/document/update_codes.h"
@@ -29,7 +29,7 @@ const QRect kStyleListRect(8, 76, kInnerWidth, 22);
 }  // namespace
 
 std::optional<int> PenDialog::ChooseWithColorDialog(int color, QWidget* parent) {
-  const QColor chosen = QColorDialog::getColor(QPainterCanvas::ToQColor(color), parent);
+  const QColor chosen = AskColor(parent, QPainterCanvas::ToQColor(color));
   if (!chosen.isValid()) return std::nullopt;
   return RGBColor(chosen.red(), chosen.green(), chosen.blue());
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -538,14 +537,10 @@ void TQuenorMainForm::SnapshotMenuClick() {
     services.prompter = prompter_;
     services.tolerance = toleranceCurves_.get();
     const auto choose = [this](bool save) {
-      QFileDialog dialog(AskingWindow(snapshotsWindow_), save ? "Save As" : "Open",
-                         QString::fromStdString(AppPaths::workingDir()), kSnapshotFileFilter);
-      dialog.setDefaultSuffix(kSnapshotFileSuffix);
-      dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-      dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-      ShowAboveAsker(dialog);
-      if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
-      return dialog.selectedFiles().front().toStdString();
+      const QString start = QString::fromStdString(AppPaths::workingDir());
+      const QString name = save ? AskSaveFileName(snapshotsWindow_, "Save As", start, kSnapshotFileFilter, kSnapshotFileSuffix)
+                                : AskOpenFileName(snapshotsWindow_, "Open", start, kSnapshotFileFilter, kSnapshotFileSuffix);
+      return name.toStdString();
     };
     services.chooseOpenFile = options_.chooseSnapshotOpenFile ? options_.chooseSnapshotOpenFile
                                                               : std::function<std::string()>([choose] { return choose(false); });

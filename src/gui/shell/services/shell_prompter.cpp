@@ -1,8 +1,6 @@
 #include "shell_prompter.h"
 
-#include <QColorDialog>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QPrinter>
 
 #include "core/asking_window.h"
@@ -58,7 +56,7 @@ std::string QtPrompter::chooseUnitSavePath(const std::string& suggestedPath) {
 
 bool QtPrompter::chooseColor(int& bgr) {
   const QColor start(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-  const QColor chosen = QColorDialog::getColor(start, AskingWindow(parent_));
+  const QColor chosen = AskColor(parent_, start);
   if (!chosen.isValid()) return false;
   bgr = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
   return true;
@@ -67,12 +65,9 @@ bool QtPrompter::chooseColor(int& bgr) {
 bool QtPrompter::setUpPrinter(QPrinter& printer) { return PrintSetup::Interactive().SetUp(printer, AskingWindow(parent_)); }
 
 bool QtPrompter::askText(const std::string& caption, const std::string& prompt, std::string& text) {
-  QInputDialog dialog(AskingWindow(parent_));
-  dialog.setWindowTitle(QString::fromStdString(caption));
-  dialog.setLabelText(QString::fromStdString(prompt));
-  dialog.setTextValue(QString::fromStdString(DisplayText(text)));
-  ShowAboveAsker(dialog);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  text = dialog.textValue().toStdString();
+  const std::optional<QString> typed = AskText(parent_, QString::fromStdString(caption),
+                                              QString::fromStdString(prompt), QString::fromStdString(DisplayText(text)));
+  if (!typed) return false;
+  text = typed->toStdString();
   return true;
 }

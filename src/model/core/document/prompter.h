@@ -5,7 +5,9 @@
 // script the answers.
 class Prompter {
  public:
-  enum class Buttons { YesNo, YesNoCancel };
+  // YesNoDefaultNo: Yes destroys something (writes over a file of another
+  // kind), so Enter answers No.
+  enum class Buttons { YesNo, YesNoCancel, YesNoDefaultNo };
   enum class Answer { Yes, No, Cancel };
 
   virtual ~Prompter() = default;

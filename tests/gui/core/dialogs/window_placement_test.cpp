@@ -41,6 +41,23 @@ TEST(WindowPlacement, AWindowPlacedAtTheScreenCornerIsMovedInsideWhenShown) {
   EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
+// A window larger than the area that can shrink is made as small as the
+// area; one whose minimum is larger keeps its title bar on the screen.
+TEST(WindowPlacement, AWindowLargerThanTheAreaIsCappedToIt) {
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  QWidget window;
+  window.resize(area.width() + 200, area.height() + 300);
+  PlaceWindowAt(window, area.topLeft() + QPoint(50, 50));
+  window.show();
+  EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+  QWidget rigid;
+  rigid.setMinimumSize(area.width() + 100, area.height() + 100);
+  PlaceWindowAt(rigid, area.center());
+  rigid.show();
+  EXPECT_EQ(rigid.size(), rigid.minimumSize());
+  EXPECT_TRUE(area.contains(rigid.frameGeometry().topLeft()));
+}
+
 class WindowPlacementOfKinds : public DialogFixture {};
 
 TEST_F(WindowPlacementOfKinds, EveryKindsDialogOpensInsideTheScreenFromEachCorner) {

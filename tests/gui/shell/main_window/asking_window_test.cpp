@@ -18,6 +18,7 @@
 #include "core/message_box_prompter.h"
 #include "core/window_placement.h"
 #include "shell/audio_library.h"
+#include "shell/graph/pen_dialog.h"
 #include "shell/services/shell_prompter.h"
 #include "test_environment.h"
 
@@ -85,6 +86,11 @@ TEST(AskingWindow, EveryBoxAndFileDialogBelongsToTheWindowThatAskedAndStaysAbove
          p.askText("Store as...", "Enter a name", name);
        }},
       {"print", "", [&printer](QtPrompter& p) { p.setUpPrinter(printer); }},
+      {"colour", "QColorDialog",
+       [](QtPrompter& p) {
+         int bgr = 0x0000ff;
+         p.chooseColor(bgr);
+       }},
   };
   for (const AskCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,16 +107,27 @@ TEST(AskingWindow, EveryBoxAndFileDialogBelongsToTheWindowThatAskedAndStaysAbove
   }
 }
 
-TEST(AskingWindow, TheOwnFileDialogsOfTheWindowsAreOverTheAskingWindow) {
-  for (bool save : {false, true}) {
+// The windows' own dialogs (the tools' export and snapshot file dialogs,
+// the pen's colour, the graph nickname) go through the same helpers.
+TEST(AskingWindow, TheOwnDialogsOfTheWindowsAreOverTheAskingWindow) {
+  const QString dir = QString::fromStdString(TestOutputPath(""));
+  const struct {
+    const char* what;
+    const char* dialogClass;
+    std::function<void()> ask;
+  } cases[] = {
+      {"save", "QFileDialog", [&dir] { AskSaveFileName(nullptr, "Save As", dir, "All files (*)", "txt"); }},
+      {"open", "QFileDialog", [&dir] { AskOpenFileName(nullptr, "Import", dir, "All files (*)"); }},
+      {"colour", "QColorDialog", [] { AskColor(nullptr, Qt::red); }},
+      {"pen colour", "QColorDialog", [] { PenDialog::ChooseWithColorDialog(0xff, nullptr); }},
+      {"text", "QInputDialog", [] { AskText(nullptr, "Paste graph", "Enter a nickname for this graph", "Nameless graph"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Windows windows;
     ModalCatcher catcher;
-    if (save) {
-      AskSaveFileName(nullptr, "Save As", QString::fromStdString(TestOutputPath("")), "All files (*)");
-    } else {
-      AskOpenFileName(nullptr, "Import", QString::fromStdString(TestOutputPath("")), "All files (*)");
-    }
-    EXPECT_EQ(catcher.className, "QFileDialog");
+    c.ask();
+    EXPECT_EQ(catcher.className, c.dialogClass);
     EXPECT_EQ(catcher.parent, &windows.tool);
     EXPECT_TRUE(catcher.onTop);
   }
