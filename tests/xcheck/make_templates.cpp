@@ -1,6 +1,7 @@
 // templates <resources dir>: writes the shipped "Templates" design
-// (Quenor_templates.kav) and the unit file of its woofer
-// (Quenor_templates_woofer.unt). Run it whenever the file formats or the
+// (Quenor_templates.kav), the unit file of its woofer
+// (Quenor_templates_woofer.unt) and the empty "User defined templates" and
+// "Scratch pad" designs. Run it whenever the file formats or the
 // templates change; the test templates_regenerate checks that the shipped
 // files are what this writes, byte for byte.
 //
@@ -539,7 +540,16 @@ int MakeTemplates(const std::vector<std::string>& args) {
   design.editMode = true;
   design.Settings().showNodeNum = false;
   design.page = 0;
-  return WriteFixture((dir / "Quenor_templates.kav").string(), {&design}, session.context) ? 0 : 1;
+  // The user's own two fixed designs ship empty.
+  TGenFilter userTemplates(session.context, false);
+  userTemplates.nickName = "User defined templates";
+  TGenFilter scratchPad(session.context, false);
+  scratchPad.nickName = "Scratch pad";
+  const bool written =
+      WriteFixture((dir / "Quenor_templates.kav").string(), {&design}, session.context) &&
+      WriteFixture((dir / "Quenor_user_templates.kav").string(), {&userTemplates}, session.context) &&
+      WriteFixture((dir / "Quenor_scratch_pad.kav").string(), {&scratchPad}, session.context);
+  return written ? 0 : 1;
 }
 
 const DumpRegistration kRegistration("templates", MakeTemplates);

@@ -6,7 +6,8 @@ execute_process(COMMAND ${DUMP} templates ${OUT} RESULT_VARIABLE written)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "quenor_xcheck_dump templates failed (${written})")
 endif()
-foreach(name Quenor_templates.kav Quenor_templates_woofer.unt)
+foreach(name Quenor_templates.kav Quenor_templates_woofer.unt Quenor_user_templates.kav
+             Quenor_scratch_pad.kav)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${SHIPPED}/${name}
                   RESULT_VARIABLE differs)
   if(NOT differs EQUAL 0)
