@@ -30,7 +30,7 @@
 #include "dsp/processor_edit.h"
 #include "biquad_picture.h"
 #include "hplp_wizard.h"
-#include "param_grid.h"
+#include "core/param_grid.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 

@@ -16,7 +16,7 @@
 #include "core/ticheckbox.h"
 #include "dsp/naim_biquad.h"
 #include "dsp/processor_edit.h"
-#include "param_grid.h"
+#include "core/param_grid.h"
 #include "core/window_placement.h"
 
 namespace {

@@ -24,7 +24,7 @@ StartupResult RunStartup(StartupParts& p) {
   p.context.reportMissingFiles = false;
   log.Line("298 Start menu");
   p.hooks.showSplash();
-  p.hooks.seedRandomAndCreateLock();
+  p.hooks.seedRandom();
 
   const AudioStart audio = StartAudio(std::getenv("QUENOR6_NO_AUDIO"), p.audio, p.context.prompter(), log);
   result.audioStarted = audio.started;

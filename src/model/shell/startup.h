@@ -20,8 +20,8 @@ class StartupHooks {
   virtual void setUpMainWindow() {}
   // The splash, modal, closed by its own 2000 ms timer.
   virtual void showSplash() {}
-  // The random generator from the clock, the simulation lock.
-  virtual void seedRandomAndCreateLock() {}
+  // The random generator from the clock.
+  virtual void seedRandom() {}
   // "Emulator" and "Ombrix" disabled (audio off).
   virtual void disableAudioItems() {}
   virtual void createPool() {}

@@ -14,7 +14,7 @@
 
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "gs_config_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "core/document/update_codes.h"
 #include "core/ticheckbox.h"
 #include "core/teditnum.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "gs_config_fixture.h"
 
 namespace {

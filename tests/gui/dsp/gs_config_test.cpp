@@ -23,7 +23,7 @@
 #include "core/update_event.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "gs_config_fixture.h"
 #include "gs_gui_fixture.h"
 

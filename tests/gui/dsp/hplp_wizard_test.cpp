@@ -6,7 +6,7 @@
 
 #include "core/update_event.h"
 #include "dsp/hplp_wizard.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "gs_config_fixture.h"
 
 namespace {

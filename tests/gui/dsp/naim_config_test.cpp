@@ -4,7 +4,7 @@
 
 #include "dsp/naim_biquad.h"
 #include "dsp/naim_config.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "proc_dialog_fixture.h"
 #include "shell/graph/parameter_dialog.h"
 #include "solve_counting_context.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <cstdio>
 
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "gs_gui_fixture.h"
 #include "solve_counting_context.h"
 #include "test_environment.h"

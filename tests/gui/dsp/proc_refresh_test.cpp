@@ -11,7 +11,7 @@
 #include "dsp/drive_rack_dialogs.h"
 #include "dsp/naim_biquad.h"
 #include "dsp/naim_config.h"
-#include "dsp/param_grid.h"
+#include "core/param_grid.h"
 #include "proc_dialog_fixture.h"
 
 namespace {

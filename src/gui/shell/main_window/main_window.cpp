@@ -735,7 +735,7 @@ void TQuenorMainForm::showSplash() {
   splash.exec();
 }
 
-void TQuenorMainForm::seedRandomAndCreateLock() {
+void TQuenorMainForm::seedRandom() {
   ProgramRandom().Seed(
       static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }

@@ -210,7 +210,7 @@ class TQuenorMainForm : public QMainWindow,
   // --- StartupHooks -------------------------------------------------------
   void setUpMainWindow() override;
   void showSplash() override;
-  void seedRandomAndCreateLock() override;
+  void seedRandom() override;
   void disableAudioItems() override;
   void createToleranceEngine() override;
   void allocateFftBuffers() override;
