@@ -130,6 +130,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                                "Node analysis");
     return simStatus;
   }
+  simLists_.Reserve();
   FillSources(components.list(CL_ALL), simLists_.sources);
   const gensettings::OverlaySettings* onAxis = toleranceRun ? nullptr : ComputeListeningPositions();
 
