@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
@@ -34,6 +35,13 @@ TComplex Clamped(TComplex sum) {
 double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
+
+// The weighted sum's accumulator, sized at the first simulation (a design
+// never simulated holds none); 0 until listening positions are summed.
+std::vector<TComplex>& PowerResponseSum(TGenSettings& st) {
+  if (st.powerResponseSum.empty()) st.powerResponseSum.resize(kMaxFreqPoints);
+  return st.powerResponseSum;
+}
 
 // Equal angles down to the sign of a zero, which the geometry can carry.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -130,6 +138,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
                                "Node analysis");
     return simStatus;
   }
+  simLists_.Reserve();
   FillSources(components.list(CL_ALL), simLists_.sources);
   const gensettings::OverlaySettings* onAxis = toleranceRun ? nullptr : ComputeListeningPositions();
 
@@ -138,8 +147,9 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
   if (st.showPowerResponse) {
     const double scale = st.powerRespRMS ? 10 : 20;
     const int count = GetFreqPointCount();
+    const std::vector<TComplex>& sum = PowerResponseSum(st);
     for (int i = 0; i < count; i += GetFreqStep()) {
-      st.powerResponse[i] = scale * std::log10(std::abs(st.powerResponseSum[i]) + 1e-12) +
+      st.powerResponse[i] = scale * std::log10(std::abs(sum[i]) + 1e-12) +
                             st.powerResponseOffset;
     }
   }
@@ -163,7 +173,8 @@ const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
   TGenSettings& st = *settings;
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
-  std::fill(st.powerResponseSum.begin(), st.powerResponseSum.end(), kEmptySum);
+  std::vector<TComplex>& powerSum = PowerResponseSum(st);
+  std::fill(powerSum.begin(), powerSum.end(), kEmptySum);
   const gensettings::OverlaySettings* onAxis = nullptr;
   for (auto& position : st.overlaySettings) {
     if (!position.show) continue;
@@ -183,9 +194,9 @@ const gensettings::OverlaySettings* TGenFilter::ComputeListeningPositions() {
       const SumLevels l = added ? LevelsOf(pressureSum[i]) : silent;
       position.response[i] = l.sum;
       if (st.powerRespRMS) {
-        st.powerResponseSum[i] += TComplex(w * std::norm(l.sum), 0);
+        powerSum[i] += TComplex(w * std::norm(l.sum), 0);
       } else {
-        st.powerResponseSum[i] += w * l.sum;
+        powerSum[i] += w * l.sum;
       }
       position.mag[i] = l.level;
       position.phase[i] = l.phase;

@@ -10,7 +10,6 @@
 // and unchanged values.
 class GridVersion {
  public:
-  GridVersion();
   // The number for the grid s, a new one when s differs from the last grid
   // seen here.
   std::uint64_t Check(const std::vector<TComplex>& s);

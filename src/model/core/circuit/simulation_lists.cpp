@@ -2,7 +2,7 @@
 
 #include "core/components/component_array.h"
 
-SimulationLists::SimulationLists() {
+void SimulationLists::Reserve() {
   // A component appears at most once in each source list (CL_ALL, CL_DRIVERS,
   // CL_SIGNAL_BLOCKS), and no list holds more than the array's capacity.
   readBack.reserve(3 * TComponentArray::kCapacity);

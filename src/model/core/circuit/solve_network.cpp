@@ -130,6 +130,7 @@ void TGenFilter::SetTransferTitles(bool invalid) {
 
 SimulationStatus TGenFilter::SolveNetwork(int node) {
   if (editMode) return SkippedStatus();
+  simLists_.Reserve();
   singular = false;
   simStatus = SimulationStatus{};
   ReadNetworkStatus(matrices.get(), simStatus);

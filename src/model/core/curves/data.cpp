@@ -117,15 +117,15 @@ void GridDataContext::SetLogGrid(double f0, double f1, int points) {
   for (int i = 0; i < count; ++i) f[static_cast<std::size_t>(i)] = std::pow(10.0, i * a) * f0;
 }
 
-TData::TDataOffAxis::TDataOffAxis(double a)
-    : angle(a), mag(kPoints, 0.0), phase(kPoints, 0.0), data(kPoints, TComplex(0, 0)) {}
+TData::TDataOffAxis::TDataOffAxis(double a) : angle(a) {
+  if (angle == 0) return;
+  mag.assign(kPoints, 0.0);
+  phase.assign(kPoints, 0.0);
+  data.assign(kPoints, TComplex(0, 0));
+}
 
 void TData::TDataOffAxis::UpdateMagPhase(int count) {
-  if (angle == 0) {
-    std::fill_n(mag.begin(), count, 0.0);
-    std::fill_n(phase.begin(), count, 0.0);
-    return;
-  }
+  if (angle == 0) return;
   UpdateDisplay(data.data(), count, TDataKind::Spl, mag.data(), phase.data());
 }
 
@@ -256,21 +256,22 @@ TComplex PlaneFactor(const std::vector<TData::TDataOffAxis>& list, bool present,
   if (a < -180) a += 360;
   std::size_t k = 0;
   while (k < list.size() && !(list[k].angle >= a)) ++k;
+  const std::size_t at = static_cast<std::size_t>(i);
   double level, phaseDeg;
   if (k == 0 || k == list.size()) {
     const TData::TDataOffAxis& c = k == 0 ? list.front() : list.back();
-    level = c.mag[static_cast<std::size_t>(i)];
-    phaseDeg = c.phase[static_cast<std::size_t>(i)];
+    level = c.MagAt(at);
+    phaseDeg = c.PhaseAt(at);
   } else {
     const TData::TDataOffAxis& prev = list[k - 1];
     const TData::TDataOffAxis& cur = list[k];
     const double w = (a - prev.angle) / (cur.angle - prev.angle);
-    const double p0 = prev.phase[static_cast<std::size_t>(i)];
-    double p1 = cur.phase[static_cast<std::size_t>(i)];
+    const double p0 = prev.PhaseAt(at);
+    double p1 = cur.PhaseAt(at);
     if (p1 - p0 > 300) p1 -= 360;
     if (p1 - p0 < -300) p1 += 360;
     phaseDeg = (1 - w) * p0 + w * p1;
-    level = (1 - w) * prev.mag[static_cast<std::size_t>(i)] + w * cur.mag[static_cast<std::size_t>(i)];
+    level = (1 - w) * prev.MagAt(at) + w * cur.MagAt(at);
   }
   return Polar(std::pow(10.0, level / 20), phaseDeg * kRadiansPerDegree);
 }

@@ -58,7 +58,9 @@ class TData {
   // Curves per plane, the 0° curve included; further blocks are skipped.
   static constexpr int kMaxOffAxisCurves = 1000;
 
-  // One off-axis curve: its values divided by the on-axis curve.
+  // One off-axis curve: its values divided by the on-axis curve. The 0°
+  // curve every list starts with is 0 dB and 0° by definition and holds no
+  // arrays (an empty design's two settings curves would carry 128 kB).
   struct TDataOffAxis {
     explicit TDataOffAxis(double a = 0);
     double angle = 0;                 // degrees
@@ -66,6 +68,8 @@ class TData {
     std::vector<double> phase;        // degrees
     std::vector<TComplex> data;
     void UpdateMagPhase(int count);
+    double MagAt(std::size_t i) const { return mag.empty() ? 0.0 : mag[i]; }
+    double PhaseAt(std::size_t i) const { return phase.empty() ? 0.0 : phase[i]; }
   };
 
   // Never reads: the owner calls LoadFromFile. The context may be null (a

@@ -24,7 +24,6 @@ TGenSettings::TGenSettings(AppContext* ownerContext, bool privateGrid)
       s(kMaxFreqPoints),
       owner(ownerContext),
       powerResponse(kMaxFreqPoints, 1.0),
-      powerResponseSum(kMaxFreqPoints),
       privateGrid_(privateGrid) {
   for (int i = 0; i < kUsedRangeSets; ++i) rangeSettings[static_cast<std::size_t>(i)].index = i;
   activeRange = &rangeSettings[0];

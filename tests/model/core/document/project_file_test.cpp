@@ -1,5 +1,6 @@
 // Reading and writing whole project files through the design document.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
+#include "core/curves/data.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
@@ -267,6 +269,24 @@ TEST(ProjectFile, FilesOfMoreDesignsThanAnyProjectAreRefused) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_EQ(ctx.script().shown[0].text,
             "The file was not read: it holds more than 100 designs, more than any project.");
+}
+
+// An empty design once held 1.1 MB of arrays it had not computed: 100 of
+// them are read within a generous 300 kB each (the benchmark
+// BM_EmptyDesignMemory gives the figure). The heap in use is what malloc
+// reports; under a sanitizer's own allocator it stays out of the count.
+TEST(ProjectFile, EmptyDesignsHoldNoLargeArrays) {
+  std::string text;
+  for (int k = 0; k < kMaxProjectDesigns; ++k) text += "GenFilter\n{\n}\n";
+  RecordingContext ctx;
+  const std::size_t before = mallinfo2().uordblks;
+  auto designs = ReadText(text, ctx);
+  const std::size_t after = mallinfo2().uordblks;
+  ASSERT_EQ(designs.size(), static_cast<std::size_t>(kMaxProjectDesigns));
+  EXPECT_LT(after - std::min(before, after), designs.size() * 300'000);
+  const TData& reference = *designs.back()->Settings().refSettings.data;
+  ASSERT_EQ(reference.offAxisH.size(), 1u);
+  EXPECT_TRUE(reference.offAxisH[0].mag.empty()) << "the 0° curve holds no arrays";
 }
 
 // Observation angles that are no numbers made every SPL point NaN (and a
