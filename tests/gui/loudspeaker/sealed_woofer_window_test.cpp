@@ -40,10 +40,8 @@ class sealed_woofer_window : public MainWindowTest {
     prompter.openPaths.push_back(project);
     window->action("Open...")->trigger();
     Deliver();
-    schema = dynamic_cast<TSchematic*>(window->schematic());
+    schema = ShowSchematic();
     ASSERT_NE(schema, nullptr);
-    schema->resize(1000, 700);
-    schema->show();
     schema->RedrawSchematic();
   }
 

@@ -130,10 +130,8 @@ class CreationTable : public MainWindowTest,
     Start(true);
     window->action("New")->trigger();
     Deliver();
-    schema = dynamic_cast<TSchematic*>(window->schematic());
+    schema = ShowSchematic();
     ASSERT_NE(schema, nullptr);
-    schema->resize(1000, 700);
-    schema->show();
     ASSERT_TRUE(current().editMode);
     ASSERT_EQ(current().components.head, nullptr);
   }

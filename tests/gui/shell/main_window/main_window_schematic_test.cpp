@@ -45,10 +45,8 @@ class main_window_schematic : public MainWindowTest, protected SchematicMouse {
     Start(true);
     window->action("New")->trigger();
     Deliver();
-    schema = dynamic_cast<TSchematic*>(window->schematic());
+    schema = ShowSchematic();
     ASSERT_NE(schema, nullptr);
-    schema->resize(1000, 700);
-    schema->show();
     ASSERT_TRUE(current().editMode);
   }
 

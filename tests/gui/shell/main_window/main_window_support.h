@@ -20,6 +20,7 @@
 #include "stand_in_emulator.h"
 #include "shell/audio_library.h"
 #include "shell/main_window/main_window.h"
+#include "shell/schematic/schematic_window.h"
 #include "shell/services/shell_context.h"
 #include "shell/services/shell_prompter.h"
 
@@ -144,6 +145,16 @@ class MainWindowTest : public testing::Test {
 
   // Delivers the posted update codes.
   void Deliver() { QCoreApplication::sendPostedEvents(window.get()); }
+
+  // The schematic window at the size the mouse tests click in, shown; null
+  // when the main window has none.
+  TSchematic* ShowSchematic() {
+    auto* schematic = dynamic_cast<TSchematic*>(window->schematic());
+    if (!schematic) return nullptr;
+    schematic->resize(1000, 700);
+    schematic->show();
+    return schematic;
+  }
 
   ProjectSession& session() { return window->session(); }
   TGenFilter& current() { return *window->currentFilter(); }
