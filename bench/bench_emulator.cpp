@@ -95,7 +95,7 @@ void BM_FirStereo(benchmark::State& state) {
   const int block = static_cast<int>(state.range(1));
   EmuBench b;
   auto f = b.Filter(1, taps);
-  f->Design(b.Context(2 * block));
+  DesignEmulatorFilter(*f, b.Context(2 * block));
   const std::vector<double> inL = Noise(block, 1), inR = Noise(block, 2);
   std::vector<double> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
   const TFilterRuntime rt = b.Runtime();
@@ -113,7 +113,7 @@ BENCHMARK(BM_FirStereo)->ArgsProduct({{8192, 65536}, {256, 512, 1024, 4096}});
 void BM_Iir30Stereo(benchmark::State& state) {
   EmuBench b;
   auto f = b.Filter(0, 30);
-  f->Design(b.Context(1024));
+  DesignEmulatorFilter(*f, b.Context(1024));
   const std::vector<double> inL = Noise(512, 1), inR = Noise(512, 2);
   std::vector<double> outL(512), outR(512);
   const TFilterRuntime rt = b.Runtime();
@@ -136,7 +136,7 @@ void BM_ProcessBlock(benchmark::State& state) {
     filters.push_back(b.Filter(1, 65536));
     filters.back()->mapL = i + 1;
     filters.back()->mapR = 0;
-    filters.back()->Design(b.Context(1024));
+    DesignEmulatorFilter(*filters.back(), b.Context(1024));
     list.push_back(filters.back().get());
   }
   emulator.SetFilters(list);
@@ -154,7 +154,7 @@ BENCHMARK(BM_ProcessBlock)->Name("BM_ProcessBlock/10drivers");
 void BM_DesignFir(benchmark::State& state) {
   EmuBench b;
   auto f = b.Filter(1, 65536);
-  for (auto _ : state) f->Design(b.Context(1024));
+  for (auto _ : state) DesignEmulatorFilter(*f, b.Context(1024));
 }
 BENCHMARK(BM_DesignFir)->Name("BM_DesignFir/65536")->Unit(benchmark::kMillisecond);
 
@@ -164,7 +164,7 @@ void BM_DesignIir(benchmark::State& state) {
   f->useIter = true;
   for (auto _ : state) {
     f->N_IIR = 30;
-    f->Design(b.Context(1024));
+    DesignEmulatorFilter(*f, b.Context(1024));
   }
 }
 BENCHMARK(BM_DesignIir)->Name("BM_DesignIir/30")->Unit(benchmark::kMillisecond);
@@ -172,7 +172,7 @@ BENCHMARK(BM_DesignIir)->Name("BM_DesignIir/30")->Unit(benchmark::kMillisecond);
 void BM_CommitFir(benchmark::State& state) {
   EmuBench b;
   auto f = b.Filter(1, 65536);
-  f->Design(b.Context(1024));
+  DesignEmulatorFilter(*f, b.Context(1024));
   const TComplex* staged = b.work.buffer(6);
   for (auto _ : state) {
     std::lock_guard<std::recursive_mutex> hold(b.lock);

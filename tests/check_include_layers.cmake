@@ -1,13 +1,9 @@
 # Fails when a file of the model or of the GUI includes a file of a folder
-# above its own, on the same side. The folders, lowest first, are the same on
-# both sides; inside loudspeaker/ the rooms have their own order, and the
-# files at the top of loudspeaker/ (the subsystem's registration and what
-# spans its rooms) sit above every room. An include is taken from the
-# including file's folder first, then from the side's root (src/model or
-# src/gui); what resolves on neither (the other side, the system) is not
-# checked here.
-set(layers core loudspeaker dsp tools shell kinds)
-set(loudspeaker_rooms common radiation drivers enclosures)
+# above its own, on the same side (the order is layers.cmake's). An include
+# is taken from the including file's folder first, then from the side's root
+# (src/model or src/gui); what resolves on neither (the other side, the
+# system) is not checked here.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 # The rank of a file given by its path under the side's root: the layer
 # times ten plus, in loudspeaker/, its room (the top of the folder above all

@@ -142,7 +142,7 @@ int DumpDesign(const std::vector<std::string>&) {
   ctx.firSize = static_cast<int>(key["firsize"]);
   ctx.fft = &rig.fft;
   for (int i = 0; i < 4; ++i) ctx.work[static_cast<std::size_t>(i)] = rig.work.buffer(3 + i);
-  const DesignOutcome outcome = f.Design(ctx);
+  const DesignOutcome outcome = DesignEmulatorFilter(f, ctx);
   std::cout << "outcome," << (outcome.ok ? 1 : 0) << ',' << Exact(outcome.firstStepNorm) << ','
             << outcome.iterations << ',' << outcome.reason << '\n';
   for (int k = 0; k < TDPoZeFilt::kMaxCoeffs; ++k)

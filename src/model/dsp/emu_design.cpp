@@ -404,11 +404,11 @@ TComplex EmuEvalPoly(const EmuFreqTables& tables, const double* c, int i, int n)
   return v;
 }
 
-DesignOutcome TDPoZeFilt::Design(const DesignContext& ctx) {
+DesignOutcome DesignEmulatorFilter(TDPoZeFilt& filter, const DesignContext& ctx) {
   if (!ctx.tables || !ctx.fft || !ctx.designWork) return {false, "the emulator is not ready"};
   for (TComplex* w : ctx.work)
     if (!w) return {false, "the emulator is not ready"};
   const int points = ctx.tables->nPointsFs;
-  TargetCurves(*this, points);
-  return filterType == 1 ? DesignFir(*this, ctx) : DesignIir(*this, ctx);
+  TargetCurves(filter, points);
+  return filter.filterType == 1 ? DesignFir(filter, ctx) : DesignIir(filter, ctx);
 }

@@ -37,6 +37,10 @@ struct DesignOutcome {
   double firstStepNorm = 0;
 };
 
+// Designs the filter from its target: computes without the lock, then
+// commits under ctx's lock.
+DesignOutcome DesignEmulatorFilter(TDPoZeFilt& filter, const DesignContext& ctx);
+
 // The FIR size P: 512 for the wave back end (access 0), else twice the
 // back end's block size.
 int EmuFirSize(int waveAccess, int blockSize);

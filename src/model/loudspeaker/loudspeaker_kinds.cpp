@@ -6,11 +6,13 @@
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/enclosures/horn_component.h"
 #include "loudspeaker/drivers/klippel_component.h"
+#include "core/circuit/stamp_table.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/radiation/radiation_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker_stamps.h"
 
 namespace {
 
@@ -32,4 +34,5 @@ void RegisterLoudspeakerKinds() {
   RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>);
   RegisterKind(CT_HORN, &Make<THornComponent>);
   RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>);
+  AddStamps(&AddLoudspeakerStamps);
 }

@@ -1,6 +1,8 @@
 // The acoustic kinds' stamps: the two-pin impedances of group A and the
 // T/S driver's electro-mechano-acoustic coupling and the horn's two-port
 // of pass 3.
+#include "loudspeaker_stamps.h"
+
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "core/circuit/complex_ops.h"

@@ -93,7 +93,7 @@ TEST(EmuDesign, IirOrderLeftByAnFirDesignBecomesFour) {
   f.filterType = 0;
   f.N_IIR = 40;
   for (int i = 0; i < 200; ++i) rig.targetA[static_cast<std::size_t>(i)] = 1.0 / (1.0 + TComplex(0, rig.freq[static_cast<std::size_t>(i)] / 1000));
-  EXPECT_TRUE(f.Design(rig.Context()).ok);
+  EXPECT_TRUE(DesignEmulatorFilter(f, rig.Context()).ok);
   EXPECT_EQ(f.N_IIR, 4);
   EXPECT_EQ(f.designedKind(), 0);
 }
@@ -105,7 +105,7 @@ TEST(EmuDesign, FlatTargetPlaysAtUnitGain) {
   rig.LogGrid(10, 24000, 1000, 48000);
   TDPoZeFilt& f = *rig.filter;
   f.N_CIRC = 8192;
-  ASSERT_TRUE(f.Design(rig.Context(1024, 512)).ok);
+  ASSERT_TRUE(DesignEmulatorFilter(f, rig.Context(1024, 512)).ok);
   EXPECT_EQ(f.N_IIR, 1024);
   EXPECT_EQ(f.designedKind(), 1);
   for (int i = 0; i < 1000; ++i) {
@@ -150,12 +150,12 @@ TEST(EmuDesign, IirFitsOnlyBelowHalfTheRate) {
       const TComplex s(0, rig.freq[static_cast<std::size_t>(i)] / 2000);
       rig.targetA[static_cast<std::size_t>(i)] = 1.0 / (1.0 + 1.41421356 * s + s * s);
     }
-    ASSERT_TRUE(f.Design(rig.Context()).ok);
+    ASSERT_TRUE(DesignEmulatorFilter(f, rig.Context()).ok);
     const auto a = f.aCoeff;
     const auto b = f.bCoeff;
     const double scale = f.scale;
     for (int i = points; i < 500; ++i) rig.targetA[static_cast<std::size_t>(i)] = TComplex(5, -3);
-    ASSERT_TRUE(f.Design(rig.Context()).ok);
+    ASSERT_TRUE(DesignEmulatorFilter(f, rig.Context()).ok);
     EXPECT_EQ(f.aCoeff, a);
     EXPECT_EQ(f.bCoeff, b);
     EXPECT_EQ(f.scale, scale);
@@ -173,7 +173,7 @@ TEST(EmuDesign, DownsampledDesignFitsOnlyTheLowPoints) {
     const TComplex s(0, rig.freq[static_cast<std::size_t>(i)] / 200);
     rig.targetA[static_cast<std::size_t>(i)] = 1.0 / (1.0 + 1.41421356 * s + s * s);
   }
-  ASSERT_TRUE(f.Design(rig.Context()).ok);
+  ASSERT_TRUE(DesignEmulatorFilter(f, rig.Context()).ok);
   // The achieved response follows the target where the map between the
   // two rates warps little.
   for (int i = 0; i < 500; ++i) {
@@ -185,7 +185,7 @@ TEST(EmuDesign, DownsampledDesignFitsOnlyTheLowPoints) {
   const auto a = f.aCoeff;
   for (int i = 0; i < 500; ++i)
     if (rig.freq[static_cast<std::size_t>(i)] >= 1500) rig.targetA[static_cast<std::size_t>(i)] = 7.0;
-  ASSERT_TRUE(f.Design(rig.Context()).ok);
+  ASSERT_TRUE(DesignEmulatorFilter(f, rig.Context()).ok);
   EXPECT_EQ(f.aCoeff, a) << "points from 1500 Hz up do not enter the fit";
 }
 
@@ -224,7 +224,7 @@ TEST(EmuDesign, AllZeroTargetMutesTheFilter) {
   f.filterType = 0;
   f.N_IIR = 4;
   std::fill(rig.targetA.begin(), rig.targetA.end(), TComplex(0, 0));
-  const DesignOutcome outcome = f.Design(rig.Context());
+  const DesignOutcome outcome = DesignEmulatorFilter(f, rig.Context());
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.reason, "IIR fit failed for \"\"; its output is muted");
   EXPECT_EQ(f.scale, 0);

@@ -10,15 +10,22 @@ const TStampKind* TStampTable::Find(int typeId) const {
   return k.pass == 0 ? nullptr : &k;
 }
 
-const TStampTable& StampTable() {
-  static const TStampTable table = [] {
+namespace {
+
+TStampTable& Table() {
+  static TStampTable table = [] {
     TStampTable t;
     AddTwoTerminalStamps(t);
     AddSourceStamps(t);
     AddSignalBlockStamps(t);
     AddTransformerStamps(t);
-    AddLoudspeakerStamps(t);
     return t;
   }();
   return table;
 }
+
+}  // namespace
+
+const TStampTable& StampTable() { return Table(); }
+
+void AddStamps(void (*add)(TStampTable& table)) { add(Table()); }

@@ -107,15 +107,18 @@ class TStampTable {
   std::array<TStampKind, kTypeIds> kinds_{};
 };
 
-// The table of every kind that exists, built on first use.
+// The table of every kind that exists: the circuit parts' entries, built on
+// first use, and the entries each subsystem adds when it registers its kinds.
 const TStampTable& StampTable();
+// Adds a subsystem's entries; its kinds' registration calls it, so the core
+// knows no kind above it.
+void AddStamps(void (*add)(TStampTable& table));
 
-// The groups' entries (each in its own file).
+// The circuit parts' entries (each group in its own file).
 void AddTwoTerminalStamps(TStampTable& table);  // 5, 21, 22, 23, 24
 void AddSourceStamps(TStampTable& table);       // 40, 41
 void AddSignalBlockStamps(TStampTable& table);  // 42..46, 60..63, 130
 void AddTransformerStamps(TStampTable& table);  // 25, 27
-void AddLoudspeakerStamps(TStampTable& table);  // 26, 80..86, 100 (loudspeaker/)
 
 // The conductance that ties block inputs and transformer windings, so that
 // no node floats.

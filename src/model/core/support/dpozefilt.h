@@ -13,8 +13,6 @@
 
 class TComponentBase;
 class TFFT;
-struct DesignContext;
-struct DesignOutcome;
 
 // What the real-time path borrows from the engine: the FFT plans, the two
 // shared transform buffers (131072 values each) and the causal margin that
@@ -80,9 +78,6 @@ class TDPoZeFilt {
   // value adds a note to problems) and makes a loaded IIR filter playable.
   void Load(const std::string& line, std::istream& in, std::vector<std::string>* problems);
 
-  // Designs from the target (defined with the design numerics): computes
-  // without the lock, then commits under ctx's lock.
-  DesignOutcome Design(const DesignContext& ctx);
   // Roots of aCoeff/bCoeff (first N_IIR each), poles reflected into the
   // unit circle (scale divided by their radius) and kept below 0.9999999;
   // rebuilds both polynomials and cascades. With mapDs the roots are first

@@ -42,7 +42,7 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   void UpdateCurveNames() override;
   TDPoZeFilt* EmulatorFilter() override { return dFilt.get(); }
 
-  // Radiation through a radiation element (radiation_sources.cpp).
+  // Radiation through a radiation element (ts_driver_radiation.cpp).
   const TComplex* RadiationImpedance() const override;
   int RadiatingUnits() const override;
   double PistonRadius() const override;

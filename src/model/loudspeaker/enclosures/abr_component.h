@@ -37,7 +37,7 @@ class TABRComponent : public TBoxBoundComponent, public RadiationSource {
   void PostSolve(const TComplex* result, int freqIndex) override;
   void UpdateCurveNames() override;
 
-  // Radiation through a radiation element (radiation_sources.cpp).
+  // Radiation through a radiation element (vent_radiation.cpp).
   const TComplex* RadiationImpedance() const override;
   int RadiatingUnits() const override;
   double PistonRadius() const override;

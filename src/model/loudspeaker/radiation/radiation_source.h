@@ -52,3 +52,8 @@ class RadiationSource {
 
 // A unit count as the listening-position response takes it.
 inline int ClampedUnits(int n) { return std::clamp(n, 1, RadiationSource::kMaxUnits); }
+
+// The radius of a piston of that area (m²; none below 0).
+double PistonRadiusOfArea(double area);
+// A port or passive radiator shows the response in its own curves.
+PositionArrays OwnPositionArrays(TComponentBase& c);

@@ -77,7 +77,7 @@ std::vector<std::string> TEmulator::DesignFilters() {
   std::vector<std::string> failures;
   const DesignContext ctx = MakeDesignContext();
   for (TDPoZeFilt* f : filters_) {
-    const DesignOutcome outcome = f->Design(ctx);
+    const DesignOutcome outcome = DesignEmulatorFilter(*f, ctx);
     if (!outcome.ok) failures.push_back(outcome.reason);
   }
   return failures;
