@@ -48,8 +48,6 @@ class TEditNum : public QLineEdit {
   void modifyToLimits();
   bool insideLimits(double x) const { return field_.insideLimits(x); }
   double getValue() const { return field_.value(); }
-  bool isChanged() const { return false; }
-  void reset() {}
 
   // Takes typed text as losing the focus does; dialogs call it to commit a
   // pending edit when they are deactivated. A disabled field never commits.

@@ -17,11 +17,11 @@ class UpdateHooks {
   virtual void computeTotals() = 0;      // UPD_SOLVE or UPD_RESPONSE
   // RefreshGraphs: the graph assignment and the graph window's redraw.
   virtual void refreshGraphs() = 0;
-  virtual void refreshOptimizer() {}     // TNetOpt::RefreshControls without refilling its lists
-  virtual void updateEmulation() {}      // TEmulatorDialog::UpdateEmulation
-  virtual void refreshSnapshots() {}     // TSnapshots::Refresh
-  virtual void redrawTolerance() {}      // TTolAnalysisD::Redraw
-  virtual void redrawSchematic() {}      // RedrawSchematic and the drawing's refresh
+  virtual void refreshOptimizer() {}     // NetOptWindow::RefreshControls without refilling its lists
+  virtual void updateEmulation() {}      // EmulatorDialog::UpdateEmulation
+  virtual void refreshSnapshots() {}     // SnapshotsWindow::Refresh
+  virtual void redrawTolerance() {}      // ToleranceWindow::Redraw
+  virtual void redrawSchematic() {}      // TQuenorMainForm::RedrawSchematic and the drawing's refresh
   virtual void updateModifiedLabel() {}
 
   // Which windows take part.
@@ -41,8 +41,9 @@ class DesignUpdateHooks : public UpdateHooks {
   void refreshGraphs() override;
 };
 
-// Runs the update codes posted to the main window (HandleUpdateMessage):
-//   1. FreqPointCount := the current design's active range point count;
+// Runs the update codes posted to the main window:
+//   1. the program-wide point count (SetFreqPointCount) := the current
+//      design's active range point count;
 //   2. (the window shows the wait cursor around handle);
 //   3. UPD_PRECOMPUTE: compute the components;
 //   4. UPD_SOLVE or UPD_RESPONSE: solve (UPD_SOLVE only), totals, graphs,

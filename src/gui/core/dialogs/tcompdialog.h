@@ -43,7 +43,6 @@ class TCompDialog : public ComponentDialog {
 
  private:
   void build(QPoint at, int fieldWidth);
-  void handleComponent(int code);
   void handleParameter(int code);
 
   TEditNum* comp_ = nullptr;

@@ -82,7 +82,6 @@ class TAdvBox : public ComponentDialog {
   void AbrUnitsChanged(int index);
   void NonLinClicked(TICheckBox* box);
   void Stepped(ParamGrid* grid, int row);
-  void SolveAndShow();
   void ClearNotifyTargets();
   const TComplex* Grid() const;
 

@@ -78,10 +78,6 @@ GraphWindow::~GraphWindow() {
   CloseAllDetached();
 }
 
-QString GraphWindow::PageCaption(int page) {
-  return page >= 0 && page < kPageCount ? QString(kCaptions[page]) : QString();
-}
-
 void GraphWindow::BuildMenu() {
   QMenuBar* bar = menuBar();
   QAction* print = bar->addAction("Print");
@@ -256,12 +252,6 @@ void GraphWindow::Redraw() {
   }
 }
 
-void GraphWindow::RepaintActivePage() {
-  if (!ready_) return;
-  const int active = ActivePage();
-  if (active >= 0 && active < kPlotPages) views_[active]->update();
-}
-
 void GraphWindow::TabChanged() {
   if (!ready_) return;
   const int active = ActivePage();
@@ -327,9 +317,7 @@ void GraphWindow::DrawPolarMap(bool horizontal) {
   if (ready_) mapPage_->Draw(horizontal);
 }
 
-bool GraphWindow::PolarMapHorizontal() const { return mapPage_->horizontalActive(); }
 
-QImage GraphWindow::PolarMapImage(bool horizontal) const { return mapPage_->Picture(horizontal); }
 
 void GraphWindow::ShowPolarNote() {
   const QString note = design_ && !plots_.HasCurve(GP_POLAR)

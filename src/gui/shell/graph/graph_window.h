@@ -70,7 +70,6 @@ class GraphWindow : public QMainWindow {
   // detached window drawn again. Nothing before the window is ready.
   void Redraw();
   // Repaints the active plot page's image (not the polar map page).
-  void RepaintActivePage();
 
   // Set at the end of construction; every handler does nothing before it.
   // The main window clears it before deleting the window.
@@ -109,10 +108,8 @@ class GraphWindow : public QMainWindow {
   void ComputePolarMap(bool horizontal);
   void DrawPolarMap(bool horizontal);
   // The active sub-page of the polar map page: true for "Horizontal".
-  bool PolarMapHorizontal() const;
   PolarMapPage& MapPage() { return *mapPage_; }
   // The picture of a computed map as Copy takes it (null when not valid).
-  QImage PolarMapImage(bool horizontal) const;
 
   // What Copy puts on the clipboard: a 672 x 469 picture of the active
   // plot, or the active sub-page's map picture (null before it is computed).
@@ -142,7 +139,6 @@ class GraphWindow : public QMainWindow {
   const PlotView::CalloutHook& calloutHook() const { return calloutHook_; }
 
   // The caption of a page's tab.
-  static QString PageCaption(int page);
 
   // How Print sets up its printer (the print dialog, or a PDF file where no
   // printer is installed) and how Export chooses its file; tests replace them.

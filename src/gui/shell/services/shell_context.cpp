@@ -23,16 +23,6 @@ void ShellContext::openCalloutEditor(std::string& text, QPoint at, QWidget* owne
   if (calloutEditor_) calloutEditor_(text, at, owner, mainWindow_);
 }
 
-void ShellContext::openNoteEditor(QWidget* control, std::vector<std::string>& lines, const QRect& place) {
-  if (noteEditor_) noteEditor_(control, lines, place);
-}
-
-void ShellContext::openParameterDialog(TComp& parameter, QWidget* owner, int left, int top) {
-  if (!parameterEditor_) return;
-  QWidget* editor = parameterEditor_(parameter, owner, left, top, mainWindow_, nullptr);
-  if (editor && parameter.owner) ComponentUi().bind(editor, parameter.owner);
-}
-
 bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, int x, int y,
                                        bool valueOnly) {
   auto* dialog = static_cast<QObject*>(component.notifyTarget);

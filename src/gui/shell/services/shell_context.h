@@ -85,7 +85,6 @@ class ShellContext : public GuiContext {
   // clicked).
   using PenEditor = std::function<void(TCurve& curve, QPoint at, QWidget* owner, QObject* notifyTarget)>;
   using CalloutEditor = std::function<void(std::string& text, QPoint at, QWidget* owner, QObject* notifyTarget)>;
-  using NoteEditor = std::function<void(QWidget* control, std::vector<std::string>& lines, const QRect& place)>;
   // limits, when given, bound the value and range edits.
   struct ParameterLimits {
     double minimum = 0;
@@ -98,13 +97,10 @@ class ShellContext : public GuiContext {
 
   void registerPenEditor(PenEditor editor) { penEditor_ = std::move(editor); }
   void registerCalloutEditor(CalloutEditor editor) { calloutEditor_ = std::move(editor); }
-  void registerNoteEditor(NoteEditor editor) { noteEditor_ = std::move(editor); }
   void registerParameterEditor(ParameterEditor editor) { parameterEditor_ = std::move(editor); }
 
   void openPenDialog(TCurve& curve, QPoint at, QWidget* owner);
   void openCalloutEditor(std::string& text, QPoint at, QWidget* owner);
-  void openNoteEditor(QWidget* control, std::vector<std::string>& lines, const QRect& place);
-  void openParameterDialog(TComp& parameter, QWidget* owner, int left, int top);
 
   // The main window: owner of message boxes and target of update codes.
   QWidget* mainWindow() const { return mainWindow_; }
@@ -115,6 +111,5 @@ class ShellContext : public GuiContext {
   std::unique_ptr<TFftWorkBuffers> fftWork_;
   PenEditor penEditor_;
   CalloutEditor calloutEditor_;
-  NoteEditor noteEditor_;
   ParameterEditor parameterEditor_;
 };

@@ -14,10 +14,6 @@ bool IsNode(int node, int maxNode) { return node >= 1 && node <= maxNode; }
 
 }  // namespace
 
-bool TAdmittanceMatrices::InList(int g, const std::vector<int>& list) {
-  return g == 0 || std::find(list.begin(), list.end(), g) != list.end();
-}
-
 // Every node a generator reaches through component pins, ground excepted.
 // Discovery goes on past the tenth sub-circuit so that the dropped ones are
 // counted once each.
@@ -141,11 +137,6 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
 int TAdmittanceMatrices::SubCircuitOf(int node) const {
   if (node < 1 || node >= static_cast<int>(subOf_.size())) return -1;
   return subOf_[node];
-}
-
-void TAdmittanceMatrices::ResetStatus() {
-  status_.singular = false;
-  status_.firstSingularIndex = -1;
 }
 
 void TAdmittanceMatrices::SetReplay(bool on) {

@@ -12,7 +12,7 @@
 class TCompNode;
 class TComponentArray;
 
-// What the solver met since the matrices were made (or since ResetStatus).
+// What the solver met since the matrices were made.
 struct TSolverStatus {
   bool singular = false;        // some Solve found a singular sub-circuit
   int firstSingularIndex = -1;  // the first grid index that did, -1 for none
@@ -86,8 +86,6 @@ class TAdmittanceMatrices {
   int SubCircuitOf(int node) const;
 
   const TSolverStatus& status() const { return status_; }
-  // Clears singular and firstSingularIndex (the counts stay).
-  void ResetStatus();
 
   // The jitter generator starts from kJitterSeed; tests may choose another.
   void SetSeed(std::uint32_t seed) { rng_.Seed(seed); }
@@ -96,9 +94,6 @@ class TAdmittanceMatrices {
   // Every sub-circuit runs the full sparse method at every point instead of
   // replaying a recorded elimination (the same bits, for comparison).
   void SetReplay(bool on);
-
-  // True for g = 0 (ground) or when g is in the list.
-  static bool InList(int g, const std::vector<int>& list);
 
  private:
   void FindSubCircuits(const TComponentArray& components, int maxNode,

@@ -25,12 +25,6 @@ void TCompNode::Clear() {
   faults_.clear();
 }
 
-TSolderPoint* TCompNode::LastPoint() {
-  TSolderPoint* p = points.get();
-  while (p && p->next) p = p->next.get();
-  return p;
-}
-
 TCompNode* TCompNode::Find(const TComponentBase* component, int pin) {
   const bool wire = component && component->typeId == CT_WIRE;
   for (TCompNode* n = this; n; n = n->next.get()) {

@@ -65,7 +65,6 @@ class TCompNode {
   friend class Builder;
 
   void Clear();
-  TSolderPoint* LastPoint();
 
   int maxNode_ = 0;
   std::vector<TConnectionFault> faults_;

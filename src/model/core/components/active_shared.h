@@ -29,11 +29,6 @@ bool OpenEditorAt(TComponentBase& part, AppContext::EditAction action, int x, in
 // Bounds of the origin ± halfSize grid units, in pixels.
 void SetBoundsAroundOrigin(TComponentBase& part, int halfSize);
 
-// The top-left corner of the bounds, where most dialogs open.
-inline GridPoint BoundsCorner(const TComponentBase& part) {
-  return {part.bounds.left, part.bounds.top};
-}
-
 // A lead from the pin end straight to `to` (both in unrotated offsets),
 // rotated and moved to the origin like every lead.
 void SetStraightLead(TComponentBase& part, int pin, GridPoint to);

@@ -412,23 +412,6 @@ int TPlotXY::DrawGridMarks(int axis, double v, int plotW, int plotH, int L, int 
   return py;
 }
 
-int TPlotXY::AxisX(double value) const {
-  if (logX) return FloorCoord((std::log10(value) - logXMin) * pixelsPerDecade + 0.5) + 8;
-  return FloorCoord((value - xMin) * pixelsPerUnitXAxis + 0.5) + 8;
-}
-
-int TPlotXY::AxisY(int axis, double value) const {
-  const std::size_t a = static_cast<std::size_t>(axis);
-  const TCurves* g = groups[a];
-  if (!g) return 0;
-  if (axis == 0 && logY) {
-    const int plotH = plotRect.bottom - plotRect.top;
-    return RoundedCoord((1 - std::log10(value / g->yMin) / std::log10(g->yMax / g->yMin)) *
-                        (plotH - 8));
-  }
-  return FloorCoord((g->yMax - value) * pixelsPerUnitYAxis[a] + 0.5);
-}
-
 double TPlotXY::CurveX(double value) const {
   return (size.x - 16) * NormX(value) + origin.x + 8;
 }

@@ -45,9 +45,7 @@ class TPlotXY : public TPlotXYBase {
 
   // --- mappings of the last drawing ---------------------------------------
   // Offset from plotRect.left of an x value on the axis (grid lines, ticks).
-  int AxisX(double value) const;
   // Offset from plotRect.top of a y value on axis k (linear, or log left).
-  int AxisY(int axis, double value) const;
   // Logical position of a curve point, as TCurve::Draw places it.
   double CurveX(double value) const;
   double CurveY(int axis, double value) const;

@@ -27,14 +27,6 @@ void TimedomainSettings::EnsureBuffers() {
   curve.data = y.data();
 }
 
-bool TimedomainSettings::IsSampleCount(int n) {
-  return std::find(kSampleCounts.begin(), kSampleCounts.end(), n) != kSampleCounts.end();
-}
-
-bool TimedomainSettings::IsSampleRate(int rate) {
-  return std::find(kSampleRates.begin(), kSampleRates.end(), rate) != kSampleRates.end();
-}
-
 void TimedomainSettings::Save(std::ostream& out) const {
   WriteSubBlockOpen(out, "TimedomainSettings");
   WriteKeyInt(out, "   N_", N_);

@@ -52,8 +52,6 @@ struct TimedomainSettings {
   std::vector<double> energy;
   std::uint8_t type = 0;      // 0 impulse, 1 step, 2 energy-time, 3 square wave
 
-  static bool IsSampleCount(int n);
-  static bool IsSampleRate(int rate);
   // The values the view can use, nearest to what a file holds: N_ within
   // 128..65536 rounded up to a power of two, the listed rate nearest to fs,
   // ND within 1..min(8192, N_), f_ within 1..200000.

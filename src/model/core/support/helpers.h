@@ -4,8 +4,6 @@
 
 // Small numeric and text helpers shared by every subsystem.
 
-inline double MinDouble(double a, double b) { return a >= b ? b : a; }
-inline double MaxDouble(double a, double b) { return a > b ? a : b; }
 inline double Square(double x) { return x * x; }
 
 // A colour 0x00BBGGRR for a new curve: blue, green, red from three draws of

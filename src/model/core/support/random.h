@@ -58,5 +58,6 @@ class TRandom {
   std::uint32_t state_;
 };
 
-// The one program-wide instance; main seeds it from the clock.
+// The one program-wide instance; the main window's start-up hook seeds it
+// from the clock (TQuenorMainForm::seedRandom).
 TRandom& ProgramRandom();

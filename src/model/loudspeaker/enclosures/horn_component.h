@@ -59,8 +59,6 @@ class THornComponent : public TBoxComponentBase, public RadiationSource {
   // The message of the last refused edit ("<name>: mouth area out of
   // range, change refused"); empty when the last edit was accepted.
   const std::string& refusal() const { return refusal_; }
-  double GetRadius(double x) const { return horn::Radius(Shape(), x); }
-  double GetAreaSlope(double x) const { return horn::AreaSlope(Shape(), x); }
   horn::Profile Shape() const;
   // The two-port of grid index i as the network stamps it.
   horn::TwoPort TwoPortAt(int i) const;

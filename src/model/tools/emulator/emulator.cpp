@@ -113,13 +113,3 @@ void TEmulator::ProcessBlock(int n, EmuSampleFormat format) {
   muteNextBlock.store(false, std::memory_order_relaxed);
 }
 
-void TEmulator::SilenceBlock(int n) {
-  n = std::clamp(n, 0, kMaxBlock);
-  for (TEmulatorOutputCh& ch : output_.channels) {
-    ch.Clear(n);
-    std::fill(ch.int16.begin(), ch.int16.begin() + n, 0);
-    std::fill(ch.int24.begin(), ch.int24.begin() + 3 * n, 0);
-    std::fill(ch.int32.begin(), ch.int32.begin() + n, 0);
-    std::fill(ch.float32.begin(), ch.float32.begin() + n, 0.0f);
-  }
-}

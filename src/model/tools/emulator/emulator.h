@@ -62,7 +62,6 @@ class TEmulator {
   void ProcessBlock(int n, EmuSampleFormat format);
   // The routine's answer when it cannot run a block: every channel silent
   // in every format.
-  void SilenceBlock(int n);
 
   std::atomic<bool> muteNextBlock{false};
 

@@ -40,7 +40,6 @@ class TDataK {
   // Resamples the file `name` onto the grid; warns when it cannot be opened
   // or holds no data, and then keeps the reset data.
   virtual void LoadFile();
-  virtual void SetVisible(bool visible) { curve.visible = visible; }
 
   // The creation steps before the subclass's own: reset, then the file (its
   // base name titles the curve) or a copy of the last copied result.
