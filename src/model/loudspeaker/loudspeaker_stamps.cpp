@@ -19,10 +19,7 @@ namespace {
 
 // Group A, pass 1: 1/Z between pins 1 and 2, off the diagonal only.
 void StampZ(TStampWriter& a, const TStampSite& s, TComplex z) {
-  if (s.node[1] == s.node[2]) return;
-  const TComplex y = 1.0 / z;
-  a.Sub(s.row[1], s.row[2], y);
-  a.Sub(s.row[2], s.row[1], y);
+  if (s.node[1] != s.node[2]) StampOffDiagonal(a, s, 1.0 / z);
 }
 
 // Each bind checks the kind (a stand-in may carry the type id) and leaves
@@ -71,9 +68,7 @@ void BindDriver(TStampSite& s) {
 }
 
 void StampAdmittance(TStampWriter& a, const TStampSite& s, int i) {
-  if (!s.response || s.node[1] == s.node[2]) return;
-  a.Sub(s.row[1], s.row[2], s.response[i]);
-  a.Sub(s.row[2], s.row[1], s.response[i]);
+  if (s.response) StampOffDiagonal(a, s, s.response[i]);
 }
 
 // Pass 3: the cone velocity u is the driver's extra unknown.
@@ -97,10 +92,7 @@ void StampTSDriver(TStampWriter& a, const TStampSite& s, int i) {
   }
   auto coil = [&](int p, int q) {
     const int x = s.row[p], y = s.row[q];
-    a.Add(x, x, diag);
-    a.Add(y, y, diag);
-    a.Sub(x, y, diag);
-    a.Sub(y, x, diag);
+    a.AddBranch(x, y, diag);
     a.Sub(x, u, coupling);
     a.Add(y, u, coupling);
     a.Add(u, x, coupling);
@@ -139,10 +131,7 @@ void StampHorn(TStampWriter& a, const TStampSite& s, int i) {
   const horn::TwoPort n = static_cast<const THornComponent*>(s.component)->TwoPortAt(i);
   const TComplex qw = n.q / n.w, rw = n.r / n.w;
   const int p1 = s.row[1], p2 = s.row[2], p3 = s.row[3], p4 = s.row[4];
-  a.Add(p1, p1, qw);
-  a.Sub(p1, p2, qw);
-  a.Sub(p2, p1, qw);
-  a.Add(p2, p2, qw);
+  a.AddBranch(p1, p2, qw);
   a.Add(p1, u, rw);
   a.Sub(p2, u, rw);
   a.Add(p4, u, 1.0);

@@ -61,6 +61,15 @@ class TStampWriter {
     at[0] = v.real();
     at[imagOffset_] = v.imag();
   }
+  // A branch of admittance y between rows r1 and r2, all four entries:
+  // both diagonals, then both off-diagonal entries.
+  void AddBranch(int r1, int r2, TComplex y) {
+    Add(r1, r1, y);
+    Add(r2, r2, y);
+    Sub(r1, r2, y);
+    Sub(r2, r1, y);
+  }
+
   // A conductance g from row r to ground, written after the diagonal
   // completion so that it adds to the diagonal directly.
   void TieToGround(int r, double g) {
@@ -79,6 +88,16 @@ class TStampWriter {
 };
 
 using StampFn = void (*)(TStampWriter& a, const TStampSite& site, int freqIndex);
+
+// An admittance y between pins 1 and 2 of a part of the first pass, off the
+// diagonal only: the diagonal completion adds it to both diagonals. A part
+// whose two pins share a node (bridged by a wire) stamps nothing: the
+// off-diagonal pair would land on the diagonal and count -2y.
+inline void StampOffDiagonal(TStampWriter& a, const TStampSite& s, TComplex y) {
+  if (s.node[1] == s.node[2]) return;
+  a.Sub(s.row[1], s.row[2], y);
+  a.Sub(s.row[2], s.row[1], y);
+}
 // Once per rebuild, after the rows are known: records the kind's extra
 // unknown in the component (site.firstIndex; 0 for a component outside
 // every solved sub-circuit, whose rows are all 0) and caches per-point data

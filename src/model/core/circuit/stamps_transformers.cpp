@@ -23,11 +23,7 @@ void StampWinding(TStampWriter& a, int u, const TStampSite& site, int p, int q, 
 
 // 1e-9 S between two pins, so no winding floats.
 void Tie(TStampWriter& a, const TStampSite& site, int p, int q) {
-  const int x = site.row[p], y = site.row[q];
-  a.Add(x, x, kTieConductance);
-  a.Add(y, y, kTieConductance);
-  a.Sub(x, y, kTieConductance);
-  a.Sub(y, x, kTieConductance);
+  a.AddBranch(site.row[p], site.row[q], kTieConductance);
 }
 
 // 25: pins 1-2 primary, 3-4 secondary, r = N1/N2.

@@ -3,18 +3,9 @@
 #include "core/components/passive_component.h"
 #include "stamp_table.h"
 
-// Group A, pass 1: an admittance Y between pins 1 and 2, written off the
-// diagonal only; the diagonal completion adds it to both diagonals. A part
-// whose two pins share a node (bridged by a wire) stamps nothing: the
-// off-diagonal pair would land on the diagonal and count -2Y.
+// Group A, pass 1: an admittance between pins 1 and 2 (StampOffDiagonal).
 
 namespace {
-
-void StampY(TStampWriter& a, const TStampSite& s, TComplex y) {
-  if (s.node[1] == s.node[2]) return;
-  a.Sub(s.row[1], s.row[2], y);
-  a.Sub(s.row[2], s.row[1], y);
-}
 
 // 5, 21, 22, 23: the admittance the part computed for the grid.
 void BindAdmittance(TStampSite& s) {
@@ -22,7 +13,7 @@ void BindAdmittance(TStampSite& s) {
 }
 
 void StampAdmittance(TStampWriter& a, const TStampSite& s, int i) {
-  StampY(a, s, s.response ? s.response[i] : TComplex());
+  StampOffDiagonal(a, s, s.response ? s.response[i] : TComplex());
 }
 
 // 24: 1/(scale·Z(i) + 1e-32), the small term on the real part only.
@@ -31,7 +22,7 @@ void StampFileImpedance(TStampWriter& a, const TStampSite& s, int i) {
   const auto* file = part->current().file.get();
   const double scale = file ? file->scale : 1.0;
   const TComplex z = scale * part->FileImpedance(i) + TComplex(1e-32, 0.0);
-  StampY(a, s, cplx::Reciprocal(z));
+  StampOffDiagonal(a, s, cplx::Reciprocal(z));
 }
 
 }  // namespace

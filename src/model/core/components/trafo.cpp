@@ -50,15 +50,6 @@ void SetWindingLead(TComponentBase& part, int pin, int level) {
   part.leadCount[pin] = 3;
 }
 
-void WriteTurns(std::ostream& out, const char* key, double turns) {
-  out << "   " << key << '=' << FmtE9(turns) << '\n';
-}
-
-void WriteClosing(std::ostream& out, const std::string& name) {
-  WriteKeyString(out, "   nickName", name, "   ");
-  out << "  }\n }\n";
-}
-
 // The older single-number form: a ratio 1 : value.
 bool ReadRatio(std::string& line, double& n1, double& n2) {
   double value = n2;
@@ -68,140 +59,97 @@ bool ReadRatio(std::string& line, double& n1, double& n2) {
   return true;
 }
 
-template <typename Record>
-bool ValidIndex(const Record& values, int index) {
-  return index > 0 && index < static_cast<int>(values.size());
-}
-
 }  // namespace
 
-// --- two windings --------------------------------------------------------
+template <class Windings>
+TWindingsComponent<Windings>::TWindingsComponent(int typeId, int lastPin, TGenFilter* design)
+    : TComponentBase(typeId, lastPin, 6, design) {
+  labelCount = 2;
+  minDrag = 4;
+  maxDrag = 40;
+  nickName = "Trafo " + FmtInt(num).str();
+}
 
-TTrafoComponent::TTrafoComponent(TGenFilter* design) : TComponentBase(CT_TRAFO, 4, 6, design) {
+template <class Windings>
+void TWindingsComponent<Windings>::StoreValues(int index) {
+  if (index > 0 && index < static_cast<int>(values.size())) values[index] = values[0];
+}
+
+template <class Windings>
+void TWindingsComponent<Windings>::RestoreValues(int index) {
+  if (index > 0 && index < static_cast<int>(values.size())) values[0] = values[index];
+}
+
+template <class Windings>
+void TWindingsComponent<Windings>::UpdateGeometry() {
+  for (int pin = 1; pin <= lastPinIndex; ++pin) SetWindingLead(*this, pin, Windings::kLeadLevels[pin - 1]);
+  SetBoundsAroundOrigin(*this, 3);
+}
+
+template <class Windings>
+bool TWindingsComponent<Windings>::Click(int x, int y) {
+  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
+}
+
+template <class Windings>
+bool TWindingsComponent<Windings>::Edit(int x, int y) {
+  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
+}
+
+template <class Windings>
+std::string TWindingsComponent<Windings>::RatioText() const {
+  return Ratio(values[0].N1, values[0].N2);
+}
+
+template <class Windings>
+std::vector<std::string> TWindingsComponent<Windings>::Describe() {
+  return {nickName, " ratio = " + RatioText()};
+}
+
+template <class Windings>
+void TWindingsComponent<Windings>::Save(std::ostream& out) {
+  SaveHeader(out);
+  out << "  {\n";
+  for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
+    out << "   " << Windings::kTurnsKeys[k] << '=' << FmtE9(values[0].*Windings::kTurns[k]) << '\n';
+  WriteKeyString(out, "   nickName", nickName, "   ");
+  out << "  }\n }\n";
+}
+
+template <class Windings>
+void TWindingsComponent<Windings>::Load(std::istream& in) {
+  if (!LoadHeader(in)) return;
+  TCData& v = values[0];
+  ReadSectionKeys(in, [&](std::string& line) {
+    if (ReadRatio(line, v.N1, v.N2)) return;
+    for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
+      if (ReadKeyDouble(line, Windings::kTurnsKeys[k], v.*Windings::kTurns[k])) return;
+    std::string name;
+    if (ReadKeyString(line, in, "nickName", name)) SetNickName(std::move(name));
+  });
+  const TCData defaults;
+  for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
+    CheckTurns(*this, Windings::kTurnsKeys[k], v.*Windings::kTurns[k], defaults.*Windings::kTurns[k]);
+}
+
+template class TWindingsComponent<TwoWindings>;
+template class TWindingsComponent<ThreeWindings>;
+
+TTrafoComponent::TTrafoComponent(TGenFilter* design) : TWindingsComponent(CT_TRAFO, 4, design) {
   pt[1] = {-4, 4};
   pt[2] = {4, 4};
   pt[3] = {-4, -4};
   pt[4] = {4, -4};
-  labelCount = 2;
-  minDrag = 4;
-  maxDrag = 40;
   rot = 1;
-  nickName = "Trafo " + FmtInt(num).str();
   UpdateGeometry();
 }
 
-void TTrafoComponent::StoreValues(int index) {
-  if (ValidIndex(values, index)) values[index] = values[0];
-}
-
-void TTrafoComponent::RestoreValues(int index) {
-  if (ValidIndex(values, index)) values[0] = values[index];
-}
-
-void TTrafoComponent::UpdateGeometry() {
-  static constexpr int kLevel[] = {2, 2, -2, -2};
-  for (int pin = 1; pin <= lastPinIndex; ++pin) SetWindingLead(*this, pin, kLevel[pin - 1]);
-  SetBoundsAroundOrigin(*this, 3);
-}
-
-bool TTrafoComponent::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
-}
-
-bool TTrafoComponent::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
-}
-
-std::string TTrafoComponent::RatioText() const { return Ratio(values[0].N1, values[0].N2); }
-
-std::vector<std::string> TTrafoComponent::Describe() { return {nickName, " ratio = " + RatioText()}; }
-
-void TTrafoComponent::Save(std::ostream& out) {
-  SaveHeader(out);
-  out << "  {\n";
-  WriteTurns(out, "N1", values[0].N1);
-  WriteTurns(out, "N2", values[0].N2);
-  WriteClosing(out, nickName);
-}
-
-void TTrafoComponent::Load(std::istream& in) {
-  if (!LoadHeader(in)) return;
-  TCData& v = values[0];
-  ReadSectionKeys(in, [&](std::string& line) {
-    std::string name;
-    if (ReadRatio(line, v.N1, v.N2) || ReadKeyDouble(line, "N1", v.N1) ||
-        ReadKeyDouble(line, "N2", v.N2))
-      return;
-    if (ReadKeyString(line, in, "nickName", name)) SetNickName(std::move(name));
-  });
-  const TCData defaults;
-  CheckTurns(*this, "N1", v.N1, defaults.N1);
-  CheckTurns(*this, "N2", v.N2, defaults.N2);
-}
-
-// --- three windings ------------------------------------------------------
-
-TTrafo3Component::TTrafo3Component(TGenFilter* design) : TComponentBase(CT_TRAFO3, 6, 6, design) {
+TTrafo3Component::TTrafo3Component(TGenFilter* design) : TWindingsComponent(CT_TRAFO3, 6, design) {
   pt[1] = {-6, -5};
   pt[2] = {-6, -1};
   pt[3] = {-6, 1};
   pt[4] = {-6, 5};
   pt[5] = {6, -5};
   pt[6] = {6, 5};
-  labelCount = 2;
-  minDrag = 4;
-  maxDrag = 40;
-  nickName = "Trafo " + FmtInt(num).str();
   UpdateGeometry();
-}
-
-void TTrafo3Component::StoreValues(int index) {
-  if (ValidIndex(values, index)) values[index] = values[0];
-}
-
-void TTrafo3Component::RestoreValues(int index) {
-  if (ValidIndex(values, index)) values[0] = values[index];
-}
-
-void TTrafo3Component::UpdateGeometry() {
-  static constexpr int kLevel[] = {-3, -1, 1, 3, -3, 3};
-  for (int pin = 1; pin <= lastPinIndex; ++pin) SetWindingLead(*this, pin, kLevel[pin - 1]);
-  SetBoundsAroundOrigin(*this, 3);
-}
-
-bool TTrafo3Component::Click(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Click, x, y);
-}
-
-bool TTrafo3Component::Edit(int x, int y) {
-  return OpenEditorAt(*this, AppContext::EditAction::Edit, x, y);
-}
-
-std::string TTrafo3Component::RatioText() const { return Ratio(values[0].N1, values[0].N2); }
-
-std::vector<std::string> TTrafo3Component::Describe() { return {nickName, " ratio = " + RatioText()}; }
-
-void TTrafo3Component::Save(std::ostream& out) {
-  SaveHeader(out);
-  out << "  {\n";
-  WriteTurns(out, "N1", values[0].N1);
-  WriteTurns(out, "N2", values[0].N2);
-  WriteTurns(out, "N3", values[0].N3);
-  WriteClosing(out, nickName);
-}
-
-void TTrafo3Component::Load(std::istream& in) {
-  if (!LoadHeader(in)) return;
-  TCData& v = values[0];
-  ReadSectionKeys(in, [&](std::string& line) {
-    std::string name;
-    if (ReadRatio(line, v.N1, v.N2) || ReadKeyDouble(line, "N1", v.N1) ||
-        ReadKeyDouble(line, "N2", v.N2) || ReadKeyDouble(line, "N3", v.N3))
-      return;
-    if (ReadKeyString(line, in, "nickName", name)) SetNickName(std::move(name));
-  });
-  const TCData defaults;
-  CheckTurns(*this, "N1", v.N1, defaults.N1);
-  CheckTurns(*this, "N2", v.N2, defaults.N2);
-  CheckTurns(*this, "N3", v.N3, defaults.N3);
 }
