@@ -323,7 +323,7 @@ void TGsConfig::BuildForm() {
 void TGsConfig::FillGrid() {
   grid->setBlock(component_);
   grid->setCurrentCell(grid->currentRow() < 0 ? 0 : grid->currentRow(), ParamGrid::kValueColumn);
-  if (block().data[0].gsType == 11) ShowBiquadCoefficients();
+  if (block().data[0].gsType == TGsComponent::kBiquad) ShowBiquadCoefficients();
 }
 
 void TGsConfig::ShowBiquadCoefficients() {

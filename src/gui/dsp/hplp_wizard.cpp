@@ -17,7 +17,7 @@
 #include "core/window_placement.h"
 
 THpLpWizard::THpLpWizard(TGsConfig* dialog) : QDialog(dialog), dialog_(dialog) {
-  const bool highPass = dialog->block().data[0].gsType == 1;
+  const bool highPass = dialog->block().data[0].gsType == TGsComponent::kHighPass;
   setWindowTitle(highPass ? "HP filter wizard" : "LP filter wizard");
   auto* grid = new QGridLayout(this);
   alignment = new QComboBox(this);

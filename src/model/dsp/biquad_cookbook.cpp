@@ -60,16 +60,7 @@ double ShelfCorner(double fo, const BiquadOptions& o) {
   }
 }
 
-BiquadCoeffs Shelf(bool low, double a, double beta, Trig t) {
-  const double sn = t.sn, cs = t.cs;
-  if (low)
-    return {a * ((a + 1) - (a - 1) * cs + beta * sn), 2 * a * ((a - 1) - (a + 1) * cs),
-            a * ((a + 1) - (a - 1) * cs - beta * sn), (a + 1) + (a - 1) * cs + beta * sn,
-            -2 * ((a - 1) + (a + 1) * cs), (a + 1) + (a - 1) * cs - beta * sn};
-  return {a * ((a + 1) + (a - 1) * cs + beta * sn), -2 * a * ((a - 1) + (a + 1) * cs),
-          a * ((a + 1) + (a - 1) * cs - beta * sn), (a + 1) - (a - 1) * cs + beta * sn,
-          2 * ((a - 1) - (a + 1) * cs), (a + 1) - (a - 1) * cs - beta * sn};
-}
+BiquadCoeffs Shelf(bool low, double a, double beta, Trig t) { return ShelfSection(low, a, beta * t.sn, t.cs); }
 
 NormalizedBiquad Normalize(BiquadCoeffs c) {
   // Only the allpass with α = 1 has b0 = 0; a tiny b0 keeps the product
@@ -104,7 +95,7 @@ BiquadDesign DesignBiquad(const BiquadParams& p, const BiquadOptions& o) {
       if (p.kind == BiquadKind::LowPass2) c = {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + al, -2 * cs, 1 - al};
       if (p.kind == BiquadKind::HighPass2) c = {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + al, -2 * cs, 1 - al};
       if (p.kind == BiquadKind::AllPass2) c = {1 - al, -2 * cs, 1 + al, 1 + al, -2 * cs, 1 - al};
-      if (p.kind == BiquadKind::Peaking) c = {1 + al * a, -2 * cs, 1 - al * a, 1 + al / a, -2 * cs, 1 - al / a};
+      if (p.kind == BiquadKind::Peaking) c = PeakingSection(al, a, cs);
       break;
     }
     case BiquadKind::LowShelf:
@@ -137,6 +128,20 @@ BiquadDesign DesignBiquad(const BiquadParams& p, const BiquadOptions& o) {
   return d;
 }
 
+BiquadCoeffs PeakingSection(double alpha, double a, double cs) {
+  return {1 + alpha * a, -2 * cs, 1 - alpha * a, 1 + alpha / a, -2 * cs, 1 - alpha / a};
+}
+
+BiquadCoeffs ShelfSection(bool low, double a, double k, double cs) {
+  if (low)
+    return {a * ((a + 1) - (a - 1) * cs + k), 2 * a * ((a - 1) - (a + 1) * cs),
+            a * ((a + 1) - (a - 1) * cs - k), (a + 1) + (a - 1) * cs + k,
+            -2 * ((a - 1) + (a + 1) * cs), (a + 1) + (a - 1) * cs - k};
+  return {a * ((a + 1) + (a - 1) * cs + k), -2 * a * ((a - 1) + (a + 1) * cs),
+          a * ((a + 1) + (a - 1) * cs - k), (a + 1) - (a - 1) * cs + k,
+          2 * ((a - 1) - (a + 1) * cs), (a + 1) - (a - 1) * cs - k};
+}
+
 BiquadCoeffs CookbookSection(BiquadKind kind, double w0, double q, double a, double s,
                              const BiquadOptions& o) {
   const bool shelf = kind == BiquadKind::LowShelf || kind == BiquadKind::HighShelf;
@@ -152,7 +157,7 @@ BiquadCoeffs CookbookSection(BiquadKind kind, double w0, double q, double a, dou
   switch (kind) {
     case BiquadKind::LowPass2: return {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + al, -2 * cs, 1 - al};
     case BiquadKind::HighPass2: return {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + al, -2 * cs, 1 - al};
-    case BiquadKind::Peaking: return {1 + al * a, -2 * cs, 1 - al * a, 1 + al / a, -2 * cs, 1 - al / a};
+    case BiquadKind::Peaking: return PeakingSection(al, a, cs);
     default: return {};
   }
 }

@@ -75,6 +75,13 @@ double ShelfSlopeLimit(double a);
 // from zero).
 void QuantizeCoefficients(std::span<double> values, int nBits);
 
+// R. Bristow-Johnson's bell and shelves from their pieces: alpha of the
+// bell, a = sqrt K, cs = cos w0, and the shelves' k = sin w0 * beta, beta =
+// sqrt a * sqrt((1/s - 1)(1/a + a) + 2) for the slope s. The caller computes
+// alpha and k in its own order of operations (the bits are its own).
+BiquadCoeffs PeakingSection(double alpha, double a, double cs);
+BiquadCoeffs ShelfSection(bool low, double a, double k, double cs);
+
 // The raw coefficients of a bell, shelf or second-order low- or high-pass
 // at w0 radians per sample as given (the devices' own ranges, no clamps):
 // the shelf-corner option scales w0, and with floatTrig sin w0, cos w0 and

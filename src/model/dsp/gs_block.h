@@ -23,6 +23,22 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
  public:
   static constexpr int kKinds = 13;
   static constexpr int kPoints = 1000;
+  // The kinds by gsType (file data), in the order of their names.
+  enum Kind : int {
+    kLowPass,
+    kHighPass,
+    kPeakNotch,
+    kTrebleBoost,
+    kBassBoost,
+    kHpLpEq,
+    kAllpass1,
+    kAnalogCoefficients,
+    kDigitalCoefficients,
+    kFileCurve,
+    kPoleZero,
+    kBiquad,
+    kFir,
+  };
 
   struct TCData {
     explicit TCData(TComponentBase* owner);

@@ -109,7 +109,7 @@ void BAMatlab::Compute(const TComplex* s) {
     return;
   }
   const TCData& d = data[0];
-  if (owner.data[0].gsType == 8) {
+  if (owner.data[0].gsType == TGsComponent::kDigitalCoefficients) {
     const double fs = EffectiveFs(d.useGlobalFs, d._fs);
     const double* f = owner.GridF();
     ForVisited([&](int i) {
@@ -132,7 +132,7 @@ void BAMatlab::Compute(const TComplex* s) {
 void BAMatlab::Describe(std::vector<std::string>& lines) {
   ParseCoefficients();
   const TCData& d = data[0];
-  if (owner.data[0].gsType == 8)
+  if (owner.data[0].gsType == TGsComponent::kDigitalCoefficients)
     lines.push_back(" fs = " + FormatValue("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
   else
     lines.push_back(" fo = " + FormatValue("%2.1f", d._fo) + "rad/s");

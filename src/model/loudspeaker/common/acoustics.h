@@ -16,6 +16,13 @@ inline constexpr double kPi = 3.14159265359;
 inline constexpr double kDegreesPerRadian = 57.29577951307855;
 inline constexpr double kRefPressure = 0.00002;  // 20 uPa
 
+// The compliance of a box's air: its volume (m^3), raised by a filling
+// (a fraction; fibre makes the compression isothermal in part), over the
+// stiffness rhoC2 (rho c^2, Pa, times whatever the caller refers it to).
+inline double BoxCompliance(double volume, double fill, double rhoC2) {
+  return volume * (1 + 0.2 * fill) / rhoC2;
+}
+
 // Radiation impedance of one piston side of radius a at frequency f (Hz):
 // the low-ka resistance rolled off at ka ~ 2 and the unflanged end mass.
 inline TComplex PistonRadiation(double f, double a) {

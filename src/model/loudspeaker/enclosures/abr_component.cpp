@@ -115,7 +115,7 @@ double TABRComponent::AirMass() const {
 
 double TABRComponent::BoxComplianceFor(double volume, double fill, int units, double sd) {
   // The fill is a fraction, as the box and the port take it.
-  return volume * (1 + 0.2 * fill) / (acoustics::kRhoC2Unit * std::max(1, units) * sd * sd);
+  return acoustics::BoxCompliance(volume, fill, acoustics::kRhoC2Unit * std::max(1, units) * sd * sd);
 }
 
 double TABRComponent::BoxCompliance() const {

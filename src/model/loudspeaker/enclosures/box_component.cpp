@@ -69,7 +69,7 @@ std::vector<std::string> TBoxComponent::Describe() {
 
 double TBoxComponent::Compliance() const {
   const TCData& d = *values[0];
-  return d.V.val * (1 + 0.2 * d.fill.val) / acoustics::kRhoC2Box;
+  return acoustics::BoxCompliance(d.V.val, d.fill.val, acoustics::kRhoC2Box);
 }
 
 void TBoxComponent::Compute(const TComplex* s) {

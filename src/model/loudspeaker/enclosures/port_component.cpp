@@ -138,7 +138,7 @@ void TPortComponent::UpdateTuning() {
   ApplyLastEdited();
   const double m = AcousticMass();
   const auto& v = box->current();
-  const double cb = v.V.val * (1 + 0.2 * v.fill.val) / acoustics::kRhoC2Unit;
+  const double cb = acoustics::BoxCompliance(v.V.val, v.fill.val, acoustics::kRhoC2Unit);
   values[0]->Fb.val = 1.0 / (acoustics::kTwoPi * std::sqrt(m * cb));
 }
 
@@ -149,7 +149,7 @@ bool TPortComponent::TuneLength() {
   ApplyLastEdited();
   TCData& d = *values[0];
   const auto& v = box->current();
-  const double cb = v.V.val * (1 + 0.2 * v.fill.val) / acoustics::kRhoC2Unit;
+  const double cb = acoustics::BoxCompliance(v.V.val, v.fill.val, acoustics::kRhoC2Unit);
   const double w = acoustics::kTwoPi * d.Fb.val;
   const double m = 1.0 / (w * w * cb);
   const double radius = d.radius.val, area = d.area.val;

@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "core/document/program_values.h"
+#include "dsp/biquad_cookbook.h"
 #include "net_opt_source.h"
 #include "core/support/angles.h"
 
@@ -13,32 +14,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeqRate = 100000;  // prototype sample rate of the EQ sections
 
-struct Biquad {
-  double b0, b1, b2, a0, a1, a2;
-};
-
 // R. Bristow-Johnson's cookbook: low shelf, peaking, high shelf.
-Biquad DesignSection(const NetOptPeq& q) {
+BiquadCoeffs DesignSection(const NetOptPeq& q) {
   const double w0 = 2 * kPi * q.f / kPeqRate;
   const double A = std::pow(10.0, q.dB / 40);
   const double cw = std::cos(w0);
-  if (q.peqType == NetOptPeq::kParametric) {
-    const double alpha = std::sin(w0) / (2 * q.Q);
-    return {1 + alpha * A, -2 * cw, 1 - alpha * A, 1 + alpha / A, -2 * cw, 1 - alpha / A};
-  }
+  if (q.peqType == NetOptPeq::kParametric) return PeakingSection(std::sin(w0) / (2 * q.Q), A, cw);
   const double S = std::max(0.001, q.slope / 12);
   const double k = std::sin(w0) * std::sqrt(A) * std::sqrt((A + 1 / A) * (1 / S - 1) + 2);
-  if (q.peqType == NetOptPeq::kLowShelf) {
-    return {A * ((A + 1) - (A - 1) * cw + k), 2 * A * ((A - 1) - (A + 1) * cw),
-            A * ((A + 1) - (A - 1) * cw - k), (A + 1) + (A - 1) * cw + k,
-            -2 * ((A - 1) + (A + 1) * cw), (A + 1) + (A - 1) * cw - k};
-  }
-  return {A * ((A + 1) + (A - 1) * cw + k), -2 * A * ((A - 1) + (A + 1) * cw),
-          A * ((A + 1) + (A - 1) * cw - k), (A + 1) - (A - 1) * cw + k,
-          2 * ((A - 1) - (A + 1) * cw), (A + 1) - (A - 1) * cw - k};
+  return ShelfSection(q.peqType == NetOptPeq::kLowShelf, A, k, cw);
 }
 
-TComplex Evaluate(const Biquad& q, double f) {
+TComplex Evaluate(const BiquadCoeffs& q, double f) {
   const TComplex zi = std::polar(1.0, -2 * kPi * f / kPeqRate);  // z^-1
   return (q.b0 + zi * (q.b1 + zi * q.b2)) / (q.a0 + zi * (q.a1 + zi * q.a2));
 }
@@ -104,7 +91,7 @@ void NetOptObjective::ComputePeqTarget(const NetOptSettings& s) {
   for (int k = 0; k < NetOptSettings::kStoredPeq; ++k) {
     const NetOptPeq& q = s.peq[k];
     if (!q.on || q.dB == 0) continue;
-    const Biquad section = DesignSection(q);
+    const BiquadCoeffs section = DesignSection(q);
     for (int i = 0; i < n; ++i) h[i] *= Evaluate(section, source_.frequency(i));
   }
   for (int i = 0; i < n; ++i) peqTarget[i] = 20 * std::log10(std::abs(h[i]));

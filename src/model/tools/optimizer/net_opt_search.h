@@ -74,6 +74,9 @@ class NetOptSearch {
   using DeviceStepper = std::function<double(double v, bool up)>;
   double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, TComponentBase& owner,
                      const std::function<void()>& recompute);
+  // A processor's delay step: a random d = r stepSize 1e-4 / 32767 s drawn
+  // now, up by d or down by d to no less than 0.
+  DeviceStepper RandomDelayStep(const NetOptSettings& s);
 
   // The sum of the volumes of the boxes whose volume is locked (m^3).
   static double LockedBoxVolume(TGenFilter& design);

@@ -24,8 +24,10 @@ int NodeOf(const TComponentBase& c) { return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1
 
 // The transfer-function kinds the search leaves alone: the two coefficient
 // kinds and the file kind.
-bool Untouchable(int gsType) { return gsType == 7 || gsType == 8 || gsType == 9; }
-constexpr int kLpKind = 0, kHpKind = 1, kPoleZeroKind = 10;
+bool Untouchable(int gsType) {
+  return gsType == TGsComponent::kAnalogCoefficients || gsType == TGsComponent::kDigitalCoefficients ||
+         gsType == TGsComponent::kFileCurve;
+}
 
 }  // namespace
 
@@ -56,7 +58,7 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
     auto recompute = [block] { block->Compute(block->GridS()); };
     const int node = NodeOf(*c);
     bool common = false;
-    if (gsType == kLpKind || gsType == kHpKind) {
+    if (gsType == TGsComponent::kLowPass || gsType == TGsComponent::kHighPass) {
       LpHp& lpHp = block->lpHp;
       if (lpHp.data[0].useFcMult && lpHp.optFcMult) {
         common = true;
@@ -86,7 +88,7 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
       TComp* p = kind.GetOptParam(row, false);
       if (!p || !p->opt) continue;
       double cf = 0;
-      if (gsType == kPoleZeroKind && row >= 2 && row % 2 == 0) {
+      if (gsType == TGsComponent::kPoleZero && row >= 2 && row % 2 == 0) {
         // Radii near 1 take steps relative to their distance from 1.
         cf = 1 + random_.Next() * (std::abs(1 - p->val) + 1e-6) * 2 * s.stepSize / 32767;
       } else {
@@ -112,11 +114,7 @@ void NetOptSearch::VisitChannel(NetOptSettings& s, Channel& channel, const Grid&
   };
   auto& common = channel.data[0];
   if (channel.optGain) AfterValue(DeviceTrial(s, common.gain_, device(grid.gain), channel, recompute));
-  if (channel.optDelay) {
-    const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
-    const DeviceStepper delay = [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
-    AfterValue(DeviceTrial(s, common.delay_, delay, channel, recompute));
-  }
+  if (channel.optDelay) AfterValue(DeviceTrial(s, common.delay_, RandomDelayStep(s), channel, recompute));
   for (auto* xo : {&channel.hpFilter, &channel.lpFilter}) {
     if (!xo->optFreq || xo->data[0].xoType == 0) continue;
     AfterValue(DeviceTrial(s, xo->data[0].freq_, device(grid.freq), channel, recompute));
@@ -152,6 +150,11 @@ void NetOptSearch::VisitProcessors(NetOptSettings& s) {
       VisitChannel(s, *static_cast<TXTAXOComponent*>(c), Grid{XTAStepFreq, XTAStepQ, XTAStepGain});
 }
 
+NetOptSearch::DeviceStepper NetOptSearch::RandomDelayStep(const NetOptSettings& s) {
+  const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
+  return [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
+}
+
 // The DriveRack's steps work on its records in place.
 void NetOptSearch::VisitDriveRackCommon(NetOptSettings& s, DriveRackBlock& block, double step,
                                         const std::function<void()>& recompute) {
@@ -164,11 +167,7 @@ void NetOptSearch::VisitDriveRackCommon(NetOptSettings& s, DriveRackBlock& block
     };
     AfterValue(DeviceTrial(s, common.gain_, gain, block, recompute));
   }
-  if (block.optDelay) {
-    const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
-    const DeviceStepper delay = [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
-    AfterValue(DeviceTrial(s, common.delay_, delay, block, recompute));
-  }
+  if (block.optDelay) AfterValue(DeviceTrial(s, common.delay_, RandomDelayStep(s), block, recompute));
 }
 
 void NetOptSearch::VisitDriveRackValue(NetOptSettings& s, TDriveRack& filter, TDriveRackC& value,
