@@ -115,9 +115,9 @@ TEST(KeyValue, LinesEndAtLfCrLfAndLoneCrAlike) {
     EXPECT_EQ(streamed, c.lines) << testing::PrintToString(c.text);
     EXPECT_TRUE(in.eof());
 
-    TextLines lines(c.text);
+    TextLines split(c.text);
     Lines taken;
-    for (std::string_view line; lines.Next(line);) taken.emplace_back(line);
+    for (std::string_view part; split.Next(part);) taken.emplace_back(part);
     EXPECT_EQ(taken, c.lines) << testing::PrintToString(c.text);
   }
 }

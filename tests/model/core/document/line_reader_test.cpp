@@ -147,7 +147,7 @@ TEST(LineReader, LoneCrRunsAreReadOnce) {
   OneByteAtATime bytes(runs);
   std::istream in(&bytes);
   const Lines lines = FromStream(in);
-  ASSERT_EQ(lines.size(), 300002u);
+  ASSERT_EQ(lines.size(), 300001u);  // x, 200000 empty lines, y, 99999 empty lines
   EXPECT_EQ(lines[200001], "y");
   EXPECT_LE(bytes.handedOut, static_cast<long long>(runs.size()) + 1);
 
