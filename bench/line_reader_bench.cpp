@@ -37,6 +37,7 @@ const std::string& TextOf(int which) {
     text += "e+03 -6.51234e+00 1.2345e+02";
     text += end;
   }
+  text.resize(kBytes);  // at most what a reader reads
   return text;
 }
 

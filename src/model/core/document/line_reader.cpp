@@ -39,7 +39,9 @@ struct StreamSource {
 };
 
 // The empty lines a stream's last run of lone CRs owes, and where the run
-// ended: a stream moved since (a seek) owes nothing.
+// ended, as the bytes its buffer then held after it: a stream moved since
+// (a seek) owes nothing. The readers' streams hold their whole text, so the
+// bytes left tell the place.
 int OwedSlot() {
   static const int slot = std::ios_base::xalloc();
   return slot;
@@ -49,9 +51,7 @@ int OwedAtSlot() {
   return slot;
 }
 
-long Position(std::streambuf& buffer) {
-  return static_cast<long>(static_cast<std::streamoff>(buffer.pubseekoff(0, std::ios::cur, std::ios::in)));
-}
+long Place(std::streambuf& buffer) { return static_cast<long>(buffer.in_avail()); }
 
 }  // namespace
 
@@ -70,12 +70,12 @@ bool ReadLine(std::istream& in, std::string& line) {
   std::streambuf& buffer = *in.rdbuf();
   long& owed = in.iword(OwedSlot());
   long& owedAt = in.iword(OwedAtSlot());
-  if (owed > 0 && Position(buffer) != owedAt) owed = 0;
+  if (owed > 0 && Place(buffer) != owedAt) owed = 0;
   LineSplitter splitter(owed);
   StreamSource source{buffer, line};
   const LineEnd end = splitter.Next(source);
   owed = static_cast<long>(splitter.owedEmptyLines());
-  if (owed > 0) owedAt = Position(buffer);
+  if (owed > 0) owedAt = Place(buffer);
   if (end == LineEnd::None) in.setstate(std::ios::eofbit | std::ios::failbit);
   if (end == LineEnd::EndOfText) in.setstate(std::ios::eofbit);
   return end != LineEnd::None;
