@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kFormatCaption = "WAVE file format error";
+constexpr const char* kNoFormat = "No WAVE fileformat specified";
 
 // A file in memory as libsndfile's virtual I/O.
 struct MemoryFile {
@@ -98,10 +99,18 @@ std::unique_ptr<WavSource> Refuse(WavRefusal& refusal, const char* caption, std:
   return nullptr;
 }
 
+// Why libsndfile refused the file it was last asked to open, in its own
+// words where it knows more than that the format is not one it reads.
+std::string LibsndfileRefusal() {
+  const char* reason = sf_strerror(nullptr);
+  if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT || !reason || !*reason) return kNoFormat;
+  return reason;
+}
+
 // The checks after the first bytes; takes the opened file (or null).
 std::unique_ptr<WavSource> Check(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory,
                                  WavRefusal& refusal) {
-  if (!file) return Refuse(refusal, kFormatCaption, "No WAVE fileformat specified");
+  if (!file) return Refuse(refusal, kFormatCaption, LibsndfileRefusal());
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int sub = info.format & SF_FORMAT_SUBMASK;
   if (major != SF_FORMAT_WAV || info.channels != 2 || (sub != SF_FORMAT_PCM_16 && sub != SF_FORMAT_FLOAT)) {
@@ -117,26 +126,42 @@ std::unique_ptr<WavSource> Check(SNDFILE* file, const SF_INFO& info, std::unique
 
 bool StartsWithRiff(const char* head, std::size_t size) { return size >= 4 && std::memcmp(head, "RIFF", 4) == 0; }
 
-std::unique_ptr<WavSource> RefuseDamaged(WavRefusal& refusal) {
-  return Refuse(refusal, kFormatCaption, "Damaged WAVE file: a chunk runs past the end of the file");
+// The walk's finding as a refusal, or null when libsndfile may read the file.
+std::unique_ptr<WavSource> RefuseWalked(RiffProblem problem, WavRefusal& refusal) {
+  switch (problem) {
+    case RiffProblem::None: break;
+    case RiffProblem::ChunkPastEnd:
+      refusal.caption = kFormatCaption;
+      refusal.message = "Damaged WAVE file: a chunk runs past the end of the file";
+      break;
+    case RiffProblem::ListMarkOutsideList:
+      refusal.caption = kFormatCaption;
+      refusal.message = "Damaged WAVE file: an INFO or adtl chunk outside a LIST chunk";
+      break;
+    case RiffProblem::NoData:
+      refusal.caption = kFormatCaption;
+      refusal.message = kNoFormat;
+      break;
+  }
+  return nullptr;
 }
 
-bool ChunksInside(int fd) {
+RiffProblem WalkChunks(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  if (::fstat(fd, &st) != 0) return RiffProblem::ChunkPastEnd;
   const ReadBytesAt readAt = [fd](long long offset, unsigned char* out, std::size_t n) {
     return ::pread(fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
   };
-  return RiffChunksInside(readAt, static_cast<long long>(st.st_size));
+  return FindRiffProblem(readAt, static_cast<long long>(st.st_size));
 }
 
-bool ChunksInside(const std::string& bytes) {
+RiffProblem WalkChunks(const std::string& bytes) {
   const ReadBytesAt readAt = [&bytes](long long offset, unsigned char* out, std::size_t n) {
     if (offset < 0 || static_cast<std::size_t>(offset) + n > bytes.size()) return false;
     std::memcpy(out, bytes.data() + offset, n);
     return true;
   };
-  return RiffChunksInside(readAt, static_cast<long long>(bytes.size()));
+  return FindRiffProblem(readAt, static_cast<long long>(bytes.size()));
 }
 
 }  // namespace
@@ -151,9 +176,9 @@ std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& re
     ::close(fd);
     return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
   }
-  if (!ChunksInside(fd)) {
+  if (const RiffProblem problem = WalkChunks(fd); problem != RiffProblem::None) {
     ::close(fd);
-    return RefuseDamaged(refusal);
+    return RefuseWalked(problem, refusal);
   }
   ::lseek(fd, 0, SEEK_SET);
   SF_INFO info{};
@@ -165,7 +190,8 @@ std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& re
 std::unique_ptr<WavSource> OpenWavSourceFromMemory(std::string bytes, WavRefusal& refusal) {
   if (!StartsWithRiff(bytes.data(), bytes.size()))
     return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
-  if (!ChunksInside(bytes)) return RefuseDamaged(refusal);
+  if (const RiffProblem problem = WalkChunks(bytes); problem != RiffProblem::None)
+    return RefuseWalked(problem, refusal);
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = std::move(bytes);
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};

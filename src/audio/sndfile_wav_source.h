@@ -9,8 +9,12 @@
 // - and, captioned "WAVE file format error": the first four bytes not
 //   "RIFF": "Unknown format, is this a WAVE file?"; a chunk other than the
 //   sample data running past the end of the file: "Damaged WAVE file: a
-//   chunk runs past the end of the file"; refused by libsndfile:
-//   "No WAVE fileformat specified"; not plain WAV with 2 channels of 16-bit
+//   chunk runs past the end of the file"; an "INFO" or "adtl" mark outside
+//   a list: "Damaged WAVE file: an INFO or adtl chunk outside a LIST
+//   chunk"; no "data" chunk: "No WAVE fileformat specified"; refused by
+//   libsndfile: its reason ("Channel count is zero."), or "No WAVE
+//   fileformat specified" when it does not know the format; not plain WAV
+//   with 2 channels of 16-bit
 //   PCM or 32-bit float: "Must be stereo 16bit integer or 32bit float"; a
 //   rate outside 8000..384000 Hz: "Unsupported sample rate %d Hz".
 std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& refusal);

@@ -310,6 +310,37 @@ TEST_F(EmuDialog, BrowseTakesAWavFileOnlyWhenItCanBePlayed) {
   EXPECT_EQ(FileBytes(settingsPath), saved);
 }
 
+// Two WAV files that kept libsndfile spinning for good: a top-level "INFO"
+// chunk of 36 bytes, and a good file with 24 such bytes appended. Browse
+// refuses each at once, and a window opened with one of them named in its
+// settings opens.
+TEST_F(EmuDialog, BrowseRefusesTheWavFilesThatHungTheLibrary) {
+  const std::string dir = MakeTestDir("emu_browse_hang");
+  engine->io().emulatorInput = static_cast<int>(EmuInput::File);
+  AddDriver();
+  const std::string good = WriteWav(dir + "/good.wav", 44100, 4410);
+  const std::string info = std::string("INFO\x10\0\0\0abcd\xf8\xff\xff\xff", 16) + std::string(8, '\x11');
+  std::ofstream(dir + "/info36.wav", std::ios::binary)
+      << std::string("RIFF\x1c\0\0\0WAVE", 12) << info;
+  std::string appended = FileBytes(good) + info;
+  const std::uint32_t riffSize = static_cast<std::uint32_t>(appended.size() - 8);
+  for (int k = 0; k < 4; ++k) appended[4 + k] = static_cast<char>((riffSize >> (8 * k)) & 0xff);
+  std::ofstream(dir + "/appended.wav", std::ios::binary) << appended;
+
+  engine->io().fileName = dir + "/info36.wav";
+  Open();  // the window's probe of the named file returns
+  EXPECT_EQ(dialog->inputFileName->text(), "info36.wav");
+  const std::string message = "Damaged WAVE file: an INFO or adtl chunk outside a LIST chunk";
+  for (const char* name : {"/info36.wav", "/appended.wav"}) {
+    wavChoice = dir + name;
+    dialog->wavFileBrowse->click();
+    EXPECT_EQ(Shown(message, "WAVE file format error"), name[1] == 'i' ? 1 : 2) << name;
+  }
+  wavChoice = good;
+  dialog->wavFileBrowse->click();
+  EXPECT_EQ(dialog->inputFileName->text(), "good.wav");
+}
+
 TEST_F(EmuDialog, MeterLines) {
   EXPECT_TRUE(LevelMeterLines(-100, EmulatorDialog::kMeterHeight).empty());
   const std::vector<MeterLine> full = LevelMeterLines(0, EmulatorDialog::kMeterHeight);

@@ -318,4 +318,39 @@ TEST(tsimport, TheEditorsImportWritesTheUnitAndResimulates) {
   EXPECT_TRUE(ctx.posted.empty());
 }
 
+// Klippel and CLIO take any text; one that gives no value and no name
+// leaves the unit and the design as they were.
+TEST(tsimport, AnImportThatReadsNothingChangesNothing) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+  design.components.Append(driver);
+  driver->unit().P(S::kFs).fixed = true;
+  design.modified = false;
+  const std::string before = UnitText(driver->unit());
+  const std::string dir = MakeTestDir("tsimport_nothing");
+  struct Case {
+    ImportKind kind;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {ImportKind::Klippel, "a letter\nDear reader,\n", ""},
+      {ImportKind::Clio, "\n\n\n\n\n\nnothing here\n", ""},
+      {ImportKind::Praxis, "x\rPraxis\r\r\r\r\rfs = abc\r",
+       "\nThese values were not imported:\nfs (line 7): not a number: \"abc\""},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir + "/f" + std::to_string(k++) + ".txt";
+    std::ofstream(path, std::ios::binary) << c.text;
+    EXPECT_FALSE(ImportUnitFile(*driver, c.kind, path)) << path;
+    EXPECT_EQ(ctx.script().shown.back().text,
+              "No parameter was imported from \"" + path + "\"." + std::string(c.message));
+  }
+  EXPECT_EQ(UnitText(driver->unit()), before);
+  EXPECT_TRUE(driver->unit().P(S::kFs).fixed);
+  EXPECT_FALSE(design.modified);
+  EXPECT_TRUE(ctx.posted.empty());
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // Hostile measurement files: every call returns, every value stays finite,
 // and the tool goes on working.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
+#include "core/document/data_file.h"
 #include "merge_fixture.h"
 
 namespace {
@@ -74,6 +76,19 @@ TEST_F(merge_hostile, DirectoryFifoAndMissingPathWarn) {
     ExpectFinite(d);
     tool().add.RemoveItem(0);
   }
+}
+
+// A 20 GB sparse file was read for 113 s before "No data found": a file
+// larger than any reader reads is refused at once, by its size.
+TEST_F(merge_hostile, AFileLargerThanAnyReaderReadsIsRefused) {
+  const std::string sparse = dir + "/sparse.frd";
+  std::ofstream(sparse) << kPlain;
+  ASSERT_EQ(::truncate(sparse.c_str(), static_cast<off_t>(kMaxDataFileBytes) + 1), 0);
+  TAddData& d = AddFile(sparse);
+  ASSERT_EQ(prompter().shown.size(), 1u);
+  EXPECT_EQ(prompter().shown[0].text, "Could not open file.\nThe file is larger than 64 MB.");
+  EXPECT_EQ(d.data[10], TComplex(1, 0));
+  ExpectFinite(d);
 }
 
 TEST_F(merge_hostile, LongUtf8PathLoads) {

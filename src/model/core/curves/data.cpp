@@ -5,6 +5,8 @@
 
 #include "core/document/text_format.h"
 #include "curve_check.h"
+#include "curve_load_cache.h"
+#include "curve_load_cache_entries.h"
 #include "data_text.h"
 #include "core/support/angles.h"
 
@@ -176,6 +178,39 @@ void TData::UpdateMagPhase() {
 
 bool TData::LoadFromFile(std::string_view name) {
   if (!name.empty()) fName = std::string(name);
+  CurveLoadCache* cache = context_ ? CurveLoadScope::Current() : nullptr;
+  if (cache) {
+    const int n = PointCount();
+    const double* grid = context_->GridFrequencies();
+    CurveLoadCache::Key key{fName, context_->ProjectDirectory(), kind, std::vector<double>(grid, grid + n)};
+    if (const CurveLoadCache::Entry* entry = cache->Find(key)) {
+      const CurveLoadCache::Result& r = entry->result;
+      fName = r.fName;
+      valid = r.valid;
+      loadProblem = r.loadProblem;
+      std::copy(r.data.begin(), r.data.end(), data.begin());
+      hasOffAxis = r.hasOffAxis;
+      offAxisH = r.offAxisH;
+      offAxisV = r.offAxisV;
+    } else {
+      ReadFile();
+      cache->Store(std::move(key), {fName, valid, loadProblem, std::vector<TComplex>(data.begin(), data.begin() + n),
+                                    hasOffAxis, offAxisH, offAxisV});
+    }
+  } else {
+    ReadFile();
+  }
+  if (!valid) {
+    SetFlatData();
+    ResetOffAxis();
+    if (context_ && fName.find('*') == std::string::npos) context_->ReportMissingFile(fName);
+  }
+  SortOffAxis();
+  UpdateMagPhase();
+  return valid;
+}
+
+void TData::ReadFile() {
   valid = false;
   std::string opened, text;
   const std::string projectDir = context_ ? context_->ProjectDirectory() : std::string();
@@ -186,53 +221,44 @@ bool TData::LoadFromFile(std::string_view name) {
   } else if (context_ && fName.find('*') == std::string::npos) {
     loadProblem.kind = CurveFileProblem::Kind::NotOpened;
   }
-  if (open && !loadProblem.refused()) {
-    fName = opened;
-    ResetOffAxis();
-    const int n = PointCount();
-    const double* grid = context_->GridFrequencies();
-    Resampler onAxis(grid, n, kind, data.data(), nullptr);
-    Resampler block(grid, n, kind, nullptr, nullptr);
-    Resampler* current = &onAxis;
-    std::vector<TDataOffAxis>* blockPlane = nullptr;  // the plane of the open block
-    bool skipping = false;                             // a block beyond the plane's room
-    auto closeBlock = [&] {
-      current->Hold();
-      // A block that reached no grid point would read as a −240 dB curve.
-      if (blockPlane && !current->Computed()) blockPlane->pop_back();
-      blockPlane = nullptr;
-    };
-    ForEachTextLine(text, [&](std::string_view line) {
-      const DataLine d = ParseDataLine(line, kind);
-      if (d.kind == DataLine::Block) {
-        if (d.h == 0 && d.v == 0) return true;
-        closeBlock();
-        hasOffAxis = true;
-        std::vector<TDataOffAxis>& plane = d.h != 0 ? offAxisH : offAxisV;
-        skipping = static_cast<int>(plane.size()) >= kMaxOffAxisCurves;
-        if (skipping) return true;
-        plane.emplace_back(d.h != 0 ? d.h : d.v);
-        blockPlane = &plane;
-        const TComplex* divisor = kind == TDataKind::Spl ? data.data() : nullptr;
-        block = Resampler(grid, n, kind, plane.back().data.data(), divisor);
-        current = &block;
-        return true;
-      }
-      if (d.kind == DataLine::Data && !skipping) current->Add(d.f, d.m, d.p);
+  if (!open || loadProblem.refused()) return;
+  fName = opened;
+  ResetOffAxis();
+  const int n = PointCount();
+  const double* grid = context_->GridFrequencies();
+  Resampler onAxis(grid, n, kind, data.data(), nullptr);
+  Resampler block(grid, n, kind, nullptr, nullptr);
+  Resampler* current = &onAxis;
+  std::vector<TDataOffAxis>* blockPlane = nullptr;  // the plane of the open block
+  bool skipping = false;                             // a block beyond the plane's room
+  auto closeBlock = [&] {
+    current->Hold();
+    // A block that reached no grid point would read as a −240 dB curve.
+    if (blockPlane && !current->Computed()) blockPlane->pop_back();
+    blockPlane = nullptr;
+  };
+  ForEachTextLine(text, [&](std::string_view line) {
+    const DataLine d = ParseDataLine(line, kind);
+    if (d.kind == DataLine::Block) {
+      if (d.h == 0 && d.v == 0) return true;
+      closeBlock();
+      hasOffAxis = true;
+      std::vector<TDataOffAxis>& plane = d.h != 0 ? offAxisH : offAxisV;
+      skipping = static_cast<int>(plane.size()) >= kMaxOffAxisCurves;
+      if (skipping) return true;
+      plane.emplace_back(d.h != 0 ? d.h : d.v);
+      blockPlane = &plane;
+      const TComplex* divisor = kind == TDataKind::Spl ? data.data() : nullptr;
+      block = Resampler(grid, n, kind, plane.back().data.data(), divisor);
+      current = &block;
       return true;
-    });
-    closeBlock();
-    valid = onAxis.Computed();
-    if (!valid) loadProblem.kind = CurveFileProblem::Kind::NoData;
-  }
-  if (!valid) {
-    SetFlatData();
-    ResetOffAxis();
-    if (context_ && fName.find('*') == std::string::npos) context_->ReportMissingFile(fName);
-  }
-  SortOffAxis();
-  UpdateMagPhase();
-  return valid;
+    }
+    if (d.kind == DataLine::Data && !skipping) current->Add(d.f, d.m, d.p);
+    return true;
+  });
+  closeBlock();
+  valid = onAxis.Computed();
+  if (!valid) loadProblem.kind = CurveFileProblem::Kind::NoData;
 }
 
 void TData::SortOffAxis() {

@@ -118,6 +118,9 @@ class TData {
 
  private:
   int PointCount() const;
+  // Reads and resamples fName, leaving fName, valid, loadProblem, data and
+  // the off-axis curves; LoadFromFile does the rest.
+  void ReadFile();
   void ResetOffAxis();
   void SetFlatData();
 

@@ -13,13 +13,14 @@
 inline constexpr std::string_view kOffAxisBlockMarker = "## EXTENDED DATA ##";
 
 // Calls fn(line) for every line of the text (LF, CR LF or CR ends, as
-// TakeLine splits them), a leading byte-order mark skipped. fn returns false
-// to stop.
+// TextLines splits them), a leading byte-order mark skipped. fn returns
+// false to stop.
 template <typename Fn>
 void ForEachTextLine(std::string_view text, Fn&& fn) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty()) {
-    if (!fn(TakeLine(text))) return;
+  TextLines lines(text);
+  for (std::string_view line; lines.Next(line);) {
+    if (!fn(line)) return;
   }
 }
 

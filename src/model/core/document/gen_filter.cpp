@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/circuit/admittance_matrices.h"
+#include "core/curves/curve_load_cache.h"
 #include "app_context.h"
 #include "core/components/component_base.h"
 #include "core/settings/gen_settings.h"
@@ -184,6 +185,8 @@ bool TGenFilter::IsTransferFunctionInvalid() const {
 }
 
 void TGenFilter::ReloadData() {
+  // Parts that name one curve file read it once.
+  const CurveLoadScope curves;
   if (components.head) components.head->ReloadData();
 }
 

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "core/curves/curve_load_cache.h"
 #include "app_context.h"
 #include "braced_block.h"
 #include "core/components/component_base.h"
@@ -65,6 +66,8 @@ void WriteRect(std::ostream& out, std::string_view key, const TRectD& rect) {
 }  // namespace
 
 bool TGenFilter::Load(std::istream& in) {
+  // Parts that name one curve file read it once.
+  const CurveLoadScope curves;
   std::string line;
   ReadLine(in, line);  // "{"
   {

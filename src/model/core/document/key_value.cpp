@@ -47,59 +47,6 @@ bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Conve
 
 }  // namespace
 
-bool ReadLine(std::istream& in, std::string& line) {
-  using Traits = std::streambuf::traits_type;
-  line.clear();
-  const std::istream::sentry ready(in, true);
-  if (!ready) return false;
-  std::streambuf& buffer = *in.rdbuf();
-  bool extracted = false;
-  for (;;) {
-    const int c = buffer.sbumpc();
-    if (c == Traits::eof()) {
-      in.setstate(extracted ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
-      return extracted;
-    }
-    extracted = true;
-    if (c == '\n') return true;
-    if (c != '\r') {
-      line.push_back(static_cast<char>(c));
-      continue;
-    }
-    int crs = 1;
-    while (buffer.sgetc() == '\r') {
-      buffer.sbumpc();
-      ++crs;
-    }
-    if (buffer.sgetc() == '\n') {
-      buffer.sbumpc();
-      return true;
-    }
-    // Lone CRs: this one ends the line, each further one an empty line. The
-    // readers' string streams hold the whole text, so the put-back succeeds.
-    while (--crs > 0 && buffer.sputbackc('\r') != Traits::eof()) {
-    }
-    return true;
-  }
-}
-
-std::string_view TakeLine(std::string_view& text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  const std::string_view line = text.substr(0, end);
-  if (end == std::string_view::npos) {
-    text = {};
-    return line;
-  }
-  std::size_t next = end + 1;
-  if (text[end] == '\r') {
-    std::size_t run = end;
-    while (run < text.size() && text[run] == '\r') ++run;
-    if (run < text.size() && text[run] == '\n') next = run + 1;
-  }
-  text.remove_prefix(next);
-  return line;
-}
-
 bool KeyMatches(std::string_view line, std::string_view key) {
   line.remove_prefix(SkipBlanks(line));
   key.remove_prefix(SkipBlanks(key));

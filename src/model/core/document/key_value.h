@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/plot/pen.h"
+#include "line_reader.h"
 #include "text_format.h"
 
 // The key=value line layer of every file the program writes.
@@ -23,16 +24,6 @@
 
 inline constexpr std::string_view kEndOfString = "<##++--ENDOFSTRING--++##>";
 inline constexpr std::string_view kEndOfData = "<##++--ENDOFDATA--++##>";
-
-// The line ends every text reader takes: LF; CR LF, and any run of CRs
-// before an LF (CR CR LF, a text-mode writer's doubling); a lone CR (old Mac
-// files). The line end is not part of the line.
-
-// Reads one whole line. False at end of file when nothing was read.
-bool ReadLine(std::istream& in, std::string& line);
-// The same over text in memory: the first line of `text`, which is advanced
-// past that line's end.
-std::string_view TakeLine(std::string_view& text);
 
 // True when the line begins with the prefix, blanks included (block
 // markers and braces are told apart by their indent).

@@ -80,9 +80,8 @@ ImportResult SplitText(std::string_view bytes, Lines& lines) {
     result.refusal = ImportResult::Refusal::TooLarge;
     return result;
   }
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const std::string_view line = TakeLine(rest);
+  TextLines split(bytes);
+  for (std::string_view line; split.Next(line);) {
     if (line.find('\0') != std::string_view::npos) {
       result.refusal = ImportResult::Refusal::NotText;
       result.refusalLine = static_cast<int>(lines.text.size()) + 1;
@@ -334,6 +333,17 @@ std::vector<ImportSkipped> applyImport(TTSSpeaker& unit, ImportKind kind, const 
   std::stable_sort(skipped.begin(), skipped.end(),
                    [](const ImportSkipped& a, const ImportSkipped& b) { return a.line < b.line; });
   return skipped;
+}
+
+bool ImportReadsNothing(const ImportResult& result) {
+  const bool names = result.hasNames && (!result.manufacturer.empty() || !result.model.empty());
+  return result.assignments.empty() && !names;
+}
+
+std::string NothingImportedText(const ImportResult& result, const std::string& sourceName) {
+  std::string text = "No parameter was imported from \"" + sourceName + "\".";
+  if (!result.notImported.empty()) text += "\n" + NotImportedText(result.notImported);
+  return text;
 }
 
 std::string NotImportedText(const std::vector<ImportSkipped>& skipped) {

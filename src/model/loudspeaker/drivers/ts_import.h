@@ -63,6 +63,12 @@ std::vector<ImportSkipped> applyImport(TTSSpeaker& unit, ImportKind kind, const 
                                        const std::string& sourcePath,
                                        const std::function<void(int)>& parameterChanged);
 
+// Whether an accepted file gave nothing to write: no value and no name.
+bool ImportReadsNothing(const ImportResult& result);
+// The warning of such a file: "No parameter was imported from "<source>"."
+// and the values that were not imported, when there were any.
+std::string NothingImportedText(const ImportResult& result, const std::string& sourceName);
+
 // One warning naming every value not imported, or empty.
 std::string NotImportedText(const std::vector<ImportSkipped>& skipped);
 
@@ -74,5 +80,7 @@ class TTSDriverComponent;
 // The editor's import: reads the file, writes the driver's current unit
 // (dependency rules through the driver), warns about what was not imported
 // or why the file was refused, then computes the driver, marks the design
-// modified and posts a resimulation. True when the unit was written.
+// modified and posts a resimulation. True when the unit was written; a file
+// that gave nothing to write (ImportReadsNothing) changes nothing and marks
+// nothing modified.
 bool ImportUnitFile(TTSDriverComponent& driver, ImportKind kind, const std::string& path);

@@ -28,6 +28,11 @@ bool ImportUnitFile(TTSDriverComponent& driver, ImportKind kind, const std::stri
     prompter.warning(ImportRefusalText(result, path), caption);
     return false;
   }
+  if (ImportReadsNothing(result)) {
+    // Nothing to write: the unit, its file name and the design stay as they were.
+    prompter.warning(NothingImportedText(result, path), caption);
+    return false;
+  }
   const auto skipped =
       applyImport(driver.unit(), kind, result, path, [&driver](int i) { driver.ParameterChanged(i); });
   if (!skipped.empty()) prompter.warning(NotImportedText(skipped), caption);

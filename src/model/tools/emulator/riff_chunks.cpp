@@ -15,37 +15,56 @@ long long LittleEndian32(const unsigned char* p) {
 }
 
 bool IsId(const unsigned char* header, const char* id) { return std::memcmp(header, id, 4) == 0; }
+bool IsListMark(const unsigned char* header) { return IsId(header, "INFO") || IsId(header, "adtl"); }
 
-// Walks the chunks from `pos` up to `end` (their container's end). A list's
-// "INFO" and "adtl" are bare marks without a size, as libsndfile reads
-// them; every other chunk must end inside the file (a top-level "data"
-// chunk excepted) and a "LIST" is walked in turn.
-bool WalkChunks(const ReadBytesAt& readAt, long long pos, long long end, long long fileSize, int depth) {
-  // Every step moves on by at least a mark, so the walk ends.
-  while (pos + (depth == 0 ? kChunkHeader : kMarker) <= end) {
-    unsigned char header[kChunkHeader];
-    if (!readAt(pos, header, kMarker)) return false;
-    if (depth > 0 && (IsId(header, "INFO") || IsId(header, "adtl"))) {
-      pos += kMarker;
-      continue;
+struct Walk {
+  const ReadBytesAt& readAt;
+  long long fileSize;
+  bool sawData = false;
+
+  // Walks the chunks from `pos` up to `end` (their container's end). A
+  // list's "INFO" and "adtl" are bare marks without a size, as libsndfile
+  // reads them; at the top level they are refused. Every other chunk must
+  // end inside the file (a top-level "data" chunk excepted) and a "LIST" is
+  // walked in turn.
+  RiffProblem Chunks(long long pos, long long end, int depth) {
+    // Every step moves on by at least a mark, so the walk ends.
+    while (pos + (depth == 0 ? kChunkHeader : kMarker) <= end) {
+      unsigned char header[kChunkHeader];
+      if (!readAt(pos, header, kMarker)) return RiffProblem::ChunkPastEnd;
+      if (IsListMark(header)) {
+        if (depth == 0) return RiffProblem::ListMarkOutsideList;
+        pos += kMarker;
+        continue;
+      }
+      // An id the file ends in, without its size, is read by libsndfile as
+      // the end of the list (a trailing "LIST" of a few stray bytes).
+      if (pos + kChunkHeader > fileSize) return RiffProblem::None;
+      if (!readAt(pos + kMarker, header + kMarker, kChunkHeader - kMarker)) return RiffProblem::ChunkPastEnd;
+      const long long size = LittleEndian32(header + 4);
+      const long long chunkEnd = pos + kChunkHeader + size;
+      const bool data = depth == 0 && IsId(header, "data");
+      sawData = sawData || data;
+      if (chunkEnd > fileSize) return data ? RiffProblem::None : RiffProblem::ChunkPastEnd;
+      if (IsId(header, "LIST") && depth < kMaxNesting) {
+        if (const RiffProblem inner = Chunks(pos + kChunkHeader, chunkEnd, depth + 1); inner != RiffProblem::None)
+          return inner;
+      }
+      pos = chunkEnd + (size & 1);
     }
-    // An id the file ends in, without its size, is read by libsndfile as
-    // the end of the list (a trailing "LIST" of a few stray bytes).
-    if (pos + kChunkHeader > fileSize) return true;
-    if (!readAt(pos + kMarker, header + kMarker, kChunkHeader - kMarker)) return false;
-    const long long size = LittleEndian32(header + 4);
-    const long long chunkEnd = pos + kChunkHeader + size;
-    if (chunkEnd > fileSize) return depth == 0 && IsId(header, "data");
-    if (IsId(header, "LIST") && depth < kMaxNesting &&
-        !WalkChunks(readAt, pos + kChunkHeader, chunkEnd, fileSize, depth + 1))
-      return false;
-    pos = chunkEnd + (size & 1);
+    return RiffProblem::None;
   }
-  return true;
-}
+};
 
 }  // namespace
 
+RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize) {
+  Walk walk{readAt, fileSize};
+  const RiffProblem problem = walk.Chunks(kFormHeader, fileSize, 0);
+  if (problem != RiffProblem::None) return problem;
+  return walk.sawData ? RiffProblem::None : RiffProblem::NoData;
+}
+
 bool RiffChunksInside(const ReadBytesAt& readAt, long long fileSize) {
-  return WalkChunks(readAt, kFormHeader, fileSize, fileSize, 0);
+  return FindRiffProblem(readAt, fileSize) != RiffProblem::ChunkPastEnd;
 }

@@ -5,9 +5,23 @@
 // Reads n bytes at an offset of a file; false when they are not all there.
 using ReadBytesAt = std::function<bool(long long offset, unsigned char* out, std::size_t n)>;
 
-// Whether every chunk of a RIFF file, the sub-chunks of its lists included,
-// ends inside the file, the sample data excepted: a "data" chunk may be cut
-// short (a recorder that stopped leaves it so) when nothing follows it.
-// libsndfile loops for good on some chunk sizes that run past the end, so a
-// file is walked before it is opened.
+// What the walk over a RIFF file's chunks found. libsndfile loops for good
+// on some files (a chunk size that runs past the end, a list mark outside a
+// list), so a file is walked before libsndfile sees it.
+enum class RiffProblem {
+  None,
+  // A chunk, or a sub-chunk of a list, runs past the end of the file; the
+  // sample data excepted: a "data" chunk may be cut short (a recorder that
+  // stopped leaves it so) when nothing follows it.
+  ChunkPastEnd,
+  // An "INFO" or "adtl" mark outside a "LIST": libsndfile reads its size as
+  // a list's and its body as sub-chunks.
+  ListMarkOutsideList,
+  // No "data" chunk at the top level.
+  NoData,
+};
+
+RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize);
+
+// Whether the chunks end inside the file (no ChunkPastEnd).
 bool RiffChunksInside(const ReadBytesAt& readAt, long long fileSize);

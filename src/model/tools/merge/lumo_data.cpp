@@ -11,7 +11,7 @@
 #include "core/curves/data_text.h"
 #include "lumo_add.h"
 #include "lumo_settings.h"
-#include "text_line_file.h"
+#include "core/document/text_line_file.h"
 #include "core/support/angles.h"
 
 namespace {
@@ -98,8 +98,12 @@ void TDataK::LoadFile() {
   lastPhase_ = 0;
   Prompter& prompter = lumoSettings->prompter();
   TextLineFile file;
-  if (!file.Open(name)) {
-    prompter.warning("Could not open file.\nCheck if path and filename is correct.",
+  if (const DataFileRead opened = file.Open(name); !opened) {
+    // A file too large for any reader is named as such: its path is right.
+    prompter.warning(opened.error == DataFileError::TooLarge
+                         ? "Could not open file.\nThe file is larger than " +
+                               std::to_string(kMaxDataFileBytes >> 20) + " MB."
+                         : "Could not open file.\nCheck if path and filename is correct.",
                      kBrowseCaption);
     return;
   }

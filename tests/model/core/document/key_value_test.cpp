@@ -115,9 +115,9 @@ TEST(KeyValue, LinesEndAtLfCrLfAndLoneCrAlike) {
     EXPECT_EQ(streamed, c.lines) << testing::PrintToString(c.text);
     EXPECT_TRUE(in.eof());
 
-    std::string_view rest = c.text;
+    TextLines split(c.text);
     Lines taken;
-    while (!rest.empty()) taken.emplace_back(TakeLine(rest));
+    for (std::string_view part; split.Next(part);) taken.emplace_back(part);
     EXPECT_EQ(taken, c.lines) << testing::PrintToString(c.text);
   }
 }

@@ -77,6 +77,45 @@ TEST(RiffChunks, SubChunksOfListsMustEndInsideTheFile) {
   EXPECT_EQ(Riff(list("INFO" + Chunk("IART", 0xfffffff8u, 10))).size(), 42u);
 }
 
+RiffProblem Problem(const std::string& file) {
+  const ReadBytesAt readAt = [&](long long offset, unsigned char* out, std::size_t n) {
+    if (offset < 0 || static_cast<std::size_t>(offset) + n > file.size()) return false;
+    std::memcpy(out, file.data() + offset, n);
+    return true;
+  };
+  return FindRiffProblem(readAt, static_cast<long long>(file.size()));
+}
+
+// libsndfile 1.2.0 reads a top-level "INFO" as a list: its size as the
+// list's, its body as sub-chunks, and spins for good on a sub-chunk that
+// claims 0xFFFFFFF8 bytes (36 bytes are enough); the walk, which takes a
+// top-level chunk by its size, saw nothing wrong.
+TEST(RiffChunks, ListMarksOutsideAListAreRefused) {
+  const std::string fmt = Chunk("fmt ", 16, 16);
+  const std::string data = Chunk("data", 4, 4);
+  const std::string claims = Chunk("abcd", 0xfffffff8u, 8);
+  const auto mark = [&](const char* id) { return Chunk(id, static_cast<std::uint32_t>(claims.size()), 0) + claims; };
+  const auto list = [](const std::string& body) {
+    return Chunk("LIST", static_cast<std::uint32_t>(body.size()), 0) + body;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    RiffProblem problem;
+  };
+  const Case cases[] = {
+      {"fmt and data", Riff(fmt + data), RiffProblem::None},
+      {"INFO inside a list", Riff(fmt + data + list("INFO" + Chunk("IART", 2, 2))), RiffProblem::None},
+      {"INFO at the top, 36 bytes", Riff(mark("INFO")), RiffProblem::ListMarkOutsideList},
+      {"INFO appended to a good file", Riff(fmt + data + mark("INFO")), RiffProblem::ListMarkOutsideList},
+      {"adtl at the top", Riff(fmt + mark("adtl") + data), RiffProblem::ListMarkOutsideList},
+      {"no data chunk", Riff(fmt), RiffProblem::NoData},
+      {"a chunk past the end", Riff(fmt + Chunk("LIST", 400, 4) + data), RiffProblem::ChunkPastEnd},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Problem(c.file), c.problem) << c.what;
+  EXPECT_EQ(Riff(mark("INFO")).size(), 36u);
+}
+
 TEST(RiffChunks, AFailedReadRefuses) {
   const ReadBytesAt failing = [](long long, unsigned char*, std::size_t) { return false; };
   EXPECT_FALSE(RiffChunksInside(failing, 100));

@@ -1,0 +1,82 @@
+#include "line_reader.h"
+
+#include <ios>
+#include <streambuf>
+
+namespace {
+
+// Text in memory: the line is a view into it.
+struct MemorySource {
+  std::string_view text;
+  std::size_t pos;
+  std::string_view line;
+
+  int Peek() const { return pos < text.size() ? static_cast<unsigned char>(text[pos]) : -1; }
+  void Skip() { ++pos; }
+  void TakeText() {
+    const std::size_t begin = pos;
+    while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') ++pos;
+    line = text.substr(begin, pos - begin);
+  }
+};
+
+// A stream, byte by byte through its buffer: the stream is left just after
+// the line end, where the next reader of the stream expects it.
+struct StreamSource {
+  using Traits = std::streambuf::traits_type;
+  std::streambuf& buffer;
+  std::string& line;
+
+  int Peek() const {
+    const int c = buffer.sgetc();
+    return c == Traits::eof() ? -1 : c;
+  }
+  void Skip() { buffer.sbumpc(); }
+  void TakeText() {
+    for (int c = buffer.sgetc(); c != Traits::eof() && c != '\n' && c != '\r'; c = buffer.snextc())
+      line.push_back(static_cast<char>(c));
+  }
+};
+
+// The empty lines a stream's last run of lone CRs owes, and where the run
+// ended, as the bytes its buffer then held after it: a stream moved since
+// (a seek) owes nothing. The readers' streams hold their whole text, so the
+// bytes left tell the place.
+int OwedSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+int OwedAtSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+
+long Place(std::streambuf& buffer) { return static_cast<long>(buffer.in_avail()); }
+
+}  // namespace
+
+bool TextLines::Next(std::string_view& line) {
+  MemorySource source{text_, pos_, {}};
+  const LineEnd end = splitter_.Next(source);
+  pos_ = source.pos;
+  line = source.line;
+  return end != LineEnd::None;
+}
+
+bool ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  const std::istream::sentry ready(in, true);
+  if (!ready) return false;
+  std::streambuf& buffer = *in.rdbuf();
+  long& owed = in.iword(OwedSlot());
+  long& owedAt = in.iword(OwedAtSlot());
+  if (owed > 0 && Place(buffer) != owedAt) owed = 0;
+  LineSplitter splitter(owed);
+  StreamSource source{buffer, line};
+  const LineEnd end = splitter.Next(source);
+  owed = static_cast<long>(splitter.owedEmptyLines());
+  if (owed > 0) owedAt = Place(buffer);
+  if (end == LineEnd::None) in.setstate(std::ios::eofbit | std::ios::failbit);
+  if (end == LineEnd::EndOfText) in.setstate(std::ios::eofbit);
+  return end != LineEnd::None;
+}
