@@ -74,8 +74,6 @@ class TextLines {
   explicit TextLines(std::string_view text) : text_(text) {}
   // The next line; false at the end of the text.
   bool Next(std::string_view& line);
-  // Bytes not yet split off (the empty lines still owed aside).
-  std::size_t Position() const { return pos_; }
 
  private:
   std::string_view text_;
