@@ -69,8 +69,20 @@ void TEditNum::modifyToLimits() {
 
 void TEditNum::showValue() { setText(QString::fromStdString(field_.text())); }
 
+namespace {
+
+// Whether the field shows in its window: a field on a hidden page or in a
+// hidden group (a member the design lacks) holds nothing the user typed.
+bool ShownInItsWindow(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (w->isHidden()) return false;
+  return true;
+}
+
+}  // namespace
+
 void TEditNum::DoExit() {
-  if (!isEnabled()) return;
+  if (!isEnabled() || !ShownInItsWindow(this)) return;
   const bool notify = field_.exit(text().toStdString());
   showValue();
   showRefusal();
@@ -79,7 +91,8 @@ void TEditNum::DoExit() {
 
 void TEditNum::showRefusal() {
   closeRefusal();
-  if (!field_.refusal().empty()) note_ = ShowRefusalNote(this, QString::fromStdString(field_.refusal()));
+  if (!field_.refusal().empty())
+    note_ = ShowRefusalNote(this, QString::fromStdString(field_.refusal()), noteOutlivesWindow_);
 }
 
 void TEditNum::closeRefusal() {
@@ -112,6 +125,13 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
       field_.arrow(event->key() == Qt::Key_Up, big);
       commit();
       event->accept();
+      return;
+    case Qt::Key_Escape:
+      // Typed text goes; the key goes on to the window (a component dialog
+      // closes on it).
+      closeRefusal();
+      discardTyped();
+      event->ignore();
       return;
     default:
       closeRefusal();
