@@ -230,6 +230,12 @@ inline std::vector<Row> Rows() {
                 {{Type("-0e0"), kFocusOut}, 0, 0, "0.000", 1},
                 {{kDown, kUp}, 0, 0, "0.000", 2}};
   rows.push_back(zero);
+  zero.name = "exponent_minus_stays";
+  zero.fmt = "%1.3e";
+  zero.initial = 1;
+  zero.steps = {{{Type("-0,0004"), kEnter}, -0.0004, 0, "-4.000e-04", 1},
+                {{Type("-0"), kEnter}, 0, 0, "0.000e+00", 1}};
+  rows.push_back(zero);
 
   // A value the program set past the limits (a snapped one) is no typed
   // text: Enter and focus loss leave it as it is, refusing nothing.

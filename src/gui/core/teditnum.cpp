@@ -83,6 +83,8 @@ bool ShownInItsWindow(const QWidget* w) {
 
 void TEditNum::DoExit() {
   if (!isEnabled() || !ShownInItsWindow(this)) return;
+  // Nothing typed: nothing to take, and a note still showing stays.
+  if (field_.unchanged(text().toStdString())) return;
   const bool notify = field_.exit(text().toStdString());
   showValue();
   showRefusal();

@@ -67,9 +67,10 @@ std::string PrintC(const char* fmt, double v) {
 
 // A number shown as zero is shown without a sign ("-0.000" is "0.000").
 std::string WithoutSignOfZero(std::string s) {
-  const std::size_t minus = s.find('-');
-  if (minus == std::string::npos) return s;
+  // Only the number's own sign: an exponent's minus stays ("4.000e-04").
   const std::size_t mantissaEnd = s.find_first_of("eE");
+  const std::size_t minus = s.find('-');
+  if (minus == std::string::npos || minus > mantissaEnd) return s;
   for (std::size_t i = minus + 1; i < s.size() && i < mantissaEnd; ++i)
     if (s[i] >= '1' && s[i] <= '9') return s;
   s.erase(minus, 1);
