@@ -84,7 +84,10 @@ bool ShownInItsWindow(const QWidget* w) {
 void TEditNum::DoExit() {
   if (!isEnabled() || !ShownInItsWindow(this)) return;
   // Nothing typed: nothing to take, and a note still showing stays.
-  if (field_.unchanged(text().toStdString())) return;
+  if (field_.unchanged(text().toStdString())) {
+    if (text() != QString::fromStdString(field_.text())) showValue();  // blanks typed around it
+    return;
+  }
   const bool notify = field_.exit(text().toStdString());
   showValue();
   showRefusal();

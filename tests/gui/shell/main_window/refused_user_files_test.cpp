@@ -82,31 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
 // "Save as default" is the user's own request: it writes the file even when
 // the settings are the defaults that stood in for a refused file, which is
 // kept aside as "<name>.bad" first; the next start reads it without a word.
-TEST_P(RefusedUserFiles, SaveAsDefaultWritesOverARefusedFileKeepingItAside) {
-  const RefusedFile& file = GetParam();
-  if (std::string(file.name) != AppPaths::kDefaultSettings) GTEST_SKIP() << "not the default settings";
-  std::string path;
-  seedUserDir = [&](const std::string& userDir) {
-    path = userDir + "/" + file.name;
-    std::ofstream(path, std::ios::binary) << file.content;
-    if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
-  };
-  Start(true);
-  const std::string before = ReadBytes(path);
-  window->action("Settings")->trigger();
-  ASSERT_NE(window->settingsDialog(), nullptr);
-  prompter.boxes.shown.clear();
-  window->settingsDialog()->SaveAsDefaultClick();
-  EXPECT_TRUE(prompter.boxes.shown.empty());
-  EXPECT_TRUE(ReadBytes(path + ".bad") == before);
-  const std::string saved = ReadBytes(path);
-  EXPECT_EQ(saved.rfind(" GenSettings\n", 0), 0u) << saved.substr(0, 40);
-  window.reset();
+TEST_F(MainWindowTest, SaveAsDefaultWritesOverARefusedDefaultsFileKeepingItAside) {
+  for (const RefusedFile& file : {RefusedFile{AppPaths::kDefaultSettings, "not settings\n", false},
+                                  RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true}}) {
+    SCOPED_TRACE(file.padded ? "padded" : "not settings");
+    std::string path;
+    seedUserDir = [&](const std::string& userDir) {
+      path = userDir + "/" + file.name;
+      std::ofstream(path, std::ios::binary) << file.content;
+      if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
+    };
+    Start(true);
+    const std::string before = ReadBytes(path);
+    window->action("Settings")->trigger();
+    ASSERT_NE(window->settingsDialog(), nullptr);
+    prompter.boxes.shown.clear();
+    window->settingsDialog()->SaveAsDefaultClick();
+    EXPECT_TRUE(prompter.boxes.shown.empty());
+    EXPECT_TRUE(ReadBytes(path + ".bad") == before);
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved.rfind(" GenSettings\n", 0), 0u) << saved.substr(0, 40);
+    window.reset();
 
-  seedUserDir = [&](const std::string& fresh) { std::ofstream(fresh + "/" + file.name, std::ios::binary) << saved; };
-  prompter.boxes.shown.clear();
-  Start(true);
-  for (const auto& shown : prompter.boxes.shown) EXPECT_EQ(shown.text.find(file.name), std::string::npos) << shown.text;
+    // The next start reads it without a word.
+    seedUserDir = [&](const std::string& fresh) { std::ofstream(fresh + "/" + file.name, std::ios::binary) << saved; };
+    prompter.boxes.shown.clear();
+    Start(true);
+    for (const auto& shown : prompter.boxes.shown) EXPECT_EQ(shown.text.find(file.name), std::string::npos) << shown.text;
+    window.reset();
+  }
 }
 
 // A recent-files list that cannot be written (a directory in its place) is

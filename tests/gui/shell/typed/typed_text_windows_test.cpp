@@ -214,7 +214,9 @@ TEST_F(TypedTextWindows, EveryWayOutDropsTextTypedInAnInPlaceEditor) {
       } else {
         EXPECT_EQ(opened.value(), before);
         EXPECT_FALSE(design.modified);
-        if (opened.unit) EXPECT_FALSE(opened.unit->modified);
+        if (opened.unit) {
+          EXPECT_FALSE(opened.unit->modified);
+        }
       }
       window.reset();
       Settle();
