@@ -225,7 +225,7 @@ TEST_F(gui_dlg_xta, UnitsFollowTheValueAndEditsSnap) {
   EXPECT_EQ(d->gain->text(), "-30.0");
 }
 
-// 20000 Hz typed is stored snapped above the field's own limit (20158.74 Hz,
+// 20 kHz typed is stored snapped above the field's own limit (20158.74 Hz,
 // shown 20.2 kHz): the shown value is never refused, on a focus change or
 // Enter alike. A value typed past the limit is, named as typed, and its note
 // goes with the window.
@@ -234,7 +234,7 @@ TEST_F(gui_dlg_xta, ASnappedValuePastTheLimitIsNeverRefused) {
   TXTAXOD* d = Open<TXTAXOD>(*ch);
   ASSERT_NE(d, nullptr);
   d->settings->setCurrentIndex(1);
-  TypeEnter(d->lpFreq, "20000");
+  TypeEnter(d->lpFreq, "20");  // the field shows kHz
   EXPECT_NEAR(ch->lpFilter.data[0].freq_, 20158.7368, 1e-4);
   EXPECT_EQ(d->lpFreq->text(), "20.2");
   for (TEditNum* f : d->findChildren<TEditNum*>()) {
