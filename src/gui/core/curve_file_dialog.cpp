@@ -2,8 +2,9 @@
 
 #include "asking_window.h"
 
-const char* const kCurveFileFilter =
-    "Curve files (*.frd *.zma *.txt *.csv *.dat *.FRD *.ZMA *.TXT *.CSV *.DAT);;All files (*)";
+// The program's file dialog matches patterns without regard to case, so
+// "*.frd" also shows "WOOFER.FRD"; the short list keeps the line whole.
+const char* const kCurveFileFilter = "Curve files (*.frd *.zma *.txt *.csv *.dat);;All files (*)";
 
 QString CurveDialogStart(const std::string& current) {
   if (current.find('*') == std::string::npos) return QString::fromStdString(current);

@@ -24,7 +24,8 @@ class ComponentDialog : public QWidget {
   // later message, so closing commits nothing into it.
   void detach();
   bool detached() const { return detached_; }
-  // Closed by Escape: nothing typed is taken any more.
+  // Closed by Escape, or closing with its design (dropTyped): nothing typed
+  // is taken any more.
   bool escaped() const { return escaped_; }
   // Drops typed text that was not committed, as Escape does, without
   // closing: the window is about to close with its design (Close, New, Open,
