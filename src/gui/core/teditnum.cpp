@@ -73,9 +73,11 @@ namespace {
 
 // Whether the field shows in its window: a field on a hidden page or in a
 // hidden group (a member the design lacks) holds nothing the user typed.
+// Only a hide of the program's own counts, so that the answer is the same
+// before the window is first shown.
 bool ShownInItsWindow(const QWidget* w) {
   for (; w && !w->isWindow(); w = w->parentWidget())
-    if (w->isHidden()) return false;
+    if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) return false;
   return true;
 }
 

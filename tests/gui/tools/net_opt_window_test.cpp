@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -291,8 +292,11 @@ TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
     if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
   }
   ASSERT_NE(note, nullptr);
-  // Under the button, whole.
-  EXPECT_EQ(note->pos(), window->startStop->mapToGlobal(QPoint(0, window->startStop->height())));
+  // Under the button (moved left as far as the screen needs), whole.
+  const QPoint under = window->startStop->mapToGlobal(QPoint(0, window->startStop->height()));
+  EXPECT_EQ(note->y(), under.y());
+  EXPECT_LE(note->x(), under.x());
+  EXPECT_TRUE(window->startStop->screen()->availableGeometry().contains(note->frameGeometry()));
   EXPECT_GE(note->width(), note->sizeHint().width());
   EXPECT_TRUE(ctx.script().shown.empty());
   note->close();
