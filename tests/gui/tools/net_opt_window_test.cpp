@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -221,9 +222,24 @@ TEST_F(NetOptWindowTest, PresetButtons) {
   EXPECT_EQ(window->presetList->count(), 1);
 }
 
+// Brings the pages holding the widget to the front, as clicks on their tabs:
+// a field on a page not shown takes no typed text.
+void ShowPageOf(QWidget* widget) {
+  for (QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!stack) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+      tabs->setCurrentWidget(w);
+    } else {
+      stack->setCurrentWidget(w);
+    }
+  }
+}
+
 TEST_F(NetOptWindowTest, ALowerLimitAboveTheUpperOneMovesBelowIt) {
   NetOptSettings& s = presets.current();
   s.incl.fu = 5000;
+  ShowPageOf(window->fLowerInclude);
   window->fLowerInclude->setText("6000");
   window->fLowerInclude->DoExit();
   EXPECT_DOUBLE_EQ(s.incl.fl, 4999);
