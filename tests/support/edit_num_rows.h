@@ -121,9 +121,14 @@ inline std::vector<Row> Rows() {
   out.min = 0;
   out.max = 10;
   out.initial = 5;
-  out.steps = {{{Type("11"), kEnter}, 5, 0, "5.000", 0, "11.000 is out of range; allowed: 0 to 10"},
-               {{Type("11"), kFocusOut}, 5, 0, "5.000", 0, "11.000 is out of range"},
-               {{Type("-0,5"), kEnter}, 5, 0, "5.000", 0, "-0.500 is out of range"},
+  // A refused value is named as it was typed.
+  out.steps = {{{Type("11"), kEnter}, 5, 0, "5.000", 0, "11 is out of range; allowed: 0 to 10"},
+               {{Type("11"), kFocusOut}, 5, 0, "5.000", 0, "11 is out of range"},
+               {{Type("-0,5"), kEnter}, 5, 0, "5.000", 0, "-0,5 is out of range"},
+               {{Type(" 1e3 "), kEnter}, 5, 0, "5.000", 0, "1e3 is out of range"},
+               {{Type("-1e300"), kEnter}, 5, 0, "5.000", 0, "-1e300 is out of range; allowed: 0 to 10"},
+               {{Type("-100000000000000000000000000000"), kEnter}, 5, 0, "5.000", 0,
+                "-1e+29 is out of range; allowed: 0 to 10"},
                {{Type("nan"), kEnter}, 5, 0, "5.000", 0, "\"nan\" is not a number; allowed: 0 to 10"},
                {{Type("3"), kEnter}, 3, 0, "3.000", 1}};
   rows.push_back(out);
@@ -155,7 +160,7 @@ inline std::vector<Row> Rows() {
   percent.initial = 0.1;
   percent.steps = {{{kEnter}, 0.1, 0, "+10.0", 1},
                    {{Type("5"), kEnter}, 0.05, 0, "+5.0", 1},
-                   {{Type("25"), kEnter}, 0.05, 0, "+5.0", 0, "+25.0 is out of range; allowed: 0 to 20"}};
+                   {{Type("25"), kEnter}, 0.05, 0, "+5.0", 0, "25 is out of range; allowed: 0 to 20"}};
   rows.push_back(percent);
 
   Row mult;
@@ -212,6 +217,41 @@ inline std::vector<Row> Rows() {
   fine.initial = 1.1;
   fine.steps = {{{kFocusOut}, 1.1, 0, "  1", 0}, {{kEnter}, 1.1, 0, "  1", 1}};
   rows.push_back(fine);
+
+  // Zero shows without a sign, and "-0" is stored as 0.
+  Row zero;
+  zero.name = "minus_zero_is_zero";
+  zero.fmt = "%2.3f";
+  zero.min = -10;
+  zero.max = 10;
+  zero.initial = 2;
+  zero.steps = {{{Type("-0"), kEnter}, 0, 0, "0.000", 1},
+                {{Type("-0,0001"), kEnter}, -0.0001, 0, "0.000", 1},
+                {{Type("-0e0"), kFocusOut}, 0, 0, "0.000", 1},
+                {{kDown, kUp}, 0, 0, "0.000", 2}};
+  rows.push_back(zero);
+  zero.name = "exponent_minus_stays";
+  zero.fmt = "%1.3e";
+  zero.initial = 1;
+  zero.steps = {{{Type("-0,0004"), kEnter}, -0.0004, 0, "-4.000e-04", 1},
+                {{Type("-0"), kEnter}, 0, 0, "0.000e+00", 1}};
+  rows.push_back(zero);
+
+  // A value the program set past the limits (a snapped one) is no typed
+  // text: Enter and focus loss leave it as it is, refusing nothing.
+  Row snapped;
+  snapped.name = "program_value_past_the_limits_is_never_refused";
+  snapped.fmt = "%1.1f";
+  snapped.min = 20;
+  snapped.max = 20000;
+  snapped.scale = 0.001;
+  snapped.initial = 20158.74;
+  snapped.steps = {{{kFocusOut}, 20158.74, 0, "20.2", 0},
+                   {{kEnter}, 20158.74, 0, "20.2", 1},
+                   {{Type(" 20.2 "), kFocusOut}, 20158.74, 0, "20.2", 0},
+                   {{Type("20.3"), kEnter}, 20158.74, 0, "20.2", 0, "20.3 is out of range; allowed: 0.02 to 20"},
+                   {{Type("20"), kEnter}, 20000, 0, "20.0", 1}};
+  rows.push_back(snapped);
 
   Row point;
   point.name = "decimal_point_whatever_the_locale";

@@ -107,16 +107,35 @@ void ComponentUiRegistry::present(const Opening& opening) {
 
 void ComponentUiRegistry::setActive(QWidget* w) { active_ = w; }
 
+namespace {
+
+// Text typed and not committed goes: closing a window (or the focus loss
+// that comes with it) would take it into the design being closed or left.
+void DropTyped(QWidget& window) {
+  if (auto* dialog = qobject_cast<ComponentDialog*>(&window)) {
+    dialog->dropTyped();
+  } else {
+    for (TEditNum* edit : window.findChildren<TEditNum*>()) edit->discardTyped();
+  }
+}
+
+}  // namespace
+
 void ComponentUiRegistry::closeActive() {
   QPointer<QWidget> w = active_;
   active_.clear();
-  if (w) w->close();
   // The small windows opened from it (a parameter's value and range, an
   // in-place value editor) go with it: left open they would outlive the
   // design they edit, and a question asked next would be owned by them.
   std::vector<QPointer<QWidget>> open;
   for (const auto& b : bound_)
     if (b.first && b.first != w) open.push_back(b.first);
+  // All of them drop typed text before any closes: an editor opened from a
+  // dialog loses the focus as the dialog closes.
+  if (w) DropTyped(*w);
+  for (const QPointer<QWidget>& editor : open)
+    if (editor) DropTyped(*editor);
+  if (w) w->close();
   for (const QPointer<QWidget>& editor : open)
     if (editor) editor->close();
 }

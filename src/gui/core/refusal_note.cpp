@@ -1,15 +1,56 @@
 #include "refusal_note.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
 
 constexpr int kShownMs = 6000;
 
+// Closes the note when the window it speaks for closes or hides.
+class FollowWindow : public QObject {
+ public:
+  FollowWindow(QWidget* window, QLabel* note) : QObject(note), note_(note) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && note_) note_->close();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QLabel> note_;
+};
+
+QPointer<QLabel>& Showing() {
+  static QPointer<QLabel> note;
+  return note;
+}
+
+// Under the field, moved as little as needed to show whole.
+QPoint OnScreen(QPoint at, QSize size, const QWidget* field) {
+  const QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = field->screen();
+  if (!screen) return at;
+  const QRect area = screen->availableGeometry();
+  const int x = qMax(area.left(), qMin(at.x(), area.right() + 1 - size.width()));
+  int y = at.y();
+  if (y + size.height() > area.bottom() + 1) y = field->mapToGlobal(QPoint(0, 0)).y() - size.height();
+  return {x, qMax(area.top(), y)};
+}
+
 }  // namespace
 
-QLabel* ShowRefusalNote(QWidget* field, const QString& text) {
+QLabel* ShowRefusalNote(QWidget* field, const QString& text, bool outlivesWindow) {
+  if (Showing()) Showing()->close();
+  // A window already gone has no field to point at.
+  if (!outlivesWindow && !field->window()->isVisible()) return nullptr;
   auto* note = new QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
   note->setObjectName("refusalNote");
   note->setAttribute(Qt::WA_DeleteOnClose);
@@ -20,8 +61,10 @@ QLabel* ShowRefusalNote(QWidget* field, const QString& text) {
   note->setFrameStyle(QFrame::Box | QFrame::Plain);
   note->setMargin(2);
   note->adjustSize();
-  note->move(field->mapToGlobal(QPoint(0, field->height())));
+  note->move(OnScreen(field->mapToGlobal(QPoint(0, field->height())), note->size(), field));
+  if (!outlivesWindow) new FollowWindow(field->window(), note);
   note->show();
   QTimer::singleShot(kShownMs, note, &QWidget::close);
+  Showing() = note;
   return note;
 }

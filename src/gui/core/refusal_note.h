@@ -5,7 +5,9 @@ class QLabel;
 class QWidget;
 
 // Says in one line, just under a field, why typed text was refused: no modal
-// box, no focus taken. The note closes after a few seconds or when the
-// caller closes it (the next key in the field), and outlives the field, since
-// an in-place editor closes as it refuses text on losing the focus.
-QLabel* ShowRefusalNote(QWidget* field, const QString& text);
+// box, no focus taken. One note shows at a time, whole on the screen. It
+// closes after a few seconds, when the caller closes it (the next key in the
+// field), or when the field's window closes or hides; with outlivesWindow it
+// stays then, since an in-place editor closes as it refuses text on losing
+// the focus.
+QLabel* ShowRefusalNote(QWidget* field, const QString& text, bool outlivesWindow = false);

@@ -69,8 +69,27 @@ void TEditNum::modifyToLimits() {
 
 void TEditNum::showValue() { setText(QString::fromStdString(field_.text())); }
 
+namespace {
+
+// Whether the field shows in its window: a field on a hidden page or in a
+// hidden group (a member the design lacks) holds nothing the user typed.
+// Only a hide of the program's own counts, so that the answer is the same
+// before the window is first shown.
+bool ShownInItsWindow(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) return false;
+  return true;
+}
+
+}  // namespace
+
 void TEditNum::DoExit() {
-  if (!isEnabled()) return;
+  if (!isEnabled() || !ShownInItsWindow(this)) return;
+  // Nothing typed: nothing to take, and a note still showing stays.
+  if (field_.unchanged(text().toStdString())) {
+    if (text() != QString::fromStdString(field_.text())) showValue();  // blanks typed around it
+    return;
+  }
   const bool notify = field_.exit(text().toStdString());
   showValue();
   showRefusal();
@@ -79,7 +98,8 @@ void TEditNum::DoExit() {
 
 void TEditNum::showRefusal() {
   closeRefusal();
-  if (!field_.refusal().empty()) note_ = ShowRefusalNote(this, QString::fromStdString(field_.refusal()));
+  if (!field_.refusal().empty())
+    note_ = ShowRefusalNote(this, QString::fromStdString(field_.refusal()), noteOutlivesWindow_);
 }
 
 void TEditNum::closeRefusal() {
@@ -112,6 +132,13 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
       field_.arrow(event->key() == Qt::Key_Up, big);
       commit();
       event->accept();
+      return;
+    case Qt::Key_Escape:
+      // Typed text goes; the key goes on to the window (a component dialog
+      // closes on it).
+      closeRefusal();
+      discardTyped();
+      event->ignore();
       return;
     default:
       closeRefusal();

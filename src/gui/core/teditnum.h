@@ -15,7 +15,9 @@
 // Enter and the arrow keys commit (and always notify); losing the focus takes
 // typed text and notifies only when it changed the variable. Text that is not
 // a number, or lies outside the limits, is refused: the old value shows again
-// and a one-line note under the field gives the allowed range.
+// and a one-line note under the field gives the allowed range. Only text the
+// user typed is read: the shown value, a field hidden in its window and a
+// disabled one are never taken nor refused. Escape drops typed text.
 class TEditNum : public QLineEdit {
   Q_OBJECT
  public:
@@ -56,8 +58,13 @@ class TEditNum : public QLineEdit {
   const NumField& field() const { return field_; }
   // The note of the last refusal while it shows, else null.
   QLabel* refusalNote() const { return note_ && note_->isVisible() ? note_.data() : nullptr; }
-  // Shows the bound value again, dropping typed text (an editor's Escape).
+  // Shows the bound value again, dropping typed text (Escape, and every way
+  // a design or its windows close).
   void discardTyped() { setValue(); }
+  // The refusal note stays when the field's window closes: the in-place
+  // editor closes as it refuses text on losing the focus. Other fields' notes
+  // go with their window.
+  void setNoteOutlivesWindow(bool outlives) { noteOutlivesWindow_ = outlives; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -79,4 +86,5 @@ class TEditNum : public QLineEdit {
   int notifyMessage_ = WM_UPDATE_NOTIFY;
   int notifyWParam_ = 0;
   long notifyLParam_ = 0;
+  bool noteOutlivesWindow_ = false;
 };

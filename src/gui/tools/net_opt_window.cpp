@@ -32,6 +32,7 @@
 #include "loudspeaker/enclosures/box_component.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 #include "core/window_placement.h"
 
 namespace {
@@ -106,7 +107,7 @@ NetOptWindow::NetOptWindow(Parts parts)
   BuildControls();
   InitPlot();
   askOpenPath = [this](const QString& start) {
-    QFileDialog dialog(AskingWindow(this), "Open", start, "Text files (*.txt *.TXT);;All files (*)");
+    QFileDialog dialog(AskingWindow(this), "Open", start, kCurveFileFilter);
     dialog.setDefaultSuffix("txt");
     dialog.setFileMode(QFileDialog::ExistingFile);
     ShowAboveAsker(dialog);

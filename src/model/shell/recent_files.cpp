@@ -1,7 +1,6 @@
 #include "recent_files.h"
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 
 #include "core/document/data_file.h"
@@ -46,9 +45,7 @@ void RecentFiles::AddRecentFile(const std::string& path) {
 }
 
 WriteResult RecentFiles::SaveRecentFiles(const std::string& listPath) const {
-  WriteResult result = WriteUserFile(listPath, [this](std::ostream& out) { return Write(out); });
-  if (!result.ok) std::cerr << SaveFailureText(result) << '\n';
-  return result;
+  return WriteUserFile(listPath, [this](std::ostream& out) { return Write(out); });
 }
 
 bool RecentFiles::Write(std::ostream& out) const {

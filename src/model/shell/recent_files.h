@@ -34,7 +34,7 @@ class RecentFiles {
   // there, the tenth dropping out when the list is full.
   void AddRecentFile(const std::string& path);
   // Writes the release line and recentOut atomically, as a per-user file.
-  // A failure is no reason to stop the program: it goes to stderr only.
+  // The caller tells the user of a failure.
   WriteResult SaveRecentFiles(const std::string& listPath) const;
   // The File menu's items: one per entry of recentFiles.
   std::vector<MenuItem> BuildRecentFilesMenu() const;

@@ -8,7 +8,8 @@
 
 void RunShutdown(ShutdownParts& p) {
   p.hooks.closeEmulatorWindow();
-  p.recent.SaveRecentFiles(p.paths.userFile(AppPaths::kRecentFiles));
+  if (const WriteResult saved = p.recent.SaveRecentFiles(p.paths.userFile(AppPaths::kRecentFiles)); !saved.ok)
+    p.hooks.warnNotSaved(SaveFailureText(saved), "Recent files");
   p.hooks.clearClipboard();
   if (p.session.Count() > 0) {
     p.hooks.deleteGraphWindow();

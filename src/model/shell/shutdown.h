@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class AppPaths;
 class AudioLibrary;
@@ -16,6 +17,9 @@ class ShutdownHooks {
   // The graph window is marked not ready (its handlers stop) and deleted.
   virtual void deleteGraphWindow() {}
   virtual void saveSnapshotStore() {}
+  // A per-user file could not be written (the recent-files list): the
+  // warning for the user, with its caption.
+  virtual void warnNotSaved(const std::string& text, const std::string& caption) {}
   // The optimizer's presets go to their file.
   virtual void saveOptimizerPresets() {}
   // A design is about to be deleted.

@@ -1,5 +1,6 @@
 // The DCX2496 and XTA channel dialogs as a user drives them: snapped edits,
 // band controls, display units, refresh without changes and the pictures.
+#include <QPointer>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QStatusBar>
@@ -222,6 +223,36 @@ TEST_F(gui_dlg_xta, UnitsFollowTheValueAndEditsSnap) {
   TypeEnter(d->gain, "-30");
   EXPECT_EQ(ch->data[0].gain_, -30.0);
   EXPECT_EQ(d->gain->text(), "-30.0");
+}
+
+// 20 kHz typed is stored snapped above the field's own limit (20158.74 Hz,
+// shown 20.2 kHz): the shown value is never refused, on a focus change or
+// Enter alike. A value typed past the limit is, named as typed, and its note
+// goes with the window.
+TEST_F(gui_dlg_xta, ASnappedValuePastTheLimitIsNeverRefused) {
+  auto* ch = AddBlock<TXTAXOComponent>(CT_XTA_XO);
+  TXTAXOD* d = Open<TXTAXOD>(*ch);
+  ASSERT_NE(d, nullptr);
+  d->settings->setCurrentIndex(1);
+  TypeEnter(d->lpFreq, "20");  // the field shows kHz
+  EXPECT_NEAR(ch->lpFilter.data[0].freq_, 20158.7368, 1e-4);
+  EXPECT_EQ(d->lpFreq->text(), "20.2");
+  for (TEditNum* f : d->findChildren<TEditNum*>()) {
+    f->DoExit();
+    EXPECT_EQ(f->refusalNote(), nullptr) << f->objectName().toStdString();
+  }
+  Enter(d->lpFreq);
+  EXPECT_EQ(d->lpFreq->refusalNote(), nullptr);
+  EXPECT_NEAR(ch->lpFilter.data[0].freq_, 20158.7368, 1e-4);
+
+  TypeEnter(d->lpFreq, "25");
+  EXPECT_NEAR(ch->lpFilter.data[0].freq_, 20158.7368, 1e-4);
+  QPointer<QLabel> note = d->lpFreq->refusalNote();
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text(), "25 is out of range; allowed: 0.02 to 20");
+  d->close();
+  Settle();
+  EXPECT_TRUE(note.isNull() || !note->isVisible());
 }
 
 TEST_F(gui_dlg_xta, OffGridValuesShowAsTheyAreUntilCommitted) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QPushButton>
 #include <cstdio>
 #include <sstream>
@@ -64,6 +67,33 @@ TEST_F(gui_passive_wizard, DefaultsAndCreate) {
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_EQ(Parts(), 3);  // L1, C2, ground
   EXPECT_TRUE(design.modified);
+}
+
+// A huge value typed is named in short form, and the note shows whole on
+// the screen.
+TEST_F(gui_passive_wizard, AHugeValueIsNamedShort) {
+  TPassiveHPLPWizard wizard(nullptr, controller);
+  wizard.show();
+  struct Case {
+    const char* typed;
+    const char* named;
+  };
+  for (const Case& c : {Case{"-1e300", "-1e300"}, Case{"-1000000000000000000000000", "-1e+24"}}) {
+    SCOPED_TRACE(c.typed);
+    wizard.zEdit->setFocus();
+    wizard.zEdit->selectAll();
+    QTest::keyClick(wizard.zEdit, Qt::Key_Backspace);
+    QTest::keyClicks(wizard.zEdit, c.typed);
+    QTest::keyClick(wizard.zEdit, Qt::Key_Return);
+    EXPECT_EQ(wizard.zEdit->text(), "8.00");
+    QLabel* note = wizard.zEdit->refusalNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text().toStdString().rfind(std::string(c.named) + " is out of range; allowed: ", 0), 0u)
+        << note->text().toStdString();
+    EXPECT_LT(note->text().size(), 60);
+    const QRect area = wizard.zEdit->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(note->frameGeometry())) << note->x() << "," << note->y();
+  }
 }
 
 TEST_F(gui_passive_wizard, GroupingNothingIsRefused) {

@@ -1,6 +1,9 @@
 // The measured-data driver editor: opening, setups, units, the layout its
 // data allows, driver sets after a delete and the pages it remembers.
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +204,36 @@ TEST_F(lsdlg_driver, ExtendedSplFileHidesTheOffAxisModel) {
   ctx.posted.clear();
   d->impBrowse->click();
   EXPECT_TRUE(ctx.posted.empty());
+}
+
+// The SPL, impedance and transfer-function Browse buttons open the program's
+// own file dialog with the curve patterns (.frd and .zma files among them)
+// and all files; an unset name ("*.txt") is no pattern the dialog starts
+// with.
+TEST_F(lsdlg_driver, BrowseOffersTheCurveFilePatterns) {
+  TDriverEdit::SetFileChooser(nullptr);
+  TDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  for (QPushButton* browse : {d->splBrowse, d->impBrowse, d->tFuncBrowse}) {
+    SCOPED_TRACE(browse->objectName().toStdString());
+    QStringList filters, selected;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen = true;
+      filters = dialog->nameFilters();
+      selected = dialog->selectedFiles();
+      dialog->reject();
+    });
+    browse->click();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(filters.size(), 2);
+    for (const char* pattern : {"*.frd", "*.zma", "*.txt", "*.csv", "*.dat"})
+      EXPECT_TRUE(filters[0].contains(pattern)) << filters[0].toStdString();
+    EXPECT_EQ(filters[1], "All files (*)");
+    for (const QString& file : selected) EXPECT_FALSE(file.contains('*')) << file.toStdString();
+  }
 }
 
 // A measured file that holds no curve, or a wrong one, is named with its

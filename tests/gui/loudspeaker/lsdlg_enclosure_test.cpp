@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -174,6 +175,24 @@ TEST_F(lsdlg_enclosure, RadiatorCountRederivesEverything) {
     const bool boxed = d->grid->item(row, d->grid->optColumn())->flags() & Qt::ItemIsUserCheckable;
     EXPECT_EQ(boxed, row < 3) << row;
   }
+}
+
+// A refused Xmax is named as typed ("0,05", not the "0.1" it shows as), and
+// the note goes with the window.
+TEST_F(lsdlg_enclosure, ARefusedXmaxIsNamedAsTypedAndGoesWithItsWindow) {
+  auto* abr = Add<TABRComponent>(CT_ABR);
+  auto* d = Open<TAbrConfig>(*abr);
+  ASSERT_NE(d, nullptr);
+  const double xmax = abr->current().xmax;
+  Type(d->xmax, "0,05");
+  Enter(d->xmax);
+  EXPECT_EQ(abr->current().xmax, xmax);
+  QPointer<QLabel> note = d->xmax->refusalNote();
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text(), "0,05 is out of range; allowed: 0.1 to 100");
+  d->close();
+  Settle();
+  EXPECT_TRUE(note.isNull() || !note->isVisible());
 }
 
 TEST_F(lsdlg_enclosure, BoxVolumeRetunesItsPorts) {

@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -220,9 +222,24 @@ TEST_F(NetOptWindowTest, PresetButtons) {
   EXPECT_EQ(window->presetList->count(), 1);
 }
 
+// Brings the pages holding the widget to the front, as clicks on their tabs:
+// a field on a page not shown takes no typed text.
+void ShowPageOf(QWidget* widget) {
+  for (QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!stack) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+      tabs->setCurrentWidget(w);
+    } else {
+      stack->setCurrentWidget(w);
+    }
+  }
+}
+
 TEST_F(NetOptWindowTest, ALowerLimitAboveTheUpperOneMovesBelowIt) {
   NetOptSettings& s = presets.current();
   s.incl.fu = 5000;
+  ShowPageOf(window->fLowerInclude);
   window->fLowerInclude->setText("6000");
   window->fLowerInclude->DoExit();
   EXPECT_DOUBLE_EQ(s.incl.fl, 4999);
@@ -291,8 +308,11 @@ TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
     if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
   }
   ASSERT_NE(note, nullptr);
-  // Under the button, whole.
-  EXPECT_EQ(note->pos(), window->startStop->mapToGlobal(QPoint(0, window->startStop->height())));
+  // Under the button (moved left as far as the screen needs), whole.
+  const QPoint under = window->startStop->mapToGlobal(QPoint(0, window->startStop->height()));
+  EXPECT_EQ(note->y(), under.y());
+  EXPECT_LE(note->x(), under.x());
+  EXPECT_TRUE(window->startStop->screen()->availableGeometry().contains(note->frameGeometry()));
   EXPECT_GE(note->width(), note->sizeHint().width());
   EXPECT_TRUE(ctx.script().shown.empty());
   note->close();

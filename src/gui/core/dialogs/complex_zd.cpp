@@ -23,13 +23,14 @@
 #include "core/components/data_impedance_curve.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951307855;
 
 std::optional<std::string> ChooseWithDialog(const std::string& start) {
-  const QString name = AskOpenFileName(nullptr, QString(), QString::fromStdString(start), QString());
+  const QString name = AskCurveFileName(nullptr, "Impedance data", start);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }

@@ -85,12 +85,17 @@ void ComponentDialog::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
 }
 
+void ComponentDialog::dropTyped() {
+  // The fields show their bound values again first, so that losing the
+  // focus on closing finds nothing typed to take.
+  escaped_ = true;
+  if (detached_) return;
+  for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
+}
+
 void ComponentDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    // The fields show their bound values again first, so that losing the
-    // focus on closing finds nothing typed to take.
-    escaped_ = true;
-    for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
+    dropTyped();
     close();
     return;
   }

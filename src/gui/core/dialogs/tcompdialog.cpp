@@ -109,6 +109,8 @@ void TCompDialog::build(QPoint at, int fieldWidth) {
   layout->setSpacing(2);
   comp_ = new TEditNum(this);
   comp_->setFixedWidth(fieldWidth);
+  // The editor closes as it refuses text on losing the focus; the reason stays.
+  comp_->setNoteOutlivesWindow(true);
   unit_ = new QLabel(this);
   unit_->setMinimumWidth(52);
   layout->addWidget(comp_);

@@ -27,6 +27,7 @@
 #include "core/whole_scroll_area.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::optional<std::string> Ask(TDriverEdit::FileKind kind, const std::string& st
   const QString at = QString::fromStdString(start.find('*') == std::string::npos ? start : std::string());
   const QString name =
       kind == TDriverEdit::FileKind::Data
-          ? AskOpenFileName(nullptr, "Open", at, "Text files (*.txt *.TXT);;All files (*)")
+          ? AskCurveFileName(nullptr, "Open", start)
           : AskOpenFileName(nullptr, "Open", at,
                                          "Praxis polar format (*.pxd *.PXD *.txt *.TXT);;All files (*)");
   if (name.isEmpty()) return std::nullopt;

@@ -37,6 +37,7 @@
 #include "core/whole_scroll_area.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::optional<std::string> Ask(TTSDriverEdit::FileKind kind, const std::string& 
       name = AskOpenFileName(nullptr, "Import", at, "Text files (*.txt *.TXT);;All files (*)");
       break;
     case K::HfReference:
-      name = AskOpenFileName(nullptr, "Mid/high-frequency reference", at, "Text files (*.txt *.TXT);;All files (*)");
+      name = AskCurveFileName(nullptr, "Mid/high-frequency reference", start);
       break;
     case K::ImportOldUnit:
       name = AskOpenFileName(nullptr, "Import", at,

@@ -25,6 +25,7 @@
 #include "loudspeaker/radiation/radiation_component.h"
 #include "core/window_placement.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ void Row(QGridLayout* grid, int row, const QString& label, std::initializer_list
 
 
 std::optional<std::string> AskOpen(const std::string& start) {
-  const QString name = AskOpenFileName(
-      nullptr, "Extra transfer function", QString::fromStdString(start),
-      "Text files (*.txt *.TXT *.frd *.FRD);;All files (*)");
+  const QString name = AskCurveFileName(nullptr, "Extra transfer function", start);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }

@@ -52,6 +52,7 @@
 #include "tools/optimizer/net_opt_settings.h"
 #include "tools/tolerance/tol_analysis.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
@@ -511,9 +512,7 @@ void TQuenorMainForm::SettingsMenuClick() {
     services.updateModifiedLabel = [this] { UpdateModifiedLabel(); };
     services.chooseProjectFile = [this] { return prompter_->chooseOpenPath(initialDir_); };
     services.chooseDataFile = options_.chooseDataFile ? options_.chooseDataFile : [this](const std::string& current) {
-      return AskOpenFileName(genSettingsDialog_, "Open", QString::fromStdString(current),
-                             "Imported data (*.txt);;All files (*)")
-          .toStdString();
+      return AskCurveFileName(genSettingsDialog_, "Open", current).toStdString();
     };
     services.chooseImportGroups = options_.chooseImportGroups ? options_.chooseImportGroups : [this](ImportChoices& choices) {
       ImportSettingsDialog dialog(choices, genSettingsDialog_);
@@ -580,6 +579,10 @@ void TQuenorMainForm::saveSnapshotStore() {
   const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
   const WriteResult result = SaveSnapshotFile(*snapshots_, path);
   if (!result.ok) prompter_->warning("Could not save \"" + result.path + "\":\n" + result.reason, "Snapshots");
+}
+
+void TQuenorMainForm::warnNotSaved(const std::string& text, const std::string& caption) {
+  prompter_->warning(text, caption);
 }
 
 void TQuenorMainForm::OpenRecentFile(const std::string& path) {

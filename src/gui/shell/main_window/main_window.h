@@ -234,6 +234,7 @@ class TQuenorMainForm : public QMainWindow,
   void saveOptimizerPresets() override;
   void deleteOptimizerPreset() override;
   void saveSnapshotStore() override;
+  void warnNotSaved(const std::string& text, const std::string& caption) override;
 
   // --- UpdateHooks --------------------------------------------------------
   TGenFilter* currentDesign() override { return currentFilter(); }

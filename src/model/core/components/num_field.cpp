@@ -65,6 +65,28 @@ std::string PrintC(const char* fmt, double v) {
   return out;
 }
 
+// A number shown as zero is shown without a sign ("-0.000" is "0.000").
+std::string WithoutSignOfZero(std::string s) {
+  // Only the number's own sign: an exponent's minus stays ("4.000e-04").
+  const std::size_t mantissaEnd = s.find_first_of("eE");
+  const std::size_t minus = s.find('-');
+  if (minus == std::string::npos || minus > mantissaEnd) return s;
+  for (std::size_t i = minus + 1; i < s.size() && i < mantissaEnd; ++i)
+    if (s[i] >= '1' && s[i] <= '9') return s;
+  s.erase(minus, 1);
+  return s;
+}
+
+// A refused value named as the user typed it, or, for a long text, in short
+// form ("1e+300", not three hundred digits).
+std::string TypedAsNamed(std::string_view typed) {
+  constexpr std::size_t kLongest = 20;
+  const std::string_view trimmed = Trimmed(typed);
+  if (trimmed.size() <= kLongest) return std::string(trimmed);
+  const std::optional<TypedNumber> x = readNumberAndSuffix(trimmed);
+  return x ? PrintC("%g", x->value) : std::string(trimmed.substr(0, kLongest)) + "...";
+}
+
 }  // namespace
 
 std::string formatC(std::string_view fmt, double v) {
@@ -110,10 +132,14 @@ std::optional<double> NumField::read(std::string_view text) const {
   const std::optional<TypedNumber> x = readNumberAndSuffix(text.substr(0, kMaxText));
   if (!x || !x->rest.empty()) return std::nullopt;
   if (dB_) return std::pow(10.0, 0.05 * x->value) / scale_;
+  // "-0" is 0: a negative zero would show and be saved with its sign.
+  if (x->value == 0) return 0.0;
   // A number in exponent form is already in the bound variable's units.
   if (x->exponent) return x->value;
   return x->value / scale_;
 }
+
+bool NumField::unchanged(std::string_view typed) const { return Trimmed(typed) == Trimmed(text()); }
 
 std::string NumField::rangeText() const {
   // Limits a user never meets (1e30 on a value) are left out; a positive
@@ -138,7 +164,7 @@ std::optional<double> NumField::accept(std::string_view typed) {
     refusal_ = "\"" + std::string(quoted) + (typed.size() > quoted.size() ? "..." : "") +
                "\" is not a number; allowed: " + rangeText();
   } else if (!insideLimits(*v)) {
-    refusal_ = text(*v) + " is out of range; allowed: " + rangeText();
+    refusal_ = TypedAsNamed(typed) + " is out of range; allowed: " + rangeText();
   } else {
     refusal_.clear();
     return v;
@@ -156,7 +182,8 @@ bool NumField::store(std::string_view typed) {
 }
 
 std::string NumField::text(double v) const {
-  std::string s = formatC(formatText_, dB_ ? 20.0 * std::log10(v * scale_) : v * scale_);
+  const double shown = dB_ ? 20.0 * std::log10(v * scale_) : v * scale_;
+  std::string s = WithoutSignOfZero(formatC(formatText_, shown == 0 ? 0.0 : shown));
   if (s.size() > static_cast<std::size_t>(kMaxText)) s.resize(kMaxText);
   return s;
 }
@@ -200,6 +227,13 @@ void NumField::step(bool up, bool big) {
 }
 
 bool NumField::enter(std::string_view typed) {
+  if (unchanged(typed)) {
+    // Nothing typed: the value stays as the program set it (a snapped one
+    // may lie past the limits), and Enter still notifies.
+    refusal_.clear();
+    load();
+    return true;
+  }
   const std::optional<double> v = accept(typed);
   if (!v) return false;
   value_ = *v;
@@ -209,6 +243,11 @@ bool NumField::enter(std::string_view typed) {
 }
 
 bool NumField::exit(std::string_view typed) {
+  // Nothing typed: nothing to take, and nothing to refuse.
+  if (unchanged(typed)) {
+    refusal_.clear();
+    return false;
+  }
   const std::optional<double> v = accept(typed);
   if (!v) return false;
   value_ = *v;

@@ -40,6 +40,8 @@ class NumField {
   // (the typed-number rule: the whole text is one number, a comma may be the
   // decimal point); nullopt when it is not a number.
   std::optional<double> read(std::string_view text) const;
+  // Whether typed is the text shown (blanks aside): nothing was typed.
+  bool unchanged(std::string_view typed) const;
   // Why the last Enter or focus loss refused its text: one line naming the
   // allowed range; empty when the text was taken.
   const std::string& refusal() const { return refusal_; }
@@ -62,12 +64,15 @@ class NumField {
 
   // The user's actions; each returns whether the owner is to be notified,
   // and the field then shows text() (the old value when input was refused,
-  // with refusal() saying why). Text typed over the shown one is stored as
-  // typed, also when it shows as the same text (0.0009 over "0.001").
-  // Enter: a number inside the limits is committed; commits always notify.
+  // with refusal() saying why, naming the value as typed). Text typed over
+  // the shown one is stored as typed, also when it shows as the same text
+  // (0.0009 over "0.001"). The shown text itself is never refused: a value
+  // the program set (snapped past the limits, say) stays as it is.
+  // Enter: a number inside the limits is committed; commits always notify,
+  // also of the shown text, which writes nothing.
   bool enter(std::string_view typed);
   // Focus loss: a number inside the limits is taken; notifies only when it
-  // reached a bound variable.
+  // reached a bound variable. The shown text is no edit: nothing happens.
   bool exit(std::string_view typed);
   // Arrow key: step, clamp, commit.
   bool arrow(bool up, bool big);

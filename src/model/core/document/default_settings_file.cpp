@@ -23,21 +23,26 @@ FileWriter WriterOf(TGenSettings& settings) {
 }  // namespace
 
 WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {
-  return WriteUserFile(paths.userFile(AppPaths::kDefaultSettings), WriterOf(settings));
+  return WriteUserFile(paths.userFile(AppPaths::kDefaultSettings), WriterOf(settings), UserFileWrite::Asked);
 }
 
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter) {
   const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  // A file that is there but no settings block is refused like the other
+  // per-user files: told once, kept from being written over unasked.
+  const auto refuse = [&](const std::string& reason) {
+    const std::string warning = NoteRefusedUserFile(path, reason, WriterOf(settings));
+    if (prompter && !warning.empty()) prompter->warning(warning, "Default settings");
+    return false;
+  };
   std::string bytes;
   if (const DataFileRead read = ReadDataFile(path, bytes); !read) {
     if (!UserFileExists(path)) return false;
-    const std::string warning = NoteRefusedUserFile(path, read.reason, WriterOf(settings));
-    if (prompter && !warning.empty()) prompter->warning(warning, "Default settings");
-    return false;
+    return refuse(read.reason);
   }
   std::istringstream in(std::move(bytes));
   std::string line;
-  ReadLine(in, line);
+  if (!ReadLine(in, line) || line.find("GenSettings") == std::string::npos) return refuse("no settings in it");
   std::vector<std::string> refused;
   {
     const RefusedValuesScope scope(refused);

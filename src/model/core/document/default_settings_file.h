@@ -10,10 +10,12 @@ class TGenSettings;
 // own directory is read-only).
 
 // "Save as default": writes the block atomically, keeping a file refused
-// at start aside (user_file_guard.h); the caller reports a failure.
+// at start aside (user_file_guard.h); the user asked, so it is written also
+// when it holds the defaults. The caller reports a failure.
 WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths);
 
 // File > New: reads the block into freshly made settings. False, with the
 // settings untouched, when there is no such file, or when the file is there
-// but cannot be read (it is then refused, once per run with a warning).
+// but cannot be read or does not start with a settings block (it is then
+// refused, once per run with a warning).
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter);

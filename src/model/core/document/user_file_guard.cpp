@@ -43,7 +43,7 @@ std::string NoteRefusedUserFile(const std::string& path, const std::string& reas
   return "\"" + path + "\" could not be read (" + reason + "); it is left as it was.";
 }
 
-WriteResult WriteUserFile(const std::string& path, const FileWriter& writer) {
+WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, UserFileWrite who) {
   RefusedFiles& refused = Refused();
   std::unique_lock lock(refused.mutex);
   const auto found = refused.standIns.find(path);
@@ -51,7 +51,7 @@ WriteResult WriteUserFile(const std::string& path, const FileWriter& writer) {
     std::ostringstream out;
     if (!writer(out)) return {false, path, "nothing to write"};
     // Still the stand-in: the refused file holds more than it would.
-    if (out.str() == found->second) return {true, path, {}};
+    if (who == UserFileWrite::OnItsOwn && out.str() == found->second) return {true, path, {}};
     // A directory in the way is the user's own: neither moved nor replaced.
     std::error_code error;
     if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory)

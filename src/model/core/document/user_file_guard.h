@@ -25,10 +25,16 @@ bool UserFileExists(const std::string& path);
 std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
                                 const FileWriter& standIn);
 
+// Who asked for a write: the program on its own (at exit, after a change),
+// or the user by name ("Save as default"), who gets the file written even
+// when it holds what stood in for the refused one.
+enum class UserFileWrite { OnItsOwn, Asked };
+
 // Writes a per-user file atomically, keeping a refused one as above. A write
 // skipped to keep the refused file succeeds; one that would have to move a
 // directory, or could not keep the file aside, fails and writes nothing.
-WriteResult WriteUserFile(const std::string& path, const FileWriter& writer);
+WriteResult WriteUserFile(const std::string& path, const FileWriter& writer,
+                          UserFileWrite who = UserFileWrite::OnItsOwn);
 
 // The name a refused file is kept aside under.
 inline std::string KeptAsidePath(const std::string& path) { return path + ".bad"; }

@@ -112,10 +112,10 @@ TEST_F(parameter_dialog, LimitsCannotBeInverted) {
   EXPECT_EQ(p.maxVal, 10);
   EXPECT_EQ(dialog.maxEdit()->text(), "10.000");
   ASSERT_NE(dialog.maxEdit()->refusalNote(), nullptr);
-  EXPECT_EQ(dialog.maxEdit()->refusalNote()->text(), "2.000 is out of range; allowed: 5 to 100");
+  EXPECT_EQ(dialog.maxEdit()->refusalNote()->text(), "2 is out of range; allowed: 5 to 100");
   Type(*dialog.minEdit(), "20");
   EXPECT_EQ(p.minVal, 5);
-  EXPECT_EQ(dialog.minEdit()->refusalNote()->text(), "20.000 is out of range; allowed: 0 to 10");
+  EXPECT_EQ(dialog.minEdit()->refusalNote()->text(), "20 is out of range; allowed: 0 to 10");
   // Limits typed together and committed on deactivation: min first, so a
   // max below the new min is refused.
   Type(*dialog.maxEdit(), "8");

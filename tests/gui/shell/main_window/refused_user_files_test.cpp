@@ -8,6 +8,7 @@
 #include "core/document/app_paths.h"
 #include "core/document/data_file.h"
 #include "main_window_support.h"
+#include "shell/settings/settings_dialog.h"
 
 namespace fs = std::filesystem;
 
@@ -70,11 +71,65 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{AppPaths::kOptimizerPresets, "NetOptSettings\n{\n hp.fc=7.770000000e+01\n}\n", true},
         RefusedFile{AppPaths::kEmulatorSettings, "fs_=48000\n", false},
         RefusedFile{AppPaths::kEmulatorSettings, "EmulatorIOSettings\n{\n fs_=48000\n}\n", true},
-        RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true}),
+        RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true},
+        RefusedFile{AppPaths::kDefaultSettings, "not settings\n", false}),
     [](const testing::TestParamInfo<RefusedFile>& test) {
       std::string name = std::string(test.param.name).substr(7);  // after "Quenor_"
       name = name.substr(0, name.find('.'));
       return name + (test.param.padded ? "_padded" : "_unrecognised");
     });
+
+// "Save as default" is the user's own request: it writes the file even when
+// the settings are the defaults that stood in for a refused file, which is
+// kept aside as "<name>.bad" first; the next start reads it without a word.
+TEST_F(MainWindowTest, SaveAsDefaultWritesOverARefusedDefaultsFileKeepingItAside) {
+  for (const RefusedFile& file : {RefusedFile{AppPaths::kDefaultSettings, "not settings\n", false},
+                                  RefusedFile{AppPaths::kDefaultSettings, "GenSettings\n{\n}\n", true}}) {
+    SCOPED_TRACE(file.padded ? "padded" : "not settings");
+    std::string path;
+    seedUserDir = [&](const std::string& userDir) {
+      path = userDir + "/" + file.name;
+      std::ofstream(path, std::ios::binary) << file.content;
+      if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
+    };
+    Start(true);
+    const std::string before = ReadBytes(path);
+    window->action("Settings")->trigger();
+    ASSERT_NE(window->settingsDialog(), nullptr);
+    prompter.boxes.shown.clear();
+    window->settingsDialog()->SaveAsDefaultClick();
+    EXPECT_TRUE(prompter.boxes.shown.empty());
+    EXPECT_TRUE(ReadBytes(path + ".bad") == before);
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved.rfind(" GenSettings\n", 0), 0u) << saved.substr(0, 40);
+    window.reset();
+
+    // The next start reads it without a word.
+    seedUserDir = [&](const std::string& fresh) { std::ofstream(fresh + "/" + file.name, std::ios::binary) << saved; };
+    prompter.boxes.shown.clear();
+    Start(true);
+    for (const auto& shown : prompter.boxes.shown) EXPECT_EQ(shown.text.find(file.name), std::string::npos) << shown.text;
+    window.reset();
+  }
+}
+
+// A recent-files list that cannot be written (a directory in its place) is
+// told in a window at exit, not on stderr alone.
+TEST_F(MainWindowTest, RecentFilesThatCannotBeWrittenAreToldInAWindow) {
+  std::string path;
+  seedUserDir = [&](const std::string& userDir) {
+    path = userDir + "/" + AppPaths::kRecentFiles;
+    fs::create_directories(path + "/inside");
+  };
+  Start(true);
+  ASSERT_TRUE(session().Open(ShellData("series_rc.kav")));
+  prompter.boxes.shown.clear();
+  window.reset();
+  ASSERT_EQ(prompter.boxes.shown.size(), 1u);
+  EXPECT_EQ(prompter.boxes.shown[0].caption, "Recent files");
+  EXPECT_NE(prompter.boxes.shown[0].text.find(path), std::string::npos) << prompter.boxes.shown[0].text;
+  EXPECT_NE(prompter.boxes.shown[0].text.find("it is a directory"), std::string::npos) << prompter.boxes.shown[0].text;
+  EXPECT_TRUE(fs::is_directory(path + "/inside"));
+}
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(typed_values_gui, CapacitorDialogFieldReadsTypedTexts) {
       {"4.7", 4.7e-6, ""},
       {"6x8", 4.7e-6, "\"6x8\" is not a number; allowed: above 0"},
       {"", 4.7e-6, "\"\" is not a number; allowed: above 0"},
-      {"-1", 4.7e-6, "-1.000 is out of range; allowed: above 0"},
+      {"-1", 4.7e-6, "-1 is out of range; allowed: above 0"},
       {"nan", 4.7e-6, "\"nan\" is not a number; allowed: above 0"},
       {" 2,2 ", 2.2e-6, ""},
   };
@@ -236,10 +236,10 @@ TEST_F(typed_values_gui, DriverGridCellReadsTypedTextsAndEscapeCancels) {
   };
   const Case cases[] = {
       {"6,2", 6.2, ""},
-      {"-5", 6.2, "-5.00 is out of range; allowed: 0.01 to 10000"},
+      {"-5", 6.2, "-5 is out of range; allowed: 0.01 to 10000"},
       {"abc", 6.2, "\"abc\" is not a number; allowed: 0.01 to 10000"},
       {"7.5 Ohm", 6.2, "\"7.5 Ohm\" is not a number; allowed: 0.01 to 10000"},
-      {"1e5", 6.2, "100000.00 is out of range; allowed: 0.01 to 10000"},
+      {"1e5", 6.2, "1e5 is out of range; allowed: 0.01 to 10000"},
       {"", 6.2, "\"\" is not a number; allowed: 0.01 to 10000"},
       {"NaN", 6.2, "\"NaN\" is not a number; allowed: 0.01 to 10000"},
       {"7.2.5", 6.2, "\"7.2.5\" is not a number; allowed: 0.01 to 10000"},

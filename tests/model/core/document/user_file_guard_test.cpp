@@ -59,6 +59,16 @@ TEST_F(UserFileGuard, TheStandInIsNeverWrittenOverTheRefusedFile) {
   EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
 }
 
+// A write the user asked for by name ("Save as default") is made also when
+// it holds the stand-in: the refused file goes aside first.
+TEST_F(UserFileGuard, AnAskedWriteOfTheStandInKeepsTheRefusedFileAside) {
+  std::ofstream(path) << "the user's own";
+  NoteRefusedUserFile(path, "not of its kind", Writes("defaults\n"));
+  ASSERT_TRUE(WriteUserFile(path, Writes("defaults\n"), UserFileWrite::Asked).ok);
+  EXPECT_EQ(Bytes(path), "defaults\n");
+  EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
+}
+
 // A directory in the way is the user's: neither moved nor written over.
 TEST_F(UserFileGuard, ARefusedDirectoryStaysWhereItIs) {
   std::filesystem::create_directories(path + "/inside");

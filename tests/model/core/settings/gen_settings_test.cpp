@@ -11,6 +11,7 @@
 #include "core/document/default_settings_file.h"
 #include "core/document/program_values.h"
 #include "gen_settings_test_support.h"
+#include "scripted_prompter.h"
 #include "recording_context.h"
 #include "../document/scoped_env.h"
 
@@ -229,6 +230,22 @@ TEST(GenSettingsDefaultFile, SavedInTheUserDirectoryAndReadByNewDesigns) {
   ASSERT_TRUE(LoadDefaultSettings(*loaded, paths, nullptr));
   EXPECT_EQ(loaded->mDist, 3);
   EXPECT_EQ(GetFreqPointCount(), 200);
+}
+
+// A default-settings file that is no settings block is refused with one
+// line, once a run; the fresh settings keep their defaults.
+TEST(GenSettingsDefaultFile, AFileOfNoSettingsIsRefusedWithOneLine) {
+  AppPaths paths(MakeTestDir("resources"), MakeTestDir("user-garbage"), MakeTestDir("temp"));
+  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  std::ofstream(path, std::ios::binary) << "mDist=3\nnot a settings file\n";
+  ScriptedPrompter prompter;
+  auto fresh = NewSettings();
+  EXPECT_FALSE(LoadDefaultSettings(*fresh, paths, &prompter));
+  EXPECT_EQ(fresh->mDist, 1.0);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "\"" + path + "\" could not be read (no settings in it); it is left as it was.");
+  EXPECT_FALSE(LoadDefaultSettings(*NewSettings(), paths, &prompter));
+  EXPECT_EQ(prompter.shown.size(), 1u);
 }
 
 }  // namespace
