@@ -182,7 +182,7 @@ bool TData::LoadFromFile(std::string_view name) {
   const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text);
   loadProblem = {};
   if (open) {
-    loadProblem = CheckCurveText(text);
+    loadProblem = CheckCurveText(text, kind);
   } else if (context_ && fName.find('*') == std::string::npos) {
     loadProblem.kind = CurveFileProblem::Kind::NotOpened;
   }

@@ -33,8 +33,8 @@ void RangeSettings::Load(std::string& line, std::istream& in) {
   ResetKeepingSpacing();
   // The keys carry their "=" so that "fLow" does not take the "fLowW" line.
   ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyDouble(l, "fLow=", fLow);
-    ReadKeyDouble(l, "fHigh=", fHigh);
+    ReadKeyChecked(l, "fLow=", fLow, kDisplayFLowRange);
+    ReadKeyChecked(l, "fHigh=", fHigh, kDisplayFHighRange);
     ReadKeyDouble(l, "fLowW=", fLowW);
     ReadKeyDouble(l, "fHighW=", fHighW);
     ReadKeyInt(l, "nPoint=", nPoint);
