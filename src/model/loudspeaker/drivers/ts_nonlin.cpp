@@ -45,19 +45,25 @@ bool ExcursionFits(double x) { return x > -200 && x < 200; }
 bool ValueFits(double v) { return v > 0 && v < 100; }
 
 // The points of a table read from a file that fit the limits, sorted as a
-// typed table is; each one refused goes to `problems` as its line shows it.
+// typed table is. The first point refused goes to `problems` as its line
+// shows it, with the count of the others (a count above the lines given
+// leaves points of zeros).
 int KeepReadPoints(std::string_view key, int n, std::array<double, 1000>& xs, std::array<double, 1000>& values,
                    std::vector<std::string>& problems) {
   std::vector<TablePoint> points;
+  std::string first;
+  int refused = 0;
   for (int i = 0; i < n; ++i) {
     const double x = xs[static_cast<std::size_t>(i)];
     const double v = values[static_cast<std::size_t>(i)];
     if (ExcursionFits(x) && ValueFits(v)) {
       points.push_back({x, v});
-    } else {
-      problems.push_back(std::string(key) + "[" + FmtInt(i).str() + "]=" + FmtE(x).str() + " " + FmtE(v).str());
+    } else if (refused++ == 0) {
+      first = std::string(key) + "[" + FmtInt(i).str() + "]=" + FmtE(x).str() + " " + FmtE(v).str();
     }
   }
+  if (refused > 1) first += " (and " + FmtInt(refused - 1).str() + (refused == 2 ? " more point)" : " more points)");
+  if (refused > 0) problems.push_back(first);
   return KeepAscending(points, xs, values);
 }
 

@@ -95,10 +95,17 @@ std::string StoreOf101Items() {
   return text + " }\n}\n";
 }
 
-using PartlyReadUserFiles = RefusedUserFiles;
+class PartlyReadUserFiles : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    ::setenv("QUENOR6_AUDIO_BACKEND", "null", 1);
+    standInEmulator = false;
+  }
+  void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
+};
 
 TEST_F(PartlyReadUserFiles, StayByteIdenticalAfterAStartAndAnExit) {
-  std::string store, recent, storeBytes, recentBytes;
+  std::string store, recent;
   seedUserDir = [&](const std::string& userDir) {
     store = userDir + "/" + AppPaths::kSnapshots;
     std::ofstream(store, std::ios::binary) << StoreOf101Items();
@@ -112,8 +119,9 @@ TEST_F(PartlyReadUserFiles, StayByteIdenticalAfterAStartAndAnExit) {
     }
   };
   Start(true);
-  storeBytes = ReadBytes(store);
-  recentBytes = ReadBytes(recent);
+  const std::string storeBytes = ReadBytes(store);
+  const std::string recentBytes = ReadBytes(recent);
+  ASSERT_EQ(storeBytes, StoreOf101Items());
   for (const std::string& path : {store, recent}) {
     int told = 0;
     for (const auto& shown : prompter.boxes.shown)
