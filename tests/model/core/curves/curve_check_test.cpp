@@ -62,33 +62,14 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
 // are a level in dB in an SPL curve, where they pass.
 TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
   const Case cases[] = {
-      {"good", "20 8 10
-100 6.2 5
-1000 12 -20
-", Kind::None, 0},
-      {"at the top", "20 1e6 0
-100 8 0
-", Kind::None, 0},
-      {"frequency alone", "20
-100
-", Kind::None, 0},
-      {"huge", "20 8 0
-1000 1e308 0
-20000 8 0
-", Kind::NotAnImpedance, 2},
-      {"above the top", "20 8 0
-100 1000001 0
-", Kind::NotAnImpedance, 2},
-      {"negative", "* Z
-20 8 0
-100 -6 0
-", Kind::NotAnImpedance, 3},
-      {"zero", "20 0 0
-", Kind::NotAnImpedance, 1},
-      {"in an off-axis block", "20 8 0
-## EXTENDED DATA ## OFF AXIS 30 0
-20 -1 0
-", Kind::NotAnImpedance, 3},
+      {"good", "20 8 10\n100 6.2 5\n1000 12 -20\n", Kind::None, 0},
+      {"at the top", "20 1e6 0\n100 8 0\n", Kind::None, 0},
+      {"frequency alone", "20\n100\n", Kind::None, 0},
+      {"huge", "20 8 0\n1000 1e308 0\n20000 8 0\n", Kind::NotAnImpedance, 2},
+      {"above the top", "20 8 0\n100 1000001 0\n", Kind::NotAnImpedance, 2},
+      {"negative", "* Z\n20 8 0\n100 -6 0\n", Kind::NotAnImpedance, 3},
+      {"zero", "20 0 0\n", Kind::NotAnImpedance, 1},
+      {"in an off-axis block", "20 8 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n", Kind::NotAnImpedance, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -241,7 +241,8 @@ TEST(GenSettingsDefaultFile, RefusedValuesAreNamedInOneWarningPerLoad) {
   for (const auto& [from, to] : {std::pair{"   fLow=2.000000000e+01", "   fLow=nan"},
                                  std::pair{"   fHigh=2.000000000e+04", "   fHigh=nan"},
                                  std::pair{"   nPoint=500", "   nPoint=5000"}}) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + std::string(to).size()))
       text.replace(at, std::string(from).size(), to);
   }
   const std::string path = paths.userFile(AppPaths::kDefaultSettings);
@@ -263,7 +264,7 @@ TEST(GenSettingsDefaultFile, RefusedValuesAreNamedInOneWarningPerLoad) {
     }
     const std::string written = SaveText(*settings);
     EXPECT_EQ(written.find("nan"), std::string::npos);
-    EXPECT_EQ(written.find("inf"), std::string::npos);
+    EXPECT_EQ(written.find("=inf"), std::string::npos);  // not the key infDist
   }
 }
 
