@@ -337,7 +337,7 @@ std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path)
       // Written back at exit, what was read would lose the items left out.
       std::string what = read.report.dropped.front();
       if (read.report.dropped.size() > 1)
-        what += ", and " + std::to_string(read.report.dropped.size() - 1) + " more left out";
+        what += ", and " + std::to_string(read.report.dropped.size() - 1) + " more";
       return NotePartlyReadUserFile(path, what, SnapshotWriter(store));
     }
     case SnapshotOpen::NotASnapshot: return NoteRefusedUserFile(path, "no snapshots in it", SnapshotWriter(store));

@@ -255,8 +255,8 @@ TEST(GenSettingsDefaultFile, RefusedValuesAreNamedInOneWarningPerLoad) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     const std::string& shown = prompter.shown[0].text;
     EXPECT_NE(shown.find(path), std::string::npos) << shown;
-    EXPECT_NE(shown.find("fLow=nan"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("fHigh=nan"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RangeSettings0 fLow=nan"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RangeSettings7 fHigh=nan"), std::string::npos) << shown;
     EXPECT_NE(shown.find("RangeSettings7 nPoint=5000"), std::string::npos) << shown;
     for (const auto& range : settings->rangeSettings) {
       EXPECT_EQ(range.fLow, 20);
