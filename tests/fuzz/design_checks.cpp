@@ -38,6 +38,8 @@ std::string ExerciseDesign(TGenFilter& design) {
 
 void AbortUnlessSplFinite(const TGenFilter& design) {
   for (int i = 0; i < GetFreqPointCount(); i += GetFreqStep()) {
-    if (!std::isfinite(design.splMag[static_cast<std::size_t>(i)])) std::abort();
+    const auto at = static_cast<std::size_t>(i);
+    for (double v : {design.splMag[at], design.splPhase[at], design.zMag[at], design.zPhase[at]})
+      if (!std::isfinite(v)) std::abort();
   }
 }

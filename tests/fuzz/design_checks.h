@@ -9,6 +9,7 @@ class TGenFilter;
 // saved text.
 std::string ExerciseDesign(TGenFilter& design);
 
-// Aborts unless every SPL point of the design's last simulation (the grid
-// ExerciseDesign set) is a finite number: no NaN reaches a curve from a file.
+// Aborts unless every SPL and impedance point (magnitude and phase) of the
+// design's last simulation (the grid ExerciseDesign set) is a finite
+// number: no NaN reaches a curve from a file.
 void AbortUnlessSplFinite(const TGenFilter& design);

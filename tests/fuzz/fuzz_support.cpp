@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,58 @@ const std::string& TestDataText(const std::string& name) {
   if (!in) std::abort();  // the harness is built for this source tree
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return texts.emplace(name, std::move(text)).first->second;
+}
+
+namespace {
+
+constexpr std::string_view kCompanionMarker = "##FILE ";
+
+bool IsCompanionName(std::string_view name) {
+  // A dot inside: never the directory's own "config" or "temp".
+  if (name.size() > 32 || name.find('.') == std::string_view::npos || name.front() == '.') return false;
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The next companion line at or after `from`: its start, and its name.
+std::size_t FindCompanionLine(std::string_view input, std::size_t from, std::string_view& name) {
+  for (std::size_t at = input.find(kCompanionMarker, from); at != std::string_view::npos;
+       at = input.find(kCompanionMarker, at + 1)) {
+    if (at != 0 && input[at - 1] != '\n') continue;
+    const std::size_t start = at + kCompanionMarker.size();
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    name = input.substr(start, end - start);
+    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    if (IsCompanionName(name)) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view WriteCompanionFiles(FuzzSession& session, std::string_view input) {
+  static std::vector<std::string> written;
+  for (const std::string& path : written) std::remove(path.c_str());
+  written.clear();
+  std::string_view name;
+  const std::size_t first = FindCompanionLine(input, 0, name);
+  if (first == std::string_view::npos) return input;
+  std::size_t at = first;
+  while (at != std::string_view::npos) {
+    const std::string_view thisName = name;
+    std::size_t start = input.find('\n', at);
+    start = start == std::string_view::npos ? input.size() : start + 1;
+    const std::size_t next = FindCompanionLine(input, start, name);
+    const std::size_t end = next == std::string_view::npos ? input.size() : next;
+    written.push_back(session.writeFile(std::string(thisName), input.substr(start, end - start)));
+    at = next;
+  }
+  return input.substr(0, first);
 }
 
 namespace {

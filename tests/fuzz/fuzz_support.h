@@ -43,6 +43,14 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+// A design harness's input: a project text followed by the files it names
+// (measured curves, driver units), each after a line "##FILE <name>"; the
+// name is a plain file name of letters, digits, '_', '-' and '.', with a
+// '.' after its first character, at most 32 characters. The companions are written to the private directory (the
+// project's directory), those of the previous input removed first; returns
+// the project text. Lines "##FILE" with another name stay in the project.
+std::string_view WriteCompanionFiles(FuzzSession& session, std::string_view input);
+
 // The text of a file of the source tree's test data (tests/data/<name>),
 // read once: the designs the curve and unit harnesses fill in.
 const std::string& TestDataText(const std::string& name);

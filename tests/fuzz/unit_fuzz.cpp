@@ -1,6 +1,7 @@
 // A driver unit file, text or old binary form, read by the T/S driver of a
-// closed-box design; the design is simulated (every SPL point finite), shown
-// and saved, and the unit written back.
+// closed-box design with non-linear modelling on; the design is simulated
+// (every SPL and impedance point finite), shown and saved, and the unit
+// written back.
 #include <sstream>
 
 #include "core/document/gen_filter.h"
@@ -13,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string unit = session.writeFile("unit.unt", AsText(data, size));
   std::string project = TestDataText("loudspeaker/sealed_woofer17.kav");
   SetStringValue(project, "driver unit=", unit);
+  // Non-linear modelling on: the unit's Bl(x) and Cms(x) tables are used
+  // whenever the unit enables them.
+  ReplaceLine(project, "nonLinMod=0", "  nonLinMod=1");
   std::istringstream in(project);
   for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) {
     ExerciseDesign(*design);

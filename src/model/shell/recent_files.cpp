@@ -27,17 +27,32 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   std::istringstream in(std::move(bytes));
   std::string line;
   if (!ReadLine(in, line) || !line.starts_with("release=")) return refuse("no recent-files list");
-  while (static_cast<int>(recentFiles.size()) < kMaxEntries && ReadLine(in, line)) {
-    if (line.size() > kMaxLineLength || !IsReadableRegularFile(line)) continue;
-    recentFiles.push_back(line);
+  // A path whose file is gone is dropped (the list names files that open);
+  // a line too long for a path, or paths past the tenth, were not written
+  // by this program: the list is then read only in part.
+  std::string leftOut;
+  while (ReadLine(in, line)) {
+    if (line.empty()) continue;
+    if (static_cast<int>(recentFiles.size()) == kMaxEntries) {
+      leftOut = "paths past the " + std::to_string(kMaxEntries) + "th left out";
+      break;
+    }
+    if (line.size() > kMaxLineLength) {
+      if (leftOut.empty()) leftOut = "a line longer than " + std::to_string(kMaxLineLength) + " characters left out";
+      continue;
+    }
+    if (IsReadableRegularFile(line)) recentFiles.push_back(line);
   }
   recentOut = recentFiles;
-  return {};
+  if (leftOut.empty()) return {};
+  return NotePartlyReadUserFile(listPath, leftOut, [this](std::ostream& out) { return Write(out); });
 }
 
 void RecentFiles::AddRecentFile(const std::string& path) {
   // A line end inside a name would split it into two entries of the file.
   if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return;
+  // Nor would the list read a path longer than its lines.
+  if (path.size() > kMaxLineLength) return;
   auto found = std::find(recentOut.begin(), recentOut.end(), path);
   if (found != recentOut.end()) recentOut.erase(found);
   recentOut.insert(recentOut.begin(), path);

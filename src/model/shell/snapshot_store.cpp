@@ -327,3 +327,21 @@ std::function<bool(std::ostream&)> SnapshotWriter(const SnapshotStore& store) {
 WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path) {
   return WriteUserFile(path, SnapshotWriter(store));
 }
+
+std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path) {
+  if (!UserFileExists(path)) return {};
+  const SnapshotFileRead read = LoadSnapshotFile(store, path);
+  switch (read.result) {
+    case SnapshotOpen::Read: {
+      if (read.report.dropped.empty()) return {};
+      // Written back at exit, what was read would lose the items left out.
+      std::string what = read.report.dropped.front();
+      if (read.report.dropped.size() > 1)
+        what += ", and " + std::to_string(read.report.dropped.size() - 1) + " more";
+      return NotePartlyReadUserFile(path, what, SnapshotWriter(store));
+    }
+    case SnapshotOpen::NotASnapshot: return NoteRefusedUserFile(path, "no snapshots in it", SnapshotWriter(store));
+    case SnapshotOpen::CannotOpen: break;
+  }
+  return NoteRefusedUserFile(path, read.reason, SnapshotWriter(store));
+}

@@ -109,3 +109,8 @@ SnapshotFileRead LoadSnapshotFile(SnapshotStore& store, const std::string& path)
 // per-user file refused at start (user_file_guard.h).
 std::function<bool(std::ostream&)> SnapshotWriter(const SnapshotStore& store);
 WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path);
+// The per-user store at start. A file that is not a store, cannot be read,
+// or was read only in part (items or groups left out) is left as it is
+// until a snapshot changes, and is then kept as "<name>.bad"
+// (user_file_guard.h). Returns the warning to show, or nothing.
+std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path);

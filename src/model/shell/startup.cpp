@@ -75,11 +75,15 @@ StartupResult RunStartup(StartupParts& p) {
   p.hooks.createSchematicWindow();
   p.hooks.createFileDialogs(AppPaths::workingDir());
 
-  TGenFilter& scratchPad = p.session.New();
-  log.Line("534 Scratch pad");
-  scratchPad.nickName = ProjectSession::kScratchPadName;
-  ReadFixedDesign(scratchPad, paths.userFile(AppPaths::kScratchPad));
-  p.session.New();
+  {
+    // Both designs read the default settings: what they refuse is one report.
+    const PrompterBatch batch(p.context.prompter());
+    TGenFilter& scratchPad = p.session.New();
+    log.Line("534 Scratch pad");
+    scratchPad.nickName = ProjectSession::kScratchPadName;
+    ReadFixedDesign(scratchPad, paths.userFile(AppPaths::kScratchPad));
+    p.session.New();
+  }
 
   log.Line("549 updateEditMode");
   p.shell.updateEditMode();

@@ -1,6 +1,8 @@
 // The Bl(x) and Cms(x) tables as the table editor shows them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "loudspeaker/drivers/blcms_table_text.h"
 #include "loudspeaker/drivers/ts_nonlin.h"
 
@@ -86,6 +88,25 @@ TEST(lsdlg_blcms_text, UnchangedLinesKeepTheirPoints) {
   EXPECT_EQ(m.blUser[0], 5);
   EXPECT_DOUBLE_EQ(m.blUser[1], 1.2 * 6.7);
   EXPECT_EQ(m.blUser[2], 6);
+}
+
+// A shown line stands for its stored point only while that point fits the
+// limits a typed line is held to: a stored Bl of inf, shown as "inf", is
+// not validated back.
+TEST(lsdlg_blcms_text, ShownLinesAreHeldToTheLimitsToo) {
+  TTSNonLinModel m;
+  ASSERT_TRUE(m.ImportBl({"-5 5", "0 6", "5 5"}));
+  m.blUser[1] = std::numeric_limits<double>::infinity();
+  const auto shown = ShownBlLines(m);
+  std::string why;
+  EXPECT_FALSE(m.ImportBl(TableLines(BlTableText(m)), &why, shown));
+  EXPECT_EQ(why, "Line 2: the Bl (N/A) must lie above 0 and below 100");
+  for (const char* typed : {"0 inf", "inf 5", "0 nan", "0 1e400", "0 0"}) {
+    EXPECT_FALSE(m.ImportBl({"-5 5", typed}, &why)) << typed;
+    EXPECT_FALSE(m.ImportCms({"-5 0.5", typed}, &why)) << typed;
+  }
+  m.cmsAsStiffness = true;
+  EXPECT_FALSE(m.ImportCms({"0 inf"}, &why));
 }
 
 }  // namespace

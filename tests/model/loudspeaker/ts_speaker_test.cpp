@@ -455,10 +455,13 @@ TEST_F(TSSpeaker, HostileTables) {
   TTSSpeaker u(driver);
   u.ReadText(in);
   EXPECT_EQ(u.creepModel, 0);
-  EXPECT_EQ(u.nonLin->n_Bl_user, 1000);
+  // The 999 points the file did not give are zeros: refused, in one note.
+  EXPECT_EQ(u.nonLin->n_Bl_user, 1);
   EXPECT_EQ(u.nonLin->blUser[0], 5);
-  EXPECT_EQ(u.loadProblems.size(), 2u);
+  ASSERT_EQ(u.loadProblems.size(), 3u);
+  EXPECT_EQ(u.loadProblems[2], "x_Bl_user[1]=0.000000e+00 0.000000e+00 (and 998 more points)");
 }
+
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -566,6 +569,45 @@ TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
       EXPECT_TRUE(std::isfinite(p.val)) << c.bad << " " << p.name;
       EXPECT_TRUE(p.val == defaults[k] || (p.val >= p.hardMin && p.val <= p.hardMax)) << c.bad << " " << p.name;
     }
+  }
+}
+
+// Table points a unit file holds outside the table editor's limits (a Bl
+// of inf, a Cms of 0, a NaN excursion) are dropped and named in the one
+// load warning with the file; the rest is sorted, and the unit's
+// non-linear curves and means stay finite.
+TEST_F(TSSpeaker, TablePointsOutsideTheLimitsAreRefusedAndNamed) {
+  std::string text = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  for (const auto& [from, to] :
+       {std::pair{"x_Bl_user[2]=0.000000000e+00 6.000000000e+00", "x_Bl_user[2]=0 inf"},
+        std::pair{"x_Bl_user[0]=-6.000000000e+00 4.800000000e+00", "x_Bl_user[0]=nan 4.8"},
+        std::pair{"x_Bl_user[4]=6.000000000e+00 4.500000000e+00", "x_Bl_user[4]=-4 4.5"},
+        std::pair{"x_Cms_user[1]=0.000000000e+00 1.670000000e-03", "x_Cms_user[1]=0 0"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::strlen(from), to);
+  }
+  const std::string path = MakeTestDir("ts_tables") + "/tables.unt";
+  std::ofstream(path, std::ios::binary) << text;
+  ctx.script().shown.clear();
+  TTSSpeaker unit(driver);
+  unit.LoadFromFile(path);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  const std::string& warning = ctx.script().shown[0].text;
+  EXPECT_NE(warning.find(path), std::string::npos) << warning;
+  EXPECT_NE(warning.find("x_Bl_user[0]=nan 4.800000e+00 (and 1 more point)"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("x_Cms_user[1]=0.000000e+00 0.000000e+00"), std::string::npos) << warning;
+  const TTSNonLinModel& m = *unit.nonLin;
+  ASSERT_EQ(m.n_Bl_user, 3);
+  EXPECT_EQ(m.xBl[0], -4);  // sorted
+  EXPECT_EQ(m.xBl[1], -3);
+  EXPECT_EQ(m.xBl[2], 3);
+  ASSERT_EQ(m.n_Cms_user, 2);
+  for (int i = 0; i < TTSNonLinModel::kGrid; ++i) {
+    ASSERT_TRUE(std::isfinite(m.blCurve[i]) && std::isfinite(m.cmsCurve[i])) << i;
+  }
+  for (int i = 0; i < TTSNonLinModel::kMeans; ++i) {
+    ASSERT_TRUE(std::isfinite(m.meanBl[i]) && std::isfinite(m.meanCms[i])) << i;
   }
 }
 

@@ -94,6 +94,36 @@ TEST(RecentFiles, AtMostTenAreRead) {
   EXPECT_EQ(recent.recentFiles.back(), dir + "/9.kav");
 }
 
+// A list this program did not write (paths past the tenth, a line longer
+// than a path) is read in part: it stays as it was while the list does not
+// change, and is kept aside once it does. A path too long for a line is
+// never added.
+TEST(RecentFiles, AListReadInPartIsLeftAsItWasUntilItChanges) {
+  const std::string dir = MakeTestDir("recent-part");
+  for (const bool longLine : {false, true}) {
+    const std::string list = dir + (longLine ? "/long.kav" : "/many.kav");
+    std::string text = "release=6 34 0 20080813\n";
+    if (longLine) text += std::string(RecentFiles::kMaxLineLength + 1, 'x') + "\n";
+    for (int i = 0; i < (longLine ? 2 : 12); ++i) text += MakeFile(dir, std::to_string(i) + ".kav") + "\n";
+    WriteBytes(list, text);
+    RecentFiles recent;
+    const std::string warning = recent.LoadRecentFiles(list);
+    EXPECT_NE(warning.find(list), std::string::npos) << warning;
+    EXPECT_NE(warning.find("only in part"), std::string::npos) << warning;
+    ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
+    EXPECT_EQ(ReadBytes(list), text);
+    EXPECT_FALSE(std::filesystem::exists(list + ".bad"));
+
+    recent.AddRecentFile(dir + "/" + std::string(RecentFiles::kMaxLineLength, 'y'));
+    ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
+    EXPECT_EQ(ReadBytes(list), text);
+    recent.AddRecentFile(dir + "/new.kav");
+    ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
+    EXPECT_EQ(ReadBytes(list + ".bad"), text);
+    EXPECT_EQ(recent.recentOut.front(), dir + "/new.kav");
+  }
+}
+
 TEST(RecentFiles, AFailedSaveIsNoError) {
   const std::string dir = MakeTestDir("recent-fail");
   RecentFiles recent;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "shell/snapshot_store.h"
@@ -255,4 +257,49 @@ TEST(snapshot_store, FilesAreCheckedAndWrittenWhole) {
   EXPECT_EQ(LoadSnapshotFile(t, TestOutputDir()).result, SnapshotOpen::CannotOpen);
   EXPECT_EQ(LoadSnapshotFile(t, "/dev/zero").result, SnapshotOpen::CannotOpen);
   EXPECT_EQ(t.groups[4].count(), 1);
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The per-user store of one group of 101 items: the reader keeps 99, and
+// writing those back at exit would lose two. The file stays as it was
+// until a snapshot changes, and is then kept aside.
+TEST(snapshot_store, AStoreReadInPartIsLeftAsItWasUntilASnapshotChanges) {
+  SnapshotStore full;
+  for (int i = 0; i < SnapshotGroup::kMaxItems; ++i) Add(full, 0, "item " + std::to_string(i));
+  std::string text = Saved(full);
+  // Two more item blocks, copies of the last one, in the first group.
+  const std::size_t last = text.rfind("  SnapShotItem", text.find(" SnapShotGroup", text.find(" SnapShotGroup") + 1));
+  const std::size_t end = text.find("  }\n", last) + 4;
+  const std::string item = text.substr(last, end - last);
+  text.insert(end, item + item);
+  const std::string path = TestOutputPath("Quenor_snapshot.kav");
+  std::ofstream(path, std::ios::binary) << text;
+
+  SnapshotStore store;
+  const std::string warning = LoadSnapshotStoreFile(store, path);
+  EXPECT_EQ(store.groups[0].count(), 99);
+  EXPECT_NE(warning.find(path), std::string::npos) << warning;
+  EXPECT_NE(warning.find("only in part"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+
+  // Exit without a change: nothing written.
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path) == text);
+  EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+
+  // A snapshot removed: the store is written, the old file kept aside.
+  store.groups[0].RemoveItem(0);
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path + ".bad") == text);
+  SnapshotStore again;
+  EXPECT_EQ(LoadSnapshotStoreFile(again, path), "");
+  EXPECT_EQ(again.groups[0].count(), 98);
 }

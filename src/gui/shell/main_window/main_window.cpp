@@ -560,17 +560,8 @@ void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<Snap
 
 void TQuenorMainForm::loadSnapshotStore() {
   if (!snapshots_) return;
-  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
-  if (!UserFileExists(path)) return;
-  // A file that is not a store is refused and kept; one read in part says so.
-  const SnapshotFileRead read = LoadSnapshotFile(*snapshots_, path);
-  if (read.result == SnapshotOpen::Read) {
-    if (!read.report.dropped.empty())
-      prompter_->warning("Some snapshots in \"" + path + "\" could not be read", "Snapshots");
-    return;
-  }
-  const std::string reason = read.result == SnapshotOpen::NotASnapshot ? "no snapshots in it" : read.reason;
-  const std::string warning = NoteRefusedUserFile(path, reason, SnapshotWriter(*snapshots_));
+  const std::string warning =
+      LoadSnapshotStoreFile(*snapshots_, context_->paths().userFile(AppPaths::kSnapshots));
   if (!warning.empty()) prompter_->warning(warning, "Snapshots");
 }
 

@@ -30,7 +30,7 @@ std::string Shown(std::string_view line) {
 
 }  // namespace
 
-CurveFileProblem CheckCurveText(std::string_view text) {
+CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
   using Kind = CurveFileProblem::Kind;
   CurveFileProblem problem;
   int lineNumber = 0;
@@ -66,6 +66,10 @@ CurveFileProblem CheckCurveText(std::string_view text) {
       problem = {Kind::NotRising, lineNumber, Shown(line)};
       return false;
     }
+    if (kind == TDataKind::Impedance && n > 1 && !(numbers[1] > 0 && numbers[1] <= kMaxImpedanceOhm)) {
+      problem = {Kind::NotAnImpedance, lineNumber, Shown(line)};
+      return false;
+    }
     previous = f;
     if (!inBlock) onAxisData = true;
     return true;
@@ -87,6 +91,9 @@ std::string CurveLoadFailureText(const TData& curve) {
       return name + ", " + line +
              " is not frequency, magnitude and phase as numbers (a point for decimals):\n" + p.text +
              "\nThe file is not used.";
+    case Kind::NotAnImpedance:
+      return name + ", " + line + ": an impedance magnitude must lie above 0 and at most " +
+             FmtInt(static_cast<long long>(kMaxImpedanceOhm)).str() + " ohm:\n" + p.text + "\nThe file is not used.";
     case Kind::NotRising:
       return name + ", " + line + ": the frequency does not rise above the line before:\n" + p.text +
              "\nThe file is not used.";

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 class TData;
+enum class TDataKind : std::uint8_t;
 
 // Why a measured-curve file was not taken. The reader skips the lines that
 // hold no frequency (headers, comments, blank lines, lines with a number
@@ -17,17 +19,25 @@ struct CurveFileProblem {
     NoData,      // no data point for the curve
     NotNumbers,  // a data line with a token that is not a number
     NotRising,   // a frequency not above the one before it in its curve
+    NotAnImpedance,  // an impedance magnitude not above 0 or above kMaxImpedanceOhm
   };
   Kind kind = Kind::None;
-  int line = 0;      // 1-based, for NotNumbers and NotRising
+  int line = 0;      // 1-based, for NotNumbers, NotRising and NotAnImpedance
   std::string text;  // that line as it stands
 
   bool refused() const { return kind != Kind::None; }
 };
 
-// The first line of the text that breaks the reader's rules, or None.
-// Checks lines only: whether the curve reaches the grid is the reader's.
-CurveFileProblem CheckCurveText(std::string_view text);
+// The largest impedance magnitude an impedance curve may hold: far above
+// any loudspeaker's, and low enough that every result computed from it
+// stays a finite number.
+inline constexpr double kMaxImpedanceOhm = 1e6;
+
+// The first line of the text that breaks the reader's rules, or None; an
+// impedance curve's magnitudes must also lie above 0 and at most
+// kMaxImpedanceOhm. Checks lines only: whether the curve reaches the grid
+// is the reader's.
+CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind);
 
 // One message naming the file and the first offending line; empty when the
 // curve was read (or never asked for a file).

@@ -217,7 +217,7 @@ void TData::ReadFile() {
   const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text);
   loadProblem = {};
   if (open) {
-    loadProblem = CheckCurveText(text);
+    loadProblem = CheckCurveText(text, kind);
   } else if (context_ && fName.find('*') == std::string::npos) {
     loadProblem.kind = CurveFileProblem::Kind::NotOpened;
   }

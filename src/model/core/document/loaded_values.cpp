@@ -21,6 +21,12 @@ void NoteRefusedValue(std::string_view key, double value) {
   openScope->push_back(note + "=" + FmtE(value).str());
 }
 
+bool NoteRefusal(std::string note) {
+  if (!openScope) return false;
+  openScope->push_back(std::move(note));
+  return true;
+}
+
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
   double value = field;
   if (!ReadKeyDouble(line, key, value)) return false;

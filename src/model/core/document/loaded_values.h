@@ -33,6 +33,9 @@ class RefusedValuesScope {
 
 // Notes "key=value" in the innermost open scope.
 void NoteRefusedValue(std::string_view key, double value);
+// Notes a text of its own ("nPoint=5000 (1000 used)"); false, noting
+// nothing, when no scope is open.
+bool NoteRefusal(std::string note);
 
 // Reads a number key (ReadKeyDouble); a value outside `range` leaves `field`
 // as it was and is noted. True when the key matched.

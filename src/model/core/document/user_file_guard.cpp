@@ -33,14 +33,30 @@ bool UserFileExists(const std::string& path) {
          !error;
 }
 
-std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
-                                const FileWriter& standIn) {
+namespace {
+
+// True when the file was refused before in this run.
+bool NoteStandIn(const std::string& path, const FileWriter& standIn) {
   RefusedFiles& refused = Refused();
   const std::lock_guard lock(refused.mutex);
   const bool known = refused.standIns.contains(path);
   refused.standIns[path] = Written(standIn);
-  if (known) return {};
+  return known;
+}
+
+}  // namespace
+
+std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
+                                const FileWriter& standIn) {
+  if (NoteStandIn(path, standIn)) return {};
   return "\"" + path + "\" could not be read (" + reason + "); it is left as it was.";
+}
+
+std::string NotePartlyReadUserFile(const std::string& path, const std::string& what,
+                                   const FileWriter& standIn) {
+  if (NoteStandIn(path, standIn)) return {};
+  return "\"" + path + "\" was read only in part (" + what +
+         "); it is left as it was until what it holds is changed.";
 }
 
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, UserFileWrite who) {

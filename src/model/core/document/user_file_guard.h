@@ -30,6 +30,12 @@ std::string NoteRefusedUserFile(const std::string& path, const std::string& reas
 // when it holds what stood in for the refused one.
 enum class UserFileWrite { OnItsOwn, Asked };
 
+// The same for a file read only in part: what was read stands in for it,
+// since writing that back would lose the rest. `what` says what was left
+// out.
+std::string NotePartlyReadUserFile(const std::string& path, const std::string& what,
+                                   const FileWriter& standIn);
+
 // Writes a per-user file atomically, keeping a refused one as above. A write
 // skipped to keep the refused file succeeds; one that would have to move a
 // directory, or could not keep the file aside, fails and writes nothing.

@@ -7,6 +7,23 @@
 
 namespace gensettings {
 
+namespace {
+
+void ReadKeys(RangeSettings& r, std::string& line, std::istream& in) {
+  // The keys carry their "=" so that "fLow" does not take the "fLowW" line.
+  ReadSubBlockLines(line, in, [&r](std::string& l) {
+    ReadKeyChecked(l, "fLow=", r.fLow, kDisplayFLowRange);
+    ReadKeyChecked(l, "fHigh=", r.fHigh, kDisplayFHighRange);
+    ReadKeyDouble(l, "fLowW=", r.fLowW);
+    ReadKeyDouble(l, "fHighW=", r.fHighW);
+    ReadKeyInt(l, "nPoint=", r.nPoint);
+    ReadKeyChecked(l, "vIn=", r.vIn, kInputVoltageRange);
+    ReadKeyBool(l, "logFScale", r.logFScale);
+  });
+}
+
+}  // namespace
+
 void RangeSettings::ResetKeepingSpacing() {
   fLow = kDefaultFLow;
   fHigh = kDefaultFHigh;
@@ -31,16 +48,14 @@ void RangeSettings::Save(std::ostream& out) const {
 void RangeSettings::Load(std::string& line, std::istream& in) {
   if (!IsNumberedHeader(line, "RangeSettings", index)) return;
   ResetKeepingSpacing();
-  // The keys carry their "=" so that "fLow" does not take the "fLowW" line.
-  ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyDouble(l, "fLow=", fLow);
-    ReadKeyDouble(l, "fHigh=", fHigh);
-    ReadKeyDouble(l, "fLowW=", fLowW);
-    ReadKeyDouble(l, "fHighW=", fHighW);
-    ReadKeyInt(l, "nPoint=", nPoint);
-    ReadKeyChecked(l, "vIn=", vIn, kInputVoltageRange);
-    ReadKeyBool(l, "logFScale", logFScale);
-  });
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    ReadKeys(*this, line, in);
+  }
+  // Eight sets hold the same keys: a refusal names its set.
+  for (const std::string& note : refused) NoteRefusal("RangeSettings" + FmtInt(index).str() + " " + note);
 }
+
 
 }  // namespace gensettings

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gen_settings.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
@@ -20,17 +22,17 @@ std::string NumberText(double v) {
   return FmtE(v).str();
 }
 
-void Report(Prompter* prompter, const std::string& found, const std::string& used) {
-  if (!prompter) return;
-  prompter->warning("The settings hold an invalid value: " + found + ". " + used +
-                        " is used instead.",
-                    kCaption);
+// The values mended while one block is read, reported together.
+using Repairs = std::vector<std::string>;
+
+void Report(Repairs& repairs, const std::string& found, const std::string& used) {
+  repairs.push_back(found + " (" + used + " used)");
 }
 
-void RepairInt(Prompter* prompter, const std::string& key, int& value, int lowest, int highest) {
+void RepairInt(Repairs& repairs, const std::string& key, int& value, int lowest, int highest) {
   if (value >= lowest && value <= highest) return;
   const int used = std::clamp(value, lowest, highest);
-  Report(prompter, key + "=" + NumberText(value), NumberText(used));
+  Report(repairs, key + "=" + NumberText(value), NumberText(used));
   value = used;
 }
 
@@ -40,52 +42,70 @@ bool ValidWorkingRange(const TGenSettings::RangeSettings& range) {
   return range.fHighW > range.fLowW;
 }
 
-void RepairRange(Prompter* prompter, TGenSettings::RangeSettings& range) {
+void RepairRange(Repairs& repairs, TGenSettings::RangeSettings& range) {
   const std::string name = "RangeSettings" + FmtInt(range.index).str() + " ";
   // The grid arrays hold 1000 points and the spacing divides by n - 1.
-  RepairInt(prompter, name + "nPoint", range.nPoint, 2, kMaxFreqPoints);
+  RepairInt(repairs, name + "nPoint", range.nPoint, 2, kMaxFreqPoints);
   if (!ValidWorkingRange(range)) {
-    Report(prompter,
+    Report(repairs,
            name + "fLowW=" + NumberText(range.fLowW) + ", fHighW=" + NumberText(range.fHighW) +
                (range.logFScale ? " (logarithmic)" : " (linear)"),
-           "The working range " + NumberText(TGenSettings::RangeSettings::kDefaultFLowW) + " to " +
+           "the working range " + NumberText(TGenSettings::RangeSettings::kDefaultFLowW) + " to " +
                NumberText(TGenSettings::RangeSettings::kDefaultFHighW) + " Hz");
     range.fLowW = TGenSettings::RangeSettings::kDefaultFLowW;
     range.fHighW = TGenSettings::RangeSettings::kDefaultFHighW;
   }
+  // Each end was checked on reading; a range that runs backwards shows nothing.
+  if (!(range.fLow < range.fHigh)) {
+    Report(repairs, name + "fLow=" + NumberText(range.fLow) + ", fHigh=" + NumberText(range.fHigh),
+           "the display range " + NumberText(TGenSettings::RangeSettings::kDefaultFLow) + " to " +
+               NumberText(TGenSettings::RangeSettings::kDefaultFHigh) + " Hz");
+    range.fLow = TGenSettings::RangeSettings::kDefaultFLow;
+    range.fHigh = TGenSettings::RangeSettings::kDefaultFHigh;
+  }
 }
 
-void RepairTimeView(Prompter* prompter, TGenSettings::TimedomainSettings& time) {
+void RepairTimeView(Repairs& repairs, TGenSettings::TimedomainSettings& time) {
   // The nearest usable value, so that a damaged file keeps as much of its
   // intent as it can; the view's computation applies the same clamps.
   using Time = TGenSettings::TimedomainSettings;
   const int n = Time::ClampSampleCount(time.N_);
   if (n != time.N_) {
-    Report(prompter, "N_=" + NumberText(time.N_), NumberText(n));
+    Report(repairs, "N_=" + NumberText(time.N_), NumberText(n));
     time.N_ = n;
   }
-  RepairInt(prompter, "ND", time.ND, 1, std::min(Time::kMaxShown, time.N_));
+  RepairInt(repairs, "ND", time.ND, 1, std::min(Time::kMaxShown, time.N_));
   const int rate = Time::NearestSampleRate(time.fs);
   if (rate != time.fs) {
-    Report(prompter, "fs=" + NumberText(time.fs), NumberText(rate));
+    Report(repairs, "fs=" + NumberText(time.fs), NumberText(rate));
     time.fs = rate;
   }
-  RepairInt(prompter, "f_", time.f_, Time::kMinSquareWave, Time::kMaxSquareWave);
+  RepairInt(repairs, "f_", time.f_, Time::kMinSquareWave, Time::kMaxSquareWave);
 }
 
 }  // namespace
 
-void RepairLoadedSettings(TGenSettings& settings, Prompter* prompter) {
+void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
+  Repairs repairs;
   if (settings.numSetting < 0 || settings.numSetting >= TGenSettings::kUsedRangeSets) {
-    Report(prompter, "numSetting=" + NumberText(settings.numSetting), "0");
+    Report(repairs, "numSetting=" + NumberText(settings.numSetting), "0");
     settings.numSetting = 0;
   }
   for (int i = 0; i < TGenSettings::kUsedRangeSets; ++i) {
-    RepairRange(prompter, settings.rangeSettings[static_cast<std::size_t>(i)]);
+    RepairRange(repairs, settings.rangeSettings[static_cast<std::size_t>(i)]);
   }
-  RepairTimeView(prompter, settings.timedomainSettings);
+  RepairTimeView(repairs, settings.timedomainSettings);
   if (settings.schemaPrintScale < 0 || settings.schemaPrintScale > TGenSettings::kMaxPrintScale) {
-    Report(prompter, "schemaPrintScale=" + NumberText(settings.schemaPrintScale), "0");
+    Report(repairs, "schemaPrintScale=" + NumberText(settings.schemaPrintScale), "0");
     settings.schemaPrintScale = 0;
   }
+  if (repairs.empty()) return;
+  // Within the reading of a file, its one load warning names them with the
+  // values refused on reading; otherwise they make one warning of their own.
+  bool noted = false;
+  for (const std::string& repair : repairs) noted = NoteRefusal(repair);
+  if (noted || !reportTo) return;
+  std::string list;
+  for (const std::string& repair : repairs) list += (list.empty() ? "" : ", ") + repair;
+  reportTo->warning("The settings hold invalid values: " + list + ".", kCaption);
 }

@@ -39,6 +39,34 @@ int KeepAscending(std::vector<TablePoint>& points, std::array<double, 1000>& xs,
   return n;
 }
 
+// The limits of a table point, typed or read: excursion (mm) and value in
+// the model's unit. NaN fits neither.
+bool ExcursionFits(double x) { return x > -200 && x < 200; }
+bool ValueFits(double v) { return v > 0 && v < 100; }
+
+// The points of a table read from a file that fit the limits, sorted as a
+// typed table is. The first point refused goes to `problems` as its line
+// shows it, with the count of the others (a count above the lines given
+// leaves points of zeros).
+int KeepReadPoints(std::string_view key, int n, std::array<double, 1000>& xs, std::array<double, 1000>& values,
+                   std::vector<std::string>& problems) {
+  std::vector<TablePoint> points;
+  std::string first;
+  int refused = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = xs[static_cast<std::size_t>(i)];
+    const double v = values[static_cast<std::size_t>(i)];
+    if (ExcursionFits(x) && ValueFits(v)) {
+      points.push_back({x, v});
+    } else if (refused++ == 0) {
+      first = std::string(key) + "[" + FmtInt(i).str() + "]=" + FmtE(x).str() + " " + FmtE(v).str();
+    }
+  }
+  if (refused > 1) first += " (and " + FmtInt(refused - 1).str() + (refused == 2 ? " more point)" : " more points)");
+  if (refused > 0) problems.push_back(first);
+  return KeepAscending(points, xs, values);
+}
+
 // The "x value" lines of a typed table, the value scaled to the model's unit
 // (`valueName` names it in a refusal), or nullopt with the refusal.
 template <class Scale>
@@ -54,26 +82,29 @@ std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string
       refusal = at + "a table holds at most " + FmtInt(TTSNonLinModel::kTable).str() + " points";
       return std::nullopt;
     }
+    TablePoint point;
     if (const auto kept = shown.find(lines[k]); kept != shown.end()) {
-      points.push_back(kept->second);
-      continue;
+      point = kept->second;
+    } else {
+      const std::optional<double> x = t.size() == 2 ? readTypedNumber(t[0]) : std::nullopt;
+      const std::optional<double> raw = t.size() == 2 ? readTypedNumber(t[1]) : std::nullopt;
+      if (!x || !raw) {
+        refusal = at + "\"" + lines[k].substr(0, 30) + "\" is not two numbers";
+        return std::nullopt;
+      }
+      point = {*x, *raw == 0 ? 0 : scale(*raw)};
     }
-    const std::optional<double> x = t.size() == 2 ? readTypedNumber(t[0]) : std::nullopt;
-    const std::optional<double> raw = t.size() == 2 ? readTypedNumber(t[1]) : std::nullopt;
-    if (!x || !raw) {
-      refusal = at + "\"" + lines[k].substr(0, 30) + "\" is not two numbers";
-      return std::nullopt;
-    }
-    if (!(*x > -200 && *x < 200)) {
+    // A line kept as shown is held to the limits too: it may stand for a
+    // point that came from elsewhere.
+    if (!ExcursionFits(point.first)) {
       refusal = at + "the excursion must lie between -200 and 200 mm";
       return std::nullopt;
     }
-    const double v = *raw == 0 ? 0 : scale(*raw);
-    if (!(v > 0 && v < 100)) {
+    if (!ValueFits(point.second)) {
       refusal = at + "the " + std::string(valueName) + " must lie above 0 and below 100";
       return std::nullopt;
     }
-    points.push_back({*x, v});
+    points.push_back(point);
   }
   return points;
 }
@@ -157,6 +188,8 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
       }
     }
   }
+  n_Bl_user = KeepReadPoints("x_Bl_user", n_Bl_user, xBl, blUser, problems);
+  n_Cms_user = KeepReadPoints("x_Cms_user", n_Cms_user, xCms, cmsUser, problems);
   if (n_Bl_user == 0) blValid = false;
   if (n_Cms_user == 0) cmsValid = false;
   FitBl();

@@ -133,3 +133,62 @@ TEST_F(MainWindowTest, RecentFilesThatCannotBeWrittenAreToldInAWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of its kind that the reader takes only in part: a snapshot store
+// whose first group holds 101 items (99 are kept), a recent-files list of
+// twelve paths (ten are kept).
+std::string StoreOf101Items() {
+  std::string text = "SnapShot\n{\n SnapShotGroup\n {\n  N=101\n";
+  for (int i = 0; i < 101; ++i) {
+    text += "  SnapShotItem\n  {\n   nickName=\n item " + std::to_string(i) +
+            "\n   <##++--ENDOFSTRING--++##> \n   data=\n";
+    for (int j = 0; j < 1000; ++j) text += "8.0e+01\n";
+    text += "   <##++--ENDOFDATA--++##> \n  }\n";
+  }
+  return text + " }\n}\n";
+}
+
+class PartlyReadUserFiles : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    ::setenv("QUENOR6_AUDIO_BACKEND", "null", 1);
+    standInEmulator = false;
+  }
+  void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
+};
+
+TEST_F(PartlyReadUserFiles, StayByteIdenticalAfterAStartAndAnExit) {
+  std::string store, recent;
+  seedUserDir = [&](const std::string& userDir) {
+    store = userDir + "/" + AppPaths::kSnapshots;
+    std::ofstream(store, std::ios::binary) << StoreOf101Items();
+    recent = userDir + "/" + AppPaths::kRecentFiles;
+    std::ofstream list(recent, std::ios::binary);
+    list << "release=6 34 0 20080813\n";
+    for (int i = 0; i < 12; ++i) {
+      const std::string project = userDir + "/p" + std::to_string(i) + ".kav";
+      std::ofstream(project) << "GenFilter\n";
+      list << project << '\n';
+    }
+  };
+  Start(true);
+  const std::string storeBytes = ReadBytes(store);
+  const std::string recentBytes = ReadBytes(recent);
+  ASSERT_EQ(storeBytes, StoreOf101Items());
+  for (const std::string& path : {store, recent}) {
+    int told = 0;
+    for (const auto& shown : prompter.boxes.shown)
+      if (shown.text.find(path) != std::string::npos && shown.text.find("only in part") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1) << path;
+  }
+
+  window.reset();
+  EXPECT_TRUE(ReadBytes(store) == storeBytes);
+  EXPECT_TRUE(ReadBytes(recent) == recentBytes);
+  EXPECT_FALSE(fs::exists(store + ".bad"));
+  EXPECT_FALSE(fs::exists(recent + ".bad"));
+}
+
+}  // namespace

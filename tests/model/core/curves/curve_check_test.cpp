@@ -6,6 +6,7 @@
 
 #include "../../loudspeaker/data_test_support.h"
 #include "core/curves/curve_check.h"
+#include "core/curves/data.h"
 
 namespace {
 
@@ -50,9 +51,32 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CurveFileProblem p = CheckCurveText(c.text);
+    const CurveFileProblem p = CheckCurveText(c.text, TDataKind::Spl);
     EXPECT_EQ(p.kind, c.kind);
     EXPECT_EQ(p.line, c.line);
+  }
+}
+
+// An impedance curve's magnitudes are ohms: above 0 and at most 1 Mohm (a
+// file of 1e308 ohm gave infinite levels and NaN phases). The same lines
+// are a level in dB in an SPL curve, where they pass.
+TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
+  const Case cases[] = {
+      {"good", "20 8 10\n100 6.2 5\n1000 12 -20\n", Kind::None, 0},
+      {"at the top", "20 1e6 0\n100 8 0\n", Kind::None, 0},
+      {"frequency alone", "20\n100\n", Kind::None, 0},
+      {"huge", "20 8 0\n1000 1e308 0\n20000 8 0\n", Kind::NotAnImpedance, 2},
+      {"above the top", "20 8 0\n100 1000001 0\n", Kind::NotAnImpedance, 2},
+      {"negative", "* Z\n20 8 0\n100 -6 0\n", Kind::NotAnImpedance, 3},
+      {"zero", "20 0 0\n", Kind::NotAnImpedance, 1},
+      {"in an off-axis block", "20 8 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n", Kind::NotAnImpedance, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurveFileProblem p = CheckCurveText(c.text, TDataKind::Impedance);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.line, c.line);
+    EXPECT_NE(CheckCurveText(c.text, TDataKind::Spl).kind, Kind::NotAnImpedance);
   }
 }
 

@@ -130,7 +130,7 @@ TEST(tdata_resample, SmallFilesAndClipping) {
 
   struct Case { const char* text; TDataKind kind; double expect; } cases[] = {
       {"1000 250 0\n", TDataKind::Spl, 200}, {"1000 250 0\n", TDataKind::Impedance, 250},
-      {"1000 -300 0\n", TDataKind::Spl, -200}, {"1000 -300 0\n", TDataKind::Impedance, -200}};
+      {"1000 -300 0\n", TDataKind::Spl, -200}};
   for (const Case& c : cases) {
     WriteTextFile(dir + "/clip.txt", c.text);
     TData d(&ctx, c.kind);
@@ -139,6 +139,13 @@ TEST(tdata_resample, SmallFilesAndClipping) {
                                                   : d.data[500].real();
     EXPECT_NEAR(level, c.expect, 1e-9) << c.text;
   }
+
+  // A negative impedance is no impedance: the file is not used.
+  WriteTextFile(dir + "/clip.txt", "1000 -300 0\n");
+  TData negative(&ctx, TDataKind::Impedance);
+  EXPECT_FALSE(negative.LoadFromFile(dir + "/clip.txt"));
+  EXPECT_EQ(negative.loadProblem.kind, CurveFileProblem::Kind::NotAnImpedance);
+  EXPECT_EQ(negative.data[500], TComplex(1, 0));
 
   // +170 and −170 around 200 Hz: the nearer point, not a value near 0.
   WriteTextFile(dir + "/wrap.txt", "150 80 170\n210 80 -170\n");

@@ -313,6 +313,9 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        [](const TGenSettings& s) { return s.schemaPrintScale == 0; }},
       {"  schemaPrintScale=0", "  schemaPrintScale=255", "schemaPrintScale",
        [](const TGenSettings& s) { return s.schemaPrintScale == 0; }},
+      // Each end within its limits, but backwards: no graph would show.
+      {"   fHigh=2.000000000e+04", "   fHigh=5.000000000e+02\n   fLow=9.000000000e+03", "fLow",
+       [](const TGenSettings& s) { return s.rangeSettings[0].fLow == 20 && s.rangeSettings[0].fHigh == 20000; }},
   };
   const std::string base = SaveText(*NewSettings());
   for (const Case& c : cases) {

@@ -248,4 +248,41 @@ TEST(GenSettingsDefaultFile, AFileOfNoSettingsIsRefusedWithOneLine) {
   EXPECT_EQ(prompter.shown.size(), 1u);
 }
 
+// A default-settings file whose eight range sets all hold a display range
+// of NaN and an unusable point count: the defaults are kept, each value is
+// named, and File > New says so in one warning that names the file. The
+// block written back holds only finite numbers.
+TEST(GenSettingsDefaultFile, RefusedValuesAreNamedInOneWarningPerLoad) {
+  AppPaths paths(MakeTestDir("resources"), MakeTestDir("user"), MakeTestDir("temp"));
+  std::string text = SaveText(*NewSettings());
+  for (const auto& [from, to] : {std::pair{"   fLow=2.000000000e+01", "   fLow=nan"},
+                                 std::pair{"   fHigh=2.000000000e+04", "   fHigh=nan"},
+                                 std::pair{"   nPoint=500", "   nPoint=5000"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + std::string(to).size()))
+      text.replace(at, std::string(from).size(), to);
+  }
+  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  std::ofstream(path, std::ios::binary) << text;
+
+  for (int load = 0; load < 2; ++load) {
+    ScriptedPrompter prompter;
+    auto settings = NewSettings();
+    ASSERT_TRUE(LoadDefaultSettings(*settings, paths, &prompter));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const std::string& shown = prompter.shown[0].text;
+    EXPECT_NE(shown.find(path), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RangeSettings0 fLow=nan"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RangeSettings7 fHigh=nan"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RangeSettings7 nPoint=5000"), std::string::npos) << shown;
+    for (const auto& range : settings->rangeSettings) {
+      EXPECT_EQ(range.fLow, 20);
+      EXPECT_EQ(range.fHigh, 20000);
+    }
+    const std::string written = SaveText(*settings);
+    EXPECT_EQ(written.find("nan"), std::string::npos);
+    EXPECT_EQ(written.find("=inf"), std::string::npos);  // not the key infDist
+  }
+}
+
 }  // namespace
