@@ -673,7 +673,7 @@ void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (schematic_) schematic_->ForgetDesign(design);
 }
 
-void TQuenorMainForm::showMissingFiles(const std::vector<std::string>& names) {
+void TQuenorMainForm::showMissingFiles(const std::vector<MissingFile>& names) {
   ++missingFilesShown_;
   if (missingFiles_) missingFiles_->close();
   missingFiles_ = new MissingFilesWindow(this, names);

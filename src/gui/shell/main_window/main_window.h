@@ -202,7 +202,7 @@ class TQuenorMainForm : public QMainWindow,
   void forgetRecalledStoreArea() override;
   void focusMainWindow() override;
   void designClosing(TGenFilter& design) override;
-  void showMissingFiles(const std::vector<std::string>& names) override;
+  void showMissingFiles(const std::vector<MissingFile>& names) override;
   std::string chooseOpenPath() override;
   std::string chooseSavePath() override;
   std::string chooseUnitSavePath(const std::string& suggestedPath) override;

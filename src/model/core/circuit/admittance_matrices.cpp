@@ -148,6 +148,12 @@ void TAdmittanceMatrices::ResetStatus() {
   status_.firstSingularIndex = -1;
 }
 
+bool TAdmittanceMatrices::TellDroppedOnce() {
+  if (status_.subCircuitsDropped == 0 || status_.droppedTold) return false;
+  status_.droppedTold = true;
+  return true;
+}
+
 void TAdmittanceMatrices::SetReplay(bool on) {
   for (auto& m : matrices_) m->SetReplay(on);
 }

@@ -22,7 +22,7 @@ class DataImpedanceCurve : public ImpedanceCurveSource, private DataContext {
   const double* GridFrequencies() const override { return design_ ? design_->GridFrequencies() : nullptr; }
   int GridPointCount() const override { return design_ ? design_->GridPointCount() : 0; }
   std::string ProjectDirectory() const override { return design_ ? design_->ProjectDirectory() : ""; }
-  void ReportMissingFile(const std::string&) override {}
+  void ReportMissingFile(const std::string&, const std::string& = {}) override {}
 
   DataContext* design_ = nullptr;
   TData data_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "e_series.h"
+#include "core/curves/curve_check.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/pool.h"
@@ -150,7 +151,8 @@ void TPassiveComponent::LoadCurve() {
     return;
   }
   if (owner) file->data->SetDataContext(&owner->dataContext());
-  if (!file->data->LoadFromFile(file->fName) && owner) context().addMissingFile(file->fName);
+  if (!file->data->LoadFromFile(file->fName) && owner)
+    context().addMissingFile(file->fName, CurveLoadReason(file->data->loadProblem));
 }
 
 TComplex TPassiveComponent::FileImpedance(int freqIndex) const {
