@@ -1,11 +1,14 @@
 #include "window_placement.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -82,6 +85,7 @@ class OnScreenKeeper : public QObject {
     if (event->spontaneous()) return false;
     if (event->type() == QEvent::Show) {
       window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
+      KeepCaptionWidthInLayout();
       if (!anchor_ && !centred_) {
         // Qt places a dialog without a place of its own (centred on its
         // parent) only after this event; moving it now would keep Qt from
@@ -121,7 +125,32 @@ class OnScreenKeeper : public QObject {
     if (capped != size) window_.resize(capped);
   }
 
+  // A layout that fixes its window's size sets the size it computes over
+  // any minimum width, whatever layout a dialog switches to (the filter
+  // block's narrow kinds): a strut of the caption's width, taking no
+  // height and no spacing, keeps the caption whole in it too.
+  void KeepCaptionWidthInLayout() {
+    QLayout* layout = window_.layout();
+    if (!layout || layout->sizeConstraint() != QLayout::SetFixedSize) return;
+    const int width = CaptionWidth(window_) - layout->contentsMargins().left() - layout->contentsMargins().right();
+    if (strut_) {
+      strut_->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      layout->invalidate();
+      return;
+    }
+    strut_ = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+      box->addSpacerItem(strut_);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      grid->addItem(strut_, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    } else {
+      delete strut_;
+      strut_ = nullptr;
+    }
+  }
+
   QWidget& window_;
+  QSpacerItem* strut_ = nullptr;  // owned by the window's layout
   std::optional<QPoint> anchor_;
   QPoint lastSet_;
   bool centred_ = false;
@@ -169,6 +198,13 @@ void KeepWindowOnScreen(QWidget& window) {
   // placed yet takes the place it shows at.
   const bool placed = window.isVisible() || window.testAttribute(Qt::WA_Moved);
   Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false);
+}
+
+void BringWindowToFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void CentreWindowOnScreen(QWidget& window) { Keep(window, std::nullopt, true); }

@@ -33,3 +33,7 @@ void KeepWindowOnScreen(QWidget& window);
 // shows): in the middle of the screen's available area, with the size it
 // shows with.
 void CentreWindowOnScreen(QWidget& window);
+
+// Shows a top-level window in front and active: a minimised one is restored
+// first (show alone leaves it minimised).
+void BringWindowToFront(QWidget& window);

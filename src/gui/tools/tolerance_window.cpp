@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/components/component_array.h"
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
@@ -132,6 +133,16 @@ void ToleranceWindow::IterateBtnClick() {
     // Edit mode does not simulate: say so rather than ignore the click.
     statusBar->showMessage("Switch the schematic to Simulate to run the analysis.");
     return;
+  }
+  // Undriven, every response is the empty sum's flat -240 dB line.
+  if (design->components.list(CL_GENERATORS).empty()) {
+    statusBar->showMessage("No generator in the design: nothing to analyse.");
+    return;
+  }
+  if (design->components.list(CL_RADIATORS).empty()) {
+    statusBar->showMessage("No driver or radiation element in the design: only the impedance is analysed.");
+  } else {
+    statusBar->clearMessage();
   }
   engine_.CopyFreqAxis(*design);
   engine_.Start(*design, random);

@@ -128,9 +128,9 @@ bool ProjectSession::Open(const std::string& path) {
   AfterCurrentChanged();
   hooks_.resumeStream();
   std::vector<MissingFile> missing;
-  for (const std::string& path : UniqueInOrder(context_.missingFiles)) {
-    const auto reason = context_.missingFileReasons.find(path);
-    missing.push_back({path, reason != context_.missingFileReasons.end() ? reason->second : ""});
+  for (const std::string& name : UniqueInOrder(context_.missingFiles)) {
+    const auto reason = context_.missingFileReasons.find(name);
+    missing.push_back({name, reason != context_.missingFileReasons.end() ? reason->second : ""});
   }
   context_.missingFiles.clear();
   context_.missingFileReasons.clear();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "e_series.h"
-#include "core/curves/curve_check.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/pool.h"
@@ -152,7 +151,7 @@ void TPassiveComponent::LoadCurve() {
   }
   if (owner) file->data->SetDataContext(&owner->dataContext());
   if (!file->data->LoadFromFile(file->fName) && owner)
-    context().addMissingFile(file->fName, CurveLoadReason(file->data->loadProblem));
+    context().addMissingFile(file->fName, file->data->LoadFailureReason());
 }
 
 TComplex TPassiveComponent::FileImpedance(int freqIndex) const {
