@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/components/component_base.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
@@ -77,6 +79,9 @@ TEST(GraphAssignment, WindowEdgesWhenNothingIsBelow) {
 TEST(GraphAssignment, SplPageOrderAndRules) {
   RecordingContext ctx;
   TGenFilter d(ctx, false);
+  // Something radiates: the totals are the design's sound.
+  d.components.Append(CreateComponent(CT_DRIVER, &d));
+  d.components.Rebuild();
   auto& spl = d.settings->splSettings;
   spl.showTotal = false;
   spl.showReference = true;
