@@ -36,6 +36,11 @@ QMargins FrameMargins(const QWidget& window) {
   return {};
 }
 
+// The window manager has put its frame around the window (or it has none).
+bool Framed(const QWidget& window) {
+  return window.windowFlags().testFlag(Qt::FramelessWindowHint) || window.frameGeometry() != window.geometry();
+}
+
 QSize LaidOutSize(const QWidget& window) {
   if (window.isVisible() || window.testAttribute(Qt::WA_Resized)) return window.size();
   return window.sizeHint().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
@@ -73,10 +78,13 @@ class OnScreenKeeper : public QObject {
     if (watched != &window_) return false;
     if (event->type() == QEvent::Move) {
       // The window system echoes the program's own moves; only a place
-      // that differs from the last one set is the user's.
+      // that differs from the last one set is the user's. Until the window
+      // manager has told its frame, the place reported is the client
+      // area's, a title bar lower than the frame: not the user's either
+      // (taken as such, the dialog jumped by that much at its next resize).
       if (!event->spontaneous()) {
         lastSet_ = window_.pos();
-      } else if (window_.isVisible() && window_.pos() != lastSet_) {
+      } else if (window_.isVisible() && window_.pos() != lastSet_ && Framed(window_)) {
         anchor_ = window_.pos();
         centred_ = false;
       }

@@ -932,7 +932,8 @@ void TQuenorMainForm::setGraphWindowVisible(bool visible) {
   if (visible) {
     ShowGraphWhereItWas();
   } else {
-    if (window->isVisible()) graphPlace_ = window->pos();
+    // (At start it is hidden before it was ever mapped: no place yet.)
+    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) graphPlace_ = window->pos();
     window->hide();
   }
 }
