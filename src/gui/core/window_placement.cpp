@@ -87,6 +87,13 @@ class OnScreenKeeper : public QObject {
       } else if (window_.isVisible() && window_.pos() != lastSet_ && Framed(window_)) {
         anchor_ = window_.pos();
         centred_ = false;
+        // A window without a place of its own is placed by the window
+        // manager after it shows: where it puts it, the window gets shorter
+        // before it is moved (the schematic below the main window).
+        if (awaitingPlacement_) {
+          awaitingPlacement_ = false;
+          Apply(true);
+        }
       }
       return false;
     }
@@ -99,6 +106,7 @@ class OnScreenKeeper : public QObject {
         // parent) only after this event; moving it now would keep Qt from
         // doing so. It is kept on the screen once it has shown.
         settling_ = true;
+        awaitingPlacement_ = true;
         QTimer::singleShot(0, this, [this] {
           settling_ = false;
           Apply();
@@ -114,7 +122,14 @@ class OnScreenKeeper : public QObject {
  private:
   // A centred window stays centred as it takes its size (a message box
   // sizes itself as it shows).
-  void Apply() {
+  void Apply(bool shorterFirst = false) {
+    if (shorterFirst) {
+      // The room below and right of the window's place first.
+      const QPoint at = anchor_.value_or(window_.pos());
+      QRect room = AvailableAreaAt(at);
+      room.setTopLeft(QPoint(std::clamp(at.x(), room.left(), room.right()), std::clamp(at.y(), room.top(), room.bottom())));
+      FitInto(room);
+    }
     FitInto(AvailableAreaAt(centred_ ? window_.pos() : anchor_.value_or(window_.pos())));
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
@@ -163,6 +178,7 @@ class OnScreenKeeper : public QObject {
   QPoint lastSet_;
   bool centred_ = false;
   bool settling_ = false;
+  bool awaitingPlacement_ = false;  // shown without a place, not yet placed by the window manager
 };
 
 void Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -497,7 +498,12 @@ void TQuenorMainForm::Graph1Click() {
 // window manager).
 void TQuenorMainForm::ShowGraphWhereItWas() {
   QWidget* window = graph_->window();
-  if (!window->isVisible() && graphPlace_) window->move(*graphPlace_);
+  if (!window->isVisible() && graphPlace_) {
+    // The place Qt already holds would be no move at all, and the window
+    // manager would place the window anew: its native window is told too.
+    if (QWindow* handle = window->windowHandle()) handle->setFramePosition(*graphPlace_);
+    window->move(*graphPlace_);
+  }
   window->show();
 }
 

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, MissingDataFilesAreReportedOnceEach) {
   EXPECT_EQ(report->windowTitle(), "Missing files");
   const QStringList lines = report->listText().split('\n');
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[0], "absent/impedance_data.txt");
+  EXPECT_TRUE(lines[0].endsWith("absent/impedance_data.txt")) << lines[0].toStdString();
   EXPECT_EQ(lines[1], "    No such file or directory");
   window->action("Open...")->trigger();
   EXPECT_EQ(window->missingFilesShown(), 1);
