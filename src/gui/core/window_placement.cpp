@@ -74,6 +74,8 @@ class OnScreenKeeper : public QObject {
     if (anchor_ || centred_) Apply();
   }
 
+  void setFollowGrowth(bool follow) { followGrowth_ = follow; }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
     if (event->type() == QEvent::Move) {
@@ -114,7 +116,7 @@ class OnScreenKeeper : public QObject {
         return false;
       }
     }
-    const bool grown = event->type() == QEvent::Resize && window_.isVisible() && !settling_;
+    const bool grown = followGrowth_ && event->type() == QEvent::Resize && window_.isVisible() && !settling_;
     if (event->type() == QEvent::Show || grown) Apply();
     return false;
   }
@@ -178,13 +180,16 @@ class OnScreenKeeper : public QObject {
   QPoint lastSet_;
   bool centred_ = false;
   bool settling_ = false;
-  bool awaitingPlacement_ = false;  // shown without a place, not yet placed by the window manager
+  bool awaitingPlacement_ = false;
+  bool followGrowth_ = true;  // shown without a place, not yet placed by the window manager
 };
 
-void Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
+OnScreenKeeper& Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
   QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly);
   if (!kept) kept = new OnScreenKeeper(window);
-  static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
+  auto* keeper = static_cast<OnScreenKeeper*>(kept);
+  keeper->setAnchor(anchor, centred);
+  return *keeper;
 }
 
 }  // namespace
@@ -217,11 +222,11 @@ QRect AvailableAreaAt(QPoint point) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-void KeepWindowOnScreen(QWidget& window) {
+void KeepWindowOnScreen(QWidget& window, bool followGrowth) {
   // A window already shown or moved keeps that place as its anchor; one not
   // placed yet takes the place it shows at.
   const bool placed = window.isVisible() || window.testAttribute(Qt::WA_Moved);
-  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false);
+  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false).setFollowGrowth(followGrowth);
 }
 
 void BringWindowToFront(QWidget& window) {

@@ -134,13 +134,16 @@ void ToleranceWindow::IterateBtnClick() {
     statusBar->showMessage("Switch the schematic to Simulate to run the analysis.");
     return;
   }
-  // Undriven, every response is the empty sum's flat -240 dB line.
-  if (design->components.list(CL_GENERATORS).empty()) {
-    statusBar->showMessage("No generator in the design: nothing to analyse.");
-    return;
-  }
-  if (design->components.list(CL_RADIATORS).empty()) {
-    statusBar->showMessage("No driver or radiation element in the design: only the impedance is analysed.");
+  // Without a generator or anything radiating, the responses are the
+  // empty sum's flat -240 dB lines: the run says why.
+  const bool driven = !design->components.list(CL_GENERATORS).empty();
+  const bool radiates = !design->components.list(CL_RADIATORS).empty();
+  if (!driven && !radiates) {
+    statusBar->showMessage("No generator, driver or radiation element in the design: the curves stay flat.");
+  } else if (!radiates) {
+    statusBar->showMessage("No driver or radiation element in the design: the SPL curves stay flat.");
+  } else if (!driven) {
+    statusBar->showMessage("No generator in the design: the SPL curves stay flat.");
   } else {
     statusBar->clearMessage();
   }

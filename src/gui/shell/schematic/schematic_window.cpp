@@ -227,7 +227,7 @@ TSchematic::TSchematic(const SchematicEditorParts& parts)
   resize(1000, 700);
   // On a small screen (1280 x 800) it is made as small as the screen: its
   // status bar and scroll bars stay reachable.
-  KeepWindowOnScreen(*this);
+  KeepWindowOnScreen(*this, /*followGrowth=*/false);
 }
 
 void TSchematic::AddStandardKeys() {

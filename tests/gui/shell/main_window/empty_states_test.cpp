@@ -92,10 +92,11 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
          ToleranceWindow* tolerance = window->tools().tolerance();
          if (!tolerance) return QString("(no tolerance window)");
          QTest::mouseClick(tolerance->IterateBtn, Qt::LeftButton);
-         if (tolerance->running()) return QString("(ran)");
-         return tolerance->statusBar->currentMessage();
+         const QString said = tolerance->statusBar->currentMessage();
+         tolerance->StopRun();
+         return said;
        },
-       "No generator in the design: nothing to analyse."},
+       "No generator, driver or radiation element in the design: the curves stay flat."},
       {"Snap with no source chosen",
        [this] {
          window->action("Snapshot")->trigger();
