@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
@@ -50,14 +51,14 @@ class EmptyStates : public MainWindowTest {
   void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
 
   GraphWindow& Graph() { return *window->graph()->graphWindow(); }
-  // The one-line note shown last under a control, or empty.
-  static QString RefusalNote() {
-    QString text;
+  // The one-line notes shown under controls.
+  static std::set<QLabel*> RefusalNotes() {
+    std::set<QLabel*> notes;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* label = qobject_cast<QLabel*>(w);
-      if (label && label->objectName() == "refusalNote" && label->isVisible()) text = label->text();
+      if (label && label->objectName() == "refusalNote" && label->isVisible()) notes.insert(label);
     }
-    return text;
+    return notes;
   }
 };
 
@@ -105,9 +106,12 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
          auto* sources = snapshots->findChild<QListWidget*>("sourceList");
          if (sources) sources->setCurrentRow(-1);
          const int items = static_cast<int>(window->snapshotStore().groups[0].count());
+         const std::set<QLabel*> before = RefusalNotes();
          QTest::mouseClick(snapshots->findChild<QPushButton*>("Snap"), Qt::LeftButton);
          if (static_cast<int>(window->snapshotStore().groups[0].count()) != items) return QString("(snapped)");
-         return RefusalNote();
+         for (QLabel* note : RefusalNotes())
+           if (!before.count(note)) return note->text();
+         return QString("(no note)");
        },
        "Choose the curve to snap in the list first."},
   };

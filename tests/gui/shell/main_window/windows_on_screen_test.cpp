@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 #include <set>
 
 #include "core/component_ui_registry.h"
@@ -107,7 +108,11 @@ class WindowsAt1280x800 : public WindowsComeBack {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || screen->geometry().size() != QSize(1280, 800))
       GTEST_SKIP() << "needs the 1280 x 800 screen of the gui_windows_at_1280x800 entry";
+    // The program's own emulator windows, on the Null back end.
+    ::setenv("QUENOR6_AUDIO_BACKEND", "null", 1);
+    standInEmulator = false;
   }
+  void TearDown() override { ::unsetenv("QUENOR6_AUDIO_BACKEND"); }
   static bool IsWindow(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
     return w->isVisible() && type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop;
