@@ -135,7 +135,15 @@ class OnScreenKeeper : public QObject {
     FitInto(AvailableAreaAt(centred_ ? window_.pos() : anchor_.value_or(window_.pos())));
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
-    const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    // Before the window manager has framed the window, a move places its
+    // client area, and the frame comes round it a title bar higher: the
+    // frame's margins are added so that the frame lands where it should
+    // (else it moved there by that much at its first resize).
+    if (!Framed(window_)) {
+      const QMargins margins = FrameMargins(window_);
+      inside += QPoint(margins.left(), margins.top());
+    }
     if (inside != window_.pos()) window_.move(inside);
   }
 
