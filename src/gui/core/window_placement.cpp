@@ -1,11 +1,14 @@
 #include "window_placement.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -31,6 +34,11 @@ QMargins FrameMargins(const QWidget& window) {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
   }
   return {};
+}
+
+// The window manager has put its frame around the window (or it has none).
+bool Framed(const QWidget& window) {
+  return window.windowFlags().testFlag(Qt::FramelessWindowHint) || window.frameGeometry() != window.geometry();
 }
 
 QSize LaidOutSize(const QWidget& window) {
@@ -66,27 +74,41 @@ class OnScreenKeeper : public QObject {
     if (anchor_ || centred_) Apply();
   }
 
+  void setFollowGrowth(bool follow) { followGrowth_ = follow; }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
     if (event->type() == QEvent::Move) {
       // The window system echoes the program's own moves; only a place
-      // that differs from the last one set is the user's.
+      // that differs from the last one set is the user's. Until the window
+      // manager has told its frame, the place reported is the client
+      // area's, a title bar lower than the frame: not the user's either
+      // (taken as such, the dialog jumped by that much at its next resize).
       if (!event->spontaneous()) {
         lastSet_ = window_.pos();
-      } else if (window_.isVisible() && window_.pos() != lastSet_) {
+      } else if (window_.isVisible() && window_.pos() != lastSet_ && Framed(window_)) {
         anchor_ = window_.pos();
         centred_ = false;
+        // A window without a place of its own is placed by the window
+        // manager after it shows: where it puts it, the window gets shorter
+        // before it is moved (the schematic below the main window).
+        if (awaitingPlacement_) {
+          awaitingPlacement_ = false;
+          Apply(true);
+        }
       }
       return false;
     }
     if (event->spontaneous()) return false;
     if (event->type() == QEvent::Show) {
       window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
+      KeepCaptionWidthInLayout();
       if (!anchor_ && !centred_) {
         // Qt places a dialog without a place of its own (centred on its
         // parent) only after this event; moving it now would keep Qt from
         // doing so. It is kept on the screen once it has shown.
         settling_ = true;
+        awaitingPlacement_ = true;
         QTimer::singleShot(0, this, [this] {
           settling_ = false;
           Apply();
@@ -94,7 +116,7 @@ class OnScreenKeeper : public QObject {
         return false;
       }
     }
-    const bool grown = event->type() == QEvent::Resize && window_.isVisible() && !settling_;
+    const bool grown = followGrowth_ && event->type() == QEvent::Resize && window_.isVisible() && !settling_;
     if (event->type() == QEvent::Show || grown) Apply();
     return false;
   }
@@ -102,11 +124,26 @@ class OnScreenKeeper : public QObject {
  private:
   // A centred window stays centred as it takes its size (a message box
   // sizes itself as it shows).
-  void Apply() {
+  void Apply(bool shorterFirst = false) {
+    if (shorterFirst) {
+      // The room below and right of the window's place first.
+      const QPoint at = anchor_.value_or(window_.pos());
+      QRect room = AvailableAreaAt(at);
+      room.setTopLeft(QPoint(std::clamp(at.x(), room.left(), room.right()), std::clamp(at.y(), room.top(), room.bottom())));
+      FitInto(room);
+    }
     FitInto(AvailableAreaAt(centred_ ? window_.pos() : anchor_.value_or(window_.pos())));
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
-    const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    // Before the window manager has framed the window, a move places its
+    // client area, and the frame comes round it a title bar higher: the
+    // frame's margins are added so that the frame lands where it should
+    // (else it moved there by that much at its first resize).
+    if (!Framed(window_)) {
+      const QMargins margins = FrameMargins(window_);
+      inside += QPoint(margins.left(), margins.top());
+    }
     if (inside != window_.pos()) window_.move(inside);
   }
 
@@ -121,17 +158,46 @@ class OnScreenKeeper : public QObject {
     if (capped != size) window_.resize(capped);
   }
 
+  // A layout that fixes its window's size sets the size it computes over
+  // any minimum width, whatever layout a dialog switches to (the filter
+  // block's narrow kinds): a strut of the caption's width, taking no
+  // height and no spacing, keeps the caption whole in it too.
+  void KeepCaptionWidthInLayout() {
+    QLayout* layout = window_.layout();
+    if (!layout || layout->sizeConstraint() != QLayout::SetFixedSize) return;
+    const int width = CaptionWidth(window_) - layout->contentsMargins().left() - layout->contentsMargins().right();
+    if (strut_) {
+      strut_->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      layout->invalidate();
+      return;
+    }
+    strut_ = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+      box->addSpacerItem(strut_);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      grid->addItem(strut_, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    } else {
+      delete strut_;
+      strut_ = nullptr;
+    }
+  }
+
   QWidget& window_;
+  QSpacerItem* strut_ = nullptr;  // owned by the window's layout
   std::optional<QPoint> anchor_;
   QPoint lastSet_;
   bool centred_ = false;
   bool settling_ = false;
+  bool awaitingPlacement_ = false;
+  bool followGrowth_ = true;  // shown without a place, not yet placed by the window manager
 };
 
-void Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
+OnScreenKeeper& Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {
   QObject* kept = window.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly);
   if (!kept) kept = new OnScreenKeeper(window);
-  static_cast<OnScreenKeeper*>(kept)->setAnchor(anchor, centred);
+  auto* keeper = static_cast<OnScreenKeeper*>(kept);
+  keeper->setAnchor(anchor, centred);
+  return *keeper;
 }
 
 }  // namespace
@@ -164,11 +230,18 @@ QRect AvailableAreaAt(QPoint point) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-void KeepWindowOnScreen(QWidget& window) {
+void KeepWindowOnScreen(QWidget& window, bool followGrowth) {
   // A window already shown or moved keeps that place as its anchor; one not
   // placed yet takes the place it shows at.
   const bool placed = window.isVisible() || window.testAttribute(Qt::WA_Moved);
-  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false);
+  Keep(window, placed ? std::optional<QPoint>(window.pos()) : std::nullopt, false).setFollowGrowth(followGrowth);
+}
+
+void BringWindowToFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void CentreWindowOnScreen(QWidget& window) { Keep(window, std::nullopt, true); }

@@ -28,8 +28,15 @@ int CaptionWidth(const QWidget& window);
 void PlaceWindowAt(QWidget& window, QPoint at);
 // The same rule for a window already put where it belongs (centred on its
 // owner, say): only moved as far as needed to stay on the screen.
-void KeepWindowOnScreen(QWidget& window);
+// With followGrowth false only its showing is watched (and the window
+// manager's placing it): the program may size it larger later (a window the
+// user works in at any size, the schematic).
+void KeepWindowOnScreen(QWidget& window, bool followGrowth = true);
 // A window without a place of its own (a box before the main window
 // shows): in the middle of the screen's available area, with the size it
 // shows with.
 void CentreWindowOnScreen(QWidget& window);
+
+// Shows a top-level window in front and active: a minimised one is restored
+// first (show alone leaves it minimised).
+void BringWindowToFront(QWidget& window);

@@ -196,6 +196,12 @@ void NetOptWindow::BuildControls() {
   undo->setEnabled(false);
   alarm = new QListWidget(client);
   alarm->setToolTip("Alarms during optimization is shown here");
+  // The column is narrow: each alarm wraps onto as many lines as it needs.
+  alarm->setWordWrap(true);
+  alarm->setTextElideMode(Qt::ElideNone);
+  alarm->setResizeMode(QListView::Adjust);
+  alarm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  alarm->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   side->addWidget(new QLabel("Error", client));
   side->addWidget(error);
   side->addWidget(startStop);

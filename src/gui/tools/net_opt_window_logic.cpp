@@ -574,8 +574,10 @@ void NetOptWindow::ShowAlarms() {
   if (!run_) return;
   const std::vector<std::string>& alarms = run_->search().alarms;
   if (alarm->count() == static_cast<int>(alarms.size())) return;
-  for (std::size_t k = static_cast<std::size_t>(alarm->count()); k < alarms.size(); ++k)
-    alarm->addItem(QString::fromStdString(alarms[k]));
+  for (std::size_t k = static_cast<std::size_t>(alarm->count()); k < alarms.size(); ++k) {
+    auto* item = new QListWidgetItem(QString::fromStdString(alarms[k]), alarm);
+    item->setToolTip(item->text());
+  }
 }
 
 void NetOptWindow::startStopClick() {

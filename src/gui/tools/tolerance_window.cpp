@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/components/component_array.h"
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
@@ -132,6 +133,19 @@ void ToleranceWindow::IterateBtnClick() {
     // Edit mode does not simulate: say so rather than ignore the click.
     statusBar->showMessage("Switch the schematic to Simulate to run the analysis.");
     return;
+  }
+  // Without a generator or anything radiating, the responses are the
+  // empty sum's flat -240 dB lines: the run says why.
+  const bool driven = !design->components.list(CL_GENERATORS).empty();
+  const bool radiates = !design->components.list(CL_RADIATORS).empty();
+  if (!driven && !radiates) {
+    statusBar->showMessage("No generator, driver or radiation element in the design: the curves stay flat.");
+  } else if (!radiates) {
+    statusBar->showMessage("No driver or radiation element in the design: the SPL curves stay flat.");
+  } else if (!driven) {
+    statusBar->showMessage("No generator in the design: the SPL curves stay flat.");
+  } else {
+    statusBar->clearMessage();
   }
   engine_.CopyFreqAxis(*design);
   engine_.Start(*design, random);

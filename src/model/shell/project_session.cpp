@@ -99,6 +99,7 @@ bool ProjectSession::Open(const std::string& path) {
 
   // The missing-files list lives only while the file is read.
   context_.missingFiles.clear();
+  context_.missingFileReasons.clear();
   const bool wasReporting = context_.reportMissingFiles;
   context_.reportMissingFiles = true;
   hooks_.currentDesignChanging();
@@ -126,8 +127,13 @@ bool ProjectSession::Open(const std::string& path) {
 
   AfterCurrentChanged();
   hooks_.resumeStream();
-  const std::vector<std::string> missing = UniqueInOrder(context_.missingFiles);
+  std::vector<MissingFile> missing;
+  for (const std::string& name : UniqueInOrder(context_.missingFiles)) {
+    const auto reason = context_.missingFileReasons.find(name);
+    missing.push_back({name, reason != context_.missingFileReasons.end() ? reason->second : ""});
+  }
   context_.missingFiles.clear();
+  context_.missingFileReasons.clear();
   context_.reportMissingFiles = wasReporting;
   if (!missing.empty()) hooks_.showMissingFiles(missing);
 

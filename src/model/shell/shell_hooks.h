@@ -4,6 +4,13 @@
 
 class TGenFilter;
 
+// A data file that failed to load while a project was read, and why in one
+// line (empty when the reader did not say).
+struct MissingFile {
+  std::string path;
+  std::string reason;
+};
+
 // What the project operations need of the windows. The main window
 // implements it; every call does nothing by default, so tests and headless
 // runs override only what they watch.
@@ -48,7 +55,7 @@ class ShellHooks {
   virtual void designClosing(TGenFilter& design) {}
   // The data files that failed to load while a project file was read, each
   // once.
-  virtual void showMissingFiles(const std::vector<std::string>& names) {}
+  virtual void showMissingFiles(const std::vector<MissingFile>& files) {}
 
   // File choices: the chosen path, or empty when the dialog was cancelled.
   virtual std::string chooseOpenPath() { return {}; }

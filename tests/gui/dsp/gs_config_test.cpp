@@ -21,6 +21,7 @@
 #include "core/document/atomic_file.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
+#include "core/window_placement.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config.h"
 #include "core/param_grid.h"
@@ -84,6 +85,25 @@ TEST_F(gui_gsconfig, EveryKindShowsItsGroups) {
   }
   EXPECT_FALSE(design->modified);
   EXPECT_TRUE(ctx.posted.empty());
+}
+
+// Whatever kind it is switched to, the dialog stays as wide as its caption
+// ("Analog/digita...nsfer function" was cut for the narrow layouts) and
+// stays where it opened.
+TEST_F(gui_gsconfig, EveryKindKeepsTheCaptionWholeAndTheDialogInPlace) {
+  TGsConfig* d = Open();
+  ASSERT_NE(d, nullptr);
+  Settle();
+  const QPoint place = d->pos();
+  for (int index = 0; index < d->gsType->count(); ++index) {
+    SCOPED_TRACE(d->gsType->itemText(index).toStdString());
+    Choose(index, d->gsType);
+    Settle();
+    EXPECT_GE(d->width(), CaptionWidth(*d));
+    EXPECT_EQ(d->pos(), place);
+  }
+  d->close();
+  Settle();
 }
 
 TEST_F(gui_gsconfig, PoleZeroGridHasTwoColumns) {

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include "lsdlg_fixture.h"
 #include "core/components/component_types.h"
@@ -125,6 +126,28 @@ TEST_F(lsdlg_blcms, ValidateTakesAWholeTableOrSaysWhy) {
   QTest::mouseClick(t->validateBlBtn, Qt::LeftButton);
   EXPECT_EQ(t->blRefusal->text(), "Line 1001: a table holds at most 1000 points");
   EXPECT_EQ(nonLin().n_Bl_user, 2);
+}
+
+// The refusal line wraps within its table: whole, the dialog as wide as
+// before; the next edit of the text takes it away.
+TEST_F(lsdlg_blcms, TheRefusalLineIsWholeAndGoesWithTheNextEdit) {
+  TBlCmsEdit* t = OpenTables();
+  ASSERT_NE(t, nullptr);
+  Settle();
+  const int width = t->width();
+  t->CmsEdit->setPlainText("3 0.4\n-1 0.6\nthe third line holds words and no numbers at all, far too long\n");
+  QTest::mouseClick(t->validateCmsBtn, Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(t->cmsRefusal->isVisibleTo(t));
+  EXPECT_TRUE(t->cmsRefusal->text().startsWith("Line 3: "));
+  EXPECT_EQ(t->width(), width);
+  EXPECT_LE(t->cmsRefusal->geometry().right(), t->cmsGroup->contentsRect().right());
+  EXPECT_GE(t->cmsRefusal->height(), t->cmsRefusal->heightForWidth(t->cmsRefusal->width()));
+  Grab(t, "lsdlg_blcms_refusal_wrapped");
+  t->CmsEdit->setFocus();
+  t->CmsEdit->moveCursor(QTextCursor::End);
+  QTest::keyClick(t->CmsEdit, Qt::Key_Backspace);
+  EXPECT_FALSE(t->cmsRefusal->isVisibleTo(t));
 }
 
 // Validate on the shown tables changes nothing, however the display rounds.

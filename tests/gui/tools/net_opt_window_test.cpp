@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -290,6 +291,36 @@ TEST_F(NetOptWindowTest, RunStopAndUndoOnOptLc) {
   EXPECT_EQ(session.currentFilter(), design);
   // Undo brought the design back, and its error with it.
   EXPECT_EQ(window->error->text(), before);
+}
+
+// Values held at their limits fill the narrow alarm column: every line is
+// shown whole, wrapped onto as many lines as it needs, never cut.
+TEST_F(NetOptWindowTest, AlarmsAreShownWhole) {
+  Part(*design, "L1")->current().maxVal = L1();
+  Part(*design, "L1")->current().minVal = L1();
+  Part(*design, "C1")->current().maxVal = C1();
+  Part(*design, "C1")->current().minVal = C1();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  Passes(8);
+  window->startStop->click();
+  QListWidget* list = window->alarm;
+  ASSERT_GE(list->count(), 2);
+  QApplication::processEvents();
+  const int width = list->viewport()->width();
+  const QFontMetrics metrics(list->font());
+  for (int k = 0; k < list->count(); ++k) {
+    const QListWidgetItem* item = list->item(k);
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_TRUE(item->text().endsWith("limit"));
+    const QRect shown = list->visualItemRect(item);
+    EXPECT_LE(shown.width(), width);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width - 8, 1000), Qt::TextWordWrap, item->text());
+    EXPECT_GE(shown.height(), needed.height());
+    EXPECT_EQ(item->toolTip(), item->text());
+  }
 }
 
 // Start with nothing marked for the optimizer runs nothing and says why in

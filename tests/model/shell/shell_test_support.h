@@ -35,7 +35,13 @@ class RecordingShellHooks : public ShellHooks {
   void forgetRecalledStoreArea() override { add("forgetStoreArea"); }
   void focusMainWindow() override { add("focus"); }
   void designClosing(TGenFilter& design) override { add("closing:" + design.nickName); }
-  void showMissingFiles(const std::vector<std::string>& names) override { missingShown.push_back(names); }
+  void showMissingFiles(const std::vector<MissingFile>& files) override {
+    std::vector<std::string> names;
+    for (const MissingFile& f : files) names.push_back(f.path);
+    missingShown.push_back(names);
+    missingReasons.push_back({});
+    for (const MissingFile& f : files) missingReasons.back().push_back(f.reason);
+  }
   std::string chooseOpenPath() override { return take(openPaths, "openDialog"); }
   std::string chooseSavePath() override { return take(savePaths, "saveDialog"); }
 
@@ -50,6 +56,7 @@ class RecordingShellHooks : public ShellHooks {
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
   std::vector<std::vector<std::string>> missingShown;
+  std::vector<std::vector<std::string>> missingReasons;
 
  private:
   void add(const std::string& name) { calls.push_back(name); }

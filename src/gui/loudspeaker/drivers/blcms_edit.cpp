@@ -75,6 +75,10 @@ TBlCmsEdit::TBlCmsEdit(QWidget* owner, TTSDriverComponent& driver, QPoint at)
     g->addWidget(edit);
     refusal = new QLabel(group);
     refusal->setObjectName("refusal");
+    // The line wraps within the table's width: whole, and the dialog keeps
+    // its width.
+    refusal->setWordWrap(true);
+    refusal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     refusal->hide();
     g->addWidget(refusal);
     for (TICheckBox* flag : flags) g->addWidget(flag);
@@ -98,8 +102,16 @@ TBlCmsEdit::TBlCmsEdit(QWidget* owner, TTSDriverComponent& driver, QPoint at)
   relCms_0->setRef(&m.cmsRelative);
   ShowBlTable();
   ShowCmsTable();
-  connect(BlEdit, &QPlainTextEdit::textChanged, this, [this] { blEdited_ = true; });
-  connect(CmsEdit, &QPlainTextEdit::textChanged, this, [this] { cmsEdited_ = true; });
+  // An edit of the text answers the refusal: its line goes until the next
+  // Validate.
+  connect(BlEdit, &QPlainTextEdit::textChanged, this, [this] {
+    blEdited_ = true;
+    ShowRefusal(*blRefusal, {});
+  });
+  connect(CmsEdit, &QPlainTextEdit::textChanged, this, [this] {
+    cmsEdited_ = true;
+    ShowRefusal(*cmsRefusal, {});
+  });
   connect(validateBlBtn, &QPushButton::clicked, this, [this] { validateBl(); });
   connect(validateCmsBtn, &QPushButton::clicked, this, [this] { validateCms(); });
   connect(computeBtn, &QPushButton::clicked, this, [this] { compute(); });

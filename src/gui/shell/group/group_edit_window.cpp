@@ -223,6 +223,8 @@ void GroupEditWindow::Rename(const QString& text) {
   const QSignalBlocker block(groupList_);
   groupList_->setItemText(groupList_->currentIndex(), text);
   Design().modified = true;
+  // The group's card on the schematic shows the set's name.
+  if (services_.redrawSchematic) services_.redrawSchematic();
 }
 
 void GroupEditWindow::LeaveList() {

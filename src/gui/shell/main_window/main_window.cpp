@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "core/document/text_format.h"
 #include "core/document/user_file_guard.h"
 #include "core/update_event.h"
+#include "core/window_placement.h"
 #include "shell/graph/graph_host.h"
 #include "shell/settings/import_settings_dialog.h"
 #include "shell/settings/settings_dialog.h"
@@ -483,19 +485,27 @@ void TQuenorMainForm::About1Click() {
 }
 
 void TQuenorMainForm::Schema1Click() {
-  if (!schematic_) return;
-  QWidget* window = schematic_->window();
-  window->show();
-  window->raise();
-  window->activateWindow();
+  if (schematic_) BringWindowToFront(*schematic_->window());
 }
 
 void TQuenorMainForm::Graph1Click() {
   if (!graph_) return;
+  ShowGraphWhereItWas();
+  BringWindowToFront(*graph_->window());
+}
+
+// The graph window hides in edit mode; it comes back where the user left
+// it (a window shown again without a place of its own is placed anew by the
+// window manager).
+void TQuenorMainForm::ShowGraphWhereItWas() {
   QWidget* window = graph_->window();
+  if (!window->isVisible() && graphPlace_) {
+    // The place Qt already holds would be no move at all, and the window
+    // manager would place the window anew: its native window is told too.
+    if (QWindow* handle = window->windowHandle()) handle->setFramePosition(*graphPlace_);
+    window->move(*graphPlace_);
+  }
   window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 void TQuenorMainForm::SettingsMenuClick() {
@@ -667,7 +677,7 @@ void TQuenorMainForm::designClosing(TGenFilter& design) {
   if (schematic_) schematic_->ForgetDesign(design);
 }
 
-void TQuenorMainForm::showMissingFiles(const std::vector<std::string>& names) {
+void TQuenorMainForm::showMissingFiles(const std::vector<MissingFile>& names) {
   ++missingFilesShown_;
   if (missingFiles_) missingFiles_->close();
   missingFiles_ = new MissingFilesWindow(this, names);
@@ -761,11 +771,7 @@ void TQuenorMainForm::createGraphWindow() {
   GraphHostParts parts;
   parts.context = context_.get();
   parts.mainWindow = this;
-  parts.showMainForm = [this] {
-    show();
-    raise();
-    activateWindow();
-  };
+  parts.showMainForm = [this] { BringWindowToFront(*this); };
   parts.showSchema = [this] { Schema1Click(); };
   graph_ = CreateGraphHost(parts);
 }
@@ -921,7 +927,15 @@ void TQuenorMainForm::setComponentList(const std::vector<std::string>& lines) {
 }
 
 void TQuenorMainForm::setGraphWindowVisible(bool visible) {
-  if (graph_) graph_->window()->setVisible(visible);
+  if (!graph_) return;
+  QWidget* window = graph_->window();
+  if (visible) {
+    ShowGraphWhereItWas();
+  } else {
+    // (At start it is hidden before it was ever mapped: no place yet.)
+    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) graphPlace_ = window->pos();
+    window->hide();
+  }
 }
 
 void TQuenorMainForm::closeToolWindows() {
@@ -943,8 +957,4 @@ bool TQuenorMainForm::optimizerRunning() const {
   return tools_ && tools_->optimizer() && tools_->optimizer()->IsRunning();
 }
 
-void TQuenorMainForm::showMainWindow() {
-  show();
-  raise();
-  activateWindow();
-}
+void TQuenorMainForm::showMainWindow() { BringWindowToFront(*this); }

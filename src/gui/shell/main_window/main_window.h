@@ -1,6 +1,7 @@
 #pragma once
 #include <QComboBox>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -180,6 +181,7 @@ class TQuenorMainForm : public QMainWindow,
   void About1Click();
   void Schema1Click();
   void Graph1Click();
+  void ShowGraphWhereItWas();
   void OpenRecentFile(const std::string& path);
   void filterComboBoxChange(int index);
   // The project list anew, the current design selected; nothing else.
@@ -202,7 +204,7 @@ class TQuenorMainForm : public QMainWindow,
   void forgetRecalledStoreArea() override;
   void focusMainWindow() override;
   void designClosing(TGenFilter& design) override;
-  void showMissingFiles(const std::vector<std::string>& names) override;
+  void showMissingFiles(const std::vector<MissingFile>& names) override;
   std::string chooseOpenPath() override;
   std::string chooseSavePath() override;
   std::string chooseUnitSavePath(const std::string& suggestedPath) override;
@@ -295,6 +297,7 @@ class TQuenorMainForm : public QMainWindow,
   std::unique_ptr<SnapshotStore> snapshots_;
   QPointer<SnapshotsWindow> snapshotsWindow_;
   int missingFilesShown_ = 0;
+  std::optional<QPoint> graphPlace_;  // where the graph window was when edit mode hid it
 
   ProjectComboBox* filterComboBox_ = nullptr;
   QLineEdit* author_ = nullptr;

@@ -1,5 +1,7 @@
 #include "small_windows.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,7 +68,7 @@ AboutBox::AboutBox(QWidget* owner, const QString& picturePath, const QString& bu
   CentreOnScreen(*this);
 }
 
-MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<std::string>& names)
+MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<MissingFile>& files)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle("Missing files");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -77,7 +79,13 @@ MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<std::st
   list_->setReadOnly(true);
   list_->setLineWrapMode(QPlainTextEdit::NoWrap);
   QStringList lines;
-  for (const std::string& name : UniqueInOrder(names)) lines << QString::fromStdString(DisplayText(name));
+  std::vector<std::string> seen;
+  for (const MissingFile& file : files) {
+    if (std::find(seen.begin(), seen.end(), file.path) != seen.end()) continue;
+    seen.push_back(file.path);
+    lines << QString::fromStdString(DisplayText(file.path));
+    if (!file.reason.empty()) lines << "    " + QString::fromStdString(DisplayText(file.reason));
+  }
   list_->setPlainText(lines.join('\n'));
   layout->addWidget(list_);
   CentreOnScreen(*this);

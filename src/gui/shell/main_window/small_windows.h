@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell_hooks.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,7 +56,8 @@ class MissingFilesWindow : public QWidget {
   static constexpr const char* kText =
       "The file(s) listed below failed to load when the project was opened";
 
-  MissingFilesWindow(QWidget* owner, const std::vector<std::string>& names);
+  // Each path once, with its reason on the line below when there is one.
+  MissingFilesWindow(QWidget* owner, const std::vector<MissingFile>& files);
   QString listText() const;
 
  private:

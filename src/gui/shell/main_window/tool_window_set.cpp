@@ -2,14 +2,13 @@
 
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
+#include "core/window_placement.h"
 
 namespace {
 
 template <class W>
 void ShowToFront(W* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringWindowToFront(*window);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/document/gen_filter.h"
 #include "core/symbols.h"
 #include "core/update_event.h"
+#include "core/window_placement.h"
 #include "driver_set_bar_widget.h"
 #include "schematic_canvas_widget.h"
 #include "schematic_menu_presenter.h"
@@ -224,6 +225,9 @@ TSchematic::TSchematic(const SchematicEditorParts& parts)
   connect(timer_, &QTimer::timeout, this, &TSchematic::OnTimer);
   timer_->start();
   resize(1000, 700);
+  // On a small screen (1280 x 800) it is made as small as the screen: its
+  // status bar and scroll bars stay reachable.
+  KeepWindowOnScreen(*this, /*followGrowth=*/false);
 }
 
 void TSchematic::AddStandardKeys() {

@@ -25,6 +25,7 @@
 #include "core/plot_target.h"
 #include "core/plot_view.h"
 #include "core/print_setup.h"
+#include "core/refusal_note.h"
 #include "core/teditnum.h"
 #include "core/update_event.h"
 #include "core/print_page.h"
@@ -229,6 +230,7 @@ QWidget* SnapshotsWindow::BuildSnapPage() {
   });
   auto* snap = new QPushButton("Snap", page);
   snap->setObjectName("Snap");
+  snap_ = snap;
   connect(snap, &QPushButton::clicked, this, &SnapshotsWindow::SnapBtnClick);
   // The kinds take what their texts need, the sources the rest.
   kindList_->setFixedWidth(kindList_->sizeHintForColumn(0) + 2 * kindList_->frameWidth() + 4);
@@ -479,14 +481,26 @@ void SnapshotsWindow::FillSourceList() {
 void SnapshotsWindow::SnapBtnClick() {
   TGenFilter* design = services_.currentDesign ? services_.currentDesign() : nullptr;
   const int entry = sourceList_->currentRow();
-  if (!design || entry < 0) return;
+  // A click that takes nothing says what is missing, under the button.
+  const char* missing = !design                     ? "No design to snap."
+                        : kindList_->currentRow() < 0 ? "Choose a kind of curve on the left first."
+                        : sourceList_->count() == 0  ? "The design has no curve of this kind to snap."
+                        : entry < 0                  ? "Choose the curve to snap in the list first."
+                                                     : nullptr;
+  if (missing) {
+    ShowRefusalNote(snap_, missing);
+    return;
+  }
   StoreAuthor();
   StoreDescription();
   const SnapshotTexts texts{Cut(author_->text(), SnapshotItem::kMaxAuthor),
                             StoredDescription(description_->toPlainText())};
   SnapshotItem* item = TakeSnapshot(store_, *design, store_.chosenKind, entry, texts, services_.tolerance,
                                     services_.measurementTool);
-  if (!item) return;
+  if (!item) {
+    ShowRefusalNote(snap_, "Nothing taken: the curve has no point to keep, or the page is full.");
+    return;
+  }
   SnapshotGroup& group = store_.groups[static_cast<std::size_t>(store_.chosenKind)];
   group.selected = group.count() - 1;
   setActivePage(store_.chosenKind);

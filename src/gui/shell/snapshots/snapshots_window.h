@@ -112,6 +112,7 @@ class SnapshotsWindow : public QWidget {
   QLabel* fileName_ = nullptr;
   QListWidget* kindList_ = nullptr;
   QListWidget* sourceList_ = nullptr;
+  QPushButton* snap_ = nullptr;
   QTabWidget* graphPages_ = nullptr;
   QLabel* readout_ = nullptr;
   std::vector<TEditNum*> rangeEdits_;

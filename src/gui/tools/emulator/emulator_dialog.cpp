@@ -590,9 +590,12 @@ void EmulatorDialog::UpdateEmulation() {
   if (!design || engine_.emulator().filters().empty() || !design->settings) {
     graph->magnitude.Clear();
     graph->phase.Clear();
+    graph->SetEmptyNote(!design ? "No design to emulate."
+                                : "No driver in the design: nothing to emulate.");
     graph->Redraw(design ? design->settings : nullptr);
     return;
   }
+  graph->SetEmptyNote({});
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   if (hooks_.modifiedChanged) hooks_.modifiedChanged();
   // Every design starts from a fresh target.

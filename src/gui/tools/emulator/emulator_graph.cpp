@@ -64,4 +64,9 @@ void EmulatorGraph::Redraw(const TGenSettings* s) {
   phaseView_->refresh();
 }
 
+void EmulatorGraph::SetEmptyNote(const QString& note) {
+  magView_->setEmptyNote(note);
+  phaseView_->setEmptyNote(note);
+}
+
 void EmulatorGraph::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -23,6 +23,9 @@ class EmulatorGraph : public QWidget {
 
   // Both plots take the design's grid and displayed range and draw again.
   void Redraw(const TGenSettings* settings);
+  // With a text, both pages show only it, saying why there is nothing to
+  // draw; empty for the curves.
+  void SetEmptyNote(const QString& note);
 
   TCurves magnitude;
   TCurves phase;

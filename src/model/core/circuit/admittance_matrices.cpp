@@ -139,6 +139,12 @@ int TAdmittanceMatrices::SubCircuitOf(int node) const {
   return subOf_[node];
 }
 
+bool TAdmittanceMatrices::TellDroppedOnce() {
+  if (status_.subCircuitsDropped == 0 || status_.droppedTold) return false;
+  status_.droppedTold = true;
+  return true;
+}
+
 void TAdmittanceMatrices::SetReplay(bool on) {
   for (auto& m : matrices_) m->SetReplay(on);
 }

@@ -18,6 +18,7 @@ struct TSolverStatus {
   int firstSingularIndex = -1;  // the first grid index that did, -1 for none
   int subCircuitsDropped = 0;   // generator circuits beyond the 10th: not built, not solved
   int connectionFaults = 0;     // faults the netlist found (TCompNode::Faults lists them)
+  bool droppedTold = false;     // the user was told of the dropped ones
 };
 
 // The design's nodal solver: one TAdmittanceMatrix per generator
@@ -86,6 +87,9 @@ class TAdmittanceMatrices {
   int SubCircuitOf(int node) const;
 
   const TSolverStatus& status() const { return status_; }
+  // True once per set of matrices when generator circuits were dropped: the
+  // user is told once per netlist, not at every simulation.
+  bool TellDroppedOnce();
 
   // The jitter generator starts from kJitterSeed; tests may choose another.
   void SetSeed(std::uint32_t seed) { rng_.Seed(seed); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -263,16 +264,35 @@ bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
 }
 
 // Solves the assembled system into b_; true when it is singular or a value
-// of the solution is not finite.
+// of the solution is not sound.
 bool TAdmittanceMatrix::SolveAssembled() {
   const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
-  return singular || !SolutionFinite();
+  return singular || !SolutionSound();
 }
 
-bool TAdmittanceMatrix::SolutionFinite() const {
-  double acc = 0.0;
-  for (int k = 1; k <= n_; ++k) acc += (b_[k].real() - b_[k].real()) + (b_[k].imag() - b_[k].imag());
-  return acc == 0.0;
+namespace {
+
+// The diagonal jitter (about 1e-31) keeps a system whose equations
+// contradict each other (an op-amp that must hold its inputs equal while a
+// generator drives one of them and the other is grounded) regular in form:
+// its solution then runs to 1e30 and beyond. No circuit reaches 1e20
+// volts, amperes or metres per second, so a solution past that is singular
+// in truth. A value that is not finite fails the same test.
+constexpr double kSoundLimit = 1e20;
+
+template <class Unknown>
+bool AllSound(int n, Unknown unknown) {
+  for (int k = 1; k <= n; ++k) {
+    const TComplex v = unknown(k);
+    if (!(std::abs(v.real()) < kSoundLimit && std::abs(v.imag()) < kSoundLimit)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TAdmittanceMatrix::SolutionSound() const {
+  return AllSound(n_, [this](int k) { return b_[k]; });
 }
 
 void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
@@ -436,16 +456,21 @@ void TAdmittanceMatrix::StoreLane(int lane) {
 // A lane the scalar system decomposed or replayed: substituted and answered.
 void TAdmittanceMatrix::SolveRecorded(int lane) {
   sparse_.Substitute(rhs_.data(), b_.data());
-  laneSingular_[lane] = !SolutionFinite();
+  laneSingular_[lane] = !SolutionSound();
   StoreLane(lane);
 }
 
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
+  // The lanes' own substitution checked finiteness only.
   if ((inPlace_ >> lane) & 1u) {
-    CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
+    const auto solution = [&](int k) { return sparse_.LaneSolution(lane, k); };
+    if (!AllSound(n_, solution)) return true;
+    CopyOutFrom(solution, result);
   } else {
-    CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
+    const TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+    if (!AllSound(n_, [b](int k) { return b[k]; })) return true;
+    CopyOut(b, result);
   }
   return false;
 }

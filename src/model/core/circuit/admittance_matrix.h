@@ -80,7 +80,7 @@ class TAdmittanceMatrix {
   void AssembleLanes(int lanes);
   void PlanPassOne();
   bool SolveAssembled();
-  bool SolutionFinite() const;
+  bool SolutionSound() const;
   unsigned LoadLanes(int lanes);
   unsigned ReplayLanes(unsigned live, int from = 1);
   unsigned TrySwappedPlans(int lane, int lanes, unsigned& changed, unsigned& done);

@@ -14,6 +14,8 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/support/angles.h"
+#include "simulation_status.h"
+#include "solver_access.h"
 
 namespace {
 
@@ -131,11 +133,12 @@ int LastGridIndex(int count, int step) { return count > 0 ? (count - 1) / step *
 
 SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
   if (editMode) return SkippedStatus();
+  if (!quiet && TellDroppedSubCircuitsOnce(matrices.get())) {
+    owner.prompter().warning(DroppedSubCircuitsText(simStatus.droppedSubCircuits), kNodeAnalysisCaption);
+  }
   if (singular) {
     // Every result keeps its previous values.
-    if (!quiet)
-      owner.prompter().warning("Singular matrix, make sure that circuit schematic is OK",
-                               "Node analysis");
+    if (!quiet) owner.prompter().warning(kSingularMatrixText, kNodeAnalysisCaption);
     return simStatus;
   }
   simLists_.Reserve();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What a run of the simulation road found. The steps report through this
 // instead of showing anything, so that the optimizer and the tolerance
@@ -12,3 +13,8 @@ struct SimulationStatus {
 
   bool Solved() const { return !skipped && !singular; }
 };
+
+inline constexpr const char* kSingularMatrixText = "Singular matrix, make sure that circuit schematic is OK";
+inline constexpr const char* kNodeAnalysisCaption = "Node analysis";
+// The warning for generator circuits beyond the solver's limit.
+std::string DroppedSubCircuitsText(int dropped);

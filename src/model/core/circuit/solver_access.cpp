@@ -42,6 +42,16 @@ bool SubCircuitHolds(const TAdmittanceMatrices* matrices, int subCircuit, int no
   return matrices && subCircuit >= 0 && matrices->SubCircuitOf(node) == subCircuit;
 }
 
+std::string DroppedSubCircuitsText(int dropped) {
+  const int limit = TAdmittanceMatrices::kMaxSubCircuits;
+  return "The design has " + std::to_string(limit + dropped) + " separate generator circuits; only the first " +
+         std::to_string(limit) + " are simulated. Join the others to them or remove their generators.";
+}
+
+bool TellDroppedSubCircuitsOnce(TAdmittanceMatrices* matrices) {
+  return matrices && matrices->TellDroppedOnce();
+}
+
 void ReadNetworkStatus(const TAdmittanceMatrices* matrices, SimulationStatus& status) {
   if (!matrices) return;
   status.droppedSubCircuits = matrices->status().subCircuitsDropped;

@@ -27,3 +27,5 @@ int FirstSubCircuitHolding(const TAdmittanceMatrices* matrices, int node);
 bool SubCircuitHolds(const TAdmittanceMatrices* matrices, int subCircuit, int node);
 // Dropped sub-circuits and connection faults of the current network.
 void ReadNetworkStatus(const TAdmittanceMatrices* matrices, SimulationStatus& status);
+// True the first time it is asked for a network that dropped sub-circuits.
+bool TellDroppedSubCircuitsOnce(TAdmittanceMatrices* matrices);

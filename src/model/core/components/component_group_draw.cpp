@@ -22,6 +22,7 @@ constexpr int kColumnStep = 110;    // between member columns
 constexpr int kColumnTop = 15;
 constexpr int kValueRight = 80;     // values end this far into their column
 constexpr int kUnitGap = 4;
+constexpr int kNameGap = 4;         // at least between a name and its value
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> out;
@@ -205,12 +206,17 @@ void TComponentGroup::DrawEnclosureCard(Canvas& canvas, bool editMode) {
         canvas.setFont(ComponentLabelFont());
         canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
         canvas.textOut(x, y, p->name);
+        const int nameRight = x + canvas.textExtent(p->name).x;
+        const std::string value = FormatParameter(p->valueFormat, p->val * p->scale);
         canvas.setFont(ComponentLabelFont(target && p->opt));
         canvas.setTextAlign(Canvas::AlignRight, Canvas::AlignTop);
-        canvas.textOut(x + kValueRight, y, FormatParameter(p->valueFormat, p->val * p->scale));
+        // A long value ("2.005e-03") moves right rather than run into its
+        // name ("Cmp2.005e-03").
+        const int valueRight = std::max(x + kValueRight, nameRight + kNameGap + canvas.textExtent(value).x);
+        canvas.textOut(valueRight, y, value);
         canvas.setFont(ComponentLabelFont());
         canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
-        canvas.textOut(x + kValueRight + kUnitGap, y, p->unit);
+        canvas.textOut(valueRight + kUnitGap, y, p->unit);
         y += kCardLine;
       }
     }

@@ -12,6 +12,7 @@ class DataImpedanceCurve : public ImpedanceCurveSource, private DataContext {
   void SetDataContext(DataContext* context) override { design_ = context; }
   bool LoadFromFile(const std::string& path) override { return data_.LoadFromFile(path); }
   std::string LoadFailureText() const override { return CurveLoadFailureText(data_); }
+  std::string LoadFailureReason() const override { return CurveLoadReason(data_.loadProblem); }
   void SetFlat() override { data_.Clear(); }
   TComplex At(int freqIndex) const override {
     return freqIndex >= 0 && freqIndex < TData::kPoints ? data_.data[freqIndex] : TComplex(1, 0);
@@ -22,7 +23,7 @@ class DataImpedanceCurve : public ImpedanceCurveSource, private DataContext {
   const double* GridFrequencies() const override { return design_ ? design_->GridFrequencies() : nullptr; }
   int GridPointCount() const override { return design_ ? design_->GridPointCount() : 0; }
   std::string ProjectDirectory() const override { return design_ ? design_->ProjectDirectory() : ""; }
-  void ReportMissingFile(const std::string&) override {}
+  void ReportMissingFile(const std::string&, const std::string& = {}) override {}
 
   DataContext* design_ = nullptr;
   TData data_;

@@ -20,6 +20,8 @@ class ImpedanceCurveSource {
   // Why the last load did not take its file, naming it; empty after a good
   // load.
   virtual std::string LoadFailureText() const { return {}; }
+  // The same in one line without the file's name, for a list of files.
+  virtual std::string LoadFailureReason() const { return {}; }
   // Makes the curve flat at 1 + 0j ohm (no file chosen).
   virtual void SetFlat() = 0;
   // Impedance (ohm) at a grid index 0..999.

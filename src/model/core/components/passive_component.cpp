@@ -150,7 +150,8 @@ void TPassiveComponent::LoadCurve() {
     return;
   }
   if (owner) file->data->SetDataContext(&owner->dataContext());
-  if (!file->data->LoadFromFile(file->fName) && owner) context().addMissingFile(file->fName);
+  if (!file->data->LoadFromFile(file->fName) && owner)
+    context().addMissingFile(file->fName, file->data->LoadFailureReason());
 }
 
 TComplex TPassiveComponent::FileImpedance(int freqIndex) const {

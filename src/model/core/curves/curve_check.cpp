@@ -78,6 +78,33 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
   return problem;
 }
 
+namespace {
+
+constexpr const char* kNotNumbers =
+    " is not frequency, magnitude and phase as numbers (a point for decimals)";
+constexpr const char* kNotRising = ": the frequency does not rise above the line before";
+
+std::string NotAnImpedanceText() {
+  return ": an impedance magnitude must lie above 0 and at most " +
+         FmtInt(static_cast<long long>(kMaxImpedanceOhm)).str() + " ohm";
+}
+
+}  // namespace
+
+std::string CurveLoadReason(const CurveFileProblem& p) {
+  using Kind = CurveFileProblem::Kind;
+  const std::string line = "line " + FmtInt(p.line).str();
+  switch (p.kind) {
+    case Kind::None: return {};
+    case Kind::NotOpened: return p.text.empty() ? "it cannot be opened" : p.text;
+    case Kind::NoData: return "no curve data for the frequency range";
+    case Kind::NotNumbers: return line + kNotNumbers + ": " + p.text;
+    case Kind::NotRising: return line + kNotRising + ": " + p.text;
+    case Kind::NotAnImpedance: return line + NotAnImpedanceText() + ": " + p.text;
+  }
+  return {};
+}
+
 std::string CurveLoadFailureText(const TData& curve) {
   using Kind = CurveFileProblem::Kind;
   const CurveFileProblem& p = curve.loadProblem;
@@ -85,18 +112,14 @@ std::string CurveLoadFailureText(const TData& curve) {
   const std::string line = "line " + FmtInt(p.line).str();
   switch (p.kind) {
     case Kind::None: return {};
-    case Kind::NotOpened: return "Cannot open " + name;
+    case Kind::NotOpened: return "Cannot open " + name + (p.text.empty() ? "" : ":\n" + p.text);
     case Kind::NoData: return name + " holds no curve data for the frequency range: the file is not used.";
     case Kind::NotNumbers:
-      return name + ", " + line +
-             " is not frequency, magnitude and phase as numbers (a point for decimals):\n" + p.text +
-             "\nThe file is not used.";
+      return name + ", " + line + kNotNumbers + ":\n" + p.text + "\nThe file is not used.";
     case Kind::NotAnImpedance:
-      return name + ", " + line + ": an impedance magnitude must lie above 0 and at most " +
-             FmtInt(static_cast<long long>(kMaxImpedanceOhm)).str() + " ohm:\n" + p.text + "\nThe file is not used.";
+      return name + ", " + line + NotAnImpedanceText() + ":\n" + p.text + "\nThe file is not used.";
     case Kind::NotRising:
-      return name + ", " + line + ": the frequency does not rise above the line before:\n" + p.text +
-             "\nThe file is not used.";
+      return name + ", " + line + kNotRising + ":\n" + p.text + "\nThe file is not used.";
   }
   return {};
 }

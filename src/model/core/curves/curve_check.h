@@ -23,7 +23,7 @@ struct CurveFileProblem {
   };
   Kind kind = Kind::None;
   int line = 0;      // 1-based, for NotNumbers, NotRising and NotAnImpedance
-  std::string text;  // that line as it stands
+  std::string text;  // that line as it stands; for NotOpened, the reason
 
   bool refused() const { return kind != Kind::None; }
 };
@@ -38,6 +38,10 @@ inline constexpr double kMaxImpedanceOhm = 1e6;
 // kMaxImpedanceOhm. Checks lines only: whether the curve reaches the grid
 // is the reader's.
 CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind);
+
+// Why the file was refused, in one line without the file's name ("line 12
+// is not frequency, ..."), for a list of files; empty when it was read.
+std::string CurveLoadReason(const CurveFileProblem& problem);
 
 // One message naming the file and the first offending line; empty when the
 // curve was read (or never asked for a file).

@@ -203,7 +203,8 @@ bool TData::LoadFromFile(std::string_view name) {
   if (!valid) {
     SetFlatData();
     ResetOffAxis();
-    if (context_ && fName.find('*') == std::string::npos) context_->ReportMissingFile(fName);
+    if (context_ && fName.find('*') == std::string::npos)
+      context_->ReportMissingFile(fName, CurveLoadReason(loadProblem));
   }
   SortOffAxis();
   UpdateMagPhase();
@@ -214,12 +215,14 @@ void TData::ReadFile() {
   valid = false;
   std::string opened, text;
   const std::string projectDir = context_ ? context_->ProjectDirectory() : std::string();
-  const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text);
+  std::string why;
+  const bool open = context_ && ReadDataFileText(fName, projectDir, opened, text, &why);
   loadProblem = {};
   if (open) {
     loadProblem = CheckCurveText(text, kind);
   } else if (context_ && fName.find('*') == std::string::npos) {
     loadProblem.kind = CurveFileProblem::Kind::NotOpened;
+    loadProblem.text = why;
   }
   if (!open || loadProblem.refused()) return;
   fName = opened;

@@ -22,7 +22,8 @@ class DataContext {
   virtual std::string ProjectDirectory() const = 0;
   // A curve file could not be read. The sink records it only while a
   // project file is being opened with missing-file reporting on.
-  virtual void ReportMissingFile(const std::string& name) = 0;
+  // `reason` says why in one line, empty when not known.
+  virtual void ReportMissingFile(const std::string& name, const std::string& reason = {}) = 0;
 };
 
 // A self-contained context: a grid held by value, a project directory and a
@@ -42,7 +43,7 @@ class GridDataContext : public DataContext {
   const double* GridFrequencies() const override { return f.data(); }
   int GridPointCount() const override { return count; }
   std::string ProjectDirectory() const override { return projectDir; }
-  void ReportMissingFile(const std::string& name) override {
+  void ReportMissingFile(const std::string& name, const std::string& = {}) override {
     if (reporting) missing.push_back(name);
   }
 };

@@ -77,13 +77,28 @@ std::string_view BaseFileName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+std::string DataFileFailureReason(const DataFileRead& read) {
+  switch (read.error) {
+    case DataFileError::None: return {};
+    case DataFileError::TooLarge:
+      return "it is larger than " + FmtInt(static_cast<int>(kMaxDataFileBytes >> 20)).str() +
+             " MB, more than any measured curve";
+    case DataFileError::NotAFile: return "it is not a regular file (a directory or device)";
+    case DataFileError::Missing:
+    case DataFileError::ReadFailed: break;
+  }
+  return read.reason;
+}
+
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,
-                      std::string& opened, std::string& text) {
+                      std::string& opened, std::string& text, std::string* why) {
   if (name.find('*') != std::string::npos) return false;
-  if (ReadDataFile(name, text)) {
+  const DataFileRead first = ReadDataFile(name, text);
+  if (first) {
     opened = name;
     return true;
   }
+  if (why) *why = DataFileFailureReason(first);
   if (name.size() <= 1 || projectDir.empty()) return false;
   const std::string base(BaseFileName(name));
   if (base.empty()) return false;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/data_file.h"
 #include "core/document/key_value.h"
 
 // Text helpers shared by the measured-curve and off-axis readers. Files come
@@ -51,6 +52,11 @@ std::string_view BaseFileName(std::string_view path);
 // projects come from case-insensitive file systems). On success `opened` is
 // the path that opened and `text` the file's bytes. Every open goes
 // through ReadDataFile: a directory, FIFO, device or oversized file fails
-// like a missing one.
+// like a missing one. On failure `why`, when given, says why the name as
+// given did not open (the retries only ever look for a moved file).
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,
-                      std::string& opened, std::string& text);
+                      std::string& opened, std::string& text, std::string* why = nullptr);
+
+// The reason a data file did not read, in words for a message: a file past
+// the size limit is said to be too large.
+std::string DataFileFailureReason(const DataFileRead& read);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,10 +94,14 @@ class AppContext {
   virtual void designBecameCurrent(TGenFilter& design) {}
 
   // Data files that failed to load, collected while reportMissingFiles is set
-  // and shown after a project was opened.
+  // and shown after a project was opened, each with why it failed when the
+  // reader knows (the first reason given for a path is kept).
   bool reportMissingFiles = true;
   std::vector<std::string> missingFiles;
-  void addMissingFile(const std::string& path) {
-    if (reportMissingFiles) missingFiles.push_back(path);
+  std::map<std::string, std::string> missingFileReasons;
+  void addMissingFile(const std::string& path, const std::string& reason = {}) {
+    if (!reportMissingFiles) return;
+    missingFiles.push_back(path);
+    if (!reason.empty()) missingFileReasons.emplace(path, reason);
   }
 };

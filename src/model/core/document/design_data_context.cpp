@@ -17,8 +17,8 @@ int DesignDataContext::GridPointCount() const {
 
 std::string DesignDataContext::ProjectDirectory() const { return design_.projectDir; }
 
-void DesignDataContext::ReportMissingFile(const std::string& name) {
-  design_.context().addMissingFile(name);
+void DesignDataContext::ReportMissingFile(const std::string& name, const std::string& reason) {
+  design_.context().addMissingFile(name, reason);
 }
 
 void CreateSettingsCurves(TGenFilter& design) {

@@ -11,7 +11,7 @@ class DesignDataContext : public DataContext {
   const double* GridFrequencies() const override;
   int GridPointCount() const override;
   std::string ProjectDirectory() const override;
-  void ReportMissingFile(const std::string& name) override;
+  void ReportMissingFile(const std::string& name, const std::string& reason = {}) override;
 
  private:
   TGenFilter& design_;

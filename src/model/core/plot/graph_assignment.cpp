@@ -76,17 +76,22 @@ TComponentBase* Referenced(const TGenFilter& design, const TComponentBase& c) {
   return nullptr;
 }
 
+bool Radiates(const TGenFilter& d) { return !d.components.list(CL_RADIATORS).empty(); }
+
 void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   auto& page = g.pages[GP_SPL];
   const auto& spl = s.splSettings;
-  if (spl.showTotal) Add(page.groups[0], &d.hCurveMag);
+  // Where nothing radiates the totals are the empty sum's flat -240 dB: the
+  // page says what is missing instead.
+  const bool radiates = Radiates(d);
+  if (spl.showTotal && radiates) Add(page.groups[0], &d.hCurveMag);
   if (spl.showReference) Add(page.groups[0], &s.refSettings.curve);
   for (TComponentBase* c : d.components.list(CL_RADIATORS)) {
     if (!c->showh[0]) continue;
     Add(page.groups[0], c->hCurveMag);
     if (spl.showIndividual != 0 && c->typeId == CT_DRIVER) AddKindCurves(page.groups[0], *c, GP_SPL);
   }
-  if (spl.showPhase) Add(page.groups[1], &d.hCurvePhase);
+  if (spl.showPhase && radiates) Add(page.groups[1], &d.hCurvePhase);
   if (spl._lock) {
     SetRange(page.groups[0], spl.lockValue - spl.range, spl.lockValue);
   } else {
@@ -106,11 +111,14 @@ void AssignPhase(GraphAssignment& g, TGenFilter& d) {
 void AssignImpedance(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   auto& page = g.pages[GP_IMPEDANCE];
   const auto& z = s.impedanceSettings;
-  if (z.showTotal) Add(page.groups[0], &d.zCurveMag);
+  // Without a generator nothing drives the network: its total impedance is
+  // no one's load (1e9 ohm for an empty design).
+  const bool driven = !d.components.list(CL_GENERATORS).empty();
+  if (z.showTotal && driven) Add(page.groups[0], &d.zCurveMag);
   for (TComponentBase* c : d.components.list(CL_IMPEDANCE)) {
     if (c->showz) Add(page.groups[0], c->zCurveMag);
   }
-  if (z.showPhase) Add(page.groups[1], &d.zCurvePhase);
+  if (z.showPhase && driven) Add(page.groups[1], &d.zCurvePhase);
   SetRange(page.groups[0], z.minZ, z.maxZ);
   page.groups[0].logScale = z.useLogScale;
   SetRange(page.groups[1], -180, 180);
@@ -151,7 +159,7 @@ void AssignXfer(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
 
 void AssignGroupDelay(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   auto& page = g.pages[GP_GROUPDELAY];
-  Add(page.groups[0], &d.hCurveGDelay);
+  if (Radiates(d)) Add(page.groups[0], &d.hCurveGDelay);
   for (TComponentBase* c : d.components.list(CL_RADIATORS)) {
     TComponentBase* target = c->typeId == CT_RADIATION ? Referenced(d, *c) : nullptr;
     if (target) {
@@ -171,10 +179,11 @@ void AssignKindPage(GraphAssignment& g, TGenFilter& d, int pageIndex) {
   for (TComponentBase* c : d.components.list(CL_ALL)) AddKindCurves(group, *c, pageIndex);
 }
 
-void AssignOffAxis(GraphAssignment& g, TGenSettings& s) {
+void AssignOffAxis(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   auto& page = g.pages[GP_OFFAXIS_OVERLAY];
-  if (s.showPowerResponse) Add(page.groups[0], &s.weightedSumCurve);
-  if (s.showOffAxisOverlay) {
+  const bool radiates = Radiates(d);
+  if (s.showPowerResponse && radiates) Add(page.groups[0], &s.weightedSumCurve);
+  if (s.showOffAxisOverlay && radiates) {
     for (auto& position : s.overlaySettings) {
       if (position.show) Add(page.groups[0], &position.curve);
     }
@@ -237,7 +246,7 @@ GraphAssignment AssignGraphs(TGenFilter& d) {
   RoomAbove(g.pages[GP_CONEEX].groups[0], g.lo, g.hi, false);
   AssignKindPage(g, d, GP_AIRSPEED);
   RoomAbove(g.pages[GP_AIRSPEED].groups[0], g.lo, g.hi, true);
-  AssignOffAxis(g, s);
+  AssignOffAxis(g, d, s);
   AssignPolar(g, s);
   AssignKindPage(g, d, GP_THROAT_Z);
   RoomAbove(g.pages[GP_THROAT_Z].groups[0], g.lo, g.hi, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/document/number_text.h"
 
@@ -82,11 +83,6 @@ void TPlotXY::DrawAxes() {
   const int plotH = B - T;
   wide = pixelWidth > 200;
 
-  cv.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
-  // The footer stays inside a plot whose text is large for its height (the
-  // merge tool's).
-  cv.textOut(10, std::min(B + 40, static_cast<int>(logicalHeight) - cv.textExtent("Quenor 6").y), "Quenor 6");
-
   cv.setPen(kBlackPen);
   cv.moveTo(L, T);
   cv.lineTo(R, T);
@@ -106,11 +102,13 @@ void TPlotXY::DrawAxes() {
 
   gridPen_ = {wide ? COLOR_GRAY : COLOR_SILVER, PS_SOLID, 1};
   cv.setPen(gridPen_);
+  xLabelLeft_ = std::numeric_limits<int>::max();
   if (logX) {
     DrawLogX(plotW, L, T, B);
   } else {
     DrawLinearX(plotW, L, T, B);
   }
+  DrawFooter(B);
 
   yAxisDrawn = {false, false};
   if (groups[0]) DrawYAxis(0, plotW, plotH, L, T);
@@ -135,6 +133,27 @@ void TPlotXY::DrawAxes() {
   cv.lineTo(R, B);
   cv.lineTo(L, B);
   cv.lineTo(L, T);
+}
+
+// "Quenor 6" below the plot's left corner. It stays inside a plot whose
+// text is large for its height (the merge tool's), and never over the first
+// frequency label (the processors' low plots): below the labels when there
+// is room, else left out.
+void TPlotXY::DrawFooter(int B) {
+  Canvas& cv = *canvas;
+  constexpr const char* kFooter = "Quenor 6";
+  cv.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
+  const CanvasPoint size = cv.textExtent(kFooter);
+  const int height = static_cast<int>(logicalHeight);
+  int y = std::min(B + 40, height - size.y);
+  const int labelsTop = B + 4;
+  const int labelsBottom = labelsTop + size.y;
+  const bool overLabels = y < labelsBottom && y + size.y > labelsTop && kFooterLeft + size.x + 4 > xLabelLeft_;
+  if (overLabels) {
+    y = labelsBottom + 1;
+    if (y + size.y > height) return;
+  }
+  cv.textOut(kFooterLeft, y, kFooter);
 }
 
 std::string TPlotXY::FormatLogLabel(int d, int i, double span) {
@@ -166,6 +185,7 @@ void TPlotXY::DrawLogX(int plotW, int L, int T, int B) {
     const int width = cv.textExtent(text).x;
     if (at - width / 2 < lastLabelRight + labelGap) return;
     cv.textOut(at, B + 4, text);
+    xLabelLeft_ = std::min(xLabelLeft_, at - width / 2);
     lastLabelRight = at + width - width / 2;
   };
   for (int d = dFrom; d <= dTo; ++d) {
@@ -245,7 +265,9 @@ int TPlotXY::DrawXTick(double t, int plotW, int L, int T, int B) {
     }
     cv.moveTo(L + p, B);
     cv.lineTo(L + p, B + 3);
-    cv.textOut(L + p, B + 5, AxisLabelText(t * xScale, xExponent - xEngExponent));
+    const std::string text = AxisLabelText(t * xScale, xExponent - xEngExponent);
+    cv.textOut(L + p, B + 5, text);
+    xLabelLeft_ = std::min(xLabelLeft_, L + p - cv.textExtent(text).x / 2);
   }
   return p;
 }

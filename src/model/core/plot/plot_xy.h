@@ -62,7 +62,11 @@ class TPlotXY : public TPlotXYBase {
   int DrawGridMarks(int axis, double v, int plotW, int plotH, int L, int T);
   double NormX(double value) const;
 
+  void DrawFooter(int B);
+
+  static constexpr int kFooterLeft = 10;
   TPen gridPen_{COLOR_GRAY, PS_SOLID, 1};
+  int xLabelLeft_ = 0;  // the leftmost frequency label's left edge
 };
 
 // Linear tick formats by the difference of decimal and engineering exponent.

@@ -88,13 +88,15 @@ TEST_F(groupedit_gui, PropertiesWindowSwitchesRenamesAndSteps) {
   design.modified = false;
   Save(*w, "group_properties.png");
 
-  // Typing renames the current set, marks the design and posts nothing.
+  // Typing renames the current set, marks the design and posts nothing;
+  // the schematic draws the group's card with the new name at each key.
   QLineEdit* name = w->groupList()->lineEdit();
   name->selectAll();
   QTest::keyClicks(name, "Bright");
   EXPECT_EQ(group->CurrentList()->nickName, "Bright");
   EXPECT_TRUE(design.modified);
   EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_EQ(redraws, 6);
 
   // The right arrow on R2's value steps it and solves.
   QTableWidget* grid = w->componentList();

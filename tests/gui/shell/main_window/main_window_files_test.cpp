@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "main_window_support.h"
 #include "shell/main_window/small_windows.h"
@@ -76,9 +80,44 @@ TEST_F(MainWindowTest, MissingDataFilesAreReportedOnceEach) {
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->windowTitle(), "Missing files");
   const QStringList lines = report->listText().split('\n');
-  EXPECT_EQ(lines.size(), 1);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].endsWith("absent/impedance_data.txt")) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], "    No such file or directory");
   window->action("Open...")->trigger();
   EXPECT_EQ(window->missingFilesShown(), 1);
+}
+
+// A curve file the reader refuses is listed with the reason and line the
+// part's own Browse gives, and one past the size limit says so.
+TEST_F(MainWindowTest, RefusedCurveFilesAreListedWithTheirReason) {
+  Start();
+  const std::string falling = dir + "/falling.zma";
+  const std::string huge = dir + "/huge.zma";
+  {
+    std::ofstream(falling) << "20 8 0\n1000 9 0\n100 10 0\n";
+    std::ofstream{huge};
+  }
+  std::filesystem::resize_file(huge, std::uintmax_t{86} << 20);
+  std::ifstream in(ShellData("missing_data.kav"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string absent = "absent/impedance_data.txt";
+  text.replace(text.find(absent), absent.size(), falling);
+  text.replace(text.find(absent), absent.size(), huge);
+  const std::string project = dir + "/refused_curves.kav";
+  std::ofstream(project, std::ios::binary) << text;
+
+  prompter.openPaths = {project};
+  window->action("Open...")->trigger();
+  ASSERT_EQ(window->missingFilesShown(), 1);
+  ASSERT_NE(window->missingFilesWindow(), nullptr);
+  const QStringList lines = window->missingFilesWindow()->listText().split('\n');
+  const QStringList expected = {
+      QString::fromStdString(falling),
+      "    line 3: the frequency does not rise above the line before: 100 10 0",
+      QString::fromStdString(huge),
+      "    it is larger than 64 MB, more than any measured curve",
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(MainWindowTest, SaveAsSaveAndReopenGiveTheSameFile) {

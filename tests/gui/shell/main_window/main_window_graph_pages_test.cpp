@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "test_environment.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/plot/curve.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_plots.h"
@@ -127,6 +129,7 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
       {GP_PHASE, "No driver or radiation element in the design: no sound to show.", "phase.png"},
       {GP_VOLTAGE, "No voltage probe chosen: set its two nodes (Settings: Voltage/Current).", "voltage.png"},
       {GP_CURRENT, "No generator, op-amp or gain block in the design: no current to show.", "current.png"},
+      {GP_IMPEDANCE, "No generator in the design: no impedance to show.", "impedance.png"},
   };
   for (const auto& p : pages) {
     EXPECT_EQ(graph.EmptyNote(p.page).toStdString(), p.note);
@@ -138,7 +141,12 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
       for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 96;
     EXPECT_GT(dark, 100) << p.picture;
   }
-  // A page with curves has no note.
+  // A page with curves has no note: the impedance page once a generator
+  // drives the design.
+  current().components.Append(CreateComponent(CT_GENERATOR, &current()));
+  current().RebuildNetwork();
+  QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
+  Deliver();
   EXPECT_EQ(graph.EmptyNote(GP_IMPEDANCE), "");
 }
 

@@ -85,8 +85,8 @@ TEST(AboutBox, TheVersionTextIsWholeAndLegible) {
 }
 
 TEST(MissingFilesWindow, ListsEachNameOnce) {
-  MissingFilesWindow window(nullptr, {"a", "b", "a"});
-  EXPECT_EQ(window.listText(), "a\nb");
+  MissingFilesWindow window(nullptr, {{"a", ""}, {"b", "line 2 is not ..."}, {"a", ""}});
+  EXPECT_EQ(window.listText(), "a\nb\n    line 2 is not ...");
   EXPECT_EQ(window.windowTitle(), "Missing files");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   const auto labels = window.findChildren<QLabel*>();

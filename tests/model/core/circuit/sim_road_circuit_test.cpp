@@ -238,6 +238,62 @@ TEST_F(SimRoadCircuit, SingularFromAGridIndexOn) {
   EXPECT_EQ(status.firstSingularIndex, -1);
 }
 
+// An op-amp told to hold its inputs equal while a generator drives one and
+// the other is grounded has no solution; the diagonal jitter alone would
+// give 1e34 V. Both the dense and the sparse road call it singular, and the
+// user hears it once per run, not per grid point.
+TEST_F(SimRoadCircuit, ContradictoryOpAmpIsSingular) {
+  for (const bool dense : {false, true}) {
+    SCOPED_TRACE(dense ? "dense" : "sparse");
+    RecordingContext local;
+    TGenFilter d{local, false};
+    d.editMode = false;
+    d.Settings().BuildFrequencyGrid();
+    SchematicBuilder b{d};
+    auto* g = b.Add<TGeneratorComponent>(CT_GENERATOR);
+    b.Join(g, {1});
+    auto* op = b.Add(CT_OPAMP);
+    b.Join(op, {1, 0, 2});  // + on the generator, - on ground, output into 1 ohm
+    auto* r = b.Add<TPassiveComponent>(CT_RESISTOR);
+    r->current().val = 1;
+    b.Join(r, {2, 0});
+    b.Finish();
+    d.matrices->SetDenseOnly(dense);
+    const SimulationStatus status = d.Simulate();
+    EXPECT_TRUE(status.singular);
+    EXPECT_EQ(status.firstSingularIndex, 0);
+    for (int k = 0; k < d.matrices->resultSize(); ++k) {
+      ASSERT_LT(std::abs(d.matrices->result()[k]), 1e20) << k;
+    }
+    ASSERT_EQ(local.script().shown.size(), 1u);
+    EXPECT_EQ(local.script().shown[0].text, "Singular matrix, make sure that circuit schematic is OK");
+    EXPECT_EQ(local.script().shown[0].caption, "Node analysis");
+  }
+}
+
+// Generator circuits past the tenth are not solved: said once per netlist,
+// whatever the number of runs, and again after the next rebuild.
+TEST_F(SimRoadCircuit, GeneratorCircuitsPastTheTenthAreSaidOnce) {
+  for (int k = 0; k < 11; ++k) {
+    Generator(k + 1);
+    Passive(CT_RESISTOR, 8, k + 1, 0);
+  }
+  draw.Finish();
+  EXPECT_EQ(design.Simulate().droppedSubCircuits, 1);
+  design.Simulate();
+  design.ComputeTotals();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "The design has 11 separate generator circuits; only the first 10 are simulated. Join the "
+            "others to them or remove their generators.");
+  EXPECT_EQ(ctx.script().shown[0].caption, "Node analysis");
+  design.RebuildNetwork();
+  design.Simulate(/*quiet=*/true);
+  EXPECT_EQ(ctx.script().shown.size(), 1u);
+  design.Simulate();
+  EXPECT_EQ(ctx.script().shown.size(), 2u);
+}
+
 TEST_F(SimRoadCircuit, LadderOf250UnknownsMatchesItsChainMatrices) {
   // 248 sections: 249 nodes and the generator's current.
   constexpr int kSections = 248;

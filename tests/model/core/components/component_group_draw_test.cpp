@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/components/component_group.h"
+#include "core/components/label_draw.h"
 #include "core/components/passive_component.h"
 #include "enclosure_stand_ins.h"
 #include "recording_canvas.h"
@@ -157,6 +158,37 @@ TEST_F(GroupDraw, groups_TheClosedBoxCard) {
   canvas.Clear();
   g->DrawEnclosureCard(canvas, false);
   EXPECT_TRUE(canvas.FindText("2.0000")[0]->font.bold);
+}
+
+// A value too long for its place moves right of its name, never into it
+// (the passive radiator's "Cmp2.005e-03").
+TEST_F(GroupDraw, groups_ALongValueKeepsClearOfItsName) {
+  TComponentGroup* g = ClosedBox(true);
+  auto* box = static_cast<EnclosureStandIn*>(g->CurrentList()->Members().front());
+  box->volume.name = "Cmp";
+  box->volume.valueFormat = "%1.3e";
+  box->volume.scale = 1;
+  box->volume.val = 2.005e-3;
+  box->volume.unit = "m/N";
+  design.editMode = false;
+  g->DrawEnclosureCard(canvas, false);
+  const auto name = canvas.FindText("Cmp");
+  const auto value = canvas.FindText("2.005e-03");
+  const auto unit = canvas.FindText("m/N");
+  ASSERT_EQ(name.size(), 1u);
+  ASSERT_EQ(value.size(), 1u);
+  ASSERT_EQ(unit.size(), 1u);
+  canvas.setFont(ComponentLabelFont());
+  const int nameRight = name[0]->args[0] + canvas.textExtent("Cmp").x;
+  const int valueLeft = value[0]->args[0] - canvas.textExtent("2.005e-03").x;
+  EXPECT_GT(valueLeft, nameRight);
+  EXPECT_GT(unit[0]->args[0], value[0]->args[0]);
+  // A short value stays where the column's values end.
+  canvas.Clear();
+  box->volume.val = 2.0;
+  box->volume.valueFormat = "%1.4f";
+  g->DrawEnclosureCard(canvas, false);
+  EXPECT_EQ(canvas.FindText("2.0000")[0]->args, (std::vector<int>{278, 199}));
 }
 
 TEST_F(GroupDraw, groups_ACardWithoutItsBoxShowsTheGapSilently) {

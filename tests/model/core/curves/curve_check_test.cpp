@@ -2,6 +2,8 @@
 // the first offending line is named, the curve stays flat and unused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "../../loudspeaker/data_test_support.h"
@@ -93,20 +95,34 @@ TEST(CurveCheck, ARefusedFileIsNotUsedAndNamed) {
   WriteTextFile(falling, "20000 78 170\n1000 90 -20\n20 80 10\n");
   WriteTextFile(word, "20 80 10\n20.5 eighty 0\n");
   WriteTextFile(empty, "");
+  // Past the size limit (a sparse file: nothing is written).
+  const std::string huge = dir + "/huge.frd";
+  WriteTextFile(huge, "");
+  std::filesystem::resize_file(huge, std::uintmax_t{86} << 20);
   struct Refused {
     std::string path;
     Kind kind;
     std::string message;
+    std::string reason;  // for the list of files a project could not load
   };
   const Refused refused[] = {
       {falling, Kind::NotRising,
        "\"" + falling + "\", line 2: the frequency does not rise above the line before:\n1000 90 -20\n"
-       "The file is not used."},
+       "The file is not used.",
+       "line 2: the frequency does not rise above the line before: 1000 90 -20"},
       {word, Kind::NotNumbers,
        "\"" + word + "\", line 2 is not frequency, magnitude and phase as numbers (a point for "
-       "decimals):\n20.5 eighty 0\nThe file is not used."},
-      {empty, Kind::NoData, "\"" + empty + "\" holds no curve data for the frequency range: the file is not used."},
-      {dir + "/missing.frd", Kind::NotOpened, "Cannot open \"" + dir + "/missing.frd\""},
+       "decimals):\n20.5 eighty 0\nThe file is not used.",
+       "line 2 is not frequency, magnitude and phase as numbers (a point for decimals): 20.5 eighty 0"},
+      {empty, Kind::NoData, "\"" + empty + "\" holds no curve data for the frequency range: the file is not used.",
+       "no curve data for the frequency range"},
+      {dir + "/missing.frd", Kind::NotOpened,
+       "Cannot open \"" + dir + "/missing.frd\":\nNo such file or directory", "No such file or directory"},
+      {huge, Kind::NotOpened,
+       "Cannot open \"" + huge + "\":\nit is larger than 64 MB, more than any measured curve",
+       "it is larger than 64 MB, more than any measured curve"},
+      {dir, Kind::NotOpened, "Cannot open \"" + dir + "\":\nit is not a regular file (a directory or device)",
+       "it is not a regular file (a directory or device)"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.path);
@@ -117,6 +133,7 @@ TEST(CurveCheck, ARefusedFileIsNotUsedAndNamed) {
     EXPECT_FALSE(d.valid);
     EXPECT_EQ(d.loadProblem.kind, r.kind);
     EXPECT_EQ(CurveLoadFailureText(d), r.message);
+    EXPECT_EQ(CurveLoadReason(d.loadProblem), r.reason);
     for (int i = 0; i < ctx.count; ++i) ASSERT_EQ(d.data[i], TComplex(1, 0)) << i;
   }
   TData d(&ctx, TDataKind::Spl);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/components/component_base.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
@@ -77,6 +79,9 @@ TEST(GraphAssignment, WindowEdgesWhenNothingIsBelow) {
 TEST(GraphAssignment, SplPageOrderAndRules) {
   RecordingContext ctx;
   TGenFilter d(ctx, false);
+  // Something radiates: the totals are the design's sound.
+  d.components.Append(CreateComponent(CT_DRIVER, &d));
+  d.components.Rebuild();
   auto& spl = d.settings->splSettings;
   spl.showTotal = false;
   spl.showReference = true;
@@ -156,6 +161,10 @@ TEST(GraphAssignment, KindPagesComeFromTheComponents) {
 TEST(GraphAssignment, ImpedanceTransferAndGroupDelayRanges) {
   RecordingContext ctx;
   TGenFilter d(ctx, false);
+  // Driven and radiating: the totals are shown.
+  d.components.Append(CreateComponent(CT_GENERATOR, &d));
+  d.components.Append(CreateComponent(CT_DRIVER, &d));
+  d.components.Rebuild();
   d.settings->impedanceSettings.useLogScale = true;
   d.tfShow = true;
   GraphAssignment g = d.UpdateGraphs();
@@ -172,4 +181,33 @@ TEST(GraphAssignment, ImpedanceTransferAndGroupDelayRanges) {
   // Only listening position 0 is shown by default.
   EXPECT_EQ(g.pages[GP_OFFAXIS_OVERLAY].groups[0].curves.size(), 1u);
   EXPECT_TRUE(g.pages[GP_EQ].groups[0].curves.empty());
+}
+
+// The totals of a design with nothing driven or radiating are the empty
+// sum's flat lines (-240 dB, 1e9 ohm): left out, so that each page says
+// what is missing instead; the driver's own curves and the reference stay.
+TEST(GraphAssignment, TotalsNeedAGeneratorOrARadiator) {
+  RecordingContext ctx;
+  TGenFilter d(ctx, false);
+  const struct {
+    int page;
+    int group;
+    const TCurve* total;
+  } totals[] = {{GP_SPL, 0, &d.hCurveMag},           {GP_SPL, 1, &d.hCurvePhase},
+                {GP_IMPEDANCE, 0, &d.zCurveMag},      {GP_IMPEDANCE, 1, &d.zCurvePhase},
+                {GP_GROUPDELAY, 0, &d.hCurveGDelay},  {GP_OFFAXIS_OVERLAY, 0, &d.settings->overlaySettings[0].curve}};
+  d.settings->showPowerResponse = true;
+  GraphAssignment g = d.UpdateGraphs();
+  for (const auto& t : totals) {
+    EXPECT_FALSE(Has(g.pages[t.page].groups[t.group], t.total)) << t.page;
+  }
+  EXPECT_FALSE(Has(g.pages[GP_OFFAXIS_OVERLAY].groups[0], &d.settings->weightedSumCurve));
+  d.components.Append(CreateComponent(CT_GENERATOR, &d));
+  d.components.Append(CreateComponent(CT_DRIVER, &d));
+  d.components.Rebuild();
+  g = d.UpdateGraphs();
+  for (const auto& t : totals) {
+    EXPECT_TRUE(Has(g.pages[t.page].groups[t.group], t.total)) << t.page;
+  }
+  EXPECT_TRUE(Has(g.pages[GP_OFFAXIS_OVERLAY].groups[0], &d.settings->weightedSumCurve));
 }

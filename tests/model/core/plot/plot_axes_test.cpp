@@ -368,8 +368,50 @@ TEST(plot_axes, AnyLogicalSize) {
   small.BeginDraw(canvas, 118, 98);
   small.Draw();
   EXPECT_EQ(small.plotRect, (CanvasRect{11, 9, 106, 88}));
-  EXPECT_FALSE(canvas.FindText("Quenor 6").empty());
+  // No room for the footer below the frequency labels: it is left out
+  // rather than written over "20 Hz".
+  EXPECT_TRUE(canvas.FindText("Quenor 6").empty());
   EXPECT_FALSE(canvas.Find("polyline").empty());
+}
+
+// The footer never covers a frequency label, whatever the plot's size: the
+// processors' dialogs drew "Quenor 6" over "20 Hz".
+TEST(plot_axes, TheFooterNeverCoversAFrequencyLabel) {
+  struct Case {
+    int width, height, points;
+  } cases[] = {{978, 466, 8}, {978, 466, 16}, {700, 520, 16}, {961, 691, 8}, {300, 160, 8}, {118, 98, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.points << " pt");
+    XYPlotFixture f;
+    TPlotXY plot(c.width, c.height);
+    plot.groups[0] = &f.left;
+    plot.x = f.freq.data();
+    plot.xMin = 20;
+    plot.xMax = 20000;
+    plot.xUnit = "Hz";
+    plot.showLegend = false;
+    RecordingCanvas canvas;
+    plot.BeginDraw(canvas, c.width, c.height);
+    canvas.setFont(CanvasFont::Points(FontFamily::Sans, c.points));
+    plot.Draw();
+    const auto footers = canvas.FindText("Quenor 6");
+    if (footers.empty()) continue;
+    const CanvasPoint size = canvas.textExtent("Quenor 6");
+    const int fx = footers[0]->args[0], fy = footers[0]->args[1];
+    EXPECT_LE(fy + size.y, c.height);
+    const int labelY = plot.plotRect.bottom + 4;
+    int labels = 0;
+    for (const auto& call : canvas.calls) {
+      if (call.op != "text" || call.args[1] != labelY) continue;
+      ++labels;
+      const CanvasPoint label = canvas.textExtent(call.text);
+      const int left = call.args[0] - label.x / 2;
+      const bool apartX = left >= fx + size.x || left + label.x <= fx;
+      const bool apartY = labelY >= fy + size.y || labelY + label.y <= fy;
+      EXPECT_TRUE(apartX || apartY) << call.text;
+    }
+    EXPECT_GT(labels, 0);
+  }
 }
 
 // The merge tool's 700 x 520 plot with its large text: x labels that would
