@@ -23,6 +23,7 @@
 #include "loudspeaker/enclosures/dialog_models.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/ticheckbox.h"
 #include "lsdlg_card_fixture.h"
@@ -284,6 +285,13 @@ TEST_F(shipped_templates, EveryGroupPastedWiredAndAppliedWorks) {
     }
     WireGenerator(*group);
     ExpectFinite("before the wizard");
+    // The bold total is the load the generator sees (beside the sum's
+    // 1e-9 S): the woofer's coil is in it once, not once more beside it.
+    const TComponentBase* generator = design->components.list(CL_GENERATORS).front();
+    for (int i = 0; i < GetFreqPointCount(); ++i) {
+      const double load = std::abs(1.0 / (1e-9 + 1.0 / generator->workArray[i]));
+      ASSERT_NEAR(design->zMag[i], load, 1e-9 * load) << "at point " << i;
+    }
     const std::vector<std::string> shipped = ShownValues(*group);
     EXPECT_FALSE(shipped.empty());
 
