@@ -34,6 +34,7 @@ using S = TTSSpeaker;
 TTSDriverComponent* Driver(FixtureDrawing& d, std::initializer_list<int> nets) {
   auto* driver = d.Filed(d.Wired<TTSDriverComponent>(CT_TSDRIVER, nets));
   driver->nickName = "Woofer";
+  driver->combineZ = true;  // a new driver leaves it to the generator
   return driver;
 }
 

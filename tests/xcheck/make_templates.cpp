@@ -45,12 +45,14 @@ class Sheet {
  public:
   Sheet(TGenFilter& design, int page, GridPoint origin) : design_(design), page_(page), o_(origin) {}
 
+  // rot -1 keeps the kind's own: a ground or a generator stores none, so
+  // the file gives it back turned as made, and the design must be drawn so.
   template <class T = TComponentBase>
-  T* Put(int type, int x, int y, int rot = 0) {
+  T* Put(int type, int x, int y, int rot = -1) {
     TComponentBase* c = CreateComponent(type, &design_);
     if (!c) return nullptr;
     c->page = page_;
-    c->rot = rot;
+    if (rot >= 0) c->rot = rot;
     c->pt[0] = {o_.x + x, o_.y + y};
     c->UpdateGeometry();
     design_.components.Append(c);

@@ -66,6 +66,7 @@ bool Draw(FixtureDrawing& d, const Network& n, const std::string& unitPath) {
   if (!WriteUnit(driver->unit(), n.unit, unitPath)) return false;
   driver->SelectUnit();  // a dual-coil unit has eight pins
   driver->SetNickName("Woofer");
+  driver->combineZ = true;  // a new driver leaves it to the generator
   driver->UpdateCurveNames();
   driver->nUnits = n.nUnits;
   driver->config = static_cast<std::uint8_t>(n.config);

@@ -23,8 +23,11 @@
 #include "loudspeaker/enclosures/dialog_models.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "core/document/program_values.h"
+#include "core/document/text_format.h"
 #include "core/ticheckbox.h"
 #include "lsdlg_card_fixture.h"
+#include "recording_canvas.h"
 #include "recording_schematic.h"
 #include "shell/fixed_design.h"
 #include "shell/schematic_controller.h"
@@ -55,6 +58,26 @@ struct Applied {
 struct Driver {
   double fs, qts, nVas;
 };
+
+// What the template shows of its values: the texts of an enclosure's card
+// (drawn in simulate mode), the parts' values of any other group.
+std::vector<std::string> ShownValues(TComponentGroup& group) {
+  std::vector<std::string> shown;
+  if (group.IsEnclosureGroup()) {
+    RecordingCanvas canvas;
+    const bool editMode = group.owner->editMode;
+    group.owner->editMode = false;
+    group.DrawEnclosureCard(canvas, false);
+    group.owner->editMode = editMode;
+    for (const RecordingCanvas::Call& call : canvas.calls)
+      if (call.op == "text") shown.push_back(call.text);
+    return shown;
+  }
+  for (TComponentBase* m : group.CurrentList()->Members())
+    if (auto* p = dynamic_cast<TPassiveComponent*>(m))
+      shown.push_back(m->gname + " " + FmtSci(p->current().val, 6).str());
+  return shown;
+}
 
 // The formulas each type's design follows.
 void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const Driver& d) {
@@ -262,6 +285,15 @@ TEST_F(shipped_templates, EveryGroupPastedWiredAndAppliedWorks) {
     }
     WireGenerator(*group);
     ExpectFinite("before the wizard");
+    // The bold total is the load the generator sees (beside the sum's
+    // 1e-9 S): the woofer's coil is in it once, not once more beside it.
+    const TComponentBase* generator = design->components.list(CL_GENERATORS).front();
+    for (int i = 0; i < GetFreqPointCount(); ++i) {
+      const double load = std::abs(1.0 / (1e-9 + 1.0 / generator->workArray[i]));
+      ASSERT_NEAR(design->zMag[i], load, 1e-9 * load) << "at point " << i;
+    }
+    const std::vector<std::string> shipped = ShownValues(*group);
+    EXPECT_FALSE(shipped.empty());
 
     TKavWizard* w = OpenWizard(*group);
     ASSERT_NE(w, nullptr);
@@ -278,6 +310,8 @@ TEST_F(shipped_templates, EveryGroupPastedWiredAndAppliedWorks) {
     }
     ExpectDesign(group->wizardType, applied, after, d);
     ExpectFinite("after the wizard");
+    // The template is what its wizard designs: Apply changes nothing shown.
+    EXPECT_EQ(ShownValues(*group), shipped);
     w->close();
     CloseAll();
     Settle();

@@ -29,12 +29,11 @@ class AcousticDesign {
     design.editMode = false;
   }
 
-  // The generator on net 1 (val 1, the range's vIn); only the driver
-  // counts in the total impedance.
+  // The generator on net 1 (val 1, the range's vIn); as made, it alone
+  // counts in the total impedance: the load it drives.
   void Generator(double vIn = 2.83) {
     design.Settings().activeRange->vIn = vIn;
     TComponentBase* g = b.Add(CT_GENERATOR);
-    g->combineZ = false;
     b.Join(g, {1});
   }
 

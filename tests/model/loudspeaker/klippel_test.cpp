@@ -18,7 +18,6 @@ TEST(Klippel, AloneOnTheGenerator) {
   ASSERT_EQ(a.design.components.count(CL_GENERATORS), 1);
   static_cast<TGeneratorComponent*>(a.design.components.at(CL_GENERATORS, 0))->val = 2;
   auto* k = a.Element<TKlippelComponent>(CT_KLIPPEL, {1, 0});
-  k->combineZ = true;
   auto& position = a.design.Settings().overlaySettings[0];
   position.show = true;
   a.Simulate();

@@ -18,6 +18,17 @@ bool SharesNode(const TComponentBase* a, const TComponentBase* b) {
   return a && b && (OnNodeOf(*b, a->nodeOfPin[1]) || OnNodeOf(*b, a->nodeOfPin[2]));
 }
 
+// Pin 1 or 2 of one on the node of pin 1 or 2 of the other, ground left
+// out: an acoustic path between the two. Every box, port and radiation
+// element of a drawing has a pin on ground, so ground says nothing of which
+// box a port vents or which port a radiation element radiates.
+bool SharesLiveNode(const TComponentBase* a, const TComponentBase* b) {
+  if (!a || !b) return false;
+  for (int pin = 1; pin <= 2; ++pin)
+    if (a->nodeOfPin[pin] != 0 && OnNodeOf(*b, a->nodeOfPin[pin])) return true;
+  return false;
+}
+
 // Role names are stored whole: "Front port radiation" is one character
 // longer than a name typed by the user may be.
 void Name(TComponentBase* c, const char* role) {
@@ -58,6 +69,19 @@ std::pair<TComponentBase*, TComponentBase*> Pick(std::pair<TComponentBase*, TCom
                                                   Test test) {
   if (two.first && test(two.first)) return {two.first, two.second};
   return {two.second, two.first};
+}
+
+// The one of two candidates the drawing tells apart by `path` (an acoustic
+// connection only one of them has); when it tells neither or both, Pick by
+// `test`. So the roles follow the drawing, not the order in which the
+// members happen to be listed.
+template <class Path, class Test>
+std::pair<TComponentBase*, TComponentBase*> PickByPath(std::pair<TComponentBase*, TComponentBase*> two,
+                                                        Path path, Test test) {
+  const bool first = two.first && path(two.first);
+  const bool second = two.second && path(two.second);
+  if (first != second) return first ? two : std::pair{two.second, two.first};
+  return Pick(two, test);
 }
 
 // The last T/S driver of the design with pin 3..6 on a node of the box
@@ -132,8 +156,10 @@ void TComponentGroup::LinkEnclosure() {
     case WT_BANDPASS_1: {
       TComponentBase* radiation = list.Last(CT_RADIATION);
       TComponentBase* port = list.Last(CT_PORT);
+      // The front box is the one the port vents.
       auto [front, rear] =
-          Pick(list.Two(CT_BOX), [radiation](TComponentBase* b) { return SharesNode(b, radiation); });
+          PickByPath(list.Two(CT_BOX), [port](TComponentBase* b) { return SharesLiveNode(b, port); },
+                     [radiation](TComponentBase* b) { return SharesNode(b, radiation); });
       Name(front, "Front box");
       Name(rear, "Rear box");
       Name(radiation, "Port radiation");
@@ -155,8 +181,14 @@ void TComponentGroup::LinkEnclosure() {
       const int frontNode = driver->nodeOfPin[5];
       auto [front, rear] =
           Pick(list.Two(CT_BOX), [frontNode](TComponentBase* b) { return OnNodeOf(*b, frontNode); });
-      auto [frontPort, rearPort] =
-          Pick(list.Two(CT_PORT), [frontBox = front](TComponentBase* p) { return SharesNode(p, frontBox); });
+      // Type II's rear port vents into the front box: the front port is the
+      // one on the front box alone.
+      auto [frontPort, rearPort] = PickByPath(
+          list.Two(CT_PORT),
+          [frontBox = front, rearBox = rear](TComponentBase* p) {
+            return SharesLiveNode(p, frontBox) && !SharesLiveNode(p, rearBox);
+          },
+          [frontBox = front](TComponentBase* p) { return SharesNode(p, frontBox); });
       Name(front, "Front box");
       Name(rear, "Rear box");
       Name(frontPort, "Front port");
@@ -164,8 +196,10 @@ void TComponentGroup::LinkEnclosure() {
       Name(loads.first, "Box load");
       Name(loads.second, "Box load");
       if (wizardType == WT_BANDPASS_3) {
-        auto [frontRadiation, rearRadiation] = Pick(
-            list.Two(CT_RADIATION), [frontBox = front](TComponentBase* r) { return SharesNode(r, frontBox); });
+        // Each radiation element on the port it radiates.
+        auto [frontRadiation, rearRadiation] = PickByPath(
+            list.Two(CT_RADIATION), [port = frontPort](TComponentBase* r) { return SharesLiveNode(r, port); },
+            [frontBox = front](TComponentBase* r) { return SharesNode(r, frontBox); });
         Name(frontRadiation, "Front port radiation");
         Name(rearRadiation, "Rear port radiation");
         if (frontPort) Refer(frontRadiation, frontPort);

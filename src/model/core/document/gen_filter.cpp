@@ -5,6 +5,7 @@
 #include "core/circuit/admittance_matrices.h"
 #include "core/curves/curve_load_cache.h"
 #include "app_context.h"
+#include "app_paths.h"
 #include "core/components/component_base.h"
 #include "core/settings/gen_settings.h"
 #include "design_data_context.h"
@@ -105,6 +106,8 @@ void TGenFilter::MakeRelativePath(std::string& path) const {
 
 void TGenFilter::MakeAbsolutePath(std::string& path) const {
   if (relativePaths) ::MakeAbsolutePath(path, projectDir);
+  // A file shipped with the program is found where this program keeps it.
+  ResolveShippedFile(path, owner.paths().resourceDir());
 }
 
 void TGenFilter::RebuildNetwork() {

@@ -63,7 +63,8 @@ class TGenFilter {
   void Save(std::ostream& out);
 
   // Data-file names as components write and read them (see project_paths.h);
-  // nothing happens while relativePaths is clear.
+  // while relativePaths is clear names are not rewritten, but a missing
+  // shipped file is still found in the program's resource folder.
   void MakeRelativePath(std::string& path) const;
   void MakeAbsolutePath(std::string& path) const;
 

@@ -1,6 +1,9 @@
 #include "project_paths.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,44 @@ void MakeAbsolutePath(std::string& path, std::string_view projectDir) {
   }
   if (IsAbsolute(path)) return;
   path = std::string(projectDir) + WithSeparator(path, sep);
+}
+
+namespace {
+
+// The parts of a path between its separators, empty parts left out.
+std::vector<std::string_view> PartsOf(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (i > start) parts.push_back(path.substr(start, i - start));
+    start = i + 1;
+  }
+  return parts;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void ResolveShippedFile(std::string& path, std::string_view resourceDir) {
+  if (path.empty() || resourceDir.empty() || path.find('*') != std::string::npos) return;
+  const std::vector<std::string_view> parts = PartsOf(path);
+  if (parts.size() < 2) return;
+  const std::string_view file = parts.back();
+  const std::string_view folder = parts[parts.size() - 2];
+  const std::vector<std::string_view> own = PartsOf(resourceDir);
+  const bool shippedPlace = folder == "resources" ||
+                            (folder == "quenor" && parts.size() >= 3 && parts[parts.size() - 3] == "share") ||
+                            (!own.empty() && folder == own.back());
+  if (!shippedPlace || file == "." || file == ".." || IsRegularFile(path)) return;
+  std::string shipped(resourceDir);
+  if (!IsSeparator(shipped.back())) shipped += '/';
+  shipped += file;
+  if (IsRegularFile(shipped)) path = std::move(shipped);
 }
 
 std::string DirectoryOfPath(std::string_view path) {

@@ -17,6 +17,17 @@ void MakeRelativePath(std::string& path, std::string_view projectDir);
 // letter and ":") stay as they are.
 void MakeAbsolutePath(std::string& path, std::string_view projectDir);
 
+// Data-file names of files shipped with the program (the Templates'
+// woofer) are stored as any other: absolute, or relative to the project.
+// So that such a design opens wherever the program is installed, a name
+// that names no file but ends in the place a program keeps its shipped files
+// ("<dir>/resources/<file>" of a build tree, "<dir>/share/quenor/<file>" of
+// an install, or a folder named as resourceDir) is read as the running
+// program's own copy, "<resourceDir>/<file>", when that exists. Other names
+// and names of existing files stay as they are. The stored text never
+// changes form, so files stay readable by every earlier reader.
+void ResolveShippedFile(std::string& path, std::string_view resourceDir);
+
 // The directory part of a file path including its last separator, or empty
 // when the path has none.
 std::string DirectoryOfPath(std::string_view path);

@@ -94,7 +94,9 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   dCount = 1;
   showParam = false;
   combineR = true;
-  combineZ = true;
+  // The total impedance is the load the amplifier sees: the generator's
+  // curve already holds this driver's coil, so it is not added again.
+  combineZ = false;
   SetNickName("Loudspeaker unit " + FmtInt(num).str());
   UpdateCurveNames();
   SelectUnit();

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <sstream>
 
 #include "core/settings/gen_settings.h"
@@ -187,4 +188,37 @@ TEST_F(settings_main, RefreshesPostNothingAndRecallRebinds) {
   EXPECT_NE(generator->showz, shown);
   Deliver();
   EXPECT_EQ(posted.codes, (std::vector<int>{2}));
+}
+
+// A generator and a T/S driver placed with the schematic's tools: Settings >
+// Impedance lists both under "Combine for total impedance", the generator
+// (whose curve is the load the amplifier sees) ticked, the driver not, so
+// the driver's coil is not counted twice in the bold total.
+TEST_F(settings_main, ANewDriverIsNotCombinedAgainWithTheGeneratorsLoad) {
+  Start();
+  TSchematic* schema = ShowSchematic();
+  ASSERT_NE(schema, nullptr);
+  auto place = [&](const char* tool, QPoint at) {
+    QAbstractButton* button = schema->toolButton(tool);
+    ASSERT_NE(button, nullptr) << tool;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mousePress(schema->canvasWidget(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(schema->canvasWidget(), Qt::LeftButton, {}, at);
+  };
+  place("GeneratorBtn", {96, 144});
+  place("TSDriverBtn", {240, 144});
+  Deliver();
+  ASSERT_EQ(current().components.count(CL_IMPEDANCE), 2);
+  window->action("Settings")->trigger();
+  Deliver();
+  QPointer<SettingsDialog> dialog = window->settingsDialog();
+  ASSERT_TRUE(dialog);
+  auto* list = dialog->findChild<QListWidget*>("impedanceCombineList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  std::map<std::string, Qt::CheckState> states;
+  for (int i = 0; i < list->count(); ++i) states[list->item(i)->text().toStdString()] = list->item(i)->checkState();
+  EXPECT_EQ(states, (std::map<std::string, Qt::CheckState>{{"Generator 1", Qt::Checked},
+                                                           {"Loudspeaker unit 1", Qt::Unchecked}}));
+  dialog->close();
 }

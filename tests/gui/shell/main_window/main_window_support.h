@@ -117,10 +117,11 @@ inline std::string ReadBytes(const std::string& path) {
 // fresh directories, so nothing of one run leaks into the next.
 class MainWindowTest : public testing::Test {
  protected:
-  // Starts the window; resources: the shipped ones, or an empty directory.
-  void Start(bool shippedResources = false) {
+  // Starts the window; resources: the shipped ones, or an empty directory,
+  // or the directory `resources` names.
+  void Start(bool shippedResources = false, const std::string& resources = {}) {
     dir = MakeTestDir("mainwindow");
-    resourceDir = shippedResources ? ShippedResources() : MakeDir("resources");
+    resourceDir = !resources.empty() ? resources : shippedResources ? ShippedResources() : MakeDir("resources");
     userDir = MakeDir("config");
     tempDir = MakeDir("temp");
     if (seedUserDir) seedUserDir(userDir);

@@ -27,6 +27,7 @@
 #include "recording_context.h"
 #include "recording_schematic.h"
 #include "schematic_mouse.h"
+#include "shell/fixed_design.h"
 #include "shell/schematic/schematic_window.h"
 
 namespace {
@@ -293,6 +294,24 @@ TEST_F(schematic_window, PicturesOfATwoWayDesign) {
   window->resize(1000, 700);
   window->grab().save(QString::fromStdString(TestOutputPath("window.png")));
   window->ForgetDesign(d);
+  host.design = &design;
+}
+
+// The shipped bandpass cards (pages 8 and 9 of the Templates) as they show
+// in simulate mode, for inspection.
+TEST_F(schematic_window, PicturesOfTheTemplatesBandpassCards) {
+  TGenFilter templates{ctx, false};
+  ASSERT_TRUE(ReadFixedDesign(templates, TestDataPath("../../resources/Quenor_templates.kav")));
+  host.design = &templates;
+  templates.page = 7;  // "Passive-radiator box", "Bandpass type I"
+  templates.editMode = false;
+  window->UpdateEditMode();
+  window->RedrawSchematic();
+  window->image().copy(0, 0, 960, 600).save(QString::fromStdString(TestOutputPath("templates_page8.png")));
+  templates.page = 8;  // "Bandpass type III", "Bandpass type II"
+  window->RedrawSchematic();
+  window->image().copy(0, 0, 960, 600).save(QString::fromStdString(TestOutputPath("templates_page9.png")));
+  window->ForgetDesign(templates);
   host.design = &design;
 }
 

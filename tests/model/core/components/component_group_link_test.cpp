@@ -84,6 +84,35 @@ const std::vector<Case>& Cases() {
         {"boxRear", CT_BOX, 80, 81, "Rear box", ""},
         {"portFront", CT_PORT, 82, 92, "Front port", ""},
         {"portRear", CT_PORT, 81, 91, "Rear port", ""}}},
+      // As drawn: every box and radiation element has a pin on ground
+      // (node 0), so ground tells nothing apart; the members come in the
+      // order that misleads a rule that counts it. The roles follow the
+      // acoustic paths: the box the port vents, the port that vents the
+      // front box alone, the radiation element on its own port.
+      {10,
+       {{"load1", CT_BOXLOAD, 10, 11, "Box load", "driver"},
+        {"load2", CT_BOXLOAD, 12, 13, "Box load", "driver"},
+        {"rad", CT_RADIATION, 50, 0, "Port radiation", "port"},
+        {"rear", CT_BOX, 61, 0, "Rear box", ""},
+        {"front", CT_BOX, 62, 0, "Front box", ""},
+        {"port", CT_PORT, 62, 50, "Port", "front"}}},
+      {11,
+       {{"load1", CT_BOXLOAD, 10, 11, "Box load", "driver"},
+        {"load2", CT_BOXLOAD, 13, 0, "Box load", "driver"},
+        {"radRear", CT_RADIATION, 91, 0, "Rear port radiation", "portRear"},
+        {"radFront", CT_RADIATION, 92, 0, "Front port radiation", "portFront"},
+        {"boxRear", CT_BOX, 80, 0, "Rear box", ""},
+        {"boxFront", CT_BOX, 12, 0, "Front box", ""},
+        {"portRear", CT_PORT, 80, 91, "Rear port", "boxRear"},
+        {"portFront", CT_PORT, 12, 92, "Front port", "boxFront"}}},
+      {12,
+       {{"load1", CT_BOXLOAD, 10, 11, "Box load", "driver"},
+        {"load2", CT_BOXLOAD, 13, 0, "Box load", "driver"},
+        {"rad", CT_RADIATION, 92, 0, "Port radiation", "portFront"},
+        {"boxRear", CT_BOX, 80, 0, "Rear box", ""},
+        {"boxFront", CT_BOX, 12, 0, "Front box", ""},
+        {"portRear", CT_PORT, 80, 12, "Rear port", ""},
+        {"portFront", CT_PORT, 12, 92, "Front port", ""}}},
   };
   return cases;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/document/gen_filter.h"
 #include "core/document/project_paths.h"
 #include "recording_context.h"
@@ -99,4 +102,42 @@ TEST(ProjectPaths, DirectoryOfPath) {
   EXPECT_EQ(DirectoryOfPath("/a/b/c.kav"), "/a/b/");
   EXPECT_EQ(DirectoryOfPath("C:\\a\\c.kav"), "C:\\a\\");
   EXPECT_EQ(DirectoryOfPath("c.kav"), "");
+}
+
+// A name of a file shipped with the program, stored by another build or
+// install, is read as this program's copy once the stored place is gone;
+// anything else stays as stored.
+TEST(ProjectPaths, AMissingShippedFileIsTheProgramsOwnCopy) {
+  const std::string dir = MakeTestDir("shipped_file_names");
+  const std::string resources = dir + "/now/resources";
+  std::filesystem::create_directories(resources);
+  std::filesystem::create_directories(dir + "/mine");
+  for (const std::string& file : {resources + "/woofer.unt", dir + "/mine/woofer.unt"}) std::ofstream(file) << "x";
+  const std::string own = resources + "/woofer.unt";
+  struct Case {
+    std::string stored, read;
+  };
+  const Case cases[] = {
+      {"/gone/build/resources/woofer.unt", own},         // another build tree
+      {"/usr/share/quenor/woofer.unt", own},             // an install
+      {"C:\\Quenor\\resources\\woofer.unt", own},        // written elsewhere
+      {"../build/resources/woofer.unt", own},            // relative, gone
+      {dir + "/mine/woofer.unt", dir + "/mine/woofer.unt"},  // there: kept
+      {"/gone/measurements/woofer.unt", "/gone/measurements/woofer.unt"},  // not a shipped place
+      {"/gone/build/resources/other.unt", "/gone/build/resources/other.unt"},  // not shipped
+      {"/gone/build/resources/*.unt", "/gone/build/resources/*.unt"},  // unset
+      {"/gone/resources/..", "/gone/resources/.."},
+      {"woofer.unt", "woofer.unt"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.stored;
+    ResolveShippedFile(path, resources);
+    EXPECT_EQ(path, c.read) << c.stored;
+  }
+  // A folder named as the program's own resource folder counts as well.
+  std::string path = "/old/place/resources2/woofer.unt";
+  std::filesystem::rename(resources, dir + "/now/resources2");
+  ResolveShippedFile(path, dir + "/now/resources2");
+  EXPECT_EQ(path, dir + "/now/resources2/woofer.unt");
 }
