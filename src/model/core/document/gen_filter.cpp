@@ -1,10 +1,12 @@
 #include "gen_filter.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/circuit/admittance_matrices.h"
 #include "app_context.h"
 #include "core/components/component_base.h"
+#include "core/components/component_group.h"
 #include "core/settings/gen_settings.h"
 #include "design_data_context.h"
 #include "global_flag_scopes.h"
@@ -23,25 +25,6 @@ constexpr TRectD kDefaultLegend{0.1, 0.1, 0.2, 0.2};
 // starts in the empty right half, not over the labels.
 constexpr TRectD kDefaultPolarLegend{0.6, 0.1, 0.7, 0.2};
 constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
-
-// Whether `holder` keeps a reference to `target` that dies with it: box
-// loads to their driver, ports and passive radiators to their box,
-// radiation elements to the element they radiate for.
-bool HoldsClearableReference(const TComponentBase& holder, const TComponentBase& target) {
-  if (&holder == &target || holder.refNum != target.num) return false;
-  switch (target.typeId) {
-    case CT_TSDRIVER:
-      return holder.typeId == CT_BOXLOAD || holder.typeId == CT_RADIATION;
-    case CT_BOX:
-      return holder.typeId == CT_PORT || holder.typeId == CT_ABR;
-    case CT_PORT:
-    case CT_ABR:
-    case CT_HORN:
-      return holder.typeId == CT_RADIATION;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -128,37 +111,69 @@ bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirme
   modified = true;
   if (confirmed) *confirmed = true;
 
-  if (destroy) {
-    components.Rebuild();
-    const auto& radiators = components.list(CL_RADIATORS);
-    const auto found = std::find(radiators.begin(), radiators.end(), c);
-    if (found != radiators.end()) {
-      const int k = static_cast<int>(found - radiators.begin());
-      components.RemoveRadiator(k);
-      // The design's own per-radiator marks follow the same indices.
-      if (k < kRadiators) {
-        std::copy(radiator.begin() + k + 1, radiator.end(), radiator.begin() + k);
-        radiator.back() = false;
-      }
-    }
-    for (TComponentBase* other : components.list(CL_ALL)) {
-      if (HoldsClearableReference(*other, *c)) {
-        other->refNum = -1;
-        other->ResolveReferences(false);
-      }
-    }
-  }
-
   // Cut or deleted: no driver set may keep the component.
   driverSet.RemoveComponent(c);
-  const bool unlinked = components.Unlink(c);
+  if (!destroy) {
+    const bool unlinked = components.Unlink(c);
+    components.Rebuild();
+    return unlinked;
+  }
+  // A group takes every member of every list with it.
+  std::vector<TComponentBase*> doomed{c};
+  if (auto* group = dynamic_cast<TComponentGroup*>(c)) group->CollectAllMembers(doomed);
+  bool unlinked = false;
+  DropParts(doomed, [&] { unlinked = components.Unlink(c); });
   // A component that is not in the chain belongs to a group, which owns it.
-  if (destroy && unlinked) {
+  if (unlinked) {
     c->next = nullptr;
+    c->ReleaseData();
     delete c;
   }
-  components.Rebuild();
   return unlinked;
+}
+
+void TGenFilter::DropParts(const std::vector<TComponentBase*>& doomed,
+                           const std::function<void()>& takeOut) {
+  components.Rebuild();
+  const std::vector<TComponentBase*> radiatorsBefore = components.list(CL_RADIATORS);
+  owner.partsAboutToBeFreed(*this, doomed);
+  takeOut();
+  components.Rebuild();
+
+  // Whoever referred to a part that goes refers again to what its number
+  // names now, which is nothing unless another part holds that number.
+  std::set<int> numbers;
+  for (const TComponentBase* d : doomed) numbers.insert(d->num);
+  const std::set<const TComponentBase*> going(doomed.begin(), doomed.end());
+  const std::vector<TComponentBase*> remaining = components.list(CL_ALL);
+  for (TComponentBase* other : remaining) {
+    if (going.count(other) || other->refNum == -1 || !numbers.count(other->refNum)) continue;
+    other->ResolveReferences(false);
+  }
+  // A cleared reference files no radiator any more.
+  components.Rebuild();
+
+  // The per-radiator marks of the radiators that went close up, so each
+  // remaining radiator keeps its own. When other parts took their places
+  // (a value set's members for the deleted set's), the marks stay by
+  // position, as when the value set is switched.
+  const std::vector<TComponentBase*>& after = components.list(CL_RADIATORS);
+  std::vector<int> gone;
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < radiatorsBefore.size(); ++k) {
+    if (j < after.size() && after[j] == radiatorsBefore[k])
+      ++j;
+    else
+      gone.push_back(static_cast<int>(k));
+  }
+  if (j != after.size()) return;
+  for (auto k = gone.rbegin(); k != gone.rend(); ++k) {
+    components.RemoveRadiator(*k);
+    if (*k < kRadiators) {
+      std::copy(radiator.begin() + *k + 1, radiator.end(), radiator.begin() + *k);
+      radiator.back() = false;
+    }
+  }
 }
 
 void TGenFilter::Activate() {
