@@ -19,7 +19,10 @@
 #include "shell/store_areas.h"
 #include "shell_test_support.h"
 #include "test_environment.h"
+#include "core/components/passive_component.h"
+#include "core/support/random.h"
 #include "tools/optimizer/net_opt_source.h"
+#include "tools/tolerance/tol_analysis.h"
 
 namespace {
 
@@ -324,6 +327,35 @@ TEST_F(group_lifetime, PartsGenerationMovesOnlyWhenPartsChange) {
   prompter().queue(Answer::Yes);
   controller.Delete();
   EXPECT_NE(d.components.generation(), added);
+}
+
+// A tolerance run holds its items between two corners: when a value set is
+// deleted meanwhile, the next corner ends the run without reading them.
+TEST_F(group_lifetime, AToleranceRunEndsWhenThePartsChange) {
+  TGenFilter& d = DesignWith({-1, 0, 2});
+  auto* r = static_cast<TPassiveComponent*>(AddPart(d, CT_RESISTOR, 100, 100));
+  r->current().tol.enable = true;
+  for (TComponentBase* m : group->CurrentList()->Members())
+    if (auto* part = dynamic_cast<TPassiveComponent*>(m); part && m->typeId != CT_WIRE && m->typeId != CT_GND)
+      part->current().tol.enable = true;
+  d.Simulate(true);
+  TRandom random;
+  TolAnalysis run;
+  run.Start(d, random);
+  ASSERT_GE(run.items().size(), 1u);
+  ASSERT_GE(run.runCount, 2);
+  EXPECT_FALSE(run.Step());
+  group->DeleteCurrentList();
+  EXPECT_TRUE(run.Step());
+  EXPECT_TRUE(run.partsChanged);
+  EXPECT_TRUE(run.items().empty());
+  run.Stop();
+  EXPECT_FALSE(d.toleranceRun);
+  // A new run starts afresh.
+  run.Start(d, random);
+  EXPECT_FALSE(run.partsChanged);
+  EXPECT_FALSE(run.Step());
+  run.Stop();
 }
 
 }  // namespace

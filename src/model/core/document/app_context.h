@@ -91,9 +91,8 @@ class AppContext {
   // Parts of a design are about to be destroyed while the design stays (a
   // delete, a value set deleted): the windows bound to them close, and
   // whatever plays or shows them (the emulator's filters) lets go first.
-  virtual void partsAboutToBeFreed(TGenFilter& design, const std::vector<TComponentBase*>& parts) {
-    for (TComponentBase* part : parts) componentAboutToBeDestroyed(*part);
-  }
+  // (Each part still announces itself as it is destroyed.)
+  virtual void partsAboutToBeFreed(TGenFilter& design, const std::vector<TComponentBase*>& parts) {}
   virtual void redraw() {}
   virtual void rebindSettingsDialog() {}
   virtual void designBecameCurrent(TGenFilter& design) {}

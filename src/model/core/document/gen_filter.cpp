@@ -26,6 +26,25 @@ constexpr TRectD kDefaultLegend{0.1, 0.1, 0.2, 0.2};
 constexpr TRectD kDefaultPolarLegend{0.6, 0.1, 0.7, 0.2};
 constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
 
+// Whether `holder` keeps a reference to `target` that dies with it: box
+// loads to their driver, ports and passive radiators to their box,
+// radiation elements to the element they radiate for.
+bool HoldsClearableReference(const TComponentBase& holder, const TComponentBase& target) {
+  if (&holder == &target || holder.refNum != target.num) return false;
+  switch (target.typeId) {
+    case CT_TSDRIVER:
+      return holder.typeId == CT_BOXLOAD || holder.typeId == CT_RADIATION;
+    case CT_BOX:
+      return holder.typeId == CT_PORT || holder.typeId == CT_ABR;
+    case CT_PORT:
+    case CT_ABR:
+    case CT_HORN:
+      return holder.typeId == CT_RADIATION;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
@@ -118,18 +137,22 @@ bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirme
     components.Rebuild();
     return unlinked;
   }
+  // A component that is not in the chain belongs to a group, which owns it.
+  bool inChain = false;
+  for (const TComponentBase* link = components.head; link && !inChain; link = link->next)
+    inChain = link == c;
+  if (!inChain) {
+    components.Rebuild();
+    return false;
+  }
   // A group takes every member of every list with it.
   std::vector<TComponentBase*> doomed{c};
   if (auto* group = dynamic_cast<TComponentGroup*>(c)) group->CollectAllMembers(doomed);
-  bool unlinked = false;
-  DropParts(doomed, [&] { unlinked = components.Unlink(c); });
-  // A component that is not in the chain belongs to a group, which owns it.
-  if (unlinked) {
-    c->next = nullptr;
-    c->ReleaseData();
-    delete c;
-  }
-  return unlinked;
+  DropParts(doomed, [&] { components.Unlink(c); });
+  c->next = nullptr;
+  c->ReleaseData();
+  delete c;
+  return true;
 }
 
 void TGenFilter::DropParts(const std::vector<TComponentBase*>& doomed,
@@ -140,14 +163,23 @@ void TGenFilter::DropParts(const std::vector<TComponentBase*>& doomed,
   takeOut();
   components.Rebuild();
 
-  // Whoever referred to a part that goes refers again to what its number
-  // names now, which is nothing unless another part holds that number.
-  std::set<int> numbers;
-  for (const TComponentBase* d : doomed) numbers.insert(d->num);
+  // Whoever kept a reference to a part that goes loses it, unless a part
+  // that stays holds the same number and kind (the same element in the value
+  // set now current); either way it resolves again.
   const std::set<const TComponentBase*> going(doomed.begin(), doomed.end());
   const std::vector<TComponentBase*> remaining = components.list(CL_ALL);
+  std::set<std::pair<int, int>> staying;  // (num, typeId)
+  for (const TComponentBase* c : remaining) staying.insert({c->num, c->typeId});
   for (TComponentBase* other : remaining) {
-    if (going.count(other) || other->refNum == -1 || !numbers.count(other->refNum)) continue;
+    if (going.count(other) || other->refNum == -1) continue;
+    bool named = false, lost = false;
+    for (const TComponentBase* d : doomed) {
+      if (d->num != other->refNum) continue;
+      named = true;
+      lost = lost || (HoldsClearableReference(*other, *d) && !staying.count({d->num, d->typeId}));
+    }
+    if (!named) continue;
+    if (lost) other->refNum = -1;
     other->ResolveReferences(false);
   }
   // A cleared reference files no radiator any more.

@@ -81,9 +81,10 @@ class TGenFilter {
   // Parts about to be destroyed (a deleted component with, for a group, all
   // its members; a deleted value set's members): takeOut takes them out of
   // the chain or their group's list. Afterwards no list files them, every
-  // other part that referred to one refers again by number (to nothing,
-  // unless another part holds it), and the radiator marks of the radiators
-  // that went close up. The caller then destroys them.
+  // other part that referred to one has lost that reference (unless a part
+  // that stays holds the same number and kind) and resolved it again, and
+  // the radiator marks of the radiators that went close up. The caller then
+  // destroys them.
   void DropParts(const std::vector<TComponentBase*>& doomed, const std::function<void()>& takeOut);
   // Makes the design the shown one.
   void Activate();
