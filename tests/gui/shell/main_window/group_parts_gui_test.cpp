@@ -94,17 +94,17 @@ TEST_F(group_parts_gui, APressInsideAGroupsFrameGoesToThePartUnderTheMouse) {
     Press(at, button);
     QWidget* opened = ComponentUi().active();
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(qobject_cast<GroupListPopup*>(opened), nullptr);
-    EXPECT_EQ(qobject_cast<GroupEditWindow*>(opened), nullptr);
+    EXPECT_EQ(dynamic_cast<GroupListPopup*>(opened), nullptr);
+    EXPECT_EQ(dynamic_cast<GroupEditWindow*>(opened), nullptr);
     EXPECT_TRUE(canvasWidget->focusFrame().isNull());
   }
   ComponentUi().closeActive();
   const QPoint beside(frame.left + 3, frame.bottom - 3);
   Press(beside);
-  EXPECT_NE(qobject_cast<GroupListPopup*>(ComponentUi().active()), nullptr);
+  EXPECT_NE(dynamic_cast<GroupListPopup*>(ComponentUi().active()), nullptr);
   ComponentUi().closeActive();
   Press(beside, Qt::RightButton);
-  EXPECT_NE(qobject_cast<GroupEditWindow*>(ComponentUi().active()), nullptr);
+  EXPECT_NE(dynamic_cast<GroupEditWindow*>(ComponentUi().active()), nullptr);
   ComponentUi().closeActive();
 }
 
@@ -134,6 +134,7 @@ TEST_F(group_parts_gui, OptimizerFollowsADeletedValueSet) {
   ASSERT_EQ(current().nickName, ProjectSession::kTemplatesName);
   Deliver();
   schema->pageList()->setCurrentIndex(6);
+  emit schema->pageList()->activated(6);
   ClickTab(1);
   ASSERT_FALSE(current().editMode);
   window->action("Optimizer")->trigger();
@@ -147,7 +148,18 @@ TEST_F(group_parts_gui, OptimizerFollowsADeletedValueSet) {
   ASSERT_NE(closed, nullptr);
   ASSERT_EQ(closed->page, 6);
   const GridRect card = closed->ClickRect();
-  Press({(card.left + card.right) / 2, (card.top + card.bottom) / 2}, Qt::RightButton);
+  // A point of the card on no part (its members lie under it and take
+  // their own presses).
+  QPoint free;
+  for (int y = card.top + 4; y < card.bottom - 4 && free.isNull(); y += 6)
+    for (int x = card.left + 4; x < card.right - 4 && free.isNull(); x += 6) {
+      bool onPart = false;
+      for (TComponentBase* c : current().components.list(CL_ALL))
+        onPart = onPart || (c->typeId != CT_GROUP && c->page == 6 && c->PtInBounds(x, y));
+      if (!onPart) free = QPoint(x, y);
+    }
+  ASSERT_FALSE(free.isNull());
+  Press(free, Qt::RightButton);
   auto* box = qobject_cast<TAdvBox*>(ComponentUi().active());
   ASSERT_NE(box, nullptr);
   const int sets = closed->ListCount();
