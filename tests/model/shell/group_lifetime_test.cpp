@@ -270,7 +270,12 @@ class group_lifetime : public SessionTest {
   TComponentBase* outsideRadiation = nullptr;
 };
 
-TEST_F(group_lifetime, EveryOperationOnEveryShippedAndWizardGroupIsClean) {
+// One operation (the parameter) over every group of the shipped templates
+// and the passive wizard's high-pass and low-pass groups.
+class group_lifetime_op : public group_lifetime, public testing::WithParamInterface<Op> {};
+
+TEST_P(group_lifetime_op, OnEveryShippedAndWizardGroupIsClean) {
+  const Op op = GetParam();
   std::vector<std::pair<std::string, GroupSource>> sources;
   const auto shipped = Groups(templates);
   ASSERT_GE(shipped.size(), 6u);
@@ -285,26 +290,27 @@ TEST_F(group_lifetime, EveryOperationOnEveryShippedAndWizardGroupIsClean) {
   sources.push_back({"passive low-pass", {-1, 0, 3}});
 
   for (const auto& [name, from] : sources) {
-    for (Op op : kOps) {
-      SCOPED_TRACE(name + ", " + Name(op));
-      TGenFilter& d = DesignWith(from);
-      ASSERT_NE(group, nullptr);
-      const int designs = session.Count();
-      auto source = std::make_unique<DesignResponseSource>(d);
-      for (int k = 0; k < source->radiatorCount(); ++k) (void)source->radiatorCurve(k);
-      Run(d, op);
-      if (op == Op::Close || op == Op::OpenSavedAndClose) {
-        // The design went; nothing of it may be read again.
-        EXPECT_EQ(session.Count(), designs - 1);
-        continue;
-      }
-      ExpectAfter(d, op);
-      Touch(d, *source);
-      d.modified = false;
-      ASSERT_TRUE(session.CloseCurrent());
+    SCOPED_TRACE(name + ", " + Name(op));
+    TGenFilter& d = DesignWith(from);
+    ASSERT_NE(group, nullptr);
+    const int designs = session.Count();
+    auto source = std::make_unique<DesignResponseSource>(d);
+    for (int k = 0; k < source->radiatorCount(); ++k) (void)source->radiatorCurve(k);
+    Run(d, op);
+    if (op == Op::Close || op == Op::OpenSavedAndClose) {
+      // The design went; nothing of it may be read again.
+      EXPECT_EQ(session.Count(), designs - 1);
+      continue;
     }
+    ExpectAfter(d, op);
+    Touch(d, *source);
+    d.modified = false;
+    ASSERT_TRUE(session.CloseCurrent());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ops, group_lifetime_op, testing::ValuesIn(kOps),
+                         [](const testing::TestParamInfo<Op>& row) { return std::string(Name(row.param)); });
 
 // The parts generation moves whenever a part goes or the lists file other
 // parts, and stays while nothing changes: what holders of parts compare.
