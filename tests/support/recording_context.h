@@ -31,6 +31,16 @@ class RecordingContext : private ScriptedPrompterHolder, public HeadlessContext 
     GridRect bounds;
   };
   bool openComponentEditor(TComponentBase& component, EditAction action, int x, int y) override;
+  // The group windows asked for.
+  struct GroupDialogRequest {
+    TComponentGroup* group;
+    GroupDialog which;
+  };
+  void openGroupDialog(TComponentGroup& group, GroupDialog which, int, int) override {
+    groupDialogRequests.push_back({&group, which});
+  }
+  std::vector<GroupDialogRequest> groupDialogRequests;
+
   void componentAboutToBeDestroyed(TComponentBase& component) override {
     destroyed.push_back(&component);
   }

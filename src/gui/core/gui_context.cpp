@@ -67,6 +67,11 @@ void GuiContext::componentAboutToBeDestroyed(TComponentBase& component) {
   ComponentUi().componentAboutToBeDestroyed(component);
 }
 
+void GuiContext::partsAboutToBeFreed(TGenFilter&, const std::vector<TComponentBase*>& parts) {
+  // The bound windows close while every part is whole.
+  for (TComponentBase* part : parts) ComponentUi().componentAboutToBeDestroyed(*part);
+}
+
 void GuiContext::setActiveComponentDialog(QWidget* dialog) { ComponentUi().setActive(dialog); }
 
 void GuiContext::clearActiveComponentDialog(QWidget* dialog) { ComponentUi().clearIfActive(dialog); }

@@ -44,6 +44,7 @@ class GuiContext : public AppContext {
   void showGroupFocusFrame(int left, int top, int right, int bottom) override;
   bool hasActiveComponentDialog() const override;
   void componentAboutToBeDestroyed(TComponentBase& component) override;
+  void partsAboutToBeFreed(TGenFilter& design, const std::vector<TComponentBase*>& parts) override;
 
   // Set by a dialog when it opens; a dialog that closes clears it only when
   // it is still the one named (another may have taken its place).

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+class TComponentBase;
 class TGenFilter;
 
 // What the main window calls on the long-running tools and their windows.
@@ -20,6 +23,9 @@ class EmulatorService {
   virtual void StopStream() {}
   virtual void BuildFreqTables(TGenFilter& design) { (void)design; }
   virtual void CollectDrivers(TGenFilter& design) { (void)design; }
+  // Parts are about to be destroyed: the filters they own stop playing
+  // before they go.
+  virtual void ForgetParts(const std::vector<TComponentBase*>& parts) { (void)parts; }
   virtual bool IsRunning() const { return false; }
 };
 

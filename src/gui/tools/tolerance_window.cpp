@@ -162,7 +162,10 @@ void ToleranceWindow::Timer1Timer() {
   }
   const bool done = engine_.Step();
   nIter->setText(QString("%1 (%2)").arg(engine_.runIndex).arg(engine_.runCount));
-  if (done) Finish();
+  if (!done) return;
+  Finish();
+  if (engine_.partsChanged)
+    statusBar->showMessage("The design's parts changed during the run: iterate again.");
 }
 
 void ToleranceWindow::Finish() {

@@ -6,6 +6,7 @@
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
+#include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
@@ -151,13 +152,25 @@ void SchematicController::Press(Button button, bool shift, int x, int y) {
 void SchematicController::PressSimulate(Button button, bool shift, int x, int y) {
   TGenFilter* d = design();
   if (button == Button::Other) return;
-  for (TComponentBase* c = d->components.head; c; c = c->next) {
+  // A press goes to the part under the mouse, a group's member or not; a
+  // group's frame takes only the presses that fall on no part, the
+  // innermost group first (the lists file a nested group before the group
+  // holding it). A copy: an opened window may rebuild the lists.
+  d->components.Rebuild();
+  const std::vector<TComponentBase*> parts = d->components.list(CL_ALL);
+  for (TComponentBase* c : parts) {
+    if (c->typeId == CT_GROUP) continue;
     bool taken = false;
     if (button == Button::Left)
       taken = shift ? c->EditName(x, y) : c->Click(x, y);
     else
       taken = shift ? c->ShiftEdit(x, y) : c->Edit(x, y);
     if (taken) return;
+  }
+  if (shift) return;  // a group has no name editor and no shift dialog of its own
+  for (TComponentBase* c : parts) {
+    auto* group = c->typeId == CT_GROUP ? dynamic_cast<TComponentGroup*>(c) : nullptr;
+    if (group && group->OpenDialog(button == Button::Right, x, y)) return;
   }
 }
 

@@ -73,23 +73,34 @@ void SchematicController::Ungroup() {
           : "Only the current component set is preserved if you ungroup.\nDo you wish to proceed";
   if (prompter.question(question, "Ungroup", Prompter::Buttons::YesNo) != Prompter::Answer::Yes) return;
 
-  // Windows may be bound to the group or to members of its other lists.
+  // Windows may be bound to the group or to members of its other lists,
+  // which go with it; no part may keep referring to one of them.
   context_.closeActiveComponentDialog();
-  context_.componentAboutToBeDestroyed(*group);
-  TComponentArray& chain = d->components;
-  TComponentBase* before = nullptr;
-  for (TComponentBase* c = chain.head; c && c != group; c = c->next) before = c;
-  TComponentBase* first = group->Ungroup();
-  // Unlinking also makes the array look its chain's end up afresh.
-  chain.Unlink(group);
-  if (first) {
-    // The members take the group's place in the chain.
-    TComponentBase* last = first;
-    while (last->next) last = last->next;
-    TComponentBase*& link = before ? before->next : chain.head;
-    last->next = link;
-    link = first;
+  std::vector<TComponentBase*> doomed{group};
+  for (int i = 0; i < group->ListCount(); ++i) {
+    TComponentLList& list = group->List(i);
+    if (&list == group->CurrentList()) continue;
+    for (TComponentBase* m = list.first; m; m = m->next) {
+      doomed.push_back(m);
+      if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(doomed);
+    }
   }
+  TComponentArray& chain = d->components;
+  d->DropParts(doomed, [&] {
+    TComponentBase* before = nullptr;
+    for (TComponentBase* c = chain.head; c && c != group; c = c->next) before = c;
+    TComponentBase* first = group->Ungroup();
+    // Unlinking also makes the array look its chain's end up afresh.
+    chain.Unlink(group);
+    if (first) {
+      // The members take the group's place in the chain.
+      TComponentBase* last = first;
+      while (last->next) last = last->next;
+      TComponentBase*& link = before ? before->next : chain.head;
+      last->next = link;
+      link = first;
+    }
+  });
   group->ReleaseData();
   delete group;
   chain.ClearSelection();

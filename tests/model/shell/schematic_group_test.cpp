@@ -115,3 +115,48 @@ TEST_F(schematic_group, UngroupPutsTheMembersInTheGroupsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// In simulate mode a press goes to the part under the mouse, also when that
+// part lies inside a group's frame without belonging to the group (a driver
+// on the group's output pin); the group takes only presses on no part.
+TEST_F(schematic_group, APartInsideTheFrameTakesItsOwnPresses) {
+  Add(CT_RESISTOR, 20, 20);
+  Add(CT_CAPACITOR, 28, 20);
+  SelectRAndC();
+  controller.Group();
+  auto* group = dynamic_cast<TComponentGroup*>(design.components.head);
+  ASSERT_NE(group, nullptr);
+  // After the group in the chain, inside its frame, beside its members.
+  TComponentBase* inside = Add(CT_RESISTOR, 24, 24);
+  controller.ChangeMode(false);
+  const GridRect frame = group->ClickRect();
+  const int x = inside->pt[0].x * 6, y = inside->pt[0].y * 6;
+  ASSERT_TRUE(x > frame.left && x < frame.right && y > frame.top && y < frame.bottom);
+
+  for (Button button : {Button::Left, Button::Right}) {
+    ctx.editorRequests.clear();
+    ctx.groupDialogRequests.clear();
+    controller.Press(button, false, x, y);
+    ASSERT_EQ(ctx.editorRequests.size(), 1u);
+    EXPECT_EQ(ctx.editorRequests[0].component, inside);
+    EXPECT_TRUE(ctx.groupDialogRequests.empty());
+  }
+  // A member takes its own press; the frame away from every part is the
+  // group's: the value sets on the left, the properties on the right.
+  ctx.editorRequests.clear();
+  controller.Press(Button::Left, false, 120, 120);
+  ASSERT_EQ(ctx.editorRequests.size(), 1u);
+  EXPECT_EQ(ctx.editorRequests[0].component, group->CurrentList()->first);
+  ctx.editorRequests.clear();
+  controller.Press(Button::Left, false, frame.left + 2, frame.bottom - 2);
+  controller.Press(Button::Right, false, frame.left + 2, frame.bottom - 2);
+  EXPECT_TRUE(ctx.editorRequests.empty());
+  ASSERT_EQ(ctx.groupDialogRequests.size(), 2u);
+  EXPECT_EQ(ctx.groupDialogRequests[0].which, AppContext::GroupDialog::ValueSets);
+  EXPECT_EQ(ctx.groupDialogRequests[1].which, AppContext::GroupDialog::Properties);
+  EXPECT_EQ(ctx.groupDialogRequests[1].group, group);
+}
+
+}  // namespace

@@ -171,6 +171,9 @@ TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
   context_->onDesignBecameCurrent = [this](TGenFilter& design) {
     if (graph_) graph_->Activate(design);
   };
+  context_->onPartsAboutToBeFreed = [this](const std::vector<TComponentBase*>& parts) {
+    if (emulator_) emulator_->ForgetParts(parts);
+  };
   RegisterSmallEditors(*context_);
   {
     QPointer<TQuenorMainForm> self(this);

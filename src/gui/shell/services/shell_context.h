@@ -63,6 +63,10 @@ class ShellContext : public GuiContext {
   void designBecameCurrent(TGenFilter& design) override {
     if (onDesignBecameCurrent) onDesignBecameCurrent(design);
   }
+  void partsAboutToBeFreed(TGenFilter& design, const std::vector<TComponentBase*>& parts) override {
+    GuiContext::partsAboutToBeFreed(design, parts);
+    if (onPartsAboutToBeFreed) onPartsAboutToBeFreed(parts);
+  }
   // A parameter of a component's grid at a screen point: the small value
   // editor (valueOnly) or the value-and-range dialog, limited to the
   // parameter's arrow-key limits. Both notify the component's notifyTarget
@@ -77,6 +81,7 @@ class ShellContext : public GuiContext {
   std::function<void()> onSolveAndRefreshNow;
   std::function<void()> onRebindSettings;
   std::function<void(TGenFilter&)> onDesignBecameCurrent;
+  std::function<void(const std::vector<TComponentBase*>&)> onPartsAboutToBeFreed;
 
   // --- the small shared editors ----------------------------------------
   // Each opens its editor and tells notifyTarget (the main window) what

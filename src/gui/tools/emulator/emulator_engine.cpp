@@ -1,5 +1,7 @@
 #include "emulator_engine.h"
 
+#include <algorithm>
+
 #include "audio/sndfile_wav_source.h"
 
 EmulatorEngine::EmulatorEngine(std::recursive_mutex& lock, const TFFT& fft, TFftWorkBuffers& work,
@@ -7,6 +9,14 @@ EmulatorEngine::EmulatorEngine(std::recursive_mutex& lock, const TFFT& fft, TFft
     : emulator_(lock, fft, work), backends_(std::move(backends)), design_(std::move(design)) {}
 
 EmulatorEngine::~EmulatorEngine() { StopStream(); }
+
+void EmulatorEngine::ForgetParts(const std::vector<TComponentBase*>& parts) {
+  std::vector<TDPoZeFilt*> kept;
+  for (TDPoZeFilt* f : emulator_.filters())
+    if (std::find(parts.begin(), parts.end(), f->owner) == parts.end()) kept.push_back(f);
+  // Under the lock the audio side takes: no block plays a filter that goes.
+  if (kept.size() != emulator_.filters().size()) emulator_.SetFilters(std::move(kept));
+}
 
 AudioBackend& EmulatorEngine::backend() {
   const int access = emulator_.io().waveAccess;

@@ -50,6 +50,7 @@ class EmulatorEngine : public EmulatorService {
   void StopStream() override;
   void BuildFreqTables(TGenFilter& design) override { emulator_.BuildFreqTables(&design); }
   void CollectDrivers(TGenFilter& design) override { emulator_.CollectDrivers(&design); }
+  void ForgetParts(const std::vector<TComponentBase*>& parts) override;
   bool IsRunning() const override;
 
  private:

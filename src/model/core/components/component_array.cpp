@@ -39,8 +39,15 @@ bool TComponentArray::Unlink(TComponentBase* component) {
 
 void TComponentArray::Rebuild() {
   listsStale = false;
+  previous_.swap(lists_);
   for (auto& list : lists_) list.clear();
   if (head) head->AddToArray(this);
+  if (lists_ != previous_) ++generation_;
+}
+
+void TComponentArray::Forget(TComponentBase* component) {
+  ++generation_;
+  for (auto& list : lists_) std::erase(list, component);
 }
 
 bool TComponentArray::File(int which, TComponentBase* component) {
@@ -67,6 +74,7 @@ void TComponentArray::RemoveRadiator(int k) {
 
 void TComponentArray::Destroy() {
   for (auto& list : lists_) list.clear();
+  ++generation_;
   TComponentBase* c = head;
   head = nullptr;
   tail_ = nullptr;

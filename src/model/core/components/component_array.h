@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ class TComponentArray {
   // Takes a component out of the chain; false when it is not in it.
   bool Unlink(TComponentBase* component);
   void Rebuild();
+  // A component of the design is being destroyed: no list keeps it, so a
+  // walk of the lists never meets a freed part.
+  void Forget(TComponentBase* component);
+  // Moves whenever a component of the design is destroyed or a rebuild
+  // files other components than before. Whoever keeps pointers to parts
+  // (a tool's run, a window) compares it and reads them again when it moved.
+  std::uint64_t generation() const { return generation_; }
   void ClearSelection();
   // Radiator k was deleted: flags k+1..49 move down, flag 49 clears.
   void RemoveRadiator(int k);
@@ -66,6 +74,8 @@ class TComponentArray {
 
  private:
   std::array<std::vector<TComponentBase*>, CL_COUNT> lists_;
+  std::array<std::vector<TComponentBase*>, CL_COUNT> previous_;  // a rebuild's comparison
+  std::uint64_t generation_ = 0;
   TComponentBase* tail_ = nullptr;  // last of the chain, or null to look it up
 };
 

@@ -74,6 +74,7 @@ TComponentBase::~TComponentBase() {
   // Windows bound to the part close before its fields go away.
   context().componentAboutToBeDestroyed(*this);
   owner->driverSet.RemoveComponent(this);
+  owner->components.Forget(this);
   if (workArray) context().pool().ReleaseComplexArray(workArray);
   --owner->components.liveCount;
 }

@@ -105,6 +105,14 @@ int TComponentGroup::CurrentPosition() const {
   return -1;
 }
 
+void TComponentGroup::CollectAllMembers(std::vector<TComponentBase*>& out) const {
+  for (const auto& list : lists_)
+    for (TComponentBase* m = list->first; m; m = m->next) {
+      out.push_back(m);
+      if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(out);
+    }
+}
+
 int TComponentGroup::CountFiled(const TComponentLList* list) const {
   if (!list) return 0;
   int n = 0;
@@ -160,12 +168,22 @@ void TComponentGroup::DeleteCurrentList() {
   const int pos = CurrentPosition();
   const int next = pos == 0 ? 1 : pos - 1;
   TComponentLList* doomed = current_;
-  current_ = lists_[static_cast<std::size_t>(next)].get();
-  index = pos == 0 ? 0 : pos - 1;
-  // No list may keep pointing at the members about to go; the windows bound
-  // to them close as they go, while the group's own window, which asked for
-  // the deletion, stays open.
-  if (owner) owner->components.Rebuild();
+  std::vector<TComponentBase*> parts;
+  for (TComponentBase* m = doomed->first; m; m = m->next) {
+    parts.push_back(m);
+    if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(parts);
+  }
+  auto takeOut = [&] {
+    current_ = lists_[static_cast<std::size_t>(next)].get();
+    index = pos == 0 ? 0 : pos - 1;
+  };
+  // No list and no other part may keep pointing at the members about to
+  // go; the windows bound to them close first, while the group's own
+  // window, which asked for the deletion, stays open.
+  if (owner)
+    owner->DropParts(parts, takeOut);
+  else
+    takeOut();
   lists_.erase(std::find_if(lists_.begin(), lists_.end(),
                             [doomed](const auto& l) { return l.get() == doomed; }));
   ActivateCurrentList();

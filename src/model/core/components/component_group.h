@@ -86,6 +86,9 @@ class TComponentGroup : public TComponentBase {
   TComponentLList& List(int i) const { return *lists_.at(static_cast<std::size_t>(i)); }
   // Position of the current list, -1 without lists.
   int CurrentPosition() const;
+  // Every member of every list, the members of nested groups included:
+  // what goes when the group goes.
+  void CollectAllMembers(std::vector<TComponentBase*>& out) const;
   bool IsEnclosureGroup() const { return wizardType >= WT_CLOSED_BOX && wizardType <= WT_BANDPASS_2; }
   // Changes the design type; the design's network is rebuilt, so an
   // enclosure group names and links its members at once.
@@ -137,6 +140,10 @@ class TComponentGroup : public TComponentBase {
   GridRect CardRect();
   // The rectangle a click must hit, in pixels.
   GridRect ClickRect();
+  // The group's own window for a press inside ClickRect on the current
+  // page (rightClick: the group properties, else the value-set list; the
+  // enclosure window for a card); false when the press is outside.
+  bool OpenDialog(bool rightClick, int x, int y);
 
   // --- slot overrides --------------------------------------------------------
   void GetMaxNumber(int typeId, int* max) override;
@@ -178,7 +185,6 @@ class TComponentGroup : public TComponentBase {
  private:
   TComponentBase* FindMember(const std::string& name, int type, bool last) const;
   TComponentBase* Reported(TComponentBase* found, const std::string& name) const;
-  bool OpenDialog(bool rightClick, int x, int y);
   void LinkEnclosure();
   int CountFiled(const TComponentLList* list) const;
 

@@ -89,6 +89,11 @@ class AppContext {
   // A component is about to be destroyed: every window bound to it closes
   // without writing into it.
   virtual void componentAboutToBeDestroyed(TComponentBase& component) {}
+  // Parts of a design are about to be destroyed while the design stays (a
+  // delete, a value set deleted): the windows bound to them close, and
+  // whatever plays or shows them (the emulator's filters) lets go first.
+  // (Each part still announces itself as it is destroyed.)
+  virtual void partsAboutToBeFreed(TGenFilter& design, const std::vector<TComponentBase*>& parts) {}
   virtual void redraw() {}
   virtual void rebindSettingsDialog() {}
   virtual void designBecameCurrent(TGenFilter& design) {}

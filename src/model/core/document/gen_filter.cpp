@@ -1,12 +1,14 @@
 #include "gen_filter.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/circuit/admittance_matrices.h"
 #include "core/curves/curve_load_cache.h"
 #include "app_context.h"
 #include "app_paths.h"
 #include "core/components/component_base.h"
+#include "core/components/component_group.h"
 #include "core/settings/gen_settings.h"
 #include "design_data_context.h"
 #include "global_flag_scopes.h"
@@ -132,37 +134,82 @@ bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirme
   modified = true;
   if (confirmed) *confirmed = true;
 
-  if (destroy) {
-    components.Rebuild();
-    const auto& radiators = components.list(CL_RADIATORS);
-    const auto found = std::find(radiators.begin(), radiators.end(), c);
-    if (found != radiators.end()) {
-      const int k = static_cast<int>(found - radiators.begin());
-      components.RemoveRadiator(k);
-      // The design's own per-radiator marks follow the same indices.
-      if (k < kRadiators) {
-        std::copy(radiator.begin() + k + 1, radiator.end(), radiator.begin() + k);
-        radiator.back() = false;
-      }
-    }
-    for (TComponentBase* other : components.list(CL_ALL)) {
-      if (HoldsClearableReference(*other, *c)) {
-        other->refNum = -1;
-        other->ResolveReferences(false);
-      }
-    }
-  }
-
   // Cut or deleted: no driver set may keep the component.
   driverSet.RemoveComponent(c);
-  const bool unlinked = components.Unlink(c);
-  // A component that is not in the chain belongs to a group, which owns it.
-  if (destroy && unlinked) {
-    c->next = nullptr;
-    delete c;
+  if (!destroy) {
+    const bool unlinked = components.Unlink(c);
+    components.Rebuild();
+    return unlinked;
   }
+  // A component that is not in the chain belongs to a group, which owns it.
+  bool inChain = false;
+  for (const TComponentBase* link = components.head; link && !inChain; link = link->next)
+    inChain = link == c;
+  if (!inChain) {
+    components.Rebuild();
+    return false;
+  }
+  // A group takes every member of every list with it.
+  std::vector<TComponentBase*> doomed{c};
+  if (auto* group = dynamic_cast<TComponentGroup*>(c)) group->CollectAllMembers(doomed);
+  DropParts(doomed, [&] { components.Unlink(c); });
+  c->next = nullptr;
+  c->ReleaseData();
+  delete c;
+  return true;
+}
+
+void TGenFilter::DropParts(const std::vector<TComponentBase*>& doomed,
+                           const std::function<void()>& takeOut) {
   components.Rebuild();
-  return unlinked;
+  const std::vector<TComponentBase*> radiatorsBefore = components.list(CL_RADIATORS);
+  owner.partsAboutToBeFreed(*this, doomed);
+  takeOut();
+  components.Rebuild();
+
+  // Whoever kept a reference to a part that goes loses it, unless a part
+  // that stays holds the same number and kind (the same element in the value
+  // set now current); either way it resolves again.
+  const std::set<const TComponentBase*> going(doomed.begin(), doomed.end());
+  const std::vector<TComponentBase*> remaining = components.list(CL_ALL);
+  std::set<std::pair<int, int>> staying;  // (num, typeId)
+  for (const TComponentBase* c : remaining) staying.insert({c->num, c->typeId});
+  for (TComponentBase* other : remaining) {
+    if (going.count(other) || other->refNum == -1) continue;
+    bool named = false, lost = false;
+    for (const TComponentBase* d : doomed) {
+      if (d->num != other->refNum) continue;
+      named = true;
+      lost = lost || (HoldsClearableReference(*other, *d) && !staying.count({d->num, d->typeId}));
+    }
+    if (!named) continue;
+    if (lost) other->refNum = -1;
+    other->ResolveReferences(false);
+  }
+  // A cleared reference files no radiator any more.
+  components.Rebuild();
+
+  // The per-radiator marks of the radiators that went close up, so each
+  // remaining radiator keeps its own. When other parts took their places
+  // (a value set's members for the deleted set's), the marks stay by
+  // position, as when the value set is switched.
+  const std::vector<TComponentBase*>& after = components.list(CL_RADIATORS);
+  std::vector<int> gone;
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < radiatorsBefore.size(); ++k) {
+    if (j < after.size() && after[j] == radiatorsBefore[k])
+      ++j;
+    else
+      gone.push_back(static_cast<int>(k));
+  }
+  if (j != after.size()) return;
+  for (auto k = gone.rbegin(); k != gone.rend(); ++k) {
+    components.RemoveRadiator(*k);
+    if (*k < kRadiators) {
+      std::copy(radiator.begin() + *k + 1, radiator.end(), radiator.begin() + *k);
+      radiator.back() = false;
+    }
+  }
 }
 
 void TGenFilter::Activate() {

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/components/component_array.h"
 #include "core/circuit/complex.h"
@@ -75,7 +77,16 @@ class TGenFilter {
   // the question "Do you really want to delete the component(s)"; a caller
   // removing several passes the same confirmed flag so that it asks once.
   // False when nothing was removed.
+  // A deleted group goes with every member of every list.
   bool RemoveComponent(TComponentBase* c, bool destroy, bool* confirmed);
+  // Parts about to be destroyed (a deleted component with, for a group, all
+  // its members; a deleted value set's members): takeOut takes them out of
+  // the chain or their group's list. Afterwards no list files them, every
+  // other part that referred to one has lost that reference (unless a part
+  // that stays holds the same number and kind) and resolved it again, and
+  // the radiator marks of the radiators that went close up. The caller then
+  // destroys them.
+  void DropParts(const std::vector<TComponentBase*>& doomed, const std::function<void()>& takeOut);
   // Makes the design the shown one.
   void Activate();
   // Curves and ranges of the 16 graph pages; computes nothing.

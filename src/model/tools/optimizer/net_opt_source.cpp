@@ -13,7 +13,15 @@
 
 DesignResponseSource::DesignResponseSource(TGenFilter& design) : design_(design) { Refresh(); }
 
-void DesignResponseSource::Refresh() {
+const std::vector<const TComponentBase*>& DesignResponseSource::Responses() const {
+  if (seen_ != design_.components.generation()) ReadResponses();
+  return responses_;
+}
+
+void DesignResponseSource::Refresh() { ReadResponses(); }
+
+void DesignResponseSource::ReadResponses() const {
+  seen_ = design_.components.generation();
   responses_.clear();
   const auto& radiators = design_.components.list(CL_RADIATORS);
   for (TComponentBase* r : radiators) {
@@ -47,7 +55,7 @@ double DesignResponseSource::impedancePhase(int i) const {
 bool DesignResponseSource::radiatorSelected(int k) const { return design_.radiator[k]; }
 
 TComplex DesignResponseSource::radiatorResponse(int k, int i) const {
-  const TComplex* r = responses_[k]->positionResponse;
+  const TComplex* r = Responses()[k]->positionResponse;
   return r ? r[i] : TComplex();
 }
 
@@ -55,4 +63,4 @@ double DesignResponseSource::radiatorLevel(int k, int i) const {
   return 20 * std::log10(std::abs(radiatorResponse(k, i)) + 1e-12);
 }
 
-TCurve* DesignResponseSource::radiatorCurve(int k) const { return responses_[k]->hCurveMag; }
+TCurve* DesignResponseSource::radiatorCurve(int k) const { return Responses()[k]->hCurveMag; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/circuit/complex.h"
@@ -32,7 +33,9 @@ class NetOptResponseSource {
 };
 
 // The real source over a design. The radiators are looked up when it is
-// made (and again by Refresh after the network changed).
+// made, by Refresh, and again whenever the design's parts changed since (a
+// recall, a value set switched or deleted, a paste, an ungroup, a delete):
+// it never hands out a part that is gone.
 class DesignResponseSource : public NetOptResponseSource {
  public:
   explicit DesignResponseSource(TGenFilter& design);
@@ -44,7 +47,7 @@ class DesignResponseSource : public NetOptResponseSource {
   double transferDb(int i) const override;
   double impedanceMagnitude(int i) const override;
   double impedancePhase(int i) const override;
-  int radiatorCount() const override { return static_cast<int>(responses_.size()); }
+  int radiatorCount() const override { return static_cast<int>(Responses().size()); }
   bool radiatorSelected(int k) const override;
   TComplex radiatorResponse(int k, int i) const override;
   double radiatorLevel(int k, int i) const override;
@@ -52,8 +55,13 @@ class DesignResponseSource : public NetOptResponseSource {
   TCurve* radiatorCurve(int k) const;
 
  private:
+  const std::vector<const TComponentBase*>& Responses() const;
+  void ReadResponses() const;
+
   TGenFilter& design_;
   // Per radiator, the component whose response at the listening position
-  // counts (the radiation element of a T/S driver, else the radiator).
-  std::vector<const TComponentBase*> responses_;
+  // counts (the radiation element of a T/S driver, else the radiator), read
+  // at the design's parts generation `seen_`.
+  mutable std::vector<const TComponentBase*> responses_;
+  mutable std::uint64_t seen_ = 0;
 };

@@ -110,6 +110,8 @@ void TolAnalysis::Start(TGenFilter& design, TRandom& random) {
   exhaustive = items_.size() <= static_cast<std::size_t>(kMaxExhaustiveItems);
   runIndex = 0;
   metSingular = false;
+  partsChanged = false;
+  generation_ = design.components.generation();
   design_ = &design;
   random_ = &random;
   design.toleranceRun = true;
@@ -125,6 +127,13 @@ void TolAnalysis::SetCorner() {
 bool TolAnalysis::Step() {
   if (!design_ || runIndex >= runCount) return true;
   TGenFilter& design = *design_;
+  if (design.components.generation() != generation_) {
+    // The items point into parts that may be gone: the run cannot go on.
+    items_.clear();
+    partsChanged = true;
+    SplToDb();
+    return true;
+  }
   SetCorner();
   // The items of one component follow each other: each owner computes once.
   const TComponentBase* previous = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ class TolAnalysis {
   // run to it. Random corners draw from `random`, which must outlive the run.
   void Start(TGenFilter& design, TRandom& random);
   // One corner; true when that was the last (the SPL arrays are then in dB
-  // and the run is over, the design's flag still set until Stop).
+  // and the run is over, the design's flag still set until Stop). When the
+  // design's parts changed since Start (a recall, a value set switched or
+  // deleted), the items held are dropped unread, partsChanged is set and the
+  // run is over too.
   bool Step();
   // Ends the run (complete or not): the flag cleared, SPL in dB, the design
   // simulated normally; a run that met a singular corner says so once.
@@ -65,6 +69,7 @@ class TolAnalysis {
   int runIndex = 0;
   bool exhaustive = true;
   bool metSingular = false;
+  bool partsChanged = false;  // the run ended because the design's parts changed
   int pointCount = 0;
   std::array<double, kPoints> freq{};
   std::array<double, kPoints> splNominal{}, splMax{}, splMin{};
@@ -89,4 +94,5 @@ class TolAnalysis {
   TGenFilter* design_ = nullptr;
   TRandom* random_ = nullptr;
   std::vector<ToleranceItem> items_;
+  std::uint64_t generation_ = 0;  // the design's parts generation at Start
 };
