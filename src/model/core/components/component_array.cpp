@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "component_base.h"
+#include "part_walk.h"
 
 TComponentArray::~TComponentArray() { Destroy(); }
 
@@ -40,7 +41,7 @@ bool TComponentArray::Unlink(TComponentBase* component) {
 void TComponentArray::Rebuild() {
   listsStale = false;
   for (auto& list : lists_) list.clear();
-  if (head) head->AddToArray(this);
+  ForEachPart(head, [this](TComponentBase& c) { c.AddToArray(this); });
 }
 
 bool TComponentArray::File(int which, TComponentBase* component) {

@@ -116,7 +116,7 @@ class TComponentBase {
   // then leaves this component out.
   virtual bool ReadsBack() const { return true; }
   virtual void ComputeAtPosition(double a, double b, int freqIndex) {}  // 47
-  virtual void AddToArray(TComponentArray* array);                 // 48, forwards
+  virtual void AddToArray(TComponentArray* array);                 // 48, this one only
   // ComputeComponents' call: Compute, which a kind whose per-frequency data
   // follows from its values and the grid alone may skip while neither
   // changed. `gridVersion` changes whenever the design's grid does.
