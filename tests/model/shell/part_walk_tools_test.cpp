@@ -192,4 +192,159 @@ TEST_F(part_walk_tools, ToleranceTakesDriversInsideEnclosureGroups) {
   EXPECT_EQ(items(), grouped);
 }
 
+// --- emulator ----------------------------------------------------------------
+
+std::vector<TComponentBase*> EmulatedDrivers(TGenFilter& d) {
+  std::recursive_mutex lock;
+  TFFT fft;
+  TFftWorkBuffers work;
+  TEmulator emulator(lock, fft, work);
+  emulator.CollectDrivers(&d);
+  std::vector<TComponentBase*> owners;
+  for (TDPoZeFilt* f : emulator.filters()) owners.push_back(f->owner);
+  return owners;
+}
+
+// The shipped enclosures hold their woofers inside their groups: every one
+// is emulated, grouped or not, and can be mapped.
+TEST_F(part_walk_tools, TheEmulatorListsTheDriversInsideGroups) {
+  TGenFilter templates{ctx, false};
+  Read(templates, kTemplates);
+  std::vector<TComponentBase*> drivers;
+  for (TComponentBase* c : templates.components.list(CL_ALL))
+    if (c->typeId == CT_TSDRIVER || c->typeId == CT_DRIVER) drivers.push_back(c);
+  ASSERT_EQ(drivers.size(), 6u);
+  const std::vector<TComponentBase*> grouped = EmulatedDrivers(templates);
+  EXPECT_EQ(grouped, drivers);
+  for (TComponentBase* c : grouped) {
+    EXPECT_TRUE(c->inGroup) << c->nickName;
+    ASSERT_NE(c->EmulatorFilter(), nullptr);
+    c->EmulatorFilter()->mapL = 1;  // mapped like any other
+    EXPECT_TRUE(TDPoZeFilt::IsMapped(c->EmulatorFilter()->mapL));
+  }
+  UngroupAll(templates);
+  ASSERT_EQ(GroupedCount(templates), 0);
+  EXPECT_EQ(EmulatedDrivers(templates), grouped);
+}
+
+// --- optimizer ---------------------------------------------------------------
+
+std::vector<TComponentBase*> Targets(TGenFilter& d) {
+  std::vector<TComponentBase*> out;
+  for (TComponentBase* c : d.components.list(CL_ALL))
+    if (c->IsOptimizerTarget()) out.push_back(c);
+  return out;
+}
+
+std::vector<double> PartValues(TGenFilter& d) {
+  std::vector<double> out;
+  for (TComponentBase* c : d.components.list(CL_RLC)) out.push_back(static_cast<TPassiveComponent*>(c)->current().val);
+  return out;
+}
+
+// Runs passes of the impedance fit with a fixed seed; the parts' values.
+std::vector<double> Optimize(TGenFilter& d, int passes) {
+  TRandom random(7);
+  NetOptSettings s;
+  s.netOptTo = NetOptTarget::Impedance;
+  NetOptRun run(d, random);
+  EXPECT_TRUE(run.Start(s));
+  for (int k = 0; k < passes; ++k) run.Pass(s);
+  run.Stop(s);
+  return PartValues(d);
+}
+
+// A part marked in the optimizer's list (or its own dialog) takes part also
+// inside a group; a part whose group is marked takes part too.
+TEST_F(part_walk_tools, TheOptimizerVariesMarkedPartsInsideGroups) {
+  ctx.optimizerShown = true;
+  TGenFilter grouped{ctx, false};
+  Read(grouped, kTwoWay);
+  TComponentBase* wooferL = Passive(grouped, 0);
+  TComponentBase* tweeterC = Passive(grouped, 2);
+  TComponentBase* tweeterL = Passive(grouped, 3);
+  TComponentGroup* group = GroupParts(grouped, {tweeterC, tweeterL});
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(Targets(grouped).empty());
+  EXPECT_FALSE(NetOptRun::HasTargets(grouped));
+
+  // The group's own mark: both members.
+  group->optM = true;
+  EXPECT_EQ(Targets(grouped), (std::vector<TComponentBase*>{tweeterC, tweeterL, group}));
+  group->optM = false;
+
+  // Marks of the parts themselves, one inside the group, one outside.
+  tweeterC->optM = true;
+  wooferL->optM = true;
+  const std::vector<TComponentBase*> marked{wooferL, tweeterC};
+  EXPECT_EQ(Targets(grouped), marked);
+  EXPECT_TRUE(NetOptRun::HasTargets(grouped));
+
+  // The same design ungrouped: the same targets, and the same passes move
+  // the same parts to the same values.
+  TGenFilter ungrouped{ctx, false};
+  Read(ungrouped, kTwoWay);
+  GroupParts(ungrouped, {Passive(ungrouped, 2), Passive(ungrouped, 3)});
+  UngroupAll(ungrouped);
+  ASSERT_EQ(GroupedCount(ungrouped), 0);
+  Passive(ungrouped, 0)->optM = true;
+  Passive(ungrouped, 2)->optM = true;
+  EXPECT_EQ(Targets(ungrouped), (std::vector<TComponentBase*>{Passive(ungrouped, 0), Passive(ungrouped, 2)}));
+
+  const std::vector<double> start = PartValues(grouped);
+  const std::vector<double> moved = Optimize(grouped, 8);
+  EXPECT_NE(moved[0], start[0]);
+  EXPECT_NE(moved[2], start[2]);  // the member
+  EXPECT_EQ(moved[1], start[1]);  // unmarked, outside
+  EXPECT_EQ(moved[3], start[3]);  // unmarked, inside
+  const std::vector<double> movedUngrouped = Optimize(ungrouped, 8);
+  ASSERT_EQ(movedUngrouped.size(), moved.size());
+  for (std::size_t k = 0; k < moved.size(); ++k) EXPECT_NEAR(movedUngrouped[k], moved[k], 1e-12 * moved[k]) << k;
+}
+
+// --- graph pages ---------------------------------------------------------------
+
+// The curves of every page, by page.
+std::vector<std::set<const TCurve*>> DrawnCurves(TGenFilter& d) {
+  const GraphAssignment g = d.UpdateGraphs();
+  std::vector<std::set<const TCurve*>> pages;
+  for (const GraphPageContent& page : g.pages) {
+    std::set<const TCurve*> curves;
+    for (const GraphGroup& group : page.groups) curves.insert(group.curves.begin(), group.curves.end());
+    pages.push_back(std::move(curves));
+  }
+  return pages;
+}
+
+// Every radiator ticked in Settings > SPL/Xfer > Show is drawn on the SPL
+// page, and in the phase list on the phase page: a driver's sound by its
+// radiation element's curve, inside a group or not.
+TEST_F(part_walk_tools, EveryTickedRadiatorIsDrawnGroupedOrNot) {
+  TGenFilter templates{ctx, false};
+  Read(templates, kTemplates);
+  const auto& radiators = templates.components.list(CL_RADIATORS);
+  for (TComponentBase* c : radiators) {
+    c->showh[0] = true;
+    c->showh[1] = true;
+  }
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(templates.components);
+  ASSERT_EQ(owners.size(), radiators.size());
+  int drivers = 0;
+  const auto pages = DrawnCurves(templates);
+  for (std::size_t k = 0; k < radiators.size(); ++k) {
+    SCOPED_TRACE(radiators[k]->nickName + ":" + owners[k]->nickName);
+    if (radiators[k]->typeId == CT_TSDRIVER) {
+      ++drivers;
+      EXPECT_EQ(owners[k]->typeId, CT_RADIATION);
+    }
+    ASSERT_NE(owners[k]->hCurveMag, nullptr);
+    EXPECT_TRUE(pages[GP_SPL].count(owners[k]->hCurveMag));
+    EXPECT_TRUE(pages[GP_PHASE].count(owners[k]->hCurvePhase));
+  }
+  EXPECT_EQ(drivers, 3);  // the driver radiation of the closed, vented and passive-radiator boxes
+  UngroupAll(templates);
+  ASSERT_EQ(GroupedCount(templates), 0);
+  EXPECT_EQ(DrawnCurves(templates), pages);
+}
+
 }  // namespace
