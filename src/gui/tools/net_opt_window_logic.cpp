@@ -29,12 +29,10 @@
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
 #include "core/plot_view.h"
-#include "core/refusal_note.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/range_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "core/refusal_note.h"
 #include "core/update_event.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "net_opt_window.h"
@@ -180,6 +178,23 @@ void NetOptWindow::FillOptList() {
     }
   }
   FillCheckList(optList, rows);
+}
+
+void NetOptWindow::ShowMarks() {
+  TGenFilter* design = p_.currentDesign();
+  const auto* parts = design ? &design->components.list(CL_RLC) : nullptr;
+  if (!parts || static_cast<int>(parts->size()) != optList->count()) {
+    FillOptList();
+    return;
+  }
+  const QSignalBlocker block(optList);
+  for (int row = 0; row < optList->count(); ++row)
+    optList->item(row)->setCheckState((*parts)[static_cast<std::size_t>(row)]->optM ? Qt::Checked : Qt::Unchecked);
+}
+
+void NetOptWindow::ShowStartNote(const QString& text) {
+  startNote->setText(text);
+  startNote->setVisible(!text.isEmpty());
 }
 
 void NetOptWindow::FillDriverList() {
@@ -587,9 +602,10 @@ void NetOptWindow::startStopClick() {
   if (!r || r->design().editMode) return;
   TGenFilter& design = r->design();
   if (!NetOptRun::HasTargets(design)) {
-    ShowRefusalNote(startStop, "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
+    ShowStartNote("Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
     return;
   }
+  ShowStartNote({});
   std::string reason;
   StoreAreas* areas = p_.storeAreas ? p_.storeAreas() : nullptr;
   undoWritten_ = areas && undo_.Write(design, p_.context->paths(), *areas, reason);
