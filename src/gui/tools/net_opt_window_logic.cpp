@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -194,7 +195,19 @@ void NetOptWindow::ShowMarks() {
 
 void NetOptWindow::ShowStartNote(const QString& text) {
   startNote->setText(text);
-  startNote->setVisible(!text.isEmpty());
+  const bool show = !text.isEmpty();
+  // The window grows by the note's lines, so that the plot and the status
+  // bar keep their room, and gives them back when the note goes.
+  QWidget* client = startNote->parentWidget();
+  int extra = 0;
+  if (show) {
+    const QMargins margins = client->layout()->contentsMargins();
+    extra = startNote->heightForWidth(kClientWidth - margins.left() - margins.right()) + client->layout()->spacing();
+  }
+  startNote->setVisible(show);
+  client->setFixedHeight(kClientHeight + extra);
+  if (layout()) layout()->activate();  // the window's minimum follows at once
+  adjustSize();
 }
 
 void NetOptWindow::FillDriverList() {
@@ -569,7 +582,7 @@ void NetOptWindow::expBtnClick() {
   optList->setVisible(show);
   expBtn->setText(show ? "<<<" : ">>>");
   adjustSize();
-  resize(kClientWidth + (show ? optList->width() : 0), kClientHeight);
+  resize(kClientWidth + (show ? optList->width() : 0), startNote->parentWidget()->height());
 }
 
 // --- start, stop, undo -----------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -282,7 +283,10 @@ TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
   design->modified = false;
   window->show();
   EXPECT_FALSE(window->startNote->isVisible());
+  const int statusHeight = window->statusBar->height();
+  const int height = window->height();
   QTest::mouseClick(window->startStop, Qt::LeftButton);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window->IsRunning());
   EXPECT_FALSE(design->modified);
   const QString said = "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";
@@ -296,11 +300,15 @@ TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
             window->undo->mapTo(window.get(), QPoint(0, window->undo->height())).y());
   EXPECT_GE(note->height(), note->heightForWidth(note->width()));
   EXPECT_TRUE(ctx.script().shown.empty());
+  // The window grew by the line: the status bar below keeps its room.
+  EXPECT_GT(window->height(), height);
+  EXPECT_EQ(window->statusBar->height(), statusHeight);
 
   Part(*design, "L1")->optM = true;
   QTest::mouseClick(window->startStop, Qt::LeftButton);
   EXPECT_TRUE(window->IsRunning());
   EXPECT_FALSE(note->isVisible());
+  EXPECT_EQ(window->height(), height);
   QTest::mouseClick(window->startStop, Qt::LeftButton);
 }
 
