@@ -212,6 +212,14 @@ void NetOptWindow::BuildControls() {
   sideBox->setFixedWidth(130);
   middle->addWidget(sideBox);
   layout->addLayout(middle, 1);
+  // Why Start did not start: a line across the window under the buttons,
+  // where the whole text fits.
+  startNote = new QLabel(client);
+  startNote->setObjectName("startNote");
+  startNote->setWordWrap(true);
+  startNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  startNote->hide();
+  layout->addWidget(startNote);
 
   Image = new PlotView(client);
   Image->setFixedSize(kPlotWidth, kPlotHeight);
@@ -246,6 +254,8 @@ void NetOptWindow::BuildControls() {
     const auto& parts = design->components.list(CL_RLC);
     if (row >= static_cast<int>(parts.size())) return;
     parts[static_cast<std::size_t>(row)]->optM = item->checkState() == Qt::Checked;
+    // An open dialog of the part shows the mark as the list does.
+    p_.context->postToActiveComponentDialog(UPD_DIALOG_VALUES);
     p_.context->postUpdate(UPD_SCHEMATIC);
   });
 }

@@ -84,6 +84,12 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void FillBoxVolumeList();
   void OnParamChanged(int code);
   void RefreshPlot();
+  // The ">>>" list shows the parts' marks again (as their dialogs and the
+  // schematic show them); refilled only when the parts changed.
+  void ShowMarks();
+  // The line under the Start and Undo buttons that says why Start did not
+  // start; an empty text hides it.
+  void ShowStartNote(const QString& text);
   // The design goes away: the run and the undo record bound to it go too.
   void DesignClosing(TGenFilter& design);
 
@@ -150,6 +156,7 @@ class NetOptWindow : public QWidget, public OptimizerService {
   QSlider* stepSize = nullptr;
   QLineEdit* error = nullptr;
   QPushButton *startStop = nullptr, *undo = nullptr;
+  QLabel* startNote = nullptr;  // why Start refused, in the window
   QListWidget* alarm = nullptr;
   PlotView* Image = nullptr;
   QStatusBar* statusBar = nullptr;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,12 +30,10 @@
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
 #include "core/plot_view.h"
-#include "core/refusal_note.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/range_settings.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
-#include "core/refusal_note.h"
 #include "core/update_event.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "net_opt_window.h"
@@ -180,6 +179,35 @@ void NetOptWindow::FillOptList() {
     }
   }
   FillCheckList(optList, rows);
+}
+
+void NetOptWindow::ShowMarks() {
+  TGenFilter* design = p_.currentDesign();
+  const auto* parts = design ? &design->components.list(CL_RLC) : nullptr;
+  if (!parts || static_cast<int>(parts->size()) != optList->count()) {
+    FillOptList();
+    return;
+  }
+  const QSignalBlocker block(optList);
+  for (int row = 0; row < optList->count(); ++row)
+    optList->item(row)->setCheckState((*parts)[static_cast<std::size_t>(row)]->optM ? Qt::Checked : Qt::Unchecked);
+}
+
+void NetOptWindow::ShowStartNote(const QString& text) {
+  startNote->setText(text);
+  const bool show = !text.isEmpty();
+  // The window grows by the note's lines, so that the plot and the status
+  // bar keep their room, and gives them back when the note goes.
+  QWidget* client = startNote->parentWidget();
+  int extra = 0;
+  if (show) {
+    const QMargins margins = client->layout()->contentsMargins();
+    extra = startNote->heightForWidth(kClientWidth - margins.left() - margins.right()) + client->layout()->spacing();
+  }
+  startNote->setVisible(show);
+  client->setFixedHeight(kClientHeight + extra);
+  if (layout()) layout()->activate();  // the window's minimum follows at once
+  adjustSize();
 }
 
 void NetOptWindow::FillDriverList() {
@@ -554,7 +582,7 @@ void NetOptWindow::expBtnClick() {
   optList->setVisible(show);
   expBtn->setText(show ? "<<<" : ">>>");
   adjustSize();
-  resize(kClientWidth + (show ? optList->width() : 0), kClientHeight);
+  resize(kClientWidth + (show ? optList->width() : 0), startNote->parentWidget()->height());
 }
 
 // --- start, stop, undo -----------------------------------------------------------
@@ -589,9 +617,10 @@ void NetOptWindow::startStopClick() {
   if (!r || r->design().editMode) return;
   TGenFilter& design = r->design();
   if (!NetOptRun::HasTargets(design)) {
-    ShowRefusalNote(startStop, "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
+    ShowStartNote("Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
     return;
   }
+  ShowStartNote({});
   std::string reason;
   StoreAreas* areas = p_.storeAreas ? p_.storeAreas() : nullptr;
   undoWritten_ = areas && undo_.Write(design, p_.context->paths(), *areas, reason);

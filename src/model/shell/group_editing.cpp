@@ -4,6 +4,7 @@
 
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
+#include "core/components/part_walk.h"
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
 #include "core/settings/gen_settings.h"
@@ -24,13 +25,9 @@ bool IsGridPart(int typeId) {
 void Collect(const TComponentGroup& group, std::vector<TComponentBase*>& parts) {
   const TComponentLList* list = group.CurrentList();
   if (!list) return;
-  for (TComponentBase* m = list->first; m && parts.size() < kMaxParts; m = m->next) {
-    if (auto* member = dynamic_cast<TComponentGroup*>(m)) {
-      Collect(*member, parts);
-    } else if (IsGridPart(m->typeId)) {
-      parts.push_back(m);
-    }
-  }
+  ForEachPart(list->first, [&parts](TComponentBase& m) {
+    if (parts.size() < kMaxParts && IsGridPart(m.typeId)) parts.push_back(&m);
+  });
 }
 
 std::string Line(const char* label, double value, int decimals, const char* unit) {

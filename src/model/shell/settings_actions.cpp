@@ -5,6 +5,7 @@
 
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/components/radiator_items.h"
 #include "core/components/value_units.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
@@ -45,24 +46,13 @@ struct RadiatorItem {
 
 std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
   const auto& radiators = design.components.list(CL_RADIATORS);
-  const auto& all = design.components.list(CL_ALL);
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(design.components);
   std::vector<RadiatorItem> items;
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     TComponentBase* entry = radiators[k];
-    RadiatorItem item{entry->nickName, entry, entry};
-    if (entry->typeId == CT_TSDRIVER) {
-      // The m-th filing of this driver came from the m-th element naming it.
-      const auto seen = std::count(radiators.begin(), radiators.begin() + static_cast<long>(k), entry);
-      long m = 0;
-      for (TComponentBase* c : all) {
-        if (c->typeId != CT_RADIATION || c->RadiatorEntry() != entry) continue;
-        if (m++ == seen) {
-          item = {entry->nickName + ":" + c->nickName, entry, c};
-          break;
-        }
-      }
-    }
-    items.push_back(std::move(item));
+    TComponentBase* flags = owners[k];
+    const std::string text = flags == entry ? entry->nickName : entry->nickName + ":" + flags->nickName;
+    items.push_back({text, entry, flags});
   }
   return items;
 }

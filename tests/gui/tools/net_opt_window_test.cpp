@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -324,29 +325,39 @@ TEST_F(NetOptWindowTest, AlarmsAreShownWhole) {
 }
 
 // Start with nothing marked for the optimizer runs nothing and says why in
-// a line under the button.
+// a line of the window under the buttons, whole, until a Start runs.
 TEST_F(NetOptWindowTest, StartWithNothingMarkedSaysSo) {
   for (TComponentBase* c : design->components.list(CL_ALL)) c->optM = false;
   design->modified = false;
   window->show();
+  EXPECT_FALSE(window->startNote->isVisible());
+  const int statusHeight = window->statusBar->height();
+  const int height = window->height();
   QTest::mouseClick(window->startStop, Qt::LeftButton);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window->IsRunning());
   EXPECT_FALSE(design->modified);
   const QString said = "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";
-  QLabel* note = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* label = qobject_cast<QLabel*>(w);
-    if (label && label->objectName() == "refusalNote" && label->isVisible() && label->text() == said) note = label;
-  }
-  ASSERT_NE(note, nullptr);
-  // Under the button (moved left as far as the screen needs), whole.
-  const QPoint under = window->startStop->mapToGlobal(QPoint(0, window->startStop->height()));
-  EXPECT_EQ(note->y(), under.y());
-  EXPECT_LE(note->x(), under.x());
-  EXPECT_TRUE(window->startStop->screen()->availableGeometry().contains(note->frameGeometry()));
-  EXPECT_GE(note->width(), note->sizeHint().width());
+  QLabel* note = window->startNote;
+  ASSERT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), said);
+  // Inside the window, under the buttons, every line of it shown.
+  EXPECT_EQ(note->window(), window.get());
+  EXPECT_TRUE(window->rect().contains(QRect(note->mapTo(window.get(), QPoint(0, 0)), note->size())));
+  EXPECT_GE(note->mapTo(window.get(), QPoint(0, 0)).y(),
+            window->undo->mapTo(window.get(), QPoint(0, window->undo->height())).y());
+  EXPECT_GE(note->height(), note->heightForWidth(note->width()));
   EXPECT_TRUE(ctx.script().shown.empty());
-  note->close();
+  // The window grew by the line: the status bar below keeps its room.
+  EXPECT_GT(window->height(), height);
+  EXPECT_EQ(window->statusBar->height(), statusHeight);
+
+  Part(*design, "L1")->optM = true;
+  QTest::mouseClick(window->startStop, Qt::LeftButton);
+  EXPECT_TRUE(window->IsRunning());
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_EQ(window->height(), height);
+  QTest::mouseClick(window->startStop, Qt::LeftButton);
 }
 
 TEST_F(NetOptWindowTest, TheTickStopsTheRunInEditMode) {

@@ -189,6 +189,8 @@ void TPassiveConfig::handle(int code, long) {
   }
   if (code == UPD_DIALOG_VALUES) {
     val->setValue();
+    opt->set();  // marked in the optimizer's list meanwhile
+    optList->setEnabled(p.optM);
     return;
   }
   markModified();

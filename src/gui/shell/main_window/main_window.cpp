@@ -367,6 +367,9 @@ void TQuenorMainForm::RefreshGraphs() {
 
 void TQuenorMainForm::RedrawSchematic() {
   if (schematic_) schematic_->RedrawSchematic();
+  // A mark set in a part's dialog shows in the optimizer's list as on the
+  // schematic.
+  if (tools_ && tools_->optimizer()) tools_->optimizer()->ShowMarks();
 }
 
 void TQuenorMainForm::UpdateModifiedLabel() {

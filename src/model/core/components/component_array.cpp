@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "component_base.h"
+#include "part_walk.h"
 
 TComponentArray::~TComponentArray() { Destroy(); }
 
@@ -41,7 +42,7 @@ void TComponentArray::Rebuild() {
   listsStale = false;
   previous_.swap(lists_);
   for (auto& list : lists_) list.clear();
-  if (head) head->AddToArray(this);
+  ForEachPart(head, [this](TComponentBase& c) { c.AddToArray(this); });
   if (lists_ != previous_) ++generation_;
 }
 

@@ -145,10 +145,17 @@ bool TComponentBase::IsInEnclosureCard(TGenFilter* design) {
 
 bool TComponentBase::IsOptimizerTarget() {
   if (!owner || !context().optimizerVisible()) return false;
-  if (!inGroup) return optM;
+  // A part takes part when it is marked (in the optimizer's list or its
+  // dialog) or when a group around it is marked.
+  if (optM) return true;
   TComponentBase* head = owner->components.head;
-  TComponentBase* group = head ? head->FindGroupOf(this) : nullptr;
-  return group && group->optM;
+  for (TComponentBase* part = this; head && part->inGroup;) {
+    TComponentBase* group = head->FindGroupOf(part);
+    if (!group) return false;
+    if (group->optM) return true;
+    part = group;
+  }
+  return false;
 }
 
 // --- geometry ----------------------------------------------------------
@@ -420,7 +427,6 @@ void TComponentBase::AddToArray(TComponentArray* array) {
     default:
       break;
   }
-  if (next) next->AddToArray(array);
 }
 
 void LoadComponentSection(TComponentBase& c, std::istream& in) {

@@ -116,7 +116,9 @@ class TComponentBase {
   // then leaves this component out.
   virtual bool ReadsBack() const { return true; }
   virtual void ComputeAtPosition(double a, double b, int freqIndex) {}  // 47
-  virtual void AddToArray(TComponentArray* array);                 // 48, forwards
+  // 48: files this component into its category lists; does not forward.
+  // TComponentArray::Rebuild calls it for every part of ForEachPart.
+  virtual void AddToArray(TComponentArray* array);
   // ComputeComponents' call: Compute, which a kind whose per-frequency data
   // follows from its values and the grid alone may skip while neither
   // changed. `gridVersion` changes whenever the design's grid does.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "component_array.h"
+#include "part_walk.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/global_flag_scopes.h"
@@ -116,10 +117,7 @@ void TComponentGroup::CollectAllMembers(std::vector<TComponentBase*>& out) const
 int TComponentGroup::CountFiled(const TComponentLList* list) const {
   if (!list) return 0;
   int n = 0;
-  for (TComponentBase* m = list->first; m; m = m->next) {
-    ++n;
-    if (auto* group = dynamic_cast<TComponentGroup*>(m)) n += group->CountFiled(group->current_);
-  }
+  ForEachPart(list->first, [&n](TComponentBase&) { ++n; });
   return n;
 }
 
@@ -310,11 +308,6 @@ void TComponentGroup::SetPage(int newPage) {
   page = newPage;
   for (const auto& list : lists_)
     for (TComponentBase* m = list->first; m; m = m->next) m->SetPage(newPage);
-}
-
-void TComponentGroup::AddToArray(TComponentArray* array) {
-  if (current_ && current_->first) current_->first->AddToArray(array);
-  TComponentBase::AddToArray(array);
 }
 
 bool TComponentGroup::ShownAsEnclosureCard() {

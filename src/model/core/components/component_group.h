@@ -171,7 +171,6 @@ class TComponentGroup : public TComponentBase {
   void SetPage(int newPage) override;
   void Save(std::ostream& out) override;
   void Load(std::istream& in) override;
-  void AddToArray(TComponentArray* array) override;
   bool ShownAsEnclosureCard() override;
 
   bool useAdvWizard = true;

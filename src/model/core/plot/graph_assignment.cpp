@@ -5,6 +5,7 @@
 
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/components/radiator_items.h"
 #include "curve.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -26,7 +27,10 @@ bool IsFrequencyPage(int page) {
 // A plot group holds at most TCurves::kSlots curves; null curves (a kind
 // that has none) are left out.
 void Add(GraphGroup& group, TCurve* curve) {
-  if (curve && static_cast<int>(group.curves.size()) < TCurves::kSlots) group.curves.push_back(curve);
+  if (!curve || static_cast<int>(group.curves.size()) >= TCurves::kSlots) return;
+  // Two radiation elements of one driver lend the same group-delay curve.
+  if (std::find(group.curves.begin(), group.curves.end(), curve) != group.curves.end()) return;
+  group.curves.push_back(curve);
 }
 
 void SetRange(GraphGroup& group, double yMin, double yMax) {
@@ -66,16 +70,6 @@ void AddKindCurves(GraphGroup& group, TComponentBase& c, int page) {
   for (TCurve* curve : c.PageCurves(page)) Add(group, curve);
 }
 
-// The element a radiation element radiates for, found by its number.
-TComponentBase* Referenced(const TGenFilter& design, const TComponentBase& c) {
-  if (c.refNum < 0) return nullptr;
-  for (TComponentBase* other : design.components.list(CL_ALL)) {
-    const bool acousticKind = other->acoustic || (other->typeId >= CT_TSDRIVER && other->typeId <= CT_HORN);
-    if (other != &c && acousticKind && other->num == c.refNum) return other;
-  }
-  return nullptr;
-}
-
 bool Radiates(const TGenFilter& d) { return !d.components.list(CL_RADIATORS).empty(); }
 
 void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
@@ -86,9 +80,14 @@ void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   const bool radiates = Radiates(d);
   if (spl.showTotal && radiates) Add(page.groups[0], &d.hCurveMag);
   if (spl.showReference) Add(page.groups[0], &s.refSettings.curve);
-  for (TComponentBase* c : d.components.list(CL_RADIATORS)) {
+  // An entry's own flag decides, as the settings dialog's list shows it; a
+  // Thiele/Small driver's sound is the curve of its radiation element.
+  const auto& radiators = d.components.list(CL_RADIATORS);
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
+  for (std::size_t k = 0; k < radiators.size(); ++k) {
+    TComponentBase* c = radiators[k];
     if (!c->showh[0]) continue;
-    Add(page.groups[0], c->hCurveMag);
+    Add(page.groups[0], owners[k]->hCurveMag);
     if (spl.showIndividual != 0 && c->typeId == CT_DRIVER) AddKindCurves(page.groups[0], *c, GP_SPL);
   }
   if (spl.showPhase && radiates) Add(page.groups[1], &d.hCurvePhase);
@@ -102,8 +101,10 @@ void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
 
 void AssignPhase(GraphAssignment& g, TGenFilter& d) {
   auto& page = g.pages[GP_PHASE];
-  for (TComponentBase* c : d.components.list(CL_RADIATORS)) {
-    if (c->showh[1]) Add(page.groups[0], c->hCurvePhase);
+  const auto& radiators = d.components.list(CL_RADIATORS);
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
+  for (std::size_t k = 0; k < radiators.size(); ++k) {
+    if (radiators[k]->showh[1]) Add(page.groups[0], owners[k]->hCurvePhase);
   }
   SetRange(page.groups[0], -180, 180);
 }
@@ -160,16 +161,12 @@ void AssignXfer(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
 void AssignGroupDelay(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   auto& page = g.pages[GP_GROUPDELAY];
   if (Radiates(d)) Add(page.groups[0], &d.hCurveGDelay);
-  for (TComponentBase* c : d.components.list(CL_RADIATORS)) {
-    TComponentBase* target = c->typeId == CT_RADIATION ? Referenced(d, *c) : nullptr;
-    if (target) {
-      // A radiation element for a driver decides by its own flag; for any
-      // other element that element's flag decides.
-      const bool shown = target->typeId == CT_TSDRIVER ? c->showh[2] : target->showh[2];
-      if (shown) Add(page.groups[0], target->hCurveGDelay);
-    } else if (c->showh[2]) {
-      Add(page.groups[0], c->hCurveGDelay);
-    }
+  // A Thiele/Small driver's radiation element decides, by the flag the
+  // settings dialog's list writes; the curve is the driver's own.
+  const auto& radiators = d.components.list(CL_RADIATORS);
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
+  for (std::size_t k = 0; k < radiators.size(); ++k) {
+    if (owners[k]->showh[2]) Add(page.groups[0], radiators[k]->hCurveGDelay);
   }
   SetRange(page.groups[0], s.groupDelaySettings.minGd, s.groupDelaySettings.maxGd);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/components/component_base.h"
+#include "core/components/part_walk.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
@@ -44,10 +45,11 @@ void TEmulator::CollectDrivers(const TGenFilter* design) {
   std::vector<TDPoZeFilt*> list;
   list.reserve(kMaxDrivers);
   if (design) {
-    for (TComponentBase* c = design->components.head; c && static_cast<int>(list.size()) < kMaxDrivers; c = c->next) {
-      if (c->typeId != 26 && c->typeId != 80) continue;
-      if (TDPoZeFilt* f = c->EmulatorFilter()) list.push_back(f);
-    }
+    // Every driver in the circuit, group members included.
+    ForEachPart(design->components.head, [&list](TComponentBase& c) {
+      if (static_cast<int>(list.size()) >= kMaxDrivers || (c.typeId != 26 && c.typeId != 80)) return;
+      if (TDPoZeFilt* f = c.EmulatorFilter()) list.push_back(f);
+    });
   }
   SetFilters(std::move(list));
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/components/component_types.h"
+#include "core/components/part_walk.h"
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
@@ -47,11 +48,12 @@ void UnregisterToleranceItemSource(int typeId) { Sources().erase(typeId); }
 std::vector<ToleranceItem> CollectToleranceItems(TGenFilter& design, std::size_t limit) {
   std::vector<ToleranceItem> items;
   const auto& sources = Sources();
-  for (TComponentBase* c = design.components.head; c && items.size() < limit; c = c->next) {
-    auto source = sources.find(c->typeId);
-    if (source == sources.end()) continue;
-    source->second(*c, items);
-  }
+  // Every part in the circuit, group members included.
+  ForEachPart(design.components.head, [&](TComponentBase& c) {
+    if (items.size() >= limit) return;
+    auto source = sources.find(c.typeId);
+    if (source != sources.end()) source->second(c, items);
+  });
   if (items.size() > limit) items.resize(limit);
   return items;
 }

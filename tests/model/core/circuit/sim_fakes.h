@@ -105,7 +105,6 @@ class SimFakeGroup : public SimFake {
     for (TComponentBase* m = members; m; m = m->next) array->File(CL_ALL, m);
     array->File(CL_ALL, this);
     array->File(CL_TOPLEVEL, this);
-    if (next) next->AddToArray(array);
   }
 
   TComponentBase* members = nullptr;

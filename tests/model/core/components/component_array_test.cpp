@@ -7,6 +7,8 @@
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
+#include "core/components/component_group.h"
+#include "core/components/part_walk.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/optimize_targets.h"
 #include "recording_context.h"
@@ -55,6 +57,33 @@ TEST_F(ComponentArrayTest, MembersAreNotTopLevel) {
   EXPECT_EQ(array.count(CL_RLC), 2);
   EXPECT_EQ(array.count(CL_TOPLEVEL), 1);
   EXPECT_EQ(array.at(CL_TOPLEVEL, 0)->typeId, CT_INDUCTOR);
+}
+
+// The one walk: top-level parts in chain order, each group's current
+// members (nested groups likewise) just before the group; a group's other
+// lists are value sets outside the circuit. The lists are filed by it.
+TEST_F(ComponentArrayTest, TheWalkVisitsCurrentMembersOfNestedGroupsBeforeTheirGroup) {
+  TComponentBase* r1 = Add(CT_RESISTOR);
+  TComponentGroup* outer = TComponentGroup::Create(&design);
+  TComponentLList& current = outer->AddList();
+  TComponentBase* c1 = CreateComponent(CT_CAPACITOR, &design);
+  current.Append(c1);
+  TComponentGroup* inner = TComponentGroup::Create(&design);
+  inner->AddList().Append(CreateComponent(CT_INDUCTOR, &design));
+  TComponentBase* l1 = inner->CurrentList()->first;
+  current.Append(inner);
+  outer->AddList().Append(CreateComponent(CT_RESISTOR, &design));  // a stored value set
+  design.components.Append(outer);
+  TComponentBase* r2 = Add(CT_RESISTOR);
+
+  std::vector<TComponentBase*> walked;
+  ForEachPart(array.head, [&walked](TComponentBase& c) { walked.push_back(&c); });
+  const std::vector<TComponentBase*> expected{r1, c1, l1, inner, outer, r2};
+  EXPECT_EQ(walked, expected);
+  array.Rebuild();
+  EXPECT_EQ(array.list(CL_ALL), expected);
+  EXPECT_EQ(array.list(CL_RLC), (std::vector<TComponentBase*>{r1, c1, l1, r2}));
+  EXPECT_EQ(array.list(CL_TOPLEVEL), (std::vector<TComponentBase*>{r1, outer, r2}));
 }
 
 // A radiation element that references another element files that one.

@@ -259,10 +259,11 @@ TEST_F(ComponentBaseTest, GroupMembersAnswerWithTheirGroup) {
   EXPECT_FALSE(plain->IsOptimizerTarget());  // the optimizer is not shown
   ctx.optimizerShown = true;
   EXPECT_TRUE(plain->IsOptimizerTarget());
-  EXPECT_FALSE(member->IsOptimizerTarget());  // the group is not marked
-  group->optM = true;
+  EXPECT_TRUE(member->IsOptimizerTarget());  // marked itself, the group not
   member->optM = false;
-  EXPECT_TRUE(member->IsOptimizerTarget());
+  EXPECT_FALSE(member->IsOptimizerTarget());  // neither marked
+  group->optM = true;
+  EXPECT_TRUE(member->IsOptimizerTarget());  // its group marked
 
   EXPECT_FALSE(member->IsInEnclosureCard(&design));
   group->card = true;

@@ -1,0 +1,30 @@
+#include "radiator_items.h"
+
+#include <unordered_map>
+
+#include "component_array.h"
+#include "component_base.h"
+#include "component_types.h"
+
+std::vector<TComponentBase*> RadiatorFlagOwners(const TComponentArray& components) {
+  // The radiation elements of each Thiele/Small driver, in list order.
+  std::unordered_map<const TComponentBase*, std::vector<TComponentBase*>> elements;
+  for (TComponentBase* c : components.list(CL_ALL)) {
+    if (c->typeId != CT_RADIATION) continue;
+    const TComponentBase* entry = c->RadiatorEntry();
+    if (entry && entry->typeId == CT_TSDRIVER) elements[entry].push_back(c);
+  }
+  std::unordered_map<const TComponentBase*, std::size_t> seen;
+  std::vector<TComponentBase*> owners;
+  owners.reserve(components.list(CL_RADIATORS).size());
+  for (TComponentBase* entry : components.list(CL_RADIATORS)) {
+    TComponentBase* owner = entry;
+    if (entry->typeId == CT_TSDRIVER) {
+      const auto& named = elements[entry];
+      const std::size_t m = seen[entry]++;
+      if (m < named.size()) owner = named[m];
+    }
+    owners.push_back(owner);
+  }
+  return owners;
+}
