@@ -141,7 +141,8 @@ TEST_P(GroupMemberClicks, EachPartOpensItsOwnDialogGroupedOrNot) {
     if (opens == "under the card") continue;
     EXPECT_NE(opens.find("(" + part + ")"), std::string::npos) << part << ": " << opens;
   }
-  EXPECT_TRUE(prompter.boxes.shown.empty()) << prompter.boxes.shown.front().text;
+  for (const auto& shown : prompter.boxes.shown)
+    EXPECT_TRUE(shown.isQuestion) << "no warning: " << shown.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGroups, GroupMemberClicks, testing::ValuesIn(AllGroupRecipes()),

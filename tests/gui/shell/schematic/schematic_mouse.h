@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -113,7 +114,7 @@ class SchematicMouse {
     return {(c.bounds.left + c.bounds.right) / 2, (c.bounds.top + c.bounds.bottom) / 2};
   }
 
-  // A press of the button at the point, then the item `path` of the
+  // A press of the button at the point, then the item `path` of the one
   // context menu that opens (a submenu's item after its title), chosen by
   // keys in the real menu; `then` runs once the menu has returned (a modal
   // dialog the item opens is then the active modal widget). False when the
@@ -122,6 +123,14 @@ class SchematicMouse {
                       Qt::MouseButton button = Qt::RightButton) {
     bool chosen = false;
     QTimer::singleShot(0, [&] {
+      // Whatever was not found, no menu stays open.
+      struct CloseMenus {
+        bool& chosen;
+        ~CloseMenus() {
+          if (chosen) return;
+          while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        }
+      } closeMenus{chosen};
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       for (std::size_t level = 0; menu && level < path.size(); ++level) {
         const QList<QAction*> actions = menu->actions();
