@@ -13,6 +13,7 @@
 // Header-only, on the model library alone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -26,7 +27,6 @@
 #include "core/components/passive_component.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
-#include "core/document/prompter.h"
 #include "dsp/passive_ladder.h"
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/drivers/speaker.h"

@@ -8,9 +8,7 @@
 // the group all run clean (this runs under ASan/UBSan too).
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
-#include <sstream>
 
 #include "core/plot/curve.h"
 #include "core/plot/graph_assignment.h"

@@ -6,7 +6,6 @@
 // design after Ungroup, and the same dialog opens for the same part. A
 // member hidden under its enclosure card opens the card instead.
 #include <QApplication>
-#include <QPointer>
 #include <map>
 #include <set>
 
