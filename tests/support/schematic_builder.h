@@ -50,10 +50,29 @@ class SchematicBuilder {
     JoinConnector(part, pin, net == 0 ? kGroundNet : net);
   }
 
+  // Joins a point drawn elsewhere (an open end of a pasted part) to a net:
+  // a connector whose pin end meets the point and whose lead points the
+  // way `outward` (a unit step) on the page.
+  void JoinEnd(GridPoint end, GridPoint outward, int page, int net) {
+    if (net == 0 && !groundDrawn_) DrawGround();
+    PlaceConnector(end, outward, page, net == 0 ? kGroundNet : net);
+  }
+
   // Files the parts and builds the network; node numbers are known after.
   void Finish() { design_.RebuildNetwork(); }
 
   static int NodeOf(const TComponentBase* part, int pin) { return part->nodeOfPin[pin]; }
+
+  // The unit step from the pin's lead towards its end: the way out of the part.
+  static GridPoint Outward(TComponentBase& part, int pin) {
+    const GridPoint end = part.leads[pin][0];
+    for (int j = 1; j < part.leadCount[pin]; ++j) {
+      const GridPoint p = part.leads[pin][j];
+      if (p == end) continue;
+      return {Sign(end.x - p.x), Sign(end.y - p.y)};
+    }
+    return {1, 0};
+  }
 
  private:
   void PlaceInNextCell(TComponentBase& part) {
@@ -72,29 +91,20 @@ class SchematicBuilder {
 
   void JoinConnector(TComponentBase* part, int pin, int number) {
     part->UpdateGeometry();
-    const GridPoint end = part->GetPinPos(pin);
-    const GridPoint out = Outward(*part, pin);
+    PlaceConnector(part->GetPinPos(pin), Outward(*part, pin), part->page, number);
+  }
+
+  void PlaceConnector(GridPoint end, GridPoint out, int page, int number) {
     TComponentBase* mark = CreateComponent(CT_CONNECTOR, &design_);
     if (!mark) return;
     // The connector's own pin is 4 units from its origin, against its
     // rotation.
     mark->rot = out.x > 0 ? 0 : out.y > 0 ? 1 : out.x < 0 ? 2 : 3;
     mark->pt[0] = {end.x + 4 * out.x, end.y + 4 * out.y};
-    mark->page = part->page;
+    mark->page = page;
     mark->num = number;
     mark->UpdateGeometry();
     design_.components.Append(mark);
-  }
-
-  // The unit step from the pin's lead towards its end: the way out of the part.
-  static GridPoint Outward(TComponentBase& part, int pin) {
-    const GridPoint end = part.leads[pin][0];
-    for (int j = 1; j < part.leadCount[pin]; ++j) {
-      const GridPoint p = part.leads[pin][j];
-      if (p == end) continue;
-      return {Sign(end.x - p.x), Sign(end.y - p.y)};
-    }
-    return {1, 0};
   }
   static int Sign(int v) { return (v > 0) - (v < 0); }
 

@@ -153,6 +153,12 @@ void ComponentUiRegistry::bind(QWidget* window, TComponentBase* component) {
   bound_.emplace_back(window, component);
 }
 
+TComponentBase* ComponentUiRegistry::boundComponent(const QWidget* window) const {
+  for (const auto& [w, component] : bound_)
+    if (w && w.data() == window) return component;
+  return nullptr;
+}
+
 void ComponentUiRegistry::componentAboutToBeDestroyed(TComponentBase& component) {
   std::vector<QPointer<QWidget>> closing;
   std::erase_if(bound_, [&](const auto& b) {

@@ -92,6 +92,8 @@ class ComponentUiRegistry {
   // Every window that edits a part is bound: the component dialogs, the
   // group windows, the name, value and parameter editors.
   void bind(QWidget* window, TComponentBase* component);
+  // The part a window is bound to, or null.
+  TComponentBase* boundComponent(const QWidget* window) const;
   void componentAboutToBeDestroyed(TComponentBase& component);
 
   // Shows an opened window; a tracked one becomes the active component

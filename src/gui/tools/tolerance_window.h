@@ -39,6 +39,8 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
   void Redraw() override;
 
   bool running() const;
+  // The engine the window runs (its corners and curves).
+  const TolAnalysis& engine() const { return engine_; }
   // Ends a run now (the design is simulated nominally again).
   void StopRun();
   // The run's design is going away: the run ends without touching it.

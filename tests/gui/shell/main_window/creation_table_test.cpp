@@ -49,79 +49,24 @@ std::vector<CreationRow> CreationRows();
 
 void PrintTo(const CreationRow& row, std::ostream* out) { *out << row.name; }
 
-// The first line where two file texts differ, with its number; empty when
-// they are the same.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream ia(a), ib(b);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(ia, la));
-    const bool moreB = static_cast<bool>(std::getline(ib, lb));
-    if (!moreA && !moreB) return {};
-    if (moreA != moreB || la != lb)
-      return "line " + std::to_string(line) + ": \"" + (moreA ? la : "<end>") + "\" was \"" + (moreB ? lb : "<end>") + "\"";
-  }
-}
-
 class CreationTable : public MainWindowTest,
                       public testing::WithParamInterface<CreationRow>,
                       protected SchematicMouse {
  public:
-  // A tool button as the user reaches it: its tab first, then the button. A
-  // button the tool bar keeps hidden (its kind comes in by paste or file)
-  // cannot be clicked; its own click() stands in.
-  void UseTool(const SchematicTool& tool) {
-    QTabBar* tabs = schema->toolTabs()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tool.tab).center());
-    QAbstractButton* button = schema->toolButton(tool.name);
-    ASSERT_NE(button, nullptr) << tool.name;
-    ASSERT_TRUE(button->isEnabled()) << tool.name;
-    if (tool.shown) {
-      ASSERT_TRUE(button->isVisible()) << tool.name;
-      QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-      button->click();
-    }
-  }
+  using SchematicMouse::Tool;
+  using SchematicMouse::UseTool;
+  using SchematicMouse::MoveTo;
+  using SchematicMouse::CtrlKey;
 
   // A left press on the canvas.
   void Place(QPoint at) { Press(at); }
-  // The mouse moved over the canvas without a button.
-  void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &move);
-  }
-  // A key with Ctrl in the active schematic window.
-  void CtrlKey(Qt::Key key) {
-    schema->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(schema));
-    QTest::keyClick(schema, key, Qt::ControlModifier);
-  }
-  const SchematicTool& Tool(int typeId) {
-    const auto& tools = SchematicTools();
-    return *std::find_if(tools.begin(), tools.end(), [typeId](const SchematicTool& t) { return t.typeId == typeId; });
-  }
 
-  // A right press on an empty spot, then Insert > the item, by keys in the
-  // real menu; `wizard` fills in the dialog the item opens.
+  // A right press on an empty spot, then Insert > the item in the real
+  // menu; `wizard` fills in the dialog the item opens.
   void Insert(QPoint at, const char* item, std::function<void(QDialog&)> wizard) {
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      QTest::keyClick(menu, Qt::Key_Down);   // "Insert"
-      QTest::keyClick(menu, Qt::Key_Right);  // its submenu
-      auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!sub || sub == menu || !sub->activeAction() || sub->activeAction()->text() != item) return;
-      chosen = true;
-      // The dialog opens modal once the menu has returned.
-      QTimer::singleShot(0, [wizard] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) wizard(*dialog);
-      });
-      QTest::keyClick(sub, Qt::Key_Return);
+    const bool chosen = ChooseFromMenu(at, {"Insert", item}, [wizard] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) wizard(*dialog);
     });
-    Press(at, Qt::RightButton);
     EXPECT_TRUE(chosen) << item;
   }
 

@@ -17,6 +17,7 @@
 #include "core/document/gen_filter.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
+#include "text_difference.h"
 #include "stand_in_emulator.h"
 #include "shell/audio_library.h"
 #include "shell/main_window/main_window.h"
