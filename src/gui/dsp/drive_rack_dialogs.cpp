@@ -13,6 +13,7 @@
 #include "core/plot_view.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
+#include "dsp/drive_rack.h"
 #include "dsp/processor_edit.h"
 
 namespace {
@@ -35,7 +36,7 @@ DriveRackDialog::DriveRackDialog(QWidget* owner, DriveRackBlock& b, QPoint at, c
     : ProcessorDialog(owner, b, at, caption) {
   QGridLayout* general = BuildGeneralTab(1);
   QStringList names;
-  for (const char* n : kModelNames) names << n;
+  for (int m = 0; m < kDriveRackModels; ++m) names << DriveRackModelName(m);
   model = NewList(settings->widget(0), names);
   model->setToolTip("Drive Rack model");
   general->addWidget(new QLabel("Model", settings->widget(0)), 0, 0);

@@ -11,9 +11,6 @@ class QGroupBox;
 class DriveRackDialog : public ProcessorDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kModelNames[] = {"480 Drive Rack", "481 Drive Rack", "482 Drive Rack",
-                                                "240 Drive Rack", "241 Drive Rack", "260 Drive Rack",
-                                                "221i Drive Rack"};
   DriveRackBlock& driveRack() const { return static_cast<DriveRackBlock&>(block()); }
 
   QComboBox* model;

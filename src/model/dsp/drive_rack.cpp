@@ -72,6 +72,10 @@ std::span<const StartPoint> StartsOf(int model) {
 
 }  // namespace
 
+const char* DriveRackModelName(int model) {
+  return model >= 0 && model < kDriveRackModels ? kModelNames[model] : "";
+}
+
 const XoType& DriveRackXoType(int xoType) { return kXoTypes[static_cast<std::size_t>(std::clamp(xoType, 0, kDriveRackXoTypes - 1))]; }
 
 double DriveRackShelfSlope(int eqSlope) { return kSlopes[std::clamp(eqSlope, 0, kDriveRackSlopes - 1)]; }

@@ -17,7 +17,8 @@ inline constexpr int kDriveRackModels = 7;
 inline constexpr int kDriveRackXoTypes = 13;
 inline constexpr int kDriveRackSlopes = 5;
 
-// "480 Drive Rack" … "221i Drive Rack".
+// "480 Drive Rack" … "221i Drive Rack"; "" for no model.
+const char* DriveRackModelName(int model);
 // "Off", "BS 6", … "L-R 48".
 const XoType& DriveRackXoType(int xoType);
 // The shelf slope S of an eqSlope index and its name ("3dB/oct" …).
