@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,10 +101,12 @@ std::unique_ptr<WavSource> Refuse(WavRefusal& refusal, const char* caption, std:
 }
 
 // Why libsndfile refused the file it was last asked to open, in its own
-// words where it knows more than that the format is not one it reads.
+// words where it knows more than that the format is not one it reads. Its
+// internal errors say nothing about the file to the user.
 std::string LibsndfileRefusal() {
   const char* reason = sf_strerror(nullptr);
   if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT || !reason || !*reason) return kNoFormat;
+  if (std::string_view(reason).starts_with("Internal error")) return kNoFormat;
   return reason;
 }
 

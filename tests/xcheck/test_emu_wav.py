@@ -116,8 +116,11 @@ def main(exe):
         "rf64": (riff(fmt_chunk(1, 2, 44100, 16), data_chunk(body), form=b"RF64"), UNKNOWN),
         "empty": (b"", UNKNOWN),
         "no_data": (riff(fmt_chunk(1, 2, 44100, 16)), NO_FORMAT),
-        "fmt_after_data": (riff(data_chunk(body), fmt_chunk(1, 2, 44100, 16)), NO_FORMAT),
-        "short_fmt": (riff(fmt_chunk(1, 2, 44100, 16, size=14), data_chunk(body)), NO_FORMAT),
+        # libsndfile's own reason where it has one.
+        "fmt_after_data": (riff(data_chunk(body), fmt_chunk(1, 2, 44100, 16)),
+                           "Error in WAV file. No 'data' chunk marker."),
+        "short_fmt": (riff(fmt_chunk(1, 2, 44100, 16, size=14), data_chunk(body)),
+                      "Error in WAV/W64/RF64 file. Short 'fmt ' chunk."),
         "rate0": (riff(fmt_chunk(1, 2, 0, 16), data_chunk(body)), NO_FORMAT),
         "rate1": (riff(fmt_chunk(1, 2, 1, 16), data_chunk(body)), "Unsupported sample rate 1 Hz"),
         # libsndfile loops for good on this one; it must be refused, not hang.

@@ -30,8 +30,10 @@
 namespace {
 
 // The flat two-way: woofer L and C, tweeter C and L, in this chain order.
-const std::string kTwoWay = TestDataPath("emu_twoway.kav");
-const std::string kTemplates = TestDataPath("../../resources/Quenor_templates.kav");
+// Paths made when a test asks: the test main sets the data folder after
+// static initialisation.
+std::string TwoWayPath() { return TestDataPath("emu_twoway.kav"); }
+std::string TemplatesPath() { return TestDataPath("../../resources/Quenor_templates.kav"); }
 
 class part_walk_tools : public SchematicFixture {
  protected:
@@ -137,8 +139,8 @@ double LargestSplSpread(const Spread& s) {
 
 TEST_F(part_walk_tools, ToleranceVariesThePartsOfAGroupAsWithoutIt) {
   TGenFilter plain{ctx, false}, grouped{ctx, false};
-  Read(plain, kTwoWay);
-  Read(grouped, kTwoWay);
+  Read(plain, TwoWayPath());
+  Read(grouped, TwoWayPath());
   for (TGenFilter* d : {&plain, &grouped}) {
     ASSERT_EQ(d->components.count(CL_RLC), 4);
     for (TComponentBase* c : d->components.list(CL_RLC)) static_cast<TPassiveComponent*>(c)->current().tol.enable = true;
@@ -167,7 +169,7 @@ TEST_F(part_walk_tools, ToleranceVariesThePartsOfAGroupAsWithoutIt) {
 // enclosures are not driven, so only the items are compared.)
 TEST_F(part_walk_tools, ToleranceTakesDriversInsideEnclosureGroups) {
   TGenFilter templates{ctx, false};
-  Read(templates, kTemplates);
+  Read(templates, TemplatesPath());
   int drivers = 0;
   for (TComponentBase* c : templates.components.list(CL_ALL)) {
     if (c->typeId != CT_TSDRIVER) continue;
@@ -209,7 +211,7 @@ std::vector<TComponentBase*> EmulatedDrivers(TGenFilter& d) {
 // is emulated, grouped or not, and can be mapped.
 TEST_F(part_walk_tools, TheEmulatorListsTheDriversInsideGroups) {
   TGenFilter templates{ctx, false};
-  Read(templates, kTemplates);
+  Read(templates, TemplatesPath());
   std::vector<TComponentBase*> drivers;
   for (TComponentBase* c : templates.components.list(CL_ALL))
     if (c->typeId == CT_TSDRIVER || c->typeId == CT_DRIVER) drivers.push_back(c);
@@ -259,7 +261,7 @@ std::vector<double> Optimize(TGenFilter& d, int passes) {
 TEST_F(part_walk_tools, TheOptimizerVariesMarkedPartsInsideGroups) {
   ctx.optimizerShown = true;
   TGenFilter grouped{ctx, false};
-  Read(grouped, kTwoWay);
+  Read(grouped, TwoWayPath());
   TComponentBase* wooferL = Passive(grouped, 0);
   TComponentBase* tweeterC = Passive(grouped, 2);
   TComponentBase* tweeterL = Passive(grouped, 3);
@@ -283,7 +285,7 @@ TEST_F(part_walk_tools, TheOptimizerVariesMarkedPartsInsideGroups) {
   // The same design ungrouped: the same targets, and the same passes move
   // the same parts to the same values.
   TGenFilter ungrouped{ctx, false};
-  Read(ungrouped, kTwoWay);
+  Read(ungrouped, TwoWayPath());
   GroupParts(ungrouped, {Passive(ungrouped, 2), Passive(ungrouped, 3)});
   UngroupAll(ungrouped);
   ASSERT_EQ(GroupedCount(ungrouped), 0);
@@ -321,7 +323,7 @@ std::vector<std::set<const TCurve*>> DrawnCurves(TGenFilter& d) {
 // radiation element's curve, inside a group or not.
 TEST_F(part_walk_tools, EveryTickedRadiatorIsDrawnGroupedOrNot) {
   TGenFilter templates{ctx, false};
-  Read(templates, kTemplates);
+  Read(templates, TemplatesPath());
   const auto& radiators = templates.components.list(CL_RADIATORS);
   for (TComponentBase* c : radiators) {
     c->showh[0] = true;
