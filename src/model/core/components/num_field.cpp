@@ -11,14 +11,6 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // True when fmt holds exactly one floating conversion, with literal text
 // (and "%%") around it allowed.
 bool IsOneFloatConversion(std::string_view fmt) {
@@ -30,10 +22,10 @@ bool IsOneFloatConversion(std::string_view fmt) {
     while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '+' || fmt[i] == ' ' || fmt[i] == '#' ||
                               fmt[i] == '0'))
       ++i;
-    while (i < fmt.size() && IsDigit(fmt[i])) ++i;
+    while (i < fmt.size() && IsDecimalDigit(fmt[i])) ++i;
     if (i < fmt.size() && fmt[i] == '.') {
       ++i;
-      while (i < fmt.size() && IsDigit(fmt[i])) ++i;
+      while (i < fmt.size() && IsDecimalDigit(fmt[i])) ++i;
     }
     if (i >= fmt.size()) return false;
     const char c = fmt[i];
@@ -81,7 +73,7 @@ std::string WithoutSignOfZero(std::string s) {
 // form ("1e+300", not three hundred digits).
 std::string TypedAsNamed(std::string_view typed) {
   constexpr std::size_t kLongest = 20;
-  const std::string_view trimmed = Trimmed(typed);
+  const std::string_view trimmed = TrimmedBlanks(typed);
   if (trimmed.size() <= kLongest) return std::string(trimmed);
   const std::optional<TypedNumber> x = readNumberAndSuffix(trimmed);
   return x ? PrintC("%g", x->value) : std::string(trimmed.substr(0, kLongest)) + "...";
@@ -139,7 +131,7 @@ std::optional<double> NumField::read(std::string_view text) const {
   return x->value / scale_;
 }
 
-bool NumField::unchanged(std::string_view typed) const { return Trimmed(typed) == Trimmed(text()); }
+bool NumField::unchanged(std::string_view typed) const { return TrimmedBlanks(typed) == TrimmedBlanks(text()); }
 
 std::string NumField::rangeText() const {
   // Limits a user never meets (1e30 on a value) are left out; a positive
@@ -174,7 +166,7 @@ std::optional<double> NumField::accept(std::string_view typed) {
 
 bool NumField::store(std::string_view typed) {
   bool wrote = modRef();
-  if (refD_ && !refI_ && *refD_ != value_ && Trimmed(typed) != Trimmed(text(*refD_))) {
+  if (refD_ && !refI_ && *refD_ != value_ && TrimmedBlanks(typed) != TrimmedBlanks(text(*refD_))) {
     *refD_ = value_;
     wrote = true;
   }

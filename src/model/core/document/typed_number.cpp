@@ -4,28 +4,15 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
 std::optional<TypedNumber> readNumberAndSuffix(std::string_view text) {
-  text = Trimmed(text);
+  text = TrimmedBlanks(text);
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
     ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return std::nullopt;
   bool exponent = false;
@@ -33,9 +20,9 @@ std::optional<TypedNumber> readNumberAndSuffix(std::string_view text) {
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && IsDigit(text[j])) {
+    if (j < text.size() && IsDecimalDigit(text[j])) {
       negativeExponent = text[j - 1] == '-';
-      while (j < text.size() && IsDigit(text[j])) ++j;
+      while (j < text.size() && IsDecimalDigit(text[j])) ++j;
       exponent = true;
       i = j;
     }
@@ -53,7 +40,7 @@ std::optional<TypedNumber> readNumberAndSuffix(std::string_view text) {
   } else if (ec != std::errc() || stop != end || !std::isfinite(value)) {
     return std::nullopt;
   }
-  return TypedNumber{value, exponent, Trimmed(text.substr(i))};
+  return TypedNumber{value, exponent, TrimmedBlanks(text.substr(i))};
 }
 
 std::optional<double> readTypedNumber(std::string_view text) {

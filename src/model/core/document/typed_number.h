@@ -10,6 +10,15 @@
 // and a number too large for a double, is refused; a number too small for one
 // reads as 0. Project and unit files keep their own rule (ParseDouble).
 
+// The rules both the reader and the fields that show typed text use: a
+// decimal digit, and the text without the blanks (spaces, tabs) around it.
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+inline std::string_view TrimmedBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // The number and what follows it (blanks around both skipped): a caller that
 // knows unit suffixes checks the rest itself.
 struct TypedNumber {
