@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/document/text_format.h"
+#include "core/window_placement.h"
 #include "shell/shell_text.h"
 
 namespace {
@@ -29,19 +28,12 @@ QLabel* PictureLabel(QWidget* parent, const QString& path, int width, int height
 
 }  // namespace
 
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-
 SplashWindow::SplashWindow(QWidget* owner, const QString& picturePath)
     : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog) {
   setModal(true);
   setFixedSize(kWidth, kHeight);
   PictureLabel(this, picturePath, kWidth, kHeight);
-  CentreOnScreen(*this);
+  CentreWindowOnScreen(*this);
   timer_.setSingleShot(true);
   timer_.setInterval(kShowMs);
   connect(&timer_, &QTimer::timeout, this, &QDialog::accept);
@@ -65,7 +57,7 @@ AboutBox::AboutBox(QWidget* owner, const QString& picturePath, const QString& bu
   close_->setGeometry(kWidth - 96, kHeight - 40, 80, 26);
   close_->setDefault(true);
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-  CentreOnScreen(*this);
+  CentreWindowOnScreen(*this);
 }
 
 MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<MissingFile>& files)
@@ -88,7 +80,7 @@ MissingFilesWindow::MissingFilesWindow(QWidget* owner, const std::vector<Missing
   }
   list_->setPlainText(lines.join('\n'));
   layout->addWidget(list_);
-  CentreOnScreen(*this);
+  CentreWindowOnScreen(*this);
 }
 
 QString MissingFilesWindow::listText() const { return list_->toPlainText(); }

@@ -63,6 +63,3 @@ class MissingFilesWindow : public QWidget {
  private:
   QPlainTextEdit* list_;
 };
-
-// Centres a top-level window on the screen it will show on.
-void CentreOnScreen(QWidget& window);
