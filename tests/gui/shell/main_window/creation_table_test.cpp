@@ -73,9 +73,7 @@ class CreationTable : public MainWindowTest,
  protected:
   void SetUp() override {
     Start(true);
-    window->action("New")->trigger();
-    Deliver();
-    schema = ShowSchematic();
+    schema = NewDesignSchematic();
     ASSERT_NE(schema, nullptr);
     ASSERT_TRUE(current().editMode);
     ASSERT_EQ(current().components.head, nullptr);

@@ -30,9 +30,7 @@ class group_parts_gui : public MainWindowTest, protected SchematicMouse {
  protected:
   void SetUp() override {
     Start(true);
-    window->action("New")->trigger();
-    Deliver();
-    schema = ShowSchematic();
+    schema = NewDesignSchematic();
     ASSERT_NE(schema, nullptr);
   }
   TSchematic& mouseWindow() override { return *schema; }

@@ -43,9 +43,7 @@ class main_window_schematic : public MainWindowTest, protected SchematicMouse {
  protected:
   void SetUp() override {
     Start(true);
-    window->action("New")->trigger();
-    Deliver();
-    schema = ShowSchematic();
+    schema = NewDesignSchematic();
     ASSERT_NE(schema, nullptr);
     ASSERT_TRUE(current().editMode);
   }

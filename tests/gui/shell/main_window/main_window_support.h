@@ -158,6 +158,14 @@ class MainWindowTest : public testing::Test {
     return schematic;
   }
 
+  // File > New, then the schematic shown as ShowSchematic shows it: where
+  // a test that draws a design starts.
+  TSchematic* NewDesignSchematic() {
+    window->action("New")->trigger();
+    Deliver();
+    return ShowSchematic();
+  }
+
   ProjectSession& session() { return window->session(); }
   TGenFilter& current() { return *window->currentFilter(); }
 

@@ -34,9 +34,7 @@ class optimizer_group_marks : public MainWindowTest, protected SchematicMouse {
  protected:
   void SetUp() override {
     Start(true);
-    window->action("New")->trigger();
-    Deliver();
-    schema = ShowSchematic();
+    schema = NewDesignSchematic();
     ASSERT_NE(schema, nullptr);
   }
   void TearDown() override { window->context().closeActiveComponentDialog(); }
