@@ -527,9 +527,7 @@ QWidget* NetOptWindow::BuildOtherPage() {
   grid->addWidget(liveUpdate, 0, 0);
   grid->addWidget(fastIteration, 1, 0);
   grid->setRowStretch(2, 1);
-  connect(fastIteration, &QCheckBox::clicked, this, [this] {
-    if (IsRunning()) SetFreqStep(preset().fast ? 5 : 1);
-  });
+  connect(fastIteration, &QCheckBox::clicked, this, [this] { FollowRunFreqStep(); });
   return page;
 }
 

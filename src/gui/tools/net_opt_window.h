@@ -83,7 +83,14 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void ShowPeqControls();
   void FillBoxVolumeList();
   void OnParamChanged(int code);
+  // The plot anew from the run's response at the program's frequency step
+  // as it stands.
   void RefreshPlot();
+  // The program's frequency step follows the run: every fifth grid point
+  // while a fast run goes, every point otherwise. Starting and stopping a
+  // run set it; so does this wherever "Fast iteration", the preset or the
+  // run changes in this window.
+  void FollowRunFreqStep();
   // The ">>>" list shows the parts' marks again (as their dialogs and the
   // schematic show them); refilled only when the parts changed.
   void ShowMarks();

@@ -152,6 +152,7 @@ void NetOptWindow::ReadImportedFiles() {
 
 void NetOptWindow::RefreshControls(bool refillLists) {
   ++refreshCount;
+  FollowRunFreqStep();  // the preset shown may be another, with another "Fast iteration"
   SettingsToControls(kAllControls);
   if (refillLists) {
     const QSignalBlocker block(presetList);
@@ -421,6 +422,8 @@ void NetOptWindow::SetMode(NetOptTarget mode) {
   if (p_.redrawSchematic) p_.redrawSchematic();
 }
 
+void NetOptWindow::FollowRunFreqStep() { SetFreqStep(preset().fast && IsRunning() ? 5 : 1); }
+
 // --- the plot ----------------------------------------------------------------------
 
 void NetOptWindow::RefreshPlot() {
@@ -433,7 +436,6 @@ void NetOptWindow::RefreshPlot() {
   NetOptSettings& s = preset();
   TGenFilter& design = r->design();
   NetOptObjective& o = r->objective();
-  SetFreqStep(s.fast && IsRunning() ? 5 : 1);
 
   for (int k = 3; k < TCurves::kSlots; ++k) group0_.curves[static_cast<std::size_t>(k)] = nullptr;
   group1_.curves = {};
@@ -704,6 +706,7 @@ void NetOptWindow::DesignClosing(TGenFilter& design) {
     passPending_ = false;
     plot.groups = {};
     run_.reset();
+    FollowRunFreqStep();
     ShowRunState(false);
   }
   undo->setEnabled(undoAvailable() && undoWritten_);

@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,24 +6,24 @@
 
 class Canvas;
 class TComponentBase;
-class TCurve;
-class TCurves;
-class TPlotXY;
 
-// The mini plot of a block's own response, "Total SPL, mag" (blue, 2) over
-// magnitude and "Total SPL, phase" (red, dotted, 1; -180..180) over phase.
-void SetUpResponseMiniPlot(TCurve& magCurve, TCurve& phaseCurve, TCurves& magGroup, TCurves& phaseGroup,
-                           std::unique_ptr<TPlotXY>& plot, const double* magnitude, const double* phase);
+// The size of a signal block's symbol: a frame halfWidth by halfHeight grid
+// units either side of the origin.
+struct BlockSymbolSize {
+  int halfWidth = 0;
+  int halfHeight = 0;
+};
+
+// Input pin 1 at (-10, 0), output pin 2 at (+10, 0), the name's label at
+// the frame's top left corner and the settings' at its bottom left.
+void PlaceBlockPinsAndLabels(TComponentBase& block, BlockSymbolSize size);
+
+// The block's bounds: its frame, in pixels.
+void SetBlockBounds(TComponentBase& block, BlockSymbolSize size);
 
 // The frame around a signal block's symbol (its bounds): black while
 // editing, silver while simulating.
 void DrawBlockFrame(Canvas& canvas, const TComponentBase& block, bool editMode);
-
-// The small response plot inside a signal block's symbol: over the design's
-// displayed range, the magnitude group ranged over the grid indices shown
-// with 1 dB to spare below, drawn into inset (pixels).
-void DrawBlockMiniPlot(Canvas& canvas, const TComponentBase& block, TPlotXY& plot, TCurves& magGroup,
-                       const CanvasRect& inset);
 
 // One text line under a signal block's symbol: the name at the left, the
 // value right-aligned, the unit after it.

@@ -6,7 +6,6 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/key_value.h"
-#include "core/plot/plot_xy.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
@@ -52,14 +51,8 @@ TGsComponent::TGsComponent(TGenFilter* design)
       poleZeroD(*this),
       biQuadD(*this),
       fir(*this) {
-  pt[1] = {-10, 0};
-  pt[2] = {10, 0};
-  pt[9] = {-6, -5};
-  pt[10] = {-6, 5};
-  labelCount = 2;
+  PlaceBlockPinsAndLabels(*this, kSymbol);
   nickName = "TF " + FmtInt(num).str();
-  SetUpResponseMiniPlot(magCurve, phaseCurve, magGroup, phaseGroup, miniPlot, responseMag.data(),
-                        responsePhase.data());
   UpdateGeometry();
   SelectKind();
   UpdateCurveNames();
@@ -146,8 +139,7 @@ void TGsComponent::RestoreValues(int index) {
 
 void TGsComponent::UpdateGeometry() {
   TComponentBase::UpdateGeometry();
-  const int g = gridScale;
-  bounds = {(pt[0].x - 6) * g, (pt[0].y - 5) * g, (pt[0].x + 6) * g, (pt[0].y + 5) * g};
+  SetBlockBounds(*this, kSymbol);
 }
 
 bool TGsComponent::Click(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Click, x, y); }

@@ -1,20 +1,17 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/components/active_component.h"
 #include "core/components/block_response.h"
+#include "block_symbol.h"
 #include "core/components/comp.h"
-#include "core/plot/curve.h"
 #include "gs_analog.h"
 #include "gs_coeff.h"
 #include "gs_digital.h"
 #include "gs_fir.h"
-
-class TCurve;
-class TPlotXY;
+#include "response_mini_plot.h"
 
 // The transfer-function block (type 42): V(pin 2) = H(f)·V(pin 1), H from
 // one of thirteen filter kinds, with a common gain and a bypass switch. In
@@ -23,6 +20,7 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
  public:
   static constexpr int kKinds = 13;
   static constexpr int kPoints = 1000;
+  static constexpr BlockSymbolSize kSymbol{6, 5};
   // The kinds by gsType (file data), in the order of their names.
   enum Kind : int {
     kLowPass,
@@ -104,18 +102,12 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
   int headerRow = 0;  // the grid row of the header, when there is one
   int computeRuns = 0;  // how often Compute ran (a seam for counting tests)
 
-  // The mini plot inside the symbol: magnitude (dB) and phase (degrees).
-  TCurve magCurve;
-  TCurve phaseCurve;
-  TCurves magGroup;
-  TCurves phaseGroup;
-  std::unique_ptr<TPlotXY> miniPlot;
+  ResponseMiniPlot miniPlot{responseMag.data(), responsePhase.data()};
 
  protected:
   void ReadBlockLines(std::string& line, std::istream& in) override;
 
  private:
   std::vector<GsBase*> StoredKinds();
-  void DrawMiniPlot(Canvas& canvas);
   void DrawTextLines(Canvas& canvas, bool editMode);
 };

@@ -10,7 +10,6 @@
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
-#include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
 #include "gs_base.h"
 #include "block_symbol.h"
@@ -35,15 +34,9 @@ TNaimDSPBiQuadComponent::TNaimDSPBiQuadComponent(TGenFilter* design)
       K(this, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
       S(this, 2, "S", 0.5, 0.5, 2.0, "%1.2f", "", "", 1.0),
       gain(this, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {
-  pt[1] = {-10, 0};
-  pt[2] = {10, 0};
-  pt[9] = {-6, -5};
-  pt[10] = {-6, 5};
-  labelCount = 2;
+  PlaceBlockPinsAndLabels(*this, kSymbol);
   nickName = "TF " + FmtInt(num).str();
   response.fill(1.0);
-  SetUpResponseMiniPlot(magCurve, phaseCurve, magGroup, phaseGroup, miniPlot, responseMag.data(),
-                        responsePhase.data());
   UpdateGeometry();
   SelectParams();
   UpdateCurveNames();
@@ -215,18 +208,14 @@ std::vector<GsDrawLine> TNaimDSPBiQuadComponent::DrawText() {
 
 void TNaimDSPBiQuadComponent::UpdateGeometry() {
   TComponentBase::UpdateGeometry();
-  const int gs = gridScale;
-  bounds = {(pt[0].x - 6) * gs, (pt[0].y - 5) * gs, (pt[0].x + 6) * gs, (pt[0].y + 5) * gs};
+  SetBlockBounds(*this, kSymbol);
 }
 
 void TNaimDSPBiQuadComponent::Draw(Canvas& canvas, bool editMode) {
   TComponentBase::Draw(canvas, editMode);
   if (owner && owner->page != page) return;
   DrawBlockFrame(canvas, *this, editMode);
-  const int gs = gridScale;
-  if (!editMode)
-    DrawBlockMiniPlot(canvas, *this, *miniPlot, magGroup,
-                      {bounds.left + 1, bounds.top + 1, bounds.left + 1 + 12 * gs - 2, bounds.top + 1 + 10 * gs - 2});
+  if (!editMode) miniPlot.DrawInside(canvas, *this);
   std::vector<GsDrawLine> lines;
   if (bypass) lines.push_back({"Bypassed", "", ""});
   lines.push_back({"gain", ValueText(gain), "dB", Bold(gain)});

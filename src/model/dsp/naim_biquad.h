@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,9 +7,7 @@
 #include "core/components/active_component.h"
 #include "core/components/block_response.h"
 #include "core/components/comp.h"
-#include "core/plot/curve.h"
-
-class TPlotXY;
+#include "response_mini_plot.h"
 
 // One biquad element of a Naim DSP processor (type 130): a first- or
 // second-order low- or high-pass, a parametric EQ or a shelf, computed with
@@ -20,6 +17,7 @@ class TNaimDSPBiQuadComponent : public TActiveComponent, public TBlockResponse {
   enum Type { kLowPass, kHighPass, kPeq, kLowShelf, kHighShelf };
   static constexpr int kTypes = 5;
   static constexpr int kPoints = 1000;
+  static constexpr BlockSymbolSize kSymbol{6, 5};
 
   explicit TNaimDSPBiQuadComponent(TGenFilter* owner);
   ~TNaimDSPBiQuadComponent() override;
@@ -67,11 +65,7 @@ class TNaimDSPBiQuadComponent : public TActiveComponent, public TBlockResponse {
   std::array<TComplex, kPoints> response{};
   std::array<double, kPoints> responseMag{};
   std::array<double, kPoints> responsePhase{};
-  TCurve magCurve;
-  TCurve phaseCurve;
-  TCurves magGroup;
-  TCurves phaseGroup;
-  std::unique_ptr<TPlotXY> miniPlot;
+  ResponseMiniPlot miniPlot{responseMag.data(), responsePhase.data()};
 
  protected:
   void ReadBlockLines(std::string& line, std::istream& in) override;

@@ -9,7 +9,6 @@
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/plot/canvas.h"
-#include "core/plot/plot_xy.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/common/param_text.h"
 #include "core/support/angles.h"
@@ -38,26 +37,9 @@ void ProcessorResponse::UpdateCurves(int count, int step) {
 
 ProcessorBlock::ProcessorBlock(int typeId, TGenFilter* design, const std::string& nickPrefix)
     : TActiveComponent(typeId, 2, 6, design) {
-  pt[1] = {-10, 0};
-  pt[2] = {10, 0};
-  pt[9] = {-8, -6};
-  pt[10] = {-8, 6};
-  labelCount = 2;
+  PlaceBlockPinsAndLabels(*this, kSymbol);
   nickName = nickPrefix + FmtInt(num).str();
   totalResp.Fill(1.0, ProcessorResponse::kPoints);
-  magCurve = TCurve(totalResp.mag.data(), "Mag");
-  magCurve.pen = {0xFF0000, PS_SOLID, 2};
-  phaseCurve = TCurve(totalResp.phase.data(), "Phase");
-  phaseCurve.pen = {0xFF0000, PS_SOLID, 1};
-  magGroup.unit = "dB";
-  magGroup.layer = 2;
-  magGroup.Add(&magCurve);
-  phaseGroup.unit = "deg";
-  phaseGroup.layer = 1;
-  miniPlot = std::make_unique<TPlotXY>(240 * 6, 200 * 6);
-  miniPlot->groups[0] = &magGroup;
-  miniPlot->groups[1] = &phaseGroup;
-  miniPlot->showLegend = false;
   UpdateGeometry();
 }
 
@@ -106,8 +88,7 @@ void ProcessorBlock::StartWithGainAndDelay(const TComplex* s, int n, double gain
 
 void ProcessorBlock::UpdateGeometry() {
   TComponentBase::UpdateGeometry();
-  const int g = gridScale;
-  bounds = {(pt[0].x - 8) * g, (pt[0].y - 6) * g, (pt[0].x + 8) * g, (pt[0].y + 6) * g};
+  SetBlockBounds(*this, kSymbol);
 }
 
 bool ProcessorBlock::Click(int x, int y) { return OpenEditorAt(*this, AppContext::EditAction::Click, x, y); }
@@ -118,10 +99,8 @@ void ProcessorBlock::Draw(Canvas& canvas, bool editMode) {
   TComponentBase::Draw(canvas, editMode);
   if (owner && owner->page != page) return;
   DrawBlockFrame(canvas, *this, editMode);
+  if (!editMode) miniPlot.DrawInside(canvas, *this);
   const int g = gridScale;
-  if (!editMode)
-    DrawBlockMiniPlot(canvas, *this, *miniPlot, magGroup,
-                      {bounds.left + 1, bounds.top + 1, bounds.left + 1 + 16 * g - 2, bounds.top + 1 + 12 * g - 2});
   const GridPoint t0 = GetLabelPos(0);
   const GridPoint t1 = GetLabelPos(1);
   canvas.save();

@@ -1,15 +1,13 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "block_symbol.h"
 #include "core/circuit/complex.h"
 #include "core/components/active_component.h"
 #include "core/components/block_response.h"
-#include "core/plot/curve.h"
-
-class TPlotXY;
+#include "response_mini_plot.h"
 
 // A response over the frequency grid: H with its magnitude (dB) and phase
 // (degrees) for the dialogs' and the symbol's curves.
@@ -38,6 +36,8 @@ struct SymbolLine {
 // the name above and the settings below. V(pin 2) = H·V(pin 1).
 class ProcessorBlock : public TActiveComponent, public TBlockResponse {
  public:
+  static constexpr BlockSymbolSize kSymbol{8, 6};
+
   ProcessorBlock(int typeId, TGenFilter* owner, const std::string& nickPrefix);
   ~ProcessorBlock() override;
 
@@ -55,11 +55,7 @@ class ProcessorBlock : public TActiveComponent, public TBlockResponse {
   const TComplex* GridS() const;
 
   ProcessorResponse totalResp;
-  TCurve magCurve;
-  TCurve phaseCurve;
-  TCurves magGroup;
-  TCurves phaseGroup;
-  std::unique_ptr<TPlotXY> miniPlot;
+  ResponseMiniPlot miniPlot{totalResp.mag.data()};
 
  protected:
   // Above cutoffHz every record's H is 1e-6; then H of the total is

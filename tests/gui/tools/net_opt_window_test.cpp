@@ -33,6 +33,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/teditnum.h"
+#include "core/ticheckbox.h"
 #include "recording_context.h"
 #include "test_environment.h"
 #include "shell/project_session.h"
@@ -191,6 +192,33 @@ TEST_F(NetOptWindowTest, RefreshingLeavesTheDesignAndClosingStopsTheRun) {
   window->close();
   EXPECT_FALSE(window->IsRunning());
   EXPECT_FALSE(window->timer->isActive());
+  EXPECT_EQ(GetFreqStep(), 1);
+}
+
+// The program's frequency step follows a fast run: a pass refreshing the
+// plot leaves it; another preset and "Fast iteration" change it.
+TEST_F(NetOptWindowTest, TheFrequencyStepFollowsTheRunAndItsPreset) {
+  const int fast = presets.currentIndex();
+  presets.current().fast = true;
+  window->clonePreset->click();
+  const int slow = presets.currentIndex();
+  ASSERT_NE(slow, fast);
+  presets.current().fast = false;
+  emit window->presetList->activated(fast);
+  window->startStop->click();
+  ASSERT_TRUE(window->IsRunning());
+  EXPECT_EQ(GetFreqStep(), 5);
+  Passes(1);
+  EXPECT_EQ(GetFreqStep(), 5);
+  emit window->presetList->activated(slow);
+  EXPECT_EQ(GetFreqStep(), 1);
+  emit window->presetList->activated(fast);
+  EXPECT_EQ(GetFreqStep(), 5);
+  window->fastIteration->click();
+  EXPECT_FALSE(presets.current().fast);
+  EXPECT_EQ(GetFreqStep(), 1);
+  window->startStop->click();
+  EXPECT_FALSE(window->IsRunning());
   EXPECT_EQ(GetFreqStep(), 1);
 }
 

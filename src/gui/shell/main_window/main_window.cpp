@@ -2,10 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,13 +10,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 
-#include <chrono>
 #include <memory>
 
 #include "build_label.h"
@@ -27,7 +21,6 @@
 #include "core/document/gen_filter.h"
 #include "core/component_ui_registry.h"
 #include "shell/group/group_windows.h"
-#include "core/support/random.h"
 #include "core/document/text_format.h"
 #include "core/document/user_file_guard.h"
 #include "core/update_event.h"
@@ -46,28 +39,13 @@
 #include "shell/services/shell_prompter.h"
 #include "small_windows.h"
 #include "tool_window_set.h"
-#include "tools/emulator/audio_backends.h"
-#include "tools/emulator/emulator_dialog.h"
 #include "tools/emulator/emulator_engine.h"
-#include "tools/emulator/emulator_settings_file.h"
-#include "tools/optimizer/net_opt_presets_file.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "tools/tolerance/tol_analysis.h"
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
 
 namespace {
-
-// Model texts are bytes from files of any age: shown decoded (UTF-8 when
-// valid, else Windows-1252); what the user types is stored as UTF-8.
-QString Shown(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
-
-// The description keeps CR LF between lines; the memo shows plain line ends.
-QString ShownDescription(const std::string& bytes) {
-  QString text = Shown(bytes);
-  text.replace("\r\n", "\n");
-  return text;
-}
 
 // The hourglass for the time of one update, restored on every way out.
 class WaitCursor {
@@ -84,10 +62,6 @@ constexpr int kMaxDescription = 200;
 // The list button's captions: collapsed the window offers to expand.
 const QString kExpandCaption = QString::fromUtf8("\u25BC");
 const QString kCollapseCaption = QString::fromUtf8("\u25B2");
-
-QString ResourcePath(const AppPaths& paths, const char* name) {
-  return QString::fromStdString(paths.resourceFile(name));
-}
 
 }  // namespace
 
@@ -131,6 +105,12 @@ void ProjectComboBox::focusOutEvent(QFocusEvent* event) {
 // --- construction -------------------------------------------------------------
 
 QString TQuenorMainForm::Caption() { return QString("Quenor 6.63 ") + BuildLabel(); }
+
+QString TQuenorMainForm::Shown(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
+
+QString TQuenorMainForm::ResourcePath(const AppPaths& paths, const char* name) {
+  return QString::fromStdString(paths.resourceFile(name));
+}
 
 TQuenorMainForm::TQuenorMainForm(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
@@ -412,6 +392,19 @@ void TQuenorMainForm::EnforceDescriptionLimit() {
   re_->moveCursor(QTextCursor::End);
 }
 
+void TQuenorMainForm::RefillProjectList() {
+  // Refilling shows the designs; it never edits one.
+  const QSignalBlocker blockCombo(filterComboBox_);
+  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
+  filterComboBox_->clear();
+  for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
+  filterComboBox_->setCurrentIndex(session_->currentIndex());
+}
+
+void TQuenorMainForm::EnableSettingsDialog() {
+  if (genSettingsDialog_) genSettingsDialog_->setEnabled(!toleranceRunning_ && !optimizerRunning_);
+}
+
 // --- events -------------------------------------------------------------------
 
 bool TQuenorMainForm::event(QEvent* event) {
@@ -568,399 +561,9 @@ void TQuenorMainForm::SnapshotMenuClick() {
   snapshotsWindow_->activateWindow();
 }
 
-void TQuenorMainForm::refreshSnapshotSources() {
-  if (snapshotsWindow_) snapshotsWindow_->FillSourceList();
-}
-
-void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<SnapshotStore>(); }
-
-void TQuenorMainForm::loadSnapshotStore() {
-  if (!snapshots_) return;
-  const std::string warning =
-      LoadSnapshotStoreFile(*snapshots_, context_->paths().userFile(AppPaths::kSnapshots));
-  if (!warning.empty()) prompter_->warning(warning, "Snapshots");
-}
-
-void TQuenorMainForm::saveSnapshotStore() {
-  if (!snapshots_) return;
-  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
-  const WriteResult result = SaveSnapshotFile(*snapshots_, path);
-  if (!result.ok) prompter_->warning("Could not save \"" + result.path + "\":\n" + result.reason, "Snapshots");
-}
-
-void TQuenorMainForm::warnNotSaved(const std::string& text, const std::string& caption) {
-  prompter_->warning(text, caption);
-}
-
 void TQuenorMainForm::OpenRecentFile(const std::string& path) {
   context_->closeActiveComponentDialog();
   session_->Open(path);
 }
 
 void TQuenorMainForm::filterComboBoxChange(int index) { session_->SelectDesign(index); }
-
-// --- ShellHooks ----------------------------------------------------------------
-
-void TQuenorMainForm::RefillProjectList() {
-  // Refilling shows the designs; it never edits one.
-  const QSignalBlocker blockCombo(filterComboBox_);
-  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
-  filterComboBox_->clear();
-  for (const std::string& item : session_->ComboItems()) filterComboBox_->addItem(QString::fromStdString(item));
-  filterComboBox_->setCurrentIndex(session_->currentIndex());
-}
-
-void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
-  RefillProjectList();
-  {
-    const QSignalBlocker blockAuthor(author_);
-    author_->setText(Shown(current.author));
-  }
-  {
-    const QSignalBlocker blockDescription(re_);
-    re_->setPlainText(ShownDescription(current.description));
-  }
-  fName_->setText(Shown(current.fileName));
-  UpdateMenuState();
-  if (schematic_) schematic_->DesignShown(current);
-  if (graph_) graph_->AttachSettings(&current);
-  if (genSettingsDialog_) genSettingsDialog_->BindSettings();
-  refreshSnapshotSources();
-  if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
-  if (emulator_) emulator_->BuildFreqTables(current);
-  refreshVisibleEmulator();
-}
-
-void TQuenorMainForm::selectLastComboItem() {
-  const QSignalBlocker blockCombo(filterComboBox_);
-  const QSignalBlocker blockLine(filterComboBox_->lineEdit());
-  filterComboBox_->setCurrentIndex(filterComboBox_->count() - 1);
-}
-
-void TQuenorMainForm::updateEditMode() {
-  if (schematic_) schematic_->UpdateEditMode();
-}
-
-void TQuenorMainForm::addToDriverSets(TComponentBase& component) {
-  if (component.owner) component.owner->driverSet.AddComponent(&component);
-}
-
-void TQuenorMainForm::updateDriverSetControls() {
-  if (schematic_) schematic_->UpdateDriverSetControls();
-}
-
-void TQuenorMainForm::pauseStream() {
-  if (emulator_) emulator_->PauseStream();
-}
-
-void TQuenorMainForm::resumeStream() {
-  if (emulator_) emulator_->ResumeStream();
-}
-
-void TQuenorMainForm::refreshVisibleEmulator() {
-  if (!tools_ || !tools_->emulatorWindowVisible()) return;
-  tools_->emulatorWindow()->RefreshControls(false);
-  tools_->emulatorWindow()->UpdateEmulation();
-}
-
-void TQuenorMainForm::forgetRecalledStoreArea() {
-  if (schematic_) schematic_->ForgetRecalledStoreArea();
-}
-
-void TQuenorMainForm::focusMainWindow() { activateWindow(); }
-
-void TQuenorMainForm::currentDesignChanging() {
-  if (!tools_) return;
-  if (tools_->optimizer()) tools_->optimizer()->Stop();
-  if (tools_->tolerance()) tools_->tolerance()->StopRun();
-}
-
-void TQuenorMainForm::designClosing(TGenFilter& design) {
-  if (tools_ && tools_->tolerance()) tools_->tolerance()->DesignClosing(design);
-  if (tools_ && tools_->optimizer()) tools_->optimizer()->DesignClosing(design);
-  if (genSettingsDialog_) genSettingsDialog_->DesignClosing(design);
-  if (graph_) graph_->DesignClosing(design);
-  if (schematic_) schematic_->ForgetDesign(design);
-}
-
-void TQuenorMainForm::showMissingFiles(const std::vector<MissingFile>& names) {
-  ++missingFilesShown_;
-  if (missingFiles_) missingFiles_->close();
-  missingFiles_ = new MissingFilesWindow(this, names);
-  missingFiles_->show();
-}
-
-std::string TQuenorMainForm::chooseOpenPath() { return prompter_->chooseOpenPath(initialDir_); }
-
-std::string TQuenorMainForm::chooseSavePath() { return prompter_->chooseSavePath(initialDir_); }
-
-std::string TQuenorMainForm::chooseUnitSavePath(const std::string& suggestedPath) {
-  return prompter_->chooseUnitSavePath(suggestedPath);
-}
-
-// --- StartupHooks ----------------------------------------------------------------
-
-namespace {
-
-// Before the window is shown, Qt cannot know the frame a window manager
-// adds, and the window manager may take the position for the client area
-// (the title bar then lies above the screen). Once the frame is known, the
-// frame's corner is moved where it belongs; tried for a second at most.
-void PlaceFrameOnceShown(QWidget& window, QPoint corner) {
-  auto* timer = new QTimer(&window);
-  timer->setInterval(50);
-  auto tries = std::make_shared<int>(20);
-  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, corner, tries] {
-    if (!window.isVisible()) return;
-    const bool framed = window.frameGeometry() != window.geometry();
-    if (framed && window.frameGeometry().topLeft() != corner) window.move(corner);
-    if (framed || --*tries <= 0) timer->deleteLater();
-  });
-  timer->start();
-}
-
-}  // namespace
-
-void TQuenorMainForm::setUpMainWindow() {
-  resize(kWidth, kHeight);
-  // The frame, title bar included, at the top left corner of the screen's
-  // free area: the window manager is asked to place the frame there
-  // (north-west gravity); the client area at (0, 0) put the title bar
-  // above the screen, out of reach.
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
-  move(corner);
-  PlaceFrameOnceShown(*this, corner);
-  setMinimumSize(kMinWidth, kMinHeight);
-  setMaximumSize(kMaxWidth, kMaxHeight);
-  setWindowTitle(Caption());
-  for (const char* caption : {"Snapshot", "Emulator", "Tolerance analysis", "Lumo tool"}) {
-    if (QAction* item = action(caption)) item->setVisible(true);
-  }
-}
-
-void TQuenorMainForm::showSplash() {
-  if (!options_.showSplash) return;
-  SplashWindow splash(this, ResourcePath(context_->paths(), "quenor_splash.png"));
-  splash.exec();
-}
-
-void TQuenorMainForm::seedRandom() {
-  ProgramRandom().Seed(
-      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-}
-
-void TQuenorMainForm::disableAudioItems() {
-  for (const char* caption : {"Emulator", "Ombrix"}) {
-    if (QAction* item = action(caption)) item->setEnabled(false);
-  }
-}
-
-void TQuenorMainForm::createToleranceEngine() {
-  tolerance_ = std::make_unique<TolAnalysis>();
-  toleranceCurves_ = std::make_unique<ToleranceSnapshotCurves>(*tolerance_);
-}
-
-void TQuenorMainForm::allocateFftBuffers() { context_->allocateFftBuffers(); }
-
-void TQuenorMainForm::copyFreqAxis(TGenFilter& design) {
-  if (tolerance_) tolerance_->CopyFreqAxis(design);
-}
-
-void TQuenorMainForm::loadIcon() {
-  const QIcon icon(ResourcePath(context_->paths(), "quenor_icon.png"));
-  setWindowIcon(icon);
-  QApplication::setWindowIcon(icon);
-}
-
-void TQuenorMainForm::createGraphWindow() {
-  GraphHostParts parts;
-  parts.context = context_.get();
-  parts.mainWindow = this;
-  parts.showMainForm = [this] { BringWindowToFront(*this); };
-  parts.showSchema = [this] { Schema1Click(); };
-  graph_ = CreateGraphHost(parts);
-}
-
-void TQuenorMainForm::createOptimizerPreset() {
-  presets_ = std::make_unique<NetOptPresetList>();
-  LoadNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
-                    context_->prompter());
-}
-
-void TQuenorMainForm::createEmulator() {
-  if (options_.emulator) {
-    emulator_ = options_.emulator;
-  } else {
-    engine_ = std::make_unique<EmulatorEngine>(
-        context_->simulationLock, context_->fft(), context_->fftWork(), DefaultAudioBackends(),
-        [this] { return currentFilter(); });
-    LoadEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
-                         context_->prompter());
-    emulator_ = engine_.get();
-  }
-  ToolWindowSet::Parts parts;
-  parts.owner = this;
-  parts.emulator = emulator_;
-  if (options_.makeEmulatorWindow) {
-    parts.makeEmulatorWindow = options_.makeEmulatorWindow;
-  } else if (engine_) {
-    parts.makeEmulatorWindow = [this](QWidget* owner) -> EmulatorWindowBase* {
-      EmulatorDialog::Hooks hooks;
-      hooks.design = [this] { return currentFilter(); };
-      hooks.modifiedChanged = [this] { UpdateModifiedLabel(); };
-      hooks.settingsPath = context_->paths().userFile(AppPaths::kEmulatorSettings);
-      hooks.reinitializeAudio = [this] {
-        std::string error;
-        if (audio_ && !audio_->Reinitialize(error)) prompter_->warning(AudioFailedText(error), kAudioOffCaption);
-      };
-      hooks.alsaDeviceChosen = [this] {
-        alsaDeviceChosen_ = true;
-        if (ownAudio_) QuietAlsaLibrary(false);
-      };
-      return new EmulatorDialog(owner, *engine_, *context_, std::move(hooks));
-    };
-  }
-  parts.prompter = prompter_;
-  parts.context = context_.get();
-  parts.tolerance = tolerance_.get();
-  parts.currentDesign = [this] { return currentFilter(); };
-  parts.redrawSchematic = [this] { RedrawSchematic(); };
-  parts.presets = [this] { return presets_.get(); };
-  parts.session = [this] { return session_.get(); };
-  parts.storeAreas = [this]() -> StoreAreas* { return schematic_ ? schematic_->storeAreaSet() : nullptr; };
-  parts.refreshGraphs = [this] { refreshGraphs(); };
-  parts.savePresets = [this] { saveOptimizerPresets(); };
-  parts.lockSimulation = [this] { context_->simulationLock.lock(); };
-  parts.unlockSimulation = [this] { context_->simulationLock.unlock(); };
-  parts.toleranceRunChanged = [this](bool running) {
-    toleranceRunning_ = running;
-    EnableSettingsDialog();
-  };
-  parts.optimizerRunChanged = [this](bool running) {
-    optimizerRunning_ = running;
-    EnableSettingsDialog();
-  };
-  tools_ = std::make_unique<ToolWindowSet>(std::move(parts));
-}
-
-void TQuenorMainForm::EnableSettingsDialog() {
-  if (genSettingsDialog_) genSettingsDialog_->setEnabled(!toleranceRunning_ && !optimizerRunning_);
-}
-
-void TQuenorMainForm::createSchematicWindow() {
-  SchematicWindowParts parts;
-  parts.context = context_.get();
-  parts.mainWindow = this;
-  parts.host = static_cast<SchematicHost*>(this);
-  parts.session = session_.get();
-  parts.emulator = emulator_;
-  parts.designReplacing = [this](TGenFilter& design) {
-    if (graph_) graph_->DesignClosing(design);
-  };
-  schematic_ = CreateSchematicWindow(parts);
-  schematic_->window()->show();
-  if (graph_) graph_->window()->show();
-}
-
-void TQuenorMainForm::createFileDialogs(const std::string& initialDir) { initialDir_ = initialDir; }
-
-void TQuenorMainForm::buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) {
-  fileMenu_->addSeparator();
-  for (const RecentFiles::MenuItem& item : items) {
-    QAction* entry = fileMenu_->addAction(Shown(item.caption));
-    entry->setData(item.index);
-    const std::string path = item.path;
-    connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
-  }
-}
-
-// --- ShutdownHooks ----------------------------------------------------------------
-
-void TQuenorMainForm::closeEmulatorWindow() {
-  if (tools_) tools_->closeEmulatorWindow();
-  if (engine_) {
-    engine_->StopStream();
-    SaveEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
-                         context_->prompter());
-  }
-}
-
-void TQuenorMainForm::clearClipboard() {
-  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->clear();
-}
-
-void TQuenorMainForm::deleteGraphWindow() {
-  if (!graph_) return;
-  graph_->setReady(false);
-  graph_.reset();
-}
-
-void TQuenorMainForm::saveOptimizerPresets() {
-  if (presets_)
-    SaveNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
-                      context_->prompter());
-}
-
-void TQuenorMainForm::deleteOptimizerPreset() { presets_.reset(); }
-
-// --- UpdateHooks ----------------------------------------------------------------
-
-void TQuenorMainForm::refreshOptimizer() {
-  if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
-}
-
-void TQuenorMainForm::updateEmulation() {
-  if (tools_ && tools_->emulatorWindow()) tools_->emulatorWindow()->UpdateEmulation();
-}
-
-void TQuenorMainForm::redrawTolerance() {
-  if (tools_ && tools_->tolerance()) tools_->tolerance()->Redraw();
-}
-
-bool TQuenorMainForm::optimizerWindowExists() { return tools_ && tools_->optimizer(); }
-
-bool TQuenorMainForm::emulatorWindowVisible() { return tools_ && tools_->emulatorWindowVisible(); }
-
-bool TQuenorMainForm::toleranceWindowExists() { return tools_ && tools_->tolerance(); }
-
-// --- SchematicHost ------------------------------------------------------------------
-
-void TQuenorMainForm::setComponentList(const std::vector<std::string>& lines) {
-  QStringList shown;
-  for (const std::string& line : lines) shown << Shown(line);
-  richEdit1_->setPlainText(shown.join('\n'));
-}
-
-void TQuenorMainForm::setGraphWindowVisible(bool visible) {
-  if (!graph_) return;
-  QWidget* window = graph_->window();
-  if (visible) {
-    ShowGraphWhereItWas();
-  } else {
-    // (At start it is hidden before it was ever mapped: no place yet.)
-    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) graphPlace_ = window->pos();
-    window->hide();
-  }
-}
-
-void TQuenorMainForm::closeToolWindows() {
-  if (tools_) tools_->closeOptimizerAndEmulator();
-}
-
-void TQuenorMainForm::refreshToolWindows() {
-  if (tools_ && tools_->optimizer() && tools_->optimizer()->isVisible()) tools_->optimizer()->RefreshControls();
-  if (!tools_ || !tools_->emulatorWindowVisible()) return;
-  tools_->emulatorWindow()->RefreshControls(true);
-  tools_->emulatorWindow()->UpdateEmulation();
-}
-
-void TQuenorMainForm::openPassiveWizard() {
-  if (schematic_) schematic_->OpenPassiveWizard();
-}
-
-bool TQuenorMainForm::optimizerRunning() const {
-  return tools_ && tools_->optimizer() && tools_->optimizer()->IsRunning();
-}
-
-void TQuenorMainForm::showMainWindow() { BringWindowToFront(*this); }

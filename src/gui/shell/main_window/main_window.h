@@ -87,7 +87,10 @@ struct MainWindowOptions {
 // The main window (TQuenorMainForm): the project list and its File and Edit
 // menus, the current design's name, author and description, the tool menu,
 // and the receiver of every update code. Its construction is the program's
-// start-up; its destruction the shutdown.
+// start-up; its destruction the shutdown. The window itself is in
+// main_window.cpp; its answers to the shell's hooks in main_window_hooks.cpp
+// (ShellHooks, DesignUpdateHooks, SchematicHost) and
+// main_window_lifecycle.cpp (StartupHooks, ShutdownHooks).
 class TQuenorMainForm : public QMainWindow,
                         private ShellHooks,
                         private StartupHooks,
@@ -160,6 +163,14 @@ class TQuenorMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Model texts are bytes from files of any age: shown decoded (UTF-8 when
+  // valid, else Windows-1252); what the user types is stored as UTF-8.
+  static QString Shown(const std::string& bytes);
+  // The description keeps CR LF between lines; the memo shows plain line
+  // ends.
+  static QString ShownDescription(const std::string& bytes);
+  static QString ResourcePath(const AppPaths& paths, const char* name);
+
   void BuildControls();
   void BuildMenus();
   QAction* AddAction(QMenu* menu, const QString& caption, void (TQuenorMainForm::*slot)());
@@ -238,7 +249,7 @@ class TQuenorMainForm : public QMainWindow,
   void saveSnapshotStore() override;
   void warnNotSaved(const std::string& text, const std::string& caption) override;
 
-  // --- UpdateHooks --------------------------------------------------------
+  // --- DesignUpdateHooks --------------------------------------------------
   TGenFilter* currentDesign() override { return currentFilter(); }
   void refreshOptimizer() override;
   void updateEmulation() override;

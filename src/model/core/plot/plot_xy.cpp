@@ -83,12 +83,7 @@ void TPlotXY::DrawAxes() {
   const int plotH = B - T;
   wide = pixelWidth > 200;
 
-  cv.setPen(kBlackPen);
-  cv.moveTo(L, T);
-  cv.lineTo(R, T);
-  cv.lineTo(R, B);
-  cv.lineTo(L, B);
-  cv.lineTo(L, T);
+  DrawFrame();
   cv.moveTo(L, T);
   cv.lineTo(L, T - 20);
   cv.lineTo(L + 5, T - 10);
@@ -127,12 +122,17 @@ void TPlotXY::DrawAxes() {
   cv.textOut(unitX, B + 8, xUnit);
   // The frame again, so that a grid line on an edge (the top of the y
   // range) does not grey it.
+  DrawFrame();
+}
+
+void TPlotXY::DrawFrame() {
+  Canvas& cv = *canvas;
   cv.setPen(kBlackPen);
-  cv.moveTo(L, T);
-  cv.lineTo(R, T);
-  cv.lineTo(R, B);
-  cv.lineTo(L, B);
-  cv.lineTo(L, T);
+  cv.moveTo(plotRect.left, plotRect.top);
+  cv.lineTo(plotRect.right, plotRect.top);
+  cv.lineTo(plotRect.right, plotRect.bottom);
+  cv.lineTo(plotRect.left, plotRect.bottom);
+  cv.lineTo(plotRect.left, plotRect.top);
 }
 
 // "Quenor 6" below the plot's left corner. It stays inside a plot whose

@@ -63,6 +63,8 @@ class TPlotXY : public TPlotXYBase {
   double NormX(double value) const;
 
   void DrawFooter(int B);
+  // The black frame round plotRect; the pen stays black.
+  void DrawFrame();
 
   static constexpr int kFooterLeft = 10;
   TPen gridPen_{COLOR_GRAY, PS_SOLID, 1};

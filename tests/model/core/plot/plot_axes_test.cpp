@@ -32,6 +32,32 @@ TEST(plot_axes, PlotRectAndSignature) {
   EXPECT_TRUE(has({864, 621, 884, 621}));
 }
 
+// The frame goes round the plot area in black before the grid and again
+// after it, so that a grid line on an edge (here the top, 100 dB) does not
+// grey it.
+TEST(plot_axes, TheFrameIsDrawnUnderAndOverTheGrid) {
+  XYPlotFixture f;
+  f.Draw();
+  const std::vector<std::vector<int>> frame = {
+      {96, 69, 864, 69}, {864, 69, 864, 621}, {864, 621, 96, 621}, {96, 621, 96, 69}};
+  const TPen black{COLOR_BLACK, PS_SOLID, 1};
+  std::vector<std::vector<int>> before, after;  // the black lines before the first grid line, after the last
+  bool gridSeen = false;
+  for (const auto* c : f.canvas.Find("lineTo")) {
+    if (c->pen != black) {
+      gridSeen = true;
+      after.clear();
+    } else {
+      (gridSeen ? after : before).push_back(c->args);
+    }
+  }
+  ASSERT_TRUE(gridSeen);
+  ASSERT_GE(before.size(), frame.size());
+  EXPECT_EQ(std::vector(before.begin(), before.begin() + 4), frame);
+  ASSERT_GE(after.size(), frame.size());
+  EXPECT_EQ(std::vector(after.begin(), after.begin() + 4), frame);
+}
+
 TEST(plot_axes, LogXLabels) {
   struct Case {
     double xMin, xMax;
