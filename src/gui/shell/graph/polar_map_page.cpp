@@ -11,19 +11,11 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
+#include "core/wait_cursor.h"
 #include "shell/polar_map_compute.h"
 #include "shell/polar_map_view.h"
 
 namespace {
-
-// The wait cursor for the life of the object, restored on every way out.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 constexpr int kFallbackHeight = 400;  // before the page was ever laid out
 

@@ -44,17 +44,9 @@
 #include "tools/tolerance/tol_analysis.h"
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
+#include "core/wait_cursor.h"
 
 namespace {
-
-// The hourglass for the time of one update, restored on every way out.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 constexpr int kMaxNickname = 49;
 constexpr int kMaxAuthor = 49;
