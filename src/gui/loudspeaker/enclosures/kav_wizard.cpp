@@ -17,7 +17,7 @@
 #include "core/document/text_format.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/common/param_text.h"
+#include "core/components/param_text.h"
 #include "core/window_placement.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
-#include "param_text.h"
+#include "core/document/number_text.h"
+#include "core/components/param_text.h"
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 
