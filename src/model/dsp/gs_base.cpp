@@ -10,7 +10,7 @@
 
 std::string ValueText(const TComp& p) {
   const double v = p.stepMode == 4 ? 20 * std::log10(p.val) : p.val;
-  return FormatByPattern(p.valueFormat, v);
+  return PatternText(p.valueFormat, v);
 }
 
 GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep) {

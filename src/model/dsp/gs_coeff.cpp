@@ -134,9 +134,9 @@ void BAMatlab::Describe(std::vector<std::string>& lines) {
   ParseCoefficients();
   const TCData& d = data[0];
   if (owner.data[0].gsType == TGsComponent::kDigitalCoefficients)
-    lines.push_back(" fs = " + FormatByPattern("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
+    lines.push_back(" fs = " + PatternText("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
   else
-    lines.push_back(" fo = " + FormatByPattern("%2.1f", d._fo) + "rad/s");
+    lines.push_back(" fo = " + PatternText("%2.1f", d._fo) + "rad/s");
   if (!B.empty()) {
     lines.push_back(" B polynomial coefficients");
     for (double b : B) lines.push_back("  " + FmtE9(b).str());
@@ -245,8 +245,8 @@ void TFuncImported::Describe(std::vector<std::string>& lines) {
   const std::string& name = d.curve->fName;
   if (name.find("*.txt") == std::string::npos)
     lines.push_back(" " + (name.size() > 100 ? name.substr(name.size() - 100) : name));
-  lines.push_back(" offset    = " + FormatByPattern("%2.1f", d.offset) + "dB");
-  lines.push_back(" min level = " + FormatByPattern("%2.1f", d.minLevel) + "dB");
+  lines.push_back(" offset    = " + PatternText("%2.1f", d.offset) + "dB");
+  lines.push_back(" min level = " + PatternText("%2.1f", d.minLevel) + "dB");
   lines.push_back(d.subtract ? " subtract mode" : " add mode");
   lines.push_back(d.magPhase == 1   ? "  magnitude only"
                   : d.magPhase == 2 ? "  phase only"

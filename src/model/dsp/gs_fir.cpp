@@ -113,17 +113,17 @@ void FIR::Compute(const TComplex* s) {
 void FIR::DrawLines(std::vector<GsDrawLine>& lines) {
   const double fs = Fs();
   lines.push_back({kWindowNames[std::min<int>(firWinType, 4)], "", ""});
-  lines.push_back({"fs", FormatByPattern("%2.0f", fs), "Hz"});
-  if (fcLp < fs / 2) lines.push_back({"fcLp", FormatByPattern("%2.0f", fcLp), "Hz"});
-  if (fcHp > 0) lines.push_back({"fcHp", FormatByPattern("%2.0f", fcHp), "Hz"});
+  lines.push_back({"fs", PatternText("%2.0f", fs), "Hz"});
+  if (fcLp < fs / 2) lines.push_back({"fcLp", PatternText("%2.0f", fcLp), "Hz"});
+  if (fcHp > 0) lines.push_back({"fcHp", PatternText("%2.0f", fcHp), "Hz"});
   lines.push_back({"N", FmtInt(N).str(), ""});
 }
 
 void FIR::Describe(std::vector<std::string>& lines) {
   lines.push_back(std::string(" ") + kWindowNames[std::min<int>(firWinType, 4)]);
-  lines.push_back(" fs   = " + FormatByPattern("%2.0f", Fs()) + " Hz");
-  lines.push_back(" fcLp = " + FormatByPattern("%2.0f", fcLp) + " Hz");
-  lines.push_back(" fcHp = " + FormatByPattern("%2.0f", fcHp) + " Hz");
+  lines.push_back(" fs   = " + PatternText("%2.0f", Fs()) + " Hz");
+  lines.push_back(" fcLp = " + PatternText("%2.0f", fcLp) + " Hz");
+  lines.push_back(" fcHp = " + PatternText("%2.0f", fcHp) + " Hz");
   lines.push_back(" N    = " + FmtInt(N).str());
 }
 

@@ -181,18 +181,18 @@ std::vector<std::string> TNaimDSPBiQuadComponent::Describe() {
   std::vector<std::string> lines{nickName};
   if (bypass) lines.push_back(" Bypassed");
   lines.push_back(" gain = " + ValueText(gain) + "dB");
-  const std::string f = " fo = " + FormatByPattern(fo.valueFormat, fo.val) + "Hz";
-  const std::string kDb = FormatByPattern("%2.1f", 20 * std::log10(K.val));
+  const std::string f = " fo = " + PatternText(fo.valueFormat, fo.val) + "Hz";
+  const std::string kDb = PatternText("%2.1f", 20 * std::log10(K.val));
   switch (biQuadType) {
-    case kPeq: lines.push_back(f + FormatByPattern(", Q = %2.4f", Q.val) + ", K = " + kDb + "dB"); break;
+    case kPeq: lines.push_back(f + PatternText(", Q = %2.4f", Q.val) + ", K = " + kDb + "dB"); break;
     case kLowShelf:
-    case kHighShelf: lines.push_back(f + ", K = " + kDb + "dB" + FormatByPattern(", S = %1.2f", S.val)); break;
-    default: lines.push_back(Nf == 1 ? f : f + FormatByPattern(", Q = %2.4f", Q.val));
+    case kHighShelf: lines.push_back(f + ", K = " + kDb + "dB" + PatternText(", S = %1.2f", S.val)); break;
+    default: lines.push_back(Nf == 1 ? f : f + PatternText(", Q = %2.4f", Q.val));
   }
-  lines.push_back(std::fabs(g) >= 0.001 ? FormatByPattern(" g  = %2.10f", g) : FormatByPattern(" g  = %1.7e", g));
+  lines.push_back(std::fabs(g) >= 0.001 ? PatternText(" g  = %2.10f", g) : PatternText(" g  = %1.7e", g));
   const double b[] = {b1, b2}, a[] = {a1, a2};
-  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + FormatByPattern(" = %2.10f", b[k]));
-  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + FormatByPattern(" = %2.10f", a[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + PatternText(" = %2.10f", b[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + PatternText(" = %2.10f", a[k]));
   return lines;
 }
 
@@ -203,7 +203,7 @@ std::vector<GsDrawLine> TNaimDSPBiQuadComponent::DrawText() {
     lines.push_back({" Q", ValueText(Q), "", Bold(Q)});
   if (biQuadType >= kPeq) lines.push_back({" K", ValueText(K), "dB", Bold(K)});
   if (biQuadType >= kLowShelf) lines.push_back({" S", ValueText(S), "", Bold(S)});
-  const auto six = [](double v) { return FormatByPattern("%2.6f", v); };
+  const auto six = [](double v) { return PatternText("%2.6f", v); };
   lines.push_back({" g", six(g), ""});
   const double b[] = {b1, b2}, a[] = {a1, a2};
   for (int k = 0; k < Order(); ++k) lines.push_back({" b" + FmtInt(k + 1).str(), six(b[k]), ""});

@@ -35,8 +35,8 @@ double XTAStepQ(double v, bool up, double s) { return StepByRatio(v, up, 2 * s +
 double XTAStepGain(double v, bool up, double s) { return StepByAmount(v, up, 2 * s, -25.0, 15.0); }
 
 std::string XTAFormatFreq(double f) {
-  if (f < 99.9) return FormatByPattern("%1.1fHz", f);
-  if (f < 999.9) return FormatByPattern("%1.0fHz", f);
-  if (f < 9999.9) return FormatByPattern("%1.2fkHz", f * 0.001);
-  return FormatByPattern("%1.1fkHz", f * 0.001);
+  if (f < 99.9) return PatternText("%1.1fHz", f);
+  if (f < 999.9) return PatternText("%1.0fHz", f);
+  if (f < 9999.9) return PatternText("%1.2fkHz", f * 0.001);
+  return PatternText("%1.1fkHz", f * 0.001);
 }

@@ -183,7 +183,7 @@ void TComponentGroup::DrawEnclosureCard(Canvas& canvas, bool editMode) {
         canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
         canvas.textOut(x, y, p->name);
         const int nameRight = x + canvas.textExtent(p->name).x;
-        const std::string value = FormatByPatternUnpadded(p->valueFormat, p->val * p->scale);
+        const std::string value = PatternTextUnpadded(p->valueFormat, p->val * p->scale);
         canvas.setFont(ComponentLabelFont(target && p->opt));
         canvas.setTextAlign(Canvas::AlignRight, Canvas::AlignTop);
         // A long value ("2.005e-03") moves right rather than run into its

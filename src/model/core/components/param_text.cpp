@@ -22,14 +22,15 @@ std::optional<FloatConversion> PlainConversion(std::string_view pattern, std::si
 
 }  // namespace
 
-std::string FormatByPattern(std::string_view pattern, double value) {
+std::string PatternText(std::string_view pattern, double value) {
   std::size_t percent = 0, end = 0;
   const std::optional<FloatConversion> c = PlainConversion(pattern, percent, end);
   if (!c) return FmtE(value).str();
-  return std::string(pattern.substr(0, percent)) + ConversionText(*c, value) + std::string(pattern.substr(end));
+  return std::string(pattern.substr(0, percent)) + ConversionText(*c, value) +
+         std::string(pattern.substr(end));
 }
 
-std::string FormatByPatternUnpadded(std::string_view pattern, double value) {
+std::string PatternTextUnpadded(std::string_view pattern, double value) {
   std::size_t percent = 0, end = 0;
   std::optional<FloatConversion> c = PlainConversion(pattern, percent, end);
   if (!c) return FmtFixed(value, 6).str();

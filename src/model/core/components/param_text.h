@@ -9,8 +9,8 @@
 
 // The value in the pattern, its text around it. A pattern without a plain
 // conversion gives the value in exponent form ("%e").
-std::string FormatByPattern(std::string_view pattern, double value);
+std::string PatternText(std::string_view pattern, double value);
 // The value in the pattern's conversion alone, without its width or the
 // text around it, for places that line values up themselves. A pattern
 // without a plain conversion gives "%f".
-std::string FormatByPatternUnpadded(std::string_view pattern, double value);
+std::string PatternTextUnpadded(std::string_view pattern, double value);

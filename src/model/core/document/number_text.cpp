@@ -37,8 +37,8 @@ NumText WrittenNumText(double v, char type, int precision) {
 
 std::string WrittenText(double v, char type, int precision) {
   std::string text(static_cast<std::size_t>(std::max(precision, 6)) + kLongestBesidesPrecision, '\0');
-  text.resize(static_cast<std::size_t>(WriteNumber(text.data(), text.data() + text.size(), v, type, precision) -
-                                       text.data()));
+  char* end = WriteNumber(text.data(), text.data() + text.size(), v, type, precision);
+  text.resize(static_cast<std::size_t>(end - text.data()));
   return text;
 }
 
@@ -72,7 +72,8 @@ bool ReadFlag(char c, FloatConversion& conversion) {
 
 int ReadCount(std::string_view s, std::size_t& pos) {
   int n = 0;
-  for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) n = std::min(n * 10 + (s[pos] - '0'), kLongestField);
+  for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
+    n = std::min(n * 10 + (s[pos] - '0'), kLongestField);
   return n;
 }
 
@@ -100,7 +101,8 @@ std::string ExpText(double v, int width, int decimals, bool upperCase) {
 
 std::string IntText(long long v, int width) {
   std::string text = FmtInt(v).str();
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
 }
 
@@ -150,10 +152,10 @@ std::string PrintfText(std::string_view format, double v) {
     } else if (i + 1 < format.size() && format[i + 1] == '%') {
       out += '%';
       i += 2;
-    } else if (const std::optional<FloatConversion> c = ReadFloatConversion(format, i); c && ++conversions == 1) {
+    } else if (const auto c = ReadFloatConversion(format, i); c && ++conversions == 1) {
       out += ConversionText(*c, v);
     } else {
-      conversions = 0;
+      conversions = 0;  // not one floating conversion
       break;
     }
   }

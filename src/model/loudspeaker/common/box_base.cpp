@@ -106,7 +106,7 @@ int TBoxComponentBase::ShownParamCount() const {
 
 std::string TBoxComponentBase::ValueText(const TComp& p) {
   const bool small = p.name == "V" && p.val < 0.001;
-  return FormatByPattern(p.GetFormat(small ? 1 : 0), p.val * p.scale);
+  return PatternText(p.GetFormat(small ? 1 : 0), p.val * p.scale);
 }
 
 void TBoxComponentBase::FillGrid(std::vector<ParamRow>& rows, bool header) {
@@ -170,7 +170,7 @@ void TBoxComponentBase::DescribeParams(std::vector<std::string>& lines, bool onl
   for (int k = 0; k < ShownParamCount(); ++k) {
     const TComp& p = *params[k];
     if (onlySchematic && !p.showInLabel) continue;
-    lines.push_back(" " + p.name + "\t" + FormatByPattern(p.valueFormat, p.val * p.scale) + " " +
+    lines.push_back(" " + p.name + "\t" + PatternText(p.valueFormat, p.val * p.scale) + " " +
                     p.unit);
   }
 }

@@ -28,8 +28,8 @@ TEST(ParamText, PatternsAndTheirFallbacks) {
       {"Hz", 5, "5.000000e+00", "5.000000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatByPattern(c.pattern, c.value), c.padded) << c.pattern;
-    EXPECT_EQ(FormatByPatternUnpadded(c.pattern, c.value), c.unpadded) << c.pattern;
+    EXPECT_EQ(PatternText(c.pattern, c.value), c.padded) << c.pattern;
+    EXPECT_EQ(PatternTextUnpadded(c.pattern, c.value), c.unpadded) << c.pattern;
   }
 }
 
