@@ -163,6 +163,10 @@ void LooseCircuits(TGenFilter& design) {
     auto* p = static_cast<TPassiveComponent*>(c);
     p->nickName = nick;
     p->current().val = value;
+    // An upright part's value block stands beside it, above its middle,
+    // where the name's own place would write over it: the name goes under
+    // the block, beside the lower lead.
+    if (p->rot == 1) p->pt[10] = {3, -1};
   };
   for (const Ladder& l : ladders) {
     Sheet s(design, l.page, {0, 0});

@@ -51,8 +51,7 @@ std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     TComponentBase* entry = radiators[k];
     TComponentBase* flags = owners[k];
-    const std::string text = flags == entry ? entry->nickName : entry->nickName + ":" + flags->nickName;
-    items.push_back({text, entry, flags});
+    items.push_back({RadiatorEntryText(*entry, *flags), entry, flags});
   }
   return items;
 }

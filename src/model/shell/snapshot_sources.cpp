@@ -2,6 +2,7 @@
 
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/components/radiator_items.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
@@ -15,13 +16,20 @@ using Type = SnapshotSource::Type;
 constexpr const char* kToleranceEntries[] = {"Tol. analysis (nominal)", "Tol. analysis (max)",
                                              "Tol. analysis (min)"};
 
-// The components a kind lists, in list order; a radiation element stands
-// in the radiator list for the element it refers to.
+bool ListsRadiators(int kind) {
+  return kind == kSnapSplMag || kind == kSnapSplPhase || kind == kSnapGroupDelay;
+}
+
+// The components whose curves a kind lists, in list order, each the one the
+// graph page draws: a driver's filing answers on the SPL pages with its
+// radiation element, and on the group-delay page with the driver itself,
+// which holds the group delay of that element's sound.
 std::vector<TComponentBase*> KindComponents(TGenFilter& design, int kind) {
   const auto& lists = design.components;
   switch (kind) {
     case kSnapSplMag:
     case kSnapSplPhase:
+      return RadiatorFlagOwners(lists);
     case kSnapGroupDelay:
       return lists.list(CL_RADIATORS);
     case kSnapImpedanceMag:
@@ -77,8 +85,13 @@ std::vector<SnapshotSource> SnapshotSources(TGenFilter& design, int kind) {
   const auto fixed = [&out](const char* text, Type type, int index = 0) { out.push_back({text, type, index}); };
   const auto components = [&] {
     const std::vector<TComponentBase*> parts = KindComponents(design, kind);
+    const std::vector<TComponentBase*> owners =
+        ListsRadiators(kind) ? RadiatorFlagOwners(design.components) : parts;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      out.push_back({parts[i]->nickName, Type::Component, static_cast<int>(i)});
+      const std::string text = ListsRadiators(kind)
+                                   ? RadiatorEntryText(*design.components.list(CL_RADIATORS)[i], *owners[i])
+                                   : parts[i]->nickName;
+      out.push_back({text, Type::Component, static_cast<int>(i)});
     }
   };
   const auto tolerance = [&] {

@@ -1,10 +1,12 @@
 // The snapshot window's sources and the "Snap" step on the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
+#include "core/settings/gen_settings.h"
 #include "core/document/project_file.h"
 #include "loudspeaker/radiation/radiation_component.h"
 #include "recording_context.h"
@@ -75,11 +77,11 @@ class snapshot_sources : public testing::Test {
 TEST_F(snapshot_sources, ListsByKind) {
   BuildChain();
   EXPECT_EQ(Texts(kSnapSplMag),
-            (std::vector<std::string>{"Combined", "Reference", "M1", "T1", "Port1", "Tol. analysis (nominal)",
+            (std::vector<std::string>{"Combined", "Reference", "M1", "T1:Rad1", "Port1", "Tol. analysis (nominal)",
                                       "Tol. analysis (max)", "Tol. analysis (min)", "Ombrix SPL (mag)"}));
   EXPECT_EQ(Texts(kSnapAirSpeed), (std::vector<std::string>{"Port1"}));
   EXPECT_EQ(Texts(kSnapConeExcursion), (std::vector<std::string>{"T1"}));
-  EXPECT_EQ(Texts(kSnapGroupDelay), (std::vector<std::string>{"Combined", "M1", "T1", "Port1"}));
+  EXPECT_EQ(Texts(kSnapGroupDelay), (std::vector<std::string>{"Combined", "M1", "T1:Rad1", "Port1"}));
   EXPECT_EQ(Texts(kSnapTransfer).front(), "Node difference");
   EXPECT_EQ(Texts(kSnapTransfer).back(), "Ombrix Xfer (mag)");
 
@@ -118,6 +120,39 @@ TEST_F(snapshot_sources, ToleranceAndMeasurementEntries) {
   EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 8, texts, nullptr, nullptr), nullptr);
   EXPECT_EQ(store.groups[kSnapSplMag].count(), 1);
   EXPECT_EQ(TakeSnapshot(store, design, kSnapSplMag, 99, texts, nullptr, nullptr), nullptr);
+}
+
+// A driver's entry freezes the curve its page draws: on the SPL pages its
+// radiation element's, on the group-delay page the driver's own.
+TEST_F(snapshot_sources, ADriverEntryTakesTheCurveItsPageDraws) {
+  BuildChain();
+  TComponentBase* driver = nullptr;
+  TComponentBase* element = nullptr;
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    if (c->nickName == "T1") driver = c;
+    if (c->nickName == "Rad1") element = c;
+  }
+  ASSERT_TRUE(driver && element);
+  const int n = static_cast<int>(design.settings->f.size());
+  const struct {
+    int kind;
+    double* values;
+    double level;
+  } rows[] = {{kSnapSplMag, element->hMag, 83}, {kSnapSplPhase, element->hPhase, -45},
+              {kSnapGroupDelay, driver->hGDelay, 0.5}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kind);
+    ASSERT_NE(row.values, nullptr);
+    std::fill(row.values, row.values + n, row.level);
+    const std::vector<std::string> texts = Texts(row.kind);
+    const auto at = std::find(texts.begin(), texts.end(), "T1:Rad1");
+    ASSERT_NE(at, texts.end());
+    SnapshotItem* item =
+        TakeSnapshot(store, design, row.kind, static_cast<int>(at - texts.begin()), {}, nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->data.front(), row.level);
+    EXPECT_DOUBLE_EQ(item->data.back(), row.level);
+  }
 }
 
 TEST_F(snapshot_sources, AFullGroupTakesNothing) {

@@ -28,3 +28,7 @@ std::vector<TComponentBase*> RadiatorFlagOwners(const TComponentArray& component
   }
   return owners;
 }
+
+std::string RadiatorEntryText(const TComponentBase& entry, const TComponentBase& owner) {
+  return &owner == &entry ? entry.nickName : entry.nickName + ":" + owner.nickName;
+}

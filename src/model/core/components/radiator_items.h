@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 class TComponentArray;
@@ -15,3 +16,7 @@ class TComponentBase;
 // holds the entry's flags and SPL curves. The settings dialog, the graph
 // pages and the optimizer read the same component for an entry.
 std::vector<TComponentBase*> RadiatorFlagOwners(const TComponentArray& components);
+
+// An entry as the lists show it: a radiator by its own name; a driver's filing
+// as "driver:element", so two elements of one driver read apart.
+std::string RadiatorEntryText(const TComponentBase& entry, const TComponentBase& owner);

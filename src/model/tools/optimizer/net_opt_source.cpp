@@ -5,7 +5,7 @@
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
-#include "core/components/component_types.h"
+#include "core/components/radiator_items.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
@@ -22,17 +22,9 @@ void DesignResponseSource::Refresh() { ReadResponses(); }
 
 void DesignResponseSource::ReadResponses() const {
   seen_ = design_.components.generation();
-  responses_.clear();
-  const auto& radiators = design_.components.list(CL_RADIATORS);
-  for (TComponentBase* r : radiators) {
-    if (static_cast<int>(responses_.size()) >= kMaxRadiators) break;
-    const TComponentBase* source = r;
-    if (r->typeId == CT_TSDRIVER) {
-      for (TComponentBase* c : design_.components.list(CL_ALL))
-        if (c->typeId == CT_RADIATION && c->RadiatorEntry() == r) source = c;
-    }
-    responses_.push_back(source);
-  }
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(design_.components);
+  const std::size_t count = std::min(owners.size(), static_cast<std::size_t>(kMaxRadiators));
+  responses_.assign(owners.begin(), owners.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 SimulationStatus DesignResponseSource::solve(int node) {

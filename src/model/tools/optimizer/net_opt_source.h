@@ -59,9 +59,9 @@ class DesignResponseSource : public NetOptResponseSource {
   void ReadResponses() const;
 
   TGenFilter& design_;
-  // Per radiator, the component whose response at the listening position
-  // counts (the radiation element of a T/S driver, else the radiator), read
-  // at the design's parts generation `seen_`.
+  // Per radiator entry, the component whose response at the listening
+  // position counts: the one the pages draw (RadiatorFlagOwners), read at
+  // the design's parts generation `seen_`.
   mutable std::vector<const TComponentBase*> responses_;
   mutable std::uint64_t seen_ = 0;
 };

@@ -1,0 +1,206 @@
+// Driver units whose edits are not yet in their files, and the question
+// asked for each before a project is written.
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "../acoustic_fixture.h"
+#include "core/document/project_paths.h"
+#include "loudspeaker/drivers/unsaved_units.h"
+
+namespace {
+
+using S = TTSSpeaker;
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class UnsavedUnits : public testing::Test {
+ protected:
+  TTSDriverComponent* AddDriver() {
+    auto* d = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+    design.components.Append(d);
+    design.components.Rebuild();
+    return d;
+  }
+  // A copy of the woofer's file in a directory of the test's own.
+  std::string WooferCopy(const std::string& name) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << FileBytes(TestDataPath("loudspeaker/woofer17.unt"));
+    return path;
+  }
+  ScriptedPrompter& prompter() { return ctx.script(); }
+  std::vector<TGenFilter*> designs() { return {&design}; }
+
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  std::string dir = MakeTestDir("unsaved_units");
+  std::vector<std::string> chosen;  // what the unit save dialog was offered
+  std::deque<std::string> answers;  // its answers (empty: cancelled)
+  UnitPathChooser chooser = [this](const TTSSpeaker& unit) {
+    chosen.push_back(SuggestedUnitPath(unit, dir + "/"));
+    if (answers.empty()) return std::string();
+    std::string path = answers.front();
+    answers.pop_front();
+    return path;
+  };
+};
+
+TEST_F(UnsavedUnits, EditsAreTheDifferenceFromWhatTheFileHolds) {
+  TTSDriverComponent* driver = AddDriver();
+  TTSSpeaker& unit = driver->unit();
+  EXPECT_FALSE(unit.HasUnsavedEdits());  // a default unit holds the defaults
+  unit.P(S::kRe).val = 4.0;
+  EXPECT_TRUE(unit.HasUnsavedEdits());
+  unit.P(S::kRe).val = 8.0;  // back to the default value
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+
+  design.projectDir = dir + "/";
+  unit.LoadFromFile(WooferCopy("woofer.unt"));
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+  unit.P(S::kBl).val = 6.5;
+  EXPECT_TRUE(unit.HasUnsavedEdits());
+  ASSERT_TRUE(unit.SaveToFile(dir + "/woofer.unt"));
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+  // Moving the project elsewhere is no edit of the unit.
+  design.projectDir = "/elsewhere/";
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+  // Limits, the maker and the tables are in the file too.
+  unit.P(S::kBl).maxVal = 20;
+  EXPECT_TRUE(unit.HasUnsavedEdits());
+  unit.LoadFromFile(dir + "/woofer.unt");
+  unit.manufacturer = "Other";
+  EXPECT_TRUE(unit.HasUnsavedEdits());
+
+  // A unit whose file is gone holds the defaults: nothing to lose.
+  unit.LoadFromFile(dir + "/gone.unt");
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+  // An undo copy written elsewhere with the old name put back is not the
+  // unit's own file.
+  unit.LoadFromFile(dir + "/woofer.unt");
+  const std::string own = unit.fileName;
+  ASSERT_TRUE(unit.SaveToFile(dir + "/undo.0.unt"));
+  unit.fileName = own;
+  EXPECT_TRUE(unit.HasUnsavedEdits());
+}
+
+// One question per edited unit, in list order; each answer does what it
+// says.
+TEST_F(UnsavedUnits, EachEditedUnitIsAskedAbout) {
+  TTSDriverComponent* first = AddDriver();
+  TTSDriverComponent* second = AddDriver();
+  second->nickName = "Tweeter";
+  design.projectDir = dir + "/";
+  const std::string wooferPath = WooferCopy("w1.unt");
+  const std::string before = FileBytes(wooferPath);
+  second->AddUnit(nullptr);  // untitled units: the first unchanged, the second edited
+  second->unit().model = "TW 25";
+
+  struct Case {
+    const char* name;
+    std::vector<Prompter::Answer> answers;
+    std::vector<std::string> paths;
+    bool goesOn;
+    bool wooferSaved;
+    int dialogs;
+  };
+  using A = Prompter::Answer;
+  const Case cases[] = {
+      {"cancel at the first", {A::Cancel}, {}, false, false, 0},
+      {"no, then cancel", {A::No, A::Cancel}, {}, false, false, 0},
+      {"no to both", {A::No, A::No}, {}, true, false, 0},
+      {"yes, then yes without a name", {A::Yes, A::Yes}, {}, false, true, 1},
+  };
+  first->unit().LoadFromFile(wooferPath);
+  first->unit().P(S::kRe).val = 5.5;
+  EXPECT_EQ(EditedDriverUnits(designs()), (std::vector<TTSSpeaker*>{&first->unit(), &second->unit()}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(wooferPath, std::ios::binary) << before;
+    first->unit().LoadFromFile(wooferPath);
+    first->unit().P(S::kRe).val = 5.5;
+    prompter().shown.clear();
+    for (A a : c.answers) prompter().queue(a);
+    chosen.clear();
+    EXPECT_EQ(OfferToSaveEditedUnits(designs(), prompter(), chooser), c.goesOn);
+    EXPECT_EQ(prompter().shown.size(), c.answers.size());
+    EXPECT_EQ(FileBytes(wooferPath) != before, c.wooferSaved);
+    EXPECT_EQ(static_cast<int>(chosen.size()), c.dialogs);
+  }
+  ASSERT_GE(prompter().shown.size(), 2u);
+  EXPECT_EQ(prompter().shown[0].caption, kUnsavedUnitCaption);
+  EXPECT_EQ(prompter().shown[0].text,
+            "The driver unit \"W17-08\" of \"" + first->nickName + "\" was edited since it was saved to\n" +
+                wooferPath + "\nSave the driver file first?");
+  EXPECT_EQ(prompter().shown[1].text,
+            "The driver unit \"TW 25\" of \"Tweeter\" was edited and has no driver file.\n"
+            "Save it as a driver file first?");
+  EXPECT_EQ(chosen, std::vector<std::string>{dir + "/TW_25.unt"});
+
+  // Yes to both, the untitled unit named in the dialog.
+  prompter().queue(A::Yes);
+  prompter().queue(A::Yes);
+  answers.push_back(dir + "/tw25.unt");
+  EXPECT_TRUE(OfferToSaveEditedUnits(designs(), prompter(), chooser));
+  EXPECT_EQ(second->unit().fileName, dir + "/tw25.unt");
+  EXPECT_TRUE(EditedDriverUnits(designs()).empty());
+  TTSSpeaker reread(nullptr);
+  reread.LoadFromFile(dir + "/tw25.unt");
+  EXPECT_EQ(reread.model, "TW 25");
+}
+
+// A unit whose named file was a project (no unit) is saved under a new
+// name: the project's bytes stay.
+TEST_F(UnsavedUnits, AFileThatWasNoUnitIsNeverSavedOver) {
+  TTSDriverComponent* driver = AddDriver();
+  const std::string project = dir + "/design.kav";
+  std::ofstream(project, std::ios::binary) << FileBytes(TestDataPath("emu_twoway.kav"));
+  const std::string before = FileBytes(project);
+  TTSSpeaker& unit = driver->unit();
+  unit.LoadFromFile(project);
+  unit.model = "W 17";
+  ASSERT_TRUE(unit.HasUnsavedEdits());
+  prompter().queue(Prompter::Answer::Yes);
+  answers.push_back(dir + "/w17.unt");
+  EXPECT_TRUE(OfferToSaveEditedUnits(designs(), prompter(), chooser));
+  ASSERT_EQ(prompter().shown.size(), 1u);
+  EXPECT_NE(prompter().shown[0].text.find(project + "\nis not a driver unit."), std::string::npos)
+      << prompter().shown[0].text;
+  EXPECT_EQ(chosen, std::vector<std::string>{dir + "/W_17.unt"});
+  EXPECT_EQ(FileBytes(project), before);
+  EXPECT_EQ(unit.fileName, dir + "/w17.unt");
+  EXPECT_FALSE(unit.HasUnsavedEdits());
+}
+
+TEST_F(UnsavedUnits, AUnitFileThatCannotBeWrittenStopsTheProjectSave) {
+  TTSDriverComponent* driver = AddDriver();
+  driver->unit().P(S::kRe).val = 5.5;
+  prompter().queue(Prompter::Answer::Yes);
+  answers.push_back(dir + "/no/such/dir/unit.unt");
+  EXPECT_FALSE(OfferToSaveEditedUnits(designs(), prompter(), chooser));
+  ASSERT_EQ(prompter().shown.size(), 2u);  // the question, then the failure
+  EXPECT_EQ(prompter().shown[1].caption, "Save driver unit");
+  EXPECT_TRUE(driver->unit().HasUnsavedEdits());
+}
+
+TEST_F(UnsavedUnits, SuggestedNamesComeFromTheModel) {
+  TTSDriverComponent* driver = AddDriver();
+  TTSSpeaker& unit = driver->unit();
+  const std::pair<const char*, const char*> cases[] = {
+      {"Enter model here", "/p/driver.unt"},
+      {"W17-08 ", "/p/W17-08.unt"},
+      {"A/B: c", "/p/AB_c.unt"},
+      {"\xe9\xe9", "/p/driver.unt"},
+      {"..", "/p/driver.unt"},
+  };
+  for (auto [model, path] : cases) {
+    unit.model = model;
+    EXPECT_EQ(SuggestedUnitPath(unit, "/p/"), path) << model;
+  }
+}
+
+}  // namespace
