@@ -11,7 +11,6 @@
 #include "component_group.h"
 #include "core/document/gen_filter.h"
 #include "label_draw.h"
-#include "core/document/number_text.h"
 #include "param_text.h"
 
 namespace {
