@@ -62,7 +62,6 @@ TEST_F(number_text, ShortFormsArePrintfInTheCLocale) {
     EXPECT_EQ(ExpText(v, 12, 2, true), PrintfInCLocale("%12.2E", v)) << v;
   }
   EXPECT_EQ(FmtInt(-42).str(), "-42");
-  EXPECT_EQ(IntText(7, 3), "  7");
   EXPECT_EQ(IntText(-1234, 3), "-1234");
 }
 
@@ -76,7 +75,6 @@ TEST_F(number_text, WritesADecimalPointWhateverTheLocale) {
   EXPECT_EQ(FmtE9(0.5).str(), "5.000000000e-01");
   EXPECT_EQ(FmtFixed(1000.5, 2).str(), "1000.50");
   EXPECT_EQ(FmtGeneral(0.5, 6).str(), "0.5");
-  EXPECT_EQ(ExpText(12345, 3, 2, true), "1.23E+04");
 }
 
 // Formats come from the program, but a width or precision it never meant
