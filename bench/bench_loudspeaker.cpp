@@ -19,6 +19,7 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/radiation/baffle_component.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "core/curves/data.h"

@@ -11,7 +11,7 @@
 #include "core/document/app_paths.h"
 #include "core/document/headless_context.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "tools/merge/lumo_tool.h"
 
 namespace {

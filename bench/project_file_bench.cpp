@@ -9,7 +9,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
 #include "core/document/project_file.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

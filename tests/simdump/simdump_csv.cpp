@@ -14,7 +14,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/common/box_base.h"
 #include "loudspeaker/enclosures/horn_component.h"
 

@@ -11,6 +11,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/random.h"
 #include "simdump_csv.h"
 #include "tools/optimizer/net_opt_run.h"

@@ -9,7 +9,7 @@
 #include "core/circuit/netlist.h"
 #include "core/components/opaque_component.h"
 #include "core/circuit/simulation_status.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/radiation/radiation_component.h"
 #include "simdump_csv.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "core/document/gen_filter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/random.h"
 #include "simdump_csv.h"
 #include "tools/tolerance/tol_analysis.h"

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dump_registry.h"
 #include "loudspeaker/radiation/diffraction.h"
 

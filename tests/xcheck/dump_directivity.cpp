@@ -3,6 +3,7 @@
 
 #include "core/support/helpers.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dump_registry.h"
 
 namespace {

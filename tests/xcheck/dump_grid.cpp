@@ -6,6 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/settings/gen_settings.h"
 #include "dump_registry.h"
 #include "fixture_builder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dump_registry.h"
 #include "tools/optimizer/net_opt_objective.h"
 #include "tools/optimizer/net_opt_source.h"

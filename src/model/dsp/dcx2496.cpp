@@ -3,6 +3,7 @@
 #include <array>
 
 #include "processor_channel_impl.h"
+#include "core/components/param_text.h"
 
 namespace {
 
@@ -27,6 +28,6 @@ std::span<const XoType> Dcx2496Traits::XoTypes() { return kDcx2496XoTypes; }
 
 std::span<const BesselCorrection> Dcx2496Traits::Bessel() { return kDcx2496BesselPoly; }
 
-std::string Dcx2496Traits::FreqText(double f) { return Fmt("%2.0fHz", f); }
+std::string Dcx2496Traits::FreqText(double f) { return PatternText("%2.0fHz", f); }
 
 template class ProcessorChannel<Dcx2496Traits>;

@@ -7,9 +7,10 @@
 #include "core/components/component_types.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "device_grid.h"
 #include "sub_block.h"
+#include "core/components/param_text.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ std::vector<std::string> DriveRackBlock::DescribeHead() {
   const Common& d = current();
   std::vector<std::string> lines{nickName};
   if (d.bypass) lines.push_back(" Bypassed");
-  lines.push_back(Fmt(" gain  = %2.1fdB", d.gain_));
-  lines.push_back(Fmt(" delay = %2.2fms", d.delay_ * 1000));
+  lines.push_back(PatternText(" gain  = %2.1fdB", d.gain_));
+  lines.push_back(PatternText(" delay = %2.2fms", d.delay_ * 1000));
   return lines;
 }
 
@@ -80,8 +81,8 @@ std::vector<SymbolLine> DriveRackBlock::SymbolHead() {
   const bool target = IsOptimizerTarget();
   std::vector<SymbolLine> lines;
   if (d.bypass) lines.push_back({"Bypassed"});
-  lines.push_back({Fmt("Gain=%2.1fdB", d.gain_), target && optGain});
-  lines.push_back({Fmt("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
+  lines.push_back({PatternText("Gain=%2.1fdB", d.gain_), target && optGain});
+  lines.push_back({PatternText("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
   return lines;
 }
 
@@ -150,7 +151,7 @@ std::vector<std::string> TDriveRackXOComponent::Describe() {
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
     if (f->data[0].xoType == 0) continue;
     lines.push_back(std::string(f->isLowPass ? " LP " : " HP ") + DriveRackXoType(f->data[0].xoType).name);
-    lines.push_back(Fmt("  fc = %2.0fHz", f->data[0].freq.val));
+    lines.push_back(PatternText("  fc = %2.0fHz", f->data[0].freq.val));
   }
   return lines;
 }
@@ -161,7 +162,7 @@ std::vector<SymbolLine> TDriveRackXOComponent::SymbolLines() {
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
     if (f->data[0].xoType == 0) continue;
     lines.push_back({std::string(f->isLowPass ? "LP " : "HP ") + DriveRackXoType(f->data[0].xoType).name});
-    lines.push_back({Fmt(" fc=%2.0fHz", f->data[0].freq.val), target && f->data[0].freq.opt});
+    lines.push_back({PatternText(" fc=%2.0fHz", f->data[0].freq.val), target && f->data[0].freq.opt});
   }
   return lines;
 }
@@ -283,8 +284,8 @@ std::vector<std::string> TDriveRackEQComponent::Describe() {
     const TDriveRack::TCData& b = peq[static_cast<std::size_t>(k)].data[0];
     if (b.gain.val == 0) continue;
     lines.push_back(" " + peq[static_cast<std::size_t>(k)].KindText());
-    std::string values = Fmt("  fo = %2.0fHz", b.freq.val) + Fmt(", gain = %2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += Fmt(", Q = %2.2f", b.Q.val);
+    std::string values = PatternText("  fo = %2.0fHz", b.freq.val) + PatternText(", gain = %2.1fdB", b.gain.val);
+    if (b.eqType == 1) values += PatternText(", Q = %2.2f", b.Q.val);
     lines.push_back(values);
   }
   return lines;
@@ -297,8 +298,8 @@ std::vector<SymbolLine> TDriveRackEQComponent::SymbolLines() {
     const TDriveRack::TCData& b = peq[static_cast<std::size_t>(k)].data[0];
     if (b.gain.val == 0) continue;
     lines.push_back({peq[static_cast<std::size_t>(k)].KindText()});
-    std::string values = Fmt(" fo=%2.0fHz", b.freq.val) + Fmt(", Gain=%2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += Fmt(", Q=%2.2f", b.Q.val);
+    std::string values = PatternText(" fo=%2.0fHz", b.freq.val) + PatternText(", Gain=%2.1fdB", b.gain.val);
+    if (b.eqType == 1) values += PatternText(", Q=%2.2f", b.Q.val);
     lines.push_back({values, target && (b.freq.opt || b.gain.opt || b.Q.opt)});
   }
   return lines;

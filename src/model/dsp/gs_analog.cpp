@@ -6,8 +6,9 @@
 #include "biquad_cookbook.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "gs_block.h"
+#include "core/components/param_text.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::vector<GsRow> LpHp::Rows(bool header) {
     GsRow r = ParamRowOf(fc, header, kFreqStep, kFreqBigStep);
     r.returnedWhenAll = true;
     if (d.useFcMult && !header) {
-      r.value = FormatValue("%1.4f", fc.val / d.fcMult);
+      r.value = PatternText("%1.4f", fc.val / d.fcMult);
       r.unit.clear();
     }
     if (d.useFcMult) {
@@ -217,8 +218,8 @@ void PeakNotch::DrawLines(std::vector<GsDrawLine>& lines) {
 void PeakNotch::Describe(std::vector<std::string>& lines) {
   GsBase::Describe(lines);
   const TCData& d = data[0];
-  lines.push_back(" fo = " + ValueText(d.fo) + "Hz, Q = " + FormatValue("%2.4f", d.Q.val) +
-                  ", K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
+  lines.push_back(" fo = " + ValueText(d.fo) + "Hz, Q = " + PatternText("%2.4f", d.Q.val) +
+                  ", K = " + PatternText("%2.1f", Db(d.K.val)) + "dB");
 }
 
 void PeakNotch::CopyRecord(TCData& to, const TCData& from) {
@@ -264,13 +265,13 @@ void Boost::Compute(const TComplex* s) {
 void Boost::DrawLines(std::vector<GsDrawLine>& lines) {
   const TCData& d = data[0];
   lines.push_back({" f", ValueText(d.f), "Hz", Bold(d.f)});
-  lines.push_back({" K", FormatValue("%2.1f", Db(d.K.val)), "dB", Bold(d.K)});
+  lines.push_back({" K", PatternText("%2.1f", Db(d.K.val)), "dB", Bold(d.K)});
 }
 
 void Boost::Describe(std::vector<std::string>& lines) {
   GsBase::Describe(lines);
   const TCData& d = data[0];
-  lines.push_back(" fo = " + ValueText(d.f) + "Hz, K = " + FormatValue("%2.1f", Db(d.K.val)) + "dB");
+  lines.push_back(" fo = " + ValueText(d.f) + "Hz, K = " + PatternText("%2.1f", Db(d.K.val)) + "dB");
 }
 
 void Boost::CopyRecord(TCData& to, const TCData& from) {
@@ -330,8 +331,8 @@ void HpLpEQ::DrawLines(std::vector<GsDrawLine>& lines) { DrawRows(lines); }
 void HpLpEQ::Describe(std::vector<std::string>& lines) {
   GsBase::Describe(lines);
   const TCData& d = data[0];
-  lines.push_back(" fo = " + FormatValue("%1.2f", d.fo.val) + "Hz, Qo = " + FormatValue("%1.1f", d.Qo.val) +
-                  ", fp = " + FormatValue("%1.2f", d.fp.val) + "Hz, Qp = " + FormatValue("%1.1f", d.Qp.val));
+  lines.push_back(" fo = " + PatternText("%1.2f", d.fo.val) + "Hz, Qo = " + PatternText("%1.1f", d.Qo.val) +
+                  ", fp = " + PatternText("%1.2f", d.fp.val) + "Hz, Qp = " + PatternText("%1.1f", d.Qp.val));
 }
 
 void HpLpEQ::CopyRecord(TCData& to, const TCData& from) {

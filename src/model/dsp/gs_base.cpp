@@ -4,15 +4,13 @@
 
 #include "core/document/app_context.h"
 #include "core/components/comp.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "gs_block.h"
-#include "loudspeaker/common/param_text.h"
-
-std::string FormatValue(std::string_view format, double v) { return FormatByPattern(format, v); }
+#include "core/components/param_text.h"
 
 std::string ValueText(const TComp& p) {
   const double v = p.stepMode == 4 ? 20 * std::log10(p.val) : p.val;
-  return FormatValue(p.valueFormat, v);
+  return PatternText(p.valueFormat, v);
 }
 
 GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep) {

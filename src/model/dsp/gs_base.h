@@ -105,8 +105,6 @@ class GsBase {
 GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep);
 // The value as the grids and lines show it: 20·log10 for step mode 4.
 std::string ValueText(const TComp& p);
-// A value of a TComp-like number in a printf format, locale-independent.
-std::string FormatValue(std::string_view format, double v);
 // A non-finite value takes its default and a value outside the hard
 // limits is put inside them, each noted.
 void RepairComp(TComp& p, double defaultValue, GsLoadNotes& notes);

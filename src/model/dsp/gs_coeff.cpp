@@ -10,10 +10,11 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "gs_block.h"
 #include "core/curves/data.h"
 #include "core/support/angles.h"
+#include "core/components/param_text.h"
 
 namespace {
 
@@ -133,9 +134,9 @@ void BAMatlab::Describe(std::vector<std::string>& lines) {
   ParseCoefficients();
   const TCData& d = data[0];
   if (owner.data[0].gsType == TGsComponent::kDigitalCoefficients)
-    lines.push_back(" fs = " + FormatValue("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
+    lines.push_back(" fs = " + PatternText("%2.0f", EffectiveFs(d.useGlobalFs, d._fs)) + "Hz");
   else
-    lines.push_back(" fo = " + FormatValue("%2.1f", d._fo) + "rad/s");
+    lines.push_back(" fo = " + PatternText("%2.1f", d._fo) + "rad/s");
   if (!B.empty()) {
     lines.push_back(" B polynomial coefficients");
     for (double b : B) lines.push_back("  " + FmtE9(b).str());
@@ -244,8 +245,8 @@ void TFuncImported::Describe(std::vector<std::string>& lines) {
   const std::string& name = d.curve->fName;
   if (name.find("*.txt") == std::string::npos)
     lines.push_back(" " + (name.size() > 100 ? name.substr(name.size() - 100) : name));
-  lines.push_back(" offset    = " + FormatValue("%2.1f", d.offset) + "dB");
-  lines.push_back(" min level = " + FormatValue("%2.1f", d.minLevel) + "dB");
+  lines.push_back(" offset    = " + PatternText("%2.1f", d.offset) + "dB");
+  lines.push_back(" min level = " + PatternText("%2.1f", d.minLevel) + "dB");
   lines.push_back(d.subtract ? " subtract mode" : " add mode");
   lines.push_back(d.magPhase == 1   ? "  magnitude only"
                   : d.magPhase == 2 ? "  phase only"

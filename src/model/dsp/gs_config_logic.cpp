@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/document/atomic_file.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 int ForceOddTaps(int n) { return n / 2 * 2 + 1; }
 

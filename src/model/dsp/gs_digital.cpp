@@ -5,8 +5,9 @@
 
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "gs_block.h"
+#include "core/components/param_text.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void PoleZeroD::Compute(const TComplex* s) {
 
 void PoleZeroD::Describe(std::vector<std::string>& lines) {
   GsBase::Describe(lines);
-  lines.push_back(" fs = " + FormatValue("%2.0f", Fs()) + "Hz");
+  lines.push_back(" fs = " + PatternText("%2.0f", Fs()) + "Hz");
   for (int half = 0; half < 2; ++half) {
     lines.push_back(half == 0 ? " Poles" : " Zeros");
     for (std::size_t k = static_cast<std::size_t>(half) * 4; k < static_cast<std::size_t>(half) * 4 + 4; ++k) {
@@ -240,9 +241,9 @@ void BiQuadD::Compute(const TComplex* s) {
 void BiQuadD::DrawLines(std::vector<GsDrawLine>& lines) {
   const TCData& d = data[0];
   lines.push_back({GetTypeText(), "", ""});
-  lines.push_back({" fs", FormatValue(d.fo.valueFormat, Fs()), "Hz"});
+  lines.push_back({" fs", PatternText(d.fo.valueFormat, Fs()), "Hz"});
   for (TComp* p : active) lines.push_back({" " + p->name, ValueText(*p), p->unit, Bold(*p)});
-  const auto six = [](double v) { return FormatValue("%2.6f", v); };
+  const auto six = [](double v) { return PatternText("%2.6f", v); };
   lines.push_back({" g", six(last.g), ""});
   const double b[] = {last.b1, last.b2}, a[] = {last.a1, last.a2};
   for (int k = 0; k < Order(); ++k) lines.push_back({" b" + FmtInt(k + 1).str(), six(b[k]), ""});
@@ -254,15 +255,15 @@ void BiQuadD::Describe(std::vector<std::string>& lines) {
   GsBase::Describe(lines);
   const TCData& d = data[0];
   last = Design();
-  const auto freq = [&](const TComp& p) { return FormatValue(d.fo.valueFormat, p.val); };
-  const auto q = [](const TComp& p) { return FormatValue("%2.4f", p.val); };
-  const std::string kDb = FormatValue("%2.1f", 20 * std::log10(d.K.val));
-  lines.push_back(" fs = " + FormatValue(d.fo.valueFormat, Fs()) + "Hz");
+  const auto freq = [&](const TComp& p) { return PatternText(d.fo.valueFormat, p.val); };
+  const auto q = [](const TComp& p) { return PatternText("%2.4f", p.val); };
+  const std::string kDb = PatternText("%2.1f", 20 * std::log10(d.K.val));
+  lines.push_back(" fs = " + PatternText(d.fo.valueFormat, Fs()) + "Hz");
   switch (d.biQuadType) {
     case kPeq: lines.push_back(" fo = " + freq(d.fo) + "Hz, Q = " + q(d.Q) + ", K = " + kDb + "dB"); break;
     case kLowShelf:
     case kHighShelf:
-      lines.push_back(" fo = " + freq(d.fo) + "Hz, K = " + kDb + "dB, S = " + FormatValue("%1.2f", d.S.val));
+      lines.push_back(" fo = " + freq(d.fo) + "Hz, K = " + kDb + "dB, S = " + PatternText("%1.2f", d.S.val));
       break;
     case kPoleShifter:
       lines.push_back(" fp1 = " + freq(d.fp1) + "Hz, Qp1 = " + q(d.Qp1) + ", fp2 = " + freq(d.fp2) +
@@ -271,11 +272,11 @@ void BiQuadD::Describe(std::vector<std::string>& lines) {
     default:
       lines.push_back(" fo = " + freq(d.fo) + (d.Nf == 1 ? "Hz" : "Hz, Q = " + q(d.Q)));
   }
-  lines.push_back(" g  = " + (std::fabs(last.g) >= 0.001 ? FormatValue("%2.10f", last.g)
-                                                         : FormatValue("%1.7e", last.g)));
+  lines.push_back(" g  = " + (std::fabs(last.g) >= 0.001 ? PatternText("%2.10f", last.g)
+                                                         : PatternText("%1.7e", last.g)));
   const double b[] = {last.b1, last.b2}, a[] = {last.a1, last.a2};
-  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + " = " + FormatValue("%2.10f", b[k]));
-  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + " = " + FormatValue("%2.10f", a[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + " = " + PatternText("%2.10f", b[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + " = " + PatternText("%2.10f", a[k]));
   if (d.nBits != -1) lines.push_back(" nBits = " + FmtInt(d.nBits).str());
 }
 

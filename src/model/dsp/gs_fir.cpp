@@ -8,8 +8,9 @@
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "gs_block.h"
+#include "core/components/param_text.h"
 
 const char* const FIR::kWindowNames[5] = {"Bartlett", "Hamming", "Blackman", "Blackman-Harris 67dB",
                                           "Blackman-Harris 92dB"};
@@ -112,17 +113,17 @@ void FIR::Compute(const TComplex* s) {
 void FIR::DrawLines(std::vector<GsDrawLine>& lines) {
   const double fs = Fs();
   lines.push_back({kWindowNames[std::min<int>(firWinType, 4)], "", ""});
-  lines.push_back({"fs", FormatValue("%2.0f", fs), "Hz"});
-  if (fcLp < fs / 2) lines.push_back({"fcLp", FormatValue("%2.0f", fcLp), "Hz"});
-  if (fcHp > 0) lines.push_back({"fcHp", FormatValue("%2.0f", fcHp), "Hz"});
+  lines.push_back({"fs", PatternText("%2.0f", fs), "Hz"});
+  if (fcLp < fs / 2) lines.push_back({"fcLp", PatternText("%2.0f", fcLp), "Hz"});
+  if (fcHp > 0) lines.push_back({"fcHp", PatternText("%2.0f", fcHp), "Hz"});
   lines.push_back({"N", FmtInt(N).str(), ""});
 }
 
 void FIR::Describe(std::vector<std::string>& lines) {
   lines.push_back(std::string(" ") + kWindowNames[std::min<int>(firWinType, 4)]);
-  lines.push_back(" fs   = " + FormatValue("%2.0f", Fs()) + " Hz");
-  lines.push_back(" fcLp = " + FormatValue("%2.0f", fcLp) + " Hz");
-  lines.push_back(" fcHp = " + FormatValue("%2.0f", fcHp) + " Hz");
+  lines.push_back(" fs   = " + PatternText("%2.0f", Fs()) + " Hz");
+  lines.push_back(" fcLp = " + PatternText("%2.0f", fcLp) + " Hz");
+  lines.push_back(" fcHp = " + PatternText("%2.0f", fcHp) + " Hz");
   lines.push_back(" N    = " + FmtInt(N).str());
 }
 

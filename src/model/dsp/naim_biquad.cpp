@@ -9,12 +9,12 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/settings/gen_settings.h"
 #include "gs_base.h"
 #include "block_symbol.h"
 #include "load_notes.h"
-#include "loudspeaker/common/param_text.h"
+#include "core/components/param_text.h"
 #include "core/support/angles.h"
 
 namespace {
@@ -22,8 +22,6 @@ namespace {
 constexpr const char* kTypeNames[TNaimDSPBiQuadComponent::kTypes] = {"LP", "HP", "Parametric EQ", "Lo shelving EQ",
                                                                     "Hi shelving EQ"};
 constexpr double kDefaultFs = 44100;
-
-std::string Fixed(const char* pattern, double v) { return FormatByPattern(pattern, v); }
 
 }  // namespace
 
@@ -176,18 +174,18 @@ std::vector<std::string> TNaimDSPBiQuadComponent::Describe() {
   std::vector<std::string> lines{nickName};
   if (bypass) lines.push_back(" Bypassed");
   lines.push_back(" gain = " + ValueText(gain) + "dB");
-  const std::string f = " fo = " + FormatByPattern(fo.valueFormat, fo.val) + "Hz";
-  const std::string kDb = Fixed("%2.1f", 20 * std::log10(K.val));
+  const std::string f = " fo = " + PatternText(fo.valueFormat, fo.val) + "Hz";
+  const std::string kDb = PatternText("%2.1f", 20 * std::log10(K.val));
   switch (biQuadType) {
-    case kPeq: lines.push_back(f + Fixed(", Q = %2.4f", Q.val) + ", K = " + kDb + "dB"); break;
+    case kPeq: lines.push_back(f + PatternText(", Q = %2.4f", Q.val) + ", K = " + kDb + "dB"); break;
     case kLowShelf:
-    case kHighShelf: lines.push_back(f + ", K = " + kDb + "dB" + Fixed(", S = %1.2f", S.val)); break;
-    default: lines.push_back(Nf == 1 ? f : f + Fixed(", Q = %2.4f", Q.val));
+    case kHighShelf: lines.push_back(f + ", K = " + kDb + "dB" + PatternText(", S = %1.2f", S.val)); break;
+    default: lines.push_back(Nf == 1 ? f : f + PatternText(", Q = %2.4f", Q.val));
   }
-  lines.push_back(std::fabs(g) >= 0.001 ? Fixed(" g  = %2.10f", g) : Fixed(" g  = %1.7e", g));
+  lines.push_back(std::fabs(g) >= 0.001 ? PatternText(" g  = %2.10f", g) : PatternText(" g  = %1.7e", g));
   const double b[] = {b1, b2}, a[] = {a1, a2};
-  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + Fixed(" = %2.10f", b[k]));
-  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + Fixed(" = %2.10f", a[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" b" + FmtInt(k + 1).str() + PatternText(" = %2.10f", b[k]));
+  for (int k = 0; k < Order(); ++k) lines.push_back(" a" + FmtInt(k + 1).str() + PatternText(" = %2.10f", a[k]));
   return lines;
 }
 
@@ -198,7 +196,7 @@ std::vector<GsDrawLine> TNaimDSPBiQuadComponent::DrawText() {
     lines.push_back({" Q", ValueText(Q), "", Bold(Q)});
   if (biQuadType >= kPeq) lines.push_back({" K", ValueText(K), "dB", Bold(K)});
   if (biQuadType >= kLowShelf) lines.push_back({" S", ValueText(S), "", Bold(S)});
-  const auto six = [](double v) { return Fixed("%2.6f", v); };
+  const auto six = [](double v) { return PatternText("%2.6f", v); };
   lines.push_back({" g", six(g), ""});
   const double b[] = {b1, b2}, a[] = {a1, a2};
   for (int k = 0; k < Order(); ++k) lines.push_back({" b" + FmtInt(k + 1).str(), six(b[k]), ""});

@@ -7,10 +7,10 @@
 #include "core/components/label_draw.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/plot/canvas.h"
 #include "core/settings/gen_settings.h"
-#include "loudspeaker/common/param_text.h"
+#include "core/components/param_text.h"
 #include "core/support/angles.h"
 
 namespace {
@@ -20,8 +20,6 @@ constexpr int kLineHeight = 14;
 constexpr int kTextWidth = 130;
 
 }  // namespace
-
-std::string Fmt(const char* pattern, double v) { return FormatByPattern(pattern, v); }
 
 void ProcessorResponse::Fill(TComplex v, int count) {
   for (int i = 0; i < count && i < kPoints; ++i) H[static_cast<std::size_t>(i)] = v;

@@ -77,5 +77,3 @@ class ProcessorBlock : public TActiveComponent, public TBlockResponse {
   bool delayKept_ = false;
 };
 
-// Text of one printf-style number pattern ("Gain=%2.1fdB"), locale-free.
-std::string Fmt(const char* pattern, double v);

@@ -6,9 +6,10 @@
 #include "core/components/active_shared.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "processor_channel.h"
 #include "sub_block.h"
+#include "core/components/param_text.h"
 
 // --- crossover filter ---
 
@@ -240,8 +241,8 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
   const TCData& d = data[0];
   std::vector<std::string> lines{nickName};
   if (Traits::kBypassLine && d.bypass) lines.push_back(" Bypassed");
-  lines.push_back(Fmt(" gain  = %2.1fdB", d.gain_));
-  lines.push_back(Fmt(" delay = %2.2fms", d.delay_ * 1000));
+  lines.push_back(PatternText(" gain  = %2.1fdB", d.gain_));
+  lines.push_back(PatternText(" delay = %2.2fms", d.delay_ * 1000));
   if (hpFilter.data[0].xoType > 0) {
     lines.push_back(std::string(" HP ") + hpFilter.Type().name);
     lines.push_back("  fc = " + Traits::FreqText(hpFilter.data[0].freq_));
@@ -254,8 +255,8 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
     const typename EQ::TCData& e = b.data[0];
     if (!e.on_) continue;
     lines.push_back(" " + b.KindText());
-    std::string values = "  fo = " + Traits::FreqText(e.freq_) + Fmt(", gain = %2.1fdB", e.gain_);
-    if (e.eqType == 1) values += Fmt(", Q = %2.2f", e.Q_);
+    std::string values = "  fo = " + Traits::FreqText(e.freq_) + PatternText(", gain = %2.1fdB", e.gain_);
+    if (e.eqType == 1) values += PatternText(", Q = %2.2f", e.Q_);
     lines.push_back(values);
   }
   return lines;
@@ -267,8 +268,8 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
   const bool target = IsOptimizerTarget();
   std::vector<SymbolLine> lines;
   if (Traits::kBypassLine && d.bypass) lines.push_back({"Bypassed"});
-  lines.push_back({Fmt("Gain=%2.1fdB", d.gain_), target && optGain});
-  lines.push_back({Fmt("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
+  lines.push_back({PatternText("Gain=%2.1fdB", d.gain_), target && optGain});
+  lines.push_back({PatternText("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
   for (const XO* x : {&hpFilter, &lpFilter}) {
     if (x->data[0].xoType == 0) continue;
     lines.push_back({std::string(x->isLowPass ? "LP " : "HP ") + x->Type().name});
@@ -278,8 +279,8 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
     const typename EQ::TCData& e = b.data[0];
     if (!e.on_) continue;
     lines.push_back({b.KindText()});
-    std::string values = " fo=" + Traits::FreqText(e.freq_) + Fmt(", Gain=%2.1fdB", e.gain_);
-    if (e.eqType == 1) values += Fmt(", Q=%2.2f", e.Q_);
+    std::string values = " fo=" + Traits::FreqText(e.freq_) + PatternText(", Gain=%2.1fdB", e.gain_);
+    if (e.eqType == 1) values += PatternText(", Q=%2.2f", e.Q_);
     lines.push_back({values, target && (b.optFreq || b.optGain || b.optQ)});
   }
   return lines;

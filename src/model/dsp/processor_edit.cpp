@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/plot/curve.h"
 #include "core/plot/graph_assignment.h"
 #include "core/settings/gen_settings.h"

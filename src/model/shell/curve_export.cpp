@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

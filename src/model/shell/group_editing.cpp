@@ -6,7 +6,7 @@
 #include "core/components/component_types.h"
 #include "core/components/part_walk.h"
 #include "core/document/gen_filter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/enclosures/port_component.h"

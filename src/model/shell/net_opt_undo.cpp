@@ -12,7 +12,7 @@
 #include "core/document/key_value.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "project_session.h"

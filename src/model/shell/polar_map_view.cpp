@@ -7,7 +7,7 @@
 #include "core/plot/canvas.h"
 #include "core/settings/polar_settings.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 
@@ -36,14 +36,6 @@ constexpr std::array<FrequencyLabel, 11> kFrequencyLabels = {{{10, "10"},
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 int Channel(double v) { return static_cast<int>(v * 210 + 45); }
-
-// printf's "%<width>.<decimals>f" without the C library's formatting.
-std::string Fixed(double v, int width, int decimals) {
-  std::string text = FmtFixed(v, decimals).str();
-  const std::size_t wanted = static_cast<std::size_t>(width);
-  if (text.size() < wanted) text.insert(0, wanted - text.size(), ' ');
-  return text;
-}
 
 int Columns(const TPolarMap& map) { return std::max(1, (map.last - map.first) / std::max(1, map.step)); }
 
@@ -151,7 +143,7 @@ void DrawLevelScale(Canvas& canvas, const gensettings::PolarSettings& polar, dou
     if (polar.mapNormalize == 0 || polar.mapNormalize == 1) {
       if (y < kBarBottom) canvas.textOut(30, y, FmtInt(level).str());
     } else {
-      canvas.textOut(30, y, Fixed(level, 2, 0));
+      canvas.textOut(30, y, FixedText(level, 2, 0));
     }
   }
   for (int t = firstTick; t >= firstTick - 20; --t) {
@@ -165,7 +157,7 @@ void DrawLevelScale(Canvas& canvas, const gensettings::PolarSettings& polar, dou
 void DrawAngleScale(Canvas& canvas) {
   for (int a = 90; a >= -90; a -= 15) {
     const int y = static_cast<int>(-2.0 * a + kTop + 180 + 0.5);
-    canvas.textOut(kLeft - 5, y + 8, Fixed(a, 2, 0));
+    canvas.textOut(kLeft - 5, y + 8, FixedText(a, 2, 0));
     Line(canvas, 89, y, 86, y);
   }
   canvas.textOut(85, kTop - 6, "deg");
@@ -223,9 +215,9 @@ std::string ShowPolarMapValue(const TPolarMap& map, int x, int y) {
   const int row = std::clamp(static_cast<int>(v * 90 + 0.5), 0, TPolarMap::kRows - 1);
   const double angle = 90 - 180 * v;
   const double f = map.freq[static_cast<std::size_t>(index)];
-  const std::string tail = Fixed(angle, 2, 0) + "deg " + Fixed(map.Level(index, row), 2, 1) + "dB";
-  if (f < 100) return Fixed(f, 2, 1) + "Hz " + tail;
-  if (f >= 10000) return Fixed(f / 1000, 2, 1) + "kHz " + tail;
-  if (f >= 1000) return Fixed(f / 1000, 2, 2) + "kHz " + tail;
-  return Fixed(f, 2, 0) + "Hz " + tail;
+  const std::string tail = FixedText(angle, 2, 0) + "deg " + FixedText(map.Level(index, row), 2, 1) + "dB";
+  if (f < 100) return FixedText(f, 2, 1) + "Hz " + tail;
+  if (f >= 10000) return FixedText(f / 1000, 2, 1) + "kHz " + tail;
+  if (f >= 1000) return FixedText(f / 1000, 2, 2) + "kHz " + tail;
+  return FixedText(f, 2, 0) + "Hz " + tail;
 }

@@ -9,7 +9,7 @@
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "component_list.h"
 #include "schematic_grid.h"
 

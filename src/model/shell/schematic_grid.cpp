@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace schematic_grid {
 
@@ -16,12 +16,7 @@ GridPoint ToClampedGrid(int x, int y) {
 }
 
 std::string StatusText(GridPoint g) {
-  auto padded = [](int v) {
-    std::string s(FmtInt(v).view());
-    if (s.size() < 3) s.insert(0, 3 - s.size(), ' ');
-    return s;
-  };
-  return padded(g.x) + " " + padded(g.y);
+  return IntText(g.x, 3) + " " + IntText(g.y, 3);
 }
 
 int MoveStep(int pixels) {

@@ -6,7 +6,7 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/components/radiator_items.h"
-#include "core/components/value_units.h"
+#include "core/document/number_text.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
@@ -241,9 +241,9 @@ SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code) {
 
 std::string RangeLabel(const TGenSettings& settings, int k) {
   const TGenSettings::RangeSettings& r = settings.rangeSettings[static_cast<std::size_t>(k)];
-  return FmtInt(k + 1).str() + " " + FmtInt(r.nPoint).str() + "pt " + FormatFixed(r.fLow, 2, 0) + "-" +
-         FormatFixed(r.fHigh, 2, 0) + "Hz (" + FormatFixed(r.fLowW, 2, 0) + "-" + FormatFixed(r.fHighW, 2, 0) +
-         "Hz) " + FormatFixed(r.vIn, 2, 3) + "V";
+  return FmtInt(k + 1).str() + " " + FmtInt(r.nPoint).str() + "pt " + FixedText(r.fLow, 2, 0) + "-" +
+         FixedText(r.fHigh, 2, 0) + "Hz (" + FixedText(r.fLowW, 2, 0) + "-" + FixedText(r.fHighW, 2, 0) +
+         "Hz) " + FixedText(r.vIn, 2, 3) + "V";
 }
 
 std::vector<SettingsRow> BindSettingsRows(TGenFilter& design, SettingsList list) {

@@ -4,6 +4,7 @@
 
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ std::vector<std::size_t> CharacterStarts(std::string_view text) {
 }  // namespace
 
 std::string ComboItemText(int position, std::string_view nickName) {
-  std::string number = FmtInt(position).str();
-  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-  return number + " " + std::string(nickName);
+  return IntText(position, 2) + " " + std::string(nickName);
 }
 
 std::string LastCharacters(std::string_view text, int count) {

@@ -8,6 +8,7 @@
 #include "core/document/data_file.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 

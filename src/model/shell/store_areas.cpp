@@ -10,6 +10,7 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "project_session.h"
 #include "scoped_value.h"
 

@@ -13,6 +13,7 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dsp/channel_dialog.h"
 #include "proc_dialog_fixture.h"
 #include "simdump.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/document/number_text.h"
 #include "dsp/drive_rack_blocks.h"
 #include "processor_test_support.h"
 #include "scripted_prompter.h"
@@ -92,9 +93,9 @@ TEST(DriveRackModel, SavedSnapResultsReadBackUnchanged) {
     for (int k = 0; k < kInputs; ++k) {
       const double f = lo * std::pow(hi / lo, k / (kInputs - 1.0));
       const double once = SnappedFreq(model, f);
-      const std::string text = Fmt("%1.9e", once);
+      const std::string text = FmtE9(once).str();
       const double reread = SnappedFreq(model, std::stod(text));
-      if (SnappedFreq(model, once) != once || reread != std::stod(text) || Fmt("%1.9e", reread) != text) {
+      if (SnappedFreq(model, once) != once || reread != std::stod(text) || FmtE9(reread).str() != text) {
         if (++changed <= 5) ADD_FAILURE() << "model " << model << ": " << f << " -> " << once << " -> " << reread;
       }
     }

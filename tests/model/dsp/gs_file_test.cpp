@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/curves/data.h"
 #include "gs_test_support.h"
 #include "scripted_prompter.h"

@@ -6,14 +6,14 @@
 #include "core/settings/gen_settings.h"
 #include "dsp/naim_biquad.h"
 #include "dsp/processor_edit.h"
-#include "core/components/num_field.h"
+#include "core/document/number_text.h"
 #include "processor_test_support.h"
 
 namespace {
 
 class proc_edit : public ProcessorFixture {};
 
-std::string Shown(FreqDisplay d, double f) { return formatC(d.format, f * d.scale); }
+std::string Shown(FreqDisplay d, double f) { return PrintfText(d.format, f * d.scale); }
 
 TEST_F(proc_edit, FrequencyDisplaysFollowTheValue) {
   struct Case {

@@ -14,7 +14,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/document/update_codes.h"

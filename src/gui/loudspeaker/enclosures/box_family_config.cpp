@@ -15,7 +15,6 @@
 #include "core/dialogs/dialog_support.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
 #include "core/document/update_codes.h"
 #include "core/param_grid.h"
 #include "core/settings/gen_settings.h"

@@ -17,7 +17,7 @@
 #include "core/document/text_format.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
-#include "loudspeaker/common/param_text.h"
+#include "core/components/param_text.h"
 #include "core/window_placement.h"
 
 namespace {
@@ -150,7 +150,7 @@ void TKavWizard::RefreshPanel() {
   for (int row = 1; row < kGridRows; ++row) {
     TComp* t = targetAt(row);
     componentList->setItem(row, 0, Cell(t ? t->name : ""));
-    componentList->setItem(row, 1, Cell(t ? FormatByPattern(t->valueFormat, t->val * t->scale) : ""));
+    componentList->setItem(row, 1, Cell(t ? PatternText(t->valueFormat, t->val * t->scale) : ""));
     componentList->setItem(row, 2, Cell(t ? t->unit : ""));
   }
 }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/components/value_units.h"
+#include "core/document/number_text.h"
 #include "core/document/app_context.h"
 #include "core/document/data_file.h"
 #include "core/document/default_settings_file.h"
@@ -313,7 +313,7 @@ void SettingsDialog::BindPolar() {
     const int row = KeptRow(polarShowList_, TGenSettings::PolarSettings::kFrequencies - 1);
     polarShowList_->clear();
     for (int i = 0; i < TGenSettings::PolarSettings::kFrequencies; ++i) {
-      AddCheckItem(polarShowList_, FormatFixed(polar.freq[static_cast<std::size_t>(i)], 2, 1),
+      AddCheckItem(polarShowList_, FixedText(polar.freq[static_cast<std::size_t>(i)], 2, 1),
                    polar.enableF[static_cast<std::size_t>(i)]);
     }
     polarShowList_->setCurrentRow(row);

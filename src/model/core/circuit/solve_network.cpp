@@ -13,7 +13,7 @@
 #include "netlist.h"
 #include "core/document/program_values.h"
 #include "solver_access.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/angles.h"
 
 namespace {

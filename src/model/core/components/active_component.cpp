@@ -10,7 +10,7 @@
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/angles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

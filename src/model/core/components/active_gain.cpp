@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "active_shared.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 TGainComponent::TCData::TCData(TComponentBase* owner)
     : re(owner, 5, "Re", 1.0, -1e32, 1e32, "%1.5f", "%1.4e", "", 1.0),

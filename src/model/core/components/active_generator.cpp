@@ -3,7 +3,7 @@
 #include "active_shared.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 TGeneratorComponent::TGeneratorComponent(TGenFilter* design)
     : TActiveComponent(CT_GENERATOR, 1, 6, design) {

@@ -1,7 +1,7 @@
 #include "active_opamp.h"
 
 #include "active_shared.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 TOPComponent::TOPComponent(TGenFilter* design) : TActiveComponent(CT_OPAMP, 3, 6, design) {
   pt[1] = {-4, -2};

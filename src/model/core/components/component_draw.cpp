@@ -9,7 +9,6 @@
 #include "core/document/gen_filter.h"
 #include "opaque_component.h"
 #include "passive_component.h"
-#include "core/document/text_format.h"
 
 namespace {
 

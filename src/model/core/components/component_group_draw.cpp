@@ -11,7 +11,7 @@
 #include "component_group.h"
 #include "core/document/gen_filter.h"
 #include "label_draw.h"
-#include "core/document/text_format.h"
+#include "param_text.h"
 
 namespace {
 
@@ -34,31 +34,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
     if (lf == std::string_view::npos) return out;
     text.remove_prefix(lf + 1);
   }
-}
-
-// A parameter's C format ("%1.4f", "%1.2e") applied without the C library,
-// so the text does not depend on the locale.
-std::string FormatParameter(std::string_view format, double v) {
-  int decimals = 6;
-  char conversion = 'f';
-  const std::size_t dot = format.find('.');
-  if (dot != std::string_view::npos) {
-    decimals = 0;
-    std::size_t i = dot + 1;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-      decimals = decimals * 10 + (format[i++] - '0');
-    if (i < format.size()) conversion = format[i];
-  } else if (!format.empty()) {
-    conversion = format.back();
-  }
-  decimals = std::clamp(decimals, 0, 20);
-  if (conversion == 'e' || conversion == 'E') {
-    std::string text = FmtSci(v, decimals).str();
-    if (conversion == 'E')
-      for (char& c : text) c = c == 'e' ? 'E' : c;
-    return text;
-  }
-  return FmtFixed(v, decimals).str();
 }
 
 // The role names shown in each column of a card, by enclosure type.
@@ -207,7 +182,7 @@ void TComponentGroup::DrawEnclosureCard(Canvas& canvas, bool editMode) {
         canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
         canvas.textOut(x, y, p->name);
         const int nameRight = x + canvas.textExtent(p->name).x;
-        const std::string value = FormatParameter(p->valueFormat, p->val * p->scale);
+        const std::string value = PatternTextUnpadded(p->valueFormat, p->val * p->scale);
         canvas.setFont(ComponentLabelFont(target && p->opt));
         canvas.setTextAlign(Canvas::AlignRight, Canvas::AlignTop);
         // A long value ("2.005e-03") moves right rather than run into its

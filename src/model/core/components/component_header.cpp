@@ -8,7 +8,7 @@
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "connector.h"
 
 #include "active_shared.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 TConnectorComponent::TConnectorComponent(TGenFilter* design)
     : TComponentBase(CT_CONNECTOR, 1, 6, design) {

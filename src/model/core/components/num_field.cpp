@@ -1,61 +1,12 @@
 #include "num_field.h"
 
-#include <cassert>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <locale.h>
 
+#include "core/document/number_text.h"
 #include "core/document/typed_number.h"
 
 namespace {
-
-// True when fmt holds exactly one floating conversion, with literal text
-// (and "%%") around it allowed.
-bool IsOneFloatConversion(std::string_view fmt) {
-  int conversions = 0;
-  for (std::size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] != '%') continue;
-    ++i;
-    if (i < fmt.size() && fmt[i] == '%') continue;
-    while (i < fmt.size() && (fmt[i] == '-' || fmt[i] == '+' || fmt[i] == ' ' || fmt[i] == '#' ||
-                              fmt[i] == '0'))
-      ++i;
-    while (i < fmt.size() && IsDecimalDigit(fmt[i])) ++i;
-    if (i < fmt.size() && fmt[i] == '.') {
-      ++i;
-      while (i < fmt.size() && IsDecimalDigit(fmt[i])) ++i;
-    }
-    if (i >= fmt.size()) return false;
-    const char c = fmt[i];
-    if (c != 'f' && c != 'e' && c != 'E' && c != 'g' && c != 'G') return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
-
-// The "C" locale, made once; uselocale switches only this thread.
-locale_t CLocale() {
-  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return loc;
-}
-
-std::string PrintC(const char* fmt, double v) {
-  const locale_t previous = uselocale(CLocale());
-  char small[128];
-  const int n = std::snprintf(small, sizeof small, fmt, v);
-  std::string out;
-  if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
-    out.assign(small, static_cast<std::size_t>(n));
-  } else if (n >= 0) {
-    out.resize(static_cast<std::size_t>(n) + 1);
-    std::snprintf(out.data(), out.size(), fmt, v);
-    out.resize(static_cast<std::size_t>(n));
-  }
-  uselocale(previous);
-  return out;
-}
 
 // A number shown as zero is shown without a sign ("-0.000" is "0.000").
 std::string WithoutSignOfZero(std::string s) {
@@ -76,17 +27,10 @@ std::string TypedAsNamed(std::string_view typed) {
   const std::string_view trimmed = TrimmedBlanks(typed);
   if (trimmed.size() <= kLongest) return std::string(trimmed);
   const std::optional<TypedNumber> x = readNumberAndSuffix(trimmed);
-  return x ? PrintC("%g", x->value) : std::string(trimmed.substr(0, kLongest)) + "...";
+  return x ? FmtGeneral(x->value, 6).str() : std::string(trimmed.substr(0, kLongest)) + "...";
 }
 
 }  // namespace
-
-std::string formatC(std::string_view fmt, double v) {
-  const bool ok = IsOneFloatConversion(fmt);
-  assert(ok && "format must hold one floating conversion");
-  if (!ok) return PrintC("%g", v);
-  return PrintC(std::string(fmt).c_str(), v);
-}
 
 void NumField::init(std::string_view fmt, double min, double max, double step, double bigStep,
                     EMode mode) {
@@ -141,8 +85,8 @@ std::string NumField::rangeText() const {
   const double low = shown(minValue_), high = shown(maxValue_);
   const bool hasLow = low > -kHuge, hasHigh = high < kHuge;
   const bool aboveZero = hasLow && low > 0 && low < kTiny;
-  const std::string lowText = aboveZero ? "above 0" : PrintC("%g", low);
-  const std::string highText = PrintC("%g", high);
+  const std::string lowText = aboveZero ? "above 0" : FmtGeneral(low, 6).str();
+  const std::string highText = FmtGeneral(high, 6).str();
   if (hasLow && hasHigh) return aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
   if (hasLow) return aboveZero ? lowText : "at least " + lowText;
   if (hasHigh) return "at most " + highText;
@@ -175,7 +119,7 @@ bool NumField::store(std::string_view typed) {
 
 std::string NumField::text(double v) const {
   const double shown = dB_ ? 20.0 * std::log10(v * scale_) : v * scale_;
-  std::string s = WithoutSignOfZero(formatC(formatText_, shown == 0 ? 0.0 : shown));
+  std::string s = WithoutSignOfZero(PrintfText(formatText_, shown == 0 ? 0.0 : shown));
   if (s.size() > static_cast<std::size_t>(kMaxText)) s.resize(kMaxText);
   return s;
 }

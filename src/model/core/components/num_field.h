@@ -6,11 +6,6 @@
 // How the arrow keys change a numeric field: add a step or multiply by it.
 enum class EMode : unsigned char { Additive = 0, Multiplicative = 1 };
 
-// printf of one floating conversion ("%[flags][width][.prec]{f,e,E,g}") as
-// the "C" locale writes it, whatever locale the process runs in. Any other
-// format is a programming error and falls back to "%g".
-std::string formatC(std::string_view fmt, double v);
-
 // The state and rules of a numeric edit field bound to a double or an int,
 // without any widget: the widget feeds it text and keys and shows its text.
 class NumField {

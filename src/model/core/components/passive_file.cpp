@@ -10,7 +10,7 @@
 #include "core/document/key_value.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The parts grid of a group's properties window: one row per part.
 #include "core/document/gen_filter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "passive_component.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "passive_component.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "value_units.h"
 
 namespace {
@@ -25,7 +25,7 @@ const char* DesignatorPrefix(int typeId) {
 // " \t %W.Df<unit>" with one, two or three decimals as the figure grows.
 std::string StressText(double figure, const char* unit) {
   const int decimals = figure < 1 ? 3 : figure < 10 ? 2 : 1;
-  return " \t " + FormatFixed(figure, 2, decimals) + unit;
+  return " \t " + FixedText(figure, 2, decimals) + unit;
 }
 
 // Decimals of the label's value: fewer as the shown number grows.
@@ -52,21 +52,21 @@ std::vector<std::string> TPassiveComponent::Describe() {
   if (!HasValue()) return {shown.designator};
 
   const TCData& d = values[0];
-  std::string line = shown.designator + "\t" + FormatFixed(d.val * shown.factor, 1, 3) + "\t" + shown.unit;
+  std::string line = shown.designator + "\t" + FixedText(d.val * shown.factor, 1, 3) + "\t" + shown.unit;
   if (d.tol.enable && (d.tol.tup != 0 || d.tol.tdown != 0))
-    line += " \t+" + FormatFixed(d.tol.tup * 100, 2, 1) + "/" + FormatFixed(d.tol.tdown * 100, 2, 1) + "%";
+    line += " \t+" + FixedText(d.tol.tup * 100, 2, 1) + "/" + FixedText(d.tol.tdown * 100, 2, 1) + "%";
   const bool weighting = owner && owner->Settings().powerSettings.enable;
   switch (typeId) {
     case CT_RESISTOR:
       if (powerSum > 1e-9 && weighting) line += StressText(powerSum, "W");
       break;
     case CT_INDUCTOR:
-      if (d.ri != 0) line += ", ri = " + FormatFixed(d.ri, 2, 4) + "ohm";
+      if (d.ri != 0) line += ", ri = " + FixedText(d.ri, 2, 4) + "ohm";
       if (currentSquareSum > 1e-9 && weighting) line += StressText(std::sqrt(currentSquareSum), "A");
       break;
     case CT_CAPACITOR:
-      if (d.esr != 0) line += ", ESR = " + FormatFixed(d.esr, 2, 4) + "ohm";
-      if (d.loss != 0) line += ", loss = " + FormatFixed(d.loss, 2, 2) + "%";
+      if (d.esr != 0) line += ", ESR = " + FixedText(d.esr, 2, 4) + "ohm";
+      if (d.loss != 0) line += ", loss = " + FixedText(d.loss, 2, 2) + "%";
       if (voltageSquareSum > 1e-9 && weighting) line += StressText(std::sqrt(voltageSquareSum), "V");
       break;
     default: break;
@@ -80,15 +80,15 @@ std::string TPassiveComponent::ValueLabelText() const {
   const TCData& d = values[0];
   const double x = d.val * shown.factor;
   const int precision = owner ? owner->Settings().schemaPrecision : 3;
-  std::string text = shown.designator + "\n" + FormatFixed(x, 2, LabelDecimals(x, precision)) + shown.unit;
+  std::string text = shown.designator + "\n" + FixedText(x, 2, LabelDecimals(x, precision)) + shown.unit;
   auto asResistance = [this](const char* name, double ohm) {
     const ValueDisplay r = SelectValueUnit(CT_RESISTOR, ohm);
-    return std::string("\n") + name + "=" + FormatFixed(ohm * r.factor, 2, 3) + r.unit;
+    return std::string("\n") + name + "=" + FixedText(ohm * r.factor, 2, 3) + r.unit;
   };
   if (typeId == CT_INDUCTOR && d.ri != 0) text += asResistance("ri", d.ri);
   if (typeId == CT_CAPACITOR) {
     if (d.esr != 0) text += asResistance("ESR", d.esr);
-    if (d.loss != 0) text += "\nloss=" + FormatFixed(d.loss, 2, 1) + "%";
+    if (d.loss != 0) text += "\nloss=" + FixedText(d.loss, 2, 1) + "%";
   }
   return text;
 }

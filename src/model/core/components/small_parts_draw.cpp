@@ -8,7 +8,7 @@
 #include "core/document/gen_filter.h"
 #include "label_draw.h"
 #include "note.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "trafo.h"
 
 namespace {

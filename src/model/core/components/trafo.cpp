@@ -6,7 +6,7 @@
 #include "active_shared.h"
 #include "core/document/key_value.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "component_types.h"
-#include "core/document/text_format.h"
 
 namespace {
 
@@ -41,11 +40,4 @@ ValueUnit SelectUnit(int typeId, double value) {
     case CT_CAPACITOR: return Pick(kCapacitor, value);
     default: return {};
   }
-}
-
-std::string FormatFixed(double value, int width, int decimals) {
-  std::string text = FmtFixed(value, decimals).str();
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
 }

@@ -12,5 +12,3 @@ struct ValueUnit {
 // and no unit.
 ValueUnit SelectUnit(int typeId, double value);
 
-// "%<width>.<decimals>f" as C printf gives it in the "C" locale.
-std::string FormatFixed(double value, int width, int decimals);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "data.h"
 #include "data_text.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/document/text_format.h"
 #include "curve_check.h"
 #include "curve_load_cache.h"
 #include "curve_load_cache_entries.h"

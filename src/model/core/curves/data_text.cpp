@@ -7,6 +7,7 @@
 
 #include "core/document/data_file.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "program_values.h"
 #include "project_paths.h"
 #include "prompter.h"
-#include "text_format.h"
+#include "number_text.h"
 #include "core/plot/graph_assignment.h"
 
 namespace {

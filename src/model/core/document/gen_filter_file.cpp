@@ -16,6 +16,7 @@
 #include "core/components/opaque_component.h"
 #include "program_values.h"
 #include "prompter.h"
+#include "number_text.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool TGenFilter::Load(std::istream& in) {
 
     if (releaseRead && release[0] + release[1] / 100.0 > kNewestReadableRelease) {
       const double stamp = release[0] + release[1] / 100.0;
-      const std::string text = "Project file (release " + FmtF2(stamp).str() +
+      const std::string text = "Project file (release " + FmtFixed(stamp, 2).str() +
                                ") might not open up correctly with this release.\n"
                                "Do you want to continue opening this file?";
       if (owner.prompter().question(text, "Project created in newer release of Quenor 6",

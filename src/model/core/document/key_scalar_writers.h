@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "text_format.h"
+#include "number_text.h"
 
 // Writers of one-number key lines, shared by every section writer.
 // Each writes "<key>=<value>"; the key carries its indent.

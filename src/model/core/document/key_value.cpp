@@ -1,4 +1,5 @@
 #include "key_value.h"
+#include "number_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "loaded_values.h"
 
 #include "key_value.h"
-#include "text_format.h"
+#include "number_text.h"
 
 namespace {
 

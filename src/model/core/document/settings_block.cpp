@@ -1,4 +1,5 @@
 #include "settings_block.h"
+#include "number_text.h"
 
 bool IsNumberedHeader(std::string_view line, std::string_view name, int number) {
   const NumText digits = FmtInt(number);

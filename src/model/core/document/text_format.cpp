@@ -1,33 +1,9 @@
 #include "text_format.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace {
-
-NumText Finish(char* end, NumText& n) {
-  n.len = static_cast<std::size_t>(end - n.buf);
-  return n;
-}
-
-// printf writes "inf"/"nan" with their sign; to_chars does the same, but
-// spell it out so the output never depends on the library.
-bool NonFinite(double v, NumText& n) {
-  if (std::isfinite(v)) return false;
-  std::string_view s = std::isnan(v) ? (std::signbit(v) ? "-nan" : "nan")
-                                     : (v < 0 ? "-inf" : "inf");
-  s.copy(n.buf, s.size());
-  n.len = s.size();
-  return true;
-}
-
-NumText Scientific(double v, int precision) {
-  NumText n;
-  if (NonFinite(v, n)) return n;
-  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v, std::chars_format::scientific, precision);
-  return Finish(r.ptr, n);
-}
 
 bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -41,25 +17,6 @@ bool SkipSpaceAndSign(std::string_view text, std::size_t& i) {
 }
 
 }  // namespace
-
-NumText FmtE9(double v) { return Scientific(v, 9); }
-NumText FmtE(double v) { return Scientific(v, 6); }
-NumText FmtSci(double v, int decimals) { return Scientific(v, decimals); }
-
-NumText FmtFixed(double v, int decimals) {
-  NumText n;
-  if (NonFinite(v, n)) return n;
-  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v, std::chars_format::fixed, decimals);
-  return Finish(r.ptr, n);
-}
-
-NumText FmtF2(double v) { return FmtFixed(v, 2); }
-
-NumText FmtInt(long long v) {
-  NumText n;
-  auto r = std::to_chars(n.buf, n.buf + sizeof n.buf, v);
-  return Finish(r.ptr, n);
-}
 
 double ParseDouble(std::string_view text) {
   std::size_t i = 0;

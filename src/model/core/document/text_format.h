@@ -1,29 +1,10 @@
 #pragma once
 #include <cstddef>
-#include <ostream>
 #include <string>
 #include <string_view>
 
-// Locale-independent number text, byte-identical to C printf in the "C"
-// locale, and atof/atoi-style reading.
-
-struct NumText {
-  char buf[352];  // "%1.2f" of 1e308 needs 312 characters
-  std::size_t len = 0;
-  std::string_view view() const { return {buf, len}; }
-  operator std::string_view() const { return view(); }
-  std::string str() const { return std::string(view()); }
-};
-inline std::ostream& operator<<(std::ostream& os, const NumText& n) {
-  return os.write(n.buf, static_cast<std::streamsize>(n.len));
-}
-
-NumText FmtE9(double v);   // "%1.9e"
-NumText FmtE(double v);    // "%e"
-NumText FmtF2(double v);   // "%1.2f"
-NumText FmtFixed(double v, int decimals);  // "%.<decimals>f"
-NumText FmtSci(double v, int decimals);    // "%.<decimals>e"
-NumText FmtInt(long long v);  // "%d"
+// atof/atoi-style reading of numbers, whatever the locale, and the text
+// rules of bytes read from files (UTF-8 or Windows-1252, cutting).
 
 // atof semantics in the "C" locale: leading white space, optional sign, the
 // longest number prefix; anything that is not a number reads 0.

@@ -7,7 +7,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/components/label_draw.h"
 #include "core/circuit/netlist.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

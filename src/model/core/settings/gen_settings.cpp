@@ -12,6 +12,7 @@
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
 #include "settings_checks.h"
+#include "core/document/number_text.h"
 
 namespace {
 

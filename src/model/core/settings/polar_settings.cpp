@@ -3,6 +3,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
+#include "core/document/number_text.h"
 
 namespace gensettings {
 
@@ -52,7 +53,7 @@ void PolarSettings::Save(std::ostream& out) const {
   WriteKeyInt(out, "   mapColor", mapColor);
   WriteKeyE9(out, "   mapMargin", mapMargin);
   out << "   freq=";
-  for (double f : freq) out << ' ' << FmtF2(f);
+  for (double f : freq) out << ' ' << FmtFixed(f, 2);
   out << '\n';
   WriteKeyInt(out, "   direction", direction);
   WriteKeyInt(out, "   enablePolarDiffract", enablePolarDiffract);

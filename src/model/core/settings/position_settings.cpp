@@ -7,17 +7,11 @@
 #include "settings_ranges.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
+#include "core/document/number_text.h"
 
 namespace gensettings {
 
 namespace {
-
-// "%+2.1f": the sign always shown (the value is never shorter than 2).
-std::string SignedOneDecimal(double v) {
-  std::string text = FmtFixed(v, 1).str();
-  if (text.empty() || (text[0] != '-' && text[0] != '+')) text.insert(text.begin(), '+');
-  return text;
-}
 
 std::string AnglePad(double angle) {
   std::string pad;
@@ -29,8 +23,8 @@ std::string AnglePad(double angle) {
 }  // namespace
 
 std::string OverlayLabel(double phiX, double phiY) {
-  return "X:" + AnglePad(phiX) + SignedOneDecimal(phiX) + "\t Y:" + AnglePad(phiY) +
-         SignedOneDecimal(phiY);
+  return "X:" + AnglePad(phiX) + PrintfText("%+2.1f", phiX) + "\t Y:" + AnglePad(phiY) +
+         PrintfText("%+2.1f", phiY);
 }
 
 std::string ProbeLabel(int n1, int n2) {

@@ -4,6 +4,7 @@
 #include "core/document/loaded_values.h"
 #include "settings_ranges.h"
 #include "core/document/settings_block.h"
+#include "core/document/number_text.h"
 
 namespace gensettings {
 

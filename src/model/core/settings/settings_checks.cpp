@@ -9,7 +9,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

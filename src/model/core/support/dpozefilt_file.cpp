@@ -5,7 +5,7 @@
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dpozefilt.h"
 #include "helpers.h"
 

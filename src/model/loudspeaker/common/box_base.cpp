@@ -10,8 +10,8 @@
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
-#include "param_text.h"
+#include "core/document/number_text.h"
+#include "core/components/param_text.h"
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 
@@ -106,7 +106,7 @@ int TBoxComponentBase::ShownParamCount() const {
 
 std::string TBoxComponentBase::ValueText(const TComp& p) {
   const bool small = p.name == "V" && p.val < 0.001;
-  return FormatByPattern(p.GetFormat(small ? 1 : 0), p.val * p.scale);
+  return PatternText(p.GetFormat(small ? 1 : 0), p.val * p.scale);
 }
 
 void TBoxComponentBase::FillGrid(std::vector<ParamRow>& rows, bool header) {
@@ -170,7 +170,7 @@ void TBoxComponentBase::DescribeParams(std::vector<std::string>& lines, bool onl
   for (int k = 0; k < ShownParamCount(); ++k) {
     const TComp& p = *params[k];
     if (onlySchematic && !p.showInLabel) continue;
-    lines.push_back(" " + p.name + "\t" + FormatByPattern(p.valueFormat, p.val * p.scale) + " " +
+    lines.push_back(" " + p.name + "\t" + PatternText(p.valueFormat, p.val * p.scale) + " " +
                     p.unit);
   }
 }

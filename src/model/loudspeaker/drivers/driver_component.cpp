@@ -9,7 +9,7 @@
 #include "core/plot/graph_assignment.h"
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/common/acoustics.h"
 

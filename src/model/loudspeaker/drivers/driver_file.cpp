@@ -10,7 +10,6 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
-#include "core/document/text_format.h"
 #include "driver_component.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/radiation/describe_position.h"

@@ -6,7 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/common/acoustics.h"
 

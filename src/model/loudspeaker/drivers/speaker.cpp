@@ -15,6 +15,7 @@
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "driver_component.h"
 
 namespace {

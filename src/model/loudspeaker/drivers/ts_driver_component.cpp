@@ -13,7 +13,7 @@
 #include "core/support/helpers.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/radiation/curve_files.h"
 #include "loudspeaker/common/radiating_curves.h"
 

@@ -6,7 +6,6 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
-#include "core/document/text_format.h"
 #include "loudspeaker/radiation/describe_position.h"
 #include "core/support/dpozefilt.h"
 #include "ts_driver_component.h"

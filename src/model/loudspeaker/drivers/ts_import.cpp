@@ -11,7 +11,7 @@
 #include "loudspeaker/common/acoustics.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/document/typed_number.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"

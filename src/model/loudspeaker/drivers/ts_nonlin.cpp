@@ -7,6 +7,7 @@
 
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/document/typed_number.h"
 
 namespace {

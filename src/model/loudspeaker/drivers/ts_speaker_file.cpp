@@ -17,7 +17,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/project_paths.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/radiation/curve_files.h"
 #include "core/curves/data_text.h"
 #include "ts_speaker.h"

@@ -10,7 +10,7 @@
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/radiation/describe_position.h"
 #include "enclosure_parts.h"
 #include "loudspeaker/common/radiating_curves.h"

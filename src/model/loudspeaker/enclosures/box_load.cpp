@@ -4,7 +4,7 @@
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 
 void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs) {

@@ -4,7 +4,7 @@
 
 #include "box_component.h"
 #include "core/document/key_value.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 TComp MakeEnclosureParam(TComponentBase* owner, const char* name, double value, double min,
                          double max, const char* format, const char* unit, double scale, bool grid) {

@@ -7,7 +7,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/plot/graph_assignment.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"

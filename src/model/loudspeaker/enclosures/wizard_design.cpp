@@ -1,7 +1,6 @@
 #include "wizard_design.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "abr_component.h"
@@ -11,7 +10,7 @@
 #include "core/components/component_group.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/settings/gen_settings.h"
 #include "dialog_models.h"
 #include "port_component.h"
@@ -50,13 +49,6 @@ constexpr TargetSpec kLadderZnom = {"Znom", 5, 8.0, 0.1, 100000, "%1.2f", "Ohm",
 std::unique_ptr<TComp> MakeTarget(const TargetSpec& s) {
   return std::make_unique<TComp>(nullptr, s.stepMode, s.name, s.value, s.min, s.max, s.format, "%1.4f",
                                  s.unit, s.scale);
-}
-
-// "%.3g", whatever the C library's locale.
-std::string FormatG3(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 3);
-  return std::string(buf, r.ptr);
 }
 
 void ComputeMember(TComponentBase& c) {
@@ -425,7 +417,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
         const double mmp = 1 / (w * w * cs) - radiator->AirMass();
         if (!(mmp >= r.Mmp.hardMin)) {
           out.messages.push_back({"Passive radiator cannot reach fb = " + FmtFixed(fb, 2).str() +
-                                      " Hz: Mmp would be " + FormatG3(mmp * 1000) + " g",
+                                      " Hz: Mmp would be " + FmtGeneral(mmp * 1000, 3).str() + " g",
                                   kCaption});
           out.solve = false;
           return;

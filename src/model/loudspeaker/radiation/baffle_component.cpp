@@ -6,7 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
 #include "core/document/settings_block.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "core/document/gen_filter.h"
 #include "core/document/number_text.h"
-#include "core/document/text_format.h"
 #include "curve_files.h"
 #include "radiation_component.h"
 

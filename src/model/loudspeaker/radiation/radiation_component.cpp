@@ -16,7 +16,7 @@
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "curve_files.h"
 #include "core/curves/data.h"
 

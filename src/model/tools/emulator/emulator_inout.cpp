@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/document/key_value.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/support/helpers.h"
 
 namespace {

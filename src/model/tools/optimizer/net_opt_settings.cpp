@@ -9,6 +9,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/components/passive_component.h"
 #include "core/ticheckbox.h"
 #include "core/components/trafo.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "dialog_fixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "core/document/program_values.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "core/ticheckbox.h"
 #include "../lsdlg_card_fixture.h"
 #include "recording_canvas.h"

@@ -16,6 +16,7 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "part_section_io.h"
+#include "core/document/number_text.h"
 
 namespace {
 

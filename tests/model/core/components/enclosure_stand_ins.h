@@ -14,7 +14,7 @@
 #include "core/components/component_kinds.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 
 class EnclosureStandIn : public TComponentBase {
  public:

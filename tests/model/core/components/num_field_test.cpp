@@ -39,17 +39,6 @@ TEST_F(numfield, RangeTextAsTheFieldShowsValues) {
   EXPECT_EQ(db.rangeText(), "-20 to 20");
 }
 
-TEST_F(numfield, FormatsAsTheCLocale) {
-  EXPECT_EQ(formatC("%+2.1f", 5), "+5.0");
-  EXPECT_EQ(formatC("%1.4e", 1), "1.0000e+00");
-  EXPECT_EQ(formatC("%1.0f", 2.5), "2");
-  EXPECT_EQ(formatC("%2.3e", 1.0 / 48000), "2.083e-05");
-  EXPECT_EQ(formatC("%2.3f", 0.5), "0.500");
-  EXPECT_EQ(formatC("%1.3fV", 1.5), "1.500V");
-  EXPECT_EQ(formatC("%2.1f", -std::numeric_limits<double>::infinity()), "-inf");
-  EXPECT_EQ(formatC("%f", 1e100).size(), 108u);
-}
-
 TEST_F(numfield, DefaultsAndDbLimits) {
   NumField f;
   EXPECT_EQ(f.formatText(), "%f");

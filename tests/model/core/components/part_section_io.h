@@ -8,7 +8,7 @@
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
-#include "core/document/text_format.h"
+#include "core/document/number_text.h"
 #include "recording_context.h"
 
 // Records every editor the model asks the program to open.

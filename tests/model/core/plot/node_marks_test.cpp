@@ -6,6 +6,7 @@
 #include "core/components/note.h"
 #include "../components/part_section_io.h"
 #include "recording_canvas.h"
+#include "core/document/number_text.h"
 
 namespace {
 
