@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = kFilterTwoPi / 2;
 constexpr double kLowestFrequency = 1.0;
 constexpr double kLowestQ = 0.01;
 constexpr double kLowestK = 1e-5;
@@ -32,7 +31,7 @@ struct Trig {
 };
 
 Trig TrigOf(double f, double fs, bool toFloat) {
-  const double w = kFilterTwoPi * f / fs;
+  const double w = kTwoPiRounded * f / fs;
   return {Rounded(std::sin(w), toFloat), Rounded(std::cos(w), toFloat)};
 }
 
@@ -46,10 +45,9 @@ double Alpha(double sn, double q, const BiquadOptions& o) {
 // k = fs/(π·fo) of the first-order sections (bilinear, no prewarping).
 double BilinearK(double fo, double fs, const BiquadOptions& o) {
   if (o.longDoubleInvPi) {
-    constexpr long double kInvPi = 0.318309886183790671537767526745028724L;
-    return static_cast<double>(static_cast<long double>(fs) * kInvPi / fo);
+    return static_cast<double>(static_cast<long double>(fs) * kInvPiLongDouble / fo);
   }
-  return fs / (kPi * fo);
+  return fs / (kPiRounded * fo);
 }
 
 double ShelfCorner(double fo, const BiquadOptions& o) {

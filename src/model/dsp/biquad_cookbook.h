@@ -2,13 +2,12 @@
 #include <span>
 
 #include "core/circuit/complex.h"
+#include "core/support/angles.h"
 
 // The Audio EQ Cookbook biquads, the first-order sections by the bilinear
 // transform and the pole shifter, shared by the transfer-function block and
-// the processor models. 2π is 6.28318530718 throughout, as in every filter
+// the processor models. 2π is kTwoPiRounded throughout, as in every filter
 // of the program.
-
-inline constexpr double kFilterTwoPi = 6.28318530718;
 
 enum class BiquadKind {
   LowPass2,

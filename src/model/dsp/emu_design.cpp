@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530718;
-constexpr double kFourTwoPi = 25.13274122872;
+constexpr double kFourTwoPi = 4 * kTwoPiRounded;  // a four-sample delay (times 4 is exact)
 constexpr int kMaxN = TDPoZeFilt::kMaxCoeffs;
 constexpr int kMaxUnknowns = 2 * kMaxN + 1;
 constexpr int kPoints = EmuFreqTables::kPoints;
@@ -60,10 +59,10 @@ DesignOutcome DesignFir(TDPoZeFilt& f, const DesignContext& ctx) {
   // half the rate, scaled by 0.9 so that its pass band has unit gain.
   constexpr double kCutoff = 0.9;
   for (int k = 0; k < n2; ++k) {
-    const double x = (k - m - 0.5) * kCutoff * kPi;
+    const double x = (k - m - 0.5) * kCutoff * kPiRounded;
     double v = kCutoff * std::sin(x) / x;
-    if (k <= m) v *= (1 - std::cos(k * kPi / m)) / 2;
-    else v *= (1 + std::cos((k - m) * kPi / (n2 - m))) / 2;
+    if (k <= m) v *= (1 - std::cos(k * kPiRounded / m)) / 2;
+    else v *= (1 + std::cos((k - m) * kPiRounded / (n2 - m))) / 2;
     w[k] = v;
   }
   // 2. The target on the FFT grid.
@@ -97,7 +96,7 @@ DesignOutcome DesignFir(TDPoZeFilt& f, const DesignContext& ctx) {
   for (int g = 0; g < points; ++g) {
     const double fg = ctx.freq[g];
     while (bin < n && fs * (bin + 0.5) / n2 < fg) ++bin;
-    const TComplex v = u[bin] * std::polar(1.0, m * kTwoPi * fg / fs);
+    const TComplex v = u[bin] * std::polar(1.0, m * kTwoPiRounded * fg / fs);
     f.achievedMag[static_cast<std::size_t>(g)] = 10 * std::log10(std::norm(v) + 1e-12) - norm;
     f.achievedPhase[static_cast<std::size_t>(g)] = Degrees(v);
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "core/support/angles.h"
 
-constexpr double kTwoPi = 6.28318530718;
+namespace {
 
 void BuildRows(std::vector<TComplex>& table, const std::vector<double>& omega, int count) {
   for (int i = 0; i < count; ++i) {
@@ -38,10 +38,10 @@ void BuildFreqTables(EmuFreqTables& t, const double* freq, int nPoints, int fs) 
     if (freq[i] < dsLimit) ++t.nPointsDs;
   t.nPointsFs = n;
   for (int i = 0; i < n; ++i) {
-    t.omegaFs[static_cast<std::size_t>(i)] = freq[i] / fs * kTwoPi;
+    t.omegaFs[static_cast<std::size_t>(i)] = freq[i] / fs * kTwoPiRounded;
     // Every point, so the Ds columns are defined; only the first nPointsDs
     // carry meaning.
-    t.omegaDs[static_cast<std::size_t>(i)] = freq[i] / fs * 16 * kTwoPi;
+    t.omegaDs[static_cast<std::size_t>(i)] = freq[i] / fs * 16 * kTwoPiRounded;
   }
   BuildRows(t.zTableFs, t.omegaFs, n);
   BuildRows(t.zTableDs, t.omegaDs, n);

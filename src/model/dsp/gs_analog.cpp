@@ -130,13 +130,13 @@ void LpHp::Compute(const TComplex* s) {
   ForVisited([&](int i) {
     TComplex h = owner.response[static_cast<std::size_t>(i)];
     for (int k = 0; k < m; ++k) {
-      const double w = kFilterTwoPi * d.fc[static_cast<std::size_t>(k)].val;
+      const double w = kTwoPiRounded * d.fc[static_cast<std::size_t>(k)].val;
       const TComplex u = s[i] / w;
       const TComplex den = 1.0 + u / d.q[static_cast<std::size_t>(k)].val + u * u;
       h = isHP ? h * (u * u) / den : h / den;
     }
     if (d.N % 2 == 1) {
-      const TComplex u = s[i] / (kFilterTwoPi * d.fc[static_cast<std::size_t>(m)].val);
+      const TComplex u = s[i] / (kTwoPiRounded * d.fc[static_cast<std::size_t>(m)].val);
       h = isHP ? h * u / (1.0 + u) : h / (1.0 + u);
     }
     owner.response[static_cast<std::size_t>(i)] = h;
@@ -198,7 +198,7 @@ void PeakNotch::Repair(GsLoadNotes& notes) {
 void PeakNotch::Compute(const TComplex* s) {
   const TCData& d = data[0];
   owner.StartFromGain();
-  const double w0 = kFilterTwoPi * d.fo.val;
+  const double w0 = kTwoPiRounded * d.fo.val;
   const double a = 1 / (d.Q.val * w0);
   const double k = d.K.val;
   ForVisited([&](int i) {
@@ -254,7 +254,7 @@ void Boost::Repair(GsLoadNotes& notes) {
 void Boost::Compute(const TComplex* s) {
   const TCData& d = data[0];
   owner.StartFromGain();
-  const double w = kFilterTwoPi * d.f.val;
+  const double w = kTwoPiRounded * d.f.val;
   const double k = d.K.val;
   ForVisited([&](int i) {
     const TComplex u = w / s[i];
@@ -316,7 +316,7 @@ void HpLpEQ::Repair(GsLoadNotes& notes) {
 void HpLpEQ::Compute(const TComplex* s) {
   const TCData& d = data[0];
   owner.StartFromGain();
-  const double wo = kFilterTwoPi * d.fo.val, wp = kFilterTwoPi * d.fp.val;
+  const double wo = kTwoPiRounded * d.fo.val, wp = kTwoPiRounded * d.fp.val;
   const double ratio = (d.fo.val / d.fp.val) * (d.fo.val / d.fp.val);
   ForVisited([&](int i) {
     const TComplex x = s[i];
@@ -361,7 +361,7 @@ void Allpass1::Compute(const TComplex* s) {
   const double f = data[0].f.val;
   const double* grid = owner.GridF();
   ForVisited([&](int i) {
-    const double fi = grid ? grid[i] : s[i].imag() / kFilterTwoPi;
+    const double fi = grid ? grid[i] : s[i].imag() / kTwoPiRounded;
     const double phi = -2 * std::atan2(fi, f);
     owner.response[static_cast<std::size_t>(i)] *= TComplex(std::cos(phi), std::sin(phi));
   });

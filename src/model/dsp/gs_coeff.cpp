@@ -114,8 +114,8 @@ void BAMatlab::Compute(const TComplex* s) {
     const double fs = EffectiveFs(d.useGlobalFs, d._fs);
     const double* f = owner.GridF();
     ForVisited([&](int i) {
-      const double fi = f ? f[i] : s[i].imag() / kFilterTwoPi;
-      const double theta = fi / fs * kFilterTwoPi;
+      const double fi = f ? f[i] : s[i].imag() / kTwoPiRounded;
+      const double theta = fi / fs * kTwoPiRounded;
       const TComplex z1(std::cos(theta), -std::sin(theta));
       // Horner in z⁻¹ from the last coefficient.
       owner.response[static_cast<std::size_t>(i)] =
@@ -229,7 +229,7 @@ void TFuncImported::Compute(const TComplex*) {
   const double* f = owner.GridF();
   ForVisited([&](int i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const double phi = -delay * (f ? f[i] : 0.0) * 2 * kPi;
+    const double phi = -delay * (f ? f[i] : 0.0) * 2 * kPiRounded;
     const TComplex curve = k < c.data.size() ? c.data[k] : TComplex(1.0, 0.0);
     TComplex h = g * TComplex(std::cos(phi), std::sin(phi)) * curve;
     if (!(std::abs(h) >= m)) h = m;

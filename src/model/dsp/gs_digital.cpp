@@ -69,11 +69,11 @@ void PoleZeroD::Compute(const TComplex* s) {
   std::array<double, kPairs> c{};
   for (std::size_t k = 0; k < kPairs; ++k) {
     const double F = d.F[k].val;
-    c[k] = F == 0 ? 1.0 : F == 0.5 ? -1.0 : std::cos(kFilterTwoPi * F);
+    c[k] = F == 0 ? 1.0 : F == 0.5 ? -1.0 : std::cos(kTwoPiRounded * F);
   }
   ForVisited([&](int i) {
-    const double fi = grid ? grid[i] : s[i].imag() / kFilterTwoPi;
-    const double theta = kFilterTwoPi * fi / fs;
+    const double fi = grid ? grid[i] : s[i].imag() / kTwoPiRounded;
+    const double theta = kTwoPiRounded * fi / fs;
     const TComplex z(std::cos(theta), std::sin(theta));
     const TComplex z2 = z * z;
     TComplex h = owner.response[static_cast<std::size_t>(i)];

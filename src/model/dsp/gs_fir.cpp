@@ -34,7 +34,7 @@ constexpr double kCosineWindows[4][4] = {{0.54, -0.46, 0, 0},
 double Weight(int window, int k, int h, int n) {
   if (window == 0) return std::min(1.0, static_cast<double>(k) / h);
   const double* a = kCosineWindows[window - 1];
-  const double x = kFilterTwoPi * k / n;
+  const double x = kTwoPiRounded * k / n;
   return a[0] + a[1] * std::cos(x) + a[2] * std::cos(2 * x) + a[3] * std::cos(3 * x);
 }
 

@@ -4,10 +4,9 @@
 #include <array>
 
 #include "core/components/component_types.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.28318530718;
 
 // g1..gn of the Butterworth ladder by order.
 constexpr std::array<std::array<double, 4>, 5> kG = {{{0, 0, 0, 0},
@@ -22,7 +21,7 @@ std::string Name(char letter, int k) { return std::string(1, letter) + std::to_s
 
 double LadderElementValue(bool highPass, int n, int k, double Z, double fc) {
   const double g = kG[static_cast<std::size_t>(n)][static_cast<std::size_t>(k - 1)];
-  const double w = kTwoPi * fc;
+  const double w = kTwoPiRounded * fc;
   const bool series = k % 2 == 1;
   if (!highPass) return series ? g * Z / w : g / (w * Z);
   return series ? 1 / (w * g * Z) : Z / (w * g);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530718;
 constexpr int kLineHeight = 14;
 constexpr int kTextWidth = 130;
 
@@ -49,7 +48,7 @@ void ProcessorBlock::FinishResponse(double cutoffHz, bool invert, std::initializ
   const int n = std::min(GetFreqPointCount(), ProcessorResponse::kPoints);
   if (const TComplex* s = GridS()) {
     for (int i = 0; i < n; ++i) {
-      if (s[i].imag() / kTwoPi <= cutoffHz) continue;
+      if (s[i].imag() / kTwoPiRounded <= cutoffHz) continue;
       totalResp.H[static_cast<std::size_t>(i)] = 1e-6;
       for (ProcessorResponse* p : parts) p->H[static_cast<std::size_t>(i)] = 1e-6;
     }

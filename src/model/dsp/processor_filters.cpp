@@ -59,19 +59,19 @@ void MultiplyCrossover(const CrossoverFilter& x, const TComplex* s, int count, i
       const Poly2& p = polys[static_cast<std::size_t>(std::min(i, 1))];
       f = 1000 * EvalPolynomial(p, 2, x.fc * 0.001);
     }
-    const double w0 = kFilterTwoPi * m * f * x.sampleTime;
+    const double w0 = kTwoPiRounded * m * f * x.sampleTime;
     const BiquadKind kind = x.lowPass ? BiquadKind::LowPass2 : BiquadKind::HighPass2;
     MultiplySection(CookbookSection(kind, w0, section.q, 1, 1, options), x.sampleTime, s, count, step, out);
   }
   if (type.order % 2 == 0) return;
-  const double c = 1 / std::tan(kPi * x.fc * x.sampleTime);
+  const double c = 1 / std::tan(kPiRounded * x.fc * x.sampleTime);
   const BiquadCoeffs first = x.lowPass ? BiquadCoeffs{1, 1, 0, 1 + c, 1 - c, 0}
                                        : BiquadCoeffs{c, -c, 0, 1 + c, 1 - c, 0};
   MultiplySection(first, x.sampleTime, s, count, step, out);
 }
 
 BiquadCoeffs EqBandCoefficients(const EqBand& band) {
-  const double w0 = kFilterTwoPi * band.freq * band.sampleTime;
+  const double w0 = kTwoPiRounded * band.freq * band.sampleTime;
   const double a = std::pow(10.0, band.gainDb * 0.025);
   const BiquadKind kind = band.eqType == 0   ? BiquadKind::LowShelf
                           : band.eqType == 2 ? BiquadKind::HighShelf

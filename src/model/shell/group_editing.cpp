@@ -10,12 +10,11 @@
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/enclosures/port_component.h"
+#include "core/support/angles.h"
 
 namespace {
 
 constexpr std::size_t kMaxParts = 1000;
-constexpr double kInverseTwoPi = 0.15915494309188485;
-constexpr double kTwoPiCoarse = 6.28318530718;  // the figure the bandpass lines use
 
 bool IsGridPart(int typeId) {
   return (typeId >= CT_RESISTOR && typeId <= CT_CAPACITOR) ||
@@ -81,16 +80,16 @@ std::vector<std::string> InfoLines(TComponentGroup& group) {
       const double w = 1 / std::sqrt(r1 * r2 * c1 * c2);
       const double q = group.wizardType == 1 ? (1 / w) / (r1 * c2 + r2 * c2)
                                              : (1 / w) / (r1 * c2 + r1 * c1);
-      lines.push_back(Line("fo = ", w * kInverseTwoPi, 2, "Hz"));
+      lines.push_back(Line("fo = ", w * kInvTwoPiRounded, 2, "Hz"));
       lines.push_back(Line("Q = ", q, 3, ""));
       break;
     }
     case 3: {
       const double r1 = value("R1"), r2 = value("R2"), r3 = value("R3");
       const double c1 = value("C1"), c2 = value("C2"), c3 = value("C3");
-      lines.push_back(Line("fo = ", 1 / (std::sqrt(c1 * c2) * kTwoPiCoarse * r1), 2, "Hz"));
+      lines.push_back(Line("fo = ", 1 / (std::sqrt(c1 * c2) * kTwoPiRounded * r1), 2, "Hz"));
       lines.push_back(Line("Qo = ", std::sqrt(c1 / c2) * r1 / (2 * r1 + r2), 3, ""));
-      lines.push_back(Line("fp = ", 1 / (std::sqrt(c2 * c3) * kTwoPiCoarse * r3), 2, "Hz"));
+      lines.push_back(Line("fp = ", 1 / (std::sqrt(c2 * c3) * kTwoPiRounded * r3), 2, "Hz"));
       lines.push_back(Line("Qp = ", std::sqrt(c3 / c2) * r3 / (2 * r3 + r2), 3, ""));
       break;
     }

@@ -52,7 +52,7 @@ TEST(BiquadCookbook, ShelfCornerOptionsMoveTheFrequency) {
 TEST(BiquadCookbook, FloatOptionRoundsSinCosAndAlpha) {
   BiquadOptions f;
   f.floatTrig = true;
-  const double w = kFilterTwoPi * 1000 / 48000;
+  const double w = kTwoPiRounded * 1000 / 48000;
   const double sn = static_cast<float>(std::sin(w)), cs = static_cast<float>(std::cos(w));
   const double al = static_cast<float>(sn / (2 * 0.707));
   const BiquadCoeffs c = DesignBiquad({BiquadKind::LowPass2, 48000, 1000, 0.707}, f).raw;
@@ -103,7 +103,7 @@ TEST(BiquadCookbook, CascadeMultipliesItsSectionsAtVisitedPoints) {
   const NormalizedBiquad lp = DesignBiquad({BiquadKind::LowPass2, 48000, 1000, 0.707}).normalized;
   const NormalizedBiquad hp = DesignBiquad({BiquadKind::HighPass2, 48000, 200, 0.5}).normalized;
   std::vector<TComplex> s(10), out(10, TComplex(7, 7));
-  for (int i = 0; i < 10; ++i) s[i] = TComplex(0, kFilterTwoPi * 100 * (i + 1));
+  for (int i = 0; i < 10; ++i) s[i] = TComplex(0, kTwoPiRounded * 100 * (i + 1));
   const NormalizedBiquad both[] = {lp, hp};
   EvaluateCascade(both, 48000, s.data(), 10, 3, out.data());
   for (int i = 0; i < 10; ++i) {

@@ -24,10 +24,9 @@
 #include "core/window_placement.h"
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951307855;
 
 std::optional<std::string> ChooseWithDialog(const std::string& start) {
   const QString name = AskCurveFileName(nullptr, "Impedance data", start);

@@ -9,12 +9,7 @@
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530718;
-
-}  // namespace
+#include "core/support/angles.h"
 
 TDelayComponent::TDelayComponent(TGenFilter* design) : TComponentBase(CT_DELAY, 2, 6, design) {
   pt[1] = {-2, 0};
@@ -80,16 +75,16 @@ std::vector<std::string> TDelayComponent::Describe() {
 
 void TDelayComponent::ComputeDelayResponse(const TGenSettings& settings) {
   TCData& v = values[0];
-  double b = -(v.delay * kTwoPi);
+  double b = -(v.delay * kTwoPiRounded);
   v.fs = b != 0.0 ? 1.0 / v.delay : 0.0;
-  if (v.useGlobalFs) b = -(kTwoPi / settings._fs);
+  if (v.useGlobalFs) b = -(kTwoPiRounded / settings._fs);
   if (!response) return;
   const int count = std::min({GetFreqPointCount(), static_cast<int>(settings.f.size()),
                               TDPoZeFiltList::kArrayPoints});
   for (int i = 0; i < count; i += GetFreqStep()) {
     double e = b * settings.f[static_cast<std::size_t>(i)];
     // Whole turns come off, leaving a lagging angle in (-2π, 0].
-    e += std::trunc(std::fabs(e) / kTwoPi) * kTwoPi;
+    e += std::trunc(std::fabs(e) / kTwoPiRounded) * kTwoPiRounded;
     response[i] = {std::cos(e), std::sin(e)};
   }
 }

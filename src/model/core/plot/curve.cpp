@@ -138,7 +138,7 @@ void TCurve::Draw(Canvas& canvas, TPointD origin, TPointD size, const double* ab
       const double range = yMax - yMin + 1e-32;
       for (int i = 0; i < count; ++i) {
         const double v = data[i];
-        const double theta = abscissa[i] * kPi / 180.0;
+        const double theta = abscissa[i] * kPiRounded / 180.0;
         if (std::isnan(v) || std::isnan(theta)) {
           batch.Break();
           continue;

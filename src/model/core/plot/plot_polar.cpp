@@ -35,7 +35,7 @@ void TPlotPolar::DrawGrid() {
   const double centreX = origin.x + (full ? 0.6 * size.x : 0.0);
   // Where the curve mapping puts radius r (0..0.5) at an angle in degrees.
   auto point = [&](double r, double degrees) {
-    const double theta = degrees * kPi / 180.0;
+    const double theta = degrees * kPiRounded / 180.0;
     return CanvasPoint{RoundedCoord(r * std::cos(theta) / 0.9 * size.x + centreX) + 8,
                        RoundedCoord((0.5 - r * std::sin(theta)) * size.y + origin.y)};
   };

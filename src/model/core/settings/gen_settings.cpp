@@ -13,12 +13,7 @@
 #include "core/document/settings_block.h"
 #include "settings_checks.h"
 #include "core/document/number_text.h"
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530718;
-
-}  // namespace
+#include "core/support/angles.h"
 
 TGenSettings::TGenSettings(AppContext* ownerContext, bool privateGrid)
     : f(kMaxFreqPoints, 0.0),
@@ -68,7 +63,7 @@ void TGenSettings::BuildFrequencyGrid() {
     for (int i = 0; i < n; ++i) f[static_cast<std::size_t>(i)] = i * d + fL;
   }
   for (int i = 0; i < n; ++i) {
-    s[static_cast<std::size_t>(i)] = TComplex(0, kTwoPi * f[static_cast<std::size_t>(i)]);
+    s[static_cast<std::size_t>(i)] = TComplex(0, kTwoPiRounded * f[static_cast<std::size_t>(i)]);
   }
   if (!privateGrid_) SetFreqPointCount(n);
   refSettings.Refresh();

@@ -60,12 +60,12 @@ void TimedomainSettings::PrepareKernel(int n, TFFT& fft) {
   // An ideal low-pass at 0.9 Nyquist, delayed by d + 0.5 samples, under a
   // half Hann window rising over d samples and falling over the rest.
   for (int i = 0; i < m; ++i) {
-    const double x = (i - d - 0.5) * 0.9 * kPi;
+    const double x = (i - d - 0.5) * 0.9 * kPiRounded;
     double a = std::sin(x) / x;
     if (i <= d) {
-      a *= (1 - std::cos(i * kPi / d)) / 2;
+      a *= (1 - std::cos(i * kPiRounded / d)) / 2;
     } else {
-      a *= (1 + std::cos((i - d) * kPi / (m - d))) / 2;
+      a *= (1 + std::cos((i - d) * kPiRounded / (m - d))) / 2;
     }
     workA[static_cast<std::size_t>(i)] = TComplex(a, 0);
   }

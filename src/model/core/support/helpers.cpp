@@ -5,6 +5,7 @@
 
 #include "core/document/program_values.h"
 #include "random.h"
+#include "angles.h"
 
 int RandomColor() {
   TRandom& r = ProgramRandom();
@@ -65,17 +66,17 @@ void GroupDelayAround(const double* freq, const double* phaseDeg, double* gdMs, 
 namespace {
 
 double RearFactor(double a, double f, double rearLoss) {
-  if (a <= 1.570796326795) return 1.0;
-  return 1.0 - std::min(0.99, (a - 1.570796326795) * f * rearLoss * 0.001);
+  if (a <= kHalfPiRounded) return 1.0;
+  return 1.0 - std::min(0.99, (a - kHalfPiRounded) * f * rearLoss * 0.001);
 }
 
 }  // namespace
 
 double PistonDirectivity(double f, double radius, double angle, double rearLoss) {
   double a = std::fabs(angle);
-  if (a > 3.14159265359) a = 6.28318530718 - a;
+  if (a > kPiRounded) a = kTwoPiRounded - a;
   const double h = RearFactor(a, f, rearLoss);
-  const double x = 6.28318530718 * f * radius * std::sin(a) / 344;
+  const double x = kTwoPiRounded * f * radius * std::sin(a) / 344;
   if (x < 0.1) return h;
   if (x >= 10) return 0.0001 * h;
   // The fitted polynomial in Horner form: the listening positions call
@@ -94,7 +95,7 @@ double PistonDirectivity(double f, double radius, double angle, double rearLoss)
 double LineSourceDirectivity(double f, double size, double angle, double rearLoss) {
   const double a = std::fabs(angle);
   const double h = RearFactor(a, f, rearLoss);
-  const double x = std::sin(a) * size * 6.28318530718 * f / 344;
+  const double x = std::sin(a) * size * kTwoPiRounded * f / 344;
   if (x == 0) return h;
   return h * std::sin(x) / x;
 }

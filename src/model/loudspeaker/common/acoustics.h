@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/circuit/complex.h"
+#include "core/support/angles.h"
 
 // Constants of the acoustic network, as the element models use them.
 namespace acoustics {
@@ -10,10 +11,6 @@ inline constexpr double kRho = 1.18;          // air density, kg/m^3
 inline constexpr double kSoundSpeed = 344.0;  // m/s, for ka and the radiation loads
 inline constexpr double kRhoC2Unit = 140000;  // rho c^2 (Pa) of the unit, port and radiator relations
 inline constexpr double kRhoC2Box = 142000;   // rho c^2 (Pa) of the box compliance
-inline constexpr double kTwoPi = 6.28318530718;
-inline constexpr double kInvTwoPi = 0.15915494309188485;
-inline constexpr double kPi = 3.14159265359;
-inline constexpr double kDegreesPerRadian = 57.29577951307855;
 inline constexpr double kRefPressure = 0.00002;  // 20 uPa
 
 // The compliance of a box's air: its volume (m^3), raised by a filling
@@ -26,7 +23,7 @@ inline double BoxCompliance(double volume, double fill, double rhoC2) {
 // Radiation impedance of one piston side of radius a at frequency f (Hz):
 // the low-ka resistance rolled off at ka ~ 2 and the unflanged end mass.
 inline TComplex PistonRadiation(double f, double a) {
-  const double ka = kTwoPi * a * f / kSoundSpeed;
+  const double ka = kTwoPiRounded * a * f / kSoundSpeed;
   return {0.04304 * f * f / (ka * ka + 4.0), 1.45 * f / a};
 }
 

@@ -246,7 +246,7 @@ void TDriverComponent::PostSolve(const TComplex* x, int i) {
   if (current().invert) v = -v;
   voltage[i] = v;
   voltMag[i] = 20 * std::log10(std::abs(v) + 1e-12);
-  voltPhase[i] = std::atan2(v.imag(), v.real() + 1.23456e-12) * acoustics::kDegreesPerRadian;
+  voltPhase[i] = std::atan2(v.imag(), v.real() + 1.23456e-12) * kDegreesPerRadian;
   if (i == GetFreqPointCount() - 1) ComputeProtNetFactor();
 }
 
@@ -256,7 +256,7 @@ void TDriverComponent::ComputeProtNetFactor() {
   const int count = GridCount(owner);
   const int step = std::max(1, GetFreqStep());
   for (int i = 0; i < count; i += step) {
-    const TComplex s(0, acoustics::kTwoPi * f[i]);
+    const TComplex s(0, kTwoPiRounded * f[i]);
     TComplex n = dFilt->Rres + dFilt->Lind * s + workArray[i];
     if (dFilt->Ccap > 1e-12) n += 1.0 / (dFilt->Ccap * s);
     protNetFactor[i] = n / workArray[i];
@@ -299,7 +299,7 @@ void TDriverComponent::ComputeAtPosition(double h, double v, int index) {
   double most = -200;
   for (int i = 0; i < count; i += step) {
     splMag[i] = 20 * std::log10(std::abs(response[i]) + 1e-12);
-    splPhase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) * acoustics::kDegreesPerRadian;
+    splPhase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) * kDegreesPerRadian;
     most = std::max(most, splMag[i]);
   }
   // The group delay is drawn only where the level lies within 20 dB of

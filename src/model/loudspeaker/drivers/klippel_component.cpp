@@ -127,10 +127,10 @@ void TKlippelComponent::PostSolve(const TComplex* x, int i) {
   filterTarget[i] = target;
   response[i] = target;
   vMag[i] = 20 * std::log10(std::abs(target));
-  vPhase[i] = std::atan2(target.imag(), target.real()) * acoustics::kDegreesPerRadian;
+  vPhase[i] = std::atan2(target.imag(), target.real()) * kDegreesPerRadian;
   const TComplex z = workArray ? workArray[i] : TComplex(1, 0);
   zMagArray[i] = std::abs(z);
-  zPhaseArray[i] = std::atan2(z.imag(), z.real()) * acoustics::kDegreesPerRadian;
+  zPhaseArray[i] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
   coneExcursion[i] = 2828.0;
 }
 

@@ -17,16 +17,14 @@
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
-constexpr double kDegree = kPi / 180;
-constexpr double kDegreesPerRadian = 57.29577951307855;
 constexpr double kPathSound = 340;  // m/s, for path delays
 constexpr double kRearLoss = 0.2;
 // The piston model's off-axis lag per Hz·m·rad.
-constexpr double kLag = -0.7853981633975 * 20 * 0.0002 * 1.9098593171026184;
+constexpr double kLag = -(kPiRounded / 4) * 20 * 0.0002 * (6 / kPiRounded);
 
 TComplex Turn(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
@@ -126,7 +124,7 @@ void TSpeaker::SmoothSpl() {
     for (int k = i - 1; k >= i - half; --k)
       sum += backward.Next(d.phase[static_cast<std::size_t>(k + 1)], d.phase[static_cast<std::size_t>(k)]);
     const double m = w * level;
-    const double phi = w * sum * kDegree;
+    const double phi = w * sum * kRadiansPerDegreeRounded;
     smoothed[static_cast<std::size_t>(i)] = std::pow(10.0, m / 20) * Turn(phi);
   }
   for (int i = 0; i < half; ++i) smoothed[static_cast<std::size_t>(i)] = smoothed[static_cast<std::size_t>(half)];
@@ -166,8 +164,8 @@ void TSpeaker::Compute(const TComplex* driveIn, double gain, double hDeg, double
 
   // Direction terms: the path difference's delay, the spreading loss and
   // the directions relative to the unit's axis.
-  const double h = hDeg * kDegree, v = vDeg * kDegree;
-  const double tx = phiX * kDegree, ty = phiY * kDegree;
+  const double h = hDeg * kRadiansPerDegreeRounded, v = vDeg * kRadiansPerDegreeRounded;
+  const double tx = phiX * kRadiansPerDegreeRounded, ty = phiY * kRadiansPerDegreeRounded;
   double tau = 0, distance = 0, aH = 0, aV = 0;
   if (st.infDist) {
     const double sh = std::sin(h), sv = std::sin(v);
@@ -189,7 +187,7 @@ void TSpeaker::Compute(const TComplex* driveIn, double gain, double hDeg, double
     aV = (dV > 0 ? std::asin(qy / dV) : 0) - ty;
     tau = (st.excessPhase ? distance : distance - r) / kPathSound + s.delay;
   }
-  const double turnPerHz = -tau * 2 * kPi;
+  const double turnPerHz = -tau * 2 * kPiRounded;
 
   if (pistonModel) {
     const double ra = blocks ? 1e-6 : s.radius;

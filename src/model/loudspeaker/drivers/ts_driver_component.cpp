@@ -304,8 +304,8 @@ void TTSDriverComponent::Compute(const TComplex* s) {
     for (int i = 0; i < count; i += step) blAt[i] *= blTol;
 
   const int n = std::max(1, nUnits);
-  const double a = std::sqrt(u.V(S::kSd) / acoustics::kPi) + 1e-12;
-  const double mair = airLoadFactor * acoustics::kRho / (acoustics::kPi * a) / n;
+  const double a = std::sqrt(u.V(S::kSd) / kPiRounded) + 1e-12;
+  const double mair = airLoadFactor * acoustics::kRho / (kPiRounded * a) / n;
   const double re = (u.V(S::kRe) + 1e-12) * TolFactor(u.P(S::kRe), tolerance);
   const double le = u.V(S::kLe) + 1e-12;
   const double reb = u.V(S::kReb) + 1e-12;
@@ -315,7 +315,7 @@ void TTSDriverComponent::Compute(const TComplex* s) {
   const double ke = u.V(S::kKe);
   const double heat = vcHeatEnable && thermal ? 1 + u.vcHeatCoeff * dT : 1.0;
   const double lambda = u.V(S::kLambdaS);
-  const double ws = acoustics::kTwoPi * u.V(S::kFs);
+  const double ws = kTwoPiRounded * u.V(S::kFs);
   const double kappa = u.V(S::kKappa);
   const double t1 = u.V(S::kTmin), t2 = u.V(S::kTmax);
   const double cmsTol = TolFactor(u.P(S::kCms), tolerance);
@@ -357,7 +357,7 @@ void TTSDriverComponent::Compute(const TComplex* s) {
     }
     Zm[i] = InverseOfImaginary(si * c) + rms + si * mmd;  // si·c is imaginary unless creep turns it
     Zair[i] = si * mair;
-    const double f = si.imag() * acoustics::kInvTwoPi;
+    const double f = si.imag() * kInvTwoPiRounded;
     Zrad[i] = acoustics::PistonRadiation(f, a) / static_cast<double>(n);
   }
 }
@@ -370,7 +370,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   target[i] = v1 + TComplex(1e-32, 0);
   const double vIn = st.activeRange ? st.activeRange->vIn : 1.0;
   if (gMag) gMag[i] = 20 * std::log10(std::abs(v1) / vIn + 1e-12);
-  if (gPhase) gPhase[i] = std::atan2(v1.imag(), v1.real() + 1e-12) * acoustics::kDegreesPerRadian;
+  if (gPhase) gPhase[i] = std::atan2(v1.imag(), v1.real() + 1e-12) * kDegreesPerRadian;
   const TComplex u = velocityIndex > 0 ? x[velocityIndex] : TComplex();
   velocity[i] = u;
   const TComplex ze = cplx::ModulusBelow(Ze[i], 1e-9) ? TComplex(1e-9, 0) : Ze[i];
@@ -385,7 +385,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   const TComplex zt = (v1 + TComplex(1e-32, 0)) / (terminal + TComplex(1e-32, 0));
   if (workArray) workArray[i] = zt;
   if (zMag) zMag[i] = std::abs(zt);
-  if (zPhase) zPhase[i] = std::atan2(zt.imag(), zt.real()) * acoustics::kDegreesPerRadian;
+  if (zPhase) zPhase[i] = std::atan2(zt.imag(), zt.real()) * kDegreesPerRadian;
   if (unit().dualVc) {
     const TComplex v2 = x[nodeOfPin[7]] - x[nodeOfPin[8]];
     voltage[kPoints + i] = v2;

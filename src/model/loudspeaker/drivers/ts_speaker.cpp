@@ -117,9 +117,9 @@ void TTSSpeaker::Set(int i, double v) {
 void TTSSpeaker::UpdateDependentParameters(int index) {
   modified = true;
   constexpr double K = acoustics::kRhoC2Unit;
-  auto w = [&] { return acoustics::kTwoPi * V(kFs); };
+  auto w = [&] { return kTwoPiRounded * V(kFs); };
   auto mair = [&] {
-    const double a = std::sqrt(V(kSd) / acoustics::kPi);
+    const double a = std::sqrt(V(kSd) / kPiRounded);
     return 3.15 * a * a * a;
   };
   auto B = [&] { Set(kBl, std::sqrt(V(kRe) * w() * V(kMms) / V(kQes))); };
@@ -128,7 +128,7 @@ void TTSSpeaker::UpdateDependentParameters(int index) {
   auto M = [&] { Set(kMms, 1.0 / (w() * w() * V(kCms))); };
   auto C = [&] { Set(kCms, 1.0 / (w() * w() * V(kMms))); };
   auto D = [&] { Set(kMmd, V(kMms) - mair()); };
-  auto F = [&] { Set(kFs, 1.0 / (acoustics::kTwoPi * std::sqrt(V(kMms) * V(kCms)))); };
+  auto F = [&] { Set(kFs, 1.0 / (kTwoPiRounded * std::sqrt(V(kMms) * V(kCms)))); };
   auto Vs = [&] { Set(kVas, K * V(kSd) * V(kSd) * V(kCms)); };
   auto CV = [&] { Set(kCms, V(kVas) / (K * V(kSd) * V(kSd))); };
   auto QM = [&] { Set(kQms, w() * V(kMms) / V(kRms)); };

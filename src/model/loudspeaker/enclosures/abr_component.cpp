@@ -29,7 +29,7 @@ void CopyRecord(const TABRComponent::TCData& from, TABRComponent::TCData& to) {
 }
 
 double Resonance(double mass, double compliance) {
-  return 1.0 / (acoustics::kTwoPi * std::sqrt(mass * compliance));
+  return 1.0 / (kTwoPiRounded * std::sqrt(mass * compliance));
 }
 
 // A derived value that is no positive number is not written; the pending
@@ -109,7 +109,7 @@ std::vector<std::string> TABRComponent::Describe() {
 // --- relations ----------------------------------------------------------------------
 
 double TABRComponent::AirMass() const {
-  const double a = std::sqrt(values[0]->Sd.val / acoustics::kPi);
+  const double a = std::sqrt(values[0]->Sd.val / kPiRounded);
   return 3.15 * a * a * a;
 }
 
@@ -131,7 +131,7 @@ void TABRComponent::UpdateDependentParameters(int row) {
   const double mair = AirMass();
   auto mt = [&] { return d.Mmp.val + mair; };
   auto cs = [&] { return 1.0 / (1.0 / BoxCompliance() + 1.0 / d.Cmp.val); };
-  auto qmp = [&](double m) { return acoustics::kTwoPi * d.fp.val * m / d.Rmp.val; };
+  auto qmp = [&](double m) { return kTwoPiRounded * d.fp.val * m / d.Rmp.val; };
   auto vap = [&] { return d.Sd.val * d.Sd.val * d.Cmp.val * acoustics::kRhoC2Unit; };
   switch (row) {
     case -1:
@@ -159,10 +159,10 @@ void TABRComponent::UpdateDependentParameters(int row) {
       Assign(d.fb, Resonance(mt(), cs()));
       break;
     case kQmp:
-      Assign(d.Rmp, mt() * acoustics::kTwoPi * d.fp.val / d.Qmp.val);
+      Assign(d.Rmp, mt() * kTwoPiRounded * d.fp.val / d.Qmp.val);
       break;
     case kFp: {
-      const double w = acoustics::kTwoPi * d.fp.val;
+      const double w = kTwoPiRounded * d.fp.val;
       const double m = 1.0 / (w * w * d.Cmp.val);
       Assign(d.Qmp, qmp(m));
       Assign(d.Mmp, m - mair);
@@ -170,10 +170,10 @@ void TABRComponent::UpdateDependentParameters(int row) {
       break;
     }
     case kFb: {
-      const double w = acoustics::kTwoPi * d.fb.val;
+      const double w = kTwoPiRounded * d.fb.val;
       const double m = 1.0 / (w * w * cs());
       Assign(d.fp, Resonance(m, d.Cmp.val));
-      Assign(d.Qmp, m * acoustics::kTwoPi * d.fp.val / d.Rmp.val);
+      Assign(d.Qmp, m * kTwoPiRounded * d.fp.val / d.Rmp.val);
       Assign(d.Mmp, m - mair);
       break;
     }
@@ -191,7 +191,7 @@ void TABRComponent::Compute(const TComplex* s) {
   const int n = std::max(1, d.nUnits);
   const double mt = d.Mmp.val + AirMass();
   const double g = n * d.Sd.val * d.Sd.val;
-  const double a = std::sqrt(d.Sd.val / acoustics::kPi);
+  const double a = std::sqrt(d.Sd.val / kPiRounded);
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
   const int mode = owner && owner->settings ? owner->settings->nonLinMod : 0;
@@ -206,7 +206,7 @@ void TABRComponent::Compute(const TComplex* s) {
     double c = d.Cmp.val * h;
     if (perPoint) c *= StiffeningFactor(excursion[i] / d.xmax);
     workArray[i] = (d.Rmp.val + s[i] * mt + 1.0 / (s[i] * c)) / g;
-    const double f = s[i].imag() * acoustics::kInvTwoPi;
+    const double f = s[i].imag() * kInvTwoPiRounded;
     ZradABR[i] = acoustics::PistonRadiation(f, a) / static_cast<double>(n);
   }
 }

@@ -12,6 +12,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
 #include "loudspeaker/common/radiating_curves.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ std::vector<TCurve*> THornComponent::PageCurves(int graphPage) {
 }
 
 double THornComponent::PistonRadius() const {
-  return std::sqrt(std::max(0.0, current().mouthArea.val) / horn::kPi);
+  return std::sqrt(std::max(0.0, current().mouthArea.val) / kPiExact);
 }
 
 PositionArrays THornComponent::PositionOutputs(TComponentBase&) {

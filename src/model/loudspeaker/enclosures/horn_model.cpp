@@ -6,8 +6,7 @@
 namespace horn {
 namespace {
 
-
-double RadiusOfArea(double area) { return std::sqrt(std::max(0.0, area) / kPi); }
+double RadiusOfArea(double area) { return std::sqrt(std::max(0.0, area) / kPiExact); }
 
 // A = (1 + T)/2 and B = (1 - T)/2 of the hyperbolic-exponential family.
 double A(double shape) { return (1 + shape) / 2; }
@@ -33,7 +32,7 @@ double AreaSlope(const Profile& p, double x) {
   if (p.conical) {
     const double a = RadiusOfArea(p.throatArea);
     const double b = (RadiusOfArea(p.mouthArea) - a) / p.length;
-    return 2 * kPi * (a * b + b * b * x);
+    return 2 * kPiExact * (a * b + b * b * x);
   }
   const double m = std::abs(p.flare);
   const double s0 = std::min(p.throatArea, p.mouthArea);
@@ -70,7 +69,7 @@ TComplex MouthImpedance(double mouthArea, double c, TComplex s) {
   const double a = RadiusOfArea(mouthArea);
   const double m1 = 8 * kRho / (29.60881320327198 * a);
   const double r1 = 0.1404 * kRho * c / (a * a);
-  const double r2 = kRho * c / (3.14159265359 * a * a);
+  const double r2 = kRho * c / (kPiRounded * a * a);
   const double c1 = 5.94 * a * a * a / (kRho * c * c);
   const TComplex one(1, 0);
   return one / (one / (r2 + one / (1 / r1 + s * c1)) + one / (s * m1 + 1e-6));

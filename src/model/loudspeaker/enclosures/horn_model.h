@@ -3,11 +3,11 @@
 // between areas and flare rate, the mouth radiation load and the wave terms
 // of Webster's equation that the network stamps as a two-port.
 #include "core/circuit/complex.h"
+#include "core/support/angles.h"
 
 namespace horn {
 
 inline constexpr double kRho = 1.18;  // air density, kg/m^3
-inline constexpr double kPi = 3.14159265358979323846;
 
 // The geometry of one horn section.
 struct Profile {

@@ -101,8 +101,8 @@ std::vector<std::string> TPortComponent::Describe() {
 
 void TPortComponent::ApplyLastEdited() {
   TCData& d = *values[0];
-  if (lastEdited == 1) d.area.val = acoustics::kPi * d.radius.val * d.radius.val;
-  if (lastEdited == 2) d.radius.val = std::sqrt(d.area.val / acoustics::kPi);
+  if (lastEdited == 1) d.area.val = kPiRounded * d.radius.val * d.radius.val;
+  if (lastEdited == 2) d.radius.val = std::sqrt(d.area.val / kPiRounded);
 }
 
 double TPortComponent::BoundaryLayer() const {
@@ -111,8 +111,8 @@ double TPortComponent::BoundaryLayer() const {
 }
 
 double TPortComponent::EffectiveArea() const {
-  const double a = std::sqrt(values[0]->area.val / acoustics::kPi) - BoundaryLayer();
-  return acoustics::kPi * a * a;
+  const double a = std::sqrt(values[0]->area.val / kPiRounded) - BoundaryLayer();
+  return kPiRounded * a * a;
 }
 
 double TPortComponent::AcousticMass() const {
@@ -139,7 +139,7 @@ void TPortComponent::UpdateTuning() {
   const double m = AcousticMass();
   const auto& v = box->current();
   const double cb = acoustics::BoxCompliance(v.V.val, v.fill.val, acoustics::kRhoC2Unit);
-  values[0]->Fb.val = 1.0 / (acoustics::kTwoPi * std::sqrt(m * cb));
+  values[0]->Fb.val = 1.0 / (kTwoPiRounded * std::sqrt(m * cb));
 }
 
 bool TPortComponent::TuneLength() {
@@ -150,7 +150,7 @@ bool TPortComponent::TuneLength() {
   TCData& d = *values[0];
   const auto& v = box->current();
   const double cb = acoustics::BoxCompliance(v.V.val, v.fill.val, acoustics::kRhoC2Unit);
-  const double w = acoustics::kTwoPi * d.Fb.val;
+  const double w = kTwoPiRounded * d.Fb.val;
   const double m = 1.0 / (w * w * cb);
   const double radius = d.radius.val, area = d.area.val;
   double length = LengthForMass(m);
@@ -214,7 +214,7 @@ void TPortComponent::Compute(const TComplex* s) {
     double pointDM = dM, pointE = e;
     if (perPoint) Compression(airSpeed[i], m, &pointDM, &pointE);
     const double w = std::abs(s[i]);
-    const double f = s[i].imag() * acoustics::kInvTwoPi;
+    const double f = s[i].imag() * kInvTwoPiRounded;
     ZradPort[i] = acoustics::PistonRadiation(f, d.radius.val);
     workArray[i] = std::sqrt(w) * t * (1 + pointE) + s[i] * (m - pointDM) - ZradPort[i];
   }

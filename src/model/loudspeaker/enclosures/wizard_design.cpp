@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530718;  // as the design steps write it
 constexpr char kCaption[] = "Wizard";
 
 struct TargetSpec {
@@ -166,7 +165,7 @@ void WizardDesign::loadFromGroup() {
     case 2: {
       const double r1 = v("R1"), r2 = v("R2"), c1 = v("C1"), c2 = v("C2");
       const double w0 = 1 / std::sqrt(r1 * r2 * c1 * c2);
-      set("fc", w0 / kTwoPi);
+      set("fc", w0 / kTwoPiRounded);
       if (type == 1) {
         set("Q", 1 / (w0 * c2 * (r1 + r2)));
         set("Rref", r2);
@@ -179,9 +178,9 @@ void WizardDesign::loadFromGroup() {
     }
     case 3: {
       const double r1 = v("R1"), r2 = v("R2"), r3 = v("R3"), c1 = v("C1"), c2 = v("C2"), c3 = v("C3");
-      set("fo", 1 / (kTwoPi * r1 * std::sqrt(c1 * c2)));
+      set("fo", 1 / (kTwoPiRounded * r1 * std::sqrt(c1 * c2)));
       set("Qo", std::sqrt(c1 / c2) * r1 / (2 * r1 + r2));
-      set("fp", 1 / (kTwoPi * r3 * std::sqrt(c2 * c3)));
+      set("fp", 1 / (kTwoPiRounded * r3 * std::sqrt(c2 * c3)));
       set("Qp", std::sqrt(c3 / c2) * r3 / (r2 + 2 * r3));
       set("Cref", c2);
       paramCount = 5;
@@ -189,9 +188,9 @@ void WizardDesign::loadFromGroup() {
     }
     case 4: {
       const double l = v("L"), c = v("C");
-      const double f0 = 1 / (kTwoPi * std::sqrt(l * c));
+      const double f0 = 1 / (kTwoPiRounded * std::sqrt(l * c));
       set("Td", 1e6 / (4 * f0));
-      set("Znom", 1 / (kTwoPi * f0 * c));
+      set("Znom", 1 / (kTwoPiRounded * f0 * c));
       paramCount = 2;
       break;
     }
@@ -199,7 +198,7 @@ void WizardDesign::loadFromGroup() {
     case 6: {
       const double l = v("L"), c = v("C"), r = v("R");
       const double w0 = 1 / std::sqrt(l * c);
-      set("fo", w0 / kTwoPi);
+      set("fo", w0 / kTwoPiRounded);
       set("Q", type == 5 ? w0 * l / r : r / (w0 * l));
       set(type == 5 ? "Rmin" : "Rmax", r);
       paramCount = 3;
@@ -235,7 +234,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
   switch (type) {
     case 1: {
       const double rref = t("Rref"), q = t("Q");
-      const double c = 1 / (kTwoPi * t("fc") * rref * 2 * q);
+      const double c = 1 / (kTwoPiRounded * t("fc") * rref * 2 * q);
       setPart(out, "R1", rref);
       setPart(out, "R2", rref);
       setPart(out, "C1", 4 * q * q * c);
@@ -244,7 +243,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
     }
     case 2: {
       const double cref = t("Cref"), q = t("Q");
-      const double r = 1 / (kTwoPi * t("fc") * cref * 2 * q);
+      const double r = 1 / (kTwoPiRounded * t("fc") * cref * 2 * q);
       setPart(out, "R1", r);
       setPart(out, "R2", 4 * q * q * r);
       setPart(out, "C1", cref);
@@ -261,7 +260,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
         return;
       }
       const double m = (k + 1) * 2 * qo;
-      const double r1 = 1 / (kTwoPi * fo * cref * m);
+      const double r1 = 1 / (kTwoPiRounded * fo * cref * m);
       setPart(out, "R1", r1);
       setPart(out, "R2", 2 * k * r1);
       setPart(out, "R3", (fo / fp) * (fo / fp) * r1);
@@ -271,7 +270,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
       break;
     }
     case 4: {
-      const double w0 = kTwoPi / (4 * t("Td") * 1e-6);
+      const double w0 = kTwoPiRounded / (4 * t("Td") * 1e-6);
       const double c = 1 / (w0 * t("Znom"));
       setPart(out, "L", 1 / (w0 * w0 * c));
       setPart(out, "C", c);
@@ -279,7 +278,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
     }
     case 5:
     case 6: {
-      const double w = kTwoPi * t("fo"), q = t("Q");
+      const double w = kTwoPiRounded * t("fo"), q = t("Q");
       const double r = t(type == 5 ? "Rmin" : "Rmax");
       const double l = type == 5 ? r * q / w : r / (w * q);
       setPart(out, "R", r);
@@ -295,7 +294,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
 void WizardDesign::applyLadder(WizardOutcome& out) {
   const double znom = target(13, "Znom").val;
   if (lpPartCount >= 1) {
-    const double w = kTwoPi * target(13, "LP fc").val;
+    const double w = kTwoPiRounded * target(13, "LP fc").val;
     const char* names[4] = {"L1", "C2", "L3", "C4"};
     for (int k = 0; k < lpPartCount; ++k) {
       const double f = LadderFactor(lpPartCount, k);
@@ -303,7 +302,7 @@ void WizardDesign::applyLadder(WizardOutcome& out) {
     }
   }
   if (hpPartCount >= 1) {
-    const double w = kTwoPi * target(13, "HP fc").val;
+    const double w = kTwoPiRounded * target(13, "HP fc").val;
     const char* names[4] = {"C1", "L2", "C3", "L4"};
     for (int k = 0; k < hpPartCount; ++k) {
       const double f = LadderFactor(hpPartCount, k);
@@ -413,7 +412,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
         const double cmp = nVas / (r.Sd.val * r.Sd.val * acoustics::kRhoC2Unit);
         const double cb = TABRComponent::BoxComplianceFor(volume, 0.3, r.nUnits, r.Sd.val);
         const double cs = 1 / (1 / cb + 1 / cmp);
-        const double w = acoustics::kTwoPi * fb;
+        const double w = kTwoPiRounded * fb;
         const double mmp = 1 / (w * w * cs) - radiator->AirMass();
         if (!(mmp >= r.Mmp.hardMin)) {
           out.messages.push_back({"Passive radiator cannot reach fb = " + FmtFixed(fb, 2).str() +

@@ -12,10 +12,9 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/number_text.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int Trunc(double v) {
   if (!(v > -1e9 && v < 1e9)) return 0;  // a damaged value draws nothing sensible, but finite
@@ -113,7 +112,7 @@ void TBaffleComponent::Draw(Canvas& canvas, bool editMode) {
   const double OX = x1 + n + s * xo, OY = y2 + n - s * yo;
   std::vector<BaffleUnit> units;
   Units(owner, num, units);
-  const double deg = kPi / 180;
+  const double deg = kRadiansPerDegree;
   for (const BaffleUnit& u : units) {
     if (u.ellipse) {
       const int cx = Trunc(OX + s * u.dX - s * u.dZ / 4 + 0.5);

@@ -5,12 +5,11 @@
 
 #include "core/support/fft.h"
 #include "core/settings/gen_settings.h"
+#include "core/support/angles.h"
 
 namespace {
 
 constexpr double kSound = 344;
-constexpr double kPi = 3.14159265359;
-constexpr double kHalfPi = 1.570796326795;
 constexpr double kNu = 0.6666666666666666;
 constexpr double kFirstOrder = 0.05305164769712608;  // ν/(4π)
 constexpr double kSecondOrder = kNu * kNu * 0.0031662869888226383;  // ν²/(32π²)
@@ -120,13 +119,13 @@ void AddEdgeTerms(const EdgeSums& sums, const BaffleParams& p, double sx, double
                   double oy, double oz) {
   const double W = p.W, H = p.H, D = p.D;
   const Edge left{std::max(0.001, sx), std::sqrt(ox * ox + oz * oz), -sy, H - sy, oy - sy,
-                  std::atan(-ox / oz) + kHalfPi};
+                  std::atan(-ox / oz) + kHalfPiRounded};
   const Edge right{std::max(0.001, W - sx), std::sqrt((W - ox) * (W - ox) + oz * oz), -sy, H - sy,
-                   oy - sy, std::atan((ox - W) / oz) + kHalfPi};
+                   oy - sy, std::atan((ox - W) / oz) + kHalfPiRounded};
   const Edge bottom{std::max(0.001, sy), std::sqrt(oy * oy + oz * oz), -sx, W - sx, ox - sx,
-                    std::atan(-oy / oz) + kHalfPi};
+                    std::atan(-oy / oz) + kHalfPiRounded};
   const Edge top{std::max(0.001, H - sy), std::sqrt((H - oy) * (H - oy) + oz * oz), -sx, W - sx,
-                 ox - sx, std::atan((oy - H) / oz) + kHalfPi};
+                 ox - sx, std::atan((oy - H) / oz) + kHalfPiRounded};
   const double ozD = oz + D;
 
   auto run = [&](const Edge& e, const Edge& opposite, double c, bool vertical, double zRp,
@@ -217,14 +216,14 @@ DiffractionGrid GridOf(const TGenSettings& settings) {
 }
 
 double QuantizeAngle(double a) {
-  const double d = std::fabs(a) * 180 / kPi;
+  const double d = std::fabs(a) * 180 / kPiRounded;
   const double s = a >= 0 ? 1 : -1;
   const double q = d > 30 && d < 150 ? 4 * std::floor(d / 4 + 0.5) : 2 * std::floor(d / 2 + 0.5);
-  return s * q * kPi / 180;
+  return s * q * kPiRounded / 180;
 }
 
 double PistonDirectivityKa(double f, double r) {
-  const double x = 6.28318530718 * f * r / 344;
+  const double x = kTwoPiRounded * f * r / 344;
   if (x < 0.1) return 1;
   if (x >= 10) return 1e-7;
   const double x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x, x6 = x5 * x, x7 = x6 * x;
@@ -236,8 +235,8 @@ double PistonDirectivityKa(double f, double r) {
 }
 
 double EdgeDiffractionFactor(double x, double theta) {
-  const double plus = kNu * (kPi + theta);
-  const double minus = kNu * (kPi - theta);
+  const double plus = kNu * (kPiRounded + theta);
+  const double minus = kNu * (kPiRounded - theta);
   const double v = 2 * (std::sin(plus) / (x - std::cos(plus)) + std::sin(minus) / (x - std::cos(minus)));
   return std::min(2.0, v);
 }
@@ -255,7 +254,7 @@ void AddToHistogram(TComplex* histogram, double t0, double t, double fs, double 
 std::array<RoomImage, 6> roomImages(const BaffleParams& b, double sx, double sy, double distance,
                                     double d0) {
   const double Sx = sx + b.posX, Sy = sy + b.posY, Sz = b.posZ;
-  const double phi = b.obsPhiX * kPi / 180;
+  const double phi = b.obsPhiX * kPiRounded / 180;
   // The listener in front of the baffle, as the card draws it.
   const double Ox = std::max(0.1, Sx + distance * std::sin(phi));
   const double Oy = b.obsY;

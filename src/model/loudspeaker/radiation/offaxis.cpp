@@ -6,11 +6,10 @@
 #include "core/document/text_format.h"
 #include "core/curves/data.h"
 #include "core/curves/data_text.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951307855;
-constexpr double kPiLag = 3.14159265359;
 constexpr float kNoLevel = -640;  // dB, what a zero magnitude gives
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -213,8 +212,8 @@ TComplex TOffAxis::Interpolate(double f, double h, double v) const {
   const TOffAxis* set = SetInUse();
   if (!set || set->records.empty()) return {1, 0};
   const std::vector<TOffAxisFreq>& r = set->records;
-  h *= kDegPerRad;
-  v *= kDegPerRad;
+  h *= kDegreesPerRadian;
+  v *= kDegreesPerRadian;
   // The first record at or above f; a binary search finds the same one
   // when the frequencies ascend.
   std::size_t i = 0;
@@ -236,7 +235,7 @@ TComplex TOffAxis::Interpolate(double f, double h, double v) const {
   }
   const double x = std::fabs(level) / 3;
   const double y = x > 1 ? std::pow(x, 0.4) : x;
-  const double theta = 45 * y * kPiLag / 180;
+  const double theta = 45 * y * kPiRounded / 180;
   const double g = std::pow(10.0, level / 20);
   return {g * std::cos(theta), -g * std::sin(theta)};
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kDegree = acoustics::kPi / 180;  // radians per degree
 constexpr double kPathSound = 340;                // m/s, for path delays
 constexpr double kLag = -0.006;                   // off-axis lag per m·Hz·rad
 constexpr double kRearLoss = 0.2;
@@ -89,7 +88,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
   const int to = freqIndex < 0 ? count : std::min(count, freqIndex + 1);
 
   for (int i = from; i < to; i += step) response[i] = TComplex(1e-32, 0);
-  const double g = a * kDegree, h = b * kDegree;
+  const double g = a * kRadiansPerDegreeRounded, h = b * kRadiansPerDegreeRounded;
   const int units = source->RadiatingUnits();
   const double r = source->PistonRadius();
   const double weight = 1.0 / units;
@@ -109,12 +108,12 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
   const double offAxis = std::min(0.5, 1 - std::min(1.0, 2 * std::cos(g) * std::cos(h)));
 
   for (int k = 0; k < units; ++k) {
-    const double ax = -phiX[k] * kDegree, ay = -phiY[k] * kDegree;
+    const double ax = -phiX[k] * kRadiansPerDegreeRounded, ay = -phiY[k] * kRadiansPerDegreeRounded;
     const UnitView v = st.infDist
                            ? FarView(g, h, dX[k], dY[k], dZ[k], ax, ay)
                            : NearView(g, h, dX[k], dY[k], dZ[k], ax, ay, st.mDist, r, st.excessPhase);
     // Phase per Hz: the path delay and the off-axis lag.
-    const double turn = -v.delay * acoustics::kTwoPi +
+    const double turn = -v.delay * kTwoPiRounded +
                         kLag * r * (std::fabs(v.angleY) + std::fabs(v.angleX));
     if (diffractor) {
       diffraction->Compute(diffState[k], GridOf(st), context().fft(), diffracted.data(), r, dX[k],
@@ -156,7 +155,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
     if (out.mag) out.mag[i] = 20 * std::log10(std::abs(response[i]) + 1e-12);
     if (out.phase)
       out.phase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) *
-                     acoustics::kDegreesPerRadian;
+                     kDegreesPerRadian;
   }
   if (!out.phase || !out.groupDelay) return;
   if (freqIndex < 0) {
@@ -177,7 +176,7 @@ void TRadiationComponent::ApplyDriverExtras(DriverRadiation& driver, TComplex* r
     int above = -1;
     for (int i = 0; i < count; i += step) {
       hf->curve[i] = hf->data->data[static_cast<std::size_t>(i)] *
-                     Turn(-acoustics::kTwoPi * f[i] * hf->delay);
+                     Turn(-kTwoPiRounded * f[i] * hf->delay);
       if (f[i] < hf->freq) merge = i;
       if (above < 0 && f[i] >= hf->freq) above = i;
     }
@@ -185,7 +184,7 @@ void TRadiationComponent::ApplyDriverExtras(DriverRadiation& driver, TComplex* r
     for (int i = merge; i < count; i += step) response[i] *= m * hf->curve[i];
   }
   if (driver.acDelay != 0) {
-    for (int i = 0; i < count; i += step) response[i] *= Turn(-acoustics::kTwoPi * f[i] * driver.acDelay);
+    for (int i = 0; i < count; i += step) response[i] *= Turn(-kTwoPiRounded * f[i] * driver.acDelay);
   }
   if (driver.indSim == 1 && driver.reOverZe) {
     for (int i = 0; i < count; i += step) response[i] /= driver.reOverZe[i];

@@ -6,10 +6,9 @@
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "core/support/helpers.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.28318530718;
 
 struct Problems {
   std::vector<std::string>* list;
@@ -193,13 +192,13 @@ void TEmulatorInOut::ReadInputBlock(int n) {
     std::fill(r + got, r + n, 0.0);
   } else if (emulatorInput == static_cast<int>(EmuInput::Calibration)) {
     const double fs = GetSampleRate();
-    const double step[3] = {100 / fs * kTwoPi, 1000 / fs * kTwoPi, 5000 / fs * kTwoPi};
+    const double step[3] = {100 / fs * kTwoPiRounded, 1000 / fs * kTwoPiRounded, 5000 / fs * kTwoPiRounded};
     for (int k = 0; k < n; ++k) {
       double sum = 0;
       for (int t = 0; t < 3; ++t) {
         double& phase = tonePhase[static_cast<std::size_t>(t)];
         phase += step[t];
-        if (phase > kTwoPi) phase -= kTwoPi;
+        if (phase > kTwoPiRounded) phase -= kTwoPiRounded;
         sum += std::sin(phase);
       }
       l[k] = r[k] = 1000 * sum;

@@ -115,7 +115,7 @@ void TAdd::ComputeDiffraction(TAddData& item) {
   baffle.D = item.sideMount ? baffleW : baffleD;
   baffle.xo = item.sideMount ? item.z : item.x;
   baffle.yo = item.y;
-  const double angleX = item.sideMount ? 1.57079632679 : 0;
+  const double angleX = item.sideMount ? kHalfPiElevenDecimals : 0;
   s.diffraction.Compute(item.diffractionState, s.Grid(), s.fft(), diffraction.data(), item.radius,
                         0, 0, 0, 10, angleX, 0, baffle.Params());
   const int n = s.n();

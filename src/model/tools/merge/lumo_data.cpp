@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * kPi;
 constexpr const char* kBrowseCaption = "Browse file";
 
 TComplex Polar(double magnitude, double phase) {
@@ -28,8 +27,8 @@ TComplex Polar(double magnitude, double phase) {
 // is below 2π's precision and would never leave such a loop.
 double Unwrap(double phase, double previous) {
   const double d = phase - previous;
-  if (d > kPi) return phase - kTwoPi * std::ceil((d - kPi) / kTwoPi);
-  if (d < -kPi) return phase + kTwoPi * std::ceil((-d - kPi) / kTwoPi);
+  if (d > kPiRounded) return phase - kTwoPiRounded * std::ceil((d - kPiRounded) / kTwoPiRounded);
+  if (d < -kPiRounded) return phase + kTwoPiRounded * std::ceil((-d - kPiRounded) / kTwoPiRounded);
   return phase;
 }
 
@@ -87,7 +86,7 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
   if (count > 1) lastDb_ = std::clamp(numbers[1], -200.0, 200.0);
   // Degrees to radians in an order that cannot overflow: 1e308° is a finite
   // number, 1e308·π is not.
-  if (count > 2) lastPhase_ = numbers[2] * (kPi / 180);
+  if (count > 2) lastPhase_ = numbers[2] * kRadiansPerDegreeRounded;
   m = lastDb_;
   p = lastPhase_;
   return false;
@@ -236,7 +235,7 @@ void TAddData::Evaluate(TAdd* calculator, double refRadius) {
       r *= factor[i];
     }
     if (invert) r = -r;
-    const double angle = -2 * kPi * f[i] * delay;
+    const double angle = -kTwoPiRounded * f[i] * delay;
     r *= TComplex(std::cos(angle), std::sin(angle));
     r = r * radius / refRadius;
     resp[i] = r;
@@ -311,7 +310,7 @@ void TMergeData::Scale() {
   }
   const double* f = lumoSettings->f();
   for (int i = 0; i < n; ++i) {
-    const double angle = -6.28318530718 * f[i] * delay;
+    const double angle = -kTwoPiRounded * f[i] * delay;
     const TComplex s = data[i] * gain * TComplex(std::cos(angle), std::sin(angle));
     scaled[i] = s;
     dB[i] = 20 * std::log10(std::abs(s) + 1e-12);

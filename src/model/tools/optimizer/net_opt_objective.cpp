@@ -11,12 +11,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeqRate = 100000;  // prototype sample rate of the EQ sections
 
 // R. Bristow-Johnson's cookbook: low shelf, peaking, high shelf.
 BiquadCoeffs DesignSection(const NetOptPeq& q) {
-  const double w0 = 2 * kPi * q.f / kPeqRate;
+  const double w0 = kTwoPiExact * q.f / kPeqRate;
   const double A = std::pow(10.0, q.dB / 40);
   const double cw = std::cos(w0);
   if (q.peqType == NetOptPeq::kParametric) return PeakingSection(std::sin(w0) / (2 * q.Q), A, cw);
@@ -26,7 +25,7 @@ BiquadCoeffs DesignSection(const NetOptPeq& q) {
 }
 
 TComplex Evaluate(const BiquadCoeffs& q, double f) {
-  const TComplex zi = std::polar(1.0, -2 * kPi * f / kPeqRate);  // z^-1
+  const TComplex zi = std::polar(1.0, -kTwoPiExact * f / kPeqRate);  // z^-1
   return (q.b0 + zi * (q.b1 + zi * q.b2)) / (q.a0 + zi * (q.a1 + zi * q.a2));
 }
 

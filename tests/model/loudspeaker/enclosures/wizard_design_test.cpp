@@ -281,7 +281,7 @@ TEST_F(wizard_design, VentedBoxTunesThePortWithItsOwnRule) {
   Enclosure(8, 40, 0.383, 0.05);
   const double fills[] = {0.7, 0.3, 0};
   const double qbs[] = {3, 7, 15};
-  port->current().area.val = acoustics::kPi * std::pow(port->current().radius.val, 2);
+  port->current().area.val = kPiRounded * std::pow(port->current().radius.val, 2);
   for (int q = 0; q < 3; ++q) {
     Apply({0, q});
     // Row 18: Qts 0.38.
@@ -298,7 +298,7 @@ TEST_F(wizard_design, VentedBoxTunesThePortWithItsOwnRule) {
   const double w = kTwoPi * 40;
   const double m = 1 / (w * w * vb / acoustics::kRhoC2Unit);
   const double r = d.radius.val, t = 2 * r >= 0.08 ? 0.0015 : 0.0375 * r;
-  EXPECT_NEAR(d.length.val, m * acoustics::kPi * (r - t) * (r - t) / acoustics::kRho - 1.46 * r, 1e-12);
+  EXPECT_NEAR(d.length.val, m * kPiRounded * (r - t) * (r - t) / acoustics::kRho - 1.46 * r, 1e-12);
 
   port->current().ecm = 1.5;
   Apply({0, 0});
@@ -307,7 +307,7 @@ TEST_F(wizard_design, VentedBoxTunesThePortWithItsOwnRule) {
 
   // A short port is widened until it is at least 1 cm long.
   port->current().radius.val = 0.2;
-  port->current().area.val = acoustics::kPi * 0.04;
+  port->current().area.val = kPiRounded * 0.04;
   Apply({0, 2});
   EXPECT_GE(port->current().length.val, 0.01);
 }

@@ -70,7 +70,7 @@ TEST(radiation_resolve, HornRadiatesThroughItsMouthLoad) {
   EXPECT_EQ(c.element->source, horn);
   EXPECT_EQ(c.element->radImpedance, horn->zMouth.data());
   EXPECT_EQ(horn->RadiatingUnits(), 1);
-  EXPECT_DOUBLE_EQ(horn->PistonRadius(), std::sqrt(1.0 / horn::kPi));
+  EXPECT_DOUBLE_EQ(horn->PistonRadius(), std::sqrt(1.0 / kPiExact));
 }
 
 class radiation_file : public testing::Test {
