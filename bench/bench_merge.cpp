@@ -13,6 +13,7 @@
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
 #include "tools/merge/lumo_tool.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_MergeFloorSum(benchmark::State& state) {
   std::vector<TComplex> data(n, TComplex(1, 0.1)), total(n);
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
-      const double a = -2 * 3.14159265359 * f[i] * 1e-4;
+      const double a = -2 * kPiRounded * f[i] * 1e-4;
       total[i] += data[i] * 0.7 * TComplex(std::cos(a), std::sin(a));
     }
     benchmark::DoNotOptimize(total.data());
@@ -77,7 +78,7 @@ void BM_MergeFloorMerge(benchmark::State& state) {
   std::vector<TComplex> data(n, TComplex(1, 0.1)), out(n);
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
-      const double a = -6.28318530718 * f[i] * 1e-4;
+      const double a = -kTwoPiRounded * f[i] * 1e-4;
       out[i] = data[i] * 0.5 * TComplex(std::cos(a), std::sin(a));
     }
     benchmark::DoNotOptimize(out.data());

@@ -6,6 +6,7 @@
 
 #include "core/support/fft.h"
 #include "core/settings/gen_settings.h"
+#include "core/support/angles.h"
 
 // The time-response view against one bare backward transform of its size
 // (2 N_): with the kernel spectrum cached, a repeated computation should
@@ -25,7 +26,7 @@ struct TimeSetup {
 
   TimeSetup(int n, int type) {
     for (int i = 0; i < 500; ++i) {
-      const double w = 2 * 3.14159265359 * settings->f[static_cast<std::size_t>(i)];
+      const double w = 2 * kPiRounded * settings->f[static_cast<std::size_t>(i)];
       response[static_cast<std::size_t>(i)] = 1.0 / TComplex(1 - w * w * 2.5e-8, w * 2.25e-4);
     }
     settings->timedomainSettings.N_ = n;

@@ -19,6 +19,7 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/symbols.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int kSchematicWidth = 1584;
 constexpr int kSchematicHeight = 1188;
 constexpr int kPages = 10;
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 bool PageHasComponents(TGenFilter& design, int page) {
   for (TComponentBase* c : design.components.list(CL_TOPLEVEL)) {

@@ -4,6 +4,7 @@
 #include "core/document/number_text.h"
 #include "dump_registry.h"
 #include "loudspeaker/radiation/diffraction.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ int DumpPistonKa(const std::vector<std::string>& args) {
   std::cout << "x,directivity\n";
   for (int i = 0; i < points; ++i) {
     const double x = 0.1 + (10.0 - 0.1) * i / points;
-    const double f = x * 344 / (6.28318530718 * r);
-    std::cout << FmtE9(6.28318530718 * f * r / 344) << ',' << FmtE9(PistonDirectivityKa(f, r)) << '\n';
+    const double f = x * 344 / (kTwoPiRounded * r);
+    std::cout << FmtE9(kTwoPiRounded * f * r / 344) << ',' << FmtE9(PistonDirectivityKa(f, r)) << '\n';
   }
   return 0;
 }

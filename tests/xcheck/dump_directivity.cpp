@@ -5,6 +5,7 @@
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "dump_registry.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ int DumpPiston(const std::vector<std::string>& args) {
   const double radius = ParseDouble(args[0]);
   const double f = ParseDouble(args[1]);
   const int points = ParseInt(args[2]);
-  const double k = 6.28318530718 * f / 344;
+  const double k = kTwoPiRounded * f / 344;
   std::cout << "x,directivity\n";
   for (int i = 0; i < points; ++i) {
     const double x = 0.1 + (10.0 - 0.1) * i / points;

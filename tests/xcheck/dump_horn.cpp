@@ -10,10 +10,9 @@
 #include "core/document/text_format.h"
 #include "dump_registry.h"
 #include "loudspeaker/enclosures/horn_model.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 void Put(TComplex z) { std::printf(",%.17g,%.17g", z.real(), z.imag()); }
 
@@ -32,7 +31,7 @@ int DumpHornModel(const std::vector<std::string>& args) {
   std::printf("f,Wr,Wi,Qr,Qi,Rr,Ri,Sr,Si,Tr,Ti\n");
   for (std::size_t k = 8; k < args.size(); ++k) {
     const double f = ParseDouble(args[k]);
-    const horn::TwoPort n = horn::Combine(horn::Terms(p, w, loss, c, TComplex(0, kTwoPi * f)));
+    const horn::TwoPort n = horn::Combine(horn::Terms(p, w, loss, c, TComplex(0, kTwoPiExact * f)));
     std::printf("%.17g", f);
     for (TComplex z : {n.w, n.q, n.r, n.sTerm, n.t}) Put(z);
     std::printf("\n");
@@ -48,7 +47,7 @@ int DumpHornMouth(const std::vector<std::string>& args) {
   for (std::size_t k = 2; k < args.size(); ++k) {
     const double f = ParseDouble(args[k]);
     std::printf("%.17g", f);
-    Put(horn::MouthImpedance(area, c, TComplex(0, kTwoPi * f)));
+    Put(horn::MouthImpedance(area, c, TComplex(0, kTwoPiExact * f)));
     std::printf("\n");
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "core/document/project_file.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
+#include "core/support/angles.h"
 
 FixtureSession::FixtureSession() : context(AppPaths::FromEnvironment("."), prompter) {}
 
@@ -61,11 +62,11 @@ void SetUnitValues(TTSSpeaker& u, const UnitValues& v) {
                                         {S::kSd, v.sd}};
   for (auto [k, value] : set) u.P(k).val = value;
   // Mms with the front air mass of a piston of area Sd.
-  const double a = std::sqrt(v.sd / 3.14159265359);
+  const double a = std::sqrt(v.sd / kPiRounded);
   const double mms = v.mmd + 3.15 * a * a * a;
   const double w = 1 / std::sqrt(mms * v.cms);
   const double qes = w * mms * v.re / (v.bl * v.bl), qms = w * mms / v.rms;
-  const std::pair<int, double> derived[] = {{S::kMms, mms},      {S::kFs, w / 6.28318530718},
+  const std::pair<int, double> derived[] = {{S::kMms, mms},      {S::kFs, w / kTwoPiRounded},
                                             {S::kQes, qes},      {S::kQms, qms},
                                             {S::kQts, qes * qms / (qes + qms)},
                                             {S::kVas, 140000 * v.sd * v.sd * v.cms}};

@@ -27,6 +27,7 @@
 #include "loudspeaker/enclosures/box_component.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ void VentedTwoWay(CircuitDrawing& d, bool sweep) {
   port->refNum = box->num;
   auto& p = port->current();
   p.radius.val = 0.035;
-  p.area.val = 3.14159265359 * 0.035 * 0.035;
+  p.area.val = kPiRounded * 0.035 * 0.035;
   p.Fb.val = 36;
   p.enableNonLin = sweep;
   port->TuneLength();

@@ -16,6 +16,7 @@
 #include "core/plot/plot_xy.h"
 #include "recording_context.h"
 #include "test_environment.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(plot_render, FullPage) {
     const double fr = f.freq[static_cast<std::size_t>(i)];
     const double x = fr / 2000;
     spl[static_cast<std::size_t>(i)] = 88 - 10 * std::log10(1 + std::pow(x, 4)) - 10 * std::log10(1 + std::pow(60 / fr, 4));
-    phase[static_cast<std::size_t>(i)] = -std::atan2(2 * x, 1 - x * x) * 57.29577951307855;
+    phase[static_cast<std::size_t>(i)] = -std::atan2(2 * x, 1 - x * x) * kDegreesPerRadian;
   }
   TCurve splCurve(spl.data(), "Total\tSPL");
   splCurve.nPoints = 1000;
@@ -217,7 +218,7 @@ TEST(plot_render, FullPage) {
   auto settings = std::make_unique<TGenSettings>(&context);
   std::vector<TComplex> response(1000);
   for (int i = 0; i < 500; ++i) {
-    const double w = 2 * 3.14159265359 * settings->f[static_cast<std::size_t>(i)];
+    const double w = 2 * kPiRounded * settings->f[static_cast<std::size_t>(i)];
     response[static_cast<std::size_t>(i)] = 1.0 / TComplex(1 - w * w * 1.8006e-3 * 14.067e-6, w * 1.8006e-3 / 8);
   }
   settings->timedomainSettings.Compute(*settings, response.data());

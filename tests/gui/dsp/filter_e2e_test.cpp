@@ -25,6 +25,7 @@
 #include "recording_schematic.h"
 #include "shell/schematic/schematic_window.h"
 #include "simdump.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ TEST_F(gui_filter_e2e, WizardLinkwitzPairSumsToAnAllpass) {
   const std::string file = MakeTestDir("gui_filter_e2e") + "/wizard_demo.kav";
   ASSERT_TRUE(WriteProjectFile(file, {design.get()}, ctx.prompter()));
 
-  const double w = 2 * 3.14159265358979323846 * 2000;
+  const double w = 2 * kPiExact * 2000;
   int count = 0;
   for (const std::vector<double>& cells : DumpRows(file)) {
     ASSERT_GE(cells.size(), 7u);
-    const std::complex<double> s(0, 2 * 3.14159265358979323846 * cells[0]);
+    const std::complex<double> s(0, 2 * kPiExact * cells[0]);
     const std::complex<double> allpass =
         (s * s - std::sqrt(2.0) * w * s + w * w) / (s * s + std::sqrt(2.0) * w * s + w * w);
-    const double want = std::arg(allpass) * 180 / 3.14159265358979323846;
+    const double want = std::arg(allpass) * 180 / kPiExact;
     double diff = std::fmod(cells[6] - want + 540, 360) - 180;
     EXPECT_NEAR(cells[5], 0, 0.01) << cells[0];
     EXPECT_NEAR(diff, 0, 0.02) << cells[0] << " Hz: " << cells[6] << " vs " << want;

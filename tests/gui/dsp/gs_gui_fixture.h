@@ -12,6 +12,7 @@
 #include "core/settings/gen_settings.h"
 #include "dsp/gs_block.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 // The design's grid: 1000 log points 20 Hz..20 kHz, s = j2πf.
 inline void SetLogGrid(TGenFilter& design) {
@@ -20,7 +21,7 @@ inline void SetLogGrid(TGenFilter& design) {
   st.s.assign(1000, TComplex());
   for (std::size_t i = 0; i < 1000; ++i) {
     st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-    st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
+    st.s[i] = TComplex(0, kTwoPiRounded * st.f[i]);
   }
   SetFreqPointCount(1000);
 }

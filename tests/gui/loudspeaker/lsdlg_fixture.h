@@ -10,6 +10,7 @@
 #include "../core/dialogs/dialog_fixture.h"
 // clang-format on
 #include "core/update_event.h"
+#include "core/support/angles.h"
 
 class LsDialogFixture : public DialogFixture {
  protected:
@@ -25,7 +26,7 @@ class LsDialogFixture : public DialogFixture {
     st.s.assign(1000, TComplex());
     for (std::size_t i = 0; i < 1000; ++i) {
       st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-      st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
+      st.s[i] = TComplex(0, kTwoPiRounded * st.f[i]);
     }
   }
   template <class Dialog>

@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "dsp/biquad_cookbook.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(BiquadCookbook, FloatOptionRoundsSinCosAndAlpha) {
   BiquadOptions ld;
   ld.longDoubleInvPi = true;
   const double k = DesignBiquad({BiquadKind::LowPass1, 48000, 1000}, ld).raw.a0 - 1;
-  EXPECT_NEAR(k, 48000 / (3.14159265358979323846 * 1000), 1e-12);
+  EXPECT_NEAR(k, 48000 / (kPiExact * 1000), 1e-12);
 }
 
 TEST(BiquadCookbook, SteepShelvesUseTheLargestRealSlope) {
@@ -123,7 +124,7 @@ TEST(BiquadCookbook, CascadeMultipliesItsSectionsAtVisitedPoints) {
 TEST(CookbookSection, SinglePrecisionTrigIsKept) {
   BiquadOptions o;
   o.floatTrig = true;
-  const double w0 = 6.28318530718 * 1500 / 96000;
+  const double w0 = kTwoPiRounded * 1500 / 96000;
   const double cs = static_cast<float>(std::cos(w0));
   const double sn = static_cast<float>(std::sin(w0));
   const double al = static_cast<float>(sn / (2 * 0.541));

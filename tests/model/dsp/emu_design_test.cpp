@@ -9,6 +9,7 @@
 
 #include "core/support/poly_roots.h"
 #include "emu_test_support.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(EmuDesign, FlatTargetPlaysAtUnitGain) {
     f.Process(rig.Runtime(), impulse.data() + j, outL.data() + j, impulse.data() + j, outR.data() + j, 512, 1.0);
   auto levelAt = [&](double fr) {
     TComplex h = 0;
-    const double w = 2 * M_PI * fr;
+    const double w = 2 * kPiExact * fr;
     for (int k = 0; k < 16384; ++k) h += outL[static_cast<std::size_t>(k)] * std::polar(1.0, -w * k);
     return 20 * std::log10(std::abs(h));
   };

@@ -6,10 +6,9 @@
 
 #include "core/curves/data.h"
 #include "gs_test_support.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class GsKinds : public GsFixture {};
 
@@ -146,7 +145,7 @@ TEST_F(GsKinds, LinkwitzTransformTimesHighPassIsTheNewHighPass) {
 }
 
 TEST_F(GsKinds, CoefficientTextsAnalogAndDigital) {
-  Grid({1 / (2 * kPi), 0, 24000});
+  Grid({1 / (2 * kPiExact), 0, 24000});
   TGsComponent* b = Add();
   b->data[0].gsType = 7;
   b->SelectKind();
@@ -162,7 +161,7 @@ TEST_F(GsKinds, CoefficientTextsAnalogAndDigital) {
   EXPECT_NEAR(std::abs(b->response[1]), 1.0, 1e-12);
   // At 24 kHz the zero lies 1.03e-13 off the grid point (2π as 6.28318530718):
   // the response is that small, not a floor.
-  const double halfTheta = 24000.0 / 48000 * 6.28318530718 / 2;
+  const double halfTheta = 24000.0 / 48000 * kTwoPiRounded / 2;
   EXPECT_NEAR(std::abs(b->response[2]), std::abs(std::cos(halfTheta)), 1e-3 * std::abs(std::cos(halfTheta)));
   EXPECT_NEAR(b->responseMag[2], -239.15, 0.01);
 }
@@ -207,7 +206,7 @@ TEST_F(GsKinds, TinyCoefficientsKeepTheirRatio) {
   // denominator of zeros alone takes the floor 1e-12.
   b->data[0].gsType = 7;
   b->SelectKind();
-  b->baMatlab.data[0]._fo = 6.28318530718 * 1000;
+  b->baMatlab.data[0]._fo = kTwoPiRounded * 1000;
   b->baMatlab.data[0].aCoeffsS = "1 0 1";
   H(*b);
   EXPECT_TRUE(std::isfinite(std::abs(b->response[1])));
@@ -286,7 +285,7 @@ TEST_F(GsKinds, ImportedCurveReloadsOnlyWhenSomethingChanged) {
 }
 
 TEST_F(GsKinds, PoleZeroPairs) {
-  const double fPeak = 44100 / (2 * kPi) * std::acos((1 + 0.81) * std::cos(2 * kPi * 0.1) / (2 * 0.9));
+  const double fPeak = 44100 / (2 * kPiExact) * std::acos((1 + 0.81) * std::cos(2 * kPiExact * 0.1) / (2 * 0.9));
   EXPECT_NEAR(fPeak, 4356.04, 0.01);
   Grid({fPeak, fPeak * 0.99, fPeak * 1.01});
   TGsComponent* b = Add();
@@ -299,7 +298,7 @@ TEST_F(GsKinds, PoleZeroPairs) {
   PoleZeroD::TCData& d = b->poleZeroD.data[0];
   d.F[0].val = 0.1;
   d.r[0].val = 0.9;
-  const double peak = -20 * std::log10((1 - 0.81) * std::sin(2 * kPi * 0.1));
+  const double peak = -20 * std::log10((1 - 0.81) * std::sin(2 * kPiExact * 0.1));
   EXPECT_NEAR(peak, 19.041, 1e-3);
   EXPECT_NEAR(Db(H(*b)), peak, 1e-9);
   EXPECT_GT(Db(b->response[0]), Db(b->response[1]));
@@ -311,7 +310,7 @@ TEST_F(GsKinds, PoleZeroPairs) {
 }
 
 TEST_F(GsKinds, BiquadDesigns) {
-  const double f1 = 48000 / kPi * std::atan(kPi * 1000 / 48000);
+  const double f1 = 48000 / kPiExact * std::atan(kPiExact * 1000 / 48000);
   EXPECT_NEAR(f1, 998.58, 0.01);
   Grid({0, 1000, f1, 100, 5000, 20000});
   TGsComponent* b = Add();
@@ -359,7 +358,7 @@ TEST_F(GsKinds, PoleShifterRowsCountAndDcGain) {
   EXPECT_EQ(rows[3].name, "  fp2");
   EXPECT_EQ(rows[4].name, "  Qp2");
   EXPECT_EQ(b->kind->GetParamCount(), 5);
-  const double w1 = 6.28318530718 * 30 / 44100, w2 = 6.28318530718 * 50 / 44100;
+  const double w1 = kTwoPiRounded * 30 / 44100, w2 = kTwoPiRounded * 50 / 44100;
   EXPECT_NEAR(Db(H(*b)), 20 * std::log10((1 - std::cos(w2)) / (1 - std::cos(w1))), 1e-9);
   EXPECT_NEAR(Db(H(*b)), 8.8739, 1e-4);
 }
@@ -419,7 +418,7 @@ TEST_F(GsKinds, FirPhaseIsLinear) {
   H(*b);
   const auto& f = design.Settings().f;
   for (int i = 0; i < 5; ++i) {
-    const double theta = 6.28318530718 * f[i] / 48000;
+    const double theta = kTwoPiRounded * f[i] / 48000;
     const TComplex undelayed = (b->response[i] - 1e-9) * std::polar(1.0, theta * 128);
     const double deg = std::fabs(Deg(undelayed));
     EXPECT_TRUE(deg < 1e-6 || std::fabs(deg - 180) < 1e-6) << i << " " << deg;

@@ -13,6 +13,7 @@
 #include "core/document/program_values.h"
 #include "dsp/gs_block.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 class GsFixture : public testing::Test {
  protected:
@@ -32,7 +33,7 @@ class GsFixture : public testing::Test {
     st.f.assign(1000, freqs.back());
     st.s.assign(1000, TComplex());
     for (std::size_t i = 0; i < freqs.size(); ++i) st.f[i] = freqs[i];
-    for (std::size_t i = 0; i < 1000; ++i) st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
+    for (std::size_t i = 0; i < 1000; ++i) st.s[i] = TComplex(0, kTwoPiRounded * st.f[i]);
     SetFreqPointCount(static_cast<int>(freqs.size()));
   }
 
@@ -45,7 +46,7 @@ class GsFixture : public testing::Test {
     return b.response[i];
   }
   static double Db(TComplex h) { return 20 * std::log10(std::abs(h)); }
-  static double Deg(TComplex h) { return std::arg(h) * 57.29577951307855; }
+  static double Deg(TComplex h) { return std::arg(h) * kDegreesPerRadian; }
 
   static std::string SectionOf(TComponentBase& c) {
     std::ostringstream out;

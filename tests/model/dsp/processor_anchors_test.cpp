@@ -9,11 +9,12 @@
 #include "dsp/drive_rack.h"
 #include "dsp/processor_filters.h"
 #include "dsp/xta.h"
+#include "core/support/angles.h"
 
 namespace {
 
 double Db(TComplex h) { return 20 * std::log10(std::abs(h)); }
-TComplex At(double f) { return {0, 2 * std::numbers::pi * f}; }
+TComplex At(double f) { return {0, 2 * kPiExact * f}; }
 
 struct XoAnchor {
   const char* what;

@@ -21,6 +21,7 @@
 #include "dsp/naim_biquad.h"
 #include "dsp/xta.h"
 #include "processor_test_support.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ class ProcessorXcheck : public ProcessorFixture {
       if (r.f[i] >= 24000 || 20 * std::log10(std::abs(r.h[i])) < -60) continue;
       ++compared;
       EXPECT_NEAR(20 * std::log10(std::abs(h[i])), 20 * std::log10(std::abs(r.h[i])), 0.02) << name << " " << r.f[i];
-      EXPECT_NEAR(std::arg(h[i] / r.h[i]) * 57.29577951307855, 0, 0.2) << name << " " << r.f[i];
+      EXPECT_NEAR(std::arg(h[i] / r.h[i]) * kDegreesPerRadian, 0, 0.2) << name << " " << r.f[i];
     }
     EXPECT_GT(compared, 50) << name;
   }

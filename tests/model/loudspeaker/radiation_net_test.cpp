@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "acoustic_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kPi = 3.14159265358979;
 
 struct Expected {
   TComplex zt;
@@ -53,7 +53,7 @@ TEST(RadiationNet, GroundedAcousticPinsLeaveTheElectricalImpedanceOfTheMotor) {
     if (d->zMag[i] > d->zMag[peak]) peak = i;
   }
   // The peak at the motor's own resonance, Re + Bl²/Rms high.
-  const double fs = 1 / (2 * kPi * std::sqrt(0.02 * 0.001));
+  const double fs = 1 / (2 * kPiExact * std::sqrt(0.02 * 0.001));
   EXPECT_NEAR(std::log(a.f(peak) / fs), 0, std::log(a.f(1) / a.f(0)));
   EXPECT_NEAR(d->zMag[peak], 6 + 49 / 1.5, 0.02 * (6 + 49 / 1.5));
 }
@@ -135,17 +135,17 @@ TEST(RadiationNet, SealedBoxFollowsTheClosedForm) {
   a.Simulate();
   ASSERT_FALSE(a.design.singular);
 
-  const double radius = std::sqrt(sd / kPi);
+  const double radius = std::sqrt(sd / kPiExact);
   const double mms = mmd + 2.2777 * std::pow(radius, 3);
   const double alpha = 142000 * sd * sd * cms / 0.020;
-  const double fsP = 1 / (2 * kPi * std::sqrt(mms * cms));
-  const double qts = 1 / (1 / (2 * kPi * fsP * mms / rms) + 1 / (2 * kPi * fsP * mms * re / (bl * bl)));
+  const double fsP = 1 / (2 * kPiExact * std::sqrt(mms * cms));
+  const double qts = 1 / (1 / (2 * kPiExact * fsP * mms / rms) + 1 / (2 * kPiExact * fsP * mms * re / (bl * bl)));
   const double fc = fsP * std::sqrt(1 + alpha);
   const double qtc = qts * std::sqrt(1 + alpha);
   EXPECT_NEAR(alpha, 2.258, 0.002);
   EXPECT_NEAR(fc, 71.58, 0.05);
   EXPECT_NEAR(qtc, 0.699, 0.002);
-  const double l0 = 20 * std::log10(1.18 * sd * bl * 2.83 / (4 * kPi * re * mms) / 20e-6);
+  const double l0 = 20 * std::log10(1.18 * sd * bl * 2.83 / (4 * kPiExact * re * mms) / 20e-6);
   double worst = 0;
   int peak = 0;
   for (int i = 0; i < a.points(); ++i) {

@@ -8,6 +8,7 @@
 #include "dsp/passive_ladder.h"
 #include "schematic_fixture.h"
 #include "shell/passive_ladder_insert.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_F(passive_ladder_plan, LowPassSecondOrder) {
   EXPECT_EQ(made[1]->nodeOfPin[1], made[0]->nodeOfPin[2]);
   EXPECT_NEAR(Value(made[0]), 3.600721e-4, 1e-10);
   EXPECT_NEAR(Value(made[1]), 2.813064e-6, 1e-12);
-  EXPECT_NEAR(Value(made[0]), 1.414 * 8 / (6.28318530718 * 5000), 1e-12 * Value(made[0]));
-  EXPECT_NEAR(Value(made[1]), 0.707 / (6.28318530718 * 5000 * 8), 1e-12 * Value(made[1]));
+  EXPECT_NEAR(Value(made[0]), 1.414 * 8 / (kTwoPiRounded * 5000), 1e-12 * Value(made[0]));
+  EXPECT_NEAR(Value(made[1]), 0.707 / (kTwoPiRounded * 5000 * 8), 1e-12 * Value(made[1]));
   EXPECT_EQ(made[0]->gname, "L1");
   EXPECT_EQ(made[1]->gname, "C2");
   for (TComponentBase* c : made) EXPECT_TRUE(c->selected[0]);
@@ -74,7 +75,7 @@ TEST_F(passive_ladder_plan, HighPassThirdOrder) {
                 {G, {64, 58}, 1, {64, 54}, {}},
                 {C, {71, 40}, 0, {64, 40}, {84, 40}}});
   EXPECT_EQ(Nodes(), 3);
-  const double w = 6.28318530718 * 500;
+  const double w = kTwoPiRounded * 500;
   const double want[] = {1 / (w * 1.5 * 8), 8 / (w * 1.333), 1 / (w * 0.5 * 8)};
   const TComponentBase* parts[] = {made[0], made[1], made[3]};
   for (int k = 0; k < 3; ++k)

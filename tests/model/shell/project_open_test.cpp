@@ -8,6 +8,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "shell_test_support.h"
+#include "core/support/angles.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ TEST_F(SessionTest, OpeningOneDesignGivesItsPathAndDirectory) {
   // (the totals add 1e-9 S to every admittance sum).
   for (int i = 0; i < 200; ++i) {
     const double f = d.settings->f[i];
-    const std::complex<double> z = 8.0 + 1.0 / std::complex<double>(0, 2 * 3.14159265359 * f * 10e-6);
+    const std::complex<double> z = 8.0 + 1.0 / std::complex<double>(0, 2 * kPiRounded * f * 10e-6);
     const double expected = std::abs(1.0 / (1.0 / z + 1e-9));
     EXPECT_NEAR(d.zMag[i], expected, 1e-9 * expected) << f;
   }

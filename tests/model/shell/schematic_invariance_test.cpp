@@ -6,10 +6,10 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "schematic_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kR = 8;
 constexpr double kC = 10e-6;
 
@@ -46,7 +46,7 @@ class schematic_invariance : public SchematicFixture {
     ASSERT_GT(points, 10u);
     ASSERT_GE(f.size(), points);
     for (std::size_t i = 0; i < points; ++i) {
-      const std::complex<double> z = kR + 1.0 / (std::complex<double>(0, 2 * kPi * f[i]) * kC);
+      const std::complex<double> z = kR + 1.0 / (std::complex<double>(0, 2 * kPiExact * f[i]) * kC);
       ASSERT_LE(std::abs(gen->workArray[i] - z) / std::abs(z), 1e-9) << "f = " << f[i];
     }
     controller.ChangeMode(true);

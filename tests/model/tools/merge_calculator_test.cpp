@@ -7,10 +7,9 @@
 
 #include "core/document/program_values.h"
 #include "merge_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265359;
 
 class merge_calculator : public MergeFixture {
  protected:
@@ -35,7 +34,7 @@ TEST_F(merge_calculator, DelayTurnsThePhase) {
   item.delay = 1e-3;
   Sum();
   for (int i = 0; i < 500; ++i) {
-    const double a = -2 * kPi * f(i) * 1e-3;
+    const double a = -2 * kPiRounded * f(i) * 1e-3;
     ExpectRelative(item.resp[i], {std::cos(a), std::sin(a)}, 1e-9, i);
   }
 }
@@ -95,7 +94,7 @@ TEST_F(merge_calculator, StepsApplyInOrder) {
   Sum();
   for (int i = 0; i < 500; ++i) {
     const double y = (f(i) / 300) * (f(i) / 300);
-    const double a = -2 * kPi * f(i) * 2.5e-4;
+    const double a = -2 * kPiRounded * f(i) * 2.5e-4;
     TComplex want = item.data[i] * 0.7;
     want = want * 0.5 * TComplex(1, 2 * y) / TComplex(1, y);
     want = -want;
@@ -130,7 +129,7 @@ TEST_F(merge_calculator, DiffractionModelMapsTheCabinet) {
     TDiffraction::TState state;
     std::vector<TComplex> want(1000);
     engine.Compute(state, tool().settings.Grid(), ctx.fft(), want.data(), 0.05, 0, 0, 0, 10,
-                   side ? 1.57079632679 : 0, 0, baffle.Params());
+                   side ? kHalfPiElevenDecimals : 0, 0, baffle.Params());
     for (int i = 0; i < 500; ++i) {
       ASSERT_EQ(add.diffraction[i], want[i]) << i;
       const double direct = side ? PistonDirectivityKa(f(i), 0.05) : 1.0;

@@ -9,6 +9,7 @@
 
 #include "recording_context.h"
 #include "tools/merge/lumo_tool.h"
+#include "core/support/angles.h"
 
 // A merge tool on a recording context, with a directory of its own for the
 // files a test writes.
@@ -45,4 +46,4 @@ class MergeFixture : public ::testing::Test {
 };
 
 inline double Db(TComplex z) { return 20 * std::log10(std::abs(z)); }
-inline double Deg(TComplex z) { return std::atan2(z.imag(), z.real()) * 57.29577951307855; }
+inline double Deg(TComplex z) { return std::atan2(z.imag(), z.real()) * kDegreesPerRadian; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "merge_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(merge_merger, OnlyLowerIsScaledEverywhere) {
   merge().UpdateCurves();
   merge().Merge();
   for (int i = 0; i < 500; ++i) {
-    const double a = -6.28318530718 * f(i) * 100e-6;
+    const double a = -kTwoPiRounded * f(i) * 100e-6;
     const TComplex want = l.data[i] * l.gain * TComplex(std::cos(a), std::sin(a));
     ASSERT_EQ(merge().result[i], want) << i;
     ASSERT_EQ(l.scaled[i], want);

@@ -192,7 +192,8 @@ void TEmulatorInOut::ReadInputBlock(int n) {
     std::fill(r + got, r + n, 0.0);
   } else if (emulatorInput == static_cast<int>(EmuInput::Calibration)) {
     const double fs = GetSampleRate();
-    const double step[3] = {100 / fs * kTwoPiRounded, 1000 / fs * kTwoPiRounded, 5000 / fs * kTwoPiRounded};
+    const double step[3] = {100 / fs * kTwoPiRounded, 1000 / fs * kTwoPiRounded,
+                            5000 / fs * kTwoPiRounded};
     for (int k = 0; k < n; ++k) {
       double sum = 0;
       for (int t = 0; t < 3; ++t) {

@@ -18,6 +18,7 @@
 #include "core/components/trafo.h"
 #include "core/document/number_text.h"
 #include "dialog_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(gui_dlg_blocks, DelayAndSampleRateFollowEachOther) {
   const int count = std::min(GetFreqPointCount(), static_cast<int>(f.size()));
   ASSERT_GT(count, 0);
   for (int i = 0; i < count; i += GetFreqStep()) {
-    const double e = -6.28318530718 * f[i] / 48000;
+    const double e = -kTwoPiRounded * f[i] / 48000;
     EXPECT_NEAR(dl->response[i].real(), std::cos(e), 1e-9);
     EXPECT_NEAR(dl->response[i].imag(), std::sin(e), 1e-9);
   }

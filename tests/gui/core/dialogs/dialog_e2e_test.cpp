@@ -13,10 +13,9 @@
 #include "core/document/text_format.h"
 #include "dialog_fixture.h"
 #include "simdump.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class gui_dlg_e2e : public DialogFixture {
  protected:
@@ -41,9 +40,9 @@ class gui_dlg_e2e : public DialogFixture {
     const int n = GetFreqPointCount();
     ASSERT_GT(n, 0);
     for (int i = 0; i < n; ++i) {
-      const double wrc = 2 * kPi * d.Settings().f[i] * 8 * c;
+      const double wrc = 2 * kPiExact * d.Settings().f[i] * 8 * c;
       ASSERT_NEAR(d.tfMag[i], 20 * std::log10(1 / std::sqrt(1 + wrc * wrc)), magTol) << i;
-      ASSERT_NEAR(d.tfPhase[i], -std::atan(wrc) * 180 / kPi, phaseTol) << i;
+      ASSERT_NEAR(d.tfPhase[i], -std::atan(wrc) * 180 / kPiExact, phaseTol) << i;
     }
   }
   TPassiveComponent* cap = nullptr;
@@ -65,7 +64,7 @@ TEST_F(gui_dlg_e2e, CapacitorEditResimulatesAndSurvivesSaveAndReload) {
   ASSERT_TRUE(design->Simulate().Solved());
   ExpectRcResponse(*design, 22e-6, 1e-6, 1e-5);
   // The -3 dB point of 8 ohm and 22 uF.
-  const double fc = 1 / (2 * kPi * 8 * 22e-6);
+  const double fc = 1 / (2 * kPiExact * 8 * 22e-6);
   EXPECT_NEAR(fc, 904.29, 0.01);
 
   CloseAll();

@@ -15,6 +15,7 @@
 #include "core/ticheckbox.h"
 #include "loudspeaker/enclosures/horn_component.h"
 #include "loudspeaker/enclosures/horn_config.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(lsdlg_horn_step, AnArrowStepSolvesOnceAndPostsNothing) {
   design.editMode = false;
   TGenSettings& st = design.Settings();
   st.s.assign(200, TComplex());
-  for (std::size_t i = 0; i < 200; ++i) st.s[i] = TComplex(0, 6.28318530718 * (20.0 + 10.0 * i));
+  for (std::size_t i = 0; i < 200; ++i) st.s[i] = TComplex(0, kTwoPiRounded * (20.0 + 10.0 * i));
   auto* horn = static_cast<THornComponent*>(CreateComponent(CT_HORN, &design));
   design.components.Append(horn);
   design.components.Rebuild();

@@ -27,6 +27,7 @@
 #include "recording_context.h"
 #include "shell/group/group_edit_window.h"
 #include "test_environment.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(lsdlg_wizard, ArrowStepsAndApplyWriteTheParts) {
   EXPECT_EQ(refreshes, 1);
   auto* c2 = static_cast<TPassiveComponent*>(group->FindPart("C2"));
   const double q = w->design().targets(1)[1]->val;  // 0.5, read from the parts
-  EXPECT_NEAR(c2->current().val, 1 / (6.28318530718 * 1100 * 10000 * 2 * q), 1e-15);
+  EXPECT_NEAR(c2->current().val, 1 / (kTwoPiRounded * 1100 * 10000 * 2 * q), 1e-15);
   EXPECT_NE(window->info()->toPlainText(), infoBefore);
   window->close();
 }

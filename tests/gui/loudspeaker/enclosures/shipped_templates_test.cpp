@@ -31,11 +31,11 @@
 #include "recording_schematic.h"
 #include "shell/fixed_design.h"
 #include "shell/schematic_controller.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kTwoPi = 6.28318530718;
 constexpr int kUnit = 6;  // pixels per grid unit
 
 // What the wizard showed and what the members hold afterwards.
@@ -84,7 +84,7 @@ void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const D
   auto t = [&](const char* name) { return a.target.at(name); };
   switch (type) {
     case 1: {
-      const double c = 1 / (kTwoPi * t("fc") * t("Rref") * 2 * t("Q"));
+      const double c = 1 / (kTwoPiRounded * t("fc") * t("Rref") * 2 * t("Q"));
       a.ExpectAll("R1", t("Rref"));
       a.ExpectAll("R2", t("Rref"));
       a.ExpectAll("C2", c);
@@ -92,7 +92,7 @@ void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const D
       break;
     }
     case 2: {
-      const double r = 1 / (kTwoPi * t("fc") * t("Cref") * 2 * t("Q"));
+      const double r = 1 / (kTwoPiRounded * t("fc") * t("Cref") * 2 * t("Q"));
       a.ExpectAll("R1", r);
       a.ExpectAll("R2", 4 * t("Q") * t("Q") * r);
       a.ExpectAll("C1", t("Cref"));
@@ -100,7 +100,7 @@ void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const D
       break;
     }
     case 4: {
-      const double w0 = kTwoPi / (4 * t("Td") * 1e-6);
+      const double w0 = kTwoPiRounded / (4 * t("Td") * 1e-6);
       const double c = 1 / (w0 * t("Znom"));
       a.ExpectAll("C", c);
       a.ExpectAll("L", 1 / (w0 * w0 * c));
@@ -108,7 +108,7 @@ void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const D
     }
     case 5:
     case 6: {
-      const double w = kTwoPi * t("fo"), q = t("Q");
+      const double w = kTwoPiRounded * t("fo"), q = t("Q");
       const double r = t(type == 5 ? "Rmin" : "Rmax");
       const double l = type == 5 ? r * q / w : r / (w * q);
       a.ExpectAll("R", r);
@@ -117,7 +117,7 @@ void ExpectDesign(int type, const Applied& a, const EnclosureMembers& m, const D
       break;
     }
     case 13: {
-      const double z = t("Znom"), wl = kTwoPi * t("LP fc"), wh = kTwoPi * t("HP fc");
+      const double z = t("Znom"), wl = kTwoPiRounded * t("LP fc"), wh = kTwoPiRounded * t("HP fc");
       a.ExpectAll("L1", 1.414 * z / wl);
       a.ExpectAll("C2", 0.707 / (z * wl));
       a.ExpectAll("C1", 1 / (1.414 * z * wh));

@@ -18,6 +18,7 @@
 #include "shell/graph/graph_window.h"
 #include "shell/polar_map_compute.h"
 #include "shell/graph/polar_map_page.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(shell_screenshots, PolarMap) {
   for (int i = 0; i < TPolarMap::kPoints; ++i) {
     const double ka = map.freq[static_cast<std::size_t>(i)] / 2000.0;
     for (int row = 0; row < TPolarMap::kRows; ++row) {
-      const double s = std::sin((90.0 - 2.0 * row) * 3.14159265359 / 180.0);
+      const double s = std::sin((90.0 - 2.0 * row) * kPiRounded / 180.0);
       map.Level(i, row) = -12.0 * ka * ka * s * s;
     }
   }

@@ -20,7 +20,6 @@
 #include <complex>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +38,7 @@
 #include "shell/graph/graph_window.h"
 #include "shell/graph/polar_map_page.h"
 #include "core/print_page.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ class GraphWindowTest : public ::testing::Test {
 // starts at 1e-9 S, which shifts the result by 8e-9 relative (8 ohm real
 // part), more than the 1e-9 the comparison allows.
 double AnalyticImpedance(double f) {
-  const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * std::numbers::pi * f) * 10e-6);
+  const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * kPiExact * f) * 10e-6);
   return std::abs(1.0 / (1e-9 + 1.0 / z));
 }
 

@@ -36,6 +36,7 @@
 #include "shell/schematic/schematic_canvas_widget.h"
 #include "shell/schematic/schematic_window.h"
 #include "shell/main_window/tool_window_set.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(main_window_schematic, DrawsSimulatesAndOpensTheResistorEditor) {
   const std::size_t points = static_cast<std::size_t>(GetFreqPointCount());
   ASSERT_GT(points, 10u);
   for (std::size_t i = 0; i < points; ++i) {
-    const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f[i]) * 10e-6);
+    const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * kPiExact * f[i]) * 10e-6);
     ASSERT_NEAR(std::abs(gen->workArray[i] - z) / std::abs(z), 0, 1e-9) << f[i];
     ASSERT_NEAR(current().zMag[i] / std::abs(1.0 / (1e-9 + 1.0 / z)), 1, 1e-9) << f[i];
   }

@@ -11,13 +11,12 @@
 #include "core/update_event.h"
 #include "main_window_support.h"
 #include "shell/graph/graph_host.h"
+#include "core/support/angles.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 std::complex<double> SeriesRc(double f) {
-  const std::complex<double> z = 8.0 + 1.0 / std::complex<double>(0, 2 * kPi * f * 10e-6);
+  const std::complex<double> z = 8.0 + 1.0 / std::complex<double>(0, 2 * kPiExact * f * 10e-6);
   // The totals add 1e-9 S to every admittance sum.
   return 1.0 / (1.0 / z + 1e-9);
 }
@@ -51,7 +50,7 @@ TEST_F(MainWindowUpdateTest, Code27SolvesAndRedrawsCode2OnlyRedraws) {
     const double f = current().settings->f[i];
     const std::complex<double> z = SeriesRc(f);
     EXPECT_NEAR(current().zMag[i], std::abs(z), 1e-9 * std::abs(z)) << f;
-    EXPECT_NEAR(current().zPhase[i], std::arg(z) * 180 / kPi, 1e-7) << f;
+    EXPECT_NEAR(current().zPhase[i], std::arg(z) * 180 / kPiExact, 1e-7) << f;
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 

@@ -29,6 +29,7 @@
 #include "schematic_mouse.h"
 #include "shell/fixed_design.h"
 #include "shell/schematic/schematic_window.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
   ASSERT_GT(points, 10u);
   ASSERT_GE(f.size(), points);
   for (std::size_t i = 0; i < points; i += 7) {
-    const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f[i]) * 10e-6);
+    const std::complex<double> z = 8.0 + 1.0 / (std::complex<double>(0, 2 * kPiExact * f[i]) * 10e-6);
     EXPECT_NEAR(std::abs(gen->workArray[i] - z) / std::abs(z), 0, 1e-9) << f[i];
     EXPECT_NEAR(design.zMag[i] / std::abs(1.0 / (1e-9 + 1.0 / z)), 1, 1e-9) << f[i];
   }

@@ -23,6 +23,7 @@
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_driver_edit.h"
 #include "../main_window/main_window_support.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class typed_values_gui : public testing::Test {
     st.s.assign(1000, TComplex());
     for (std::size_t i = 0; i < 1000; ++i) {
       st.f[i] = 20 * std::pow(1000.0, static_cast<double>(i) / 999);
-      st.s[i] = TComplex(0, 6.28318530718 * st.f[i]);
+      st.s[i] = TComplex(0, kTwoPiRounded * st.f[i]);
     }
     other.resize(50, 50);
     other.show();

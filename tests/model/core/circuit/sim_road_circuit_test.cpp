@@ -15,10 +15,9 @@
 #include "core/document/program_values.h"
 #include "recording_context.h"
 #include "schematic_builder.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class SimRoadCircuit : public testing::Test {
  protected:
@@ -76,7 +75,7 @@ TEST_F(SimRoadCircuit, LowPassMatchesItsEquations) {
   ASSERT_TRUE(status.Solved());
   EXPECT_EQ(status.connectionFaults, 0);
 
-  const double w = 2 * kPi * design.Settings().f[49];
+  const double w = 2 * kPiExact * design.Settings().f[49];
   ASSERT_DOUBLE_EQ(design.Settings().f[49], 1000);
   // The inductor's 1e-6 ohm stands for a series resistance of 0.
   const TComplex zl(1e-6, w * 1.8006e-3);
@@ -86,10 +85,10 @@ TEST_F(SimRoadCircuit, LowPassMatchesItsEquations) {
   const TComplex z = 1.0 / (1e-9 + 1.0 / (zl + zrc));
   EXPECT_NEAR(design.tfMag[49], 20 * std::log10(std::abs(h)), 1e-9);
   EXPECT_NEAR(design.tfMag[49], -3.0101, 1e-4);
-  EXPECT_NEAR(design.tfPhase[49], std::arg(h) * 180 / kPi, 1e-7);
+  EXPECT_NEAR(design.tfPhase[49], std::arg(h) * 180 / kPiExact, 1e-7);
   EXPECT_NEAR(design.zMag[49], std::abs(z), 1e-9);
   EXPECT_NEAR(design.zMag[49], 9.2375, 1e-4);
-  EXPECT_NEAR(design.zPhase[49], std::arg(z) * 180 / kPi, 1e-7);
+  EXPECT_NEAR(design.zPhase[49], std::arg(z) * 180 / kPiExact, 1e-7);
   EXPECT_NEAR(design.zPhase[49], 54.734, 1e-3);
   EXPECT_NEAR(design.splMag[49], -240.0, 1e-9);
   EXPECT_EQ(design.tfCurveMag.name, "V2/V1, mag");
@@ -167,7 +166,7 @@ TEST_F(SimRoadCircuit, ProbesReadNodeVoltages) {
   design.Simulate();
 
   const double vOut = std::pow(10, design.tfMag[700] / 20);
-  const double phase = design.tfPhase[700] * kPi / 180;
+  const double phase = design.tfPhase[700] * kPiExact / 180;
   const TComplex hOut = std::polar(vOut, phase);
   EXPECT_NEAR(probes[0].data[700], vOut, 1e-12);
   EXPECT_NEAR(probes[1].data[700], std::abs(1.0 - hOut), 1e-12);
@@ -325,7 +324,7 @@ TEST_F(SimRoadCircuit, LadderOf250UnknownsMatchesItsChainMatrices) {
     const TComplex zin = (a + b / v.load) / (c + d / v.load);
     const TComplex total = 1.0 / (1e-9 + 1.0 / zin);
     EXPECT_NEAR(design.tfMag[i], 20 * std::log10(std::abs(h)), 1e-7) << i;
-    EXPECT_NEAR(design.tfPhase[i], std::arg(h) * 180 / kPi, 1e-6) << i;
+    EXPECT_NEAR(design.tfPhase[i], std::arg(h) * 180 / kPiExact, 1e-6) << i;
     EXPECT_NEAR(design.zMag[i], std::abs(total), 1e-8 * std::abs(total)) << i;
   }
 }

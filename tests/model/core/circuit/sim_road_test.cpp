@@ -12,6 +12,7 @@
 #include "core/document/program_values.h"
 #include "recording_context.h"
 #include "sim_fakes.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST_F(SimRoad, SourcesAndTotalImpedance) {
                          TComplex(0.5, 0);
   for (int i : {0, 499, 999}) {
     EXPECT_NEAR(design.splMag[i], 20 * std::log10(std::abs(total) + 1e-12), 1e-12);
-    EXPECT_NEAR(design.splPhase[i], std::atan2(2.0, 4.5 + 1e-12) * 57.29577951307855, 1e-12);
+    EXPECT_NEAR(design.splPhase[i], std::atan2(2.0, 4.5 + 1e-12) * kDegreesPerRadian, 1e-12);
     EXPECT_NEAR(design.zMag[i], 1 / (1e-9 + 1.0 / 8), 1e-12);
     EXPECT_EQ(settings().overlaySettings[0].response[i], total);
   }
@@ -421,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimRoad, PolarDataNormalizedPerSlot) {
   SimFake* source = Add(CT_KLIPPEL);
   source->pressure = [](double a, double, int index) {
-    return TComplex((2 + std::cos(a / 57.29577951307855)) * (index + 1), 0);
+    return TComplex((2 + std::cos(a / kDegreesPerRadian)) * (index + 1), 0);
   };
   auto& polar = settings().polarSettings;
   polar.direction = 1;

@@ -7,6 +7,7 @@
 
 #include "circuit_fixture.h"
 #include "core/document/program_values.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void Ladder(Circuit& t, int sections) {
 
 // The input impedance of the ladder, worked backwards from the load.
 TComplex LadderImpedance(int sections, double f) {
-  const TComplex s(0.0, 2 * 3.14159265358979 * f);
+  const TComplex s(0.0, 2 * kPiExact * f);
   TComplex z = 8.0;
   for (int k = sections - 1; k >= 0; --k) {
     const TComplex yc = s * 1e-6;

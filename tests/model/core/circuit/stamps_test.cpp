@@ -10,10 +10,9 @@
 #include "core/components/block_response.h"
 #include "core/components/impedance_curve.h"
 #include "core/document/program_values.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // What a generator drives: Z = -V/u.
 TComplex GenZ(const Circuit& t, const TGeneratorComponent* g) {
@@ -102,7 +101,7 @@ TEST_F(StampsTest, ComplexGain) {
   Rebuild();
   SolveAll();
   EXPECT_NEAR(std::abs(V(gain, 2)), 0.70711, 1e-5);
-  EXPECT_NEAR(std::arg(V(gain, 2)) * 180 / kPi, 45.0, 1e-9);
+  EXPECT_NEAR(std::arg(V(gain, 2)) * 180 / kPiExact, 45.0, 1e-9);
 }
 
 TEST_F(StampsTest, GainDelaySummerChainMultipliesTheResponses) {
@@ -120,7 +119,7 @@ TEST_F(StampsTest, GainDelaySummerChainMultipliesTheResponses) {
   for (int i : {0, 333, 999}) {
     ASSERT_FALSE(M().Solve(i));
     const double f = design.Settings().f[i];
-    const TComplex h = TComplex(2.0, -1.0) * std::polar(1.0, -2 * kPi * f * 1e-3);
+    const TComplex h = TComplex(2.0, -1.0) * std::polar(1.0, -2 * kPiExact * f * 1e-3);
     ExpectNear(V(out, 1), h * V(g, 1), 1e-9);
   }
 }

@@ -17,10 +17,9 @@
 #include "core/document/project_file.h"
 #include "part_section_io.h"
 #include "core/document/number_text.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class ActiveBlocks : public testing::Test, protected PartsFixtureBase {};
 
@@ -177,7 +176,7 @@ TEST_F(ActiveBlocksDelay, OneMillisecondLagsAQuarterTurnAt250Hz) {
   EXPECT_LT(std::abs(delay->response[1] - TComplex(0.0, -1.0)), 1e-9);
   EXPECT_EQ(delay->response[0], TComplex(1.0, 0.0));
   // Many whole turns at 20 kHz still give the exact phase.
-  const TComplex exact = std::polar(1.0, -2 * kPi * 20000.0 * 1e-3);
+  const TComplex exact = std::polar(1.0, -2 * kPiExact * 20000.0 * 1e-3);
   EXPECT_LT(std::abs(delay->response[3] - exact), 1e-9);
   EXPECT_EQ(delay->LabelText(), "D1\n1.0000e-03");
   EXPECT_EQ(delay->Describe(), (std::vector<std::string>{"D1", " delay = 1000.00"}));
@@ -198,7 +197,7 @@ TEST_F(ActiveBlocksDelay, GlobalRateMakesItOneSample) {
   EXPECT_DOUBLE_EQ(delay->EffectiveDelay(), 1.0 / 44100.0);
   for (int i = 1; i < 4; ++i) {
     const double f = design.Settings().f[i];
-    EXPECT_LT(std::abs(delay->response[i] - std::polar(1.0, -2 * kPi * f / 44100.0)), 1e-9) << f;
+    EXPECT_LT(std::abs(delay->response[i] - std::polar(1.0, -2 * kPiExact * f / 44100.0)), 1e-9) << f;
   }
   EXPECT_EQ(delay->LabelText(), "D1\n2.2676e-05");
   EXPECT_EQ(delay->Describe()[1], " delay = 22.68");
@@ -213,7 +212,7 @@ TEST_F(ActiveBlocksDelay, StepAndCountOfTheGridAreHonoured) {
   delay->ComputeDelayResponse(design.Settings());
   EXPECT_EQ(delay->response[1], TComplex(7.0));  // skipped by the step
   EXPECT_EQ(delay->response[4], TComplex(7.0));  // beyond the count
-  EXPECT_LT(std::abs(delay->response[2] - std::polar(1.0, -2 * kPi)), 1e-9);
+  EXPECT_LT(std::abs(delay->response[2] - std::polar(1.0, -2 * kPiExact)), 1e-9);
 }
 
 TEST_F(ActiveBlocksDelay, StoredRecordComesBack) {

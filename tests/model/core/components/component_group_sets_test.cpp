@@ -11,10 +11,9 @@
 #include "../circuit/circuit_fixture.h"
 #include "core/components/component_group.h"
 #include "enclosure_stand_ins.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class GroupSets : public testing::Test, public Circuit {
  protected:
@@ -264,7 +263,7 @@ TEST_F(GroupSets, groups_ValueSetsSwitchTheCircuit) {
     ASSERT_TRUE(design.Simulate().Solved());
     const auto& f = design.Settings().f;
     for (int i : {0, 123, 499, 999}) {
-      const TComplex z = ohm + 1.0 / TComplex(0, 2 * kPi * f[i] * 10e-6);
+      const TComplex z = ohm + 1.0 / TComplex(0, 2 * kPiExact * f[i] * 10e-6);
       EXPECT_NEAR(gen->zMag[i] / std::abs(z), 1.0, 1e-9) << i;
     }
   };

@@ -8,10 +8,9 @@
 
 #include "core/document/program_values.h"
 #include "passive_test_support.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 using PassivePartsCompute = PassivePartsFixture;
 using PassivePartsStress = PassivePartsFixture;
@@ -84,7 +83,7 @@ TEST_F(PassivePartsCompute, CapacitorLossIsAShareOfItsReactance) {
 TEST_F(PassivePartsCompute, CapacitorWithoutReactanceStaysFinite) {
   // A grid point at 0 Hz, and a capacitor of 0 F (the grid's arrows can step
   // down to it): no admittance and a large finite impedance.
-  const std::vector<TComplex> s = {TComplex(0, 0), TComplex(0, kTwoPi * 1000)};
+  const std::vector<TComplex> s = {TComplex(0, 0), TComplex(0, kTwoPiExact * 1000)};
   SetFreqPointCount(2);
   TPassiveComponent* c = Add(CT_CAPACITOR);
   c->current().esr = 0.1;

@@ -8,10 +8,9 @@
 #include <sys/stat.h>
 
 #include "../../loudspeaker/data_test_support.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(tdata_dialects, EveryDialectGivesThePlainBits) {
   GridDataContext ctx = LogGridContext();
@@ -97,7 +96,7 @@ TEST(tdata_resample, TopGridPointOfACurveThatRunsPastTheGrid) {
     TData d(&ctx, c.kind);
     ASSERT_TRUE(d.LoadFromFile(dir + "/" + c.name));
     const double magnitude = c.kind == TDataKind::Spl ? std::pow(10.0, c.level / 20) : c.level;
-    const TComplex expected = std::polar(magnitude, c.degrees * (kPi / 180));
+    const TComplex expected = std::polar(magnitude, c.degrees * kRadiansPerDegree);
     if (c.onTheLine) {
       EXPECT_EQ(d.data[199], expected);
     } else {
@@ -121,7 +120,7 @@ TEST(tdata_resample, SmallFilesAndClipping) {
   WriteTextFile(dir + "/hit.txt", std::string("10 70 12\n") + buf);
   TData hit(&ctx, TDataKind::Spl);
   ASSERT_TRUE(hit.LoadFromFile(dir + "/hit.txt"));
-  EXPECT_EQ(hit.data[400], std::polar(std::pow(10.0, 77 / 20.0), 12 * (kPi / 180)));
+  EXPECT_EQ(hit.data[400], std::polar(std::pow(10.0, 77 / 20.0), 12 * kRadiansPerDegree));
 
   WriteTextFile(dir + "/one.txt", "1000 90 0\n");
   TData one(&ctx, TDataKind::Spl);

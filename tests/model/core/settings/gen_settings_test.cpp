@@ -14,6 +14,7 @@
 #include "scripted_prompter.h"
 #include "recording_context.h"
 #include "../document/scoped_env.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(GenSettingsGrid, NewSettingsSpanTheWorkingRangeLogarithmically) {
     ASSERT_NEAR(settings->f[i + 1] / settings->f[i], ratio, 1e-12) << i;
   }
   for (int i = 0; i < 500; ++i) {
-    ASSERT_EQ(settings->s[i], TComplex(0, 6.28318530718 * settings->f[i])) << i;
+    ASSERT_EQ(settings->s[i], TComplex(0, kTwoPiRounded * settings->f[i])) << i;
   }
 }
 

@@ -14,11 +14,11 @@
 #include "gen_settings_test_support.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using Time = TGenSettings::TimedomainSettings;
-constexpr double kPi = 3.14159265359;
 
 TFFT& SharedFft() {
   static TFFT fft;
@@ -30,9 +30,9 @@ std::vector<double> Kernel(int n, int d) {
   const int m = 2 * n;
   std::vector<double> a(static_cast<std::size_t>(m));
   for (int i = 0; i < m; ++i) {
-    const double x = (i - d - 0.5) * 0.9 * kPi;
-    const double w = i <= d ? (1 - std::cos(i * kPi / d)) / 2
-                            : (1 + std::cos((i - d) * kPi / (m - d))) / 2;
+    const double x = (i - d - 0.5) * 0.9 * kPiRounded;
+    const double w = i <= d ? (1 - std::cos(i * kPiRounded / d)) / 2
+                            : (1 + std::cos((i - d) * kPiRounded / (m - d))) / 2;
     a[static_cast<std::size_t>(i)] = std::sin(x) / x * w;
   }
   return a;
@@ -79,7 +79,7 @@ struct TimeFixture {
   void Delay(double seconds) {
     for (int i = 0; i < GetFreqPointCount(); ++i) {
       response[static_cast<std::size_t>(i)] =
-          std::polar(1.0, -2 * kPi * settings->f[static_cast<std::size_t>(i)] * seconds);
+          std::polar(1.0, -2 * kPiRounded * settings->f[static_cast<std::size_t>(i)] * seconds);
     }
   }
   void Compute() { td.Compute(*settings, response.data(), SharedFft()); }
@@ -151,7 +151,7 @@ TEST(time_response, LcLowPassFollowsItsImpulseResponse) {
   TimeFixture f;
   const double L = 1.8006e-3, C = 14.067e-6, R = 8;
   for (int i = 0; i < 500; ++i) {
-    const double w = 2 * kPi * f.settings->f[static_cast<std::size_t>(i)];
+    const double w = 2 * kPiRounded * f.settings->f[static_cast<std::size_t>(i)];
     f.response[static_cast<std::size_t>(i)] = 1.0 / TComplex(1 - w * w * L * C, w * L / R);
   }
   f.Compute();
@@ -182,9 +182,9 @@ TEST(time_response, SquareWave) {
   for (int h = 1; h * k < n; h += 2) {
     const int b = h * k;
     TComplex K = 0;
-    for (int i = 0; i < m; ++i) K += a[static_cast<std::size_t>(i)] * std::polar(1.0, -2 * kPi * b * i / m);
+    for (int i = 0; i < m; ++i) K += a[static_cast<std::size_t>(i)] * std::polar(1.0, -2 * kPiRounded * b * i / m);
     for (int s = 0; s < n; ++s) {
-      direct[static_cast<std::size_t>(s)] += sign / h * 2 * (K * std::polar(1.0, 2 * kPi * b * s / m)).real();
+      direct[static_cast<std::size_t>(s)] += sign / h * 2 * (K * std::polar(1.0, 2 * kPiRounded * b * s / m)).real();
     }
     sign = -sign;
   }

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <thread>
 #include <vector>
 
 #include "core/support/fft.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<TComplex> NaiveDft(const TComplex* x, int n, bool inverse) {
     TComplex sum = 0;
     for (int i = 0; i < n; ++i) {
       const long long m = (static_cast<long long>(i) * k) % n;
-      sum += x[i] * std::polar(1.0, sign * 2 * std::numbers::pi * static_cast<double>(m) / n);
+      sum += x[i] * std::polar(1.0, sign * 2 * kPiExact * static_cast<double>(m) / n);
     }
     y[k] = sum;
   }
@@ -81,7 +81,7 @@ TEST_F(TFFTTest, ImpulseAndCosineGiveTheTextbookSpectra) {
   ASSERT_TRUE(fft_->Transform(in.data(), out.data(), n, false));
   for (int k = 0; k < n; ++k) EXPECT_NEAR(std::abs(out[k] - TComplex(1, 0)), 0, 1e-15) << k;
 
-  for (int i = 0; i < n; ++i) in[i] = std::cos(2 * std::numbers::pi * 3 * i / n);
+  for (int i = 0; i < n; ++i) in[i] = std::cos(2 * kPiExact * 3 * i / n);
   ASSERT_TRUE(fft_->Transform(in.data(), out.data(), n, false));
   for (int k = 0; k < n; ++k) {
     const double want = (k == 3 || k == n - 3) ? 32.0 : 0.0;

@@ -7,10 +7,9 @@
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
 #include "core/support/random.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265359;
 
 TEST(Helpers, StepSizesForValue) {
   struct Case {
@@ -27,7 +26,7 @@ TEST(Helpers, StepSizesForValue) {
 TEST(Helpers, LineSourceIsSincFrontally) {
   for (double f : {100.0, 1000.0, 5000.0}) {
     for (double a : {0.1, 0.7, 1.5}) {
-      const double x = std::sin(a) * 0.3 * 6.28318530718 * f / 344;
+      const double x = std::sin(a) * 0.3 * kTwoPiRounded * f / 344;
       EXPECT_NEAR(LineSourceDirectivity(f, 0.3, a, 0.2), std::sin(x) / x, 1e-15);
     }
   }
@@ -38,13 +37,13 @@ TEST(Helpers, PistonDirectivityLimitsAndRearFactor) {
   EXPECT_EQ(PistonDirectivity(1000, 0.1, 0, 0.2), 1.0);
   // Behind the baffle plane the rear factor applies; x small gives h alone.
   const double f = 100, a = 2.0;
-  const double h = 1 - std::min(0.99, (a - 1.570796326795) * f * 0.2 * 0.001);
+  const double h = 1 - std::min(0.99, (a - kHalfPiRounded) * f * 0.2 * 0.001);
   EXPECT_NEAR(PistonDirectivity(f, 0.001, a, 0.2), h, 1e-15);
   const double bigX = PistonDirectivity(20000, 0.2, 1.0, 0.2);
   EXPECT_NEAR(bigX, 1e-4, 1e-18) << "x >= 10 gives 1e-4 h";
   // At angle pi, sin is ~0, so the result is the rear factor alone.
-  const double hPi = 1 - std::min(0.99, kPi / 2 * 2000 * 0.2 * 0.001);
-  EXPECT_NEAR(PistonDirectivity(2000, 0.1, kPi, 0.2), hPi, 1e-9);
+  const double hPi = 1 - std::min(0.99, kPiRounded / 2 * 2000 * 0.2 * 0.001);
+  EXPECT_NEAR(PistonDirectivity(2000, 0.1, kPiRounded, 0.2), hPi, 1e-9);
 }
 
 class GroupDelay : public testing::Test {
@@ -73,10 +72,10 @@ TEST_F(GroupDelay, PureDelayComesBackThroughWraps) {
 
 TEST_F(GroupDelay, FirstOrderLowPass) {
   const double rc = 8e-5;
-  for (int i = 0; i < 500; ++i) phase[i] = -std::atan(6.28318530718 * f[i] * rc) * 57.29577951307855;
+  for (int i = 0; i < 500; ++i) phase[i] = -std::atan(kTwoPiRounded * f[i] * rc) * kDegreesPerRadian;
   GroupDelayFromPhase(f.data(), phase.data(), gd.data());
   for (int i = 1; i < 499; ++i) {
-    const double w = 2 * M_PI * f[i];
+    const double w = 2 * kPiExact * f[i];
     const double want = rc / (1 + w * rc * w * rc) * 1000;
     EXPECT_NEAR(gd[i], want, 3e-4 * want) << i;
   }

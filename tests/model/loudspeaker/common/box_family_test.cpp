@@ -5,10 +5,9 @@
 #include "core/components/component_array.h"
 #include "core/document/key_value.h"
 #include "recording_canvas.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 class BoxFamily : public PartsTest {
  protected:
@@ -32,11 +31,11 @@ class BoxFamily : public PartsTest {
 TEST_F(BoxFamily, BoxImpedanceIsTheLossyCompliance) {
   auto* box = Add<TBoxComponent>(CT_BOX);
   box->current().V.val = 0.050;
-  const TComplex s[1] = {TComplex(0, 2 * kPi * 100)};
+  const TComplex s[1] = {TComplex(0, 2 * kPiExact * 100)};
   SetFreqPointCount(1);
   box->Compute(s);
   EXPECT_NEAR(std::abs(box->Z[0]), 4520.452, 1e-3);
-  EXPECT_NEAR(std::arg(box->Z[0]) * 180 / kPi, -88.854, 1e-3);
+  EXPECT_NEAR(std::arg(box->Z[0]) * 180 / kPiExact, -88.854, 1e-3);
   const double c0 = box->Compliance();
   box->current().fill.val = 1;
   EXPECT_NEAR(box->Compliance() / c0, 1.2, 1e-12);

@@ -15,11 +15,11 @@
 
 #include "../acoustic_fixture.h"
 #include "loudspeaker/common/acoustics.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kPi = 3.14159265358979;
 
 struct PistonRow {
   double ka, r1, x1;
@@ -56,7 +56,7 @@ TEST(PistonReference, RadiationLoadsAgainstTheBaffledPiston) {
 
   const double sd = 0.02;
   const Source sources[] = {
-      {"driver", std::sqrt(sd / kPi),
+      {"driver", std::sqrt(sd / kPiExact),
        [sd](AcousticDesign& a, const TComplex* s) {
          auto* d = a.Driver({1, 0, 0, 2, 0, 0});
          d->unit().P(S::kSd).val = sd;
@@ -71,7 +71,7 @@ TEST(PistonReference, RadiationLoadsAgainstTheBaffledPiston) {
          p->Compute(s);
          return p->ZradPort[0];
        }},
-      {"passive radiator", std::sqrt(0.0314 / kPi),
+      {"passive radiator", std::sqrt(0.0314 / kPiExact),
        [](AcousticDesign& a, const TComplex* s) {
          auto* r = a.Element<TABRComponent>(CT_ABR, {1, 2});
          r->current().Sd.val = 0.0314;
@@ -83,9 +83,9 @@ TEST(PistonReference, RadiationLoadsAgainstTheBaffledPiston) {
     for (const PistonRow& row : table) {
       AcousticDesign a(10, 1000, 2, true);
       std::array<TComplex, 1000> s{};
-      const double f = row.ka * acoustics::kSoundSpeed / (2 * kPi * source.radius);
-      s.fill(TComplex(0, 2 * kPi * f));
-      const TComplex z = source.load(a, s.data()) * (kPi * source.radius * source.radius) /
+      const double f = row.ka * acoustics::kSoundSpeed / (2 * kPiExact * source.radius);
+      s.fill(TComplex(0, 2 * kPiExact * f));
+      const TComplex z = source.load(a, s.data()) * (kPiExact * source.radius * source.radius) /
                          (1.18 * acoustics::kSoundSpeed);
       EXPECT_NEAR(z.real() / row.r1, 0.499, 0.001) << source.name << " ka " << row.ka;
       EXPECT_NEAR(z.imag() / row.x1, 0.725, 0.002) << source.name << " ka " << row.ka;

@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "loudspeaker/common/acoustics.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // Struve H1 by its power series (ample for the small arguments used).
 double StruveH1(double x) {
@@ -24,9 +23,9 @@ double StruveH1(double x) {
 
 TEST(RadiationImpedance, AgainstTheBaffledPiston) {
   const double a = 0.05;
-  const double area = kPi * a * a;
+  const double area = kPiExact * a * a;
   for (double ka : {0.01, 0.05, 0.1}) {
-    const double f = ka * acoustics::kSoundSpeed / (2 * kPi * a);
+    const double f = ka * acoustics::kSoundSpeed / (2 * kPiExact * a);
     const TComplex z = acoustics::PistonRadiation(f, a) * area / (1.18 * acoustics::kSoundSpeed);
     const double r1 = 1 - std::cyl_bessel_j(1, 2 * ka) / ka;
     const double x1 = StruveH1(2 * ka) / ka;

@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "../acoustic_fixture.h"
 #include "../data_test_support.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/drivers/driver_component.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Flat measured files on the test's own directory.
 struct FlatFiles {
@@ -134,7 +132,7 @@ TEST_F(MeasuredDriver, FarFieldInterferenceOfTwoUnits) {
   d->ComputeAtPosition(30, 0, -1);
   for (int i = 0; i < a.points(); ++i) {
     const double ratio = std::abs(pair[i]) / (2 * std::abs(d->response[i]));
-    ASSERT_NEAR(ratio, std::fabs(std::cos(kPi * a.f(i) * 0.1 / 340)), 1e-6) << a.f(i);
+    ASSERT_NEAR(ratio, std::fabs(std::cos(kPiExact * a.f(i) * 0.1 / 340)), 1e-6) << a.f(i);
   }
 }
 
@@ -147,7 +145,7 @@ TEST_F(MeasuredDriver, DepthDelaysThePhase) {
   d->ComputeAtPosition(0, 0, -1);
   for (int i = 0; i < a.points(); ++i) {
     const TComplex turn = d->response[i] / std::abs(d->response[i]);
-    const double expected = -2 * kPi * a.f(i) * 1e-3;
+    const double expected = -2 * kPiExact * a.f(i) * 1e-3;
     EXPECT_NEAR(std::arg(turn * std::polar(1.0, -expected)), 0, 1e-9) << a.f(i);
   }
 }
@@ -166,7 +164,7 @@ TEST_F(MeasuredDriver, PistonDirectivity) {
   for (double h : {15.0, 30.0, 60.0}) {
     d->ComputeAtPosition(h, 0, -1);
     for (int i = 0; i < a.points(); ++i) {
-      const double x = 2 * kPi * a.f(i) * 0.1 * std::sin(h * kPi / 180) / 344;
+      const double x = 2 * kPiExact * a.f(i) * 0.1 * std::sin(h * kPiExact / 180) / 344;
       if (x > 3) continue;
       const double piston = x < 1e-9 ? 1 : std::fabs(2 * std::cyl_bessel_j(1.0, x) / x);
       EXPECT_NEAR(d->splMag[i] - axis[i], 20 * std::log10(piston), 0.3) << h << " " << a.f(i);
@@ -230,13 +228,13 @@ TEST_F(MeasuredDriver, ProtectionNetworkFactor) {
   d->dFilt->Ccap = 1e-4;
   a.Simulate();
   for (int i = 0; i < a.points(); ++i) {
-    const TComplex s(0, 2 * kPi * a.f(i));
+    const TComplex s(0, 2 * kPiExact * a.f(i));
     const TComplex expected = (8.5 + s * 1e-6 + 1.0 / (1e-4 * s)) / 8.0;
     ASSERT_NEAR(std::abs(d->protNetFactor[i] - expected), 0, 1e-12 * std::abs(expected));
   }
   d->dFilt->Ccap = 1e-13;
   d->ComputeProtNetFactor();
-  const TComplex s(0, 2 * kPi * a.f(5));
+  const TComplex s(0, 2 * kPiExact * a.f(5));
   EXPECT_NEAR(std::abs(d->protNetFactor[5] - (8.5 + s * 1e-6) / 8.0), 0, 1e-12);
 }
 
@@ -316,7 +314,7 @@ TEST_F(MeasuredDriver, SecondUnitTakesTheFirstUnitsData) {
   for (int i = 0; i < a.points(); i += 11) {
     EXPECT_NEAR(std::abs(u2.response[i]), std::abs(u1.response[i]), 1e-9 * std::abs(u1.response[i]));
     const TComplex turn = u2.response[i] / u1.response[i];
-    EXPECT_NEAR(std::arg(turn * std::polar(1.0, 2 * kPi * a.f(i) * 1e-3)), 0, 1e-9);
+    EXPECT_NEAR(std::arg(turn * std::polar(1.0, 2 * kPiExact * a.f(i) * 1e-3)), 0, 1e-9);
   }
   EXPECT_NEAR(std::abs(u1.response[0]), 2 * std::pow(10.0, 90.0 / 20), 1e-6 * std::abs(u1.response[0]));
 }

@@ -7,15 +7,15 @@
 #include <complex>
 
 #include "../acoustic_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kPi = 3.14159265358979;
 
 TEST(MotorReference, GroundedAcousticPinsLeaveReAndTheMotionalImpedance) {
   const double re = 6, bl = 7, mmd = 0.02, rms = 1.5, cms = 0.001;
-  const double fs = 1 / (2 * kPi * std::sqrt(mmd * cms));
+  const double fs = 1 / (2 * kPiExact * std::sqrt(mmd * cms));
   // A log grid with fs at its middle point.
   AcousticDesign a(fs / 10, fs * 10, 201, true);
   a.Generator();
@@ -27,7 +27,7 @@ TEST(MotorReference, GroundedAcousticPinsLeaveReAndTheMotionalImpedance) {
 
   int peak = 0;
   for (int i = 0; i < a.points(); ++i) {
-    const TComplex s(0, 2 * kPi * a.f(i));
+    const TComplex s(0, 2 * kPiExact * a.f(i));
     const TComplex zm = (rms + 1e-12) + s * (mmd + 1e-12) + 1.0 / (s * (cms + 2e-12));
     const TComplex want = (re + 1e-12) + 1e-12 * s + (bl + 1e-12) * (bl + 1e-12) / zm;
     EXPECT_LT(std::abs(d->workArray[i] - want) / std::abs(want), 1e-9) << a.f(i);

@@ -11,11 +11,11 @@
 #include "../acoustic_fixture.h"
 #include "core/components/active_generator.h"
 #include "core/document/key_value.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kPi = 3.14159265358979;
 
 struct Unit {
   const char* name;
@@ -50,7 +50,7 @@ TEST(TotalImpedance, OneGeneratorOneDriverShowsTheDriversImpedance) {
     a.Simulate();
     ASSERT_FALSE(a.design.singular);
     for (int i = 0; i < a.points(); ++i) {
-      const TComplex want = TextbookZin(u, TComplex(0, 2 * kPi * a.f(i)));
+      const TComplex want = TextbookZin(u, TComplex(0, 2 * kPiExact * a.f(i)));
       ASSERT_LT(std::abs(a.design.zMag[i] - std::abs(want)) / std::abs(want), 1e-7) << a.f(i);
       ASSERT_NEAR(a.design.zMag[i], gen->zMag[i], 1e-7 * gen->zMag[i]) << a.f(i);
       if (u.bl < 1) {

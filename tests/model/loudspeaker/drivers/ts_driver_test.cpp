@@ -4,11 +4,11 @@
 #include "../acoustic_fixture.h"
 #include "core/document/key_value.h"
 #include "recording_canvas.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kPi = 3.14159265358979;
 
 bool HasText(const RecordingCanvas& canvas, const std::string& text) {
   for (const auto& call : canvas.calls)
@@ -80,7 +80,7 @@ TEST_F(TSDriver, CreepModels) {
   U().P(S::kKappa).val = kappa;
   U().P(S::kTmin).val = t1;
   U().P(S::kTmax).val = t2;
-  const double ws = 2 * kPi * U().V(S::kFs);
+  const double ws = 2 * kPiExact * U().V(S::kFs);
   for (int model = 1; model <= 4; ++model) {
     U().creepModel = model;
     driver->Compute(s());

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 
 #include "core/components/component_types.h"
@@ -15,6 +14,7 @@
 #include "loudspeaker/drivers/ts_import.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(tsimport, PraxisScalesEachValueAndFixesWhatItStored) {
   ASSERT_FALSE(im.result.refused());
   EXPECT_NEAR(im.unit.V(S::kMms), 0.0123, 1e-15);
   EXPECT_NEAR(im.unit.V(S::kLe), 4.5e-4, 1e-15);
-  EXPECT_NEAR(im.unit.V(S::kSd), std::numbers::pi * 0.085 * 0.085, 1e-15);
+  EXPECT_NEAR(im.unit.V(S::kSd), kPiExact * 0.085 * 0.085, 1e-15);
   EXPECT_NEAR(im.unit.V(S::kVas), 0.02, 1e-15);
   EXPECT_DOUBLE_EQ(im.unit.V(S::kFs), 35.2);
   // "um" is the micrometre: 2um and 500um are 2e-6 and 5e-4 m/N.
@@ -176,7 +176,7 @@ TEST(tsimport, ClioReadsNamesAndColonSeparatedValues) {
 
   Imported d;
   Import(d, ImportKind::Clio, "maker:          MODEL : x\n\n\n\n\nd : 130\n", "c.txt");
-  EXPECT_NEAR(d.unit.V(S::kSd), std::numbers::pi * 0.065 * 0.065, 1e-15);
+  EXPECT_NEAR(d.unit.V(S::kSd), kPiExact * 0.065 * 0.065, 1e-15);
 }
 
 TEST(tsimport, ClioNamesOfTwoLinesAndOfShortLines) {

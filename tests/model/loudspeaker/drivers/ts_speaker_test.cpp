@@ -12,11 +12,11 @@
 
 #include "../acoustic_fixture.h"
 #include "core/document/project_paths.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kTwoPi = 6.28318530718;
 
 class TSSpeaker : public testing::Test {
  protected:
@@ -38,10 +38,10 @@ class TSSpeaker : public testing::Test {
 
 // The relations every edit keeps.
 void ExpectConsistent(const TTSSpeaker& u, const char* what) {
-  const double w = kTwoPi * u.V(S::kFs);
-  const double a = std::sqrt(u.V(S::kSd) / 3.14159265359);
+  const double w = kTwoPiRounded * u.V(S::kFs);
+  const double a = std::sqrt(u.V(S::kSd) / kPiRounded);
   auto rel = [](double got, double want) { return std::abs(got - want) / std::abs(want); };
-  EXPECT_LT(rel(u.V(S::kFs), 1 / (kTwoPi * std::sqrt(u.V(S::kMms) * u.V(S::kCms)))), 1e-9) << what;
+  EXPECT_LT(rel(u.V(S::kFs), 1 / (kTwoPiRounded * std::sqrt(u.V(S::kMms) * u.V(S::kCms)))), 1e-9) << what;
   EXPECT_LT(rel(u.V(S::kQts), u.V(S::kQes) * u.V(S::kQms) / (u.V(S::kQes) + u.V(S::kQms))), 1e-9)
       << what;
   EXPECT_LT(rel(u.V(S::kQes), w * u.V(S::kMms) * u.V(S::kRe) / std::pow(u.V(S::kBl), 2)), 1e-9)

@@ -18,6 +18,7 @@
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class lsdlg_advbox_members : public testing::Test {
     design.editMode = false;
     TGenSettings& st = design.Settings();
     st.s.assign(100, TComplex());
-    for (std::size_t i = 0; i < 100; ++i) st.s[i] = TComplex(0, 6.28318530718 * (10.0 + 10.0 * i));
+    for (std::size_t i = 0; i < 100; ++i) st.s[i] = TComplex(0, kTwoPiRounded * (10.0 + 10.0 * i));
     driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
     design.components.Append(driver);
     group = TComponentGroup::Create(&design);
@@ -206,14 +207,13 @@ TEST_F(lsdlg_advbox_members, RadiationButtonsFindTheirRoles) {
 
 // --- the horn's picture --------------------------------------------------------
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Textbook horn radii, written from the area laws directly.
 double ConicalRadius(double rT, double rM, double L, double x) { return rT + (rM - rT) * x / L; }
 // Area S_T (cosh 2mx + T sinh 2mx): T = 1 is the exponential horn
 // S_T e^(2mx), whose radius grows as r_T e^(mx).
 double HypexRadius(double sT, double m, double T, double x) {
-  return std::sqrt(sT * (std::cosh(2 * m * x) + T * std::sinh(2 * m * x)) / kPi);
+  return std::sqrt(sT * (std::cosh(2 * m * x) + T * std::sinh(2 * m * x)) / kPiExact);
 }
 
 TEST(lsdlg_horn_profile, TheOutlineFollowsTheTextbookProfiles) {
@@ -228,9 +228,9 @@ TEST(lsdlg_horn_profile, TheOutlineFollowsTheTextbookProfiles) {
   const double sMouthHypex = sT * (std::cosh(2 * 1.5 * L) + 0.4 * std::sinh(2 * 1.5 * L));
   const Case cases[] = {
       {"conical", {L, sT, 1.0, 0.1, 1.0, true},
-       [&](double x) { return ConicalRadius(std::sqrt(sT / kPi), std::sqrt(1.0 / kPi), L, x); }},
+       [&](double x) { return ConicalRadius(std::sqrt(sT / kPiExact), std::sqrt(1.0 / kPiExact), L, x); }},
       {"exponential", {L, sT, 1.0, mExp, 1.0, false},
-       [&](double x) { return std::sqrt(sT / kPi) * std::exp(mExp * x); }},
+       [&](double x) { return std::sqrt(sT / kPiExact) * std::exp(mExp * x); }},
       {"hyperbolic T 0.4", {L, sT, sMouthHypex, 1.5, 0.4, false},
        [&](double x) { return HypexRadius(sT, 1.5, 0.4, x); }},
       {"catenoidal T 0", {L, sT, sT * std::cosh(2 * 1.0 * L), 1.0, 0.0, false},
@@ -242,7 +242,7 @@ TEST(lsdlg_horn_profile, TheOutlineFollowsTheTextbookProfiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (double x : {0.0, 0.3, 1.0, 1.7, L}) EXPECT_NEAR(horn::Radius(c.p, x), c.radius(x), 1e-12 * (1 + c.radius(x)));
-    EXPECT_NEAR(horn::Radius(c.p, L), std::sqrt(c.p.mouthArea / kPi), 1e-9);
+    EXPECT_NEAR(horn::Radius(c.p, L), std::sqrt(c.p.mouthArea / kPiExact), 1e-9);
     const HornOutline o = HornProfileOutline(c.p, W, H);
     ASSERT_EQ(o.lower.size(), 51u);
     ASSERT_EQ(o.upper.size(), 51u);

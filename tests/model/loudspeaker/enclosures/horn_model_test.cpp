@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "loudspeaker/enclosures/horn_model.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr double kRhoC = horn::kRho * kC;
 // Throat impedance of the two-port with the load zLoad across the mouth
 // (the mouth flow U_M leaves into the load: p_M = zLoad U_M).
 TComplex ThroatImpedance(const horn::Profile& p, double loss, double f, TComplex zLoad) {
-  const TComplex s(0, 2 * M_PI * f);
+  const TComplex s(0, 2 * kPiExact * f);
   const horn::TwoPort n = horn::Combine(horn::Terms(p, horn::Constants(p), loss, kC, s));
   const TComplex uM = n.sTerm / (zLoad + n.t);  // per unit p_T
   return n.w / (n.q + n.r * uM);
@@ -32,7 +33,7 @@ TEST(HornModel, UniformTubeIsTheTransmissionLine) {
   const double zc = kRhoC / 0.01;
   const TComplex zl = zc * TComplex(0.3, 0.2);
   for (double f : {50.0, 123.0, 400.0}) {
-    const double t = std::tan(2 * M_PI * f / kC * 1.0);
+    const double t = std::tan(2 * kPiExact * f / kC * 1.0);
     const TComplex expected = zc * (zl + TComplex(0, zc * t)) / (zc + TComplex(0, 1) * zl * t);
     const TComplex z = ThroatImpedance(p, 0, f, zl);
     EXPECT_LT(std::abs(z - expected), 1e-9 * std::abs(expected)) << f;
@@ -42,9 +43,9 @@ TEST(HornModel, UniformTubeIsTheTransmissionLine) {
 TEST(HornModel, InfiniteExponentialHorn) {
   const horn::Profile p = Exponential(1e-3, 2, 1.5);
   for (double f : {200.0, 500.0, 2000.0}) {
-    const TComplex s(0, 2 * M_PI * f);
+    const TComplex s(0, 2 * kPiExact * f);
     const horn::WaveTerms t = horn::Terms(p, horn::Constants(p), 0, kC, s);
-    const double k = 2 * M_PI * f / kC;
+    const double k = 2 * kPiExact * f / kC;
     const TComplex expected =
         kRhoC / 1e-3 * TComplex(std::sqrt(1 - (2 / k) * (2 / k)), 2 / k);
     const TComplex z = ThroatImpedance(p, 0, f, t.zFwdMouth);
@@ -54,7 +55,7 @@ TEST(HornModel, InfiniteExponentialHorn) {
 
 TEST(HornModel, SlopeTermsOfConeAndExponential) {
   const horn::Profile cone{1.0, 1e-3, 0.1, 0, 1, true};
-  const double rT = std::sqrt(1e-3 / 3.14159265358979), rM = std::sqrt(0.1 / 3.14159265358979);
+  const double rT = std::sqrt(1e-3 / kPiExact), rM = std::sqrt(0.1 / kPiExact);
   const horn::WaveConstants c = horn::Constants(cone);
   EXPECT_NEAR(c.f, (rM - rT) / (1.0 * rT), 1e-12);
   EXPECT_NEAR(c.h, (rM - rT) / (1.0 * rM), 1e-12);
@@ -71,7 +72,7 @@ TEST(HornModel, ReciprocalForEveryFamily) {
         horn::Profile{1.0, 1e-3, 0.1, 0, 1, true}, Exponential(1e-3 * std::exp(4), -2, 1.0)}) {
     for (double f : {30.0, 107.0, 1000.0, 3000.0}) {
       const horn::TwoPort n =
-          horn::Combine(horn::Terms(p, horn::Constants(p), 0, kC, TComplex(0, 2 * M_PI * f)));
+          horn::Combine(horn::Terms(p, horn::Constants(p), 0, kC, TComplex(0, 2 * kPiExact * f)));
       EXPECT_LE(std::abs(n.sTerm - n.r / n.w), 1e-12 * std::abs(n.sTerm)) << f;
     }
   }
@@ -89,7 +90,7 @@ TEST(HornModel, NarrowingHornIsTheReversedTwin) {
     for (double f : {100.0, 300.0, 1000.0}) {
       const TComplex zl = kRhoC / 1e-3 * TComplex(0.5, 0.3);
       // The twin: the same horn turned round, p and U of its ends swapped.
-      const TComplex s(0, 2 * M_PI * f);
+      const TComplex s(0, 2 * kPiExact * f);
       const horn::TwoPort t = horn::Combine(horn::Terms(grow, g, 0, kC, s));
       // Expanding horn driven at the mouth, small end loaded by zl:
       // p_T = -zl U_T and U_T = (q p_T + r U_M)/w, p_M = sTerm p_T - t U_M,
@@ -108,12 +109,12 @@ TEST(HornModel, NarrowingHornIsTheReversedTwin) {
 TEST(HornModel, MatchedLossyTubeDecays) {
   const horn::Profile p{1.0, 0.01, 0.01, 0, 1, true};
   const double f = 500;
-  const TComplex s(0, 2 * M_PI * f);
+  const TComplex s(0, 2 * kPiExact * f);
   const horn::TwoPort n = horn::Combine(horn::Terms(p, horn::Constants(p), 0.01, kC, s));
   const TComplex zc = kRhoC / 0.01;
   const TComplex uM = n.sTerm / (zc + n.t);
   const TComplex uT = (n.q + n.r * uM) / n.w;
-  const double k = 2 * M_PI * f / kC;
+  const double k = 2 * kPiExact * f / kC;
   EXPECT_NEAR(std::abs(uM / uT), std::exp(-0.01 * std::sqrt(k) * 1.0), 1e-9);
 }
 

@@ -2,10 +2,9 @@
 
 #include "../acoustic_fixture.h"
 #include "core/components/component_array.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 class PortRadiator : public PartsTest {
  protected:
@@ -19,7 +18,7 @@ class PortRadiator : public PartsTest {
 // (c/2π)·√(Seff/(V·(L + k·r)·N)) with c² = 140000/1.18.
 double Helmholtz(double seff, double volume, double length, double endCorrection, int n) {
   const double c = std::sqrt(140000 / 1.18);
-  return c / (2 * kPi) * std::sqrt(n * seff / (volume * (length + endCorrection)));
+  return c / (2 * kPiExact) * std::sqrt(n * seff / (volume * (length + endCorrection)));
 }
 
 TEST_F(PortRadiator, PortGeometryAndMass) {
@@ -33,11 +32,11 @@ TEST_F(PortRadiator, PortGeometryAndMass) {
 
   port->lastEdited = 1;
   port->ApplyLastEdited();
-  EXPECT_NEAR(port->current().area.val, kPi * 0.025 * 0.025, 1e-12);
+  EXPECT_NEAR(port->current().area.val, kPiExact * 0.025 * 0.025, 1e-12);
   port->current().area.val = 0.004;
   port->lastEdited = 2;
   port->ApplyLastEdited();
-  EXPECT_NEAR(port->current().radius.val, std::sqrt(0.004 / kPi), 1e-12);
+  EXPECT_NEAR(port->current().radius.val, std::sqrt(0.004 / kPiExact), 1e-12);
 }
 
 TEST_F(PortRadiator, TuningFollowsTheBox) {
@@ -147,11 +146,11 @@ TEST_F(PortRadiator, RadiatorTunesAgainstItsBox) {
   abr->refNum = box->num;
   abr->ResolveReferences(false);
   box->Compute(nullptr);
-  const double a = std::sqrt(0.0314 / kPi);
+  const double a = std::sqrt(0.0314 / kPiExact);
   const double mt = 0.1 + 3.15 * a * a * a;
   const double cb = 0.021198 / (140000 * 0.0314 * 0.0314);
-  EXPECT_NEAR(d.fp.val, 1 / (2 * kPi * std::sqrt(mt * 0.001)), 1e-6);
-  EXPECT_NEAR(d.fb.val, 1 / (2 * kPi * std::sqrt(mt / (1 / cb + 1 / 0.001))), 1e-6);
+  EXPECT_NEAR(d.fp.val, 1 / (2 * kPiExact * std::sqrt(mt * 0.001)), 1e-6);
+  EXPECT_NEAR(d.fb.val, 1 / (2 * kPiExact * std::sqrt(mt / (1 / cb + 1 / 0.001))), 1e-6);
 }
 
 // The fill (a fraction, 0.7 shown as 70 %) adds 0.2 × fill to the box's
@@ -166,16 +165,16 @@ TEST_F(PortRadiator, RadiatorTakesTheFilledBoxsCompliance) {
   abr->refNum = box->num;
   abr->ResolveReferences(false);
   box->Compute(nullptr);
-  const double a = std::sqrt(d.Sd.val / kPi);
+  const double a = std::sqrt(d.Sd.val / kPiExact);
   const double mair = 3.15 * a * a * a;
   const double cb = 0.0296 * (1 + 0.2 * 0.7) / (140000 * d.Sd.val * d.Sd.val);
   const double cs = 1 / (1 / cb + 1 / d.Cmp.val);
-  EXPECT_NEAR(d.fb.val, 1 / (2 * kPi * std::sqrt((d.Mmp.val + mair) * cs)), 1e-9);
+  EXPECT_NEAR(d.fb.val, 1 / (2 * kPiExact * std::sqrt((d.Mmp.val + mair) * cs)), 1e-9);
   EXPECT_NEAR(d.fb.val, 32.180, 1e-3);
 
   d.fb.val = 40;
   abr->UpdateDependentParameters(TABRComponent::kFb);
-  const double w = 2 * kPi * 40;
+  const double w = 2 * kPiExact * 40;
   EXPECT_NEAR(d.Mmp.val, 1 / (w * w * cs) - mair, 1e-12);
   box->Compute(nullptr);
   EXPECT_NEAR(d.fb.val, 40, 1e-9);

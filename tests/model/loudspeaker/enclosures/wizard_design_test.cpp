@@ -18,11 +18,11 @@
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/enclosures/wizard_design.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
 
 using S = TTSSpeaker;
-constexpr double kTwoPi = 6.28318530718;
 
 class wizard_design : public testing::Test {
  protected:
@@ -190,7 +190,7 @@ TEST_F(wizard_design, PassiveLadderOfTheExistingParts) {
   EXPECT_EQ(t[0]->name, "LP fc");
   t[0]->val = 1000;
   wizard.apply(13, {});
-  const double w = kTwoPi * 1000;
+  const double w = kTwoPiRounded * 1000;
   EXPECT_NEAR(Part("L1"), 1.414 * 8 / w, 1e-15);
   EXPECT_NEAR(Part("C2"), 0.707 / (8 * w), 1e-15);
 }
@@ -258,7 +258,7 @@ TEST_F(wizard_design, PassiveLaddersAreButterworth) {
       EXPECT_TRUE(wizard.apply(13, {}).solve);
       for (double f = 100; f < 10000; f *= 1.6) {
         // From the load back to the source: V and I at each part.
-        const std::complex<double> s(0, kTwoPi * f);
+        const std::complex<double> s(0, kTwoPiRounded * f);
         std::complex<double> v = 1, i = 1.0 / 8;
         for (int k = n - 1; k >= 0; --k) {
           const double value = Part(names[k]);
@@ -295,7 +295,7 @@ TEST_F(wizard_design, VentedBoxTunesThePortWithItsOwnRule) {
   // ecm 1: the length is the textbook port length for the required mass.
   const auto& d = port->current();
   const double vb = box->current().V.val * (1 + 0.2 * box->current().fill.val);
-  const double w = kTwoPi * 40;
+  const double w = kTwoPiRounded * 40;
   const double m = 1 / (w * w * vb / acoustics::kRhoC2Unit);
   const double r = d.radius.val, t = 2 * r >= 0.08 ? 0.0015 : 0.0375 * r;
   EXPECT_NEAR(d.length.val, m * kPiRounded * (r - t) * (r - t) / acoustics::kRho - 1.46 * r, 1e-12);

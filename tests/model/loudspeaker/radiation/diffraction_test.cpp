@@ -5,10 +5,9 @@
 #include "core/support/fft.h"
 #include "../data_test_support.h"
 #include "loudspeaker/radiation/diffraction.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kDeg = 3.14159265358979323846 / 180;
 
 // Named for the ctest selection of this work: diffraction_*.
 struct diffraction_engine : ::testing::Test {
@@ -34,11 +33,11 @@ TEST_F(diffraction_engine, CacheKeysOnQuantisedDirection) {
   Run(0, 0);
   Run(0, 0);
   EXPECT_EQ(engine.computations, 1);
-  Run(31 * kDeg);
-  Run(33 * kDeg);
+  Run(31 * kRadiansPerDegree);
+  Run(33 * kRadiansPerDegree);
   EXPECT_EQ(engine.computations, 2);
-  Run(28.9 * kDeg);
-  Run(29.1 * kDeg);
+  Run(28.9 * kRadiansPerDegree);
+  Run(29.1 * kRadiansPerDegree);
   EXPECT_EQ(engine.computations, 4);
 }
 
@@ -59,7 +58,7 @@ TEST_F(diffraction_engine, AnyChangedInputRecomputes) {
 
 TEST_F(diffraction_engine, LeastRecentlyUsedEntryGoes) {
   // 86 directions that quantise apart (2° steps below 30°).
-  auto run = [this](int k) { Run((-28 + 2 * (k % 29)) * kDeg, 2 * (k / 29) * kDeg); };
+  auto run = [this](int k) { Run((-28 + 2 * (k % 29)) * kRadiansPerDegree, 2 * (k / 29) * kRadiansPerDegree); };
   for (int k = 0; k < 86; ++k) run(k);
   EXPECT_EQ(engine.computations, 86);
   run(85);
@@ -80,7 +79,7 @@ TEST_F(diffraction_engine, SwitchesNormalisationAndClamps) {
   // Outside the baffle counts as 1 mm inside the nearest edge.
   const double inside = baffle.W - 0.001 - baffle.xo;
   EXPECT_EQ(Run(0, 0, 3.0), Run(0, 0, inside));
-  EXPECT_EQ(Run(90 * kDeg), Run(89 * kDeg));
+  EXPECT_EQ(Run(90 * kRadiansPerDegree), Run(89 * kRadiansPerDegree));
 
   // Above 12 kHz every point holds the last value at or below it (a tiny
   // radius keeps the piston weighting at 1).

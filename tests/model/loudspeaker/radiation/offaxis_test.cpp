@@ -5,6 +5,7 @@
 
 #include "../data_test_support.h"
 #include "loudspeaker/radiation/offaxis.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(offaxis_interpolate, LagAndFrequencyWeights) {
                           "F: 10000\nH: 0:-3 90:-3\nV: 0:0 90:0\n");
   // "F: -5" makes no record: 1 < f < 100000.
   ASSERT_EQ(set.Count(), 3);
-  const double deg = 3.14159265358979323846 / 180;
+  const double deg = kRadiansPerDegree;
   EXPECT_EQ(set.Interpolate(100, 0, 0), TComplex(1, 0));
   const TComplex minus3 = set.Interpolate(20000, 0, 0);
   EXPECT_NEAR(std::abs(minus3), 0.707946, 1e-6);

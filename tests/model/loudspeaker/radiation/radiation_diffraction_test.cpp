@@ -6,6 +6,7 @@
 
 #include "loudspeaker/radiation/baffle_component.h"
 #include "radiation_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class radiation_baffle : public testing::Test {
     TDiffraction engine;
     TDiffraction::TState state;
     std::vector<TComplex> d(1000);
-    const double g = kA * 3.14159265359 / 180, h = kB * 3.14159265359 / 180;
+    const double g = kA * kPiRounded / 180, h = kB * kPiRounded / 180;
     engine.Compute(state, GridOf(c.settings()), c.ctx.fft(), d.data(), c.source->radius,
                    c.element->dX[0], c.element->dY[0], c.element->dZ[0], 10, g, h, baffle->Params());
     return d;
@@ -70,14 +71,14 @@ TEST_F(radiation_baffle, DiffractedWaveAloneLeavesTheDirectSoundOut) {
   c.element->diffractOnly = true;
   const std::vector<TComplex> only = Response(1);
   const std::vector<TComplex> d = Diffraction();
-  const double g = kA * 3.14159265359 / 180, h = kB * 3.14159265359 / 180;
+  const double g = kA * kPiRounded / 180, h = kB * kPiRounded / 180;
   const double K = std::min(0.5, 1 - std::min(1.0, 2 * std::cos(g) * std::cos(h)));
   ASSERT_GT(K, 0.1);
   for (int i = 0; i < c.points(); i += 7) {
     // No piston weighting: the pressure with its path phase (no offset in z,
     // the side offset's lead) and the lag.
     const double f = c.f(i);
-    const double phase = 2 * 3.14159265358979 * f * 0.02 * std::sin(g) / 340 -
+    const double phase = 2 * kPiExact * f * 0.02 * std::sin(g) / 340 -
                          0.006 * 0.05 * f * (g + h);
     const TComplex direct = c.element->pressure[i] * std::polar(1.0, phase);
     const TComplex want = direct * (d[i] - K) * 2.0;

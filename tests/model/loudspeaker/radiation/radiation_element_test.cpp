@@ -15,6 +15,7 @@
 #include "recording_canvas.h"
 #include "recording_context.h"
 #include "shell/polar_map_compute.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST(radiation_resolve, RealDriverWithSevenUnitsRadiatesFour) {
   r->ComputeAtPosition(40, 10, -1);
   for (int i = 0; i < a.points(); ++i) EXPECT_EQ(r->positionResponse[i], seven[i]) << i;
   EXPECT_EQ(d->RadiatingUnits(), 4);
-  EXPECT_DOUBLE_EQ(d->PistonRadius(), std::sqrt(d->unit().V(TTSSpeaker::kSd) / 3.14159265359));
+  EXPECT_DOUBLE_EQ(d->PistonRadius(), std::sqrt(d->unit().V(TTSSpeaker::kSd) / kPiRounded));
 }
 
 // The closed box with its front radiation element on the driver's pin 3:
@@ -395,8 +396,8 @@ TEST(radiation_polarity, FrontOnPinThreeRadiatesInPhase) {
   int checked = 0;
   for (int i = 0; i < a.points(); ++i) {
     if (a.f(i) < 300 || a.f(i) > 400) continue;
-    EXPECT_NEAR(std::arg(front->pressure[i]) * 180 / 3.14159265358979, 0, 10) << a.f(i);
-    EXPECT_NEAR(front->hPhase[i], std::arg(front->pressure[i]) * 180 / 3.14159265358979, 1e-6);
+    EXPECT_NEAR(std::arg(front->pressure[i]) * 180 / kPiExact, 0, 10) << a.f(i);
+    EXPECT_NEAR(front->hPhase[i], std::arg(front->pressure[i]) * 180 / kPiExact, 1e-6);
     ++checked;
   }
   EXPECT_GT(checked, 30);

@@ -8,10 +8,9 @@
 
 #include "radiation_fixture.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<TComplex> Response(RadiationCase& c) {
   c.element->ComputeAtPosition(0, 0, -1);
@@ -83,7 +82,7 @@ TEST_F(radiation_driver_extras, HighFrequencyCurveTakesOverFromTheMergeIndex) {
   c.source->hf.delay = 1e-4;
   Response(c);
   const int i = 800;
-  EXPECT_LT(std::abs(c.source->hf.curve[i] - std::polar(c.f(i) / 1000, -2 * kPi * c.f(i) * 1e-4)), 1e-9);
+  EXPECT_LT(std::abs(c.source->hf.curve[i] - std::polar(c.f(i) / 1000, -2 * kPiExact * c.f(i) * 1e-4)), 1e-9);
   // Switched off, or its file not read: nothing merges.
   c.source->hf.data->valid = false;
   EXPECT_EQ(Response(c), plain);
@@ -93,7 +92,7 @@ TEST_F(radiation_driver_extras, AcousticDelayAndLoadCorrection) {
   c.source->acDelay = 1e-3;
   const std::vector<TComplex> late = Response(c);
   for (int i = 0; i < c.points(); i += 17) {
-    EXPECT_NEAR(WrappedPhase(std::arg(late[i] / plain[i]) + 2 * kPi * c.f(i) * 1e-3), 0, 1e-9) << i;
+    EXPECT_NEAR(WrappedPhase(std::arg(late[i] / plain[i]) + 2 * kPiExact * c.f(i) * 1e-3), 0, 1e-9) << i;
   }
   c.source->acDelay = 0;
   c.source->reOverZe.fill(TComplex(2, 1));

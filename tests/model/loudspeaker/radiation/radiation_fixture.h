@@ -13,6 +13,7 @@
 #include "core/components/component_array.h"
 #include "core/curves/data.h"
 #include "loudspeaker/radiation/radiation_source.h"
+#include "core/support/angles.h"
 
 class TestSource : public TComponentBase, public RadiationSource {
  public:
@@ -87,4 +88,4 @@ class RadiationCase : public AcousticDesign {
 };
 
 // Phase difference wrapped into (-π, π].
-inline double WrappedPhase(double x) { return std::remainder(x, 2 * 3.14159265358979323846); }
+inline double WrappedPhase(double x) { return std::remainder(x, 2 * kPiExact); }

@@ -7,10 +7,9 @@
 
 #include "core/support/helpers.h"
 #include "radiation_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The grid index whose frequency lies nearest to f.
 int IndexNear(const RadiationCase& c, double f) {
@@ -60,7 +59,7 @@ TEST(radiation_position, DepthOffsetInFarFieldDelaysByItsPath) {
   const std::vector<TComplex> r = Response(c, 0, 0);
   for (int i = 0; i < c.points(); i += 37) {
     const double extra = std::arg(r[i] / c.element->pressure[i]);
-    EXPECT_NEAR(WrappedPhase(extra + 2 * kPi * c.f(i) * 1e-3), 0, 1e-9) << i;
+    EXPECT_NEAR(WrappedPhase(extra + 2 * kPiExact * c.f(i) * 1e-3), 0, 1e-9) << i;
     EXPECT_NEAR(std::abs(r[i]), std::abs(c.element->pressure[i]), 1e-9 * std::abs(r[i]));
   }
 }
@@ -81,7 +80,7 @@ TEST(radiation_position, NearFieldDistanceDoubledIsSixDecibelsWithoutDelay) {
   c.settings().excessPhase = true;
   const std::vector<TComplex> late = Response(c, 0, 0);
   const int i = IndexNear(c, 100);
-  EXPECT_NEAR(WrappedPhase(std::arg(late[i] / at2[i]) + 2 * kPi * c.f(i) * 2 / 340), 0, 1e-9);
+  EXPECT_NEAR(WrappedPhase(std::arg(late[i] / at2[i]) + 2 * kPiExact * c.f(i) * 2 / 340), 0, 1e-9);
 }
 
 TEST(radiation_position, IdenticalUnitsAtOneSpotSumToOneUnit) {
@@ -158,7 +157,7 @@ TEST(radiation_position, NearFieldTendsToFarField) {
   std::vector<std::pair<double, double>> oblique;
   for (int a = -60; a <= 60; a += 10) {
     for (int b = -60; b <= 60; b += 10) {
-      const double sa = std::sin(a * kPi / 180), sb = std::sin(b * kPi / 180);
+      const double sa = std::sin(a * kPiExact / 180), sb = std::sin(b * kPiExact / 180);
       if (a != 0 && b != 0 && sa * sa + sb * sb <= 1) oblique.push_back({a, b});
     }
   }
@@ -196,7 +195,7 @@ TEST(radiation_position, AimTurnsTheDirectivityAndTheLag) {
   EXPECT_LT(std::abs(aimed - straight), 1e-9 * std::abs(straight));
   // Off axis by g: the piston weighting and a lag of 0.006·r·f·g.
   const TComplex off = c.At(20, 0, i);
-  const double g = 20 * 3.14159265359 / 180;
+  const double g = 20 * kPiRounded / 180;
   EXPECT_NEAR(std::abs(off) / std::abs(straight), PistonDirectivity(c.f(i), 0.1, g, 0.2), 1e-12);
   EXPECT_NEAR(WrappedPhase(std::arg(off / straight) + 0.006 * 0.1 * c.f(i) * g), 0, 1e-9);
 }

@@ -13,6 +13,7 @@
 #include "engine_rig.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "recording_context.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(EmuEngine, TablesAreRunningProductsWithTheLastPointAtHalfTheRate) {
   BuildFreqTables(t, freq.data(), 500, 44100);
   double worst = 0;
   for (int i = 0; i < 499; ++i) {
-    const double w = freq[static_cast<std::size_t>(i)] / 44100 * 6.28318530718;
+    const double w = freq[static_cast<std::size_t>(i)] / 44100 * kTwoPiRounded;
     for (int k = 0; k <= 30; ++k) worst = std::max(worst, std::abs(t.zFs(k, i) - std::polar(1.0, -k * w)));
   }
   EXPECT_LT(worst, 1e-12);

@@ -11,6 +11,7 @@
 #include "core/document/key_value.h"
 #include "recording_context.h"
 #include "tools/emulator/emulator_inout.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(EmuIO, TestTonesAreTheThreeSines) {
   EXPECT_LE(peak, 3000.025);
   // Goertzel amplitude of each tone over the whole second.
   for (double f : {100.0, 1000.0, 5000.0}) {
-    const double w = 2 * M_PI * f / 48000;
+    const double w = 2 * kPiExact * f / 48000;
     double s1 = 0, s2 = 0;
     for (double v : left) {
       const double s = v + 2 * std::cos(w) * s1 - s2;

@@ -14,10 +14,9 @@
 #include "core/document/program_values.h"
 #include "core/support/random.h"
 #include "tolerance_fixture.h"
+#include "core/support/angles.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 using TolAnalysisTest = ToleranceDesign;
 
@@ -67,7 +66,7 @@ TEST_F(TolAnalysisTest, SeriesRcMatchesEveryCornerWorkedOut) {
   RunToEnd(tol);
   tol.Stop();
   auto z = [](double r, double c, double f) {
-    const std::complex<double> zc = 1.0 / std::complex<double>(0, 2 * kPi * f * c);
+    const std::complex<double> zc = 1.0 / std::complex<double>(0, 2 * kPiExact * f * c);
     return std::abs(r + zc);
   };
   for (int i = 0; i < tol.pointCount; ++i) {
