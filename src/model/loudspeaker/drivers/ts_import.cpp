@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include <numbers>
-
 #include "loudspeaker/common/acoustics.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
@@ -15,6 +13,7 @@
 #include "core/document/typed_number.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
+#include "core/support/angles.h"
 
 namespace {
 
@@ -152,7 +151,7 @@ void Take(ImportResult& result, const KeyRule& rule, std::string_view key, std::
     result.notImported.push_back({std::string(key), line, "not a finite number"});
     return;
   }
-  if (rule.diameter) value = std::numbers::pi * (value / 2) * (value / 2);
+  if (rule.diameter) value = kPiExact * (value / 2) * (value / 2);
   result.assignments.push_back({rule.parameter, value, line, rule.qRule});
 }
 
