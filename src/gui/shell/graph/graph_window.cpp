@@ -330,8 +330,11 @@ void GraphWindow::ShowPolarNote() {
 void GraphWindow::ShowEmptyNotes() {
   for (int page = 0; page < kPlotPages; ++page) {
     // The polar page says it above its plot.
-    const bool empty = design_ && page != GP_POLAR && !plots_.HasCurve(page);
-    views_[page]->setEmptyNote(empty ? QString::fromStdString(EmptyPageText(page, *design_)) : QString());
+    std::string note;
+    if (design_ && page != GP_POLAR) {
+      note = plots_.HasCurve(page) ? SilentPageText(page, *design_) : EmptyPageText(page, *design_);
+    }
+    views_[page]->setEmptyNote(QString::fromStdString(note));
   }
 }
 

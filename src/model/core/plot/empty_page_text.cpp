@@ -1,12 +1,35 @@
 #include "empty_page_text.h"
 
+#include <algorithm>
+
 #include "core/components/component_array.h"
+#include "core/components/component_base.h"
+#include "core/components/radiator_items.h"
 #include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
+#include "core/settings/gen_settings.h"
 #include "graph_assignment.h"
 
 namespace {
 
 bool Holds(const TGenFilter& design, int list) { return !design.components.list(list).empty(); }
+
+// 20 log10(0 + 1e-12): what a level of no pressure at all reads.
+constexpr double kSilenceDb = -240;
+
+bool AtFloor(const double* db, int points) {
+  return std::all_of(db, db + points, [](double v) { return v <= kSilenceDb + 0.01; });
+}
+
+bool SoundIsSilent(const TGenFilter& design) {
+  if (!design.settings) return false;
+  const int points = std::min<int>(GetFreqPointCount(), static_cast<int>(design.settings->f.size()));
+  if (points <= 0 || !AtFloor(design.splMag.data(), points)) return false;
+  for (const TComponentBase* owner : RadiatorFlagOwners(design.components)) {
+    if (owner->hMag && !AtFloor(owner->hMag, points)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -39,4 +62,10 @@ std::string EmptyPageText(int page, const TGenFilter& design) {
     default:
       return "Nothing in the design gives a curve for this page.";
   }
+}
+
+std::string SilentPageText(int page, const TGenFilter& design) {
+  const bool soundPage = page == GP_SPL || page == GP_PHASE || page == GP_GROUPDELAY;
+  if (!soundPage || !Holds(design, CL_RADIATORS) || !SoundIsSilent(design)) return {};
+  return "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
 }

@@ -7,3 +7,10 @@ class TGenFilter;
 // area: the page shows the reason instead of a blank, as the polar page
 // does. Only asked for a page without curves.
 std::string EmptyPageText(int page, const TGenFilter& design);
+
+// Why a sound page (SPL, phase, group delay) shows nothing though it has
+// curves: the design radiates, but every radiator's SPL and the total lie
+// at the floor of the dB conversion (-240 dB) at every grid point, as when
+// no generator drives a driver. Empty when there is sound, or for another
+// page.
+std::string SilentPageText(int page, const TGenFilter& design);

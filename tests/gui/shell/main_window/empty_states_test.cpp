@@ -128,4 +128,32 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
   EXPECT_EQ(Graph().EmptyNote(GP_IMPEDANCE), "");
 }
 
+// Drivers that nothing drives: the Templates hold their enclosures without a
+// generator. The sound pages say so instead of drawing every curve along the
+// -240 dB floor; a driven design draws its curves without a word.
+TEST_F(EmptyStates, SoundPagesOfUndrivenDriversSayNothingDrivesThem) {
+  const auto simulate = [this] {
+    auto* schema = dynamic_cast<TSchematic*>(window->schematic());
+    QTabBar* bar = schema->modeTabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    Deliver();
+  };
+  for (int k = 0; k < session().Count(); ++k)
+    if (session().Design(k).nickName == ProjectSession::kTemplatesName) session().SelectDesign(k);
+  ASSERT_EQ(current().nickName, ProjectSession::kTemplatesName);
+  simulate();
+  ASSERT_FALSE(current().editMode);
+  const std::string silent = "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
+  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY}) EXPECT_EQ(Graph().EmptyNote(page).toStdString(), silent) << page;
+  EXPECT_EQ(Graph().EmptyNote(GP_IMPEDANCE), "");  // its generators draw their loads
+
+  prompter.openPaths.push_back(TestDataPath("loudspeaker/wizard_vented.kav"));
+  window->action("Open...")->trigger();
+  Deliver();
+  ASSERT_EQ(current().nickName, "wizard_vented");
+  simulate();
+  ASSERT_FALSE(current().editMode);
+  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY}) EXPECT_EQ(Graph().EmptyNote(page), "") << page;
+}
+
 }  // namespace
