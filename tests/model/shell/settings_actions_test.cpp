@@ -12,6 +12,7 @@
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/common/box_base.h"
 #include "loudspeaker/radiation/radiation_component.h"
+#include "part_appender.h"
 #include "recording_context.h"
 #include "settings_block_diff.h"
 #include "shell/settings_actions.h"
@@ -21,16 +22,10 @@ namespace {
 class settings_actions : public testing::Test {
  protected:
   TGenSettings& S() { return *design.settings; }
-  TComponentBase* Add(int type, const char* nick) {
-    TComponentBase* c = CreateComponent(type, &design);
-    c->num = ++lastNum;  // references find their targets by number
-    c->SetNickName(nick);
-    design.components.Append(c);
-    return c;
-  }
+  TComponentBase* Add(int type, const char* nick) { return parts.Add(type, nick); }
   RecordingContext ctx;
   TGenFilter design{ctx, false};
-  int lastNum = 0;
+  PartAppender parts{design};
 };
 
 }  // namespace

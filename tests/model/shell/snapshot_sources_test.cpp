@@ -9,6 +9,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/project_file.h"
 #include "loudspeaker/radiation/radiation_component.h"
+#include "part_appender.h"
 #include "recording_context.h"
 #include "shell/snapshot_sources.h"
 #include "shell/snapshot_store.h"
@@ -39,13 +40,7 @@ class MeasurementWindowOpen : public MeasurementTool {
 
 class snapshot_sources : public testing::Test {
  protected:
-  TComponentBase* Add(int type, const char* nick) {
-    TComponentBase* c = CreateComponent(type, &design);
-    c->num = ++lastNum;
-    c->SetNickName(nick);
-    design.components.Append(c);
-    return c;
-  }
+  TComponentBase* Add(int type, const char* nick) { return parts.Add(type, nick); }
   void BuildChain() {
     Add(CT_GENERATOR, "V1");
     Add(CT_DRIVER, "M1");
@@ -68,8 +63,8 @@ class snapshot_sources : public testing::Test {
   }
   RecordingContext ctx;
   TGenFilter design{ctx, false};
+  PartAppender parts{design};
   SnapshotStore store;
-  int lastNum = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/components/radiator_items.h"
 #include "core/document/gen_filter.h"
 #include "loudspeaker/radiation/radiation_component.h"
+#include "part_appender.h"
 #include "recording_context.h"
 #include "tools/optimizer/net_opt_source.h"
 
@@ -13,13 +14,7 @@ namespace {
 
 class net_opt_source : public testing::Test {
  protected:
-  TComponentBase* Add(int type, const char* nick) {
-    TComponentBase* c = CreateComponent(type, &design);
-    c->num = ++lastNum;  // references find their targets by number
-    c->SetNickName(nick);
-    design.components.Append(c);
-    return c;
-  }
+  TComponentBase* Add(int type, const char* nick) { return parts.Add(type, nick); }
   TRadiationComponent* Element(const char* nick, const TComponentBase& source) {
     auto* element = static_cast<TRadiationComponent*>(Add(CT_RADIATION, nick));
     element->refNum = source.num;
@@ -32,7 +27,7 @@ class net_opt_source : public testing::Test {
   }
   RecordingContext ctx;
   TGenFilter design{ctx, false};
-  int lastNum = 0;
+  PartAppender parts{design};
 };
 
 // A driver that sounds through two radiation elements (front and rear, or two
