@@ -118,6 +118,12 @@ void ToleranceWindow::Redraw() {
   ++redrawCount;
   const TGenFilter* design = engine_.design() ? engine_.design() : currentDesign_();
   if (design) engine_.SetPlotRanges(*design);
+  // Before the first run the curves hold nothing computed: flat lines at 0
+  // would read as a result.
+  const bool nothingRun = !engine_.running() && engine_.runIndex == 0;
+  const QString note = nothingRun ? QStringLiteral("Press Iterate to run the analysis.") : QString();
+  SPLmag_Image->setEmptyNote(note);
+  Zmag_Image->setEmptyNote(note);
   SPLmag_Image->refresh();
   Zmag_Image->refresh();
 }

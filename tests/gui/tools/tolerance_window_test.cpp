@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "core/document/gen_filter.h"
+#include "core/plot_view.h"
 #include "core/document/project_file.h"
 #include "recording_context.h"
 #include "test_environment.h"
@@ -50,6 +51,9 @@ TEST_F(ToleranceWindowTest, IterateCountsTheCornersThenEmptiesTheCount) {
   EXPECT_EQ(window->GraphPage->tabText(1), "Impedance");
   EXPECT_EQ(window->IterateBtn->text(), "Iterate");
   EXPECT_TRUE(window->IterateBtn->styleSheet().contains("green"));
+  // Before the first run the pages say what to do instead of flat lines.
+  for (PlotView* page : {window->SPLmag_Image, window->Zmag_Image})
+    EXPECT_EQ(page->emptyNote(), "Press Iterate to run the analysis.");
   window->IterateBtn->click();
   EXPECT_EQ(window->IterateBtn->text(), "Stop");
   EXPECT_TRUE(window->IterateBtn->styleSheet().contains("red"));
@@ -67,6 +71,7 @@ TEST_F(ToleranceWindowTest, IterateCountsTheCornersThenEmptiesTheCount) {
   EXPECT_EQ(window->IterateBtn->text(), "Iterate");
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_FALSE(design->toleranceRun);
+  for (PlotView* page : {window->SPLmag_Image, window->Zmag_Image}) EXPECT_EQ(page->emptyNote(), "");
   EXPECT_NEAR(engine.impedanceMin[0], 14.4, 1e-5);
   EXPECT_NEAR(engine.impedanceMax[999], 17.6, 1e-5);
 }
