@@ -22,8 +22,9 @@ struct FileDescriptor {
 
 }  // namespace
 
-DataFileRead ReadDataFile(const std::string& path, std::string& bytes, std::size_t limit) {
-  bytes.clear();
+DataFileRead OpenDataFile(const std::string& path, std::size_t limit, int& fd, std::size_t& size) {
+  fd = -1;
+  size = 0;
   if (path.empty()) return Failure(DataFileError::Missing, "No file name");
   // Non-blocking, so that opening a FIFO without a writer returns at once.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
@@ -33,8 +34,19 @@ DataFileRead ReadDataFile(const std::string& path, std::string& bytes, std::size
   if (!S_ISREG(st.st_mode)) return Failure(DataFileError::NotAFile, "Not a regular file");
   if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
     return Failure(DataFileError::TooLarge, "File too large");
+  size = static_cast<std::size_t>(st.st_size);
+  fd = file.fd;
+  file.fd = -1;
+  return {};
+}
+
+DataFileRead ReadDataFile(const std::string& path, std::string& bytes, std::size_t limit) {
+  bytes.clear();
+  FileDescriptor file{-1};
+  std::size_t size = 0;
+  if (DataFileRead opened = OpenDataFile(path, limit, file.fd, size); !opened) return opened;
   try {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    bytes.resize(size);
     std::size_t filled = 0;
     // The file may grow or shrink while it is read: read until end of file,
     // never past the limit.

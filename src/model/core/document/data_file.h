@@ -19,6 +19,12 @@ struct DataFileRead {
   explicit operator bool() const { return error == DataFileError::None; }
 };
 
+// Opens `path` for reading when it is a regular file of at most `limit`
+// bytes, never blocking on a FIFO: on success `fd` is the open descriptor
+// (the caller closes it) and `size` the file's size then; on failure `fd`
+// is -1 and the result says why.
+DataFileRead OpenDataFile(const std::string& path, std::size_t limit, int& fd, std::size_t& size);
+
 // Reads the whole file into `bytes` when it is a regular file of at most
 // `limit` bytes. Never blocks on a FIFO, never throws; on failure `bytes`
 // is left empty.

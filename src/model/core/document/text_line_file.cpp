@@ -1,12 +1,9 @@
 #include "text_line_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr std::size_t kChunk = 1 << 16;
@@ -42,22 +39,9 @@ TextLineFile::~TextLineFile() {
 
 DataFileRead TextLineFile::Open(const std::string& path, std::size_t limit) {
   if (path.empty() || path.find('\0') != std::string::npos) return {DataFileError::Missing, "No file name"};
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {DataFileError::Missing, std::strerror(errno)};
-  struct stat st {};
-  DataFileRead refused;
-  if (::fstat(fd, &st) != 0) {
-    refused = {DataFileError::ReadFailed, std::strerror(errno)};
-  } else if (!S_ISREG(st.st_mode)) {
-    refused = {DataFileError::NotAFile, "Not a regular file"};
-  } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit) {
-    refused = {DataFileError::TooLarge, "File too large"};
-  }
-  if (!refused) {
-    ::close(fd);
-    return refused;
-  }
+  int fd = -1;
+  std::size_t size = 0;
+  if (DataFileRead refused = OpenDataFile(path, limit, fd, size); !refused) return refused;
   fd_ = fd;
   limit_ = limit;
   buffer_.resize(kChunk);
