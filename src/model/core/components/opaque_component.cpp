@@ -6,17 +6,12 @@
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
 
 namespace {
 
 constexpr std::string_view kEndMarkerStem = "<##++--ENDOF";
 constexpr const char* kEmptyBody = "  {\n  }\n }\n";
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 struct SectionScan {
   int depth = 0;        // braces open
@@ -40,7 +35,7 @@ SectionScan ReadSection(std::istream& in, std::string* lines) {
       if (line.find(kEndMarkerStem) != std::string::npos) scan.inText = false;
       continue;
     }
-    std::string_view t = Trimmed(line);
+    std::string_view t = TrimmedBlanks(line);
     if (t == "{") {
       ++scan.depth;
     } else if (t == "}") {

@@ -1,14 +1,9 @@
 #include "braced_block.h"
 
 #include "key_value.h"
+#include "text_format.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Every end marker (text, data, group list) begins so.
 constexpr std::string_view kEndMarkerStem = "<##++--ENDOF";
@@ -16,7 +11,7 @@ constexpr std::string_view kEndMarkerStem = "<##++--ENDOF";
 }  // namespace
 
 bool StartsMultiLineValue(const std::string& line) {
-  const std::string_view t = Trimmed(line);
+  const std::string_view t = TrimmedBlanks(line);
   return !t.empty() && t.back() == '=';
 }
 
@@ -31,7 +26,7 @@ BracedBlock ReadBracedBlock(std::istream& in) {
   bool inText = false;
   while (ReadLine(in, line)) {
     if (block.lines.empty()) {
-      const std::string_view t = Trimmed(line);
+      const std::string_view t = TrimmedBlanks(line);
       if (t.empty()) continue;
       if (t != "{") {
         block.strayLine = std::move(line);
@@ -43,7 +38,7 @@ BracedBlock ReadBracedBlock(std::istream& in) {
       inText = !EndsMultiLineValue(line);
       continue;
     }
-    const std::string_view t = Trimmed(line);
+    const std::string_view t = TrimmedBlanks(line);
     if (t == "{") {
       ++depth;
     } else if (t == "}") {

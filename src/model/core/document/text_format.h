@@ -13,6 +13,13 @@ double ParseDouble(std::string_view text);
 // instead of overflowing.
 int ParseInt(std::string_view text);
 
+// The text without the blanks (spaces, tabs) around it.
+inline std::string_view TrimmedBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // Shows valid UTF-8 as it is and decodes anything else as Windows-1252.
 std::string DisplayText(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);

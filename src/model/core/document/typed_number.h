@@ -2,6 +2,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text_format.h"
+
 // How a number the user typed is read, wherever it is typed: a dialog field,
 // a grid's in-place editor, a table editor, a line of an imported parameter
 // file. The whole text must be the number, blanks around it allowed: an
@@ -11,13 +13,8 @@
 // reads as 0. Project and unit files keep their own rule (ParseDouble).
 
 // The rules both the reader and the fields that show typed text use: a
-// decimal digit, and the text without the blanks (spaces, tabs) around it.
+// decimal digit, and the text without the blanks around it (TrimmedBlanks).
 inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-inline std::string_view TrimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // The number and what follows it (blanks around both skipped): a caller that
 // knows unit suffixes checks the rest itself.
