@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/circuit/simulation_status.h"
 #include "core/components/component_array.h"
 #include "core/components/active_delay.h"
 #include "core/components/active_gain.h"
@@ -21,7 +22,6 @@
 #include "net_opt_objective.h"
 
 namespace {
-constexpr const char* kSingularAlarm = "Singular matrix, make sure that circuit schematic is OK";
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The kinds with a list of parameters: the T/S driver, the enclosure
@@ -58,7 +58,7 @@ double NetOptSearch::Evaluate(NetOptSettings& s, int node) {
   ++evaluations;
   const SimulationStatus status = objective_.ComputeResponse(s, node);
   if (status.singular) {
-    if (!singularThisPass_) alarms.emplace_back(kSingularAlarm);
+    if (!singularThisPass_) alarms.emplace_back(kSingularMatrixText);
     singularThisPass_ = true;
     return kInfinity;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "core/circuit/simulation_status.h"
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
@@ -15,8 +16,6 @@
 #include "core/support/random.h"
 
 namespace {
-
-constexpr const char* kSingularText = "Singular matrix, make sure that circuit schematic is OK";
 
 void InitCurve(TCurve& curve, const double* data, const char* name, int color, int width,
                int layer) {
@@ -176,7 +175,7 @@ void TolAnalysis::Stop() {
   design->toleranceRun = false;
   // Every part recomputes at its nominal value.
   design->Simulate(/*quiet=*/true);
-  if (metSingular) design->owner.prompter().warning(kSingularText, "Node analysis");
+  if (metSingular) design->owner.prompter().warning(kSingularMatrixText, kNodeAnalysisCaption);
 }
 
 void TolAnalysis::ForgetDesign() {
