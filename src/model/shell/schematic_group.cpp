@@ -80,10 +80,7 @@ void SchematicController::Ungroup() {
   for (int i = 0; i < group->ListCount(); ++i) {
     TComponentLList& list = group->List(i);
     if (&list == group->CurrentList()) continue;
-    for (TComponentBase* m = list.first; m; m = m->next) {
-      doomed.push_back(m);
-      if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(doomed);
-    }
+    TComponentGroup::CollectListMembers(list, doomed);
   }
   TComponentArray& chain = d->components;
   d->DropParts(doomed, [&] {

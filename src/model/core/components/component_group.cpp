@@ -107,11 +107,14 @@ int TComponentGroup::CurrentPosition() const {
 }
 
 void TComponentGroup::CollectAllMembers(std::vector<TComponentBase*>& out) const {
-  for (const auto& list : lists_)
-    for (TComponentBase* m = list->first; m; m = m->next) {
-      out.push_back(m);
-      if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(out);
-    }
+  for (const auto& list : lists_) CollectListMembers(*list, out);
+}
+
+void TComponentGroup::CollectListMembers(const TComponentLList& list, std::vector<TComponentBase*>& out) {
+  for (TComponentBase* m = list.first; m; m = m->next) {
+    out.push_back(m);
+    if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(out);
+  }
 }
 
 int TComponentGroup::CountFiled(const TComponentLList* list) const {
@@ -167,10 +170,7 @@ void TComponentGroup::DeleteCurrentList() {
   const int next = pos == 0 ? 1 : pos - 1;
   TComponentLList* doomed = current_;
   std::vector<TComponentBase*> parts;
-  for (TComponentBase* m = doomed->first; m; m = m->next) {
-    parts.push_back(m);
-    if (auto* nested = dynamic_cast<TComponentGroup*>(m)) nested->CollectAllMembers(parts);
-  }
+  CollectListMembers(*doomed, parts);
   auto takeOut = [&] {
     current_ = lists_[static_cast<std::size_t>(next)].get();
     index = pos == 0 ? 0 : pos - 1;

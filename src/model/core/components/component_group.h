@@ -89,6 +89,8 @@ class TComponentGroup : public TComponentBase {
   // Every member of every list, the members of nested groups included:
   // what goes when the group goes.
   void CollectAllMembers(std::vector<TComponentBase*>& out) const;
+  // The same for one list: each member, then the members of a nested group.
+  static void CollectListMembers(const TComponentLList& list, std::vector<TComponentBase*>& out);
   bool IsEnclosureGroup() const { return wizardType >= WT_CLOSED_BOX && wizardType <= WT_BANDPASS_2; }
   // Changes the design type; the design's network is rebuilt, so an
   // enclosure group names and links its members at once.
