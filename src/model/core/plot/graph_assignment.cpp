@@ -72,7 +72,8 @@ void AddKindCurves(GraphGroup& group, TComponentBase& c, int page) {
 
 bool Radiates(const TGenFilter& d) { return !d.components.list(CL_RADIATORS).empty(); }
 
-void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
+void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s,
+               const std::vector<TComponentBase*>& owners) {
   auto& page = g.pages[GP_SPL];
   const auto& spl = s.splSettings;
   // Where nothing radiates the totals are the empty sum's flat -240 dB: the
@@ -83,7 +84,6 @@ void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   // An entry's own flag decides, as the settings dialog's list shows it; a
   // Thiele/Small driver's sound is the curve of its radiation element.
   const auto& radiators = d.components.list(CL_RADIATORS);
-  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     TComponentBase* c = radiators[k];
     if (!c->showh[0]) continue;
@@ -99,10 +99,9 @@ void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   SetRange(page.groups[1], -180, 180);
 }
 
-void AssignPhase(GraphAssignment& g, TGenFilter& d) {
+void AssignPhase(GraphAssignment& g, TGenFilter& d, const std::vector<TComponentBase*>& owners) {
   auto& page = g.pages[GP_PHASE];
   const auto& radiators = d.components.list(CL_RADIATORS);
-  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     if (radiators[k]->showh[1]) Add(page.groups[0], owners[k]->hCurvePhase);
   }
@@ -158,13 +157,13 @@ void AssignXfer(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
   if (xfer.showPhase) SetRange(page.groups[1], -180, 180);
 }
 
-void AssignGroupDelay(GraphAssignment& g, TGenFilter& d, TGenSettings& s) {
+void AssignGroupDelay(GraphAssignment& g, TGenFilter& d, TGenSettings& s,
+                      const std::vector<TComponentBase*>& owners) {
   auto& page = g.pages[GP_GROUPDELAY];
   if (Radiates(d)) Add(page.groups[0], &d.hCurveGDelay);
   // A Thiele/Small driver's radiation element decides, by the flag the
   // settings dialog's list writes; the curve is the driver's own.
   const auto& radiators = d.components.list(CL_RADIATORS);
-  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
   for (std::size_t k = 0; k < radiators.size(); ++k) {
     if (owners[k]->showh[2]) Add(page.groups[0], radiators[k]->hCurveGDelay);
   }
@@ -232,13 +231,15 @@ GraphAssignment AssignGraphs(TGenFilter& d) {
     }
   }
 
-  AssignSpl(g, d, s);
-  AssignPhase(g, d);
+  // Which entry's flags stand for each radiator, per entry of CL_RADIATORS.
+  const std::vector<TComponentBase*> owners = RadiatorFlagOwners(d.components);
+  AssignSpl(g, d, s, owners);
+  AssignPhase(g, d, owners);
   AssignImpedance(g, d, s);
   AssignVoltage(g, s);
   AssignCurrent(g, d);
   AssignXfer(g, d, s);
-  AssignGroupDelay(g, d, s);
+  AssignGroupDelay(g, d, s, owners);
   AssignKindPage(g, d, GP_CONEEX);
   RoomAbove(g.pages[GP_CONEEX].groups[0], g.lo, g.hi, false);
   AssignKindPage(g, d, GP_AIRSPEED);
