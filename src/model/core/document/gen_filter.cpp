@@ -153,7 +153,6 @@ bool TGenFilter::RemoveComponent(TComponentBase* c, bool destroy, bool* confirme
   std::vector<TComponentBase*> doomed{c};
   if (auto* group = dynamic_cast<TComponentGroup*>(c)) group->CollectAllMembers(doomed);
   DropParts(doomed, [&] { components.Unlink(c); });
-  c->next = nullptr;
   c->ReleaseData();
   delete c;
   return true;
@@ -186,8 +185,9 @@ void TGenFilter::DropParts(const std::vector<TComponentBase*>& doomed,
     if (lost) other->refNum = -1;
     other->ResolveReferences(false);
   }
-  // A cleared reference files no radiator any more.
-  components.Rebuild();
+  // A cleared reference files no radiator any more (a radiation part whose
+  // reference changed marks the lists stale).
+  if (components.listsStale) components.Rebuild();
 
   // The per-radiator marks of the radiators that went close up, so each
   // remaining radiator keeps its own. When other parts took their places
