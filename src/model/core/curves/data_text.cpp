@@ -19,6 +19,21 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// The reason a data file did not read, in words for a message: a file past
+// the size limit is said to be too large.
+std::string DataFileFailureReason(const DataFileRead& read) {
+  switch (read.error) {
+    case DataFileError::None: return {};
+    case DataFileError::TooLarge:
+      return "it is larger than " + FmtInt(static_cast<int>(kMaxDataFileBytes >> 20)).str() +
+             " MB, more than any measured curve";
+    case DataFileError::NotAFile: return "it is not a regular file (a directory or device)";
+    case DataFileError::Missing:
+    case DataFileError::ReadFailed: break;
+  }
+  return read.reason;
+}
+
 }  // namespace
 
 int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxTokens) {
@@ -76,19 +91,6 @@ bool ReadOffAxisAngles(std::string_view line, double& h, double& v) {
 std::string_view BaseFileName(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-std::string DataFileFailureReason(const DataFileRead& read) {
-  switch (read.error) {
-    case DataFileError::None: return {};
-    case DataFileError::TooLarge:
-      return "it is larger than " + FmtInt(static_cast<int>(kMaxDataFileBytes >> 20)).str() +
-             " MB, more than any measured curve";
-    case DataFileError::NotAFile: return "it is not a regular file (a directory or device)";
-    case DataFileError::Missing:
-    case DataFileError::ReadFailed: break;
-  }
-  return read.reason;
 }
 
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,

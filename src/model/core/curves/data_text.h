@@ -3,7 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/data_file.h"
 #include "core/document/key_value.h"
 
 // Text helpers shared by the measured-curve and off-axis readers. Files come
@@ -56,7 +55,3 @@ std::string_view BaseFileName(std::string_view path);
 // given did not open (the retries only ever look for a moved file).
 bool ReadDataFileText(const std::string& name, const std::string& projectDir,
                       std::string& opened, std::string& text, std::string* why = nullptr);
-
-// The reason a data file did not read, in words for a message: a file past
-// the size limit is said to be too large.
-std::string DataFileFailureReason(const DataFileRead& read);
