@@ -421,7 +421,10 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data());
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
-    laneSingular_[lane] = !((finite >> lane) & 1u);
+    // The substitution checked finiteness only: the bound of SolutionSound
+    // is checked here, as for a lane solved alone.
+    laneSingular_[lane] = !((finite >> lane) & 1u) ||
+                          !AllSound(n_, [&](int k) { return sparse_.LaneSolution(lane, k); });
   }
   inPlace_ = held;
   return held;
@@ -460,18 +463,13 @@ void TAdmittanceMatrix::SolveRecorded(int lane) {
   StoreLane(lane);
 }
 
+// Every road that answered the lane checked its solution already.
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
-  // The lanes' own substitution checked finiteness only.
-  if ((inPlace_ >> lane) & 1u) {
-    const auto solution = [&](int k) { return sparse_.LaneSolution(lane, k); };
-    if (!AllSound(n_, solution)) return true;
-    CopyOutFrom(solution, result);
-  } else {
-    const TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
-    if (!AllSound(n_, [b](int k) { return b[k]; })) return true;
-    CopyOut(b, result);
-  }
+  if ((inPlace_ >> lane) & 1u)
+    CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
+  else
+    CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
   return false;
 }
 
