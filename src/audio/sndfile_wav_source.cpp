@@ -129,24 +129,21 @@ std::unique_ptr<WavSource> Check(SNDFILE* file, const SF_INFO& info, std::unique
 
 bool StartsWithRiff(const char* head, std::size_t size) { return size >= 4 && std::memcmp(head, "RIFF", 4) == 0; }
 
-// The walk's finding as a refusal, or null when libsndfile may read the file.
-std::unique_ptr<WavSource> RefuseWalked(RiffProblem problem, WavRefusal& refusal) {
+// The walk's finding in the user's words, or null when libsndfile may read
+// the file.
+const char* RiffProblemMessage(RiffProblem problem) {
   switch (problem) {
     case RiffProblem::None: break;
-    case RiffProblem::ChunkPastEnd:
-      refusal.caption = kFormatCaption;
-      refusal.message = "Damaged WAVE file: a chunk runs past the end of the file";
-      break;
-    case RiffProblem::ListMarkOutsideList:
-      refusal.caption = kFormatCaption;
-      refusal.message = "Damaged WAVE file: an INFO or adtl chunk outside a LIST chunk";
-      break;
-    case RiffProblem::NoData:
-      refusal.caption = kFormatCaption;
-      refusal.message = kNoFormat;
-      break;
+    case RiffProblem::ChunkPastEnd: return "Damaged WAVE file: a chunk runs past the end of the file";
+    case RiffProblem::ListMarkOutsideList: return "Damaged WAVE file: an INFO or adtl chunk outside a LIST chunk";
+    case RiffProblem::NoData: return kNoFormat;
   }
   return nullptr;
+}
+
+std::unique_ptr<WavSource> RefuseWalked(RiffProblem problem, WavRefusal& refusal) {
+  const char* message = RiffProblemMessage(problem);
+  return message ? Refuse(refusal, kFormatCaption, message) : nullptr;
 }
 
 RiffProblem WalkChunks(int fd) {

@@ -75,8 +75,8 @@ void TGsComponent::SelectKind() {
   GsBase* kinds[kKinds] = {&lpHp,     &lpHp,          &peakNotch, &boost,     &boost,   &hpLpEq, &allpass1,
                            &baMatlab, &baMatlab,      &tFuncImported, &poleZeroD, &biQuadD, &fir};
   kind = kinds[type >= 0 && type < kKinds ? type : 0];
-  lpHp.isHP = type == 1;
-  boost.treble = type == 3;
+  lpHp.isHP = type == kHighPass;
+  boost.treble = type == kTrebleBoost;
   if (kind == &biQuadD) biQuadD.SelectParams();
 }
 

@@ -75,8 +75,8 @@ const AlignmentRow* FindAlignment(HpLpAlignment alignment, int order) {
 bool ApplyAlignment(TGsComponent& block, HpLpAlignment alignment, int order, double fc) {
   const int kind = block.data[0].gsType;
   const AlignmentRow* row = FindAlignment(alignment, order);
-  if ((kind != 0 && kind != 1) || !row) return false;
-  const bool highPass = kind == 1;
+  if ((kind != TGsComponent::kLowPass && kind != TGsComponent::kHighPass) || !row) return false;
+  const bool highPass = kind == TGsComponent::kHighPass;
   const auto cutoff = [&](double m) { return highPass ? fc / m : m * fc; };
   LpHp::TCData& d = block.lpHp.data[0];
   d.N = order;

@@ -62,17 +62,13 @@ void SchematicController::Delete() {
     return;
   }
   d->modified = true;
-  // One question for all; the windows bound to the components (or to the
-  // members of a group) close before anything is destroyed.
+  // One question for all; the removal closes the windows bound to each
+  // component (and to every member of a group) before it is destroyed.
   bool confirmed = !selection.empty() &&
                    context_.prompter().question("Do you really want to delete the component(s)",
                                                 "Delete component(s)",
                                                 Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
   if (confirmed) {
-    for (TComponentBase* c : selection) {
-      for (TComponentBase* m : CurrentMembers(*d, c)) context_.componentAboutToBeDestroyed(*m);
-      context_.componentAboutToBeDestroyed(*c);
-    }
     for (TComponentBase* c : selection) d->RemoveComponent(c, true, &confirmed);
   } else {
     d->components.ClearSelection();

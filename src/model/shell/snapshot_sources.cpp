@@ -84,14 +84,18 @@ std::vector<SnapshotSource> SnapshotSources(TGenFilter& design, int kind) {
   std::vector<SnapshotSource> out;
   const auto fixed = [&out](const char* text, Type type, int index = 0) { out.push_back({text, type, index}); };
   const auto components = [&] {
+    if (ListsRadiators(kind)) {
+      // One entry per radiator, named with the part whose curve it stands for.
+      const auto& radiators = design.components.list(CL_RADIATORS);
+      const std::vector<TComponentBase*> owners = RadiatorFlagOwners(design.components);
+      for (std::size_t i = 0; i < radiators.size(); ++i) {
+        out.push_back({RadiatorEntryText(*radiators[i], *owners[i]), Type::Component, static_cast<int>(i)});
+      }
+      return;
+    }
     const std::vector<TComponentBase*> parts = KindComponents(design, kind);
-    const std::vector<TComponentBase*> owners =
-        ListsRadiators(kind) ? RadiatorFlagOwners(design.components) : parts;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      const std::string text = ListsRadiators(kind)
-                                   ? RadiatorEntryText(*design.components.list(CL_RADIATORS)[i], *owners[i])
-                                   : parts[i]->nickName;
-      out.push_back({text, Type::Component, static_cast<int>(i)});
+      out.push_back({parts[i]->nickName, Type::Component, static_cast<int>(i)});
     }
   };
   const auto tolerance = [&] {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/radiation/listening_path.h"
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-constexpr double kPathSound = 340;  // m/s, for path delays
 constexpr double kRearLoss = 0.2;
-// The piston model's off-axis lag per Hz·m·rad.
-constexpr double kLag = -(kPiRounded / 4) * 20 * 0.0002 * (6 / kPiRounded);
 
 TComplex Turn(double radians) { return {std::cos(radians), std::sin(radians)}; }
 

@@ -9,6 +9,7 @@
 
 #include "loudspeaker/common/acoustics.h"
 #include "baffle_component.h"
+#include "listening_path.h"
 #include "core/document/app_context.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr double kPathSound = 340;                // m/s, for path delays
-constexpr double kLag = -0.006;                   // off-axis lag per m·Hz·rad
 constexpr double kRearLoss = 0.2;
 constexpr double kFarDistance = 10;               // m, the diffraction's far field
 

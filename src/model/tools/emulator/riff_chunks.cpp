@@ -64,7 +64,3 @@ RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize) {
   if (problem != RiffProblem::None) return problem;
   return walk.sawData ? RiffProblem::None : RiffProblem::NoData;
 }
-
-bool RiffChunksInside(const ReadBytesAt& readAt, long long fileSize) {
-  return FindRiffProblem(readAt, fileSize) != RiffProblem::ChunkPastEnd;
-}

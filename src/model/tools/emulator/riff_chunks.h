@@ -22,6 +22,3 @@ enum class RiffProblem {
 };
 
 RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize);
-
-// Whether the chunks end inside the file (no ChunkPastEnd).
-bool RiffChunksInside(const ReadBytesAt& readAt, long long fileSize);

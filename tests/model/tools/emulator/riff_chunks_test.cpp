@@ -18,14 +18,17 @@ std::string Chunk(const char* id, std::uint32_t size, std::size_t bodyBytes) {
 
 std::string Riff(const std::string& chunks) { return Chunk("RIFF", static_cast<std::uint32_t>(chunks.size() + 4), 0) + "WAVE" + chunks; }
 
-bool Inside(const std::string& file) {
+RiffProblem Problem(const std::string& file) {
   const ReadBytesAt readAt = [&](long long offset, unsigned char* out, std::size_t n) {
     if (offset < 0 || static_cast<std::size_t>(offset) + n > file.size()) return false;
     std::memcpy(out, file.data() + offset, n);
     return true;
   };
-  return RiffChunksInside(readAt, static_cast<long long>(file.size()));
+  return FindRiffProblem(readAt, static_cast<long long>(file.size()));
 }
+
+// Whether the chunks end inside the file.
+bool Inside(const std::string& file) { return Problem(file) != RiffProblem::ChunkPastEnd; }
 
 TEST(RiffChunks, ChunksPastTheEndAreRefusedButShortSampleDataIsNot) {
   const std::string fmt = Chunk("fmt ", 16, 16);
@@ -77,15 +80,6 @@ TEST(RiffChunks, SubChunksOfListsMustEndInsideTheFile) {
   EXPECT_EQ(Riff(list("INFO" + Chunk("IART", 0xfffffff8u, 10))).size(), 42u);
 }
 
-RiffProblem Problem(const std::string& file) {
-  const ReadBytesAt readAt = [&](long long offset, unsigned char* out, std::size_t n) {
-    if (offset < 0 || static_cast<std::size_t>(offset) + n > file.size()) return false;
-    std::memcpy(out, file.data() + offset, n);
-    return true;
-  };
-  return FindRiffProblem(readAt, static_cast<long long>(file.size()));
-}
-
 // libsndfile 1.2.0 reads a top-level "INFO" as a list: its size as the
 // list's, its body as sub-chunks, and spins for good on a sub-chunk that
 // claims 0xFFFFFFF8 bytes (36 bytes are enough); the walk, which takes a
@@ -118,7 +112,7 @@ TEST(RiffChunks, ListMarksOutsideAListAreRefused) {
 
 TEST(RiffChunks, AFailedReadRefuses) {
   const ReadBytesAt failing = [](long long, unsigned char*, std::size_t) { return false; };
-  EXPECT_FALSE(RiffChunksInside(failing, 100));
+  EXPECT_EQ(FindRiffProblem(failing, 100), RiffProblem::ChunkPastEnd);
 }
 
 }  // namespace
