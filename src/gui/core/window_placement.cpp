@@ -188,8 +188,8 @@ class OnScreenKeeper : public QObject {
   QPoint lastSet_;
   bool centred_ = false;
   bool settling_ = false;
-  bool awaitingPlacement_ = false;
-  bool followGrowth_ = true;  // shown without a place, not yet placed by the window manager
+  bool awaitingPlacement_ = false;  // shown without a place, not yet placed by the window manager
+  bool followGrowth_ = true;
 };
 
 OnScreenKeeper& Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {

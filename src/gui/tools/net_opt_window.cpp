@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -106,15 +105,7 @@ NetOptWindow::NetOptWindow(Parts parts)
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
   InitPlot();
-  askOpenPath = [this](const QString& start) {
-    QFileDialog dialog(AskingWindow(this), "Open", start, kCurveFileFilter);
-    dialog.setDefaultSuffix("txt");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    ShowAboveAsker(dialog);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
-  };
+  askOpenPath = [this](const QString& start) { return AskOpenFileName(this, "Open", start, kCurveFileFilter, "txt"); };
   timer = new QTimer(this);
   timer->setInterval(kTickMs);
   connect(timer, &QTimer::timeout, this, &NetOptWindow::timerTimer);

@@ -422,7 +422,7 @@ void NetOptWindow::SetMode(NetOptTarget mode) {
   if (p_.redrawSchematic) p_.redrawSchematic();
 }
 
-void NetOptWindow::FollowRunFreqStep() { SetFreqStep(preset().fast && IsRunning() ? 5 : 1); }
+void NetOptWindow::FollowRunFreqStep() { SetFreqStep(NetOptRun::FreqStepFor(preset(), IsRunning())); }
 
 // --- the plot ----------------------------------------------------------------------
 

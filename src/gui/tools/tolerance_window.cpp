@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/components/component_array.h"
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
+#include "core/plot/empty_page_text.h"
 #include "core/plot_target.h"
 #include "core/plot_view.h"
 #include "core/print_page.h"
@@ -142,16 +142,10 @@ void ToleranceWindow::IterateBtnClick() {
   }
   // Without a generator or anything radiating, the responses are the
   // empty sum's flat -240 dB lines: the run says why.
-  const bool driven = !design->components.list(CL_GENERATORS).empty();
-  const bool radiates = !design->components.list(CL_RADIATORS).empty();
-  if (!driven && !radiates) {
-    statusBar->showMessage("No generator, driver or radiation element in the design: the curves stay flat.");
-  } else if (!radiates) {
-    statusBar->showMessage("No driver or radiation element in the design: the SPL curves stay flat.");
-  } else if (!driven) {
-    statusBar->showMessage("No generator in the design: the SPL curves stay flat.");
-  } else {
+  if (const std::string flat = FlatRunText(*design); flat.empty()) {
     statusBar->clearMessage();
+  } else {
+    statusBar->showMessage(QString::fromStdString(flat));
   }
   engine_.CopyFreqAxis(*design);
   engine_.Start(*design, random);

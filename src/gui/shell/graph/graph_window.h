@@ -69,7 +69,6 @@ class GraphWindow : public QMainWindow {
   // Tab visibility by the plots' curves, then the active page and every
   // detached window drawn again. Nothing before the window is ready.
   void Redraw();
-  // Repaints the active plot page's image (not the polar map page).
 
   // Set at the end of construction; every handler does nothing before it.
   // The main window clears it before deleting the window.
@@ -107,9 +106,7 @@ class GraphWindow : public QMainWindow {
   // sub-page's picture, which stays hidden while the map is not valid.
   void ComputePolarMap(bool horizontal);
   void DrawPolarMap(bool horizontal);
-  // The active sub-page of the polar map page: true for "Horizontal".
   PolarMapPage& MapPage() { return *mapPage_; }
-  // The picture of a computed map as Copy takes it (null when not valid).
 
   // What Copy puts on the clipboard: a 672 x 469 picture of the active
   // plot, or the active sub-page's map picture (null before it is computed).
@@ -137,8 +134,6 @@ class GraphWindow : public QMainWindow {
   void setCalloutHook(PlotView::CalloutHook hook);
   const PlotView::PenHook& penHook() const { return penHook_; }
   const PlotView::CalloutHook& calloutHook() const { return calloutHook_; }
-
-  // The caption of a page's tab.
 
   // How Print sets up its printer (the print dialog, or a PDF file where no
   // printer is installed) and how Export chooses its file; tests replace them.

@@ -4,15 +4,6 @@
 #include "core/document/prompter.h"
 #include "core/window_placement.h"
 
-namespace {
-
-template <class W>
-void ShowToFront(W* window) {
-  BringWindowToFront(*window);
-}
-
-}  // namespace
-
 ToolState ToolWindowSet::state() {
   ToolState s;
   s.emulatorWindowExists = emulatorWindow_ != nullptr;
@@ -48,7 +39,7 @@ void ToolWindowSet::warn(const std::string& text, const std::string& caption) {
 
 void ToolWindowSet::showOrCreateOptimizer() {
   if (optimizer_) {
-    ShowToFront(optimizer_.data());
+    BringWindowToFront(*optimizer_);
     return;
   }
   NetOptWindow::Parts parts;
@@ -66,7 +57,7 @@ void ToolWindowSet::showOrCreateOptimizer() {
   parts.unlockSimulation = p_.unlockSimulation;
   parts.runningChanged = p_.optimizerRunChanged;
   optimizer_ = new NetOptWindow(std::move(parts));
-  ShowToFront(optimizer_.data());
+  BringWindowToFront(*optimizer_);
   if (p_.redrawSchematic) p_.redrawSchematic();
 }
 
@@ -82,7 +73,7 @@ void ToolWindowSet::showOrCreateEmulator() {
   }
   if (!p_.makeEmulatorWindow) return;
   emulatorWindow_ = p_.makeEmulatorWindow(p_.owner);
-  ShowToFront(emulatorWindow_.data());
+  BringWindowToFront(*emulatorWindow_);
 }
 
 void ToolWindowSet::showOrCreateTolerance() {
@@ -90,13 +81,13 @@ void ToolWindowSet::showOrCreateTolerance() {
     tolerance_ = new ToleranceWindow(p_.owner, *p_.tolerance, *p_.context, p_.currentDesign);
     tolerance_->onRunningChanged = p_.toleranceRunChanged;
   }
-  ShowToFront(tolerance_.data());
+  BringWindowToFront(*tolerance_);
 }
 
 void ToolWindowSet::showOrCreateMergeTool() {
   if (!mergeTool_ && p_.context) mergeTool_ = new TLumoForm(p_.owner, *p_.context);
   if (!mergeTool_) return;
-  ShowToFront(mergeTool_.data());
+  BringWindowToFront(*mergeTool_);
 }
 
 void ToolWindowSet::closeEmulatorWindow() {

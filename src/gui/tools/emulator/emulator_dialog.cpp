@@ -2,11 +2,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +36,7 @@
 #include "tools/emulator/emu_channels.h"
 #include "tools/emulator/emulator_settings_file.h"
 #include "core/asking_window.h"
+#include "core/wait_cursor.h"
 #include "core/window_placement.h"
 
 namespace {
@@ -596,7 +595,7 @@ void EmulatorDialog::UpdateEmulation() {
     return;
   }
   graph->SetEmptyNote({});
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor wait;
   if (hooks_.modifiedChanged) hooks_.modifiedChanged();
   // Every design starts from a fresh target.
   for (TDPoZeFilt* f : engine_.emulator().filters())
@@ -625,7 +624,6 @@ void EmulatorDialog::UpdateEmulation() {
     window.to -= std::max(1, GetFreqStep());
   fitDialogPlot(graph->magnitude, graph->phase, s, window);
   graph->Redraw(&s);
-  QGuiApplication::restoreOverrideCursor();
 }
 
 void EmulatorDialog::OnParamChanged(int code) {

@@ -69,3 +69,12 @@ std::string SilentPageText(int page, const TGenFilter& design) {
   if (!soundPage || !Holds(design, CL_RADIATORS) || !SoundIsSilent(design)) return {};
   return "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
 }
+
+std::string FlatRunText(const TGenFilter& design) {
+  const bool driven = Holds(design, CL_GENERATORS);
+  const bool radiates = Holds(design, CL_RADIATORS);
+  if (!driven && !radiates) return "No generator, driver or radiation element in the design: the curves stay flat.";
+  if (!radiates) return "No driver or radiation element in the design: the SPL curves stay flat.";
+  if (!driven) return "No generator in the design: the SPL curves stay flat.";
+  return {};
+}

@@ -14,3 +14,8 @@ std::string EmptyPageText(int page, const TGenFilter& design);
 // no generator drives a driver. Empty when there is sound, or for another
 // page.
 std::string SilentPageText(int page, const TGenFilter& design);
+
+// Why a run over the design (as the tolerance analysis) gives flat curves,
+// in one line for a status bar: no generator drives it, or nothing
+// radiates, or both. Empty when the design is driven and radiates.
+std::string FlatRunText(const TGenFilter& design);

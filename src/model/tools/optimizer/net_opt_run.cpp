@@ -16,7 +16,7 @@ bool NetOptRun::Start(NetOptSettings& s) {
   search_.running = true;
   search_.alarms.clear();
   search_.partStepUp.fill(false);
-  SetFreqStep(s.fast ? 5 : 1);
+  SetFreqStep(FreqStepFor(s, true));
   objective_.ComputeTarget(s);
   return true;
 }
@@ -59,7 +59,7 @@ void NetOptRun::SnapProcessors(TGenFilter& design) {
 void NetOptRun::Stop(NetOptSettings& s) {
   search_.running = false;
   SnapProcessors(design_);
-  SetFreqStep(1);
+  SetFreqStep(FreqStepFor(s, false));
   objective_.ComputeTarget(s);
   design_.ComputeComponents();
   objective_.ComputeResponse(s, 0);

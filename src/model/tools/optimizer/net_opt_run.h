@@ -35,6 +35,10 @@ class NetOptRun {
   // One pass.
   void Pass(NetOptSettings& s) { search_.Iterate(s); }
 
+  // The frequency step while the design is shown: every 5th point while a
+  // fast run is going, else every point.
+  static int FreqStepFor(const NetOptSettings& s, bool running) { return s.fast && running ? 5 : 1; }
+
   // Whether anything of the design is marked for the optimizer.
   static bool HasTargets(TGenFilter& design);
   // The processor models of the design that take part snap to their grids.
