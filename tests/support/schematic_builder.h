@@ -40,6 +40,15 @@ class SchematicBuilder {
     return static_cast<T*>(part);
   }
 
+  // A part made elsewhere (a kind a test registered itself) in the next
+  // free cell.
+  template <class T>
+  T* Place(T* part) {
+    PlaceInNextCell(*part);
+    design_.components.Append(part);
+    return part;
+  }
+
   // Joins pin k of the part to nets[k - 1] (0: ground).
   void Join(TComponentBase* part, std::initializer_list<int> nets) {
     int pin = 1;

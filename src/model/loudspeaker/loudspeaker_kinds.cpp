@@ -21,18 +21,70 @@ TComponentBase* Make(TGenFilter* owner) {
   return new Kind(owner);
 }
 
+// What each kind is, as the core asks it (kind_roles.h).
+KindRoles MeasuredDriverRoles() {
+  return {.sound = KindSound::Own,
+          .takesDiffraction = true,
+          .lists = ListsOf({CL_DRIVERS, CL_LOUDSPEAKERS, CL_IMPEDANCE}),
+          .preparation = KindPreparation::ComputeOnce,
+          .holdsDriverUnits = true,
+          .outsideTotalImpedance = true};
+}
+
+KindRoles TSDriverRoles() {
+  return {.soundThroughElement = true,
+          .lists = ListsOf({CL_IMPEDANCE, CL_LOUDSPEAKERS}),
+          .acoustic = true,
+          .acousticRole = AcousticRole::Driver,
+          .preparation = KindPreparation::ComputeTwice,
+          .readsBackFirst = true,
+          .holdsDriverUnits = true};
+}
+
+KindRoles KlippelRoles() {
+  return {.sound = KindSound::Own,
+          .lists = ListsOf({CL_IMPEDANCE, CL_LOUDSPEAKERS}),
+          .acoustic = true,
+          .preparation = KindPreparation::ComputeOnce,
+          .readsBackFirst = true};
+}
+
+KindRoles RadiationRoles() {
+  return {.sound = KindSound::ForEntry,
+          .takesDiffraction = true,
+          .acoustic = true,
+          .acousticRole = AcousticRole::Radiation,
+          .drawnByEnclosureCard = true,
+          .readsBackFirst = true};
+}
+
+// A member of an enclosure: the box load is computed by its driver and
+// reads nothing back; the horn is never drawn by the card.
+KindRoles EnclosureRoles(AcousticRole role) {
+  const bool computed = role != AcousticRole::BoxLoad;
+  KindRoles roles{.acoustic = true,
+                  .acousticRole = role,
+                  .drawnByEnclosureCard = role != AcousticRole::Horn,
+                  .preparation = computed ? KindPreparation::ComputeOnce : KindPreparation::Nothing,
+                  .readsBackFirst = computed};
+  if (role == AcousticRole::Box) roles.lists = ListsOf({CL_BOXES});
+  return roles;
+}
+
+KindRoles BaffleRoles() { return {.lists = ListsOf({CL_BAFFLES}), .drawingReach = {62, 53}}; }
+
 }  // namespace
 
 void RegisterLoudspeakerKinds() {
-  RegisterKind(CT_DRIVER, &Make<TDriverComponent>);
-  RegisterKind(CT_TSDRIVER, &Make<TTSDriverComponent>);
-  RegisterKind(CT_BOXLOAD, &Make<TBoxLoadComponent>);
-  RegisterKind(CT_RADIATION, &Make<TRadiationComponent>);
-  RegisterKind(CT_BOX, &Make<TBoxComponent>);
-  RegisterKind(CT_PORT, &Make<TPortComponent>);
-  RegisterKind(CT_ABR, &Make<TABRComponent>);
-  RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>);
-  RegisterKind(CT_HORN, &Make<THornComponent>);
-  RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>);
+  RegisterKind(CT_DRIVER, &Make<TDriverComponent>, MeasuredDriverRoles());
+  RegisterKind(CT_TSDRIVER, &Make<TTSDriverComponent>, TSDriverRoles());
+  RegisterKind(CT_BOXLOAD, &Make<TBoxLoadComponent>, EnclosureRoles(AcousticRole::BoxLoad));
+  RegisterKind(CT_RADIATION, &Make<TRadiationComponent>, RadiationRoles());
+  RegisterKind(CT_BOX, &Make<TBoxComponent>, EnclosureRoles(AcousticRole::Box));
+  RegisterKind(CT_PORT, &Make<TPortComponent>, EnclosureRoles(AcousticRole::Port));
+  RegisterKind(CT_ABR, &Make<TABRComponent>, EnclosureRoles(AcousticRole::PassiveRadiator));
+  RegisterKind(CT_BAFFLE, &Make<TBaffleComponent>, BaffleRoles());
+  RegisterKind(CT_HORN, &Make<THornComponent>, EnclosureRoles(AcousticRole::Horn));
+  RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>, KlippelRoles());
   AddStamps(&AddLoudspeakerStamps);
 }

@@ -6,6 +6,7 @@
 
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
+#include "core/components/radiated_sound.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_assignment.h"
@@ -28,33 +29,10 @@ PolarMapGeometry polarMapGeometry(int first, int last) {
 void DesignPolarSources::Collect(double horizontal, double vertical, const Add& add) {
   const bool diffract = design_.settings->polarSettings.enablePolarDiffract;
   for (TComponentBase* c : design_.components.list(CL_ALL)) {
-    switch (c->typeId) {
-      case CT_DRIVER:
-        c->offAxisDiffract = diffract;
-        c->ComputeAtPosition(horizontal, vertical, -1);
-        if (c->combineR) add(c->positionResponse);
-        c->offAxisDiffract = false;
-        break;
-      case CT_RADIATION: {
-        TComponentBase* referred = c->RadiatorEntry();
-        if (!referred || referred == c) break;
-        c->offAxisDiffract = diffract;
-        c->ComputeAtPosition(horizontal, vertical, -1);
-        // Unlike the design's totals, the referred element's flag decides
-        // here also for a Thiele/Small driver.
-        if (referred->combineR) {
-          add(referred->typeId == CT_TSDRIVER ? c->positionResponse : referred->positionResponse);
-        }
-        c->offAxisDiffract = false;
-        break;
-      }
-      case CT_KLIPPEL:
-        c->ComputeAtPosition(horizontal, vertical, -1);
-        if (c->combineR) add(c->positionResponse);
-        break;
-      default:
-        break;
-    }
+    const RadiatedSound sound = Radiate(*c, horizontal, vertical, -1, diffract);
+    // Unlike the design's totals, the entry's own flag decides here also
+    // for a driver whose sound leaves through its radiation elements.
+    if (sound.entry && sound.entry->combineR) add(sound.response);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/components/component_base.h"
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
+#include "core/components/kind_roles.h"
 #include "core/document/gen_filter.h"
 #include "core/document/number_text.h"
 #include "component_list.h"
@@ -123,7 +124,7 @@ void SchematicController::EndPlacing() {
 void SchematicController::PlaceAt(int x, int y) {
   TGenFilter* d = design();
   if (TComponentBase* c = CreateComponent(placeTypeId, d)) {
-    if (placeTypeId == CT_DRIVER || placeTypeId == CT_TSDRIVER) host_.addToDriverSets(*c);
+    if (c->roles().holdsDriverUnits) host_.addToDriverSets(*c);
     c->pt[0] = pressGrid;
     if (floating) c->rot = floating->rot;
     c->UpdateGeometry();

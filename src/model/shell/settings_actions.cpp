@@ -5,6 +5,7 @@
 
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/components/kind_roles.h"
 #include "core/components/radiator_items.h"
 #include "core/document/number_text.h"
 #include "core/document/gen_filter.h"
@@ -72,7 +73,7 @@ bool* ExcursionFlag(TComponentBase* c) {
 std::vector<TComponentBase*> ImpedanceCombineEntries(TGenFilter& design) {
   std::vector<TComponentBase*> entries;
   for (TComponentBase* c : design.components.list(CL_IMPEDANCE)) {
-    if (c->typeId != CT_DRIVER) entries.push_back(c);
+    if (!c->roles().outsideTotalImpedance) entries.push_back(c);
   }
   return entries;
 }

@@ -9,6 +9,8 @@
 
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
+#include "core/components/kind_roles.h"
+#include "core/components/radiated_sound.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
@@ -48,53 +50,25 @@ std::vector<TComplex>& PowerResponseSum(TGenSettings& st) {
 // Equal angles down to the sign of a zero, which the geometry can carry.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// The kinds CollectSources asks, in list order: filed once per
-// ComputeTotals rather than searched for at every angle.
+// The parts with sound, in list order: filed once per ComputeTotals rather
+// than searched for at every angle.
 void FillSources(const std::vector<TComponentBase*>& all, std::vector<TComponentBase*>& sources) {
   sources.clear();
   for (TComponentBase* c : all) {
-    if (c->typeId == CT_DRIVER || c->typeId == CT_RADIATION || c->typeId == CT_KLIPPEL)
-      sources.push_back(c);
+    if (c->roles().sound != KindSound::None) sources.push_back(c);
   }
 }
 
-// Asks every radiating component of the list for its pressure at the
+// Asks every part with sound of the list for its pressure at the
 // observation angles (every grid index for index -1) and hands the response
-// that counts to add. Measured-data drivers and radiation elements may take
-// the diffraction flag into that computation only.
+// that counts to add, by the combine flag of the part that holds the
+// entry's flags.
 template <class Add>
 void CollectSources(const std::vector<TComponentBase*>& all, double phiX, double phiY, int index,
                     bool diffract, Add add) {
   for (TComponentBase* c : all) {
-    switch (c->typeId) {
-      case CT_DRIVER:
-        c->offAxisDiffract = diffract;
-        c->ComputeAtPosition(phiX, phiY, index);
-        if (c->combineR) add(c->positionResponse);
-        c->offAxisDiffract = false;
-        break;
-      case CT_RADIATION: {
-        TComponentBase* ref = c->RadiatorEntry();
-        if (!ref || ref == c) break;  // radiates for nothing
-        c->offAxisDiffract = diffract;
-        c->ComputeAtPosition(phiX, phiY, index);
-        // A driver's sound leaves through its radiation element, whose own
-        // flag decides; a port or radiator counts by its own flag.
-        if (ref->typeId == CT_TSDRIVER) {
-          if (c->combineR) add(c->positionResponse);
-        } else if (ref->combineR) {
-          add(ref->positionResponse);
-        }
-        c->offAxisDiffract = false;
-        break;
-      }
-      case CT_KLIPPEL:
-        c->ComputeAtPosition(phiX, phiY, index);
-        if (c->combineR) add(c->positionResponse);
-        break;
-      default:
-        break;
-    }
+    const RadiatedSound sound = Radiate(*c, phiX, phiY, index, diffract);
+    if (sound.flags && sound.flags->combineR) add(sound.response);
   }
 }
 
@@ -305,7 +279,7 @@ void TGenFilter::ComputeTotalImpedance() {
   impedanceSum.fill(TComplex(1e-9, 0));
   for (TComponentBase* c : components.list(CL_IMPEDANCE)) {
     // Measured-data drivers never count, whatever their flag.
-    if (!c->combineZ || c->typeId == CT_DRIVER || !c->workArray) continue;
+    if (!c->combineZ || c->roles().outsideTotalImpedance || !c->workArray) continue;
     for (int i = 0; i < count; i += step) impedanceSum[i] += 1.0 / c->workArray[i];
   }
   for (int i = 0; i < count; i += step) {

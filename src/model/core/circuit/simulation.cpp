@@ -5,6 +5,7 @@
 
 #include "core/components/active_delay.h"
 #include "core/components/component_base.h"
+#include "core/components/kind_roles.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 
@@ -12,26 +13,31 @@ namespace {
 
 enum class Prepare : std::uint8_t { Nothing, ComputeOnce, ComputeTwice, DelayResponse };
 
-// What ComputeComponents asks of each kind, by type id. Kinds that arrive
-// later add their line here; everything unlisted (notes, grounds, wires,
-// file impedances, generators, op-amps, summers, gains, box loads,
-// radiation elements, baffles) prepares nothing here.
+// What ComputeComponents asks of each kind, by type id. Everything unlisted
+// here (notes, grounds, wires, file impedances, generators, op-amps,
+// summers, gains) prepares nothing, unless its kind registered otherwise.
 constexpr std::array<Prepare, 256> MakePrepareTable() {
   std::array<Prepare, 256> table{};
-  for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR, CT_TRAFO, CT_DRIVER,
-                   CT_TRAFO3, CT_GS, CT_DCX2496, CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_XTA_XO,
-                   CT_BOX, CT_PORT, CT_ABR, CT_HORN, CT_KLIPPEL, CT_NAIM_BIQUAD})
+  for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR, CT_TRAFO, CT_TRAFO3, CT_GS,
+                   CT_DCX2496, CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_XTA_XO, CT_NAIM_BIQUAD})
     table[static_cast<std::size_t>(type)] = Prepare::ComputeOnce;
-  // The T/S driver's second computation sees the results of its first.
-  table[CT_TSDRIVER] = Prepare::ComputeTwice;
   table[CT_DELAY] = Prepare::DelayResponse;
   return table;
 }
 constexpr std::array<Prepare, 256> kPrepare = MakePrepareTable();
 
-Prepare PrepareOf(int typeId) {
-  if (typeId < 0 || typeId >= static_cast<int>(kPrepare.size())) return Prepare::Nothing;
-  return kPrepare[static_cast<std::size_t>(typeId)];
+Prepare PrepareOf(const TComponentBase& c) {
+  const int typeId = c.typeId;
+  if (typeId >= 0 && typeId < static_cast<int>(kPrepare.size())) {
+    const Prepare listed = kPrepare[static_cast<std::size_t>(typeId)];
+    if (listed != Prepare::Nothing) return listed;
+  }
+  switch (c.roles().preparation) {
+    case KindPreparation::ComputeOnce: return Prepare::ComputeOnce;
+    case KindPreparation::ComputeTwice: return Prepare::ComputeTwice;
+    case KindPreparation::Nothing: break;
+  }
+  return Prepare::Nothing;
 }
 
 void PrepareDelay(TComponentBase& c, const TGenSettings& settings) {
@@ -70,7 +76,7 @@ SimulationStatus TGenFilter::ComputeComponents() {
   if (singular) gridVersion_.Forget();
   const std::uint64_t grid = gridVersion_.Check(settings->s);
   for (TComponentBase* c : components.list(CL_ALL)) {
-    switch (PrepareOf(c->typeId)) {
+    switch (PrepareOf(*c)) {
       case Prepare::ComputeOnce:
         c->ComputeUnlessCurrent(s, grid);
         break;

@@ -8,6 +8,7 @@
 
 #include "admittance_matrices.h"
 #include "core/components/component_base.h"
+#include "core/components/kind_roles.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "netlist.h"
@@ -22,14 +23,12 @@ constexpr int kSweepPassesThermal = 4;
 constexpr int kSweepPassesNonLinear = 10;
 
 // The kinds that read their results back first, in CL_ALL's list order.
-bool ReadsBackFirst(int typeId) {
-  switch (typeId) {
+bool ReadsBackFirst(const TComponentBase& c) {
+  switch (c.typeId) {
     case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
-    case CT_TSDRIVER: case CT_PORT: case CT_BOX: case CT_ABR: case CT_HORN:
-    case CT_RADIATION: case CT_KLIPPEL:
       return true;
     default:
-      return false;
+      return c.roles().readsBackFirst;
   }
 }
 
@@ -96,7 +95,7 @@ void TGenFilter::FillSolveLists(int node, int subCircuit) {
     order.push_back(c);
   };
   for (TComponentBase* c : components.list(CL_ALL)) {
-    if (ReadsBackFirst(c->typeId)) add(c);
+    if (ReadsBackFirst(*c)) add(c);
   }
   for (TComponentBase* c : components.list(CL_DRIVERS)) add(c);
   for (TComponentBase* c : components.list(CL_SIGNAL_BLOCKS)) add(c);

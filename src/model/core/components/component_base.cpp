@@ -5,6 +5,7 @@
 
 #include "component_array.h"
 #include "component_group.h"
+#include "kind_roles.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
@@ -13,11 +14,6 @@
 #include "core/document/text_format.h"
 
 namespace {
-
-bool IsAcousticType(int typeId) {
-  return typeId == CT_TSDRIVER || (typeId >= CT_RADIATION && typeId <= CT_HORN) ||
-         typeId == CT_KLIPPEL;
-}
 
 // The integer part of v + 0.5: the grid unit nearest a non-negative value.
 int Nearest(double v) { return static_cast<int>(v + 0.5); }
@@ -49,9 +45,10 @@ std::pair<double, double> TurnF(int quarterTurns, double x, double y) {
 TComponentBase::TComponentBase(int type, int pins, int scale, TGenFilter* design)
     : lastPinIndex(std::clamp(pins, 0, kMaxPins)),
       gridScale(scale),
-      acoustic(IsAcousticType(type)),
       typeId(type),
-      owner(design) {
+      owner(design),
+      roles_(&RolesOfKind(type)) {
+  acoustic = roles_->acoustic;
   if (!owner) return;
   pt[0] = {20, 20};
   pt[1] = {-4, 0};
@@ -85,7 +82,8 @@ AppContext& TComponentBase::context() const { return owner->context(); }
 
 bool TComponentBase::SharesNumbering(const TComponentBase& other, int forType) const {
   if (other.typeId == forType) return true;
-  bool acousticSequence = (forType >= CT_TSDRIVER && forType <= CT_HORN) || typeId == CT_TSDRIVER;
+  const bool acousticSequence = RolesOfKind(forType).acousticRole != AcousticRole::None ||
+                                roles_->acousticRole == AcousticRole::Driver;
   return acousticSequence && other.acoustic;
 }
 
@@ -224,11 +222,12 @@ void TComponentBase::UnionBounds(GridRect* r, bool followChain) {
   };
   grow(pt[0]);
   for (int i = 1; i <= lastPinIndex; ++i) grow(GetPinPos(i));
-  if (typeId == CT_BAFFLE) {
-    // The baffle's drawing reaches far beyond its pins.
+  const GridPoint reach = roles_->drawingReach;
+  if (reach.x != 0 || reach.y != 0) {
+    // A drawing that reaches beyond the pins (the baffle's card).
     GridPoint last = GetPinPos(lastPinIndex);
-    r->right = std::max(r->right, last.x + 62);
-    r->bottom = std::max(r->bottom, last.y + 53);
+    r->right = std::max(r->right, last.x + reach.x);
+    r->bottom = std::max(r->bottom, last.y + reach.y);
   }
   if (followChain && next) next->UnionBounds(r, true);
 }
@@ -372,12 +371,6 @@ void TComponentBase::AddToArray(TComponentArray* array) {
     case CT_RESISTOR: case CT_INDUCTOR: case CT_CAPACITOR:
       array->File(CL_RLC, this);
       break;
-    case CT_DRIVER:
-      array->File(CL_DRIVERS, this);
-      array->File(CL_RADIATORS, this);
-      array->File(CL_LOUDSPEAKERS, this);
-      array->File(CL_IMPEDANCE, this);
-      break;
     case CT_GENERATOR:
       array->File(CL_GEN_OP_GAIN, this);
       array->File(CL_IMPEDANCE, this);
@@ -406,27 +399,16 @@ void TComponentBase::AddToArray(TComponentArray* array) {
       array->File(CL_SIGNAL_BLOCKS, this);
       array->File(CL_GEN_OP_GAIN, this);
       break;
-    case CT_TSDRIVER:
-      array->File(CL_IMPEDANCE, this);
-      array->File(CL_LOUDSPEAKERS, this);
-      break;
-    case CT_RADIATION:
-      if (TComponentBase* entry = RadiatorEntry()) array->File(CL_RADIATORS, entry);
-      break;
-    case CT_BOX:
-      array->File(CL_BOXES, this);
-      break;
-    case CT_KLIPPEL:
-      array->File(CL_RADIATORS, this);
-      array->File(CL_IMPEDANCE, this);
-      array->File(CL_LOUDSPEAKERS, this);
-      break;
-    case CT_BAFFLE:
-      array->File(CL_BAFFLES, this);
-      break;
     default:
       break;
   }
+  // A kind of a subsystem files itself as it registered; a part with sound
+  // files what it radiates for, which only a radiation element tells apart
+  // from itself.
+  for (int list = 0; list < CL_COUNT; ++list)
+    if (InListSet(roles_->lists, list)) array->File(list, this);
+  if (roles_->sound != KindSound::None)
+    if (TComponentBase* entry = RadiatorEntry()) array->File(CL_RADIATORS, entry);
 }
 
 void LoadComponentSection(TComponentBase& c, std::istream& in) {

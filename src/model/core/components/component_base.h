@@ -13,6 +13,7 @@
 #include "core/plot/geometry.h"
 
 class Canvas;
+struct KindRoles;
 class TComp;
 class TComponentArray;
 class TDPoZeFilt;
@@ -126,8 +127,8 @@ class TComponentBase {
   // Curves this kind hands to a graph page beyond the common ones (cone
   // excursion, air speed, throat impedance, in-box pressure, per-unit SPL).
   virtual std::vector<TCurve*> PageCurves(int graphPage) { return {}; }
-  // The component a radiation element (82) files into CL_RADIATORS: itself
-  // here; the radiation element answers with what it references.
+  // The component a part with sound files into CL_RADIATORS: itself here;
+  // a kind that radiates for another (KindSound::ForEntry) answers with it.
   virtual TComponentBase* RadiatorEntry() { return this; }
   // A group answers true while it is an enclosure group shown as a card.
   virtual bool ShownAsEnclosureCard() { return false; }
@@ -138,13 +139,20 @@ class TComponentBase {
   // The emulator's filter of a driver kind that the emulator plays (the
   // measured-data and the Thiele/Small driver); none here.
   virtual TDPoZeFilt* EmulatorFilter() { return nullptr; }
+  // The schematic symbol Draw shows, empty for none; here the circuit
+  // kinds' (component_draw.cpp), a kind of a subsystem names its own.
+  virtual std::string SymbolName() const;
 
   // Non-virtual operations.
+  // What the part's kind is (kind_roles.h), as its kind registered it.
+  const KindRoles& roles() const { return *roles_; }
+  // An even number of quarter turns: the symbol lies along the x axis.
+  bool LiesHorizontal() const { return rot % 2 == 0; }
   void SetNumber(int newNum);
   // Whether `other` counts for the running number of a new component of
   // forType asked through this one: the same type, or any acoustic kind for
-  // the types 80..86 or when asked through a T/S driver (a Klippel element
-  // counts only Klippel elements).
+  // a kind with an acoustic role or when asked through a driver of that
+  // role (a Klippel element counts only Klippel elements).
   bool SharesNumbering(const TComponentBase& other, int forType) const;
   bool IsInEnclosureCard(TGenFilter* design);
   int FindPinOnLead(int x, int y, int onPage);
@@ -237,6 +245,7 @@ class TComponentBase {
   TGenFilter* owner = nullptr;
 
  private:
+  const KindRoles* roles_;
   std::string clampedPoints_;  // header points the last load clamped
 };
 

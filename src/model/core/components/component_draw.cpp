@@ -4,15 +4,13 @@
 
 #include "core/plot/canvas.h"
 #include "component_base.h"
-#include "component_draw.h"
 #include "core/plot/fault_mark.h"
+#include "kind_roles.h"
 #include "core/document/gen_filter.h"
 #include "opaque_component.h"
 #include "passive_component.h"
 
 namespace {
-
-bool Horizontal(int rot) { return rot % 2 == 0; }
 
 std::string RotationSuffix(int rot) { return std::to_string(((rot % 4) + 4) % 4); }
 
@@ -20,11 +18,13 @@ CanvasRect BoxAround(int x, int y, int lo, int hi) { return {x + lo, y + lo, x +
 
 }  // namespace
 
-std::string SchematicSymbolName(const TComponentBase& c) {
-  const bool h = Horizontal(c.rot);
-  switch (c.typeId) {
+// The circuit kinds' symbols at the current rotation (and, for a switch,
+// its state).
+std::string TComponentBase::SymbolName() const {
+  const bool h = LiesHorizontal();
+  switch (typeId) {
     case CT_SWITCH: {
-      const auto* part = dynamic_cast<const TPassiveComponent*>(&c);
+      const auto* part = dynamic_cast<const TPassiveComponent*>(this);
       const bool closed = part && part->current().swmode != 0;
       return std::string(closed ? "sw_short" : "sw_open") + (h ? "_h" : "_v");
     }
@@ -35,22 +35,13 @@ std::string SchematicSymbolName(const TComponentBase& c) {
     case CT_TRAFO: return "trafov";
     case CT_TRAFO3: return "trafov3";
     case CT_GENERATOR: return "generator";
-    case CT_OPAMP: return "op_" + RotationSuffix(c.rot);
-    case CT_SUM2: return "sum_2_rot_" + RotationSuffix(c.rot);
-    case CT_SUM3: return "sum_3_rot_" + RotationSuffix(c.rot);
-    case CT_DELAY: return "delay_rot_" + RotationSuffix(c.rot);
-    case CT_GAIN: return "amp_rot_" + RotationSuffix(c.rot);
+    case CT_OPAMP: return "op_" + RotationSuffix(rot);
+    case CT_SUM2: return "sum_2_rot_" + RotationSuffix(rot);
+    case CT_SUM3: return "sum_3_rot_" + RotationSuffix(rot);
+    case CT_DELAY: return "delay_rot_" + RotationSuffix(rot);
+    case CT_GAIN: return "amp_rot_" + RotationSuffix(rot);
     case CT_GND: return "gnd";
     case CT_CONNECTOR: return "connector";
-    case CT_DRIVER: return "driver";
-    case CT_KLIPPEL: return "klippel";
-    case CT_TSDRIVER: return c.lastPinIndex == 8 ? "tsdriverdvc" : "tsdriversvc";
-    case CT_BOX: return h ? "boxh" : "boxv";
-    case CT_BOXLOAD: return h ? "boxlh" : "boxlv";
-    case CT_RADIATION: return h ? "radiationh" : "radiationv";
-    case CT_PORT: return h ? "porth" : "portv";
-    case CT_ABR: return h ? "abrh" : "abrv";
-    case CT_HORN: return "hornv";
     default: return {};
   }
 }
@@ -59,7 +50,7 @@ void TComponentBase::Draw(Canvas& canvas, bool editMode) {
   // A kind still kept as file text has nothing to show.
   if (dynamic_cast<const OpaqueComponent*>(this)) return;
   if (owner && page != owner->page) return;
-  if (typeId >= CT_BOXLOAD && typeId <= CT_ABR && !editMode && IsInEnclosureCard(owner)) return;
+  if (roles().drawnByEnclosureCard && !editMode && IsInEnclosureCard(owner)) return;
 
   const int g = gridScale;
   UpdateGeometry();
@@ -85,7 +76,7 @@ void TComponentBase::Draw(Canvas& canvas, bool editMode) {
   }
 
   if (typeId != CT_GROUP) {
-    const std::string symbol = SchematicSymbolName(*this);
+    const std::string symbol = SymbolName();
     if (!symbol.empty()) {
       canvas.drawSymbol(symbol, ox, oy);
     }

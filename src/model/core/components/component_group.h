@@ -184,7 +184,10 @@ class TComponentGroup : public TComponentBase {
   int cardHeight = kCardHeight;
 
  private:
-  TComponentBase* FindMember(const std::string& name, int type, bool last) const;
+  // The member named `name` that `matches` accepts: the first, or the last
+  // with `last` (component_group_find.cpp).
+  template <class Matches>
+  TComponentBase* FindMember(const std::string& name, Matches matches, bool last) const;
   TComponentBase* Reported(TComponentBase* found, const std::string& name) const;
   void LinkEnclosure();
   int CountFiled(const TComponentLList* list) const;

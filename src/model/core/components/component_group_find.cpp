@@ -4,16 +4,30 @@
 #include "component_group.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "kind_roles.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
 
-TComponentBase* TComponentGroup::FindMember(const std::string& name, int type, bool last) const {
+namespace {
+
+bool IsResistorCoilOrCapacitor(const TComponentBase& m) {
+  return m.typeId >= CT_RESISTOR && m.typeId <= CT_CAPACITOR;
+}
+
+// Accepts the members of one acoustic role.
+struct OfRole {
+  AcousticRole role;
+  bool operator()(const TComponentBase& m) const { return m.roles().acousticRole == role; }
+};
+
+}  // namespace
+
+template <class Matches>
+TComponentBase* TComponentGroup::FindMember(const std::string& name, Matches matches, bool last) const {
   if (!current_) return nullptr;
   TComponentBase* found = nullptr;
   for (TComponentBase* m = current_->first; m; m = m->next) {
-    const bool typeMatches =
-        type == 0 ? m->typeId >= CT_RESISTOR && m->typeId <= CT_CAPACITOR : m->typeId == type;
-    if (!typeMatches || m->gname != name) continue;
+    if (!matches(*m) || m->gname != name) continue;
     found = m;
     if (!last) break;
   }
@@ -26,17 +40,17 @@ TComponentBase* TComponentGroup::Reported(TComponentBase* found, const std::stri
 }
 
 TComponentBase* TComponentGroup::FindPart(const std::string& name) const {
-  return FindMember(name, 0, false);
+  return FindMember(name, IsResistorCoilOrCapacitor, false);
 }
 
 TComponentBase* TComponentGroup::FindBoxQuiet(const std::string& name) const {
-  return FindMember(name, CT_BOX, true);
+  return FindMember(name, OfRole{AcousticRole::Box}, true);
 }
 TComponentBase* TComponentGroup::FindPortQuiet(const std::string& name) const {
-  return FindMember(name, CT_PORT, true);
+  return FindMember(name, OfRole{AcousticRole::Port}, true);
 }
 TComponentBase* TComponentGroup::FindABRQuiet(const std::string& name) const {
-  return FindMember(name, CT_ABR, true);
+  return FindMember(name, OfRole{AcousticRole::PassiveRadiator}, true);
 }
 TComponentBase* TComponentGroup::FindBox(const std::string& name) const {
   return Reported(FindBoxQuiet(name), name);
@@ -49,15 +63,15 @@ TComponentBase* TComponentGroup::FindABR(const std::string& name) const {
 }
 
 TComponentBase* TComponentGroup::FindBoxLoadDriverQuiet(const std::string& name) const {
-  TComponentBase* load = FindMember(name, CT_BOXLOAD, true);
+  TComponentBase* load = FindMember(name, OfRole{AcousticRole::BoxLoad}, true);
   if (!load || load->refNum == -1 || !owner) return nullptr;
   for (TComponentBase* c : owner->components.list(CL_ALL))
-    if (c->typeId == CT_TSDRIVER && c->num == load->refNum) return c;
+    if (c->roles().acousticRole == AcousticRole::Driver && c->num == load->refNum) return c;
   return nullptr;
 }
 
 TComponentBase* TComponentGroup::FindBoxLoadDriver(const std::string& name) const {
-  if (!Reported(FindMember(name, CT_BOXLOAD, true), name)) return nullptr;
+  if (!Reported(FindMember(name, OfRole{AcousticRole::BoxLoad}, true), name)) return nullptr;
   TComponentBase* driver = FindBoxLoadDriverQuiet(name);
   if (!driver && owner) owner->context().prompter().warning("Cannot find loudspeaker unit", "Error");
   return driver;

@@ -4,9 +4,12 @@
 
 #include "component_array.h"
 #include "component_group.h"
+#include "kind_roles.h"
 #include "core/document/gen_filter.h"
 
 namespace {
+
+using Role = AcousticRole;
 
 bool OnNodeOf(const TComponentBase& c, int node) {
   return c.nodeOfPin[1] == node || c.nodeOfPin[2] == node;
@@ -44,20 +47,20 @@ void Refer(TComponentBase* from, const TComponentBase* to) {
 
 struct Members {
   std::vector<TComponentBase*> all;
-  std::vector<TComponentBase*> OfType(int type) const {
+  std::vector<TComponentBase*> OfRole(Role role) const {
     std::vector<TComponentBase*> out;
     for (TComponentBase* m : all)
-      if (m->typeId == type) out.push_back(m);
+      if (m->roles().acousticRole == role) out.push_back(m);
     return out;
   }
-  // The last of a type in list order.
-  TComponentBase* Last(int type) const {
-    auto found = OfType(type);
+  // The last of a role in list order.
+  TComponentBase* Last(Role role) const {
+    auto found = OfRole(role);
     return found.empty() ? nullptr : found.back();
   }
-  // The first two of a type, each null when missing.
-  std::pair<TComponentBase*, TComponentBase*> Two(int type) const {
-    auto found = OfType(type);
+  // The first two of a role, each null when missing.
+  std::pair<TComponentBase*, TComponentBase*> Two(Role role) const {
+    auto found = OfRole(role);
     return {found.size() > 0 ? found[0] : nullptr, found.size() > 1 ? found[1] : nullptr};
   }
 };
@@ -90,7 +93,7 @@ TComponentBase* DriverOf(TGenFilter* design, const TComponentBase* load) {
   if (!design || !load) return nullptr;
   TComponentBase* driver = nullptr;
   for (TComponentBase* c : design->components.list(CL_ALL)) {
-    if (c->typeId != CT_TSDRIVER) continue;
+    if (c->roles().acousticRole != Role::Driver) continue;
     for (int pin = 3; pin <= 6; ++pin)
       if (OnNodeOf(*load, c->nodeOfPin[pin])) {
         driver = c;
@@ -117,12 +120,12 @@ void TComponentGroup::LinkMembers() {
 
 void TComponentGroup::LinkEnclosure() {
   const Members list{current_->Members()};
-  const auto loads = list.Two(CT_BOXLOAD);
+  const auto loads = list.Two(Role::BoxLoad);
   switch (wizardType) {
     case WT_CLOSED_BOX: {
-      TComponentBase* radiation = list.Last(CT_RADIATION);
-      TComponentBase* box = list.Last(CT_BOX);
-      TComponentBase* load = list.Last(CT_BOXLOAD);
+      TComponentBase* radiation = list.Last(Role::Radiation);
+      TComponentBase* box = list.Last(Role::Box);
+      TComponentBase* load = list.Last(Role::BoxLoad);
       Name(radiation, "Driver radiation");
       Name(box, "Box");
       Name(load, "Box load");
@@ -135,11 +138,11 @@ void TComponentGroup::LinkEnclosure() {
     case WT_BASS_REFLEX:
     case WT_PASSIVE_RADIATOR: {
       const bool reflex = wizardType == WT_BASS_REFLEX;
-      TComponentBase* vent = list.Last(reflex ? CT_PORT : CT_ABR);
-      TComponentBase* box = list.Last(CT_BOX);
-      TComponentBase* load = list.Last(CT_BOXLOAD);
+      TComponentBase* vent = list.Last(reflex ? Role::Port : Role::PassiveRadiator);
+      TComponentBase* box = list.Last(Role::Box);
+      TComponentBase* load = list.Last(Role::BoxLoad);
       auto [ventRadiation, driverRadiation] =
-          Pick(list.Two(CT_RADIATION), [vent](TComponentBase* r) { return SharesNode(r, vent); });
+          Pick(list.Two(Role::Radiation), [vent](TComponentBase* r) { return SharesNode(r, vent); });
       Name(ventRadiation, reflex ? "Port radiation" : "ABR radiation");
       Name(driverRadiation, "Driver radiation");
       Name(box, "Box");
@@ -154,11 +157,11 @@ void TComponentGroup::LinkEnclosure() {
       return;
     }
     case WT_BANDPASS_1: {
-      TComponentBase* radiation = list.Last(CT_RADIATION);
-      TComponentBase* port = list.Last(CT_PORT);
+      TComponentBase* radiation = list.Last(Role::Radiation);
+      TComponentBase* port = list.Last(Role::Port);
       // The front box is the one the port vents.
       auto [front, rear] =
-          PickByPath(list.Two(CT_BOX), [port](TComponentBase* b) { return SharesLiveNode(b, port); },
+          PickByPath(list.Two(Role::Box), [port](TComponentBase* b) { return SharesLiveNode(b, port); },
                      [radiation](TComponentBase* b) { return SharesNode(b, radiation); });
       Name(front, "Front box");
       Name(rear, "Rear box");
@@ -180,11 +183,11 @@ void TComponentGroup::LinkEnclosure() {
       if (!driver) return;
       const int frontNode = driver->nodeOfPin[5];
       auto [front, rear] =
-          Pick(list.Two(CT_BOX), [frontNode](TComponentBase* b) { return OnNodeOf(*b, frontNode); });
+          Pick(list.Two(Role::Box), [frontNode](TComponentBase* b) { return OnNodeOf(*b, frontNode); });
       // Type II's rear port vents into the front box: the front port is the
       // one on the front box alone.
       auto [frontPort, rearPort] = PickByPath(
-          list.Two(CT_PORT),
+          list.Two(Role::Port),
           [frontBox = front, rearBox = rear](TComponentBase* p) {
             return SharesLiveNode(p, frontBox) && !SharesLiveNode(p, rearBox);
           },
@@ -198,7 +201,7 @@ void TComponentGroup::LinkEnclosure() {
       if (wizardType == WT_BANDPASS_3) {
         // Each radiation element on the port it radiates.
         auto [frontRadiation, rearRadiation] = PickByPath(
-            list.Two(CT_RADIATION), [port = frontPort](TComponentBase* r) { return SharesLiveNode(r, port); },
+            list.Two(Role::Radiation), [port = frontPort](TComponentBase* r) { return SharesLiveNode(r, port); },
             [frontBox = front](TComponentBase* r) { return SharesNode(r, frontBox); });
         Name(frontRadiation, "Front port radiation");
         Name(rearRadiation, "Rear port radiation");
@@ -207,7 +210,7 @@ void TComponentGroup::LinkEnclosure() {
         if (front) Refer(frontPort, front);
         if (rear) Refer(rearPort, rear);
       } else {
-        TComponentBase* radiation = list.Last(CT_RADIATION);
+        TComponentBase* radiation = list.Last(Role::Radiation);
         Name(radiation, "Port radiation");
         if (frontPort) Refer(radiation, frontPort);
         for (TComponentBase* port : {frontPort, rearPort}) {

@@ -1,6 +1,7 @@
 #include "component_kinds.h"
 
 #include <map>
+#include <utility>
 
 #include "component_types.h"
 #include "passive_component.h"
@@ -25,7 +26,10 @@ std::map<int, KindFactory>& RegisteredKinds() {
 }
 }  // namespace
 
-void RegisterKind(int typeId, KindFactory make) { RegisteredKinds()[typeId] = make; }
+void RegisterKind(int typeId, KindFactory make, KindRoles roles) {
+  RegisteredKinds()[typeId] = make;
+  SetKindRoles(typeId, std::move(roles));
+}
 
 KindMaker SetTestKindMaker(KindMaker maker) {
   KindMaker before = testKindMaker;

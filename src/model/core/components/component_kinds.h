@@ -1,4 +1,5 @@
 #pragma once
+#include "kind_roles.h"
 
 class TComponentBase;
 class TGenFilter;
@@ -8,9 +9,11 @@ class TGenFilter;
 TComponentBase* CreateBuiltKind(int typeId, TGenFilter* owner);
 
 // A subsystem above this one adds its kinds at start-up (see
-// RegisterAllKinds); an id registered twice takes the later maker.
+// RegisterAllKinds), each with what it is (KindRoles), which the core asks
+// instead of naming the kind; an id registered twice takes the later maker
+// and roles.
 using KindFactory = TComponentBase* (*)(TGenFilter* owner);
-void RegisterKind(int typeId, KindFactory make);
+void RegisterKind(int typeId, KindFactory make, KindRoles roles = {});
 
 // Tests stand in for kinds that are not built yet: a maker set here is asked
 // first and may answer null to leave an id to the built kinds. Returns the

@@ -64,8 +64,6 @@ int DefaultPins(int typeId) {
 OpaqueComponent::OpaqueComponent(int typeId, TGenFilter* owner)
     : TComponentBase(typeId, DefaultPins(typeId), 6, owner) {
   if (typeId == CT_GROUP) labelCount = 2;
-  // The box load shares the acoustic numbering like the other box-type kinds.
-  if (typeId == CT_BOXLOAD) acoustic = true;
 }
 
 void OpaqueComponent::Load(std::istream& in) {

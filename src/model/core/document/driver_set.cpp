@@ -4,7 +4,7 @@
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
-#include "core/components/component_types.h"
+#include "core/components/kind_roles.h"
 #include "key_value.h"
 
 namespace {
@@ -77,7 +77,7 @@ bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>&
 }  // namespace
 
 bool IsDriverSetComponent(const TComponentBase& c) {
-  return c.typeId == CT_DRIVER || c.typeId == CT_TSDRIVER;
+  return c.roles().holdsDriverUnits;
 }
 
 // --- entries and sets ------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app_paths.h"
 #include "core/components/component_base.h"
 #include "core/components/component_group.h"
+#include "core/components/kind_roles.h"
 #include "core/settings/gen_settings.h"
 #include "design_data_context.h"
 #include "global_flag_scopes.h"
@@ -33,18 +34,7 @@ constexpr TRectD kDefaultCallout{0.95, 0.01, 0.98, 0.06};
 // radiation elements to the element they radiate for.
 bool HoldsClearableReference(const TComponentBase& holder, const TComponentBase& target) {
   if (&holder == &target || holder.refNum != target.num) return false;
-  switch (target.typeId) {
-    case CT_TSDRIVER:
-      return holder.typeId == CT_BOXLOAD || holder.typeId == CT_RADIATION;
-    case CT_BOX:
-      return holder.typeId == CT_PORT || holder.typeId == CT_ABR;
-    case CT_PORT:
-    case CT_ABR:
-    case CT_HORN:
-      return holder.typeId == CT_RADIATION;
-    default:
-      return false;
-  }
+  return RoleRefersTo(holder.roles().acousticRole, target.roles().acousticRole);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void AssignSpl(GraphAssignment& g, TGenFilter& d, TGenSettings& s,
     TComponentBase* c = radiators[k];
     if (!c->showh[0]) continue;
     Add(page.groups[0], owners[k]->hCurveMag);
-    if (spl.showIndividual != 0 && c->typeId == CT_DRIVER) AddKindCurves(page.groups[0], *c, GP_SPL);
+    // A kind with units of its own (the measured-data driver) adds their curves.
+    if (spl.showIndividual != 0) AddKindCurves(page.groups[0], *c, GP_SPL);
   }
   if (spl.showPhase && radiates) Add(page.groups[1], &d.hCurvePhase);
   if (spl._lock) {

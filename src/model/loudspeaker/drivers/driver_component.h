@@ -27,6 +27,7 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
 
   void ReloadData() override;
   void UpdateGeometry() override;
+  std::string SymbolName() const override { return "driver"; }
   void SetDriverIndex(int index) override;
   bool IsNonlinear() override;
   void DrawLabels(Canvas& canvas, bool editMode) override;  // driver_draw.cpp

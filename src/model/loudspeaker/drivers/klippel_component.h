@@ -20,6 +20,7 @@ class TKlippelComponent : public TBoxComponentBase {
   ~TKlippelComponent() override;
 
   void UpdateGeometry() override;
+  std::string SymbolName() const override { return "klippel"; }
   void Rotate() override {}
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

@@ -27,6 +27,8 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
 
   void ReloadData() override;
   void UpdateGeometry() override;
+  // A dual voice coil has eight pins.
+  std::string SymbolName() const override { return lastPinIndex == 8 ? "tsdriverdvc" : "tsdriversvc"; }
   void SetDriverIndex(int index) override;
   bool IsNonlinear() override;
   void DrawLabels(Canvas& canvas, bool editMode) override;  // ts_driver_draw.cpp

@@ -28,6 +28,7 @@ class TABRComponent : public TBoxBoundComponent, public RadiationSource {
   explicit TABRComponent(TGenFilter* owner, int gridScale = 6);
 
   void StoreValues(int index) override;
+  std::string SymbolName() const override { return LiesHorizontal() ? "abrh" : "abrv"; }
   void RestoreValues(int index) override;
   bool IsNonlinear() override { return values[0]->enableNonLin; }
   std::vector<std::string> Describe() override;

@@ -19,6 +19,7 @@ class TBoxComponent : public TBoxComponentBase {
 
   explicit TBoxComponent(TGenFilter* owner, int gridScale = 6);
 
+  std::string SymbolName() const override { return LiesHorizontal() ? "boxh" : "boxv"; }
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   bool Click(int x, int y) override;
@@ -56,6 +57,7 @@ class TBoxLoadComponent : public TBoxComponentBase {
   void ResolveReferences(bool followChain) override;
   void CollectReferences(std::vector<TRefPair>& pairs) override;
   void RemapReferences(int* count, const std::vector<TRefPair>& pairs) override;
+  std::string SymbolName() const override { return LiesHorizontal() ? "boxlh" : "boxlv"; }
   void DrawReference(Canvas& canvas, bool editMode) override;
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

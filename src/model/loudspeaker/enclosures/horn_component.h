@@ -32,6 +32,7 @@ class THornComponent : public TBoxComponentBase, public RadiationSource {
   explicit THornComponent(TGenFilter* owner, int gridScale = 6);
 
   void UpdateGeometry() override;
+  std::string SymbolName() const override { return "hornv"; }
   void Rotate() override {}
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;

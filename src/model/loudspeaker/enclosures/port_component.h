@@ -29,6 +29,7 @@ class TPortComponent : public TBoxBoundComponent, public RadiationSource {
   explicit TPortComponent(TGenFilter* owner, int gridScale = 6);
 
   void StoreValues(int index) override;
+  std::string SymbolName() const override { return LiesHorizontal() ? "porth" : "portv"; }
   void RestoreValues(int index) override;
   bool IsNonlinear() override { return values[0]->enableNonLin; }
   std::vector<std::string> Describe() override;

@@ -48,6 +48,7 @@ class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
   void RemapReferences(int* count, const std::vector<TRefPair>& pairs) override;
   void ReloadData() override;
   void DrawReference(Canvas& canvas, bool editMode) override;
+  std::string SymbolName() const override { return LiesHorizontal() ? "radiationh" : "radiationv"; }
   bool Click(int x, int y) override;
   bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override { return {}; }  // not listed

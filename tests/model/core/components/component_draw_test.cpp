@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "core/components/component_draw.h"
 #include "core/circuit/netlist.h"
 #include "core/components/passive_component.h"
 #include "part_section_io.h"
@@ -123,19 +122,19 @@ TEST_F(component_draw, OtherPagesAndWireStroke) {
 
 TEST_F(component_draw, SymbolNamesFollowRotationAndState) {
   auto* c = Add<TPassiveComponent>(CT_CAPACITOR);
-  EXPECT_EQ(SchematicSymbolName(*c), "capacitorh");
+  EXPECT_EQ(c->SymbolName(), "capacitorh");
   c->rot = 1;
-  EXPECT_EQ(SchematicSymbolName(*c), "capacitorv");
+  EXPECT_EQ(c->SymbolName(), "capacitorv");
   auto* sw = Add<TPassiveComponent>(CT_SWITCH);
-  EXPECT_EQ(SchematicSymbolName(*sw), "sw_open_h");
+  EXPECT_EQ(sw->SymbolName(), "sw_open_h");
   sw->current().swmode = 1;
   sw->rot = 1;
-  EXPECT_EQ(SchematicSymbolName(*sw), "sw_short_v");
+  EXPECT_EQ(sw->SymbolName(), "sw_short_v");
   auto* gain = Add(CT_GAIN);
   gain->rot = 3;
-  EXPECT_EQ(SchematicSymbolName(*gain), "amp_rot_3");
-  EXPECT_EQ(SchematicSymbolName(*Add(CT_GENERATOR)), "generator");
-  EXPECT_EQ(SchematicSymbolName(*Add(CT_USERNOTE)), "");
+  EXPECT_EQ(gain->SymbolName(), "amp_rot_3");
+  EXPECT_EQ(Add(CT_GENERATOR)->SymbolName(), "generator");
+  EXPECT_EQ(Add(CT_USERNOTE)->SymbolName(), "");
 }
 
 TEST_F(component_draw, SchematicDrawsEveryPartThenResetsThePen) {
