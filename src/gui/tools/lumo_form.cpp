@@ -19,6 +19,7 @@
 #include "core/plot_view.h"
 #include "core/teditnum.h"
 #include "core/asking_window.h"
+#include "core/curve_file_dialog.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ TLumoForm::TLumoForm(QWidget* owner, AppContext& context)
   BuildMenus();
 
   const QString dir = QString::fromStdString(AppPaths::workingDir());
+  // Add takes the curve files every curve Browse offers.
   askOpenFile = [this, dir] {
-    return AskOpenFileName(this, "Open", dir, kTextFilter);
+    return AskOpenFileName(this, "Open", dir, kCurveFileFilter);
   };
   askSaveFile = [this, dir] {
     return AskSaveFileName(this, "Save result to text file", dir, kTextFilter, "txt");

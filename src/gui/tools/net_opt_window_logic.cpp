@@ -616,10 +616,10 @@ void NetOptWindow::startStopClick() {
     return;
   }
   NetOptRun* r = run();
-  if (!r || r->design().editMode) return;
+  if (!r) return;
   TGenFilter& design = r->design();
-  if (!NetOptRun::HasTargets(design)) {
-    ShowStartNote("Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs");
+  if (const std::string refusal = NetOptRun::StartRefusal(design); !refusal.empty()) {
+    ShowStartNote(QString::fromStdString(refusal));
     return;
   }
   ShowStartNote({});

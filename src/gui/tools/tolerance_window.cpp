@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
@@ -65,6 +66,12 @@ ToleranceWindow::ToleranceWindow(QWidget* owner, TolAnalysis& engine, AppContext
   GraphPage->addTab(SPLmag_Image, "SPL");
   GraphPage->addTab(Zmag_Image, "Impedance");
   layout->addWidget(GraphPage, 1);
+  spreadNote = new QLabel(this);
+  spreadNote->setObjectName("spreadNote");
+  spreadNote->setWordWrap(true);
+  spreadNote->setContentsMargins(4, 2, 4, 2);
+  spreadNote->hide();
+  layout->addWidget(spreadNote);
 
   auto* row = new QHBoxLayout;
   IterateBtn = new QPushButton(this);
@@ -124,6 +131,10 @@ void ToleranceWindow::Redraw() {
   const QString note = nothingRun ? QStringLiteral("Press Iterate to run the analysis.") : QString();
   SPLmag_Image->setEmptyNote(note);
   Zmag_Image->setEmptyNote(note);
+  // The curves of a run without a toleranced value lie on each other.
+  const QString spread = engine_.running() ? QString() : QString::fromStdString(engine_.SpreadNote());
+  spreadNote->setText(spread);
+  spreadNote->setVisible(!spread.isEmpty());
   SPLmag_Image->refresh();
   Zmag_Image->refresh();
 }

@@ -9,6 +9,7 @@
 
 class AppContext;
 class PlotView;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -68,6 +69,8 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
   QPushButton* IterateBtn = nullptr;
   QLineEdit* nIter = nullptr;
   QStatusBar* statusBar = nullptr;
+  // A line under the plots after a run whose curves lie on each other.
+  QLabel* spreadNote = nullptr;
   QTimer* Timer1 = nullptr;
   int redrawCount = 0;
 

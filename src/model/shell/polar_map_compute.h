@@ -64,5 +64,13 @@ inline constexpr const char* kPolarMapCaption = "Polar map";
 // not 1) the user is told and the map stays as it was; false then.
 bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
                      PolarMapSources& sources, AppContext& context);
-// The same for one of the design's maps over its grid and displayed range.
+// The same for one of the design's maps over its grid and displayed range;
+// the map keeps what the design was then.
 bool ComputePolarMap(TGenFilter& design, bool horizontal);
+
+// A computed map no longer shows the design: a part was deleted or added,
+// or the design's results (total SPL and impedance over the grid) differ
+// from those when it was computed.
+bool PolarMapOutOfDate(const TPolarMap& map, const TGenFilter& design);
+inline constexpr const char* kPolarMapOutOfDateText =
+    "The design changed since this map was computed: press Compute to show it as it is now.";

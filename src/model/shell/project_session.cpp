@@ -89,11 +89,16 @@ bool ProjectSession::OpenWithDialog() {
   return !path.empty() && Open(path);
 }
 
+void ProjectSession::ForgetRefused(const std::string& path) {
+  if (recent_.ForgetRecentFile(path)) hooks_.recentFilesChanged();
+}
+
 bool ProjectSession::Open(const std::string& path) {
   // A directory, FIFO or device is no project file: said so with the
   // reason, and the designs already open stay as they are.
   if (const std::string why = WhyNotAFile(path); !why.empty()) {
     context_.prompter().warning(CannotOpenFileText(path, why), kOpenProjectCaption);
+    ForgetRefused(path);
     return false;
   }
 
@@ -120,6 +125,7 @@ bool ProjectSession::Open(const std::string& path) {
                              : !read.refusal.empty() ? CannotOpenFileText(path, read.refusal)
                                                      : NoDesignInFileText(path);
     context_.prompter().warning(text, kOpenProjectCaption);
+    ForgetRefused(path);
     return false;
   }
   recent_.AddRecentFile(path);

@@ -64,7 +64,7 @@ class ProjectSession {
   // document block becomes a design appended to the list, the last one
   // current; the path joins the recent files. Data files that fail to load
   // are shown once afterwards. False when the file does not open (nothing
-  // is added).
+  // is added, and the path is no longer a recent file).
   bool Open(const std::string& path);
 
   // "current project" (and the save button): a design without a file name
@@ -117,6 +117,7 @@ class ProjectSession {
   }
 
  private:
+  void ForgetRefused(const std::string& path);
   // Saves one design into its own file (the dialog when it has none, or
   // always with askPath); the "Save project" warning on failure.
   bool SaveDesign(TGenFilter& design, bool askPath);

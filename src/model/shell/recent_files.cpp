@@ -32,7 +32,8 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   // by this program: the list is then read only in part.
   std::string leftOut;
   while (ReadLine(in, line)) {
-    if (line.empty()) continue;
+    // A repeated path is the entry already taken.
+    if (line.empty() || std::find(recentFiles.begin(), recentFiles.end(), line) != recentFiles.end()) continue;
     if (static_cast<int>(recentFiles.size()) == kMaxEntries) {
       leftOut = "paths past the " + std::to_string(kMaxEntries) + "th left out";
       break;
@@ -57,6 +58,11 @@ void RecentFiles::AddRecentFile(const std::string& path) {
   if (found != recentOut.end()) recentOut.erase(found);
   recentOut.insert(recentOut.begin(), path);
   if (static_cast<int>(recentOut.size()) > kMaxEntries) recentOut.resize(kMaxEntries);
+}
+
+bool RecentFiles::ForgetRecentFile(const std::string& path) {
+  const auto out = std::erase(recentOut, path);
+  return std::erase(recentFiles, path) + out > 0;
 }
 
 WriteResult RecentFiles::SaveRecentFiles(const std::string& listPath) const {

@@ -5,7 +5,7 @@
 #include "core/document/atomic_file.h"
 
 // The recent-files list. `recentFiles` is what the File menu shows: the
-// paths read at start, never changed while the program runs. `recentOut`
+// paths read at start, less those whose open was refused since. `recentOut`
 // starts as the same list, takes every file opened or saved, and is written
 // at exit, so a change shows at the next start.
 //
@@ -24,12 +24,16 @@ class RecentFiles {
   };
 
   // Clears both lists, then keeps each path of the file
-  // (after its first line) whose file opens for reading, up to ten. A
+  // (after its first line) whose file opens for reading, once (a repeated
+  // line is the same entry), up to ten. A
   // missing file leaves both lists empty. A file that is there but cannot
   // be read or does not start with the release line is refused: the lists
   // stay empty, the file is kept from being written over
   // (user_file_guard.h) and the one-line warning is returned (else empty).
   std::string LoadRecentFiles(const std::string& listPath);
+  // A file whose open was refused: no longer offered, in the menu nor in
+  // the list written at exit. False when the path was in neither.
+  bool ForgetRecentFile(const std::string& path);
   // The path moves to the front of recentOut, or is put
   // there, the tenth dropping out when the list is full.
   void AddRecentFile(const std::string& path);

@@ -53,6 +53,9 @@ class ShellHooks {
   // A design is about to be deleted (closed, or at exit): windows drop
   // every pointer into it (the graph window's curves, for one).
   virtual void designClosing(TGenFilter& design) {}
+  // The recent-files list lost an entry (a file whose open was refused):
+  // the File menu shows RecentFiles::BuildRecentFilesMenu anew.
+  virtual void recentFilesChanged() {}
   // The data files that failed to load while a project file was read, each
   // once.
   virtual void showMissingFiles(const std::vector<MissingFile>& files) {}

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -339,6 +340,66 @@ TEST_F(EmuDialog, BrowseRefusesTheWavFilesThatHungTheLibrary) {
   wavChoice = good;
   dialog->wavFileBrowse->click();
   EXPECT_EQ(dialog->inputFileName->text(), "good.wav");
+}
+
+// A path typed into the File field and confirmed with Enter is taken as
+// Browse takes a file, or refused with the reason while the file in use
+// stays; a name without a folder is looked for beside the file in use.
+// Text left without Enter is not taken.
+TEST_F(EmuDialog, APathTypedIntoTheFileFieldIsTakenOrRefusedWithTheReason) {
+  const std::string dir = MakeTestDir("emu_typed");
+  engine->io().emulatorInput = static_cast<int>(EmuInput::File);
+  AddDriver();
+  const std::string first = WriteWav(dir + "/first.wav", 44100, 4410);
+  WriteWav(dir + "/second.wav", 48000, 24000);
+  std::ofstream(dir + "/bad.wav", std::ios::binary) << std::string("RIFF\x0c\0\0\0WAVEjunk\0\0\0\0", 20);
+  Open();
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QLineEdit* field = dialog->inputFileName;
+  EXPECT_FALSE(field->isReadOnly());
+  EXPECT_EQ(field->text(), "*.wav");
+  const auto typeAndEnter = [field](const std::string& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(text));
+    QTest::keyClick(field, Qt::Key_Return);
+  };
+  const struct Case {
+    std::string typed;
+    std::string inUse;   // the file in use afterwards
+    const char* reason;  // the refusal's text holds it; null: taken without a word
+  } cases[] = {
+      {first, first, nullptr},
+      {"second.wav", dir + "/second.wav", nullptr},  // beside the file in use
+      {dir + "/bad.wav", dir + "/second.wav", ""},
+      {dir + "/missing.wav", dir + "/second.wav", ""},
+      {dir, dir + "/second.wav", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ctx.script().shown.clear();
+    typeAndEnter(c.typed);
+    EXPECT_EQ(engine->io().fileName, c.inUse);
+    EXPECT_EQ(field->text().toStdString(), std::filesystem::path(c.inUse).filename().string());
+    if (!c.reason) {
+      EXPECT_TRUE(ctx.script().shown.empty());
+      continue;
+    }
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_FALSE(ctx.script().shown[0].text.empty());
+  }
+  EXPECT_DOUBLE_EQ(engine->io().intervalEnd.load(), 0.5);
+  EXPECT_EQ(engine->emulator().tables().fs, 48000);
+
+  // Typed, then left for another control: the field shows the file in use.
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, QString::fromStdString(first));
+  dialog->wavFileBrowse->setFocus();
+  EXPECT_EQ(field->text(), "second.wav");
+  EXPECT_EQ(engine->io().fileName, dir + "/second.wav");
 }
 
 TEST_F(EmuDialog, MeterLines) {

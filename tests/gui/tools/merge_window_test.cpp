@@ -2,6 +2,9 @@
 // and pictures.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -371,6 +374,39 @@ TEST_F(gui_merge_window, Screenshots) {
     EXPECT_GE(CountBlue(shot, plot, &minX, &maxX), 300) << name;
     EXPECT_GE(maxX - minX, 0.8 * model().plot.plotRect.width()) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each of the three Add buttons opens the program's file dialog with the
+// patterns every curve Browse offers (.frd and .zma among them), then all
+// files.
+TEST(gui_merge_window_dialogs, AddOffersTheCurveFilePatterns) {
+  RecordingContext ctx;
+  TLumoForm window(nullptr, ctx);
+  window.show();
+  for (QPushButton* add : {window.addFileBtn, window.mergeLowerAddFileBtn, window.mergeUpperAddFileBtn}) {
+    SCOPED_TRACE(add->objectName().toStdString());
+    window.PageCntrl->setCurrentIndex(add == window.addFileBtn ? 0 : 1);
+    QStringList filters;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen = true;
+      filters = dialog->nameFilters();
+      dialog->reject();
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(filters.size(), 2);
+    for (const char* pattern : {"*.frd", "*.zma", "*.txt", "*.csv", "*.dat"})
+      EXPECT_TRUE(filters[0].contains(pattern)) << filters[0].toStdString();
+    EXPECT_EQ(filters[1], "All files (*)");
+  }
+  EXPECT_EQ(window.model().add.Count(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "core/document/update_codes.h"
 #include "recording_canvas.h"
 #include "recording_context.h"
+#include "schematic_builder.h"
+#include "core/components/component_types.h"
+#include "core/components/passive_component.h"
 #include "shell/polar_map_compute.h"
 #include "shell/polar_map_view.h"
 
@@ -287,3 +290,46 @@ TEST(PolarMapOfADesign, UsesItsGridRangeAndMapSlot) {
   EXPECT_NEAR(vertical.Level(50, 45), 20 * std::log10(1e-32 + 1e-12), 1e-9);
   EXPECT_EQ(ctx.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
 }
+
+namespace {
+
+// A computed map no longer shows the design once a part is deleted or a
+// value changes its results; a recomputation of the same design, or a
+// change that leaves the results as they were, keeps it up to date.
+TEST(PolarMapOfADesign, TellsWhenTheDesignChangedSince) {
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  design.editMode = false;
+  auto& range = *design.settings->activeRange;
+  range.nPoint = 200;
+  design.settings->BuildFrequencyGrid();
+  SchematicBuilder draw(design);
+  draw.Join(draw.Add(CT_GENERATOR), {1});
+  auto* load = draw.Add<TPassiveComponent>(CT_RESISTOR);
+  load->current().val = 8;
+  draw.Join(load, {1, 0});
+  auto* spare = draw.Add<TPassiveComponent>(CT_CAPACITOR);
+  draw.Join(spare, {2, 0});
+  draw.Finish();
+  design.Simulate();
+  const TPolarMap& map = design.polarMap[0];
+  EXPECT_FALSE(PolarMapOutOfDate(map, design));  // never computed: nothing to date
+  ASSERT_TRUE(ComputePolarMap(design, true));
+  EXPECT_FALSE(PolarMapOutOfDate(map, design));
+  design.Simulate();  // what the posted update does afterwards
+  EXPECT_FALSE(PolarMapOutOfDate(map, design));
+  EXPECT_FALSE(PolarMapOutOfDate(design.polarMap[1], design));
+
+  load->current().val = 4;
+  design.Simulate();
+  EXPECT_TRUE(PolarMapOutOfDate(map, design));
+  ASSERT_TRUE(ComputePolarMap(design, true));
+  EXPECT_FALSE(PolarMapOutOfDate(map, design));
+
+  // A deleted part, before the design is simulated again.
+  bool confirmed = true;
+  ASSERT_TRUE(design.RemoveComponent(spare, true, &confirmed));
+  EXPECT_TRUE(PolarMapOutOfDate(map, design));
+}
+
+}  // namespace

@@ -91,6 +91,28 @@ TEST_F(SessionTest, APathThatIsNoRegularFileIsRefusedWithTheReason) {
   EXPECT_TRUE(recent.recentOut.empty());
 }
 
+// A recent file whose open is refused is offered no more: it leaves the
+// menu's list and the one written at exit, and the menu is told; the other
+// entries stay in their order.
+TEST_F(SessionTest, ARefusedRecentFileLeavesTheList) {
+  const std::string gone = dir + "/gone.kav";
+  for (const std::string& refused : {ShellData("not_a_project.txt"), gone, dir}) {
+    SCOPED_TRACE(refused);
+    recent.recentFiles = {"/elsewhere/a.kav", refused, "/elsewhere/b.kav"};
+    recent.recentOut = recent.recentFiles;
+    hooks.calls.clear();
+    EXPECT_FALSE(session.Open(refused));
+    const std::vector<std::string> left = {"/elsewhere/a.kav", "/elsewhere/b.kav"};
+    EXPECT_EQ(recent.recentFiles, left);
+    EXPECT_EQ(recent.recentOut, left);
+    EXPECT_EQ(hooks.count("recentFiles"), 1);
+  }
+  // A refused file that was no recent one changes nothing, and says nothing.
+  hooks.calls.clear();
+  EXPECT_FALSE(session.Open(gone));
+  EXPECT_EQ(hooks.count("recentFiles"), 0);
+}
+
 TEST_F(SessionTest, OpeningTwiceGivesTwoDesignsAndOneRecentEntry) {
   const std::string path = ShellData("series_rc.kav");
   recent.recentOut = {"/elsewhere/a.kav", path, "/elsewhere/b.kav"};

@@ -83,6 +83,29 @@ TEST(RecentFiles, EntriesThatAreNoRegularFileAreDropped) {
   }
 }
 
+// A list that holds a path on several lines shows it once, in the place of
+// its first line, and the repeats take none of the ten places.
+TEST(RecentFiles, RepeatedLinesAreOneEntry) {
+  const std::string dir = MakeTestDir("recent-repeats");
+  const std::string a = MakeFile(dir, "a.kav");
+  std::string text = "release=6 34 0 20080813\n";
+  for (int i = 0; i < 8; ++i) text += a + "\n";
+  std::vector<std::string> others;
+  for (int i = 0; i < 9; ++i) {
+    others.push_back(MakeFile(dir, std::to_string(i) + ".kav"));
+    text += others.back() + "\n" + a + "\n";
+  }
+  const std::string list = dir + "/Quenor_init.kav";
+  WriteBytes(list, text);
+  RecentFiles recent;
+  EXPECT_EQ(recent.LoadRecentFiles(list), "");
+  std::vector<std::string> expected = {a};
+  expected.insert(expected.end(), others.begin(), others.end());
+  EXPECT_EQ(recent.recentFiles, expected);
+  EXPECT_EQ(recent.BuildRecentFilesMenu().size(), 10u);
+  EXPECT_EQ(recent.recentOut, expected);
+}
+
 TEST(RecentFiles, AtMostTenAreRead) {
   const std::string dir = MakeTestDir("recent-many");
   std::string text = "release=6 34 0 20080813\n";

@@ -35,6 +35,7 @@ class RecordingShellHooks : public ShellHooks {
   void forgetRecalledStoreArea() override { add("forgetStoreArea"); }
   void focusMainWindow() override { add("focus"); }
   void designClosing(TGenFilter& design) override { add("closing:" + design.nickName); }
+  void recentFilesChanged() override { add("recentFiles"); }
   void showMissingFiles(const std::vector<MissingFile>& files) override {
     std::vector<std::string> names;
     for (const MissingFile& f : files) names.push_back(f.path);

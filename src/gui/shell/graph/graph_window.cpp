@@ -332,7 +332,12 @@ void GraphWindow::ShowEmptyNotes() {
     // The polar page says it above its plot.
     std::string note;
     if (design_ && page != GP_POLAR) {
-      note = plots_.HasCurve(page) ? SilentPageText(page, *design_) : EmptyPageText(page, *design_);
+      if (!plots_.HasCurve(page)) {
+        note = EmptyPageText(page, *design_);
+      } else {
+        note = SilentPageText(page, *design_);
+        if (note.empty()) note = OffScalePageText(page, *design_, plots_.plot(page));
+      }
     }
     views_[page]->setEmptyNote(QString::fromStdString(note));
   }

@@ -1,6 +1,7 @@
 #include "polar_map_page.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -51,6 +52,12 @@ PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
     auto* sheet = new QWidget(tabs_);
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(4, 4, 4, 4);
+    auto* note = new QLabel(kPolarMapOutOfDateText, sheet);
+    note->setObjectName("polarMapOutOfDate");
+    note->setWordWrap(true);
+    note->hide();
+    column->addWidget(note);
+    notes_[horizontal ? 0 : 1] = note;
     auto* image = new MapImage(sheet);
     image->setMoveHook([this, horizontal](QPoint at) { ShowValue(horizontal, at); });
     image->setResizeHook([this, horizontal] {
@@ -113,6 +120,7 @@ void PolarMapPage::Draw(bool horizontal) {
   if (GetFreqStep() != 1) return;
   MapImage& target = image(horizontal);
   const bool valid = design_ && design_->polarMap[horizontal ? 0 : 1].valid;
+  outOfDateNote(horizontal).setVisible(valid && PolarMapOutOfDate(design_->polarMap[horizontal ? 0 : 1], *design_));
   if (!valid) {
     target.hide();
     return;

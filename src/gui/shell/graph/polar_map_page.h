@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class TGenFilter;
@@ -34,7 +35,8 @@ class MapImage : public QWidget {
 // The "Polar map" page of the graph window: the sub-pages "Horizontal" and
 // "Vertical", each with the picture of the design's map in that direction
 // and a "Compute" button. A map is drawn only once computed; until then
-// its picture is hidden, so it gives no readout.
+// its picture is hidden, so it gives no readout. A map the design has
+// changed since is drawn under a line that says so.
 class PolarMapPage : public QWidget {
  public:
   using ReadoutHook = std::function<void(const QString&)>;
@@ -51,7 +53,8 @@ class PolarMapPage : public QWidget {
   // Computes the map under the wait cursor, then draws it.
   void Compute(bool horizontal);
   // Draws the map into its picture, or hides the picture while the map is
-  // not computed. Nothing while the optimizer's fast mode is on.
+  // not computed; shows whether the map is out of date. Nothing while the
+  // optimizer's fast mode is on.
   void Draw(bool horizontal);
   void DrawActive() { Draw(horizontalActive()); }
 
@@ -62,6 +65,8 @@ class PolarMapPage : public QWidget {
   int PictureHeight() const;
 
   MapImage& image(bool horizontal) { return *images_[horizontal ? 0 : 1]; }
+  // The line above a map that no longer shows the design (hidden otherwise).
+  QLabel& outOfDateNote(bool horizontal) { return *notes_[horizontal ? 0 : 1]; }
   QPushButton& computeButton(bool horizontal) { return *buttons_[horizontal ? 0 : 1]; }
 
  private:
@@ -73,4 +78,5 @@ class PolarMapPage : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<MapImage*, 2> images_{};  // horizontal, vertical
   std::array<QPushButton*, 2> buttons_{};
+  std::array<QLabel*, 2> notes_{};
 };

@@ -216,6 +216,7 @@ class TQuenorMainForm : public QMainWindow,
   void focusMainWindow() override;
   void designClosing(TGenFilter& design) override;
   void showMissingFiles(const std::vector<MissingFile>& names) override;
+  void recentFilesChanged() override { buildRecentFilesMenu(recent_.BuildRecentFilesMenu()); }
   std::string chooseOpenPath() override;
   std::string chooseSavePath() override;
   std::string chooseUnitSavePath(const std::string& suggestedPath) override;
@@ -319,5 +320,6 @@ class TQuenorMainForm : public QMainWindow,
   QPushButton* saveCurBtn_ = nullptr;
   QPlainTextEdit* richEdit1_ = nullptr;
   QMenu* fileMenu_ = nullptr;
+  std::vector<QAction*> recentActions_;  // the separator and the recent files at the File menu's end
   std::vector<QAction*> actions_;
 };

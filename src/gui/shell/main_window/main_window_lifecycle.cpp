@@ -198,9 +198,16 @@ void TQuenorMainForm::createSchematicWindow() {
 void TQuenorMainForm::createFileDialogs(const std::string& initialDir) { initialDir_ = initialDir; }
 
 void TQuenorMainForm::buildRecentFilesMenu(const std::vector<RecentFiles::MenuItem>& items) {
-  fileMenu_->addSeparator();
+  // Built anew, in place of the entries shown before.
+  for (QAction* old : recentActions_) {
+    fileMenu_->removeAction(old);
+    old->deleteLater();
+  }
+  recentActions_.clear();
+  recentActions_.push_back(fileMenu_->addSeparator());
   for (const RecentFiles::MenuItem& item : items) {
     QAction* entry = fileMenu_->addAction(Shown(item.caption));
+    recentActions_.push_back(entry);
     entry->setData(item.index);
     const std::string path = item.path;
     connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });

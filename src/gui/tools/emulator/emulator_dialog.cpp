@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <mutex>
 
 #include "core/document/app_context.h"
+#include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -116,7 +118,7 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
   ShowNumber(inputFs, engine_.io().fs_);
   ShowNumber(asioNCh, engine_.io().paasio.nOut);
   refreshing_ = false;
-  inputFileName->setText(QFileInfo(QString::fromStdString(engine_.io().fileName)).fileName());
+  inputFileName->setText(ShownWavName());
   PullShadows();
   RefreshControls(true);
   // A chosen file's header gives the interval's end.
@@ -202,7 +204,7 @@ void EmulatorDialog::BuildInputGroup() {
   grid->addWidget(inputType, 0, 1, 1, 2);
   fileLabel = new QLabel("File", inputGroup);
   inputFileName = new QLineEdit(inputGroup);
-  inputFileName->setReadOnly(true);
+  inputFileName->setToolTip("A WAV file: its path, confirmed with Enter, or Browse");
   wavFileBrowse = new QPushButton("Browse", inputGroup);
   grid->addWidget(fileLabel, 1, 0);
   grid->addWidget(inputFileName, 1, 1);
@@ -426,21 +428,50 @@ void EmulatorDialog::Connect() {
       chosen = AskOpenFileName(this, "Open", QString::fromStdString(io.fileName), "WAVE files (*.wav);;All files (*)")
                    .toStdString();
     }
-    if (chosen.empty()) return;
-    // A refused file is not taken: the file in use, its length and its
-    // name in the settings stay.
-    EmulatorEngine::Refusal refusal;
-    if (!engine_.ProbeWavFile(chosen, refusal)) {
-      Warn(refusal.message, refusal.caption);
+    if (!chosen.empty()) TakeWavFile(chosen);
+  });
+  connect(inputFileName, &QLineEdit::returnPressed, this, [this] {
+    const QString typed = inputFileName->text().trimmed();
+    if (typed.isEmpty() || typed == ShownWavName()) {
+      inputFileName->setText(ShownWavName());
       return;
     }
-    io.fileName = chosen;
-    inputFileName->setText(QFileInfo(QString::fromStdString(chosen)).fileName());
-    io.intervalEnd.store(io.fileLength);
-    PullShadows();
-    ShowIntervals();
-    FollowInputRate();
+    // A name without a folder is looked for beside the file in use.
+    QString path = typed;
+    if (QFileInfo(typed).isRelative()) {
+      const QFileInfo current(QString::fromStdString(engine_.io().fileName));
+      const QString folder = current.path() != "." ? current.path() : QString::fromStdString(AppPaths::workingDir());
+      path = QDir(folder).filePath(typed);
+    }
+    TakeWavFile(path.toStdString());
   });
+  // Text left without Enter is not taken: the field shows the file in use.
+  connect(inputFileName, &QLineEdit::editingFinished, this, [this] {
+    if (!inputFileName->hasFocus()) inputFileName->setText(ShownWavName());
+  });
+}
+
+QString EmulatorDialog::ShownWavName() const {
+  return QFileInfo(QString::fromStdString(engine_.io().fileName)).fileName();
+}
+
+bool EmulatorDialog::TakeWavFile(const std::string& chosen) {
+  TEmulatorInOut& io = engine_.io();
+  // A refused file is not taken: the file in use, its length and its
+  // name in the settings stay, and the field shows them again.
+  EmulatorEngine::Refusal refusal;
+  if (!engine_.ProbeWavFile(chosen, refusal)) {
+    inputFileName->setText(ShownWavName());
+    Warn(refusal.message, refusal.caption);
+    return false;
+  }
+  io.fileName = chosen;
+  inputFileName->setText(ShownWavName());
+  io.intervalEnd.store(io.fileLength);
+  PullShadows();
+  ShowIntervals();
+  FollowInputRate();
+  return true;
 }
 
 // --- the service -----------------------------------------------------------------
@@ -675,7 +706,7 @@ void EmulatorDialog::SetRunningLook(bool running) {
   startBtn->setText(running ? "Stop" : "Start");
   startBtn->setStyleSheet(running ? "color: red;" : "color: green;");
   for (QWidget* w : std::initializer_list<QWidget*>{NC, filterType, N, inputType, wdmGroup, ioAccess, inputFs, asioIn,
-                                                     asioInLabel, wavFileBrowse, sampleFormat})
+                                                     asioInLabel, wavFileBrowse, inputFileName, sampleFormat})
     w->setEnabled(!running);
 }
 

@@ -152,6 +152,11 @@ class EmulatorDialog : public EmulatorWindowBase {
   void PullShadows();
   void PushShadows();
   void Warn(const std::string& text, const std::string& caption);
+  // The name and extension of the file in use, as the File field shows it.
+  QString ShownWavName() const;
+  // Takes a WAV file chosen with Browse or typed into the File field, or
+  // refuses it with the reason (the file in use stays).
+  bool TakeWavFile(const std::string& path);
   void OutputSettingsClick();
 
   EmulatorEngine& engine_;

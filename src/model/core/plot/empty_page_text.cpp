@@ -1,14 +1,18 @@
 #include "empty_page_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/radiator_items.h"
+#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
 #include "graph_assignment.h"
+#include "plot_xy_base.h"
 
 namespace {
 
@@ -31,10 +35,82 @@ bool SoundIsSilent(const TGenFilter& design) {
   return true;
 }
 
+bool HoldsKind(const TGenFilter& design, int type) {
+  const auto& all = design.components.list(CL_ALL);
+  return std::any_of(all.begin(), all.end(), [type](const TComponentBase* c) { return c->typeId == type; });
+}
+
+// Nothing radiates: say what is missing, the source of the radiation
+// elements placed, or a radiation element for the Thiele/Small drivers.
+std::string NoSoundText(const TGenFilter& design) {
+  const auto& all = design.components.list(CL_ALL);
+  const bool sourceless = std::any_of(all.begin(), all.end(), [](TComponentBase* c) {
+    return c->typeId == CT_RADIATION && c->RadiatorEntry() == nullptr;
+  });
+  if (sourceless)
+    return "The radiation elements have no source: choose the driver each one radiates in its dialog "
+           "(Source). No sound to show.";
+  if (HoldsKind(design, CT_TSDRIVER))
+    return "No radiation element in the design: a Thiele/Small driver sounds through one whose Source is "
+           "the driver. No sound to show.";
+  return "No driver or radiation element in the design: no sound to show.";
+}
+
+// Where the visible curves of a group lie against its range over the grid
+// indices whose abscissa is inside [xMin, xMax].
+struct Placement {
+  bool inside = false;  // some point is drawn inside the range
+  bool above = false;
+  bool below = false;
+  double lowest = 0;   // of the finite values
+  double highest = 0;
+  bool anyFinite = false;
+};
+
+Placement PlaceCurves(const TCurves& group, const TPlotXYBase& plot) {
+  Placement p;
+  for (const TCurve* c : group.curves) {
+    if (!c || !c->visible || !c->data) continue;
+    const int count = std::min(c->GetCount(), c->lastIndex + 1);
+    const int step = std::max(1, c->GetStep());
+    for (int i = std::max(0, c->firstIndex); i < count; i += step) {
+      if (plot.x && (plot.x[i] < plot.xMin || plot.x[i] > plot.xMax)) continue;
+      const double v = c->data[i];
+      if (!std::isfinite(v)) {
+        p.above = true;
+        continue;
+      }
+      p.lowest = p.anyFinite ? std::min(p.lowest, v) : v;
+      p.highest = p.anyFinite ? std::max(p.highest, v) : v;
+      p.anyFinite = true;
+      if (v > group.yMax) {
+        p.above = true;
+      } else if (v < group.yMin) {
+        p.below = true;
+      } else {
+        p.inside = true;
+      }
+    }
+  }
+  return p;
+}
+
+std::string Ohm(double v) { return FmtGeneral(v, 3).str() + " ohm"; }
+
+// What shows the drivers' impedance when a curve that is not a driver's
+// lies off the range.
+std::string ImpedanceHint(const TGenFilter& design, const char* otherwise) {
+  for (const TComponentBase* c : design.components.list(CL_IMPEDANCE)) {
+    if ((c->typeId == CT_TSDRIVER || c->typeId == CT_DRIVER) && !c->showz)
+      return " Tick the drivers under Show (Settings: Impedance) to see their impedance.";
+  }
+  return otherwise;
+}
+
 }  // namespace
 
 std::string EmptyPageText(int page, const TGenFilter& design) {
-  constexpr const char* kNoSound = "No driver or radiation element in the design: no sound to show.";
+  const std::string kNoSound = NoSoundText(design);
   switch (page) {
     case GP_SPL:
     case GP_PHASE:
@@ -77,4 +153,25 @@ std::string FlatRunText(const TGenFilter& design) {
   if (!radiates) return "No driver or radiation element in the design: the SPL curves stay flat.";
   if (!driven) return "No generator in the design: the SPL curves stay flat.";
   return {};
+}
+
+std::string OffScalePageText(int page, const TGenFilter& design, const TPlotXYBase& plot) {
+  const TCurves* left = plot.groups[0];
+  // The phase of a load off the range tells nothing of it: the line
+  // stands also where the phase is shown.
+  if (page != GP_IMPEDANCE || !left || !left->HasVisible()) return {};
+  const Placement p = PlaceCurves(*left, plot);
+  if (p.inside || (!p.above && !p.below)) return {};
+  if (!p.anyFinite)
+    return "The impedance curves hold no finite value: the generators drive no load." +
+           ImpedanceHint(design, "");
+  if (p.above && !p.below)
+    return "The impedance curves lie above the range shown (up to " + Ohm(left->yMax) + "; the lowest is " +
+           Ohm(p.lowest) + "): the generators drive no load, or only high-impedance inputs." +
+           ImpedanceHint(design, " Raise Max (Settings: Impedance) to see them.");
+  if (p.below && !p.above)
+    return "The impedance curves lie below the range shown (from " + Ohm(left->yMin) + "; the highest is " +
+           Ohm(p.highest) + "). Lower Min (Settings: Impedance) to see them.";
+  return "The impedance curves lie outside the range shown (" + Ohm(left->yMin) + " to " + Ohm(left->yMax) +
+         "). Change Min and Max (Settings: Impedance) to see them.";
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 class TGenFilter;
+class TPlotXYBase;
 
 // Why a page of the graph window has no curve, in one line for its plot
 // area: the page shows the reason instead of a blank, as the polar page
@@ -14,6 +15,14 @@ std::string EmptyPageText(int page, const TGenFilter& design);
 // no generator drives a driver. Empty when there is sound, or for another
 // page.
 std::string SilentPageText(int page, const TGenFilter& design);
+
+// Why the impedance page draws no line though it has curves: every point
+// of its curves over the displayed frequencies lies above or below its
+// range (or is no number), as the load of a generator that drives nothing
+// or only the inputs of processor blocks; with what shows the drivers'
+// impedance or the curves. Empty when a point is drawn, or for another
+// page.
+std::string OffScalePageText(int page, const TGenFilter& design, const TPlotXYBase& plot);
 
 // Why a run over the design (as the tolerance analysis) gives flat curves,
 // in one line for a status bar: no generator drives it, or nothing

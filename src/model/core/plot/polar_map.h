@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 // A polar map: the level in dB at every grid index and at 91 angles, row 0
@@ -17,6 +18,10 @@ struct TPolarMap {
   int step = 1;               // grid indices per column
   double columnWidth = 1.0;   // pixels per column
   bool valid = false;
+  // What the design was when the map was computed: its parts generation
+  // and a digest of its results, to tell when the map no longer shows it.
+  std::uint64_t partsGeneration = 0;
+  std::uint64_t resultsDigest = 0;
 
   double Level(int index, int row) const { return level[static_cast<std::size_t>(row) * kPoints + index]; }
   double& Level(int index, int row) { return level[static_cast<std::size_t>(row) * kPoints + index]; }

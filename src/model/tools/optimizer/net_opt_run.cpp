@@ -1,5 +1,7 @@
 #include "net_opt_run.h"
 
+#include <algorithm>
+
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
@@ -26,6 +28,16 @@ bool NetOptRun::HasTargets(TGenFilter& design) {
     if (c->IsOptimizerTarget()) return true;
   }
   return false;
+}
+
+std::string NetOptRun::StartRefusal(TGenFilter& design) {
+  if (design.editMode) return "The schematic is in Edit mode: switch it to Simulate to start the optimizer.";
+  if (HasTargets(design)) return {};
+  const auto& all = design.components.list(CL_ALL);
+  if (std::none_of(all.begin(), all.end(), [](const TComponentBase* c) { return NetOptSearch::MovesKind(c->typeId); }))
+    return "Nothing to optimize: the design has no part the optimizer can change (passive parts, filter blocks, "
+           "delays, gains, processors, drivers, enclosures).";
+  return "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";
 }
 
 void NetOptRun::SnapProcessors(TGenFilter& design) {

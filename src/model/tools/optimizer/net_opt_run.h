@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "net_opt_objective.h"
 #include "net_opt_search.h"
 #include "net_opt_source.h"
@@ -41,6 +43,10 @@ class NetOptRun {
 
   // Whether anything of the design is marked for the optimizer.
   static bool HasTargets(TGenFilter& design);
+  // Why Start runs nothing on the design, in one line: the schematic in
+  // Edit mode, no part a pass could change, or nothing marked. Empty when
+  // a run can start.
+  static std::string StartRefusal(TGenFilter& design);
   // The processor models of the design that take part snap to their grids.
   static void SnapProcessors(TGenFilter& design);
 

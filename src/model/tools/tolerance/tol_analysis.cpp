@@ -107,6 +107,7 @@ void TolAnalysis::Start(TGenFilter& design, TRandom& random) {
   items_ = CollectToleranceItems(design, kMaxItems);
   runCount = RunCountFor(items_.size());
   exhaustive = items_.size() <= static_cast<std::size_t>(kMaxExhaustiveItems);
+  noTolerances = items_.empty();
   runIndex = 0;
   metSingular = false;
   partsChanged = false;
@@ -176,6 +177,12 @@ void TolAnalysis::Stop() {
   // Every part recomputes at its nominal value.
   design->Simulate(/*quiet=*/true);
   if (metSingular) design->owner.prompter().warning(kSingularMatrixText, kNodeAnalysisCaption);
+}
+
+std::string TolAnalysis::SpreadNote() const {
+  if (!noTolerances) return {};
+  return "No value of the design has a tolerance: Nominal, Max and Min are one curve. Tick \"Tolerance "
+         "analysis\" in a part's dialog, or a value under \"Tolerances\" in a T/S driver's.";
 }
 
 void TolAnalysis::ForgetDesign() {

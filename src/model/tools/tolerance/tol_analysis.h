@@ -70,11 +70,16 @@ class TolAnalysis {
   bool exhaustive = true;
   bool metSingular = false;
   bool partsChanged = false;  // the run ended because the design's parts changed
+  bool noTolerances = false;  // the last run found no toleranced value
   int pointCount = 0;
   std::array<double, kPoints> freq{};
   std::array<double, kPoints> splNominal{}, splMax{}, splMin{};
   std::array<double, kPoints> impedanceNominal{}, impedanceMax{}, impedanceMin{};
   bool splLinear = false;  // the SPL arrays hold magnitudes (a run in progress)
+
+  // Why the last run's Max and Min lie on its Nominal, in one line: no
+  // value of the design has a tolerance. Empty otherwise.
+  std::string SpreadNote() const;
 
   // Both plots' x range is the design's displayed range; the SPL plot's y
   // range spans the graph's range below the highest level shown (plus its

@@ -57,6 +57,48 @@ TEST_F(NetOptRunTest, StartIsRefusedInEditModeAndSetsTheFrequencyStep) {
   EXPECT_EQ(GetFreqStep(), 1);
 }
 
+// Why Start runs nothing: the schematic in Edit mode first; then a design
+// without a part a pass could change, which no mark would help; then
+// nothing marked.
+TEST_F(NetOptRunTest, StartSaysWhyItRunsNothing) {
+  const std::string editMode = "The schematic is in Edit mode: switch it to Simulate to start the optimizer.";
+  const std::string nothingToMark = "Nothing to optimize: the design has no part the optimizer can change";
+  const std::string unmarked = "Nothing to optimize: mark parts in the list (>>>)";
+  const struct Case {
+    const char* name;
+    std::vector<int> kinds;
+    bool markFirstChangeable;
+    bool editMode;
+    std::string says;  // its start; empty: Start runs
+  } cases[] = {
+      {"empty, Edit mode", {}, false, true, editMode},
+      {"resistor marked, Edit mode", {CT_RESISTOR}, true, true, editMode},
+      {"empty", {}, false, false, nothingToMark},
+      {"generator and ground", {CT_GENERATOR, CT_GND}, false, false, nothingToMark},
+      {"resistor", {CT_GENERATOR, CT_RESISTOR}, false, false, unmarked},
+      {"T/S driver", {CT_TSDRIVER}, false, false, unmarked},
+      {"gain block", {CT_GAIN}, false, false, unmarked},
+      {"resistor marked", {CT_GENERATOR, CT_RESISTOR}, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGenFilter d(ctx, false);
+    d.editMode = c.editMode;
+    for (int kind : c.kinds) {
+      TComponentBase* part = CreateComponent(kind, &d);
+      if (c.markFirstChangeable && NetOptSearch::MovesKind(kind)) part->optM = true;
+      d.components.Append(part);
+    }
+    d.components.Rebuild();
+    const std::string said = NetOptRun::StartRefusal(d);
+    if (c.says.empty()) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_TRUE(said.starts_with(c.says)) << said;
+    }
+  }
+}
+
 // After Stop the DCX2496's frequencies, Qs and gains lie on its grid; its
 // output gain and delay stay, and so does every XTA value.
 TEST_F(NetOptRunTest, StopSnapsTheDcx2496ButNotTheXta) {

@@ -127,6 +127,15 @@ TEST_F(TolAnalysisTest, NoItemsGiveOneRunWithTheNominalOnly) {
     EXPECT_EQ(tol.impedanceMin[i], tol.impedanceNominal[i]);
     EXPECT_EQ(tol.impedanceMax[i], tol.impedanceNominal[i]);
   }
+  // The curves lie on each other: the run says why, until a run has a
+  // toleranced value again.
+  EXPECT_TRUE(tol.SpreadNote().starts_with("No value of the design has a tolerance")) << tol.SpreadNote();
+  Part(CT_RESISTOR, 8, 1, 0, /*toleranced=*/true);
+  draw.Finish();
+  tol.Start(design, random);
+  RunToEnd(tol);
+  tol.Stop();
+  EXPECT_EQ(tol.SpreadNote(), "");
 }
 
 // Nothing radiates: the nominal, the min and the max all sit at the floor
