@@ -5,7 +5,10 @@
 // How many designs a project text holds and how many parts the reader would
 // build for each of them and for each of their stored sets, counted from the
 // text alone in one pass, so that a file too large for a design is refused
-// before anything of it is built.
+// before anything of it is built. For a file the program wrote the count is
+// what the reader builds; a damaged section whose reader swallows the
+// sections after it makes the reader build fewer, never more (the project
+// fuzz harness holds it to that).
 //
 // The count follows the reader's structure: a part is a "Component <id>"
 // line of a kind the program knows, at the design's level or in a group's
