@@ -8,6 +8,7 @@
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
+#include "core/document/project_census.h"
 #include "core/document/project_file.h"
 #include "core/document/number_text.h"
 
@@ -85,5 +86,19 @@ void BM_ProjectSave(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+
+// The count of designs and parts every read makes before it builds
+// anything, over the same text as BM_ProjectLoad (its peer: the share of a
+// read the count costs).
+void BM_ProjectCensus(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    const ProjectCensus census = CountProjectParts(f.text, kMaxProjectDesigns);
+    benchmark::DoNotOptimize(census.designs.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSections);
+  state.SetLabel("whole file, " + std::to_string(f.text.size() / 1024) + " KiB");
+}
+BENCHMARK(BM_ProjectCensus)->Unit(benchmark::kMillisecond);
 
 }  // namespace

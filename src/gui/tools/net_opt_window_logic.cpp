@@ -392,8 +392,7 @@ void NetOptWindow::OnParamChanged(int code) {
   NetOptSettings& s = preset();
   NetOptRange* pairs[] = {&s.incl, &s.excl};
   auto keepOrder = [code](double& lower, double& upper) {
-    if (code == 2 && lower > upper - 1) lower = upper - 1;
-    if (code == 3 && lower + 1 > upper) upper = lower + 1;
+    if (code == 2 || code == 3) KeepFrequencyOrder(lower, upper, code == 2);
   };
   for (NetOptRange* r : pairs) keepOrder(r->fl, r->fu);
   keepOrder(s.zMin.fl, s.zMin.fu);

@@ -58,7 +58,7 @@ struct ViewFixture {
   }
   // Client pixel on legend row v at u rows right of the marker column.
   QPoint Row(double v, double u = 0) const {
-    const TRectD& b = *plot.legendBox;
+    const TRectD b = plot.legendDrawn();
     const double row = (b.y2 - b.y1) / (plot.legendCount + 1);
     return {static_cast<int>((b.x1 + 0.01 + u * row) * 961 + 0.5),
             static_cast<int>((b.y1 + v * row) * 691 + 0.5)};

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include <sys/stat.h>
@@ -145,4 +146,29 @@ TEST_F(SessionTest, MissingDataFilesAreShownOnceEach) {
 
   ASSERT_TRUE(session.Open(ShellData("series_rc.kav")));
   EXPECT_EQ(hooks.missingShown.size(), 1u);
+}
+
+// A 3200-part design opened its first 1000 parts, with one "Max number of
+// components reached" per part dropped: the file is refused whole in one
+// box that gives the count and the limit, the open designs stay and the
+// file does not join the recent list.
+TEST_F(SessionTest, ADesignOfMorePartsThanItMayHoldOpensNothing) {
+  std::string text = ReadBytes(ShellData("census_parts.kav"));
+  const std::size_t section = text.find(" Component 21\n");
+  const std::string resistor = text.substr(section, text.find("\n }\n", section) + 4 - section);
+  std::string parts;
+  for (int k = 0; k < 3194; ++k) parts += resistor;
+  text.insert(section, parts);
+  const std::string path = dir + "/large.kav";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  EXPECT_FALSE(session.Open(path));
+  EXPECT_EQ(session.Count(), 4);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Open project");
+  EXPECT_EQ(ctx.script().shown[0].text,
+            "Cannot open \"" + path + "\":\nit holds a design of 3200 parts, more than the 1000 a design may hold");
+  EXPECT_TRUE(recent.recentOut.empty());
 }

@@ -10,12 +10,12 @@ constexpr std::string_view kEndMarkerStem = "<##++--ENDOF";
 
 }  // namespace
 
-bool StartsMultiLineValue(const std::string& line) {
+bool StartsMultiLineValue(std::string_view line) {
   const std::string_view t = TrimmedBlanks(line);
   return !t.empty() && t.back() == '=';
 }
 
-bool EndsMultiLineValue(const std::string& line) {
+bool EndsMultiLineValue(std::string_view line) {
   return line.find(kEndMarkerStem) != std::string::npos;
 }
 

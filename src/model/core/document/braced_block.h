@@ -2,6 +2,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A block of a project file read without understanding it, by the brace
@@ -23,6 +24,6 @@ struct BracedBlock {
 BracedBlock ReadBracedBlock(std::istream& in);
 
 // Whether a key line introduces a multi-line text or data block.
-bool StartsMultiLineValue(const std::string& line);
+bool StartsMultiLineValue(std::string_view line);
 // Whether a line ends a multi-line text or data block.
-bool EndsMultiLineValue(const std::string& line);
+bool EndsMultiLineValue(std::string_view line);

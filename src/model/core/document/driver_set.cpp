@@ -200,13 +200,11 @@ void TDriverSet::Save(std::ostream& out) const {
     out << "  DriverSetItems\n" << "  {\n";
     WriteKeyInts(out, "   release", kRelease);
     WriteKeyString(out, "   nickName", set.nickName, "   ");
-    // Entries are bound by position when read: write them in chain order,
-    // filling a gap before a recorded driver with that driver's present
-    // setup (what reading would give it anyway).
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < drivers.size(); ++k)
-      if (set.EntryFor(drivers[k])) last = k + 1;
-    for (std::size_t k = 0; k < last; ++k) {
+    // Entries are bound by position when read, and reading gives every
+    // top-level driver an entry: every driver is written in chain order, one
+    // the set does not record with its present setup (what reading would
+    // give it anyway), so that a design read back saves the same block.
+    for (std::size_t k = 0; k < drivers.size(); ++k) {
       const TDriverSetItem* entry = set.EntryFor(drivers[k]);
       out << "   DriverSetItem\n" << "   {\n";
       WriteKeyInts(out, "    release", kRelease);

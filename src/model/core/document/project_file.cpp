@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app_context.h"
+#include "core/components/component_array.h"
 #include "atomic_file.h"
 #include "data_file.h"
 #include "gen_filter.h"
@@ -10,6 +11,7 @@
 #include "key_value.h"
 #include "loaded_values.h"
 #include "program_values.h"
+#include "project_census.h"
 #include "project_paths.h"
 #include "prompter.h"
 
@@ -37,24 +39,38 @@ void PrepareLoadedDesign(TGenFilter& design) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
-                                                           const std::string& projectDir,
-                                                           std::string* refusal) {
+namespace {
+
+// Why a file is too large to be read, from its census; empty when it fits.
+std::string TooLargeText(const ProjectCensus& census) {
+  if (static_cast<int>(census.designs.size()) > kMaxProjectDesigns)
+    return "it holds more than " + std::to_string(kMaxProjectDesigns) +
+           " designs, more than any project";
+  const int parts = census.largestParts();
+  if (parts > TComponentArray::kCapacity)
+    return "it holds a design of " + std::to_string(parts) + " parts, more than the " +
+           std::to_string(TComponentArray::kCapacity) + " a design may hold";
+  return {};
+}
+
+// Counts designs and parts first: a file that holds more than may be built
+// is refused before any of it is.
+std::vector<std::unique_ptr<TGenFilter>> ReadProjectText(std::string text, AppContext& context,
+                                                         const std::string& projectDir,
+                                                         std::string* refusal) {
   std::vector<std::unique_ptr<TGenFilter>> designs;
+  if (const std::string why = TooLargeText(CountProjectParts(text, kMaxProjectDesigns)); !why.empty()) {
+    if (refusal) {
+      *refusal = why;
+    } else {
+      context.prompter().warning("The file was not read: " + why + ".", "Open project");
+    }
+    return designs;
+  }
+  std::istringstream in(std::move(text));
   std::string line;
   bool haveLine = ReadNextContentLine(in, line);
   while (haveLine && IsDocumentHeader(line)) {
-    if (designs.size() == static_cast<std::size_t>(kMaxProjectDesigns)) {
-      const std::string why = "it holds more than " + std::to_string(kMaxProjectDesigns) +
-                              " designs, more than any project";
-      if (refusal) {
-        *refusal = why;
-      } else {
-        context.prompter().warning("The file was not read: " + why + ".", "Open project");
-      }
-      designs.clear();
-      break;
-    }
     auto design = std::make_unique<TGenFilter>(context, false);
     design->projectDir = projectDir;
     const bool accepted = design->Load(in);
@@ -66,16 +82,25 @@ std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, App
   return designs;
 }
 
+}  // namespace
+
+std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
+                                                           const std::string& projectDir,
+                                                           std::string* refusal) {
+  std::ostringstream text;
+  if (in.peek() != std::char_traits<char>::eof()) text << in.rdbuf();
+  return ReadProjectText(std::move(text).str(), context, projectDir, refusal);
+}
+
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) {
   ProjectReadResult result;
   std::string bytes;
   if (!ReadDataFile(path, bytes)) return result;
   result.opened = true;
-  std::istringstream in(std::move(bytes));
   std::vector<std::string> refused;
   {
     const RefusedValuesScope scope(refused);
-    result.designs = ReadProjectStream(in, context, DirectoryOfPath(path), &result.refusal);
+    result.designs = ReadProjectText(std::move(bytes), context, DirectoryOfPath(path), &result.refusal);
   }
   if (!refused.empty() && !result.designs.empty()) {
     context.prompter().warning(RefusedValuesInFileText(path, refused), "Open project");

@@ -28,8 +28,10 @@ struct ProjectReadResult {
 // in edit mode, simulated. Reading stops after a block of a newer release
 // the user declined to open.
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context);
-// The same from a stream; projectDir ends with its separator. A stream of
-// more than kMaxProjectDesigns designs gives none, and the reason goes to
+// The same from a stream; projectDir ends with its separator. Designs and
+// parts are counted before any design is built (project_census.h): a text
+// of more than kMaxProjectDesigns designs, or with a design or stored set of
+// more parts than a design may hold, gives none, and the reason goes to
 // `refusal` (to the prompter when it is null).
 std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
                                                            const std::string& projectDir,

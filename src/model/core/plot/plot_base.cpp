@@ -11,6 +11,20 @@ TPlot1::TPlot1(int logicalW, int logicalH)
       textBox(&ownTextBox_),
       text(&ownText_) {}
 
+namespace {
+
+TRectD Following(const TRectD& box, const std::optional<TRectD>& drawn) {
+  if (!drawn) return box;
+  if (drawn->x1 == box.x1 && drawn->y1 == box.y1) return *drawn;
+  return {box.x1, box.y1, box.x1 + (drawn->x2 - drawn->x1), box.y1 + (drawn->y2 - drawn->y1)};
+}
+
+}  // namespace
+
+TRectD TPlot1::legendDrawn() const { return Following(*legendBox, legendDrawn_); }
+
+TRectD TPlot1::textDrawn() const { return Following(*textBox, textDrawn_); }
+
 void TPlot1::UseOwnBoxes() {
   legendBox = &ownLegendBox_;
   textBox = &ownTextBox_;
@@ -96,8 +110,7 @@ PlotMouseResult TPlot1::MouseMove(int buttons, int x, int y) {
   if (textDragging) {
     textBox->x1 = rx + textDragOffset.x;
     textBox->y1 = ry + textDragOffset.y;
-    textBox->x2 = textBox->x1 + 0.05;
-    textBox->y2 = textBox->y1 + 0.05;
+    SetTextDrawn({textBox->x1, textBox->y1, textBox->x1 + 0.05, textBox->y1 + 0.05});
     return PlotMouseResult(PlotAction::Redraw);
   }
   return {};

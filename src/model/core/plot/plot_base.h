@@ -84,6 +84,10 @@ class TPlot1 {
   // document they pointed into is going away).
   void UseOwnBoxes();
 
+  // The boxes the user places: x1 and y1 are the placement, kept within
+  // the plot by each drawing; x2 and y2 are stored with a design as read and
+  // never follow a drawing, so that a design reads and saves the same bytes
+  // whichever pages were drawn in between.
   TRectD* legendBox;
   bool showLegend = true;
   int legendCount = 0;  // entries at the last drawing
@@ -96,6 +100,11 @@ class TPlot1 {
   TPointD textDragOffset;
   bool textDragging = false;
 
+  // What the last drawing of each box covered (fractions of the plot);
+  // before the first drawing, the box as stored.
+  TRectD legendDrawn() const;
+  TRectD textDrawn() const;
+
   double cursorX = 0;  // last position seen with the left button up (0..1)
   double cursorY = 0;
 
@@ -104,9 +113,15 @@ class TPlot1 {
   void ComputePlotRect();
   // A device's set-up with a given font, window and viewport.
   void Setup(PlotDevice& device, const CanvasFont& font, int w, int h, int x, int y);
+  // What a drawing of a box covered; it follows the box when the box moves
+  // before the next drawing.
+  void SetLegendDrawn(const TRectD& drawn) { legendDrawn_ = drawn; }
+  void SetTextDrawn(const TRectD& drawn) { textDrawn_ = drawn; }
 
  private:
   TRectD ownLegendBox_{0.1, 0.1, 0.2, 0.2};
   TRectD ownTextBox_{0.95, 0.01, 0.98, 0.06};
   std::string ownText_;
+  std::optional<TRectD> legendDrawn_;
+  std::optional<TRectD> textDrawn_;
 };

@@ -32,11 +32,13 @@ void TPlotXYBase::DrawLegend() {
   }
   const double total = n * h;
 
-  TRectD& box = *legendBox;
-  box.x1 = std::clamp(box.x1, 0.0, 0.99);
-  box.y1 = std::clamp(box.y1, 0.0, 0.99);
+  // Only the placement is the box's own: the extent belongs to this drawing.
+  legendBox->x1 = std::clamp(legendBox->x1, 0.0, 0.99);
+  legendBox->y1 = std::clamp(legendBox->y1, 0.0, 0.99);
+  TRectD box = *legendBox;
   box.x2 = box.x1 + (widest + 20) / W + 0.09;
   box.y2 = box.y1 + total + h + 0.01;
+  SetLegendDrawn(box);
 
   cv.setPen(kBlackPen);
   if (total > 0) {
@@ -73,11 +75,9 @@ void TPlotXYBase::DrawTextBox() {
   Canvas& cv = *canvas;
   const double W = logicalWidth;
   const double H = logicalHeight;
-  TRectD& box = *textBox;
-  box.x1 = std::clamp(box.x1, 0.0, 0.95);
-  box.y1 = std::clamp(box.y1, 0.0, 0.95);
-  box.x2 = box.x1 + 0.03;
-  box.y2 = box.y1 + 0.05;
+  textBox->x1 = std::clamp(textBox->x1, 0.0, 0.95);
+  textBox->y1 = std::clamp(textBox->y1, 0.0, 0.95);
+  const TRectD box{textBox->x1, textBox->y1, textBox->x1 + 0.03, textBox->y1 + 0.05};
   cv.setPen(kBlackPen);
   const int L = TruncCoord(box.x1 * W);
   const int T = TruncCoord(box.y1 * H);
@@ -106,6 +106,5 @@ void TPlotXYBase::DrawTextBox() {
     frameW = R - L;
     frameH = B - T;
   }
-  box.x2 = box.x1 + frameW / W;
-  box.y2 = box.y1 + frameH / H;
+  SetTextDrawn({box.x1, box.y1, box.x1 + frameW / W, box.y1 + frameH / H});
 }

@@ -16,8 +16,8 @@ PlotMouseResult TPlotXYBase::MouseDown(int button, int px, int py) {
   const double rx = static_cast<double>(px) / pixelWidth;
   const double ry = static_cast<double>(py) / pixelHeight;
   if (button == kPlotLeft) {
-    if (legendBox && Inside(*legendBox, rx, ry)) {
-      TRectD& box = *legendBox;
+    if (legendBox && Inside(legendDrawn(), rx, ry)) {
+      const TRectD box = legendDrawn();
       legendDragging = true;
       const double row = (box.y2 - box.y1) / (legendCount + 1);
       const double u = (rx - box.x1 - 0.01) / row;
@@ -35,7 +35,7 @@ PlotMouseResult TPlotXYBase::MouseDown(int button, int px, int py) {
       legendDragOffset = {box.x1 - rx, box.y1 - ry};
       return {};
     }
-    if (textBox && Inside(*textBox, rx, ry)) {
+    if (textBox && Inside(textDrawn(), rx, ry)) {
       textDragOffset = {textBox->x1 - rx, textBox->y1 - ry};
       textDragging = true;
       return {};
@@ -49,7 +49,7 @@ PlotMouseResult TPlotXYBase::MouseDown(int button, int px, int py) {
     return {};
   }
   if (button == kPlotRight) {
-    if (textBox && Inside(*textBox, rx, ry)) return PlotMouseResult(PlotAction::EditCallout);
+    if (textBox && Inside(textDrawn(), rx, ry)) return PlotMouseResult(PlotAction::EditCallout);
     if (relativeCursor) {
       relativeCursor = false;
       relativeRefY = 0;

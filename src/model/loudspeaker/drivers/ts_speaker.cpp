@@ -107,7 +107,9 @@ void TTSSpeaker::Warn(const std::string& text, const std::string& caption) const
 void TTSSpeaker::Set(int i, double v) {
   TComp& p = *params[i];
   if (p.fixed) return;
-  if (std::isfinite(v) && v > 0) {
+  // A value beyond the parameter's limits would be refused when the unit is
+  // read again (Sd = 10 m² with Cms = 1 m/N gives Vas = 14000 m³).
+  if (std::isfinite(v) && v > 0 && v >= p.hardMin && v <= p.hardMax) {
     p.val = v;
   } else {
     PutPendingMessage(p.name + " cannot be derived: the value is kept");

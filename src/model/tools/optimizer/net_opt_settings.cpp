@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kHeader = kNetOptSettingsHeader;
 // The optimizer window's frequency fields (Hz); a crossover point's from 10 Hz.
-constexpr ValueRange kFrequencyRange{1, 50000};
+constexpr ValueRange kFrequencyRange{kNetOptLowestFrequency, kNetOptHighestFrequency};
 constexpr ValueRange kCrossoverRange{10, 50000};
 
 // The three names end with the end-of-string marker between two blanks.
@@ -147,7 +147,9 @@ class PresetReader {
     const DoubleKey doubles[] = {
         {"targetZOptPhasePrecedence", &s_.targetZOptPhasePrecedence, {}},
         {"slope", &s_.slope, {-2, 2}},
-        {"level_", &s_.level_, {-200, 200}},
+        // Typed within -200..200 dB, but fitted by the optimizer where it is
+        // not locked: a design that makes no sound fits it near -634 dB.
+        {"level_", &s_.level_, {}},
         {"incl.fl", &s_.incl.fl, kFrequencyRange},
         {"incl.fu", &s_.incl.fu, kFrequencyRange},
         {"excl.fl", &s_.excl.fl, kFrequencyRange},
@@ -184,6 +186,23 @@ class PresetReader {
 };
 
 }  // namespace
+
+void KeepFrequencyOrder(double& lower, double& upper, bool lowerEdited) {
+  if (upper - lower >= 1) return;
+  if (lowerEdited) {
+    lower = upper - 1;
+    if (lower < kNetOptLowestFrequency) {
+      lower = kNetOptLowestFrequency;
+      upper = lower + 1;
+    }
+  } else {
+    upper = lower + 1;
+    if (upper > kNetOptHighestFrequency) {
+      upper = kNetOptHighestFrequency;
+      lower = upper - 1;
+    }
+  }
+}
 
 void NetOptSettings::Save(std::ostream& out) {
   release = kRelease;

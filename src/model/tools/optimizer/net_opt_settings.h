@@ -63,6 +63,16 @@ struct NetOptRange {
   double fl = 0, fu = 0;
 };
 
+// The limits of the optimizer window's frequency fields (Hz).
+inline constexpr double kNetOptLowestFrequency = 1;
+inline constexpr double kNetOptHighestFrequency = 50000;
+
+// A lower and upper frequency are kept at least 1 Hz apart after one of them
+// was edited: the other one gives way, and where it would leave the fields'
+// limits the edited one gives way instead, so that both stay values the
+// presets file reads back.
+void KeepFrequencyOrder(double& lower, double& upper, bool lowerEdited);
+
 struct NetOptSettings {
   static constexpr int kPeqSections = 10;  // only the first two are used and stored
   static constexpr int kStoredPeq = 2;

@@ -528,8 +528,8 @@ TEST_F(GraphWindowTest, PenAndCalloutEditsReachTheHooks) {
   graph->SetActivePage(GP_IMPEDANCE);
   QCoreApplication::processEvents();
   PlotView& view = graph->View(GP_IMPEDANCE);
-  const TRectD& legend = design->legend[GP_IMPEDANCE];
   const TPlotXYBase& plot = graph->Plot(GP_IMPEDANCE);
+  const TRectD legend = plot.legendDrawn();
   ASSERT_GE(plot.legendCount, 1);
   // The marker of the first entry.
   const double row = (legend.y2 - legend.y1) / (plot.legendCount + 1);

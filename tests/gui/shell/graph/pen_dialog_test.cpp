@@ -213,7 +213,7 @@ TEST(pen_dialog, LegendMarkerOpensItThroughTheInstalledHook) {
   const TPlotXY& plot = fixture.plot;
   fixture.view.show();
   // The marker of the first legend row.
-  const TRectD& box = *plot.legendBox;
+  const TRectD box = plot.legendDrawn();
   const double row = (box.y2 - box.y1) / (plot.legendCount + 1);
   const QPoint marker(static_cast<int>((box.x1 + 0.01) * 961 + 0.5), static_cast<int>((box.y1 + row) * 691 + 0.5));
   QTest::mousePress(&fixture.view, Qt::LeftButton, {}, marker);

@@ -201,16 +201,17 @@ TEST_F(driverset_, TwoSetsWriteTheDocumentedBlockAndReadBack) {
   d.driverSet.NewSet();
   d.driverSet.currentSet().nickName = "Two drivers";
   d.driverSet.SelectSet(0);
-  // Entries are written in chain order; the empty set writes none.
+  // Entries are written in chain order; a set that records no driver
+  // writes each with its present setup, as reading gives it.
+  const std::string items =
+      "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=2\n   }\n"
+      "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=0\n   }\n";
   const std::string expected =
       " DriverSet\n {\n  release=6 34 0 20080813\n  nItems=2\n  itemsIndex=0\n"
       "  DriverSetItems\n  {\n   release=6 34 0 20080813\n   nickName=\nOld\n"
-      "   <##++--ENDOFSTRING--++##> \n  }\n"
+      "   <##++--ENDOFSTRING--++##> \n" + items + "  }\n"
       "  DriverSetItems\n  {\n   release=6 34 0 20080813\n   nickName=\nTwo drivers\n"
-      "   <##++--ENDOFSTRING--++##> \n"
-      "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=2\n   }\n"
-      "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=0\n   }\n"
-      "  }\n }\n";
+      "   <##++--ENDOFSTRING--++##> \n" + items + "  }\n }\n";
   ASSERT_EQ(Block(), expected);
 
   EXPECT_FALSE(Read(expected));
@@ -219,19 +220,10 @@ TEST_F(driverset_, TwoSetsWriteTheDocumentedBlockAndReadBack) {
   EXPECT_EQ(d.driverSet.set(0).nickName, "Old");
   EXPECT_EQ(d.driverSet.set(1).nickName, "Two drivers");
   EXPECT_EQ(d.driverSet.set(1).release, (std::array<int, 4>{6, 34, 0, 20080813}));
-  // Every set read starts from the design's drivers: the first entry of
-  // "Old" was not written, so it keeps the present setup.
+  EXPECT_EQ(Choices(d.driverSet.set(0)), (std::vector<int>{2, 0}));
   EXPECT_EQ(Choices(d.driverSet.set(1)), (std::vector<int>{2, 0}));
-  EXPECT_EQ(Block(), [&] {
-    std::string s = expected;
-    const std::string emptySet = "   <##++--ENDOFSTRING--++##> \n  }\n";
-    const std::string filled =
-        "   <##++--ENDOFSTRING--++##> \n"
-        "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=2\n   }\n"
-        "   DriverSetItem\n   {\n    release=6 34 0 20080813\n    dIndex=0\n   }\n  }\n";
-    s.replace(s.find(emptySet), emptySet.size(), filled);
-    return s;
-  }());
+  // Read back, the block is written as it was read.
+  EXPECT_EQ(Block(), expected);
 }
 
 TEST_F(driverset_, AGapBeforeARecordedDriverIsFilledSoPositionsHold) {

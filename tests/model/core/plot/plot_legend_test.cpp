@@ -34,7 +34,7 @@ TEST(plot_legend, GeometryFollowsTheContents) {
   const double W = 961, H = 691;
   const double h = 16 / H;  // "Test of text" is 16 units high at 12 pt
   const int widest = 72;    // "Long name"; "Curve\tA" is 60 + 8
-  const TRectD& box = *f.plot.legendBox;
+  const TRectD box = f.plot.legendDrawn();
   EXPECT_DOUBLE_EQ(box.x2, 0.1 + (widest + 20) / W + 0.09);
   EXPECT_DOUBLE_EQ(box.y2, 0.1 + 2 * h + h + 0.01);
   EXPECT_EQ(f.plot.legendCount, 2);
@@ -85,7 +85,7 @@ TEST(plot_legend, FifteenEntriesUseASmallerFont) {
     EXPECT_EQ(names[0]->font.size, n >= 15 ? 12 * 5 / 6 : 12) << n;
     // The row height follows the font: 13 units at 10 pt, 16 at 12 pt.
     const double h = (n >= 15 ? 13 : 16) / 691.0;
-    EXPECT_DOUBLE_EQ(f.plot.legendBox->y2, 0.1 + n * h + h + 0.01) << n;
+    EXPECT_DOUBLE_EQ(f.plot.legendDrawn().y2, 0.1 + n * h + h + 0.01) << n;
     EXPECT_EQ(f.canvas.font().size, 12) << n;  // restored
   }
 }
@@ -129,8 +129,8 @@ TEST(plot_legend, EmptyCalloutIsASilverPlaceholder) {
   EXPECT_EQ(frames[0]->args, (std::vector<int>{L, T, R, B, 10, 10}));
   EXPECT_EQ(frames[0]->pen.color, COLOR_SILVER);
   EXPECT_EQ(f.canvas.pen().color, COLOR_BLACK);
-  EXPECT_DOUBLE_EQ(f.plot.textBox->x2, 0.5 + (R - L) / 961.0);
-  EXPECT_DOUBLE_EQ(f.plot.textBox->y2, 0.5 + (B - T) / 691.0);
+  EXPECT_DOUBLE_EQ(f.plot.textDrawn().x2, 0.5 + (R - L) / 961.0);
+  EXPECT_DOUBLE_EQ(f.plot.textDrawn().y2, 0.5 + (B - T) / 691.0);
 }
 
 TEST(plot_legend, CalloutFrameFitsItsText) {
@@ -151,8 +151,8 @@ TEST(plot_legend, CalloutFrameFitsItsText) {
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0]->args, (std::vector<int>{L, T, right, bottom, 0, 0}));
   EXPECT_FALSE(text[0]->opaque);
-  EXPECT_DOUBLE_EQ(f.plot.textBox->x2, 0.5 + (right + 7 - L) / 961.0);
-  EXPECT_DOUBLE_EQ(f.plot.textBox->y2, 0.5 + (bottom + 6 - T) / 691.0);
+  EXPECT_DOUBLE_EQ(f.plot.textDrawn().x2, 0.5 + (right + 7 - L) / 961.0);
+  EXPECT_DOUBLE_EQ(f.plot.textDrawn().y2, 0.5 + (bottom + 6 - T) / 691.0);
   // A short text still gets a 20-unit box.
   *f.plot.text = "x";
   f.Draw();

@@ -22,7 +22,7 @@ struct MouseFixture : XYPlotFixture {
   }
   // Client pixel of the centre of legend row v (rows of (y2 - y1) / (n + 1)).
   CanvasPoint Row(double v, double u = 0) const {
-    const TRectD& b = *plot.legendBox;
+    const TRectD b = plot.legendDrawn();
     const double row = (b.y2 - b.y1) / (plot.legendCount + 1);
     return {static_cast<int>((b.x1 + 0.01 + u * row) * kW + 0.5),
             static_cast<int>((b.y1 + v * row) * kH + 0.5)};
@@ -80,7 +80,7 @@ TEST(plot_mouse, TextBoxDragsAndOpensTheEditor) {
   EXPECT_TRUE(f.plot.textDragging);
   EXPECT_EQ(f.plot.MouseMove(kPlotLeftButton, x + 10, y).action, PlotAction::Redraw);
   EXPECT_NEAR(f.plot.textBox->x1, 0.7 + 10.0 / 961, 1e-12);
-  EXPECT_NEAR(f.plot.textBox->x2, f.plot.textBox->x1 + 0.05, 1e-12);
+  EXPECT_NEAR(f.plot.textDrawn().x2, f.plot.textBox->x1 + 0.05, 1e-12);
   f.plot.MouseUp();
   EXPECT_FALSE(f.plot.textDragging);
 }
