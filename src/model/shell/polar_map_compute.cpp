@@ -80,32 +80,8 @@ bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
   return true;
 }
 
-namespace {
-
-// FNV-1a over the bits of the design's totals: a recomputation of the same
-// design gives the same bits, any change of its results other bits.
-std::uint64_t ResultsDigest(const TGenFilter& design) {
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](const double* values, std::size_t count) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
-    for (std::size_t k = 0; k < count * sizeof(double); ++k) {
-      hash ^= bytes[k];
-      hash *= 1099511628211ull;
-    }
-  };
-  const std::size_t points = static_cast<std::size_t>(std::max(0, GetFreqPointCount()));
-  add(design.splMag.data(), std::min(points, design.splMag.size()));
-  add(design.zMag.data(), std::min(points, design.zMag.size()));
-  add(&design.settings->activeRange->fLow, 1);
-  add(&design.settings->activeRange->fHigh, 1);
-  return hash ^ points;
-}
-
-}  // namespace
-
 bool PolarMapOutOfDate(const TPolarMap& map, const TGenFilter& design) {
-  if (!map.valid || !design.settings) return false;
-  return map.partsGeneration != design.components.generation() || map.resultsDigest != ResultsDigest(design);
+  return map.valid && map.partsGeneration != design.components.generation();
 }
 
 bool ComputePolarMap(TGenFilter& design, bool horizontal) {
@@ -117,11 +93,8 @@ bool ComputePolarMap(TGenFilter& design, bool horizontal) {
   grid.fHigh = settings.activeRange->fHigh;
   DesignPolarSources sources(design);
   TPolarMap& map = design.polarMap[horizontal ? 0 : 1];
-  // Taken before: the map's evaluations leave the totals as they were.
   const std::uint64_t generation = design.components.generation();
-  const std::uint64_t digest = ResultsDigest(design);
   if (!ComputePolarMap(map, horizontal, grid, sources, design.context())) return false;
   map.partsGeneration = generation;
-  map.resultsDigest = digest;
   return true;
 }

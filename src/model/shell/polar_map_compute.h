@@ -68,9 +68,8 @@ bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
 // the map keeps what the design was then.
 bool ComputePolarMap(TGenFilter& design, bool horizontal);
 
-// A computed map no longer shows the design: a part was deleted or added,
-// or the design's results (total SPL and impedance over the grid) differ
-// from those when it was computed.
+// A computed map no longer shows the design: a part was deleted or added
+// since it was computed.
 bool PolarMapOutOfDate(const TPolarMap& map, const TGenFilter& design);
 inline constexpr const char* kPolarMapOutOfDateText =
     "The design changed since this map was computed: press Compute to show it as it is now.";

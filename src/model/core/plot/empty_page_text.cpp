@@ -110,18 +110,18 @@ std::string ImpedanceHint(const TGenFilter& design, const char* otherwise) {
 }  // namespace
 
 std::string EmptyPageText(int page, const TGenFilter& design) {
-  const std::string kNoSound = NoSoundText(design);
+  const std::string noSound = NoSoundText(design);
   switch (page) {
     case GP_SPL:
     case GP_PHASE:
-      if (!Holds(design, CL_RADIATORS)) return kNoSound;
+      if (!Holds(design, CL_RADIATORS)) return noSound;
       return page == GP_PHASE ? "No phase curve chosen (Settings: Phase/group delay)."
                               : "No SPL curve chosen (Settings: SPL/Xfer).";
     case GP_GROUPDELAY:
-      if (!Holds(design, CL_RADIATORS)) return kNoSound;
+      if (!Holds(design, CL_RADIATORS)) return noSound;
       return "No group delay curve chosen (Settings: Phase/group delay).";
     case GP_OFFAXIS_OVERLAY:
-      if (!Holds(design, CL_RADIATORS)) return kNoSound;
+      if (!Holds(design, CL_RADIATORS)) return noSound;
       return "No listening position or weighted sum chosen (Settings: Off axis).";
     case GP_IMPEDANCE:
       if (!Holds(design, CL_GENERATORS)) return "No generator in the design: no impedance to show.";
@@ -172,6 +172,6 @@ std::string OffScalePageText(int page, const TGenFilter& design, const TPlotXYBa
   if (p.below && !p.above)
     return "The impedance curves lie below the range shown (from " + Ohm(left->yMin) + "; the highest is " +
            Ohm(p.highest) + "). Lower Min (Settings: Impedance) to see them.";
-  return "The impedance curves lie outside the range shown (" + Ohm(left->yMin) + " to " + Ohm(left->yMax) +
-         "). Change Min and Max (Settings: Impedance) to see them.";
+  // Points above and below: a curve's line may cross the range.
+  return {};
 }

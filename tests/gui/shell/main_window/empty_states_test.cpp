@@ -119,13 +119,20 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
     SCOPED_TRACE(row.where);
     EXPECT_EQ(row.shown().toStdString(), row.line);
   }
-  // Not a word where there is something to show: with a generator the
-  // impedance page draws the total.
+  // A generator that drives nothing: its load lies far above the page.
   current().components.Append(CreateComponent(CT_GENERATOR, &current()));
   current().RebuildNetwork();
   QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
   Deliver();
-  EXPECT_EQ(Graph().EmptyNote(GP_IMPEDANCE), "");
+  EXPECT_TRUE(Graph().EmptyNote(GP_IMPEDANCE).startsWith("The impedance curves lie above the range shown"))
+      << Graph().EmptyNote(GP_IMPEDANCE).toStdString();
+  // Not a word where there is something to show: a generator into 8 ohm
+  // and 10 uF draws its total.
+  prompter.openPaths.push_back(ShellData("series_rc.kav"));
+  window->action("Open...")->trigger();
+  Deliver();
+  ASSERT_EQ(current().nickName, "Series RC");
+  EXPECT_EQ(Graph().EmptyNote(GP_IMPEDANCE).toStdString(), "");
 }
 
 // Drivers that nothing drives: the Templates hold their enclosures without a

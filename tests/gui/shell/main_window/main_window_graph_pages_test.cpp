@@ -141,13 +141,14 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
       for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 96;
     EXPECT_GT(dark, 100) << p.picture;
   }
-  // A page with curves has no note: the impedance page once a generator
-  // drives the design.
+  // A generator that drives nothing has a curve, its load, far above the
+  // page: the page says so instead of the missing generator.
   current().components.Append(CreateComponent(CT_GENERATOR, &current()));
   current().RebuildNetwork();
   QCoreApplication::postEvent(window.get(), new UpdateEvent(UPD_RESIMULATE_REDRAW));
   Deliver();
-  EXPECT_EQ(graph.EmptyNote(GP_IMPEDANCE), "");
+  EXPECT_TRUE(graph.EmptyNote(GP_IMPEDANCE).startsWith("The impedance curves lie above the range shown"))
+      << graph.EmptyNote(GP_IMPEDANCE).toStdString();
 }
 
 }  // namespace
