@@ -18,10 +18,9 @@ struct TPolarMap {
   int step = 1;               // grid indices per column
   double columnWidth = 1.0;   // pixels per column
   bool valid = false;
-  // What the design was when the map was computed: its parts generation
-  // and a digest of its results, to tell when the map no longer shows it.
+  // The design's parts generation when the map was computed, to tell when
+  // a part added or deleted leaves the map out of date.
   std::uint64_t partsGeneration = 0;
-  std::uint64_t resultsDigest = 0;
 
   double Level(int index, int row) const { return level[static_cast<std::size_t>(row) * kPoints + index]; }
   double& Level(int index, int row) { return level[static_cast<std::size_t>(row) * kPoints + index]; }
