@@ -326,12 +326,7 @@ void SnapshotsWindow::RedrawActivePage() {
 
 void SnapshotsWindow::HandleUpdateMessage(int code) {
   if (code == 3 && store_.maxZ - 1 < store_.minZ) store_.maxZ = store_.minZ + 1;
-  // The low end stays within its field (5 Hz up) and 100 Hz below the high
-  // end, which moves up where it must: what the store holds reads back as it is.
-  if (code == 10) {
-    store_.fLow = std::max(5.0, std::min(store_.fLow, store_.fHigh - 100));
-    store_.fHigh = std::max(store_.fLow + 100, store_.fHigh);
-  }
+  if (code == 10) store_.fLow = std::min(store_.fLow, store_.fHigh - 100);
   if (code == 11) store_.fHigh = std::max(store_.fLow + 100, store_.fHigh);
   BindRangeEdits();
   RedrawActivePage();

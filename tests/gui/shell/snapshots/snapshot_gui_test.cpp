@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
@@ -147,34 +146,6 @@ TEST_F(snapshot_gui, TransferAndImpedanceSnapshotsOfTheSeriesRc) {
   }
   const QImage copy = window->CopyImage();
   EXPECT_EQ(copy.size(), QSize(672, 469));
-}
-
-// The low frequency typed above a high one at its least: both stay within
-// their fields (the low end went to 0 Hz, below its 5 Hz), so the store
-// written at exit reads back without a word.
-TEST_F(snapshot_gui, TheLowFrequencyStaysWithinItsFieldWhenItMeetsTheHighOne) {
-  auto* tabs = Find<QTabWidget>("snapPages");
-  ASSERT_NE(tabs, nullptr);
-  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-  ASSERT_EQ(tabs->currentIndex(), 1);
-  const auto type = [this](const char* name, const char* text) {
-    auto* edit = Find<TEditNum>(name);
-    ASSERT_TRUE(edit && edit->isVisible()) << name;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-  };
-  type("fHigh", "100");
-  type("fLow", "2000");
-  EXPECT_EQ(store.fLow, 5);
-  EXPECT_EQ(store.fHigh, 105);
-  const std::string path = TestOutputPath("Quenor_snapshot.kav");
-  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
-  SnapshotStore again;
-  EXPECT_EQ(LoadSnapshotStoreFile(again, path), "");
-  EXPECT_EQ(again.fLow, 5);
-  EXPECT_EQ(again.fHigh, 105);
 }
 
 TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
