@@ -92,7 +92,8 @@ std::string NumField::rangeText() const {
   if (hasLow && hasHigh) range = aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
   else if (hasLow) range = aboveZero ? lowText : "at least " + lowText;
   else if (hasHigh) range = "at most " + highText;
-  if (leastMagnitude_ <= 0) return range;
+  // Said only where the range itself does not keep values away from 0.
+  if (leastMagnitude_ <= 0 || minValue_ >= leastMagnitude_ || maxValue_ <= -leastMagnitude_) return range;
   const std::string least = "0, or a size of at least " + FmtGeneral(std::fabs(shown(leastMagnitude_)), 6).str();
   return range == "any number" ? least : range + "; " + least;
 }
