@@ -17,8 +17,13 @@
 
 namespace {
 
+constexpr const char* kOpenCaption = "Wave file open";
+constexpr const char* kCannotOpen = "Could not open file";
 constexpr const char* kFormatCaption = "WAVE file format error";
 constexpr const char* kNoFormat = "No WAVE fileformat specified";
+constexpr const char* kNotRiff = "Unknown format, is this a WAVE file?";
+
+std::string UnsupportedRateText(long long rate) { return "Unsupported sample rate " + std::to_string(rate) + " Hz"; }
 
 // A file in memory as libsndfile's virtual I/O.
 struct MemoryFile {
@@ -120,65 +125,76 @@ std::unique_ptr<WavSource> Check(SNDFILE* file, const SF_INFO& info, std::unique
     sf_close(file);
     return Refuse(refusal, kFormatCaption, "Must be stereo 16bit integer or 32bit float");
   }
-  if (info.samplerate < 8000 || info.samplerate > 384000) {
+  if (info.samplerate < kMinWavRate || info.samplerate > kMaxWavRate) {
     sf_close(file);
-    return Refuse(refusal, kFormatCaption, "Unsupported sample rate " + std::to_string(info.samplerate) + " Hz");
+    return Refuse(refusal, kFormatCaption, UnsupportedRateText(info.samplerate));
   }
   return std::make_unique<SndfileWavSource>(file, info, std::move(memory));
 }
 
 bool StartsWithRiff(const char* head, std::size_t size) { return size >= 4 && std::memcmp(head, "RIFF", 4) == 0; }
 
-// The walk's finding in the user's words, or null when libsndfile may read
-// the file.
-const char* RiffProblemMessage(RiffProblem problem) {
+// The walk's finding in the user's words, or nothing when libsndfile may
+// read the file.
+std::string RiffProblemMessage(RiffProblem problem, long long rate) {
   switch (problem) {
     case RiffProblem::None: break;
     case RiffProblem::ChunkPastEnd: return "Damaged WAVE file: a chunk runs past the end of the file";
     case RiffProblem::ListMarkOutsideList: return "Damaged WAVE file: an INFO or adtl chunk outside a LIST chunk";
     case RiffProblem::NoData: return kNoFormat;
+    case RiffProblem::TwoDataChunks: return "Damaged WAVE file: more than one data chunk";
+    case RiffProblem::RateOutOfRange: return UnsupportedRateText(rate);
   }
-  return nullptr;
+  return {};
 }
 
-std::unique_ptr<WavSource> RefuseWalked(RiffProblem problem, WavRefusal& refusal) {
-  const char* message = RiffProblemMessage(problem);
-  return message ? Refuse(refusal, kFormatCaption, message) : nullptr;
+// The walk over the file's chunks, refusing what it finds; true when
+// libsndfile may read the file.
+bool PassesWalk(const ReadBytesAt& readAt, long long size, WavRefusal& refusal) {
+  long long rate = 0;
+  const RiffProblem problem = FindRiffProblem(readAt, size, &rate);
+  const std::string message = RiffProblemMessage(problem, rate);
+  if (message.empty()) return true;
+  Refuse(refusal, kFormatCaption, message);
+  return false;
 }
 
-RiffProblem WalkChunks(int fd) {
+bool PassesWalk(int fd, WavRefusal& refusal) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return RiffProblem::ChunkPastEnd;
+  if (::fstat(fd, &st) != 0) {
+    Refuse(refusal, kOpenCaption, kCannotOpen);
+    return false;
+  }
   const ReadBytesAt readAt = [fd](long long offset, unsigned char* out, std::size_t n) {
     return ::pread(fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
   };
-  return FindRiffProblem(readAt, static_cast<long long>(st.st_size));
+  return PassesWalk(readAt, static_cast<long long>(st.st_size), refusal);
 }
 
-RiffProblem WalkChunks(const std::string& bytes) {
+bool PassesWalk(const std::string& bytes, WavRefusal& refusal) {
   const ReadBytesAt readAt = [&bytes](long long offset, unsigned char* out, std::size_t n) {
     if (offset < 0 || static_cast<std::size_t>(offset) + n > bytes.size()) return false;
     std::memcpy(out, bytes.data() + offset, n);
     return true;
   };
-  return FindRiffProblem(readAt, static_cast<long long>(bytes.size()));
+  return PassesWalk(readAt, static_cast<long long>(bytes.size()), refusal);
 }
 
 }  // namespace
 
 std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& refusal) {
-  if (!IsReadableRegularFile(path)) return Refuse(refusal, "Wave file open", "Could not open file");
+  if (!IsReadableRegularFile(path)) return Refuse(refusal, kOpenCaption, kCannotOpen);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Refuse(refusal, "Wave file open", "Could not open file");
+  if (fd < 0) return Refuse(refusal, kOpenCaption, kCannotOpen);
   char head[4] = {};
   const ssize_t got = ::read(fd, head, sizeof head);
   if (got < 4 || !StartsWithRiff(head, 4)) {
     ::close(fd);
-    return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
+    return Refuse(refusal, kFormatCaption, kNotRiff);
   }
-  if (const RiffProblem problem = WalkChunks(fd); problem != RiffProblem::None) {
+  if (!PassesWalk(fd, refusal)) {
     ::close(fd);
-    return RefuseWalked(problem, refusal);
+    return nullptr;
   }
   ::lseek(fd, 0, SEEK_SET);
   SF_INFO info{};
@@ -188,10 +204,8 @@ std::unique_ptr<WavSource> OpenWavSource(const std::string& path, WavRefusal& re
 }
 
 std::unique_ptr<WavSource> OpenWavSourceFromMemory(std::string bytes, WavRefusal& refusal) {
-  if (!StartsWithRiff(bytes.data(), bytes.size()))
-    return Refuse(refusal, kFormatCaption, "Unknown format, is this a WAVE file?");
-  if (const RiffProblem problem = WalkChunks(bytes); problem != RiffProblem::None)
-    return RefuseWalked(problem, refusal);
+  if (!StartsWithRiff(bytes.data(), bytes.size())) return Refuse(refusal, kFormatCaption, kNotRiff);
+  if (!PassesWalk(bytes, refusal)) return nullptr;
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = std::move(bytes);
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};

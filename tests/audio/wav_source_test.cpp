@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "recording_context.h"
 
@@ -57,6 +58,16 @@ TEST(WavSource, DamagedFilesAreRefusedWithTheirReason) {
       {"zero channels, in libsndfile's words", Riff(Fmt(0) + Data(16)), "Channel count is zero."},
       {"mono", Riff(Fmt(1) + Data(16)), "Must be stereo 16bit integer or 32bit float"},
       {"not RIFF", "RIFX" + std::string(40, '\0'), "Unknown format, is this a WAVE file?"},
+      // libsndfile reads a rate from 2^31 up as negative and refuses 0
+      // without a reason; the file's own number is named.
+      {"2^31 Hz", Riff(Fmt(2, 16, 0x80000000u) + Data(16)), "Unsupported sample rate 2147483648 Hz"},
+      {"4294967295 Hz", Riff(Fmt(2, 16, 0xffffffffu) + Data(16)), "Unsupported sample rate 4294967295 Hz"},
+      {"0 Hz", Riff(Fmt(2, 16, 0) + Data(16)), "Unsupported sample rate 0 Hz"},
+      {"7999 Hz", Riff(Fmt(2, 16, 7999) + Data(16)), "Unsupported sample rate 7999 Hz"},
+      {"8000 Hz", Riff(Fmt(2, 16, 8000) + Data(16)), ""},
+      {"384000 Hz", Riff(Fmt(2, 16, 384000) + Data(16)), ""},
+      {"384001 Hz", Riff(Fmt(2, 16, 384001) + Data(16)), "Unsupported sample rate 384001 Hz"},
+      {"two data chunks", Riff(Fmt(2) + Data(16) + Data(8)), "Damaged WAVE file: more than one data chunk"},
   };
   const std::string dir = MakeTestDir("wav_source");
   int k = 0;
@@ -76,6 +87,20 @@ TEST(WavSource, DamagedFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(fromFile.message, c.message) << c.what << " (file)";
   }
   EXPECT_EQ(Riff(ListMarkAtTheTop("INFO")).size(), 36u);
+}
+
+// The fixtures as a user would pick them: the reason, not the catch-all.
+TEST(WavSource, FixtureFilesNameWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"emulator/rate_2_pow_31.wav", "Unsupported sample rate 2147483648 Hz"},
+      {"emulator/two_data_chunks.wav", "Damaged WAVE file: more than one data chunk"},
+  };
+  for (const auto& [file, message] : cases) {
+    WavRefusal refusal;
+    EXPECT_EQ(OpenWavSource(TestDataPath(file), refusal), nullptr) << file;
+    EXPECT_EQ(refusal.caption, "WAVE file format error") << file;
+    EXPECT_EQ(refusal.message, message) << file;
+  }
 }
 
 }  // namespace

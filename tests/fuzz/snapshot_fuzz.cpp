@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(out.str());
   std::string first;
   std::getline(in, first);
-  again.Load(in);
+  // What the store writes reads back as it is: nothing is named replaced.
+  if (!again.Load(in).replaced.empty()) __builtin_trap();
   std::ostringstream out2;
   again.Save(out2);
   if (out2.str() != out.str()) __builtin_trap();

@@ -43,7 +43,7 @@ def frames_of(rows, kind="frame"):
 
 def fmt_chunk(tag, channels, rate, bits, size=16):
     align = channels * bits // 8
-    body = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    body = struct.pack("<HHIIHH", tag, channels, rate, (rate * align) & 0xFFFFFFFF, align, bits)
     body = body[:size] + b"\0" * max(0, size - 16)
     return b"fmt " + struct.pack("<I", size) + body
 
@@ -121,7 +121,10 @@ def main(exe):
                            "Error in WAV file. No 'data' chunk marker."),
         "short_fmt": (riff(fmt_chunk(1, 2, 44100, 16, size=14), data_chunk(body)),
                       "Error in WAV/W64/RF64 file. Short 'fmt ' chunk."),
-        "rate0": (riff(fmt_chunk(1, 2, 0, 16), data_chunk(body)), NO_FORMAT),
+        "rate0": (riff(fmt_chunk(1, 2, 0, 16), data_chunk(body)), "Unsupported sample rate 0 Hz"),
+        "rate2p31": (riff(fmt_chunk(1, 2, 2**31, 16), data_chunk(body)), "Unsupported sample rate 2147483648 Hz"),
+        "two_data": (riff(fmt_chunk(1, 2, 44100, 16), data_chunk(body), data_chunk(body)),
+                     "Damaged WAVE file: more than one data chunk"),
         "rate1": (riff(fmt_chunk(1, 2, 1, 16), data_chunk(body)), "Unsupported sample rate 1 Hz"),
         # libsndfile loops for good on this one; it must be refused, not hang.
         "list_past_end": (riff(fmt_chunk(1, 2, 44100, 16), b"LISTda\xff\xff" + b"\xff" * 60), DAMAGED),

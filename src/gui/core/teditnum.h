@@ -28,6 +28,7 @@ class TEditNum : public QLineEdit {
   void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
                    double bigStepDb);
   void limits(double min, double max) { field_.limits(min, max); }
+  void leastMagnitude(double m) { field_.leastMagnitude(m); }
   void steps(double step, double bigStep, EMode mode) { field_.steps(step, bigStep, mode); }
   void format(std::string_view fmt) { field_.format(fmt); }
   void setScale(double scale) { field_.setScale(scale); }

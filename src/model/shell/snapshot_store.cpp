@@ -91,9 +91,19 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
 }
 
 // A display setting kept within its edit's limits; one that is no number
-// takes its default.
-void ClampSetting(double& v, double low, double high, double fallback) {
-  v = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+// takes its default. A value changed is noted as it was read.
+void ClampSetting(std::vector<std::string>& replaced, const char* key, double& v, double low, double high,
+                  double fallback) {
+  const double used = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+  if (used != v) replaced.push_back(std::string(key) + "=" + FmtE(v).str());  // NaN differs too
+  v = used;
+}
+
+// The top of a range kept a span above its bottom, as the window keeps it.
+void KeepApart(std::vector<std::string>& replaced, const char* key, double& top, double bottom, double span) {
+  if (top >= bottom + span) return;
+  replaced.push_back(std::string(key) + "=" + FmtE(top).str());
+  top = bottom + span;
 }
 
 }  // namespace
@@ -221,16 +231,18 @@ SnapshotItem* SnapshotStore::AddItem(const double* v, const double* f, int n, in
   return groups[kind].AddItem(v, f, n, step, F);
 }
 
-void SnapshotStore::ClampDisplaySettings() {
-  ClampSetting(fLow, 5, 2000, 20);
-  ClampSetting(fHigh, 100, 50000, 20000);
-  ClampSetting(minZ, 0, 10000, 0);
-  ClampSetting(maxZ, 1, 1000000, 30);
-  ClampSetting(minGd, -100, -0.1, -1);
-  ClampSetting(maxGd, 0.1, 1000, 10);
-  ClampSetting(splRange, 1, 100, 30);
-  fHigh = std::max(fHigh, fLow + 100);
-  maxZ = std::max(maxZ, minZ + 1);
+std::vector<std::string> SnapshotStore::ClampDisplaySettings() {
+  std::vector<std::string> replaced;
+  ClampSetting(replaced, "fLow", fLow, 5, 2000, 20);
+  ClampSetting(replaced, "fHigh", fHigh, 100, 50000, 20000);
+  ClampSetting(replaced, "minZ", minZ, 0, 10000, 0);
+  ClampSetting(replaced, "maxZ", maxZ, 1, 1000000, 30);
+  ClampSetting(replaced, "minGd", minGd, -100, -0.1, -1);
+  ClampSetting(replaced, "maxGd", maxGd, 0.1, 1000, 10);
+  ClampSetting(replaced, "splRange", splRange, 1, 100, 30);
+  KeepApart(replaced, "fHigh", fHigh, fLow, 100);
+  KeepApart(replaced, "maxZ", maxZ, minZ, 1);
+  return replaced;
 }
 
 void SnapshotStore::Save(std::ostream& out) const {
@@ -290,7 +302,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
-  ClampDisplaySettings();
+  report.replaced = ClampDisplaySettings();
   return report;
 }
 
@@ -334,12 +346,17 @@ std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path)
   const SnapshotFileRead read = LoadSnapshotFile(store, path);
   switch (read.result) {
     case SnapshotOpen::Read: {
-      if (read.report.dropped.empty()) return {};
-      // Written back at exit, what was read would lose the items left out.
-      std::string what = read.report.dropped.front();
-      if (read.report.dropped.size() > 1)
-        what += ", and " + std::to_string(read.report.dropped.size() - 1) + " more";
-      return NotePartlyReadUserFile(path, what, SnapshotWriter(store));
+      std::string warning;
+      if (!read.report.dropped.empty()) {
+        // Written back at exit, what was read would lose the items left out.
+        std::string what = read.report.dropped.front();
+        if (read.report.dropped.size() > 1)
+          what += ", and " + std::to_string(read.report.dropped.size() - 1) + " more";
+        warning = NotePartlyReadUserFile(path, what, SnapshotWriter(store));
+      }
+      if (!read.report.replaced.empty())
+        warning += (warning.empty() ? "" : "\n") + ReplacedValuesText(path, read.report.replaced);
+      return warning;
     }
     case SnapshotOpen::NotASnapshot: return NoteRefusedUserFile(path, "no snapshots in it", SnapshotWriter(store));
     case SnapshotOpen::CannotOpen: break;

@@ -62,6 +62,7 @@ class SnapshotGroup {
 // What reading a snapshot file left out or mended, one line each.
 struct SnapshotReadReport {
   std::vector<std::string> dropped;
+  std::vector<std::string> replaced;  // display settings, "key=value" as read
 };
 
 // The program-wide snapshot store: eight groups, one per kind of curve, on a
@@ -91,8 +92,9 @@ class SnapshotStore {
   // Reads a store whose first line ("SnapShot") has been read; the group
   // blocks found replace their groups in order.
   SnapshotReadReport Load(std::istream& in);
-  // Keeps the display settings within the window's limits and apart.
-  void ClampDisplaySettings();
+  // Keeps the display settings within the window's limits and apart; the
+  // values replaced, "key=value" as they were.
+  std::vector<std::string> ClampDisplaySettings();
 };
 
 // Whether a first line marks a snapshot file.
@@ -112,5 +114,7 @@ WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path
 // The per-user store at start. A file that is not a store, cannot be read,
 // or was read only in part (items or groups left out) is left as it is
 // until a snapshot changes, and is then kept as "<name>.bad"
-// (user_file_guard.h). Returns the warning to show, or nothing.
+// (user_file_guard.h). Display settings replaced on reading are named as
+// every per-user file names them (ReplacedValuesText). Returns the warning
+// to show, or nothing.
 std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path);

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "shell/snapshot_store.h"
+#include "recording_context.h"
 #include "test_environment.h"
 
 namespace {
@@ -213,6 +216,7 @@ TEST(snapshot_store, DamagedFilesAreReadInPartAndReported) {
     const SnapshotReadReport r = Read(t, c.text);
     EXPECT_EQ(r.dropped.size(), c.reports) << c.name;
     if (c.name == "no groups") {
+      EXPECT_EQ(r.replaced, (std::vector<std::string>{"fLow=2.000000e+00", "fHigh=1.000000e+09", "maxZ=2.000000e+01"}));
       EXPECT_EQ(t.groups[1].count(), 1);
       EXPECT_EQ(t.fLow, 5);
       EXPECT_EQ(t.fHigh, 50000);
@@ -302,4 +306,45 @@ TEST(snapshot_store, AStoreReadInPartIsLeftAsItWasUntilASnapshotChanges) {
   SnapshotStore again;
   EXPECT_EQ(LoadSnapshotStoreFile(again, path), "");
   EXPECT_EQ(again.groups[0].count(), 98);
+}
+
+// Display settings that are no numbers were replaced without a word and
+// the store written back at exit: they are named as every per-user file
+// names what it replaced.
+TEST(snapshot_store, RangesThatAreNoNumbersAreNamed) {
+  const std::string path = TestOutputPath("Quenor_snapshot.kav");
+  std::filesystem::copy_file(TestDataPath("shell/snapshot_nan_ranges.snp"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  SnapshotStore store;
+  EXPECT_EQ(LoadSnapshotStoreFile(store, path),
+            "Values out of range were replaced in \"" + path + "\":\nminZ=nan\nmaxZ=inf\nminGd=-inf");
+  EXPECT_EQ(store.minZ, 0);
+  EXPECT_EQ(store.maxZ, 30);
+  EXPECT_EQ(store.minGd, -1);
+  EXPECT_EQ(store.maxGd, 10);
+  // Written with the values used, it reads back without a word.
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  SnapshotStore again;
+  EXPECT_EQ(LoadSnapshotStoreFile(again, path), "");
+}
+
+// Every state the window's fields and rules leave reads back as it was
+// written, without a word.
+TEST(snapshot_store, WhatTheWindowCanSetReadsBackUnchanged) {
+  struct State {
+    double fLow, fHigh, minZ, maxZ, minGd, maxGd, splRange;
+  } states[] = {
+      {5, 105, 0, 1, -100, 0.1, 1},
+      {2000, 50000, 10000, 10001, -0.1, 1000, 100},
+      {20, 20000, 0, 30, -1, 10, 30},
+  };
+  for (const State& st : states) {
+    SnapshotStore s;
+    s.fLow = st.fLow, s.fHigh = st.fHigh, s.minZ = st.minZ, s.maxZ = st.maxZ;
+    s.minGd = st.minGd, s.maxGd = st.maxGd, s.splRange = st.splRange;
+    SnapshotStore t;
+    const SnapshotReadReport r = Read(t, Saved(s));
+    EXPECT_TRUE(r.replaced.empty()) << r.replaced[0];
+    EXPECT_EQ(Saved(t), Saved(s));
+  }
 }

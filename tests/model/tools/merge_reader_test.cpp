@@ -74,4 +74,26 @@ TEST_F(merge_reader, FrequencyAloneKeepsThePreviousValues) {
   ExpectSameBits(alone, full, settings().n());
 }
 
+// A level beyond 200 dB is refused as a measured curve refuses it: the
+// file is named with its line and its item keeps flat data (1.7e308 dB was
+// taken as 200 dB and drew a 200 dB slope). A line past the grid's end
+// counts too: the bound is the file's, not the grid's.
+TEST_F(merge_reader, LevelsAbove200DbAreRefusedAsForAMeasuredCurve) {
+  const std::string path = TestDataPath("curves/spl_1_7e308.frd");
+  TAddData& item = AddFile(path);
+  ASSERT_EQ(prompter().shown.size(), 1u);
+  EXPECT_EQ(prompter().shown[0].text,
+            "\"" + path + "\", line 4: an SPL level must be at most 200 dB:\n2000 1.7e308 -45\nThe file is not used.");
+  for (int i = 0; i < settings().n(); ++i) ASSERT_EQ(item.data[i], TComplex(1, 0)) << i;
+  prompter().shown.clear();
+  TAddData& beyond = AddText("beyond.frd", "20 80 0\n20000 80 0\n60000 80 0\n900000 250 0\n");
+  EXPECT_EQ(prompter().shown.size(), 1u);
+  EXPECT_EQ(beyond.data[0], TComplex(1, 0));
+  prompter().shown.clear();
+  TAddData& top = AddText("top.frd", "20 200 0\n30 -300 0\n60000 -300 0\n");
+  EXPECT_TRUE(prompter().shown.empty());
+  EXPECT_NEAR(Db(top.data[0]), 200, 1e-9);
+  EXPECT_NEAR(Db(top.data[settings().n() - 1]), -200, 1e-9);
+}
+
 }  // namespace

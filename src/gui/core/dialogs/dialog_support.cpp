@@ -16,7 +16,8 @@
 #include "core/teditnum.h"
 #include "core/document/text_format.h"
 
-double PassiveLowerLimit(int typeId) { return typeId == CT_RESISTOR ? -1e30 : 1e-30; }
+double PassiveLowerLimit(int typeId) { return PassiveValueLimitsOf(typeId).lowest; }
+double PassiveUpperLimit(int typeId) { return PassiveValueLimitsOf(typeId).highest; }
 
 QString SetUpPassiveValueField(TEditNum& field, TPassiveComponent& part) {
   const TPassiveComponent::ValueDisplay display = part.GetValueDisplay();
@@ -25,7 +26,8 @@ QString SetUpPassiveValueField(TEditNum& field, TPassiveComponent& part) {
   const int snap = part.owner ? part.owner->Settings().snapType : static_cast<int>(SNAP_NONE);
   const EMode mode =
       snap == SNAP_E12 || snap == SNAP_E24 ? EMode::Multiplicative : EMode::Additive;
-  field.init("%2.3f", PassiveLowerLimit(part.typeId), 1e30, step, bigStep, mode);
+  field.init("%2.3f", PassiveLowerLimit(part.typeId), PassiveUpperLimit(part.typeId), step, bigStep, mode);
+  field.leastMagnitude(PassiveValueLimitsOf(part.typeId).smallest);
   field.setScale(display.factor);
   field.setRef(&part.current().val);
   return QString::fromStdString(display.unit);

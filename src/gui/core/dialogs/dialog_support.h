@@ -20,8 +20,10 @@ QString SetUpPassiveValueField(TEditNum& field, TPassiveComponent& part);
 // step bigFactor x step unless 0 keeps the computed one), Additive.
 QString SetUpSizedField(TEditNum& field, TPassiveComponent& part, int unitType, double* ref,
                         double min, double max, double minStep, double bigFactor);
-// Lower limit of val, minVal and maxVal: a resistor may go negative.
+// Limits of val, minVal and maxVal, the kind's (PassiveValueLimitsOf): a
+// resistor may go negative.
 double PassiveLowerLimit(int typeId);
+double PassiveUpperLimit(int typeId);
 
 // A nickname edit: shows the stored bytes decoded as the file layer does.
 void ShowNickName(QLineEdit& edit, const TComponentBase& part);

@@ -160,7 +160,9 @@ void TPassiveConfig::setUpRange(int bit) {
   TEditNum* field = bit == 2 ? minVal : maxVal;
   QLabel* label = bit == 2 ? minUnit : maxUnit;
   double* ref = bit == 2 ? &p.current().minVal : &p.current().maxVal;
-  label->setText(SetUpSizedField(*field, p, p.typeId, ref, PassiveLowerLimit(p.typeId), 1e30, 0, 0));
+  label->setText(
+      SetUpSizedField(*field, p, p.typeId, ref, PassiveLowerLimit(p.typeId), PassiveUpperLimit(p.typeId), 0, 0));
+  field->leastMagnitude(PassiveValueLimitsOf(p.typeId).smallest);
 }
 
 void TPassiveConfig::setUpResistance() {

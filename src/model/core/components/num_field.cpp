@@ -52,6 +52,7 @@ void NumField::init20Log10(std::string_view fmt, double minDb, double maxDb, dou
 void NumField::limits(double min, double max) {
   minValue_ = min;
   maxValue_ = max;
+  leastMagnitude_ = 0;
 }
 
 void NumField::steps(double step, double bigStep, EMode mode) {
@@ -87,10 +88,14 @@ std::string NumField::rangeText() const {
   const bool aboveZero = hasLow && low > 0 && low < kTiny;
   const std::string lowText = aboveZero ? "above 0" : FmtGeneral(low, 6).str();
   const std::string highText = FmtGeneral(high, 6).str();
-  if (hasLow && hasHigh) return aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
-  if (hasLow) return aboveZero ? lowText : "at least " + lowText;
-  if (hasHigh) return "at most " + highText;
-  return "any number";
+  std::string range = "any number";
+  if (hasLow && hasHigh) range = aboveZero ? "above 0, at most " + highText : lowText + " to " + highText;
+  else if (hasLow) range = aboveZero ? lowText : "at least " + lowText;
+  else if (hasHigh) range = "at most " + highText;
+  // Said only where the range itself does not keep values away from 0.
+  if (leastMagnitude_ <= 0 || minValue_ >= leastMagnitude_ || maxValue_ <= -leastMagnitude_) return range;
+  const std::string least = "0, or a size of at least " + FmtGeneral(std::fabs(shown(leastMagnitude_)), 6).str();
+  return range == "any number" ? least : range + "; " + least;
 }
 
 std::optional<double> NumField::accept(std::string_view typed) {
@@ -152,6 +157,7 @@ bool NumField::modRef() {
 void NumField::modifyToLimits() {
   if (value_ > maxValue_) value_ = maxValue_;
   if (!(value_ >= minValue_)) value_ = minValue_;
+  if (value_ != 0 && std::fabs(value_) < leastMagnitude_) value_ = std::copysign(leastMagnitude_, value_);
 }
 
 void NumField::step(bool up, bool big) {

@@ -20,6 +20,9 @@ class NumField {
   void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
                    double bigStepDb);
   void limits(double min, double max);
+  // Values other than 0 nearer 0 than m are refused and stepped past too
+  // (a resistor's 1e-30 ohm round 0); limits() and init() set it back to 0.
+  void leastMagnitude(double m) { leastMagnitude_ = m; }
   void steps(double step, double bigStep, EMode mode);
   void format(std::string_view fmt);
   void setScale(double s) { scale_ = s; }
@@ -53,7 +56,9 @@ class NumField {
   // show (double) or hold (int); true when something was written.
   bool modRef();
   void modifyToLimits();
-  bool insideLimits(double x) const { return x >= minValue_ && x <= maxValue_; }
+  bool insideLimits(double x) const {
+    return x >= minValue_ && x <= maxValue_ && (x == 0 || x >= leastMagnitude_ || x <= -leastMagnitude_);
+  }
   // One arrow step up or down; big with Ctrl. Not clamped.
   void step(bool up, bool big);
 
@@ -90,6 +95,7 @@ class NumField {
   std::string formatText_ = "%f";
   double minValue_ = -1e100;
   double maxValue_ = 1e100;
+  double leastMagnitude_ = 0;
   double step_ = 1.0;
   double bigStep_ = 1.0;
   double scale_ = 1.0;

@@ -1,5 +1,6 @@
 #include "passive_component.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -346,6 +347,19 @@ void TPassiveComponent::SnapToSeries(double& value) const {
   SnapToESeries(value, SnapSetting());
 }
 
+double PassiveValueLimits::Nearest(double v) const {
+  if (v == 0 && lowest <= 0) return 0;
+  const double clamped = std::clamp(v, lowest, highest);
+  if (std::fabs(clamped) < smallest) return std::copysign(smallest, clamped);
+  return clamped;
+}
+
+PassiveValueLimits PassiveValueLimitsOf(int typeId) {
+  constexpr double kLargest = 1e30, kSmallest = 1e-30;
+  if (typeId == CT_RESISTOR) return {-kLargest, kLargest, kSmallest};
+  return {kSmallest, kLargest, kSmallest};
+}
+
 void TPassiveComponent::StepValue(bool up) {
   double step = 0, bigStep = 0;
   GetValueSteps(&step, &bigStep);
@@ -356,6 +370,7 @@ void TPassiveComponent::StepValue(bool up) {
   else
     val = up ? val + step : val - step;
   SnapToSeries(val);
+  val = PassiveValueLimitsOf(typeId).Nearest(val);
   Compute(GridS());
 }
 

@@ -13,6 +13,24 @@
 #include "impedance_curve.h"
 #include "data_impedance_curve.h"
 
+// The values a resistor (-1e30..1e30 ohm), an inductor or a capacitor
+// (1e-30..1e30) can be given: its dialog's limits, which a file is held to
+// as well. Beyond them (and in a resistor's 1e-30 ohm round 0) no real
+// part lies, and the admittance the solve stamps overflows or vanishes:
+// 1.797e308 F or 4.9e-324 ohm made every point singular. A resistor of 0
+// stands for a wire and is usable.
+struct PassiveValueLimits {
+  double lowest = 0;     // the value range
+  double highest = 0;
+  double smallest = 0;   // the least magnitude of a value other than 0
+  bool Holds(double v) const {
+    return v >= lowest && v <= highest && (v == 0 || !(v < smallest && v > -smallest));
+  }
+  // The nearest value it holds (a finite v).
+  double Nearest(double v) const;
+};
+PassiveValueLimits PassiveValueLimitsOf(int typeId);
+
 // The six two-pin circuit elements told apart by their type id: switch (5),
 // wire (20), resistor (21), inductor (22), capacitor (23) and impedance read
 // from a file (24). Before each solve it fills the impedance (workArray) and
@@ -96,7 +114,9 @@ class TPassiveComponent : public TComponentBase {
   // Onto the series of the settings' snapType.
   void SnapToSeries(double& value) const;
   // One fine arrow step (added, or a factor while snapping), then the snap
-  // and a compute; not clamped to minVal..maxVal.
+  // and a compute; not clamped to minVal..maxVal, but kept within the
+  // kind's limits (PassiveValueLimitsOf), so that a value stepped to is one
+  // a file can hold.
   void StepValue(bool up);
   // The value block of the schematic label: designator, value and unit, and
   // the ri / ESR / loss lines. Empty for the switch, the wire and the file

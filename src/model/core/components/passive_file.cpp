@@ -20,9 +20,19 @@ class LoadProblems {
  public:
   // A number key: a non-finite value takes the fallback.
   bool ReadFinite(std::string& line, std::string_view key, double& field, double fallback) {
+    return ReadIf(line, key, field, fallback, [](double v) { return std::isfinite(v); });
+  }
+  // A value of the part, or one of its optimizer limits: the kind's limits.
+  bool ReadPartValue(std::string& line, std::string_view key, double& field, double fallback,
+                     const PassiveValueLimits& limits) {
+    return ReadIf(line, key, field, fallback, [&limits](double v) { return limits.Holds(v); });
+  }
+
+  template <typename Usable>
+  bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Usable usable) {
     double value = field;
     if (!ReadKeyDouble(line, key, value)) return false;
-    if (std::isfinite(value)) {
+    if (usable(value)) {
       field = value;
     } else {
       Note(std::string(key) + "=" + FmtE(value).str(), FmtE9(fallback).str());
@@ -114,9 +124,10 @@ void TPassiveComponent::Load(std::istream& in) {
       if (problems.ReadFinite(line, "scale", d.file->scale, 1.0)) continue;
     }
     if (HasValue()) {
-      if (problems.ReadFinite(line, "val", d.val, fresh.val)) continue;
-      if (problems.ReadFinite(line, "minVal", d.minVal, fresh.minVal)) continue;
-      if (problems.ReadFinite(line, "maxVal", d.maxVal, fresh.maxVal)) continue;
+      const PassiveValueLimits limits = PassiveValueLimitsOf(typeId);
+      if (problems.ReadPartValue(line, "val", d.val, fresh.val, limits)) continue;
+      if (problems.ReadPartValue(line, "minVal", d.minVal, fresh.minVal, limits)) continue;
+      if (problems.ReadPartValue(line, "maxVal", d.maxVal, fresh.maxVal, limits)) continue;
       if (ReadKeyBool(line, "tol.enable", d.tol.enable)) continue;
       if (problems.ReadFinite(line, "tol.tup", d.tol.tup, freshTol.tup)) continue;
       if (problems.ReadFinite(line, "tol.tdown", d.tol.tdown, freshTol.tdown)) continue;

@@ -71,12 +71,23 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
       problem = {Kind::NotAnImpedance, lineNumber, Shown(line)};
       return false;
     }
+    if (kind == TDataKind::Spl && n > 1 && !(numbers[1] <= kMaxSplLevelDb)) {
+      problem = {Kind::LevelTooHigh, lineNumber, Shown(line)};
+      return false;
+    }
     previous = f;
     if (!inBlock) onAxisData = true;
     return true;
   });
   if (!problem.refused() && !onAxisData) problem.kind = Kind::NoData;
   return problem;
+}
+
+CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber) {
+  double numbers[3];
+  if (ParseDataNumbers(line, numbers) > 1 && !(numbers[1] <= kMaxSplLevelDb))
+    return {CurveFileProblem::Kind::LevelTooHigh, lineNumber, Shown(line)};
+  return {};
 }
 
 namespace {
@@ -88,6 +99,10 @@ constexpr const char* kNotRising = ": the frequency does not rise above the line
 std::string NotAnImpedanceText() {
   return ": an impedance magnitude must lie above 0 and at most " +
          FmtInt(static_cast<long long>(kMaxImpedanceOhm)).str() + " ohm";
+}
+
+std::string LevelTooHighText() {
+  return ": an SPL level must be at most " + FmtInt(static_cast<long long>(kMaxSplLevelDb)).str() + " dB";
 }
 
 }  // namespace
@@ -102,25 +117,28 @@ std::string CurveLoadReason(const CurveFileProblem& p) {
     case Kind::NotNumbers: return line + kNotNumbers + ": " + p.text;
     case Kind::NotRising: return line + kNotRising + ": " + p.text;
     case Kind::NotAnImpedance: return line + NotAnImpedanceText() + ": " + p.text;
+    case Kind::LevelTooHigh: return line + LevelTooHighText() + ": " + p.text;
   }
   return {};
 }
 
-std::string CurveLoadFailureText(const TData& curve) {
+std::string CurveLoadFailureText(const TData& curve) { return CurveFileFailureText(curve.fName, curve.loadProblem); }
+
+std::string CurveFileFailureText(std::string_view fileName, const CurveFileProblem& p) {
   using Kind = CurveFileProblem::Kind;
-  const CurveFileProblem& p = curve.loadProblem;
-  const std::string name = "\"" + DisplayText(curve.fName) + "\"";
+  const std::string name = "\"" + DisplayText(fileName) + "\"";
   const std::string line = "line " + FmtInt(p.line).str();
+  const auto atLine = [&](const std::string& rule) {
+    return name + ", " + line + rule + ":\n" + p.text + "\nThe file is not used.";
+  };
   switch (p.kind) {
     case Kind::None: return {};
     case Kind::NotOpened: return "Cannot open " + name + (p.text.empty() ? "" : ":\n" + p.text);
     case Kind::NoData: return name + " holds no curve data for the frequency range: the file is not used.";
-    case Kind::NotNumbers:
-      return name + ", " + line + kNotNumbers + ":\n" + p.text + "\nThe file is not used.";
-    case Kind::NotAnImpedance:
-      return name + ", " + line + NotAnImpedanceText() + ":\n" + p.text + "\nThe file is not used.";
-    case Kind::NotRising:
-      return name + ", " + line + kNotRising + ":\n" + p.text + "\nThe file is not used.";
+    case Kind::NotNumbers: return atLine(kNotNumbers);
+    case Kind::NotAnImpedance: return atLine(NotAnImpedanceText());
+    case Kind::LevelTooHigh: return atLine(LevelTooHighText());
+    case Kind::NotRising: return atLine(kNotRising);
   }
   return {};
 }

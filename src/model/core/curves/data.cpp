@@ -34,7 +34,7 @@ DataLine ParseDataLine(std::string_view line, TDataKind kind) {
   out.f = numbers[0];
   if (n > 1) out.m = numbers[1];
   if (n > 2) out.p = numbers[2];
-  if (kind == TDataKind::Spl && out.m > 200) out.m = 200;
+  if (kind == TDataKind::Spl && out.m > kMaxSplLevelDb) out.m = kMaxSplLevelDb;
   if (out.m < -200) out.m = -200;
   out.p *= kRadiansPerDegree;
   out.kind = DataLine::Data;

@@ -1,5 +1,6 @@
 #include "text_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -16,6 +17,32 @@ bool SkipSpaceAndSign(std::string_view text, std::size_t& i) {
   return false;
 }
 
+// The power of ten of the first significant digit of a decimal number
+// without its sign ("123.4e5" is 7, "0.00012" is -4): whether a number out
+// of range is too large or too small. The digits count as well as the
+// exponent: a 1 followed by 400 zeros is too large without one. The sums
+// saturate far beyond any double.
+long long DecimalExponent(std::string_view number) {
+  constexpr long long kFar = 1LL << 40;
+  const std::size_t e = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, e);
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t k = e + 1;
+    const bool negative = k < number.size() && number[k] == '-';
+    if (k < number.size() && (number[k] == '-' || number[k] == '+')) ++k;
+    for (; k < number.size() && number[k] >= '0' && number[k] <= '9'; ++k)
+      exponent = std::min(kFar, exponent * 10 + (number[k] - '0'));
+    if (negative) exponent = -exponent;
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return -kFar;  // all zeros: never too large
+  const long long place = first < point ? static_cast<long long>(point - first) - 1
+                                        : -static_cast<long long>(first - point);
+  return exponent + place;
+}
+
 }  // namespace
 
 double ParseDouble(std::string_view text) {
@@ -27,10 +54,8 @@ double ParseDouble(std::string_view text) {
   if (r.ec == std::errc::invalid_argument) return 0.0;
   if (r.ec == std::errc::result_out_of_range) {
     // strtod gives ±HUGE_VAL on overflow and a tiny value or 0 on underflow.
-    std::string_view digits = text.substr(i, static_cast<std::size_t>(r.ptr - (text.data() + i)));
-    auto e = digits.find_first_of("eE");
-    bool bigExponent = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] != '-';
-    value = bigExponent ? std::numeric_limits<double>::infinity() : 0.0;
+    const std::string_view number = text.substr(i, static_cast<std::size_t>(r.ptr - (text.data() + i)));
+    value = DecimalExponent(number) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
 }

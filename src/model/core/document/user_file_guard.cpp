@@ -81,3 +81,9 @@ WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, Use
   lock.unlock();
   return WriteFileAtomically(path, writer);
 }
+
+std::string ReplacedValuesText(const std::string& path, const std::vector<std::string>& replaced) {
+  std::string text = "Values out of range were replaced in \"" + path + "\":";
+  for (const std::string& value : replaced) text += "\n" + value;
+  return text;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "atomic_file.h"
 
@@ -41,6 +42,12 @@ std::string NotePartlyReadUserFile(const std::string& path, const std::string& w
 // directory, or could not keep the file aside, fails and writes nothing.
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer,
                           UserFileWrite who = UserFileWrite::OnItsOwn);
+
+// The warning after a per-user file was read with values replaced (out of
+// range, or no number): "Values out of range were replaced in "<path>":"
+// and one "key=value" line each. The file is written at exit with the
+// values used.
+std::string ReplacedValuesText(const std::string& path, const std::vector<std::string>& replaced);
 
 // The name a refused file is kept aside under.
 inline std::string KeptAsidePath(const std::string& path) { return path + ".bad"; }

@@ -124,7 +124,7 @@ void TGenSettings::LoadMainKeys(std::string& line) {
   ReadKeyInts(line, "release", release);
   ReadKeyBool(line, "infDist", infDist);
   ReadKeyBool(line, "excessPhase", excessPhase);
-  ReadKeyDouble(line, "mDist", mDist);
+  ReadKeyChecked(line, "mDist", mDist, kDistanceRange);
   if (ReadKeyByte(line, "snapType", byte)) snapType = static_cast<std::int8_t>(byte);
   ReadKeyBool(line, "showGroupBorders", showGroupBorders);
   ReadKeyBool(line, "showNodeNum", showNodeNum);
@@ -139,7 +139,7 @@ void TGenSettings::LoadMainKeys(std::string& line) {
   ReadKeyPen(line, "hCurveMagPowerResponse", weightedSumCurve.pen);
   ReadKeyByte(line, "nonLinMod", nonLinMod);
   ReadKeyBool(line, "enableOffAxisDiffract", enableOffAxisDiffract);
-  ReadKeyChecked(line, "_fs", _fs);
+  ReadKeyChecked(line, "_fs", _fs, kDigitalRateRange);
   ReadKeyBool(line, "powerRespRMS", powerRespRMS);
 }
 

@@ -25,8 +25,8 @@ void SplSettings::Save(std::ostream& out) const {
 void SplSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "SplSettings")) return;
   ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyChecked(l, "range", range);
-    ReadKeyChecked(l, "headRoom", headRoom);
+    ReadKeyChecked(l, "range", range, kSplRangeRange);
+    ReadKeyChecked(l, "headRoom", headRoom, kHeadRoomRange);
     ReadKeyInt(l, "showIndividual", showIndividual);
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
@@ -54,8 +54,8 @@ void ImpedanceSettings::Load(std::string& line, std::istream& in) {
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
     ReadKeyBool(l, "useLogScale", useLogScale);
-    ReadKeyChecked(l, "minZ", minZ);
-    ReadKeyChecked(l, "maxZ", maxZ);
+    ReadKeyChecked(l, "minZ", minZ, kMinZRange);
+    ReadKeyChecked(l, "maxZ", maxZ, kMaxZRange);
   });
   // A logarithmic axis needs a positive bottom; a NaN fails the test too.
   if (!(minZ >= kMinimumMinZ)) minZ = kMinimumMinZ;
@@ -86,8 +86,8 @@ void GroupDelaySettings::Save(std::ostream& out) const {
 void GroupDelaySettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "GroupDelaySettings")) return;
   ReadSubBlockLines(line, in, [this](std::string& l) {
-    ReadKeyChecked(l, "minGd", minGd);
-    ReadKeyChecked(l, "maxGd", maxGd);
+    ReadKeyChecked(l, "minGd", minGd, kMinGroupDelayRange);
+    ReadKeyChecked(l, "maxGd", maxGd, kMaxGroupDelayRange);
   });
 }
 

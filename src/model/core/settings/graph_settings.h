@@ -24,12 +24,13 @@ struct SplSettings {
 
 struct ImpedanceSettings {
   static constexpr double kMinimumMinZ = 0.1;
+  static constexpr double kDefaultMaxZ = 30;
 
   bool showPhase = true;
   bool showTotal = true;     // the combined impedance
   bool useLogScale = false;
   double minZ = kMinimumMinZ;  // ohm; never below 0.1 after reading
-  double maxZ = 30;
+  double maxZ = kDefaultMaxZ;  // above minZ after reading
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);

@@ -65,6 +65,19 @@ void RepairRange(Repairs& repairs, TGenSettings::RangeSettings& range) {
   }
 }
 
+// Each end was checked on reading; an axis whose bottom is not below its
+// top shows nothing. (The group-delay ends lie on either side of 0 and the
+// SPL span is positive by their ranges.)
+void RepairImpedanceAxis(Repairs& repairs, gensettings::ImpedanceSettings& z) {
+  using Z = gensettings::ImpedanceSettings;
+  if (z.minZ < z.maxZ) return;
+  Report(repairs, "minZ=" + NumberText(z.minZ) + ", maxZ=" + NumberText(z.maxZ),
+         "the impedance range " + FmtGeneral(Z::kMinimumMinZ, 6).str() + " to " +
+             FmtGeneral(Z::kDefaultMaxZ, 6).str() + " ohm");
+  z.minZ = Z::kMinimumMinZ;
+  z.maxZ = Z::kDefaultMaxZ;
+}
+
 void RepairTimeView(Repairs& repairs, TGenSettings::TimedomainSettings& time) {
   // The nearest usable value, so that a damaged file keeps as much of its
   // intent as it can; the view's computation applies the same clamps.
@@ -94,6 +107,7 @@ void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
   for (int i = 0; i < TGenSettings::kUsedRangeSets; ++i) {
     RepairRange(repairs, settings.rangeSettings[static_cast<std::size_t>(i)]);
   }
+  RepairImpedanceAxis(repairs, settings.impedanceSettings);
   RepairTimeView(repairs, settings.timedomainSettings);
   if (settings.schemaPrintScale < 0 || settings.schemaPrintScale > TGenSettings::kMaxPrintScale) {
     Report(repairs, "schemaPrintScale=" + NumberText(settings.schemaPrintScale), "0");

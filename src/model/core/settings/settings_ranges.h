@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+
 #include "core/document/loaded_values.h"
 
 // The ranges the settings dialog's fields allow, which a settings block read
@@ -9,3 +11,14 @@ inline constexpr ValueRange kPowerResponseOffsetRange{-90, 90};   // dB
 inline constexpr ValueRange kInputVoltageRange{0.01, 1000};       // V
 inline constexpr ValueRange kDisplayFLowRange{1, 10000};         // Hz, lowest shown frequency
 inline constexpr ValueRange kDisplayFHighRange{100, 50000};      // Hz, highest shown frequency
+inline constexpr ValueRange kSplRangeRange{1, 120};              // dB, span of the SPL axis
+inline constexpr ValueRange kHeadRoomRange{0, 10};               // dB, above the highest level
+inline constexpr ValueRange kMinGroupDelayRange{-100, -0.1};     // ms, bottom of the group-delay axis
+inline constexpr ValueRange kMaxGroupDelayRange{0.1, 1000};      // ms, top of the group-delay axis
+inline constexpr ValueRange kMaxZRange{0, 1e6};                  // ohm, top of the impedance axis
+inline constexpr ValueRange kDigitalRateRange{1, 800000};        // Hz, digital filters' and delays' rate
+// The bottom of the impedance axis and the measurement distance may lie
+// below their fields' limits: reading raises them to the lowest (0.1 ohm,
+// 0.5 m), as it always did; only the tops are refused.
+inline constexpr ValueRange kMinZRange{-std::numeric_limits<double>::max(), 10000};  // ohm
+inline constexpr ValueRange kDistanceRange{-std::numeric_limits<double>::max(), 10};  // m

@@ -46,9 +46,7 @@ void LoadEmulatorSettings(const std::string& path, TEmulatorInOut& io, Prompter&
   std::vector<std::string> problems;
   io.LoadSettings(in, &problems);
   if (problems.empty()) return;
-  std::string text = "Values out of range were replaced in \"" + path + "\":";
-  for (const std::string& key : problems) text += "\n" + key;
-  prompter.warning(text, kCaption);
+  prompter.warning(ReplacedValuesText(path, problems), kCaption);
 }
 
 bool SaveEmulatorSettings(const std::string& path, const TEmulatorInOut& io, Prompter& prompter) {

@@ -21,6 +21,17 @@ struct Walk {
   const ReadBytesAt& readAt;
   long long fileSize;
   bool sawData = false;
+  long long sampleRate = -1;  // of the first top-level "fmt " chunk; -1 before it
+
+  // The rate of a top-level "fmt " chunk of `size` bytes at `pos`: after the
+  // format tag and the channel count. A chunk too short for it is
+  // libsndfile's to refuse.
+  void ReadRate(long long pos, long long size) {
+    constexpr long long kRateOffset = 4;
+    unsigned char rate[4];
+    if (sampleRate >= 0 || size < kRateOffset + 4) return;
+    if (readAt(pos + kChunkHeader + kRateOffset, rate, sizeof rate)) sampleRate = LittleEndian32(rate);
+  }
 
   // Walks the chunks from `pos` up to `end` (their container's end). A
   // list's "INFO" and "adtl" are bare marks without a size, as libsndfile
@@ -44,8 +55,10 @@ struct Walk {
       const long long size = LittleEndian32(header + 4);
       const long long chunkEnd = pos + kChunkHeader + size;
       const bool data = depth == 0 && IsId(header, "data");
+      if (data && sawData) return RiffProblem::TwoDataChunks;
       sawData = sawData || data;
       if (chunkEnd > fileSize) return data ? RiffProblem::None : RiffProblem::ChunkPastEnd;
+      if (depth == 0 && IsId(header, "fmt ")) ReadRate(pos, size);
       if (IsId(header, "LIST") && depth < kMaxNesting) {
         if (const RiffProblem inner = Chunks(pos + kChunkHeader, chunkEnd, depth + 1); inner != RiffProblem::None)
           return inner;
@@ -58,9 +71,14 @@ struct Walk {
 
 }  // namespace
 
-RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize) {
+RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize, long long* sampleRate) {
   Walk walk{readAt, fileSize};
   const RiffProblem problem = walk.Chunks(kFormHeader, fileSize, 0);
   if (problem != RiffProblem::None) return problem;
-  return walk.sawData ? RiffProblem::None : RiffProblem::NoData;
+  if (!walk.sawData) return RiffProblem::NoData;
+  if (walk.sampleRate >= 0 && (walk.sampleRate < kMinWavRate || walk.sampleRate > kMaxWavRate)) {
+    if (sampleRate) *sampleRate = walk.sampleRate;
+    return RiffProblem::RateOutOfRange;
+  }
+  return RiffProblem::None;
 }

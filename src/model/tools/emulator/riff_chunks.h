@@ -19,6 +19,18 @@ enum class RiffProblem {
   ListMarkOutsideList,
   // No "data" chunk at the top level.
   NoData,
+  // A second "data" chunk at the top level: libsndfile cannot tell which
+  // holds the samples.
+  TwoDataChunks,
+  // The "fmt " chunk's sample rate lies outside kMinWavRate..kMaxWavRate
+  // (libsndfile reads a rate from 2^31 Hz up as a negative number).
+  RateOutOfRange,
 };
 
-RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize);
+// The rates the emulator plays, in Hz.
+inline constexpr long long kMinWavRate = 8000;
+inline constexpr long long kMaxWavRate = 384000;
+
+// The first problem the walk finds; with RateOutOfRange, `sampleRate` (when
+// given) receives the rate the file states.
+RiffProblem FindRiffProblem(const ReadBytesAt& readAt, long long fileSize, long long* sampleRate = nullptr);

@@ -8,6 +8,7 @@
 
 #include "core/plot/pen.h"
 #include "core/document/prompter.h"
+#include "core/curves/curve_check.h"
 #include "core/curves/data_text.h"
 #include "lumo_add.h"
 #include "lumo_settings.h"
@@ -83,7 +84,7 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
   double numbers[3];
   const int count = ParseDataNumbers(line, numbers);
   f = count > 0 ? numbers[0] : 0;
-  if (count > 1) lastDb_ = std::clamp(numbers[1], -200.0, 200.0);
+  if (count > 1) lastDb_ = std::clamp(numbers[1], -200.0, kMaxSplLevelDb);
   // Degrees to radians in an order that cannot overflow: 1e308° is a finite
   // number, 1e308·π is not.
   if (count > 2) lastPhase_ = numbers[2] * kRadiansPerDegreeRounded;
@@ -92,10 +93,31 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
   return false;
 }
 
+namespace {
+
+// The first line of the file whose level no reader takes, or None; every
+// line counts, also those past the grid's end, as for a measured curve.
+CurveFileProblem FirstLevelTooHigh(const std::string& path) {
+  TextLineFile file;
+  if (!file.Open(path)) return {};
+  int lineNumber = 0;
+  for (std::string_view line; file.Next(line);) {
+    CurveFileProblem problem = CheckLevelLine(line, ++lineNumber);
+    if (problem.refused()) return problem;
+  }
+  return {};
+}
+
+}  // namespace
+
 void TDataK::LoadFile() {
   lastDb_ = 0;
   lastPhase_ = 0;
   Prompter& prompter = lumoSettings->prompter();
+  if (const CurveFileProblem problem = FirstLevelTooHigh(name); problem.refused()) {
+    prompter.warning(CurveFileFailureText(name, problem), kBrowseCaption);
+    return;
+  }
   TextLineFile file;
   if (const DataFileRead opened = file.Open(name); !opened) {
     // A file too large for any reader is named as such: its path is right.

@@ -146,6 +146,34 @@ TEST_F(typed_values_gui, CapacitorDialogFieldReadsTypedTexts) {
   EXPECT_EQ(dialog->val->refusalNote(), nullptr);
 }
 
+// A resistor may be any value of its limits, 0 (a wire) included, but none
+// nearer 0 than 1e-30 ohm, which a file would not give back: its value and
+// range fields refuse them, naming the rule in the units shown.
+TEST_F(typed_values_gui, ResistorFieldsRefuseValuesRoundZero) {
+  auto* res = Add<TPassiveComponent>(CT_RESISTOR);
+  res->current().val = 8;
+  ASSERT_TRUE(ComponentUi().open(*res, AppContext::EditAction::Edit, 10, 10));
+  auto* dialog = qobject_cast<TResConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  Ready();
+  for (TEditNum* field : {dialog->val, dialog->minVal, dialog->maxVal}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    Type(field, "1e-31");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_NE(field->refusalNote(), nullptr);
+    // In the unit the field shows: ohm, mOhm (1e-27) or MOhm (1e-36).
+    EXPECT_EQ(field->refusalNote()->text().toStdString().rfind(
+                  "1e-31 is out of range; allowed: 0, or a size of at least 1e-", 0),
+              0u)
+        << field->refusalNote()->text().toStdString();
+  }
+  EXPECT_EQ(res->current().val, 8);
+  Type(dialog->val, "0");
+  QTest::keyClick(dialog->val, Qt::Key_Return);
+  EXPECT_EQ(res->current().val, 0);
+  EXPECT_EQ(dialog->val->refusalNote(), nullptr);
+}
+
 // Escape in the value dialog drops text typed and not committed.
 TEST_F(typed_values_gui, ValueDialogEscapeDropsTypedText) {
   auto* cap = Add<TPassiveComponent>(CT_CAPACITOR);

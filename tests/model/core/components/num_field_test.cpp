@@ -39,6 +39,49 @@ TEST_F(numfield, RangeTextAsTheFieldShowsValues) {
   EXPECT_EQ(db.rangeText(), "-20 to 20");
 }
 
+// A resistor's field: any value of the limits but those nearer 0 than
+// 1e-30 ohm (0 itself is a wire). Typed ones are refused, naming the rule
+// in the units shown; arrow steps stop at the least size.
+TEST_F(numfield, ALeastMagnitudeRefusesValuesRound0) {
+  NumField f;
+  f.init("%2.3f", -1e30, 1e30, 1.2, 1.44, EMode::Multiplicative);
+  f.leastMagnitude(1e-30);
+  f.setScale(1000);  // shown in mOhm
+  double r = 1;
+  f.bind(&r);
+  f.load();
+  struct Case {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"0", true},       {"1e-30", true},   {"-1e-30", true}, {"1e-31", false},
+               {"-4.9e-324", false}, {"0.000001", true}, {"1e30", true}};
+  for (const Case& c : cases) {
+    r = 1;
+    f.load();
+    EXPECT_EQ(f.enter(c.typed), c.taken) << c.typed;
+    EXPECT_EQ(r != 1, c.taken) << c.typed;
+    if (!c.taken) {
+      EXPECT_EQ(f.refusal().substr(f.refusal().find("allowed: ")), "allowed: 0, or a size of at least 1e-27");
+    }
+  }
+  r = 1e-30;
+  f.load();
+  f.arrow(false, false);
+  EXPECT_EQ(r, 1e-30);
+  r = -1e-30;
+  f.load();
+  f.arrow(false, false);
+  EXPECT_EQ(r, -1e-30);
+  // Limits set anew drop it.
+  f.limits(-1e30, 1e30);
+  EXPECT_TRUE(f.insideLimits(1e-31));
+  f.leastMagnitude(1e-30);
+  f.limits(0, 10);
+  EXPECT_EQ(f.rangeText(), "0 to 10000");
+  f.leastMagnitude(0.001);
+  EXPECT_EQ(f.rangeText(), "0 to 10000; 0, or a size of at least 1");
+}
+
 TEST_F(numfield, DefaultsAndDbLimits) {
   NumField f;
   EXPECT_EQ(f.formatText(), "%f");

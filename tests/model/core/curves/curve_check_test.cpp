@@ -61,7 +61,7 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
 
 // An impedance curve's magnitudes are ohms: above 0 and at most 1 Mohm (a
 // file of 1e308 ohm gave infinite levels and NaN phases). The same lines
-// are a level in dB in an SPL curve, where they pass.
+// are a level in dB in an SPL curve, where they are no impedance.
 TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
   const Case cases[] = {
       {"good", "20 8 10\n100 6.2 5\n1000 12 -20\n", Kind::None, 0},
@@ -80,6 +80,48 @@ TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
     EXPECT_EQ(p.line, c.line);
     EXPECT_NE(CheckCurveText(c.text, TDataKind::Spl).kind, Kind::NotAnImpedance);
   }
+}
+
+// An SPL curve's levels are at most 200 dB, a bound beyond any sound in
+// air: 1.7e308 dB was taken as 200 dB and showed 209 dB on the pages, while
+// the same number in an impedance file was refused. Low levels are no
+// danger and read as -200 dB at the least.
+TEST(CurveCheck, SplLevelsAreAtMost200Db) {
+  const Case cases[] = {
+      {"good", "20 80 10\n100 86 5\n", Kind::None, 0},
+      {"at the top", "20 200 0\n100 86 5\n", Kind::None, 0},
+      {"far below", "20 -1e308 0\n100 -300 5\n", Kind::None, 0},
+      {"frequency alone", "20\n100\n", Kind::None, 0},
+      {"just above", "20 80 0\n100 200.001 0\n", Kind::LevelTooHigh, 2},
+      {"huge", "* SPL\n20 80 0\n1000 1.7e308 0\n20000 80 0\n", Kind::LevelTooHigh, 3},
+      {"in an off-axis block", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 250 0\n", Kind::LevelTooHigh, 3},
+      {"comma-separated", "20,80,0\n100,1e300,0\n", Kind::LevelTooHigh, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurveFileProblem p = CheckCurveText(c.text, TDataKind::Spl);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.line, c.line);
+  }
+  EXPECT_EQ(CurveLoadReason({Kind::LevelTooHigh, 3, "1000 1.7e308 0"}),
+            "line 3: an SPL level must be at most 200 dB: 1000 1.7e308 0");
+}
+
+// The fixture as a measured driver's SPL file: refused and named with its
+// line, as its impedance file would be.
+TEST(CurveCheck, AnSplFileBeyondTheBoundIsNotUsed) {
+  GridDataContext ctx = LogGridContext();
+  const std::string path = TestDataPath("curves/spl_1_7e308.frd");
+  TData spl(&ctx, TDataKind::Spl);
+  EXPECT_FALSE(spl.LoadFromFile(path));
+  EXPECT_EQ(spl.loadProblem.kind, Kind::LevelTooHigh);
+  EXPECT_EQ(CurveLoadFailureText(spl), "\"" + path +
+                                           "\", line 4: an SPL level must be at most 200 dB:\n2000 1.7e308 -45\n"
+                                           "The file is not used.");
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(spl.data[i], TComplex(1, 0)) << i;
+  TData z(&ctx, TDataKind::Impedance);
+  EXPECT_FALSE(z.LoadFromFile(path));
+  EXPECT_EQ(z.loadProblem.kind, Kind::NotAnImpedance);
 }
 
 // A refused file leaves the curve flat and unused, whatever it held before;

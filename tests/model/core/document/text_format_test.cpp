@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/document/text_format.h"
 
@@ -26,6 +27,49 @@ TEST(TextFormat, ParsesLikeAtofAndAtoi) {
   EXPECT_EQ(ParseInt("x"), 0);
   EXPECT_EQ(ParseInt("99999999999"), std::numeric_limits<int>::max());
   EXPECT_EQ(ParseInt("-99999999999"), std::numeric_limits<int>::min());
+}
+
+// Out of range is too large or too small by where the first significant
+// digit stands, digits and exponent together, as strtod decides it: a 1
+// followed by 400 zeros is too large without an exponent, and many zeros
+// after the point do not make a large exponent small.
+TEST(TextFormat, NumbersOutOfRangeAreTooLargeOrTooSmallByTheirMagnitude) {
+  const std::string zeros(400, '0');
+  struct Case {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1" + zeros, HUGE_VAL},
+      {"-1" + zeros, -HUGE_VAL},
+      {"  +1" + zeros + "xyz", HUGE_VAL},
+      {"0001" + zeros, HUGE_VAL},
+      {"1" + zeros + ".5", HUGE_VAL},
+      {"1" + zeros + "e-10", HUGE_VAL},   // still 1e390
+      {"1" + zeros + "e-500", 1e-100},    // in range
+      {"1" + zeros + "e-800", 0},         // 1e-400
+      {"0." + zeros + "1", 0},
+      {"-0." + zeros + "1", -0.0},
+      {"0." + zeros + "1e500", 1e99},     // in range
+      {"0." + zeros + "1e800", HUGE_VAL},
+      {"1e-400", 0},
+      {"1e+400", HUGE_VAL},
+      {"1E400", HUGE_VAL},
+      {"1e99999999999999999999999", HUGE_VAL},
+      {"1e-99999999999999999999999", 0},
+      {".1e-330", 0},
+      {"10e308", HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    const double v = ParseDouble(c.text);
+    if (c.value == 0) {
+      EXPECT_EQ(v, 0) << c.text.substr(0, 30);
+      EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text.substr(0, 30);
+    } else if (std::isinf(c.value)) {
+      EXPECT_EQ(v, c.value) << c.text.substr(0, 30);
+    } else {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text.substr(0, 30);
+    }
+  }
 }
 
 TEST(TextFormat, DisplayTextDecodesWindows1252) {

@@ -163,10 +163,16 @@ TEST(GenSettingsBlock, BlankLinesAreSkipped) {
 
 TEST(GenSettingsBlock, MeasurementDistanceIsAtLeastHalfAMetre) {
   const std::string base = SaveText(*NewSettings());
-  for (const char* value : {"0.3", "abc", "nan", "-2"}) {
+  for (const char* value : {"0.3", "abc", "-2"}) {
     auto settings = NewSettings();
     LoadText(*settings, ReplaceLine(base, "  mDist=1.000000000e+00", std::string("  mDist=") + value));
     EXPECT_EQ(settings->mDist, 0.5) << value;
+  }
+  // No number, or beyond the field's 10 m: refused, the distance kept.
+  for (const char* value : {"nan", "inf", "1e308"}) {
+    auto settings = NewSettings();
+    LoadText(*settings, ReplaceLine(base, "  mDist=1.000000000e+00", std::string("  mDist=") + value));
+    EXPECT_EQ(settings->mDist, 1.0) << value;
   }
   auto settings = NewSettings();
   LoadText(*settings, ReplaceLine(base, "  mDist=1.000000000e+00", "  mDist=0.75"));

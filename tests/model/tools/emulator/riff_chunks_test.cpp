@@ -16,6 +16,17 @@ std::string Chunk(const char* id, std::uint32_t size, std::size_t bodyBytes) {
   return c + std::string(bodyBytes, '\x11');
 }
 
+std::string Le(std::uint32_t v, int bytes) {
+  std::string s;
+  for (int k = 0; k < bytes; ++k) s += static_cast<char>((v >> (8 * k)) & 0xff);
+  return s;
+}
+
+// A PCM "fmt " chunk for two channels of 16 bits at `rate`.
+std::string Fmt(std::uint32_t rate) {
+  return std::string("fmt ") + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(rate, 4) + Le(rate * 4, 4) + Le(4, 2) + Le(16, 2);
+}
+
 std::string Riff(const std::string& chunks) { return Chunk("RIFF", static_cast<std::uint32_t>(chunks.size() + 4), 0) + "WAVE" + chunks; }
 
 RiffProblem Problem(const std::string& file) {
@@ -85,7 +96,7 @@ TEST(RiffChunks, SubChunksOfListsMustEndInsideTheFile) {
 // claims 0xFFFFFFF8 bytes (36 bytes are enough); the walk, which takes a
 // top-level chunk by its size, saw nothing wrong.
 TEST(RiffChunks, ListMarksOutsideAListAreRefused) {
-  const std::string fmt = Chunk("fmt ", 16, 16);
+  const std::string fmt = Fmt(44100);
   const std::string data = Chunk("data", 4, 4);
   const std::string claims = Chunk("abcd", 0xfffffff8u, 8);
   const auto mark = [&](const char* id) { return Chunk(id, static_cast<std::uint32_t>(claims.size()), 0) + claims; };
@@ -108,6 +119,47 @@ TEST(RiffChunks, ListMarksOutsideAListAreRefused) {
   };
   for (const Case& c : cases) EXPECT_EQ(Problem(c.file), c.problem) << c.what;
   EXPECT_EQ(Riff(mark("INFO")).size(), 36u);
+}
+
+// The rate as the file states it, read before libsndfile turns one from
+// 2^31 up into a negative number; the first "fmt " chunk counts, as for
+// libsndfile. A second sample-data chunk is refused by name.
+TEST(RiffChunks, RatesOutsideThePlayedRangeAndASecondDataChunkAreRefused) {
+  const std::string data = Chunk("data", 4, 4);
+  struct Case {
+    const char* what;
+    std::string file;
+    RiffProblem problem;
+    long long rate;  // reported with RateOutOfRange
+  };
+  const Case cases[] = {
+      {"44100 Hz", Riff(Fmt(44100) + data), RiffProblem::None, 0},
+      {"the lowest rate", Riff(Fmt(8000) + data), RiffProblem::None, 0},
+      {"the highest rate", Riff(Fmt(384000) + data), RiffProblem::None, 0},
+      {"just below", Riff(Fmt(7999) + data), RiffProblem::RateOutOfRange, 7999},
+      {"just above", Riff(Fmt(384001) + data), RiffProblem::RateOutOfRange, 384001},
+      {"2^31 Hz", Riff(Fmt(0x80000000u) + data), RiffProblem::RateOutOfRange, 2147483648LL},
+      {"2^32 - 1 Hz", Riff(Fmt(0xffffffffu) + data), RiffProblem::RateOutOfRange, 4294967295LL},
+      {"0 Hz", Riff(Fmt(0) + data), RiffProblem::RateOutOfRange, 0},
+      {"the first fmt counts", Riff(Fmt(44100) + Fmt(1) + data), RiffProblem::None, 0},
+      {"fmt too short for a rate: libsndfile's", Riff(Chunk("fmt ", 6, 6) + data), RiffProblem::None, 0},
+      {"two data chunks", Riff(Fmt(44100) + data + data), RiffProblem::TwoDataChunks, 0},
+      {"a second data chunk cut short", Riff(Fmt(44100) + data + Chunk("data", 400, 4)), RiffProblem::TwoDataChunks, 0},
+      {"data inside a list is no sample data", Riff(Fmt(44100) + data + Chunk("LIST", 16, 0) + "adtl" + data + "pad."),
+       RiffProblem::None, 0},
+  };
+  for (const Case& c : cases) {
+    const ReadBytesAt readAt = [&](long long offset, unsigned char* out, std::size_t n) {
+      if (offset < 0 || static_cast<std::size_t>(offset) + n > c.file.size()) return false;
+      std::memcpy(out, c.file.data() + offset, n);
+      return true;
+    };
+    long long rate = -1;
+    EXPECT_EQ(FindRiffProblem(readAt, static_cast<long long>(c.file.size()), &rate), c.problem) << c.what;
+    if (c.problem == RiffProblem::RateOutOfRange) {
+      EXPECT_EQ(rate, c.rate) << c.what;
+    }
+  }
 }
 
 TEST(RiffChunks, AFailedReadRefuses) {
