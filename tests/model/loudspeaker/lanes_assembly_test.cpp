@@ -28,6 +28,9 @@ struct Sweep {
 Sweep SolveEvery(TGenFilter& design, int step, bool lanes) {
   TAdmittanceMatrices& m = *design.matrices;
   m.SetSeed(TAdmittanceMatrices::kJitterSeed);
+  // Both roads replay only where the full method agrees: what differs is
+  // the assembly alone.
+  m.SetExactPivots(true);
   Sweep sweep;
   const int count = GetFreqPointCount();
   for (int i = 0; i < count; i += step) {

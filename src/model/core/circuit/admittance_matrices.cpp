@@ -149,6 +149,10 @@ void TAdmittanceMatrices::SetReplay(bool on) {
   for (auto& m : matrices_) m->SetReplay(on);
 }
 
+void TAdmittanceMatrices::SetExactPivots(bool on) {
+  for (auto& m : matrices_) m->SetExactPivots(on);
+}
+
 void TAdmittanceMatrices::SetDenseOnly(bool on) {
   for (auto& m : matrices_) m->SetDenseOnly(on);
 }

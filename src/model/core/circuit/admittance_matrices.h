@@ -98,6 +98,9 @@ class TAdmittanceMatrices {
   // Every sub-circuit runs the full sparse method at every point instead of
   // replaying a recorded elimination (the same bits, for comparison).
   void SetReplay(bool on);
+  // Replays keep a recorded pivot only where the full method would pick it
+  // (TAdmittanceMatrix::SetExactPivots): every road gives its bits.
+  void SetExactPivots(bool on);
 
  private:
   void FindSubCircuits(const TComponentArray& components, int maxNode,

@@ -31,6 +31,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   scale_.assign(dim_, 0.0);
   norms_.assign(dim_, 0.0);
   sparse_.Prepare(n_, rowColumns_);
+  sparse_.SetPivotTolerance(kPivotTolerance);
   for (int r = 1; r <= n_; ++r) {
     for (int c : rowColumns_[r]) rowSparseAt_.push_back(sparse_.At(r, c));
   }
@@ -255,12 +256,32 @@ bool TAdmittanceMatrix::AllFinite() const {
 }
 
 bool TAdmittanceMatrix::Solve(int freqIndex, TRandom& rng, TComplex* result) {
-  if (freqIndex == 0) sparse_.StartSweep();
+  if (freqIndex == 0) StartSweep();
   DrawJitter(rng, jitterDraws_.data());
   Assemble(freqIndex);
-  if (SolveAssembled()) return true;
+  if (freqIndex == 0 ? SolveSweepStart() : SolveAssembled()) return true;
   CopyOut(b_.data(), result);
   return false;
+}
+
+void TAdmittanceMatrix::SetExactPivots(bool on) {
+  exactPivots_ = on;
+  sparse_.SetPivotTolerance(on ? 1.0 : kPivotTolerance);
+}
+
+// A sweep starts afresh: what the last one met tells nothing of this one.
+void TAdmittanceMatrix::StartSweep() {
+  sparse_.StartSweep();
+  replayWait_ = 0;
+  replayBackoff_ = 0;
+}
+
+// The assembled first point of a sweep runs the full method: the order it
+// leaves depends on this point alone, whatever plan was in use before (a
+// point it cannot load leaves none, and the next one runs the full method).
+bool TAdmittanceMatrix::SolveSweepStart() {
+  if (!exactPivots_) sparse_.DropPlan();
+  return SolveAssembled();
 }
 
 // Solves the assembled system into b_; true when it is singular or a value
@@ -317,15 +338,23 @@ void TAdmittanceMatrix::DrawLanes(int lanes, const int* freqIndex, std::uint32_t
 // replay did not hold is then solved alone, as Solve would.
 void TAdmittanceMatrix::SolveLanes(int lanes) {
   inPlace_ = 0;
-  if (laneIndex_[0] == 0) sparse_.StartSweep();
+  const bool sweepStart = laneIndex_[0] == 0;
+  if (sweepStart) StartSweep();
   AssembleLanes(lanes);
   unsigned done = 0;
   unsigned changed = 0;
   bool probing = false;
+  // The sweep's first point fixes the order the others start from.
+  if (sweepStart && !exactPivots_) {
+    TakeLane(0);
+    laneSingular_[0] = SolveSweepStart();
+    StoreLane(0);
+    done = 1;
+  }
   if (!denseOnly_ && replay_ && replayWait_ == 0 && sparse_.HasPlan()) {
-    const unsigned loaded = LoadLanes(lanes);
+    const unsigned loaded = LoadLanes(lanes) & ~done;
     const unsigned held = loaded != 0 ? ReplayLanes(loaded) : 0;
-    done = held;
+    done |= held;
     // The lanes that did not hold met a pivot change, which the first of
     // them resolves for the ones after it. Where no lane held, that tells
     // whether the new plan lasts; if it does not either, the replay waits

@@ -68,6 +68,15 @@ class TAdmittanceMatrix {
   // Let the sparse path replay the elimination recorded at an earlier
   // point (the default), or run the full method at every point.
   void SetReplay(bool on) { replay_ = on; }
+  // Replays keep a recorded pivot only where the rule picks it, so that
+  // every road gives the bits of the full method (for comparisons).
+  // Otherwise (the default) a recorded pivot holds while it is at least
+  // kPivotTolerance of the largest candidate (TSparseLU::SetPivotTolerance),
+  // and the first point of a sweep runs the full method: it fixes the
+  // order the sweep starts from, so that a sweep gives the same numbers
+  // whatever came before.
+  void SetExactPivots(bool on);
+  static constexpr double kPivotTolerance = 0.01;
   const TSparseLU& sparseLU() const { return sparse_; }
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
@@ -91,6 +100,8 @@ class TAdmittanceMatrix {
   void StoreLane(int lane);
   void SolveRecorded(int lane);
   void CountReplay(bool held);
+  void StartSweep();
+  bool SolveSweepStart();
   void CopyOut(const TComplex* b, TComplex* result) const;
   template <class Unknown>
   void CopyOutFrom(Unknown unknown, TComplex* result) const;
@@ -133,6 +144,7 @@ class TAdmittanceMatrix {
   std::vector<TComplex> b_;
   bool denseOnly_ = false;
   bool replay_ = true;
+  bool exactPivots_ = false;
   static constexpr int kMaxReplayWait = 32;
   static constexpr int kSwapTries = 2;  // swapped plans tried per lane
   int replayWait_ = 0;     // points left before the next replay

@@ -35,6 +35,31 @@ inline TComplex Div(TComplex num, TComplex den, double q) {
 
 inline double Modulus(TComplex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
 
+// std::abs(z) to within an ulp, without the library's scaling where
+// neither square can overflow nor lose digits below the normal range
+// (every result of a grid point's curves); std::abs itself elsewhere
+// (infinite, NaN, huge or tiny parts).
+inline double Abs(TComplex z) {
+  const double a = std::fabs(z.real()), b = std::fabs(z.imag());
+  const double big = a > b ? a : b;
+  if (big > 1e-150 && big < 1e150) return std::sqrt(a * a + b * b);
+  return std::abs(z);
+}
+
+// num / den to within a few ulps, written out (Div) where no product or
+// square can overflow or fall below the normal range; the library's
+// division, with its scaling and its recovery of infinities, elsewhere.
+inline TComplex Quotient(TComplex num, TComplex den) {
+  const double c = std::fabs(den.real()), d = std::fabs(den.imag());
+  const double big = c > d ? c : d;
+  const double x = std::fabs(num.real()), y = std::fabs(num.imag());
+  const double top = x > y ? x : y;
+  if (big > 1e-100 && big < 1e100 && (top == 0.0 || (top > 1e-100 && top < 1e100))) {
+    return Div(num, den, InverseNorm(den));
+  }
+  return num / den;
+}
+
 inline double AbsSum(TComplex z) { return std::fabs(z.real()) + std::fabs(z.imag()); }
 
 inline bool IsZero(TComplex z) { return z.real() == 0.0 && z.imag() == 0.0; }

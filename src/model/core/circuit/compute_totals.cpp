@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "complex_ops.h"
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
@@ -26,7 +27,7 @@ constexpr double kNoLevel = -640;  // below any level a polar slot can reach
 
 // Every magnitude that goes into a logarithm is at least 1e-32.
 TComplex Clamped(TComplex sum, double* magnitude) {
-  *magnitude = std::abs(sum);
+  *magnitude = cplx::Abs(sum);
   if (!(*magnitude < 1e-32)) return sum;
   *magnitude = std::abs(kEmptySum);
   return kEmptySum;
@@ -280,11 +281,11 @@ void TGenFilter::ComputeTotalImpedance() {
   for (TComponentBase* c : components.list(CL_IMPEDANCE)) {
     // Measured-data drivers never count, whatever their flag.
     if (!c->combineZ || c->roles().outsideTotalImpedance || !c->workArray) continue;
-    for (int i = 0; i < count; i += step) impedanceSum[i] += 1.0 / c->workArray[i];
+    for (int i = 0; i < count; i += step) impedanceSum[i] += cplx::Quotient(1.0, c->workArray[i]);
   }
   for (int i = 0; i < count; i += step) {
-    impedanceSum[i] = 1.0 / impedanceSum[i];
-    zMag[i] = std::abs(impedanceSum[i]);
+    impedanceSum[i] = cplx::Quotient(1.0, impedanceSum[i]);
+    zMag[i] = cplx::Abs(impedanceSum[i]);
     if (!toleranceRun) zPhase[i] = PhaseDegrees(impedanceSum[i]);
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "admittance_matrices.h"
+#include "complex_ops.h"
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
 #include "core/document/gen_filter.h"
@@ -188,7 +189,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
 
       const TComplex* v = ResultVector(matrices.get());
       for (auto& probe : st.voltageSettings) {
-        if (probe.valid && probe.show) probe.data[i] = std::abs(v[probe.n2] - v[probe.n1]);
+        if (probe.valid && probe.show) probe.data[i] = cplx::Abs(v[probe.n2] - v[probe.n1]);
       }
       for (TComponentBase* c : simLists_.readBack) c->PostSolve(v, i);
 
@@ -198,8 +199,8 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
       } else {
         TComplex h(1, 0);
         const TComplex den = v[tfDen[1]] - v[tfDen[0]];
-        if (HasPositiveModulus(den)) h = (v[tfNum[1]] - v[tfNum[0]]) / den;
-        double magnitude = std::abs(h);
+        if (HasPositiveModulus(den)) h = cplx::Quotient(v[tfNum[1]] - v[tfNum[0]], den);
+        double magnitude = cplx::Abs(h);
         if (!(magnitude >= 1e-32)) {
           h = TComplex(1e-32, 0);
           magnitude = std::abs(h);

@@ -188,10 +188,11 @@ int TSparseLU::PickPivot(int j, const double* scale, const int* rows, int count)
       [&](int i) { return a_[static_cast<std::size_t>(rows[i]) * dim_ + j]; }, [&](int r) { return scale[r]; });
 }
 
-// Whether the rule picks pivotRow among the listed candidates of column j.
-// At once when its scale²·|a|² lies in the screened range and every other
-// candidate's lies more than 1e-12 relative below it: the screen of
-// PickPivot then finds it alone near the top. Otherwise by the rule.
+// Whether pivotRow holds among the listed candidates of column j. At once
+// when its scale²·|a|² lies in the screened range and every other
+// candidate's lies below keep_ times it: with the rule alone (keep_ just
+// below 1) the screen of PickPivot then finds it alone near the top; with
+// a tolerance it is sound. Otherwise where the rule picks it.
 bool TSparseLU::PivotHolds(int j, const double* scale, const int* rows, int count, int pivotRow) {
   const double* values = reinterpret_cast<const double*>(a_.data());
   auto square = [&](int r) {
@@ -200,7 +201,7 @@ bool TSparseLU::PivotHolds(int j, const double* scale, const int* rows, int coun
   };
   const double pivot = square(pivotRow);
   if (pivot > 1e-280 && pivot < 1e280) {
-    const double threshold = pivot * (1.0 - 1e-12);
+    const double threshold = pivot * keep_;
     bool alone = true;
     for (int i = 0; i < count && alone; ++i) {
       const int r = rows[i];
@@ -526,6 +527,7 @@ TLaneSweep TSparseLU::Sweep() {
   s.x = laneX_.data();
   s.rowAt = rowAt_.data();
   s.posOf = posOf_.data();
+  s.keep = keep_;
   s.rule = &TSparseLU::LaneRule;
   s.ruleScratch = this;
   s.failColumn = laneFailColumn_.data();

@@ -26,7 +26,8 @@
 // order, the elimination the pattern implies: per column the candidates and
 // the flat list of products. Replay carries out those products in the same
 // order on the next system of the pattern, checking at each column that
-// the rule picks the recorded pivot. The recorded products are a superset
+// the recorded pivot holds (the rule picks it, or with a tolerance it is
+// within that of the largest candidate). The recorded products are a superset
 // of those the full method performs (it skips rows whose multiplier is
 // exactly zero, and their fill-in); the extra ones have an exactly zero
 // factor and change no number, so both give the same bits.
@@ -59,11 +60,20 @@ class TSparseLU {
   // A recorded decomposition that Replay can follow exists (the last full
   // one met no column without a candidate above zero).
   bool HasPlan() const { return planValid_; }
-  // Replays the recorded decomposition on the loaded system, as Decompose
-  // would, scale alike. False when the full method would have done
-  // otherwise at some column; the entries are then spoiled: Clear, load
-  // again and Decompose.
+  // Replays the recorded decomposition on the loaded system, scale as for
+  // Decompose. False when a recorded pivot does not hold (see
+  // SetPivotTolerance) at some column; the entries are then spoiled:
+  // Clear, load again and Decompose.
   bool Replay(const double* scale);
+  // When a replay keeps a recorded pivot. With u = 1 (the default) only
+  // where the rule picks it: a replay then gives the bits of the full
+  // method. With u < 1 also where its scale·|a| is at least u times every
+  // other candidate's: the recorded order is kept while it is sound, and
+  // the result differs from the full method's by rounding alone (each
+  // multiplier is at most 1/u in scaled terms).
+  void SetPivotTolerance(double u) { keep_ = (1.0 - 1e-12) / (u * u); }
+  // Drops the recorded plan: the next system runs the full method.
+  void DropPlan() { planValid_ = false; }
   // Solves for rhs (index 1..n by original row) into x (index 1..n by
   // unknown); x may not be rhs.
   void Substitute(const TComplex* rhs, TComplex* x) const;
@@ -88,8 +98,8 @@ class TSparseLU {
   unsigned LoadLanes(TLaneLoad load);
   // live: bit mask of the lanes loaded; scale[r·kLanes + lane] as for
   // Decompose. Returns the mask of the lanes whose replay held: at every
-  // column the rule picks the recorded pivot and every multiplier is
-  // finite.
+  // column the recorded pivot holds, as for Replay, and every multiplier
+  // is finite.
   // From column `from` (> 1: the lanes hold the elimination of the
   // columns before, which the plan shares; others are left alone).
   unsigned ReplayLanes(unsigned live, const double* scale, int from = 1);
@@ -162,6 +172,9 @@ class TSparseLU {
 
   int n_ = 0;
   int dim_ = 0;
+  // A candidate whose scale²·|a|² lies below keep_ times the recorded
+  // pivot's leaves it in place (SetPivotTolerance).
+  double keep_ = 1.0 - 1e-12;
   int words_ = 0;
   std::vector<TComplex> a_;          // dim·dim, rows in storage order
   std::vector<Word> patternRows_;    // the pattern: columns of each row

@@ -50,6 +50,9 @@ struct TLaneSweep {
   double* x = nullptr;                 // per unknown, 2·kLaneCount
   int* rowAt = nullptr;
   int* posOf = nullptr;
+  // The recorded pivot holds at once where every other candidate's
+  // scale²·|a|² lies below keep times its own (TSparseLU::keep_).
+  double keep = 1.0 - 1e-12;
   // The rule's pivot of column k for one lane, where the screen left the
   // lane open (scalar; reads the lane's values and posOf).
   int (*rule)(const TLaneSweep& sweep, const double* scale, int k, int lane, void* scratch) = nullptr;

@@ -76,11 +76,11 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
     z = 1e-9;  // no voltage: a shorted output
   } else {
     // The current flows from the output node into the block.
-    z = -voltage / current;
+    z = cplx::Quotient(-voltage, current);
   }
   if (workArray) workArray[freqIndex] = z;
-  if (iMag) iMag[freqIndex] = std::abs(current);
-  if (zMag) zMag[freqIndex] = std::abs(z);
+  if (iMag) iMag[freqIndex] = cplx::Abs(current);
+  if (zMag) zMag[freqIndex] = cplx::Abs(z);
   if (zPhase) zPhase[freqIndex] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
 }
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "core/circuit/complex_ops.h"
 #include "core/circuit/crout_lu.h"
 #include "core/circuit/sparse_lu.h"
 #include "core/support/random.h"
@@ -181,6 +183,49 @@ TEST(SolverLu, SparseRunFollowsTiesAndZeroColumnsLikeTheDenseOne) {
   lu.Prepare(n, s.Pattern());
   EXPECT_TRUE(SameBits(SolveSparse(s, lu), x, n));
   EXPECT_EQ(lu.PivotRow(1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The written-out modulus and quotient agree with the library's to a few
+// ulps where they take over, and are the library's where a part is huge,
+// tiny, infinite or not a number.
+TEST(ComplexOps, ModulusAndQuotientFollowTheLibrary) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<TComplex> values = {
+      {3.0, 4.0},     {-1e-3, 2.5e-7}, {0.0, -7.0},   {1e-160, 1e-161}, {1e160, -3e159}, {1e-200, 1.0},
+      {0.0, 0.0},     {-0.0, 0.0},     {inf, 1.0},    {1.0, -inf},      {nan, 1.0},      {1e-320, 0.0},
+      {8.0, 1e-9},    {1e99, 1e-99},   {2.0, -1e150}};
+  auto same = [](double fast, double library) {
+    if (std::isnan(library)) return std::isnan(fast);
+    if (std::isinf(library)) return fast == library;
+    return std::abs(fast - library) <= 4e-16 * std::abs(library);
+  };
+  for (const TComplex& z : values) {
+    SCOPED_TRACE(testing::Message() << z.real() << ", " << z.imag());
+    EXPECT_TRUE(same(cplx::Abs(z), std::abs(z)));
+    for (const TComplex& w : values) {
+      SCOPED_TRACE(testing::Message() << " / " << w.real() << ", " << w.imag());
+      const TComplex fast = cplx::Quotient(z, w);
+      const TComplex library = z / w;
+      const double size = std::abs(library);
+      if (std::isfinite(size)) {
+        EXPECT_LE(std::abs(fast - library), 8e-16 * size);
+      } else {
+        EXPECT_EQ(std::isnan(fast.real()), std::isnan(library.real()));
+        EXPECT_EQ(std::isnan(fast.imag()), std::isnan(library.imag()));
+        if (!std::isnan(library.real())) {
+          EXPECT_EQ(fast.real(), library.real());
+        }
+        if (!std::isnan(library.imag())) {
+          EXPECT_EQ(fast.imag(), library.imag());
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -53,9 +53,11 @@ std::vector<std::vector<int>> PatternOf(const Sweep& s) {
 
 // Solves every point as the nodal solver does: replaying when allowed and
 // a plan exists, the full method otherwise or when the replay refuses.
-SweepRun SolveSweep(const Sweep& s, bool replay) {
+// tolerance: as TSparseLU::SetPivotTolerance (1: the rule alone).
+SweepRun SolveSweep(const Sweep& s, bool replay, double tolerance = 1.0) {
   TSparseLU lu;
   lu.Prepare(s.n, PatternOf(s));
+  lu.SetPivotTolerance(tolerance);
   SweepRun run;
   std::vector<double> scale(s.n + 1);
   std::vector<TComplex> rhs(s.n + 1), x(s.n + 1);
@@ -96,11 +98,12 @@ SweepRun SolveSweep(const Sweep& s, bool replay) {
 // together. Two more sweeps over the same points follow: the second keeps
 // the plans it records, the third takes them up. With keepFirst, the first
 // sweep keeps its plans too, once its first point has one.
-SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false) {
+SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false, double tolerance = 1.0) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
   const std::vector<std::vector<int>> pattern = PatternOf(s);
   lu.Prepare(s.n, pattern);
+  lu.SetPivotTolerance(tolerance);
   SweepRun run;
   std::vector<double> scale(s.n + 1), laneScale((s.n + 1) * L);
   std::vector<TComplex> rhs(s.n + 1), x(s.n + 1);
@@ -200,6 +203,21 @@ std::vector<TComplex> Twice(std::vector<TComplex> v) {
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Every value of b within rel of a's, relative to the largest value of
+// the point (a value that cancels to near 0 carries its rounding).
+bool WithinRelative(const std::vector<TComplex>& a, const std::vector<TComplex>& b, std::size_t perPoint,
+                    double rel) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t start = 0; start < a.size(); start += perPoint) {
+    double size = 0.0;
+    for (std::size_t k = start; k < start + perPoint; ++k) size = std::max(size, std::abs(a[k]));
+    for (std::size_t k = start; k < start + perPoint; ++k) {
+      if (!(std::abs(a[k] - b[k]) <= rel * size)) return false;
+    }
+  }
+  return true;
+}
 
 // Diagonally dominant with every fourth off-diagonal entry left out.
 TComplex Steady(int r, int c, int p) {
@@ -374,6 +392,66 @@ TEST(SolverReplay, ANewLaneNumberingDropsTheKeptPlans) {
   EXPECT_EQ(lanes.reused, 4);
 }
 
+// With a tolerance, a recorded pivot holds while it stays within that of
+// the largest candidate: the pivot change of the table's second case (the
+// recorded pivot falls to a fifth of the other candidate) is replayed in
+// the recorded order, point by point and in lanes alike, and agrees with
+// the full method to rounding; a change far beyond the tolerance (the
+// recorded pivot falls to a thousandth of what it was) still leaves the
+// replay for the full method.
+TEST(SolverReplay, WithAToleranceTheRecordedOrderHoldsWhileItIsSound) {
+  // Over points 4-11, row 2's column 1 rises to w and row 1's pivot falls
+  // to d.
+  auto changing = [](double w, double d) {
+    return Sweep{"pivot falls", 3, 24, [w, d](int r, int c, int p) -> TComplex {
+                   const bool changed = p >= 4 && p < 12;
+                   const double v = changed ? w : 0.1;
+                   if (r == 1 && c == 1) return changed ? d : 1.0;
+                   if (r == 1 && c == 2) return 5.0;
+                   if (r == 2 && c == 1) return TComplex(v, 0.5);
+                   return Steady(r, c, p);
+                 }};
+  };
+  constexpr double kTolerance = 0.01;
+  const Sweep mild = changing(10.0, 1.0);
+  const SweepRun full = SolveSweep(mild, false);
+  const SweepRun ruled = SolveSweep(mild, true);
+  EXPECT_EQ(ruled.decompositions, 3);
+  const SweepRun tolerant = SolveSweep(mild, true, kTolerance);
+  EXPECT_EQ(tolerant.decompositions, 1);
+  EXPECT_EQ(tolerant.replays, mild.points - 1);
+  // Outside the change the order is the rule's: the same bits.
+  EXPECT_TRUE(SameBits({tolerant.solutions.begin(), tolerant.solutions.begin() + 4 * mild.n},
+                       {full.solutions.begin(), full.solutions.begin() + 4 * mild.n}));
+  EXPECT_FALSE(SameBits(tolerant.solutions, full.solutions));
+  EXPECT_TRUE(WithinRelative(tolerant.solutions, full.solutions, mild.n, 1e-14));
+  for (const LaneKernels kernels : AvailableLaneKernels()) {
+    LimitLaneKernels(kernels);
+    SCOPED_TRACE(LaneKernelsName(LaneKernelsInUse()));
+    const SweepRun lanes = SolveSweepInLanes(mild, false, kTolerance);
+    EXPECT_TRUE(SameBits(lanes.solutions, tolerant.solutions));
+    EXPECT_EQ(lanes.decompositions, 1);
+    EXPECT_EQ(lanes.swaps, 0);
+  }
+  LimitLaneKernels(LaneKernels::kAvx512);
+
+  const Sweep steep = changing(10.0, 1e-3);
+  const SweepRun steepFull = SolveSweep(steep, false);
+  // Up to the end of the change every order is the rule's; after it, the
+  // order of the change is sound and holds.
+  auto firstTwelve = [&](const SweepRun& run) {
+    return std::vector<TComplex>(run.solutions.begin(), run.solutions.begin() + 12 * steep.n);
+  };
+  const SweepRun steepTolerant = SolveSweep(steep, true, kTolerance);
+  EXPECT_TRUE(SameBits(firstTwelve(steepTolerant), firstTwelve(steepFull)));
+  EXPECT_TRUE(WithinRelative(steepTolerant.solutions, steepFull.solutions, steep.n, 1e-14));
+  EXPECT_EQ(steepTolerant.decompositions, 2);
+  const SweepRun steepLanes = SolveSweepInLanes(steep, false, kTolerance);
+  EXPECT_TRUE(SameBits(firstTwelve(steepLanes), firstTwelve(steepFull)));
+  EXPECT_TRUE(WithinRelative(steepLanes.solutions, steepFull.solutions, steep.n, 1e-14));
+  EXPECT_EQ(steepLanes.decompositions + steepLanes.swaps, 2);
+}
+
 // A crossover branch sweeps its grid with and without replay: the same
 // bits and the same status, with a NaN admittance, an infinite one and a
 // swapped pivot order forced at chosen points.
@@ -401,6 +479,7 @@ class SolverReplayCircuit : public CircuitTest {
     // A tiny series admittance makes the rule pick other rows.
     for (int i = tinyFrom; i < tinyTo; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
     M().SetReplay(replay);
+    M().SetExactPivots(exact);
     return SweepPoints(status, lanes);
   }
   // Every point once more, on the system as it stands.
@@ -461,9 +540,35 @@ class SolverReplayCircuit : public CircuitTest {
   int infAt = 200;
   int tinyFrom = 300;
   int tinyTo = 310;
+  bool exact = true;  // replays keep a pivot only where the rule picks it
   TPassiveComponent* coil = nullptr;
   TPassiveComponent* series = nullptr;
 };
+
+// As the solver runs by default, with a tolerance: the spoiled points are
+// singular as before, the others agree with the full method to rounding
+// (the tiny admittance leaves the replay, and the orders around it hold
+// where they are sound), and a sweep run again gives its own bits again,
+// whatever plan the one before left, point by point and in lanes.
+TEST_F(SolverReplayCircuit, WithATolerancePointsAgreeWithTheFullMethodAndASweepRepeatsItsBits) {
+  Draw();
+  exact = false;
+  TSolverStatus fullStatus;
+  const std::vector<TComplex> full = SweepAll(false, fullStatus);
+  for (bool lanes : {false, true}) {
+    SCOPED_TRACE(lanes ? "lanes" : "point by point");
+    TSolverStatus status;
+    const std::vector<TComplex> replayed = SweepAll(true, status, lanes);
+    EXPECT_EQ(status.singular, fullStatus.singular);
+    EXPECT_EQ(status.firstSingularIndex, nanAt);
+    EXPECT_TRUE(WithinRelative(replayed, full, M().resultSize(), 1e-13));
+    const TSparseLU& lu = M().matrix(0).sparseLU();
+    EXPECT_GT(lu.replays(), 900);
+    EXPECT_GE(lu.decompositions() + lu.swaps(), 2);
+    M().SetSeed(TAdmittanceMatrices::kJitterSeed);
+    EXPECT_TRUE(SameBits(SweepPoints(status, lanes), replayed));
+  }
+}
 
 TEST_F(SolverReplayCircuit, ForcedFallbackPointsGiveTheSameBitsAsTheFullMethod) {
   Draw();
