@@ -213,7 +213,7 @@ TDriveRackXO::TDriveRackXO(std::string filterName, bool lowPass) : isLowPass(low
 void TDriveRackXO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
-  if (data[0].xoType == 0 || !s) return;
+  if (data[0].xoType == kXoOff || !s) return;
   CrossoverFilter filter;
   filter.type = &DriveRackXoType(data[0].xoType);
   filter.bessel = kDriveRackBesselPoly;
@@ -270,8 +270,8 @@ void TDriveRackEQ::SnapToGrid() {
 std::string TDriveRackEQ::KindText() const {
   const TCData& d = data[0];
   switch (d.eqType) {
-    case 0: return std::string("Lo sh EQ ") + DriveRackSlopeName(d.eqSlope);
-    case 2: return std::string("Hi sh EQ ") + DriveRackSlopeName(d.eqSlope);
+    case kEqLowShelf: return std::string("Lo sh EQ ") + DriveRackSlopeName(d.eqSlope);
+    case kEqHighShelf: return std::string("Hi sh EQ ") + DriveRackSlopeName(d.eqSlope);
     default: return "Parametric EQ";
   }
 }

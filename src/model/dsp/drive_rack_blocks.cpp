@@ -140,7 +140,7 @@ void TDriveRackXOComponent::RestoreValues(int index) {
 
 void TDriveRackXOComponent::MultiplyFilters(const TComplex* s, int count) {
   for (TDriveRackXO* f : {&lpFilter, &hpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     f->Compute(s);
     for (int i = 0; i < count; ++i) xoResp.H[static_cast<std::size_t>(i)] *= f->response[static_cast<std::size_t>(i)];
   }
@@ -149,7 +149,7 @@ void TDriveRackXOComponent::MultiplyFilters(const TComplex* s, int count) {
 std::vector<std::string> TDriveRackXOComponent::Describe() {
   std::vector<std::string> lines = DescribeHead();
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     lines.push_back(std::string(f->isLowPass ? " LP " : " HP ") + DriveRackXoType(f->data[0].xoType).name);
     lines.push_back(PatternText("  fc = %2.0fHz", f->data[0].freq.val));
   }
@@ -160,7 +160,7 @@ std::vector<SymbolLine> TDriveRackXOComponent::SymbolLines() {
   std::vector<SymbolLine> lines = SymbolHead();
   const bool target = IsOptimizerTarget();
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     lines.push_back({std::string(f->isLowPass ? "LP " : "HP ") + DriveRackXoType(f->data[0].xoType).name});
     lines.push_back({PatternText(" fc=%2.0fHz", f->data[0].freq.val), target && f->data[0].freq.opt});
   }
@@ -216,8 +216,8 @@ std::vector<TDriveRackEQ*> TDriveRackEQComponent::AllBands() {
 void TDriveRackEQComponent::ApplyModel() {
   TCData& d = data[0];
   for (TDriveRackEQ* b : AllBands()) {
-    b->data[0].eqType = 1;
-    b->data[1].eqType = 1;
+    b->data[0].eqType = kEqBell;
+    b->data[1].eqType = kEqBell;
     b->data[0].model = d.driveRackModel;
     b->SetRanges();
   }
@@ -246,8 +246,8 @@ void TDriveRackEQComponent::ApplyModel() {
       break;
     default: break;
   }
-  if (lowShelf) peq[0].data[0].eqType = 0;
-  if (highShelf) peq[3].data[0].eqType = 2;
+  if (lowShelf) peq[0].data[0].eqType = kEqLowShelf;
+  if (highShelf) peq[3].data[0].eqType = kEqHighShelf;
   for (std::size_t k = 0; k < centres.size(); ++k) geq[k].data[0].freq.val = centres[k];
   SnapToGrid();
 }
@@ -285,7 +285,7 @@ std::vector<std::string> TDriveRackEQComponent::Describe() {
     if (b.gain.val == 0) continue;
     lines.push_back(" " + peq[static_cast<std::size_t>(k)].KindText());
     std::string values = PatternText("  fo = %2.0fHz", b.freq.val) + PatternText(", gain = %2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += PatternText(", Q = %2.2f", b.Q.val);
+    if (b.eqType == kEqBell) values += PatternText(", Q = %2.2f", b.Q.val);
     lines.push_back(values);
   }
   return lines;
@@ -299,7 +299,7 @@ std::vector<SymbolLine> TDriveRackEQComponent::SymbolLines() {
     if (b.gain.val == 0) continue;
     lines.push_back({peq[static_cast<std::size_t>(k)].KindText()});
     std::string values = PatternText(" fo=%2.0fHz", b.freq.val) + PatternText(", Gain=%2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += PatternText(", Q=%2.2f", b.Q.val);
+    if (b.eqType == kEqBell) values += PatternText(", Q=%2.2f", b.Q.val);
     lines.push_back({values, target && (b.freq.opt || b.gain.opt || b.Q.opt)});
   }
   return lines;

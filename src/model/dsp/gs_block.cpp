@@ -36,7 +36,7 @@ constexpr const char* kKindNames[TGsComponent::kKinds] = {
 }  // namespace
 
 TGsComponent::TCData::TCData(TComponentBase* o)
-    : gain(o, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {}
+    : gain(o, StepMode::Level, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {}
 
 TGsComponent::TGsComponent(TGenFilter* design)
     : TActiveComponent(CT_GS, 2, 6, design),

@@ -22,11 +22,11 @@ std::string PairName(int k, const char* what) {
 }
 
 TComp PairF(TComponentBase* o, int k) {
-  return TComp(o, 1, PairName(k, "F"), 0, 0, 0.5, "%1.8f", "", "", 1.0);
+  return TComp(o, StepMode::TenthOfValue, PairName(k, "F"), 0, 0, 0.5, "%1.8f", "", "", 1.0);
 }
 
 TComp PairR(TComponentBase* o, int k) {
-  return TComp(o, 3, PairName(k, "r"), 0, 0, k < 4 ? 0.99999999999 : 10, "%1.8f", "", "", 1.0);
+  return TComp(o, StepMode::TowardOne, PairName(k, "r"), 0, 0, k < 4 ? 0.99999999999 : 10, "%1.8f", "", "", 1.0);
 }
 
 void NoteInt(GsLoadNotes& notes, const char* key, int& v, int lo, int hi) { ClampLoaded(v, lo, hi, key, notes); }
@@ -135,14 +135,14 @@ void PoleZeroD::CopyRecord(TCData& to, const TCData& from) {
 // --- BiQuadD ---------------------------------------------------------------
 
 BiQuadD::TCData::TCData(TComponentBase* o)
-    : fo(o, 0, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Q(o, 2, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      fp1(o, 0, "fp1", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Qp1(o, 2, "Qp1", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      fp2(o, 0, "fp2", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Qp2(o, 2, "Qp2", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      K(o, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
-      S(o, 2, "S", 0.5, 0.5, 10, "%1.2f", "", "", 1.0) {}
+    : fo(o, StepMode::Decade, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Q(o, StepMode::Tenth, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      fp1(o, StepMode::Decade, "fp1", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Qp1(o, StepMode::Tenth, "Qp1", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      fp2(o, StepMode::Decade, "fp2", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Qp2(o, StepMode::Tenth, "Qp2", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      K(o, StepMode::Level, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
+      S(o, StepMode::Tenth, "S", 0.5, 0.5, 10, "%1.2f", "", "", 1.0) {}
 
 BiQuadD::BiQuadD(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {
   SelectParams();

@@ -27,11 +27,11 @@ constexpr double kDefaultFs = 44100;
 
 TNaimDSPBiQuadComponent::TNaimDSPBiQuadComponent(TGenFilter* design)
     : TActiveComponent(CT_NAIM_BIQUAD, 2, 6, design),
-      fo(this, 0, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Q(this, 2, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      K(this, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
-      S(this, 2, "S", 0.5, 0.5, 2.0, "%1.2f", "", "", 1.0),
-      gain(this, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {
+      fo(this, StepMode::Decade, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Q(this, StepMode::Tenth, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      K(this, StepMode::Level, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
+      S(this, StepMode::Tenth, "S", 0.5, 0.5, 2.0, "%1.2f", "", "", 1.0),
+      gain(this, StepMode::Level, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {
   PlaceBlockPinsAndLabels(*this, kSymbol);
   nickName = "TF " + FmtInt(num).str();
   response.fill(1.0);

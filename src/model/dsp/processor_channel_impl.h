@@ -39,7 +39,7 @@ template <class Traits>
 void ProcessorChannel<Traits>::XO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
-  if (data[0].xoType == 0 || !s) return;
+  if (data[0].xoType == kXoOff || !s) return;
   CrossoverFilter filter;
   filter.type = &Type();
   filter.bessel = Traits::Bessel();
@@ -128,8 +128,8 @@ template <class Traits>
 std::string ProcessorChannel<Traits>::EQ::KindText() const {
   const char* slope = data[0].eqSlope == 0 ? "6dB/oct" : "12dB/oct";
   switch (data[0].eqType) {
-    case 0: return std::string("Lo sh EQ ") + slope;
-    case 2: return std::string("Hi sh EQ ") + slope;
+    case kEqLowShelf: return std::string("Lo sh EQ ") + slope;
+    case kEqHighShelf: return std::string("Hi sh EQ ") + slope;
     default: return "Parametric EQ";
   }
 }
@@ -217,7 +217,7 @@ void ProcessorChannel<Traits>::Compute(const TComplex* s) {
     StartWithGainAndDelay(s, n, std::pow(10.0, 0.05 * d.gain_), d.delay_);
     xoResp.Fill(1.0, n);
     for (XO* x : {&lpFilter, &hpFilter}) {
-      if (x->data[0].xoType == 0) continue;
+      if (x->data[0].xoType == kXoOff) continue;
       x->Compute(s);
       for (int i = 0; i < n; ++i) xoResp.H[static_cast<std::size_t>(i)] *= x->response[static_cast<std::size_t>(i)];
     }
@@ -243,11 +243,11 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
   if (Traits::kBypassLine && d.bypass) lines.push_back(" Bypassed");
   lines.push_back(PatternText(" gain  = %2.1fdB", d.gain_));
   lines.push_back(PatternText(" delay = %2.2fms", d.delay_ * 1000));
-  if (hpFilter.data[0].xoType > 0) {
+  if (hpFilter.data[0].xoType != kXoOff) {
     lines.push_back(std::string(" HP ") + hpFilter.Type().name);
     lines.push_back("  fc = " + Traits::FreqText(hpFilter.data[0].freq_));
   }
-  if (lpFilter.data[0].xoType > 0) {
+  if (lpFilter.data[0].xoType != kXoOff) {
     lines.push_back(std::string(" LP ") + lpFilter.Type().name);
     lines.push_back(Traits::kLpFcDescribe + Traits::FreqText(lpFilter.data[0].freq_));
   }
@@ -256,7 +256,7 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
     if (!e.on_) continue;
     lines.push_back(" " + b.KindText());
     std::string values = "  fo = " + Traits::FreqText(e.freq_) + PatternText(", gain = %2.1fdB", e.gain_);
-    if (e.eqType == 1) values += PatternText(", Q = %2.2f", e.Q_);
+    if (e.eqType == kEqBell) values += PatternText(", Q = %2.2f", e.Q_);
     lines.push_back(values);
   }
   return lines;
@@ -271,7 +271,7 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
   lines.push_back({PatternText("Gain=%2.1fdB", d.gain_), target && optGain});
   lines.push_back({PatternText("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
   for (const XO* x : {&hpFilter, &lpFilter}) {
-    if (x->data[0].xoType == 0) continue;
+    if (x->data[0].xoType == kXoOff) continue;
     lines.push_back({std::string(x->isLowPass ? "LP " : "HP ") + x->Type().name});
     lines.push_back({" fc=" + Traits::FreqText(x->data[0].freq_), target && x->optFreq});
   }
@@ -280,7 +280,7 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
     if (!e.on_) continue;
     lines.push_back({b.KindText()});
     std::string values = " fo=" + Traits::FreqText(e.freq_) + PatternText(", Gain=%2.1fdB", e.gain_);
-    if (e.eqType == 1) values += PatternText(", Q=%2.2f", e.Q_);
+    if (e.eqType == kEqBell) values += PatternText(", Q=%2.2f", e.Q_);
     lines.push_back({values, target && (b.optFreq || b.optGain || b.optQ)});
   }
   return lines;

@@ -17,7 +17,7 @@
 namespace {
 
 TComp MakeHornParam(TComponentBase* owner, const char* name, double value, double min, double max,
-                    int stepMode, const char* format, const char* unit, double scale) {
+                    StepMode stepMode, const char* format, const char* unit, double scale) {
   TComp p(owner, stepMode, name, value, min, max, format, format, unit, scale);
   p.showInLabel = true;
   p.showInGrid = true;
@@ -43,13 +43,13 @@ constexpr std::array<double, 7> kDefaults = {2.0, 1e-4, 1.0, 0.001, 340.0, 0.1, 
 }  // namespace
 
 THornComponent::TCData::TCData(TComponentBase* owner)
-    : length(MakeHornParam(owner, "length", 2.0, 1e-6, 100, 5, "%1.2f", "cm", 100)),
-      throatArea(MakeHornParam(owner, "T area", 1e-4, 1e-6, 100, 5, "%1.2f", "cm^2", 10000)),
-      mouthArea(MakeHornParam(owner, "M area", 1.0, 1e-6, 100, 5, "%1.2f", "cm^2", 10000)),
-      loss(MakeHornParam(owner, "loss", 0.001, -100, 100, 5, "%1.3f", "", 1)),
-      co(MakeHornParam(owner, "Co", 340.0, 200, 340, 5, "%1.1f", "m/s", 1)),
-      flare(MakeHornParam(owner, "flare rate", 0.1, -10, 10, 2, "%1.3f", "", 1)),
-      shape(MakeHornParam(owner, "shape", 1.0, 0, 1, 2, "%1.3f", "", 1)) {}
+    : length(MakeHornParam(owner, "length", 2.0, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm", 100)),
+      throatArea(MakeHornParam(owner, "T area", 1e-4, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm^2", 10000)),
+      mouthArea(MakeHornParam(owner, "M area", 1.0, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm^2", 10000)),
+      loss(MakeHornParam(owner, "loss", 0.001, -100, 100, StepMode::FivePercent, "%1.3f", "", 1)),
+      co(MakeHornParam(owner, "Co", 340.0, 200, 340, StepMode::FivePercent, "%1.1f", "m/s", 1)),
+      flare(MakeHornParam(owner, "flare rate", 0.1, -10, 10, StepMode::Tenth, "%1.3f", "", 1)),
+      shape(MakeHornParam(owner, "shape", 1.0, 0, 1, StepMode::Tenth, "%1.3f", "", 1)) {}
 
 THornComponent::THornComponent(TGenFilter* design, int scale)
     : TBoxComponentBase(CT_HORN, 4, scale, design) {

@@ -51,7 +51,7 @@ NetOptSearch::NetOptSearch(TGenFilter& design, NetOptObjective& objective, TRand
     : design_(design), objective_(objective), random_(random), hooks_(std::move(hooks)) {}
 
 double NetOptSearch::NewFactor(const NetOptSettings& s) {
-  return 1 + random_.Next() * 2 * s.stepSize / 32767;
+  return 1 + random_.Next() * 2 * s.stepSize / TRandom::kMax;
 }
 
 double NetOptSearch::Evaluate(NetOptSettings& s, int node) {
@@ -128,7 +128,7 @@ void NetOptSearch::VisitDelays(NetOptSettings& s) {
   for (TComponentBase* c : design_.components.list(CL_DELAYS)) {
     if (c->typeId != CT_DELAY || !c->IsOptimizerTarget()) continue;
     auto* delay = static_cast<TDelayComponent*>(c);
-    const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
+    const double d = random_.Next() * s.stepSize * 1e-4 / TRandom::kMax;
     const double v = delay->values[0].delay;
     auto set = [this, delay](double value) {
       delay->values[0].delay = value;
