@@ -71,7 +71,6 @@ PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
     policy.setRetainSizeWhenHidden(true);
     image->setSizePolicy(policy);
     images_[horizontal ? 0 : 1] = image;
-    buttons_[horizontal ? 0 : 1] = button;
     tabs_->addTab(sheet, horizontal ? "Horizontal" : "Vertical");
   }
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { DrawActive(); });

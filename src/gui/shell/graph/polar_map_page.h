@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 
-class QPushButton;
 class QTabWidget;
 class TGenFilter;
 
@@ -62,7 +61,6 @@ class PolarMapPage : public QWidget {
   int PictureHeight() const;
 
   MapImage& image(bool horizontal) { return *images_[horizontal ? 0 : 1]; }
-  QPushButton& computeButton(bool horizontal) { return *buttons_[horizontal ? 0 : 1]; }
 
  private:
   QImage Render(bool horizontal, int height) const;
@@ -72,5 +70,4 @@ class PolarMapPage : public QWidget {
   ReadoutHook readoutHook_;
   QTabWidget* tabs_ = nullptr;
   std::array<MapImage*, 2> images_{};  // horizontal, vertical
-  std::array<QPushButton*, 2> buttons_{};
 };
