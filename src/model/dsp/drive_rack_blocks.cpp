@@ -5,6 +5,7 @@
 
 #include "core/components/active_shared.h"
 #include "core/components/component_types.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -89,7 +90,7 @@ std::vector<SymbolLine> DriveRackBlock::SymbolHead() {
 void DriveRackBlock::SaveHead(std::ostream& out) {
   const Common& d = current();
   SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
-  out << "    driveRackModel=" << FmtInt(d.driveRackModel) << '\n';
+  WriteKeyInt(out, "    driveRackModel", d.driveRackModel);
 }
 
 bool DriveRackBlock::OfferCommonKey(std::string& line) {
@@ -169,8 +170,8 @@ std::vector<SymbolLine> TDriveRackXOComponent::SymbolLines() {
 
 void TDriveRackXOComponent::Save(std::ostream& out) {
   SaveHead(out);
-  out << "    invert=" << FmtInt(data[0].invert) << '\n';
-  out << "    bypass=" << FmtInt(data[0].bypass) << '\n';
+  WriteKeyInt(out, "    invert", data[0].invert);
+  WriteKeyInt(out, "    bypass", data[0].bypass);
   lpFilter.Save(out);
   hpFilter.Save(out);
   out << "   }\n  }\n }\n";
@@ -308,14 +309,14 @@ std::vector<SymbolLine> TDriveRackEQComponent::SymbolLines() {
 void TDriveRackEQComponent::Save(std::ostream& out) {
   const TCData& d = data[0];
   SaveHead(out);
-  out << "    eqPrePost=" << FmtInt(d.eqPrePost) << '\n';
-  out << "    eqType=" << FmtInt(d.eqType) << '\n';
-  out << "    eqMode480=" << FmtInt(d.eqMode480) << '\n';
-  out << "    eqMode240Lo=" << FmtInt(d.eqMode240Lo) << '\n';
-  out << "    eqMode240Hi=" << FmtInt(d.eqMode240Hi) << '\n';
-  out << "    eqMode260=" << FmtInt(d.eqMode260) << '\n';
-  out << "    invert=" << FmtInt(d.invert) << '\n';
-  out << "    bypass=" << FmtInt(d.bypass) << '\n';
+  WriteKeyInt(out, "    eqPrePost", d.eqPrePost);
+  WriteKeyInt(out, "    eqType", d.eqType);
+  WriteKeyInt(out, "    eqMode480", d.eqMode480);
+  WriteKeyInt(out, "    eqMode240Lo", d.eqMode240Lo);
+  WriteKeyInt(out, "    eqMode240Hi", d.eqMode240Hi);
+  WriteKeyInt(out, "    eqMode260", d.eqMode260);
+  WriteKeyInt(out, "    invert", d.invert);
+  WriteKeyInt(out, "    bypass", d.bypass);
   for (TDriveRackEQ& b : peq) b.Save(out);
   for (TDriveRackEQ& b : geq) b.Save(out);
   out << "   }\n  }\n }\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "biquad_cookbook.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -87,14 +88,14 @@ int LpHp::GetParamCount() { return data[0].N + 1; }
 
 void LpHp::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    lpHp.N=" << FmtInt(d.N) << '\n';
+  WriteKeyInt(out, "    lpHp.N", d.N);
   for (int k = 0; k < kSections; ++k) {
     d.fc[static_cast<std::size_t>(k)].Save(out, "    ");
     d.q[static_cast<std::size_t>(k)].Save(out, "    ");
   }
-  out << "    fcMult=" << FmtE9(d.fcMult) << '\n';
-  out << "    useFcMult=" << FmtInt(d.useFcMult) << '\n';
-  out << "    optFcMult=" << FmtInt(optFcMult) << '\n';
+  WriteKeyE9(out, "    fcMult", d.fcMult);
+  WriteKeyInt(out, "    useFcMult", d.useFcMult);
+  WriteKeyInt(out, "    optFcMult", optFcMult);
 }
 
 bool LpHp::Load(std::string& line, std::istream&) {

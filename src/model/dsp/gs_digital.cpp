@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -101,8 +102,8 @@ void PoleZeroD::Describe(std::vector<std::string>& lines) {
 
 void PoleZeroD::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(d._fs) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", d.useGlobalFs);
+  WriteKeyE9(out, "    _fs", d._fs);
   for (std::size_t k = 0; k < kPairs; ++k) {
     d.F[k].Save(out, "    ");
     d.r[k].Save(out, "    ");
@@ -282,12 +283,12 @@ void BiQuadD::Describe(std::vector<std::string>& lines) {
 
 void BiQuadD::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(d._fs) << '\n';
-  out << "    biQuadType=" << FmtInt(d.biQuadType) << '\n';
-  out << "    Nf=" << FmtInt(d.Nf) << '\n';
-  out << "    nBits=" << FmtInt(d.nBits) << '\n';
-  out << "    Qval=" << FmtInt(d.Qval) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", d.useGlobalFs);
+  WriteKeyE9(out, "    _fs", d._fs);
+  WriteKeyInt(out, "    biQuadType", d.biQuadType);
+  WriteKeyInt(out, "    Nf", d.Nf);
+  WriteKeyInt(out, "    nBits", d.nBits);
+  WriteKeyInt(out, "    Qval", d.Qval);
   for (const TComp* p : {&d.fo, &d.Q, &d.fp1, &d.Qp1, &d.fp2, &d.Qp2, &d.K, &d.S}) p->Save(out, "    ");
 }
 

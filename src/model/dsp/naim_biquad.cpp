@@ -7,6 +7,7 @@
 #include "core/components/active_shared.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -228,12 +229,12 @@ bool TNaimDSPBiQuadComponent::Edit(int x, int y) { return OpenEditorAt(*this, Ap
 void TNaimDSPBiQuadComponent::Save(std::ostream& out) {
   TActiveComponent::Save(out);
   out << "   {\n";
-  out << "    bypass=" << FmtInt(bypass) << '\n';
+  WriteKeyInt(out, "    bypass", bypass);
   gain.Save(out, "    ");
-  out << "    biQuadType=" << FmtInt(biQuadType) << '\n';
-  out << "    Nf=" << FmtInt(Nf) << '\n';
-  out << "    sampleRate=" << FmtE9(sampleRate) << '\n';
-  out << "    useGlobalFs=" << FmtInt(useGlobalFs) << '\n';
+  WriteKeyInt(out, "    biQuadType", biQuadType);
+  WriteKeyInt(out, "    Nf", Nf);
+  WriteKeyE9(out, "    sampleRate", sampleRate);
+  WriteKeyInt(out, "    useGlobalFs", useGlobalFs);
   for (const TComp* p : {&fo, &Q, &K, &S}) p->Save(out, "    ");
   out << "   }\n  }\n }\n";
 }

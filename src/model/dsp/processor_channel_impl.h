@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/components/active_shared.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -60,9 +61,9 @@ void ProcessorChannel<Traits>::XO::SnapToGrid() requires Traits::kSnaps {
 template <class Traits>
 void ProcessorChannel<Traits>::XO::Save(std::ostream& out) const {
   out << "    " << name << "\n    {\n";
-  out << "     freq_=" << FmtE9(data[0].freq_) << '\n';
-  out << "     optFreq=" << FmtInt(optFreq) << '\n';
-  out << "     xoType=" << FmtInt(data[0].xoType) << '\n';
+  WriteKeyE9(out, "     freq_", data[0].freq_);
+  WriteKeyInt(out, "     optFreq", optFreq);
+  WriteKeyInt(out, "     xoType", data[0].xoType);
   out << "    }\n";
 }
 
@@ -138,15 +139,15 @@ template <class Traits>
 void ProcessorChannel<Traits>::EQ::Save(std::ostream& out) const {
   const TCData& d = data[0];
   out << "    " << name << "\n    {\n";
-  out << "     freq_=" << FmtE9(d.freq_) << '\n';
-  out << "     Q_=" << FmtE9(d.Q_) << '\n';
-  out << "     gain_=" << FmtE9(d.gain_) << '\n';
-  out << "     optFreq=" << FmtInt(optFreq) << '\n';
-  out << "     optQ=" << FmtInt(optQ) << '\n';
-  out << "     optGain=" << FmtInt(optGain) << '\n';
-  out << "     eqType=" << FmtInt(d.eqType) << '\n';
-  out << "     eqSlope=" << FmtInt(d.eqSlope) << '\n';
-  out << "     on_=" << FmtInt(d.on_) << '\n';
+  WriteKeyE9(out, "     freq_", d.freq_);
+  WriteKeyE9(out, "     Q_", d.Q_);
+  WriteKeyE9(out, "     gain_", d.gain_);
+  WriteKeyInt(out, "     optFreq", optFreq);
+  WriteKeyInt(out, "     optQ", optQ);
+  WriteKeyInt(out, "     optGain", optGain);
+  WriteKeyInt(out, "     eqType", d.eqType);
+  WriteKeyInt(out, "     eqSlope", d.eqSlope);
+  WriteKeyInt(out, "     on_", d.on_);
   out << "    }\n";
 }
 
@@ -290,8 +291,8 @@ template <class Traits>
 void ProcessorChannel<Traits>::Save(std::ostream& out) {
   const TCData& d = data[0];
   SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
-  out << "    invert=" << FmtInt(d.invert) << '\n';
-  out << "    bypass=" << FmtInt(d.bypass) << '\n';
+  WriteKeyInt(out, "    invert", d.invert);
+  WriteKeyInt(out, "    bypass", d.bypass);
   lpFilter.Save(out);
   hpFilter.Save(out);
   for (const EQ& b : bands) b.Save(out);

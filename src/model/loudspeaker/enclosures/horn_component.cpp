@@ -5,6 +5,7 @@
 
 #include "box_component.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -234,7 +235,7 @@ std::vector<std::string> THornComponent::Describe() {
 
 void THornComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
-  out << "    isConical=" << FmtInt(current().isConical ? 1 : 0) << '\n';
+  WriteKeyInt(out, "    isConical", current().isConical ? 1 : 0);
   WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    zThR", zThroatReCurve.pen);
   WriteKeyPen(out, "    zThI", zThroatImCurve.pen);
