@@ -23,6 +23,7 @@
 #include "core/components/component_types.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/plot_view.h"
@@ -235,7 +236,7 @@ void NetOptWindow::BuildControls() {
   });
   connect(stepSize, &QSlider::valueChanged, this, [this](int position) {
     preset().stepSize = (101 - position) * 0.001;
-    stepGroup->setTitle(QString::asprintf("Step %2.1f%%", preset().stepSize * 100));
+    stepGroup->setTitle(QString::fromStdString(PrintfText("Step %2.1f%%", preset().stepSize * 100)));
   });
   connect(stepSizeAuto, &QCheckBox::clicked, this, [this] { stepSize->setValue(30); });
   connect(optList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

@@ -25,6 +25,7 @@
 #include "core/document/app_context.h"
 #include "core/document/design_data_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -114,7 +115,7 @@ NetOptRun* NetOptWindow::run() {
     NetOptSearchHooks hooks;
     hooks.lockSimulation = p_.lockSimulation;
     hooks.unlockSimulation = p_.unlockSimulation;
-    hooks.showError = [this](double e) { error->setText(QString::asprintf("%f", e)); };
+    hooks.showError = [this](double e) { error->setText(QString::fromStdString(FmtFixed(e, 6).str())); };
     hooks.passDone = [this] {
       RefreshPlot();
       if (p_.redrawSchematic) p_.redrawSchematic();
@@ -226,9 +227,9 @@ void NetOptWindow::FillDriverList() {
 void NetOptWindow::FillXoPointList() {
   std::vector<std::pair<std::string, bool>> rows;
   for (const NetOptXoPoint& p : preset().xoPoint) {
-    QString text = QString::asprintf("%2.1fHz+/-%1.0f%%", p.f_, p.fTol * 100);
-    if (p.gapInUse) text += QString::asprintf(",%2.1f+/-%2.1fdB", p.gap_, p.gapTol);
-    rows.emplace_back(text.toStdString(), p.inUse);
+    std::string text = FixedText(p.f_, 2, 1) + "Hz+/-" + FixedText(p.fTol * 100, 1, 0) + "%";
+    if (p.gapInUse) text += "," + FixedText(p.gap_, 2, 1) + "+/-" + FixedText(p.gapTol, 2, 1) + "dB";
+    rows.emplace_back(text, p.inUse);
   }
   FillCheckList(xoPointList, rows);
   xoPointList->setCurrentRow(selectedXo);
@@ -341,7 +342,7 @@ void NetOptWindow::SettingsToControls(int mask) {
   }
   RenewStepsFromValues();
   level->setEnabled(s.levelLock);
-  stepGroup->setTitle(QString::asprintf("Step %2.1f%%", s.stepSize * 100));
+  stepGroup->setTitle(QString::fromStdString(PrintfText("Step %2.1f%%", s.stepSize * 100)));
   if (NetOptRun* r = run()) r->objective().ComputeTarget(s);
   RefreshPlot();
 }
@@ -452,7 +453,7 @@ void NetOptWindow::RefreshPlot() {
   o.ComputeResponse(s, 0);
   // The error of the design as it stands: before a first run and after an
   // Undo too, not the error a run left behind.
-  error->setText(QString::asprintf("%f", o.ComputeError(s)));
+  error->setText(QString::fromStdString(FmtFixed(o.ComputeError(s), 6).str()));
   level->setValue();
 
   const TGenSettings& st = design.Settings();

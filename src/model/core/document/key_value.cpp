@@ -127,15 +127,7 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
 void WriteKeyString(std::ostream& out, std::string_view key, std::string_view text,
                     std::string_view markerIndent) {
   out << key << "=\n";
-  std::size_t start = 0;
-  while (true) {
-    std::size_t lf = text.find('\n', start);
-    std::string_view piece = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out << piece << '\n';
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
+  for (std::string_view line : TextFieldLines(text)) out << line << '\n';
   out << markerIndent << kEndOfString << " \n";
 }
 

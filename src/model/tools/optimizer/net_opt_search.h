@@ -74,9 +74,14 @@ class NetOptSearch {
   using DeviceStepper = std::function<double(double v, bool up)>;
   double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, TComponentBase& owner,
                      const std::function<void()>& recompute);
-  // A processor's delay step: a random d = r stepSize 1e-4 / TRandom::kMax s
-  // drawn now, up by d or down by d to no less than 0.
+  // A delay step d = r stepSize 1e-4 / TRandom::kMax s.
+  double NewDelayStep(const NetOptSettings& s);
+  // A processor's delay step: d drawn now, up by d or down by d to no less
+  // than 0.
   DeviceStepper RandomDelayStep(const NetOptSettings& s);
+
+  // The node whose sub-circuit a change of the part touches.
+  static int TouchedNode(const TComponentBase& c);
 
   // The sum of the volumes of the boxes whose volume is locked (m^3).
   static double LockedBoxVolume(TGenFilter& design);

@@ -20,8 +20,6 @@
 
 namespace {
 
-int NodeOf(const TComponentBase& c) { return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2]; }
-
 // The transfer-function kinds the search leaves alone: the two coefficient
 // kinds and the file kind.
 bool Untouchable(int gsType) {
@@ -47,7 +45,7 @@ double NetOptSearch::DeviceTrial(NetOptSettings& s, double& value, const DeviceS
     value = x;
     recompute();
   };
-  return TwoSided(s, set, up, down, NodeOf(owner));
+  return TwoSided(s, set, up, down, TouchedNode(owner));
 }
 
 void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
@@ -58,7 +56,7 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
     if (Untouchable(gsType)) continue;
     GsBase& kind = *block->kind;
     auto recompute = [block] { block->Compute(block->GridS()); };
-    const int node = NodeOf(*c);
+    const int node = TouchedNode(*c);
     bool common = false;
     if (gsType == TGsComponent::kLowPass || gsType == TGsComponent::kHighPass) {
       LpHp& lpHp = block->lpHp;
@@ -152,8 +150,12 @@ void NetOptSearch::VisitProcessors(NetOptSettings& s) {
       VisitChannel(s, *static_cast<TXTAXOComponent*>(c), Grid{XTAStepFreq, XTAStepQ, XTAStepGain});
 }
 
+double NetOptSearch::NewDelayStep(const NetOptSettings& s) {
+  return random_.Next() * s.stepSize * 1e-4 / TRandom::kMax;
+}
+
 NetOptSearch::DeviceStepper NetOptSearch::RandomDelayStep(const NetOptSettings& s) {
-  const double d = random_.Next() * s.stepSize * 1e-4 / TRandom::kMax;
+  const double d = NewDelayStep(s);
   return [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
 }
 
