@@ -273,7 +273,7 @@ QWidget* NetOptWindow::BuildOptimizePage() {
     const int row = driverList->row(item);
     if (!design || row < 0 || row >= TGenFilter::kRadiators) return;
     design->radiator[static_cast<std::size_t>(row)] = item->checkState() == Qt::Checked;
-    RefreshPlot();
+    ComputeAndShowResponse();
   });
   return page;
 }
@@ -362,7 +362,7 @@ QWidget* NetOptWindow::BuildTargetPage() {
     preset().peq[static_cast<std::size_t>(pnN->currentIndex())].peqType = k;
     ShowPeqControls();
     if (NetOptRun* r = run()) r->objective().ComputeTarget(preset());
-    RefreshPlot();
+    ComputeAndShowResponse();
   });
 
   QWidget* imported = Page(grid);
