@@ -37,9 +37,8 @@ class PortAudioBackend : public AudioBackend {
   bool IsRunning() const override { return running_; }
   double CpuLoad() const override;
 
-  // PortAudio's device index of each entry of the last lists.
+  // PortAudio's device index of each output entry of the last lists.
   const std::vector<int>& outputDeviceMap() const { return outputMap_; }
-  const std::vector<int>& inputDeviceMap() const { return inputMap_; }
   // Blocks the stream has run since it started.
   long long blocks() const { return blocks_.load(std::memory_order_relaxed); }
   // Callbacks whose frame count was not the stored block size.

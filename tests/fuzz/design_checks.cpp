@@ -20,7 +20,9 @@ std::string ExerciseDesign(TGenFilter& design) {
   design.editMode = editMode;
 
   GraphPlots plots;
-  plots.Update(design);
+  plots.AttachSettings(design);
+  plots.AttachBoxes(design);
+  plots.Apply(design, design.UpdateGraphs());
   plots.Detach();
 
   const int page = design.page;

@@ -85,8 +85,6 @@ class TGsConfig : public ComponentDialog {
   TICheckBox* firNonCausal;
   QPushButton *firExportBtn, *wizardBtn;
 
-  double fcMultCopy() const { return fcMult_; }
-
  protected:
   void handle(int code, long param) override;
   void commitPending() override;

@@ -23,6 +23,7 @@
 #include "core/components/component_types.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
 #include "core/plot_view.h"
@@ -235,7 +236,7 @@ void NetOptWindow::BuildControls() {
   });
   connect(stepSize, &QSlider::valueChanged, this, [this](int position) {
     preset().stepSize = (101 - position) * 0.001;
-    stepGroup->setTitle(QString::asprintf("Step %2.1f%%", preset().stepSize * 100));
+    stepGroup->setTitle(QString::fromStdString(PrintfText("Step %2.1f%%", preset().stepSize * 100)));
   });
   connect(stepSizeAuto, &QCheckBox::clicked, this, [this] { stepSize->setValue(30); });
   connect(optList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -272,7 +273,7 @@ QWidget* NetOptWindow::BuildOptimizePage() {
     const int row = driverList->row(item);
     if (!design || row < 0 || row >= TGenFilter::kRadiators) return;
     design->radiator[static_cast<std::size_t>(row)] = item->checkState() == Qt::Checked;
-    RefreshPlot();
+    ComputeAndShowResponse();
   });
   return page;
 }
@@ -361,7 +362,7 @@ QWidget* NetOptWindow::BuildTargetPage() {
     preset().peq[static_cast<std::size_t>(pnN->currentIndex())].peqType = k;
     ShowPeqControls();
     if (NetOptRun* r = run()) r->objective().ComputeTarget(preset());
-    RefreshPlot();
+    ComputeAndShowResponse();
   });
 
   QWidget* imported = Page(grid);

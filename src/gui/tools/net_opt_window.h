@@ -83,9 +83,9 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void ShowPeqControls();
   void FillBoxVolumeList();
   void OnParamChanged(int code);
-  // The plot anew from the run's response at the program's frequency step
-  // as it stands.
-  void RefreshPlot();
+  // Computes the run's response and error at the program's frequency step
+  // as it stands, shows the error and the level, and draws the plot anew.
+  void ComputeAndShowResponse();
   // The program's frequency step follows the run: every fifth grid point
   // while a fast run goes, every point otherwise. Starting and stopping a
   // run set it; so does this wherever "Fast iteration", the preset or the
@@ -198,6 +198,11 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void SetMode(NetOptTarget mode);
   void InitPlot();
   void ReadImportedFiles();
+  // The parts of ComputeAndShowResponse.
+  void PointCurvesAtResults(NetOptObjective& o);
+  void ShowDesignError(NetOptSettings& s, NetOptObjective& o);
+  void ChooseShownCurves(NetOptRun& r, const NetOptSettings& s);
+  void SetCurveRanges(TGenFilter& design, const NetOptSettings& s);
 
   Parts p_;
   std::unique_ptr<NetOptRun> run_;

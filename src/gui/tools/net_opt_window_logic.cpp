@@ -25,6 +25,7 @@
 #include "core/document/app_context.h"
 #include "core/document/design_data_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -114,9 +115,9 @@ NetOptRun* NetOptWindow::run() {
     NetOptSearchHooks hooks;
     hooks.lockSimulation = p_.lockSimulation;
     hooks.unlockSimulation = p_.unlockSimulation;
-    hooks.showError = [this](double e) { error->setText(QString::asprintf("%f", e)); };
+    hooks.showError = [this](double e) { error->setText(QString::fromStdString(FmtFixed(e, 6).str())); };
     hooks.passDone = [this] {
-      RefreshPlot();
+      ComputeAndShowResponse();
       if (p_.redrawSchematic) p_.redrawSchematic();
       if (p_.context) p_.context->postToActiveComponentDialog(UPD_DIALOG_VALUES);
     };
@@ -226,9 +227,9 @@ void NetOptWindow::FillDriverList() {
 void NetOptWindow::FillXoPointList() {
   std::vector<std::pair<std::string, bool>> rows;
   for (const NetOptXoPoint& p : preset().xoPoint) {
-    QString text = QString::asprintf("%2.1fHz+/-%1.0f%%", p.f_, p.fTol * 100);
-    if (p.gapInUse) text += QString::asprintf(",%2.1f+/-%2.1fdB", p.gap_, p.gapTol);
-    rows.emplace_back(text.toStdString(), p.inUse);
+    std::string text = FixedText(p.f_, 2, 1) + "Hz+/-" + FixedText(p.fTol * 100, 1, 0) + "%";
+    if (p.gapInUse) text += "," + FixedText(p.gap_, 2, 1) + "+/-" + FixedText(p.gapTol, 2, 1) + "dB";
+    rows.emplace_back(text, p.inUse);
   }
   FillCheckList(xoPointList, rows);
   xoPointList->setCurrentRow(selectedXo);
@@ -341,9 +342,9 @@ void NetOptWindow::SettingsToControls(int mask) {
   }
   RenewStepsFromValues();
   level->setEnabled(s.levelLock);
-  stepGroup->setTitle(QString::asprintf("Step %2.1f%%", s.stepSize * 100));
+  stepGroup->setTitle(QString::fromStdString(PrintfText("Step %2.1f%%", s.stepSize * 100)));
   if (NetOptRun* r = run()) r->objective().ComputeTarget(s);
-  RefreshPlot();
+  ComputeAndShowResponse();
 }
 
 void NetOptWindow::ShowPeqControls() {
@@ -412,7 +413,7 @@ void NetOptWindow::OnParamChanged(int code) {
   targetEnable->set();
   targetZEnable->set();
   if (NetOptRun* r = run()) r->objective().ComputeTarget(s);
-  RefreshPlot();
+  ComputeAndShowResponse();
 }
 
 void NetOptWindow::SetMode(NetOptTarget mode) {
@@ -425,7 +426,9 @@ void NetOptWindow::FollowRunFreqStep() { SetFreqStep(NetOptRun::FreqStepFor(pres
 
 // --- the plot ----------------------------------------------------------------------
 
-void NetOptWindow::RefreshPlot() {
+// The response and the error of the design as it stands, shown: the error
+// text, the level, and the plot's curves, ranges and axes.
+void NetOptWindow::ComputeAndShowResponse() {
   NetOptRun* r = run();
   if (!r) {
     plot.groups = {};
@@ -435,7 +438,37 @@ void NetOptWindow::RefreshPlot() {
   NetOptSettings& s = preset();
   TGenFilter& design = r->design();
   NetOptObjective& o = r->objective();
+  PointCurvesAtResults(o);
+  ShowDesignError(s, o);
+  ChooseShownCurves(*r, s);
+  SetCurveRanges(design, s);
+  if (s.netOptTo == NetOptTarget::DriverOutput) {
+    phaseCurve_.data = design.hCurvePhase.data;
+    if (s.phase.enable_) {
+      phaseCurve_.data = o.responsePhase.data();
+      group2_.curves[0] = &phaseTargetCurve_;
+      group2_.curves[1] = &phaseCurve_;
+      group2_.yMin = -180;
+      group2_.yMax = 180;
+    }
+  } else if (s.netOptTo == NetOptTarget::Impedance && s.targetZOptPhase && s.targetEnable) {
+    phaseCurve_.data = o.responsePhase.data();
+    group2_.curves[0] = &phaseTargetCurve_;
+    group2_.curves[1] = &phaseCurve_;
+    group2_.yMin = -90;
+    group2_.yMax = 90;
+  }
+  plot.groups = {&group0_, group1_.curves[0] ? &group1_ : nullptr, group2_.curves[0] ? &group2_ : nullptr};
+  plot.settings = &s;
+  Image->refresh();
+  if (s.liveUpdate && p_.refreshGraphs) p_.refreshGraphs();
+  design.zCurveMag.firstIndex = 0;
+  design.zCurveMag.lastIndex = TGenFilter::kPoints;
+}
 
+// The plot's curves point at the objective's arrays; every other slot is
+// emptied.
+void NetOptWindow::PointCurvesAtResults(NetOptObjective& o) {
   for (int k = 3; k < TCurves::kSlots; ++k) group0_.curves[static_cast<std::size_t>(k)] = nullptr;
   group1_.curves = {};
   group2_.curves = {};
@@ -447,13 +480,20 @@ void NetOptWindow::RefreshPlot() {
   summedCurve_.data = o.summed.data();
   zTargetCurve_.data = o.zMinLine.data();
   phaseTargetCurve_.data = o.phaseTarget.data();
+}
 
+void NetOptWindow::ShowDesignError(NetOptSettings& s, NetOptObjective& o) {
   o.ComputeResponse(s, 0);
   // The error of the design as it stands: before a first run and after an
   // Undo too, not the error a run left behind.
-  error->setText(QString::asprintf("%f", o.ComputeError(s)));
+  error->setText(QString::fromStdString(FmtFixed(o.ComputeError(s), 6).str()));
   level->setValue();
+}
 
+// The drivers' curves summed into the target, and the impedance floor.
+void NetOptWindow::ChooseShownCurves(NetOptRun& r, const NetOptSettings& s) {
+  TGenFilter& design = r.design();
+  NetOptObjective& o = r.objective();
   const TGenSettings& st = design.Settings();
   if (s.netOptTo == NetOptTarget::DriverOutput) {
     int slot = 3, k = 0;
@@ -462,7 +502,7 @@ void NetOptWindow::RefreshPlot() {
       if (k >= TGenFilter::kRadiators || slot >= TCurves::kSlots) break;
       const bool selected = design.radiator[static_cast<std::size_t>(k)];
       anySelected = anySelected || selected;
-      TCurve* curve = k < r->source().radiatorCount() ? r->source().radiatorCurve(k) : c->hCurveMag;
+      TCurve* curve = k < r.source().radiatorCount() ? r.source().radiatorCurve(k) : c->hCurveMag;
       if (selected && curve) group0_.curves[static_cast<std::size_t>(slot++)] = curve;
       ++k;
     }
@@ -481,7 +521,11 @@ void NetOptWindow::RefreshPlot() {
     group1_.yMin = st.impedanceSettings.minZ;
     group1_.yMax = st.impedanceSettings.maxZ;
   }
+}
 
+// Where each curve starts and ends, and the plot's axes.
+void NetOptWindow::SetCurveRanges(TGenFilter& design, const NetOptSettings& s) {
+  const TGenSettings& st = design.Settings();
   const int all = GetFreqPointCount();
   targetCurve_.firstIndex = LastIndexBelow(design, s.incl.fl, 0);
   targetCurve_.lastIndex = LastIndexBelow(design, s.incl.fu, all);
@@ -505,29 +549,6 @@ void NetOptWindow::RefreshPlot() {
     group0_.yMax += st.splSettings.headRoom;
     group0_.yMin = group0_.yMax - st.splSettings.range;
   }
-
-  if (s.netOptTo == NetOptTarget::DriverOutput) {
-    phaseCurve_.data = design.hCurvePhase.data;
-    if (s.phase.enable_) {
-      phaseCurve_.data = o.responsePhase.data();
-      group2_.curves[0] = &phaseTargetCurve_;
-      group2_.curves[1] = &phaseCurve_;
-      group2_.yMin = -180;
-      group2_.yMax = 180;
-    }
-  } else if (s.netOptTo == NetOptTarget::Impedance && s.targetZOptPhase && s.targetEnable) {
-    phaseCurve_.data = o.responsePhase.data();
-    group2_.curves[0] = &phaseTargetCurve_;
-    group2_.curves[1] = &phaseCurve_;
-    group2_.yMin = -90;
-    group2_.yMax = 90;
-  }
-  plot.groups = {&group0_, group1_.curves[0] ? &group1_ : nullptr, group2_.curves[0] ? &group2_ : nullptr};
-  plot.settings = &s;
-  Image->refresh();
-  if (s.liveUpdate && p_.refreshGraphs) p_.refreshGraphs();
-  design.zCurveMag.firstIndex = 0;
-  design.zCurveMag.lastIndex = TGenFilter::kPoints;
 }
 
 // --- presets -----------------------------------------------------------------------
@@ -651,7 +672,7 @@ void NetOptWindow::StopRun() {
   undo->setEnabled(undoWritten_ && !run_->design().editMode && undoAvailable());
   if (p_.refreshGraphs) p_.refreshGraphs();
   if (p_.redrawSchematic) p_.redrawSchematic();
-  RefreshPlot();
+  ComputeAndShowResponse();
 }
 
 void NetOptWindow::Stop() { StopRun(); }
@@ -668,7 +689,7 @@ void NetOptWindow::undoClick() {
   }
   if (p_.redrawSchematic) p_.redrawSchematic();
   RefreshControls(true);
-  RefreshPlot();
+  ComputeAndShowResponse();
 }
 
 void NetOptWindow::timerTimer() {
@@ -732,7 +753,7 @@ void NetOptWindow::closeEvent(QCloseEvent* e) {
   SetFreqStep(1);
   if (run_) {
     run_->design().Simulate();
-    RefreshPlot();
+    ComputeAndShowResponse();
   }
   if (p_.redrawSchematic) p_.redrawSchematic();
   QWidget::closeEvent(e);

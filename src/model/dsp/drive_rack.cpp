@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -213,7 +214,7 @@ TDriveRackXO::TDriveRackXO(std::string filterName, bool lowPass) : isLowPass(low
 void TDriveRackXO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
-  if (data[0].xoType == 0 || !s) return;
+  if (data[0].xoType == kXoOff || !s) return;
   CrossoverFilter filter;
   filter.type = &DriveRackXoType(data[0].xoType);
   filter.bessel = kDriveRackBesselPoly;
@@ -226,9 +227,9 @@ void TDriveRackXO::Compute(const TComplex* s) {
 void TDriveRackXO::Save(std::ostream& out) const {
   const TCData& d = data[0];
   out << "    " << name << "\n    {\n";
-  out << "     freq.val=" << FmtE9(d.freq.val) << '\n';
-  out << "     freq.opt=" << FmtInt(d.freq.opt) << '\n';
-  out << "     xoType=" << FmtInt(d.xoType) << '\n';
+  WriteKeyE9(out, "     freq.val", d.freq.val);
+  WriteKeyInt(out, "     freq.opt", d.freq.opt);
+  WriteKeyInt(out, "     xoType", d.xoType);
   out << "    }\n";
 }
 
@@ -270,8 +271,8 @@ void TDriveRackEQ::SnapToGrid() {
 std::string TDriveRackEQ::KindText() const {
   const TCData& d = data[0];
   switch (d.eqType) {
-    case 0: return std::string("Lo sh EQ ") + DriveRackSlopeName(d.eqSlope);
-    case 2: return std::string("Hi sh EQ ") + DriveRackSlopeName(d.eqSlope);
+    case kEqLowShelf: return std::string("Lo sh EQ ") + DriveRackSlopeName(d.eqSlope);
+    case kEqHighShelf: return std::string("Hi sh EQ ") + DriveRackSlopeName(d.eqSlope);
     default: return "Parametric EQ";
   }
 }
@@ -279,14 +280,14 @@ std::string TDriveRackEQ::KindText() const {
 void TDriveRackEQ::Save(std::ostream& out) const {
   const TCData& d = data[0];
   out << "    " << name << "\n    {\n";
-  out << "     freq.val=" << FmtE9(d.freq.val) << '\n';
-  out << "     Q.val=" << FmtE9(d.Q.val) << '\n';
-  out << "     gain.val=" << FmtE9(d.gain.val) << '\n';
-  out << "     freq.opt=" << FmtInt(d.freq.opt) << '\n';
-  out << "     Q.opt=" << FmtInt(d.Q.opt) << '\n';
-  out << "     gain.opt=" << FmtInt(d.gain.opt) << '\n';
-  out << "     eqType=" << FmtInt(d.eqType) << '\n';
-  out << "     eqSlope=" << FmtInt(d.eqSlope) << '\n';
+  WriteKeyE9(out, "     freq.val", d.freq.val);
+  WriteKeyE9(out, "     Q.val", d.Q.val);
+  WriteKeyE9(out, "     gain.val", d.gain.val);
+  WriteKeyInt(out, "     freq.opt", d.freq.opt);
+  WriteKeyInt(out, "     Q.opt", d.Q.opt);
+  WriteKeyInt(out, "     gain.opt", d.gain.opt);
+  WriteKeyInt(out, "     eqType", d.eqType);
+  WriteKeyInt(out, "     eqSlope", d.eqSlope);
   out << "    }\n";
 }
 

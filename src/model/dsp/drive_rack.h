@@ -41,9 +41,9 @@ class TDriveRack {
     TDriveRackC freq{1000};
     TDriveRackC gain{0};
     TDriveRackC Q{1.0};
-    unsigned char xoType = 0;
+    unsigned char xoType = kXoOff;
     unsigned char eqSlope = 2;
-    unsigned char eqType = 1;  // 0 low shelf, 1 bell, 2 high shelf
+    unsigned char eqType = kEqBell;
     unsigned char model = 0;
   };
   static constexpr int kPoints = 1000;

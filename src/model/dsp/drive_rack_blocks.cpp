@@ -5,6 +5,7 @@
 
 #include "core/components/active_shared.h"
 #include "core/components/component_types.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -89,7 +90,7 @@ std::vector<SymbolLine> DriveRackBlock::SymbolHead() {
 void DriveRackBlock::SaveHead(std::ostream& out) {
   const Common& d = current();
   SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
-  out << "    driveRackModel=" << FmtInt(d.driveRackModel) << '\n';
+  WriteKeyInt(out, "    driveRackModel", d.driveRackModel);
 }
 
 bool DriveRackBlock::OfferCommonKey(std::string& line) {
@@ -140,7 +141,7 @@ void TDriveRackXOComponent::RestoreValues(int index) {
 
 void TDriveRackXOComponent::MultiplyFilters(const TComplex* s, int count) {
   for (TDriveRackXO* f : {&lpFilter, &hpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     f->Compute(s);
     for (int i = 0; i < count; ++i) xoResp.H[static_cast<std::size_t>(i)] *= f->response[static_cast<std::size_t>(i)];
   }
@@ -149,7 +150,7 @@ void TDriveRackXOComponent::MultiplyFilters(const TComplex* s, int count) {
 std::vector<std::string> TDriveRackXOComponent::Describe() {
   std::vector<std::string> lines = DescribeHead();
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     lines.push_back(std::string(f->isLowPass ? " LP " : " HP ") + DriveRackXoType(f->data[0].xoType).name);
     lines.push_back(PatternText("  fc = %2.0fHz", f->data[0].freq.val));
   }
@@ -160,7 +161,7 @@ std::vector<SymbolLine> TDriveRackXOComponent::SymbolLines() {
   std::vector<SymbolLine> lines = SymbolHead();
   const bool target = IsOptimizerTarget();
   for (const TDriveRackXO* f : {&hpFilter, &lpFilter}) {
-    if (f->data[0].xoType == 0) continue;
+    if (f->data[0].xoType == kXoOff) continue;
     lines.push_back({std::string(f->isLowPass ? "LP " : "HP ") + DriveRackXoType(f->data[0].xoType).name});
     lines.push_back({PatternText(" fc=%2.0fHz", f->data[0].freq.val), target && f->data[0].freq.opt});
   }
@@ -169,8 +170,8 @@ std::vector<SymbolLine> TDriveRackXOComponent::SymbolLines() {
 
 void TDriveRackXOComponent::Save(std::ostream& out) {
   SaveHead(out);
-  out << "    invert=" << FmtInt(data[0].invert) << '\n';
-  out << "    bypass=" << FmtInt(data[0].bypass) << '\n';
+  WriteKeyInt(out, "    invert", data[0].invert);
+  WriteKeyInt(out, "    bypass", data[0].bypass);
   lpFilter.Save(out);
   hpFilter.Save(out);
   out << "   }\n  }\n }\n";
@@ -216,8 +217,8 @@ std::vector<TDriveRackEQ*> TDriveRackEQComponent::AllBands() {
 void TDriveRackEQComponent::ApplyModel() {
   TCData& d = data[0];
   for (TDriveRackEQ* b : AllBands()) {
-    b->data[0].eqType = 1;
-    b->data[1].eqType = 1;
+    b->data[0].eqType = kEqBell;
+    b->data[1].eqType = kEqBell;
     b->data[0].model = d.driveRackModel;
     b->SetRanges();
   }
@@ -246,8 +247,8 @@ void TDriveRackEQComponent::ApplyModel() {
       break;
     default: break;
   }
-  if (lowShelf) peq[0].data[0].eqType = 0;
-  if (highShelf) peq[3].data[0].eqType = 2;
+  if (lowShelf) peq[0].data[0].eqType = kEqLowShelf;
+  if (highShelf) peq[3].data[0].eqType = kEqHighShelf;
   for (std::size_t k = 0; k < centres.size(); ++k) geq[k].data[0].freq.val = centres[k];
   SnapToGrid();
 }
@@ -285,7 +286,7 @@ std::vector<std::string> TDriveRackEQComponent::Describe() {
     if (b.gain.val == 0) continue;
     lines.push_back(" " + peq[static_cast<std::size_t>(k)].KindText());
     std::string values = PatternText("  fo = %2.0fHz", b.freq.val) + PatternText(", gain = %2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += PatternText(", Q = %2.2f", b.Q.val);
+    if (b.eqType == kEqBell) values += PatternText(", Q = %2.2f", b.Q.val);
     lines.push_back(values);
   }
   return lines;
@@ -299,7 +300,7 @@ std::vector<SymbolLine> TDriveRackEQComponent::SymbolLines() {
     if (b.gain.val == 0) continue;
     lines.push_back({peq[static_cast<std::size_t>(k)].KindText()});
     std::string values = PatternText(" fo=%2.0fHz", b.freq.val) + PatternText(", Gain=%2.1fdB", b.gain.val);
-    if (b.eqType == 1) values += PatternText(", Q=%2.2f", b.Q.val);
+    if (b.eqType == kEqBell) values += PatternText(", Q=%2.2f", b.Q.val);
     lines.push_back({values, target && (b.freq.opt || b.gain.opt || b.Q.opt)});
   }
   return lines;
@@ -308,14 +309,14 @@ std::vector<SymbolLine> TDriveRackEQComponent::SymbolLines() {
 void TDriveRackEQComponent::Save(std::ostream& out) {
   const TCData& d = data[0];
   SaveHead(out);
-  out << "    eqPrePost=" << FmtInt(d.eqPrePost) << '\n';
-  out << "    eqType=" << FmtInt(d.eqType) << '\n';
-  out << "    eqMode480=" << FmtInt(d.eqMode480) << '\n';
-  out << "    eqMode240Lo=" << FmtInt(d.eqMode240Lo) << '\n';
-  out << "    eqMode240Hi=" << FmtInt(d.eqMode240Hi) << '\n';
-  out << "    eqMode260=" << FmtInt(d.eqMode260) << '\n';
-  out << "    invert=" << FmtInt(d.invert) << '\n';
-  out << "    bypass=" << FmtInt(d.bypass) << '\n';
+  WriteKeyInt(out, "    eqPrePost", d.eqPrePost);
+  WriteKeyInt(out, "    eqType", d.eqType);
+  WriteKeyInt(out, "    eqMode480", d.eqMode480);
+  WriteKeyInt(out, "    eqMode240Lo", d.eqMode240Lo);
+  WriteKeyInt(out, "    eqMode240Hi", d.eqMode240Hi);
+  WriteKeyInt(out, "    eqMode260", d.eqMode260);
+  WriteKeyInt(out, "    invert", d.invert);
+  WriteKeyInt(out, "    bypass", d.bypass);
   for (TDriveRackEQ& b : peq) b.Save(out);
   for (TDriveRackEQ& b : geq) b.Save(out);
   out << "   }\n  }\n }\n";

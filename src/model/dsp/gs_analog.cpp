@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "biquad_cookbook.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -16,13 +17,13 @@ constexpr double kFreqStep = 10, kFreqBigStep = 1000;
 constexpr double kLevelStep = 0.1, kLevelBigStep = 1;
 
 TComp Frequency(TComponentBase* o, std::string name, double v, std::string format) {
-  return TComp(o, 0, std::move(name), v, 1, 100000, std::move(format), "", "Hz", 1.0);
+  return TComp(o, StepMode::Decade, std::move(name), v, 1, 100000, std::move(format), "", "Hz", 1.0);
 }
 TComp Quality(TComponentBase* o, std::string name) {
-  return TComp(o, 2, std::move(name), 0.707, 0.01, 100, "%1.4f", "", "", 1.0);
+  return TComp(o, StepMode::Tenth, std::move(name), 0.707, 0.01, 100, "%1.4f", "", "", 1.0);
 }
 TComp Level(TComponentBase* o, double min) {
-  return TComp(o, 4, "K", 2.0, min, 100000, "%1.2f", "", "dB", 1.0);
+  return TComp(o, StepMode::Level, "K", 2.0, min, 100000, "%1.2f", "", "dB", 1.0);
 }
 
 template <typename Visit>
@@ -49,10 +50,10 @@ void CopyValues(std::initializer_list<std::pair<TComp*, const TComp*>> pairs) {
 // --- LpHp --------------------------------------------------------------
 
 LpHp::TCData::TCData(TComponentBase* o)
-    : fc{TComp(o, 0, "fc[1]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
-         TComp(o, 0, "fc[2]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
-         TComp(o, 0, "fc[3]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
-         TComp(o, 0, "fc[4]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0)},
+    : fc{TComp(o, StepMode::Decade, "fc[1]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, StepMode::Decade, "fc[2]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, StepMode::Decade, "fc[3]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0),
+         TComp(o, StepMode::Decade, "fc[4]", 1000, 1, 100000, "%1.1f", "%1.4f", "Hz", 1.0)},
       q{Quality(o, "Q[1]"), Quality(o, "Q[2]"), Quality(o, "Q[3]"), Quality(o, "Q[4]")} {}
 
 LpHp::LpHp(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {}
@@ -87,14 +88,14 @@ int LpHp::GetParamCount() { return data[0].N + 1; }
 
 void LpHp::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    lpHp.N=" << FmtInt(d.N) << '\n';
+  WriteKeyInt(out, "    lpHp.N", d.N);
   for (int k = 0; k < kSections; ++k) {
     d.fc[static_cast<std::size_t>(k)].Save(out, "    ");
     d.q[static_cast<std::size_t>(k)].Save(out, "    ");
   }
-  out << "    fcMult=" << FmtE9(d.fcMult) << '\n';
-  out << "    useFcMult=" << FmtInt(d.useFcMult) << '\n';
-  out << "    optFcMult=" << FmtInt(optFcMult) << '\n';
+  WriteKeyE9(out, "    fcMult", d.fcMult);
+  WriteKeyInt(out, "    useFcMult", d.useFcMult);
+  WriteKeyInt(out, "    optFcMult", optFcMult);
 }
 
 bool LpHp::Load(std::string& line, std::istream&) {

@@ -9,7 +9,7 @@
 #include "core/components/param_text.h"
 
 std::string ValueText(const TComp& p) {
-  const double v = p.stepMode == 4 ? 20 * std::log10(p.val) : p.val;
+  const double v = p.stepMode == StepMode::Level ? 20 * std::log10(p.val) : p.val;
   return PatternText(p.valueFormat, v);
 }
 

@@ -5,6 +5,7 @@
 #include "core/components/active_shared.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
@@ -36,7 +37,7 @@ constexpr const char* kKindNames[TGsComponent::kKinds] = {
 }  // namespace
 
 TGsComponent::TCData::TCData(TComponentBase* o)
-    : gain(o, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {}
+    : gain(o, StepMode::Level, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {}
 
 TGsComponent::TGsComponent(TGenFilter* design)
     : TActiveComponent(CT_GS, 2, 6, design),
@@ -166,7 +167,7 @@ void TGsComponent::Save(std::ostream& out) {
   out << "   {\n";
   out << "    gsType=\n" << GetKindName(data[0].gsType + 1) << '\n';
   out << "    " << kEndOfString << " \n";
-  out << "    bypass=" << FmtInt(data[0].bypass) << '\n';
+  WriteKeyInt(out, "    bypass", data[0].bypass);
   data[0].gain.Save(out, "    ");
   kind->Save(out);
   out << "   }\n  }\n }\n";

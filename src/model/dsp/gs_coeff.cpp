@@ -8,6 +8,7 @@
 
 #include "biquad_cookbook.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -149,9 +150,9 @@ void BAMatlab::Describe(std::vector<std::string>& lines) {
 
 void BAMatlab::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(d._fs) << '\n';
-  out << "    _fo=" << FmtE9(d._fo) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", d.useGlobalFs);
+  WriteKeyE9(out, "    _fs", d._fs);
+  WriteKeyE9(out, "    _fo", d._fo);
   WriteText(out, "aCoeffsS", d.aCoeffsS);
   WriteText(out, "bCoeffsS", d.bCoeffsS);
 }
@@ -255,11 +256,11 @@ void TFuncImported::Describe(std::vector<std::string>& lines) {
 
 void TFuncImported::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    offset=" << FmtE9(d.offset) << '\n';
-  out << "    minLevel=" << FmtE9(d.minLevel) << '\n';
-  out << "    subtract=" << FmtInt(d.subtract) << '\n';
-  out << "    magPhase=" << FmtInt(d.magPhase) << '\n';
-  out << "    delay=" << FmtE9(d.delay) << '\n';
+  WriteKeyE9(out, "    offset", d.offset);
+  WriteKeyE9(out, "    minLevel", d.minLevel);
+  WriteKeyInt(out, "    subtract", d.subtract);
+  WriteKeyInt(out, "    magPhase", d.magPhase);
+  WriteKeyE9(out, "    delay", d.delay);
   std::string name = d.curve->fName;
   if (owner.owner && name.find('*') == std::string::npos) owner.owner->MakeRelativePath(name);
   WriteText(out, "tFunc", name);

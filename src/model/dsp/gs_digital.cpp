@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -22,11 +23,11 @@ std::string PairName(int k, const char* what) {
 }
 
 TComp PairF(TComponentBase* o, int k) {
-  return TComp(o, 1, PairName(k, "F"), 0, 0, 0.5, "%1.8f", "", "", 1.0);
+  return TComp(o, StepMode::TenthOfValue, PairName(k, "F"), 0, 0, 0.5, "%1.8f", "", "", 1.0);
 }
 
 TComp PairR(TComponentBase* o, int k) {
-  return TComp(o, 3, PairName(k, "r"), 0, 0, k < 4 ? 0.99999999999 : 10, "%1.8f", "", "", 1.0);
+  return TComp(o, StepMode::TowardOne, PairName(k, "r"), 0, 0, k < 4 ? 0.99999999999 : 10, "%1.8f", "", "", 1.0);
 }
 
 void NoteInt(GsLoadNotes& notes, const char* key, int& v, int lo, int hi) { ClampLoaded(v, lo, hi, key, notes); }
@@ -101,8 +102,8 @@ void PoleZeroD::Describe(std::vector<std::string>& lines) {
 
 void PoleZeroD::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(d._fs) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", d.useGlobalFs);
+  WriteKeyE9(out, "    _fs", d._fs);
   for (std::size_t k = 0; k < kPairs; ++k) {
     d.F[k].Save(out, "    ");
     d.r[k].Save(out, "    ");
@@ -135,14 +136,14 @@ void PoleZeroD::CopyRecord(TCData& to, const TCData& from) {
 // --- BiQuadD ---------------------------------------------------------------
 
 BiQuadD::TCData::TCData(TComponentBase* o)
-    : fo(o, 0, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Q(o, 2, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      fp1(o, 0, "fp1", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Qp1(o, 2, "Qp1", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      fp2(o, 0, "fp2", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Qp2(o, 2, "Qp2", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      K(o, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
-      S(o, 2, "S", 0.5, 0.5, 10, "%1.2f", "", "", 1.0) {}
+    : fo(o, StepMode::Decade, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Q(o, StepMode::Tenth, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      fp1(o, StepMode::Decade, "fp1", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Qp1(o, StepMode::Tenth, "Qp1", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      fp2(o, StepMode::Decade, "fp2", 100, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Qp2(o, StepMode::Tenth, "Qp2", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      K(o, StepMode::Level, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
+      S(o, StepMode::Tenth, "S", 0.5, 0.5, 10, "%1.2f", "", "", 1.0) {}
 
 BiQuadD::BiQuadD(TGsComponent& block) : GsStoredSetKind(block), data{TCData(&block), TCData(&block)} {
   SelectParams();
@@ -282,12 +283,12 @@ void BiQuadD::Describe(std::vector<std::string>& lines) {
 
 void BiQuadD::Save(std::ostream& out) {
   const TCData& d = data[0];
-  out << "    useGlobalFs=" << FmtInt(d.useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(d._fs) << '\n';
-  out << "    biQuadType=" << FmtInt(d.biQuadType) << '\n';
-  out << "    Nf=" << FmtInt(d.Nf) << '\n';
-  out << "    nBits=" << FmtInt(d.nBits) << '\n';
-  out << "    Qval=" << FmtInt(d.Qval) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", d.useGlobalFs);
+  WriteKeyE9(out, "    _fs", d._fs);
+  WriteKeyInt(out, "    biQuadType", d.biQuadType);
+  WriteKeyInt(out, "    Nf", d.Nf);
+  WriteKeyInt(out, "    nBits", d.nBits);
+  WriteKeyInt(out, "    Qval", d.Qval);
   for (const TComp* p : {&d.fo, &d.Q, &d.fp1, &d.Qp1, &d.fp2, &d.Qp2, &d.K, &d.S}) p->Save(out, "    ");
 }
 

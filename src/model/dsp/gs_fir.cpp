@@ -5,6 +5,7 @@
 
 #include "biquad_cookbook.h"
 #include "core/support/fft.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
@@ -128,13 +129,13 @@ void FIR::Describe(std::vector<std::string>& lines) {
 }
 
 void FIR::Save(std::ostream& out) {
-  out << "    useGlobalFs=" << FmtInt(useGlobalFs) << '\n';
-  out << "    _fs=" << FmtE9(_fs) << '\n';
-  out << "    firWinType=" << FmtInt(firWinType) << '\n';
-  out << "    N=" << FmtInt(N) << '\n';
-  out << "    fcLp=" << FmtE9(fcLp) << '\n';
-  out << "    fcHp=" << FmtE9(fcHp) << '\n';
-  out << "    nonCausal=" << FmtInt(nonCausal) << '\n';
+  WriteKeyInt(out, "    useGlobalFs", useGlobalFs);
+  WriteKeyE9(out, "    _fs", _fs);
+  WriteKeyInt(out, "    firWinType", firWinType);
+  WriteKeyInt(out, "    N", N);
+  WriteKeyE9(out, "    fcLp", fcLp);
+  WriteKeyE9(out, "    fcHp", fcHp);
+  WriteKeyInt(out, "    nonCausal", nonCausal);
 }
 
 bool FIR::Load(std::string& line, std::istream&) {

@@ -7,6 +7,7 @@
 #include "core/components/active_shared.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -27,11 +28,11 @@ constexpr double kDefaultFs = 44100;
 
 TNaimDSPBiQuadComponent::TNaimDSPBiQuadComponent(TGenFilter* design)
     : TActiveComponent(CT_NAIM_BIQUAD, 2, 6, design),
-      fo(this, 0, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
-      Q(this, 2, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
-      K(this, 4, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
-      S(this, 2, "S", 0.5, 0.5, 2.0, "%1.2f", "", "", 1.0),
-      gain(this, 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {
+      fo(this, StepMode::Decade, "fo", 1000, 1, 100000, "%1.2f", "", "Hz", 1.0),
+      Q(this, StepMode::Tenth, "Q", 0.707, 0.01, 100, "%1.4f", "", "", 1.0),
+      K(this, StepMode::Level, "K", 2.0, 1e-5, 100000, "%1.2f", "", "dB", 1.0),
+      S(this, StepMode::Tenth, "S", 0.5, 0.5, 2.0, "%1.2f", "", "", 1.0),
+      gain(this, StepMode::Level, "gain", 1.0, 1e-10, 1e10, "%1.2f", "", "dB", 1.0) {
   PlaceBlockPinsAndLabels(*this, kSymbol);
   nickName = "TF " + FmtInt(num).str();
   response.fill(1.0);
@@ -228,12 +229,12 @@ bool TNaimDSPBiQuadComponent::Edit(int x, int y) { return OpenEditorAt(*this, Ap
 void TNaimDSPBiQuadComponent::Save(std::ostream& out) {
   TActiveComponent::Save(out);
   out << "   {\n";
-  out << "    bypass=" << FmtInt(bypass) << '\n';
+  WriteKeyInt(out, "    bypass", bypass);
   gain.Save(out, "    ");
-  out << "    biQuadType=" << FmtInt(biQuadType) << '\n';
-  out << "    Nf=" << FmtInt(Nf) << '\n';
-  out << "    sampleRate=" << FmtE9(sampleRate) << '\n';
-  out << "    useGlobalFs=" << FmtInt(useGlobalFs) << '\n';
+  WriteKeyInt(out, "    biQuadType", biQuadType);
+  WriteKeyInt(out, "    Nf", Nf);
+  WriteKeyE9(out, "    sampleRate", sampleRate);
+  WriteKeyInt(out, "    useGlobalFs", useGlobalFs);
   for (const TComp* p : {&fo, &Q, &K, &S}) p->Save(out, "    ");
   out << "   }\n  }\n }\n";
 }

@@ -8,6 +8,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/plot/canvas.h"
 #include "core/settings/gen_settings.h"
 #include "core/components/param_text.h"
@@ -64,10 +65,10 @@ void ProcessorBlock::SaveGainAndDelayHead(std::ostream& out, double gain, bool o
                                           bool optDelay) {
   TActiveComponent::Save(out);
   out << "   {\n";
-  out << "    gain_=" << FmtE9(gain) << '\n';
-  out << "    optGain=" << FmtInt(optGain) << '\n';
-  out << "    delay_=" << FmtE9(delay) << '\n';
-  out << "    optDelay=" << FmtInt(optDelay) << '\n';
+  WriteKeyE9(out, "    gain_", gain);
+  WriteKeyInt(out, "    optGain", optGain);
+  WriteKeyE9(out, "    delay_", delay);
+  WriteKeyInt(out, "    optDelay", optDelay);
 }
 
 void ProcessorBlock::StartWithGainAndDelay(const TComplex* s, int n, double gain, double delay) {

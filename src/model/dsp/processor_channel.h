@@ -23,7 +23,7 @@ class ProcessorChannel : public ProcessorBlock {
   class XO {
    public:
     struct TCData {
-      unsigned char xoType = 0;
+      unsigned char xoType = kXoOff;
       double freq_ = 1000;
       bool operator==(const TCData&) const = default;
     };
@@ -48,7 +48,7 @@ class ProcessorChannel : public ProcessorBlock {
   class EQ {
    public:
     struct TCData {
-      unsigned char eqType = 1;
+      unsigned char eqType = kEqBell;
       unsigned char eqSlope = 0;
       double freq_ = 1000;
       double gain_ = 0;

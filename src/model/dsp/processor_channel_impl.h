@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/components/active_shared.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -39,7 +40,7 @@ template <class Traits>
 void ProcessorChannel<Traits>::XO::Compute(const TComplex* s) {
   const int n = std::min(GetFreqPointCount(), kPoints), step = std::max(GetFreqStep(), 1);
   for (int i = 0; i < n; i += step) response[static_cast<std::size_t>(i)] = 1.0;
-  if (data[0].xoType == 0 || !s) return;
+  if (data[0].xoType == kXoOff || !s) return;
   CrossoverFilter filter;
   filter.type = &Type();
   filter.bessel = Traits::Bessel();
@@ -60,9 +61,9 @@ void ProcessorChannel<Traits>::XO::SnapToGrid() requires Traits::kSnaps {
 template <class Traits>
 void ProcessorChannel<Traits>::XO::Save(std::ostream& out) const {
   out << "    " << name << "\n    {\n";
-  out << "     freq_=" << FmtE9(data[0].freq_) << '\n';
-  out << "     optFreq=" << FmtInt(optFreq) << '\n';
-  out << "     xoType=" << FmtInt(data[0].xoType) << '\n';
+  WriteKeyE9(out, "     freq_", data[0].freq_);
+  WriteKeyInt(out, "     optFreq", optFreq);
+  WriteKeyInt(out, "     xoType", data[0].xoType);
   out << "    }\n";
 }
 
@@ -128,8 +129,8 @@ template <class Traits>
 std::string ProcessorChannel<Traits>::EQ::KindText() const {
   const char* slope = data[0].eqSlope == 0 ? "6dB/oct" : "12dB/oct";
   switch (data[0].eqType) {
-    case 0: return std::string("Lo sh EQ ") + slope;
-    case 2: return std::string("Hi sh EQ ") + slope;
+    case kEqLowShelf: return std::string("Lo sh EQ ") + slope;
+    case kEqHighShelf: return std::string("Hi sh EQ ") + slope;
     default: return "Parametric EQ";
   }
 }
@@ -138,15 +139,15 @@ template <class Traits>
 void ProcessorChannel<Traits>::EQ::Save(std::ostream& out) const {
   const TCData& d = data[0];
   out << "    " << name << "\n    {\n";
-  out << "     freq_=" << FmtE9(d.freq_) << '\n';
-  out << "     Q_=" << FmtE9(d.Q_) << '\n';
-  out << "     gain_=" << FmtE9(d.gain_) << '\n';
-  out << "     optFreq=" << FmtInt(optFreq) << '\n';
-  out << "     optQ=" << FmtInt(optQ) << '\n';
-  out << "     optGain=" << FmtInt(optGain) << '\n';
-  out << "     eqType=" << FmtInt(d.eqType) << '\n';
-  out << "     eqSlope=" << FmtInt(d.eqSlope) << '\n';
-  out << "     on_=" << FmtInt(d.on_) << '\n';
+  WriteKeyE9(out, "     freq_", d.freq_);
+  WriteKeyE9(out, "     Q_", d.Q_);
+  WriteKeyE9(out, "     gain_", d.gain_);
+  WriteKeyInt(out, "     optFreq", optFreq);
+  WriteKeyInt(out, "     optQ", optQ);
+  WriteKeyInt(out, "     optGain", optGain);
+  WriteKeyInt(out, "     eqType", d.eqType);
+  WriteKeyInt(out, "     eqSlope", d.eqSlope);
+  WriteKeyInt(out, "     on_", d.on_);
   out << "    }\n";
 }
 
@@ -217,7 +218,7 @@ void ProcessorChannel<Traits>::Compute(const TComplex* s) {
     StartWithGainAndDelay(s, n, std::pow(10.0, 0.05 * d.gain_), d.delay_);
     xoResp.Fill(1.0, n);
     for (XO* x : {&lpFilter, &hpFilter}) {
-      if (x->data[0].xoType == 0) continue;
+      if (x->data[0].xoType == kXoOff) continue;
       x->Compute(s);
       for (int i = 0; i < n; ++i) xoResp.H[static_cast<std::size_t>(i)] *= x->response[static_cast<std::size_t>(i)];
     }
@@ -243,11 +244,11 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
   if (Traits::kBypassLine && d.bypass) lines.push_back(" Bypassed");
   lines.push_back(PatternText(" gain  = %2.1fdB", d.gain_));
   lines.push_back(PatternText(" delay = %2.2fms", d.delay_ * 1000));
-  if (hpFilter.data[0].xoType > 0) {
+  if (hpFilter.data[0].xoType != kXoOff) {
     lines.push_back(std::string(" HP ") + hpFilter.Type().name);
     lines.push_back("  fc = " + Traits::FreqText(hpFilter.data[0].freq_));
   }
-  if (lpFilter.data[0].xoType > 0) {
+  if (lpFilter.data[0].xoType != kXoOff) {
     lines.push_back(std::string(" LP ") + lpFilter.Type().name);
     lines.push_back(Traits::kLpFcDescribe + Traits::FreqText(lpFilter.data[0].freq_));
   }
@@ -256,7 +257,7 @@ std::vector<std::string> ProcessorChannel<Traits>::Describe() {
     if (!e.on_) continue;
     lines.push_back(" " + b.KindText());
     std::string values = "  fo = " + Traits::FreqText(e.freq_) + PatternText(", gain = %2.1fdB", e.gain_);
-    if (e.eqType == 1) values += PatternText(", Q = %2.2f", e.Q_);
+    if (e.eqType == kEqBell) values += PatternText(", Q = %2.2f", e.Q_);
     lines.push_back(values);
   }
   return lines;
@@ -271,7 +272,7 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
   lines.push_back({PatternText("Gain=%2.1fdB", d.gain_), target && optGain});
   lines.push_back({PatternText("Delay=%2.2fms", d.delay_ * 1000), target && optDelay});
   for (const XO* x : {&hpFilter, &lpFilter}) {
-    if (x->data[0].xoType == 0) continue;
+    if (x->data[0].xoType == kXoOff) continue;
     lines.push_back({std::string(x->isLowPass ? "LP " : "HP ") + x->Type().name});
     lines.push_back({" fc=" + Traits::FreqText(x->data[0].freq_), target && x->optFreq});
   }
@@ -280,7 +281,7 @@ std::vector<SymbolLine> ProcessorChannel<Traits>::SymbolLines() {
     if (!e.on_) continue;
     lines.push_back({b.KindText()});
     std::string values = " fo=" + Traits::FreqText(e.freq_) + PatternText(", Gain=%2.1fdB", e.gain_);
-    if (e.eqType == 1) values += PatternText(", Q=%2.2f", e.Q_);
+    if (e.eqType == kEqBell) values += PatternText(", Q=%2.2f", e.Q_);
     lines.push_back({values, target && (b.optFreq || b.optGain || b.optQ)});
   }
   return lines;
@@ -290,8 +291,8 @@ template <class Traits>
 void ProcessorChannel<Traits>::Save(std::ostream& out) {
   const TCData& d = data[0];
   SaveGainAndDelayHead(out, d.gain_, optGain, d.delay_, optDelay);
-  out << "    invert=" << FmtInt(d.invert) << '\n';
-  out << "    bypass=" << FmtInt(d.bypass) << '\n';
+  WriteKeyInt(out, "    invert", d.invert);
+  WriteKeyInt(out, "    bypass", d.bypass);
   lpFilter.Save(out);
   hpFilter.Save(out);
   for (const EQ& b : bands) b.Save(out);

@@ -73,9 +73,9 @@ void MultiplyCrossover(const CrossoverFilter& x, const TComplex* s, int count, i
 BiquadCoeffs EqBandCoefficients(const EqBand& band) {
   const double w0 = kTwoPiRounded * band.freq * band.sampleTime;
   const double a = std::pow(10.0, band.gainDb * 0.025);
-  const BiquadKind kind = band.eqType == 0   ? BiquadKind::LowShelf
-                          : band.eqType == 2 ? BiquadKind::HighShelf
-                                             : BiquadKind::Peaking;
+  const BiquadKind kind = band.eqType == kEqLowShelf    ? BiquadKind::LowShelf
+                          : band.eqType == kEqHighShelf ? BiquadKind::HighShelf
+                                                        : BiquadKind::Peaking;
   BiquadOptions options;
   options.alpha = band.alpha;
   options.floatTrig = true;

@@ -55,11 +55,18 @@ struct CrossoverFilter {
 void MultiplyCrossover(const CrossoverFilter& filter, const TComplex* s, int count, int step,
                        TComplex* out);
 
-// An EQ band: bell (1), low shelf (0) or high shelf (2) with the device's
+// The codes of an EQ band's type and of a crossover filter's type "Off", as
+// the processors keep them and write them into their files.
+inline constexpr int kEqLowShelf = 0;
+inline constexpr int kEqBell = 1;
+inline constexpr int kEqHighShelf = 2;
+inline constexpr int kXoOff = 0;
+
+// An EQ band: bell, low shelf or high shelf (the codes above) with the device's
 // α and shelf corner; sin w0, cos w0 and α in single precision,
 // A = 10^(0.025·gain).
 struct EqBand {
-  int eqType = 1;
+  int eqType = kEqBell;
   double freq = 1000;
   double gainDb = 0;
   double q = 1;

@@ -21,7 +21,6 @@ class RunLog {
   // Writes the text and a line end and flushes; nothing when closed.
   void Line(std::string_view text);
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
 
  private:
   std::FILE* file_ = nullptr;

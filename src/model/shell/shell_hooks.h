@@ -19,7 +19,7 @@ class ShellHooks {
   virtual ~ShellHooks() = default;
 
   // The window part of ShowCurrentProject, called after the current design
-  // was activated: refill the project combo (SessionComboItems), author,
+  // was activated: refill the project combo (ProjectSession::ComboItems), author,
   // description and file name, the menu state, rebind the settings dialog,
   // give the graph window the design's settings, refresh the optimizer's
   // controls, rebuild the emulator's frequency tables and refresh a visible

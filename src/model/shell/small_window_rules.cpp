@@ -20,22 +20,22 @@ ParameterEditSetup EditFor(const TComp& p) {
   ParameterEditSetup e;
   e.format = p.valueFormat;
   switch (p.stepMode) {
-    case 0:
+    case StepMode::Decade:
       e.minimum = p.hardMin;
       e.maximum = p.hardMax;
       e.step = 10;
       e.bigStep = 100;
       e.additive = true;
       break;
-    case 2:
-    case 5:
+    case StepMode::Tenth:
+    case StepMode::FivePercent:
       e.minimum = p.hardMin;
       e.maximum = p.hardMax;
       e.step = 0.1;
       e.bigStep = 1;
       e.additive = true;
       break;
-    case 4:
+    case StepMode::Level:
       e.minimum = Decibels(p.hardMin);
       e.maximum = Decibels(p.hardMax);
       e.step = 0.1;
@@ -65,7 +65,7 @@ std::string TrimCalloutText(std::string_view text) {
 ParameterDialogSetup SetUpParameterDialog(const TComp& p) {
   ParameterDialogSetup setup{EditFor(p), EditFor(p), EditFor(p)};
   // Small voltages would show as 0.000 in the usual format.
-  if (p.stepMode == 5 && p.name == "V") {
+  if (p.stepMode == StepMode::FivePercent && p.name == "V") {
     if (p.val < 0.001) setup.value.format = p.smallFormat;
     if (p.minVal < 0.001) setup.min.format = p.smallFormat;
   }

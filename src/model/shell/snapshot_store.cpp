@@ -6,6 +6,7 @@
 
 #include "core/components/component_types.h"
 #include "core/document/data_file.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
@@ -18,10 +19,6 @@ const std::array<const char*, SnapshotStore::kGroups> SnapshotStore::kUnits = {
 namespace {
 
 constexpr int kN = SnapshotItem::kPoints;
-
-void WriteNumber(std::ostream& out, std::string_view key, double v) {
-  out << key << '=' << FmtE9(v) << '\n';
-}
 
 void WriteData(std::ostream& out, std::string_view key, const std::array<double, kN>& values,
                std::string_view markerIndent) {
@@ -248,13 +245,13 @@ std::vector<std::string> SnapshotStore::ClampDisplaySettings() {
 void SnapshotStore::Save(std::ostream& out) const {
   out << "SnapShot\n{\n";
   WriteKeyInts(out, " release", kRelease);
-  WriteNumber(out, " fLow", fLow);
-  WriteNumber(out, " fHigh", fHigh);
-  WriteNumber(out, " minZ", minZ);
-  WriteNumber(out, " maxZ", maxZ);
-  WriteNumber(out, " minGd", minGd);
-  WriteNumber(out, " maxGd", maxGd);
-  WriteNumber(out, " splRange", splRange);
+  WriteKeyE9(out, " fLow", fLow);
+  WriteKeyE9(out, " fHigh", fHigh);
+  WriteKeyE9(out, " minZ", minZ);
+  WriteKeyE9(out, " maxZ", maxZ);
+  WriteKeyE9(out, " minGd", minGd);
+  WriteKeyE9(out, " maxGd", maxGd);
+  WriteKeyE9(out, " splRange", splRange);
   WriteData(out, " F", F, " ");
   for (const SnapshotGroup& group : groups) {
     out << " SnapShotGroup\n {\n";
@@ -265,7 +262,7 @@ void SnapshotStore::Save(std::ostream& out) const {
       WriteKeyInts(out, "   release", kRelease);
       out << "   show=" << (item->show ? 1 : 0) << '\n';
       WriteKeyPen(out, "   pen", item->curve.pen);
-      WriteNumber(out, "   offset", item->offset);
+      WriteKeyE9(out, "   offset", item->offset);
       WriteKeyString(out, "   author", item->author, "   ");
       WriteKeyString(out, "   description", item->description, "   ");
       WriteKeyString(out, "   nickName", item->nickName, "   ");

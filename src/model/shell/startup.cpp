@@ -32,9 +32,7 @@ StartupResult RunStartup(StartupParts& p) {
   if (audio.disabled) p.hooks.disableAudioItems();
 
   log.Line("314 dFiltList");
-  p.hooks.createPool();
   log.Line("316 dFiltList");
-  p.hooks.createExportItem();
   log.Line("320 TExportItem");
   p.hooks.createSnapshotStore();
   log.Line("322 TSnapshot");

@@ -24,8 +24,6 @@ class StartupHooks {
   virtual void seedRandom() {}
   // "Emulator" and "Ombrix" disabled (audio off).
   virtual void disableAudioItems() {}
-  virtual void createPool() {}
-  virtual void createExportItem() {}
   virtual void createSnapshotStore() {}
   virtual void createToleranceEngine() {}
   // The seven FFT work buffers, 0, 2 and 4 zeroed.

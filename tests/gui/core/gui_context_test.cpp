@@ -142,7 +142,7 @@ TEST(GuiContext, PartEditorsCloseWithTheDialogAndBeforeTheirPart) {
   RecordingContext model;
   TGenFilter design(model, false);
   std::unique_ptr<TComponentBase> part(CreateComponent(CT_RESISTOR, &design));
-  TComp value(part.get(), 1, "R", 8.0, 0.01, 1e6, "%1.2f", "%1.2f", "Ohm", 1.0);
+  TComp value(part.get(), StepMode::TenthOfValue, "R", 8.0, 0.01, 1e6, "%1.2f", "%1.2f", "Ohm", 1.0);
   QWidget dialog;
   dialog.show();
   registry.setActive(&dialog);

@@ -34,7 +34,7 @@ TEST(CalloutEditor, TrailingBreaksGoAndLengthIsBounded) {
 
 namespace {
 
-TComp Parameter(int stepMode, double val, double min, double max, const char* name = "Vb") {
+TComp Parameter(StepMode stepMode, double val, double min, double max, const char* name = "Vb") {
   TComp p(nullptr, stepMode, name, val, min, max, "%1.3f", "%1.3e", "V", 1.0);
   p.hardMin = 0;
   p.hardMax = 100;
@@ -44,7 +44,7 @@ TComp Parameter(int stepMode, double val, double min, double max, const char* na
 }  // namespace
 
 TEST(ParameterDialog, TypedValueWidensTheRange) {
-  TComp p = Parameter(0, 5, 2, 10);
+  TComp p = Parameter(StepMode::Decade, 5, 2, 10);
   p.val = 1;
   LimitsWidened w = WidenLimitsToValue(p);
   EXPECT_TRUE(w.min);
@@ -62,13 +62,17 @@ TEST(ParameterDialog, TypedValueWidensTheRange) {
 
 TEST(ParameterDialog, EditsBySetupMode) {
   const struct {
-    int mode;
+    StepMode mode;
     bool keep, additive, decibels;
     double step, bigStep;
-  } rows[] = {{0, false, true, false, 10, 100}, {1, true, false, false, 0, 0}, {2, false, true, false, 0.1, 1},
-              {3, true, false, false, 0, 0},    {4, false, false, true, 0.1, 1}, {5, false, true, false, 0.1, 1}};
+  } rows[] = {{StepMode::Decade, false, true, false, 10, 100},
+              {StepMode::TenthOfValue, true, false, false, 0, 0},
+              {StepMode::Tenth, false, true, false, 0.1, 1},
+              {StepMode::TowardOne, true, false, false, 0, 0},
+              {StepMode::Level, false, false, true, 0.1, 1},
+              {StepMode::FivePercent, false, true, false, 0.1, 1}};
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.mode);
+    SCOPED_TRACE(static_cast<int>(r.mode));
     const ParameterDialogSetup s = SetUpParameterDialog(Parameter(r.mode, 5, 2, 10));
     for (const ParameterEditSetup* e : {&s.value, &s.min, &s.max}) {
       EXPECT_EQ(e->keepDefaults, r.keep);
@@ -80,22 +84,22 @@ TEST(ParameterDialog, EditsBySetupMode) {
     }
   }
   // Decibel limits stay finite for a hard minimum of 0.
-  const ParameterDialogSetup db = SetUpParameterDialog(Parameter(4, 5, 2, 10));
+  const ParameterDialogSetup db = SetUpParameterDialog(Parameter(StepMode::Level, 5, 2, 10));
   EXPECT_DOUBLE_EQ(db.value.minimum, -240);
   EXPECT_DOUBLE_EQ(db.value.maximum, 40);
-  const ParameterDialogSetup linear = SetUpParameterDialog(Parameter(0, 5, 2, 10));
+  const ParameterDialogSetup linear = SetUpParameterDialog(Parameter(StepMode::Decade, 5, 2, 10));
   EXPECT_EQ(linear.value.minimum, 0);
   EXPECT_EQ(linear.value.maximum, 100);
 }
 
 TEST(ParameterDialog, SmallVoltagesUseTheSmallFormat) {
-  ParameterDialogSetup s = SetUpParameterDialog(Parameter(5, 0.0004, 0.0001, 10, "V"));
+  ParameterDialogSetup s = SetUpParameterDialog(Parameter(StepMode::FivePercent, 0.0004, 0.0001, 10, "V"));
   EXPECT_EQ(s.value.format, "%1.3e");
   EXPECT_EQ(s.min.format, "%1.3e");
   EXPECT_EQ(s.max.format, "%1.3f");
-  s = SetUpParameterDialog(Parameter(5, 0.5, 0.01, 10, "V"));
+  s = SetUpParameterDialog(Parameter(StepMode::FivePercent, 0.5, 0.01, 10, "V"));
   EXPECT_EQ(s.value.format, "%1.3f");
-  s = SetUpParameterDialog(Parameter(5, 0.0004, 0.0001, 10, "Vb"));
+  s = SetUpParameterDialog(Parameter(StepMode::FivePercent, 0.0004, 0.0001, 10, "Vb"));
   EXPECT_EQ(s.value.format, "%1.3f");
 }
 

@@ -24,9 +24,6 @@ class ComponentDialog : public QWidget {
   // later message, so closing commits nothing into it.
   void detach();
   bool detached() const { return detached_; }
-  // Closed by Escape, or closing with its design (dropTyped): nothing typed
-  // is taken any more.
-  bool escaped() const { return escaped_; }
   // Drops typed text that was not committed, as Escape does, without
   // closing: the window is about to close with its design (Close, New, Open,
   // a design switch, Quit), and nothing typed may reach the design then.
@@ -58,5 +55,7 @@ class ComponentDialog : public QWidget {
 
  private:
   bool detached_ = false;
+  // Closed by Escape, or closing with its design (dropTyped): nothing
+  // typed is taken any more.
   bool escaped_ = false;
 };

@@ -80,7 +80,7 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   const auto format = [&](const std::string& own) -> const std::string& {
     return view.format.empty() ? own : view.format;
   };
-  if (parameter.stepMode == 4) {
+  if (parameter.stepMode == StepMode::Level) {
     comp_->init20Log10(format(parameter.valueFormat), 20 * std::log10(parameter.hardMin),
                        20 * std::log10(parameter.hardMax), step, bigStep);
   } else {
@@ -99,7 +99,7 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
 
 void TCompDialog::FloorDbLimits(double level) {
   // The field keeps its limits as levels; the dB view follows them.
-  if (!parameter_ || parameter_->stepMode != 4) return;
+  if (!parameter_ || parameter_->stepMode != StepMode::Level) return;
   comp_->limits(std::max(parameter_->hardMin, level), std::max(parameter_->hardMax, level));
 }
 

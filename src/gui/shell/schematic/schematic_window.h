@@ -83,7 +83,6 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   QWidget* canvasWidget() const;
   // The dotted frame around a clicked group.
   void ShowFocusFrame(QRect frame);
-  QScrollArea* scrollArea() const { return scroll_; }
   QTabWidget* modeTabs() const { return modeTabs_; }
   QTabWidget* toolTabs() const { return toolTabs_; }
   QComboBox* pageList() const { return pageList_; }
@@ -91,7 +90,6 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   QPushButton* storeButton(int area) const { return storeBtn_[area]; }
   QPushButton* recallButton(int area) const { return recallBtn_[area]; }
   QLabel* currentSetLabel() const { return currentSet_; }
-  QLabel* statusLabel() const { return status_; }
 
   // --- SchematicSurface ----------------------------------------------------
   CanvasRect visibleRect() const override;

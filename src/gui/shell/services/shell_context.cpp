@@ -29,7 +29,7 @@ bool ShellContext::openParameterEditor(TComponentBase& component, TComp& param, 
   if (valueOnly) {
     // Decibel parameters step in dB; others by one and ten per cent.
     // dB limits as the parameter dialog's: a hard minimum of 0 is -240 dB.
-    const bool decibels = param.stepMode == 4;
+    const bool decibels = param.stepMode == StepMode::Level;
     QWidget* editor = ComponentUi().openParameterEditor(param, QPoint(x, y), decibels ? 0.1 : 1.01, decibels ? 1 : 1.1,
                                                         decibels ? EMode::Additive : EMode::Multiplicative, dialog,
                                                         nullptr);

@@ -33,7 +33,6 @@ class ShellContext : public GuiContext {
   // The seven work buffers (zeroed when made): 0 and 1 for the emulator's
   // real-time path, 3 to 6 for its filter design.
   void allocateFftBuffers();
-  TComplex* fftBuffer(int index) { return fftWork_->buffer(index); }
   TFftWorkBuffers& fftWork() { return *fftWork_; }
   bool fftBuffersAllocated() const { return fftWork_ != nullptr; }
 

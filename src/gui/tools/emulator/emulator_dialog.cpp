@@ -21,6 +21,7 @@
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
@@ -727,8 +728,8 @@ void EmulatorDialog::TimerTick() {
         LevelMeterLines(engine_.emulator().output().channels[k].level.load(), kMeterHeight));
   const double load = io.waveAccess == 0 ? 0.0 : std::min(1.0, engine_.CpuLoad());
   cpu->SetLines(CpuMeterLines(load, kMeterHeight));
-  cpu->setToolTip(QString::asprintf("CPU load %2.0f%%", 100 * load));
-  cpuT->setText(QString::asprintf("%2.0f", 100 * load));
+  cpu->setToolTip(QString::fromStdString(PrintfText("CPU load %2.0f%%", 100 * load)));
+  cpuT->setText(QString::fromStdString(FixedText(100 * load, 2, 0)));
   // The audio side's flags: a block size the FIR was not designed for, and
   // a filter that produced invalid samples.
   bool mismatch = false;

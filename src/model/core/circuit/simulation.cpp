@@ -73,7 +73,7 @@ SimulationStatus TGenFilter::ComputeComponents() {
   }
   const TComplex* s = settings->s.data();
   // After a singular solve every part computes anew, whatever it kept.
-  if (singular) gridVersion_.Forget();
+  if (singular) ForgetComputedValues();
   const std::uint64_t grid = gridVersion_.Check(settings->s);
   for (TComponentBase* c : components.list(CL_ALL)) {
     switch (PrepareOf(*c)) {

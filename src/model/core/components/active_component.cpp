@@ -8,6 +8,7 @@
 #include "core/circuit/complex_ops.h"
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/number_text.h"
@@ -90,10 +91,10 @@ void TActiveComponent::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
   if (!nickName.empty()) WriteKeyString(out, "   nickName", nickName, "   ");
-  out << "   showz=" << FmtInt(showz) << '\n';
-  out << "   showi=" << FmtInt(showi) << '\n';
-  out << "   combineR=" << FmtInt(combineR) << '\n';
-  out << "   combineZ=" << FmtInt(combineZ) << '\n';
+  WriteKeyInt(out, "   showz", showz);
+  WriteKeyInt(out, "   showi", showi);
+  WriteKeyInt(out, "   combineR", combineR);
+  WriteKeyInt(out, "   combineZ", combineZ);
   WriteKeyPen(out, "   zCurveMag", zCurveMag->pen);
   WriteKeyPen(out, "   zCurvePhase", zCurvePhase->pen);
   WriteKeyPen(out, "   cCurve", cCurve->pen);

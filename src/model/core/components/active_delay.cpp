@@ -9,6 +9,7 @@
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/support/angles.h"
 
 TDelayComponent::TDelayComponent(TGenFilter* design) : TComponentBase(CT_DELAY, 2, 6, design) {
@@ -93,10 +94,10 @@ void TDelayComponent::Save(std::ostream& out) {
   SaveHeader(out);
   const TCData& v = values[0];
   out << "  {\n";
-  out << "   delay=" << FmtE9(v.delay) << '\n';
-  out << "   fs=" << FmtE9(v.fs) << '\n';
-  out << "   useGlobalFs=" << FmtInt(v.useGlobalFs) << '\n';
-  out << "   showDelay=" << FmtInt(showDelay) << '\n';
+  WriteKeyE9(out, "   delay", v.delay);
+  WriteKeyE9(out, "   fs", v.fs);
+  WriteKeyInt(out, "   useGlobalFs", v.useGlobalFs);
+  WriteKeyInt(out, "   showDelay", showDelay);
   out << "  }\n }\n";
 }
 

@@ -6,8 +6,8 @@
 #include "core/document/number_text.h"
 
 TGainComponent::TCData::TCData(TComponentBase* owner)
-    : re(owner, 5, "Re", 1.0, -1e32, 1e32, "%1.5f", "%1.4e", "", 1.0),
-      im(owner, 5, "Im", 0.0, -1e32, 1e32, "%1.5f", "%1.4e", "", 1.0) {
+    : re(owner, StepMode::FivePercent, "Re", 1.0, -1e32, 1e32, "%1.5f", "%1.4e", "", 1.0),
+      im(owner, StepMode::FivePercent, "Im", 0.0, -1e32, 1e32, "%1.5f", "%1.4e", "", 1.0) {
   im.opt = false;
 }
 

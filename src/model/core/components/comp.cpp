@@ -20,7 +20,7 @@ std::string Cut(std::string text, std::size_t maxBytes) {
 
 }  // namespace
 
-TComp::TComp(TComponentBase* ownerComponent, int mode, std::string paramName, double value,
+TComp::TComp(TComponentBase* ownerComponent, StepMode mode, std::string paramName, double value,
              double min, double max, std::string format, std::string small,
              std::string unitText, double displayScale)
     : valueFormat(Cut(std::move(format), kMaxFormat)),
@@ -59,14 +59,14 @@ double TComp::Stepped(bool up) const {
   const double v = val;
   const double sign = up ? 1.0 : -1.0;
   switch (stepMode) {
-    case 0: return v + sign * StepDelta();
-    case 1: return v + sign * std::max(1e-5, 0.1 * v);
-    case 2: return v + sign * 0.1;
-    case 3: return v + sign * 0.1 * (v >= 1.0 ? v - 1.0 : 1.0 - v);
-    case 4: return up ? 1.01 * v : v / 1.01;
-    case 5: return up ? 1.05 * v : v / 1.05;
-    default: return v;
+    case StepMode::Decade: return v + sign * StepDelta();
+    case StepMode::TenthOfValue: return v + sign * std::max(1e-5, 0.1 * v);
+    case StepMode::Tenth: return v + sign * 0.1;
+    case StepMode::TowardOne: return v + sign * 0.1 * (v >= 1.0 ? v - 1.0 : 1.0 - v);
+    case StepMode::Level: return up ? 1.01 * v : v / 1.01;
+    case StepMode::FivePercent: return up ? 1.05 * v : v / 1.05;
   }
+  return v;  // a mode no parameter is made with
 }
 
 void TComp::StepUp() {

@@ -5,6 +5,17 @@
 
 class TComponentBase;
 
+// How the arrow keys step a value, and how the small parameter window edits
+// it. A level is held as a linear factor and shown in decibels.
+enum class StepMode {
+  Decade = 0,        // by a tenth of the value's decade (a hundredth below 1)
+  TenthOfValue = 1,  // by a tenth of the value, at least 1e-5
+  Tenth = 2,         // by 0.1
+  TowardOne = 3,     // by a tenth of the distance from 1 (a pole radius)
+  Level = 4,         // times or over 1.01; shown in decibels
+  FivePercent = 5,   // times or over 1.05
+};
+
 // Tolerance of a parameter: during a tolerance run the value is taken times
 // 1 + tup when useUp is set, else times 1 + tdown.
 struct TTolerance {
@@ -23,7 +34,7 @@ class TComp {
   static constexpr std::size_t kMaxName = 99;
   static constexpr std::size_t kMaxUnit = 21;
 
-  TComp(TComponentBase* owner, int stepMode, std::string name, double value, double min,
+  TComp(TComponentBase* owner, StepMode stepMode, std::string name, double value, double min,
         double max, std::string valueFormat, std::string smallFormat, std::string unit,
         double scale);
 
@@ -64,7 +75,7 @@ class TComp {
   bool showInLabel = false;
   bool showInGrid = false;
   TComponentBase* owner = nullptr;
-  int stepMode = 0;
+  StepMode stepMode = StepMode::Decade;
 
  private:
   double StepDelta() const;

@@ -111,19 +111,16 @@ class TComponentGroup : public TComponentBase {
   bool ActivateCurrentList();
 
   // --- member finders (exact, case-sensitive gname, current list) ----------
-  // A missing member shows "Cannot find component %s" / "Error"; the quiet
-  // forms report nothing.
-  TComponentBase* FindPart(const std::string& name) const;  // types 21..23, first, silent
+  // The value getter and setter show "Cannot find component %s" / "Error"
+  // for a missing member; the finders report nothing.
+  TComponentBase* FindPart(const std::string& name) const;  // types 21..23, first
   double GetPartValue(const std::string& name) const;       // 1.0 when missing
   void SetPartValue(const std::string& name, double value);  // every match computes
-  TComponentBase* FindBox(const std::string& name) const;   // the last match
-  TComponentBase* FindPort(const std::string& name) const;
-  TComponentBase* FindABR(const std::string& name) const;
-  // The Thiele/Small driver that the last box load of that name references.
-  TComponentBase* FindBoxLoadDriver(const std::string& name) const;
+  // The last match of a name.
   TComponentBase* FindBoxQuiet(const std::string& name) const;
   TComponentBase* FindPortQuiet(const std::string& name) const;
   TComponentBase* FindABRQuiet(const std::string& name) const;
+  // The Thiele/Small driver that the last box load of that name references.
   TComponentBase* FindBoxLoadDriverQuiet(const std::string& name) const;
   // Shows text ("Error") unless this group showed it before. A group is
   // made anew whenever its design is read, so each message shows once per

@@ -10,6 +10,7 @@
 #include "component_array.h"
 #include "component_group.h"
 #include "core/document/gen_filter.h"
+#include "core/document/line_reader.h"
 #include "label_draw.h"
 #include "param_text.h"
 
@@ -23,18 +24,6 @@ constexpr int kColumnTop = 15;
 constexpr int kValueRight = 80;     // values end this far into their column
 constexpr int kUnitGap = 4;
 constexpr int kNameGap = 4;         // at least between a name and its value
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.push_back(line);
-    if (lf == std::string_view::npos) return out;
-    text.remove_prefix(lf + 1);
-  }
-}
 
 // The role names shown in each column of a card, by enclosure type.
 std::vector<std::vector<const char*>> CardColumns(int wizardType) {
@@ -81,7 +70,7 @@ void TComponentGroup::DrawLabels(Canvas& canvas, bool editMode) {
     int y = at.y * g;
     int widest = 0;
     canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
-    for (std::string_view line : Lines(current_->dText)) {
+    for (std::string_view line : TextFieldLines(current_->dText)) {
       canvas.textOut(x, y, line);
       const CanvasPoint size = canvas.textExtent(line);
       widest = std::max(widest, size.x);
@@ -144,7 +133,7 @@ void TComponentGroup::DrawEnclosureCard(Canvas& canvas, bool editMode) {
   canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
   if (current_) {
     canvas.textOut(inner.left + 5, inner.top + 3, current_->nickName);
-    const auto lines = Lines(current_->dText);
+    const auto lines = TextFieldLines(current_->dText);
     int y = inner.bottom - 5 - static_cast<int>(lines.size()) * kCardLine;
     for (std::string_view line : lines) {
       canvas.textOut(inner.left + 5, y, line);

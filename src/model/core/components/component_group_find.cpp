@@ -52,15 +52,6 @@ TComponentBase* TComponentGroup::FindPortQuiet(const std::string& name) const {
 TComponentBase* TComponentGroup::FindABRQuiet(const std::string& name) const {
   return FindMember(name, OfRole{AcousticRole::PassiveRadiator}, true);
 }
-TComponentBase* TComponentGroup::FindBox(const std::string& name) const {
-  return Reported(FindBoxQuiet(name), name);
-}
-TComponentBase* TComponentGroup::FindPort(const std::string& name) const {
-  return Reported(FindPortQuiet(name), name);
-}
-TComponentBase* TComponentGroup::FindABR(const std::string& name) const {
-  return Reported(FindABRQuiet(name), name);
-}
 
 TComponentBase* TComponentGroup::FindBoxLoadDriverQuiet(const std::string& name) const {
   TComponentBase* load = FindMember(name, OfRole{AcousticRole::BoxLoad}, true);
@@ -68,13 +59,6 @@ TComponentBase* TComponentGroup::FindBoxLoadDriverQuiet(const std::string& name)
   for (TComponentBase* c : owner->components.list(CL_ALL))
     if (c->roles().acousticRole == AcousticRole::Driver && c->num == load->refNum) return c;
   return nullptr;
-}
-
-TComponentBase* TComponentGroup::FindBoxLoadDriver(const std::string& name) const {
-  if (!Reported(FindMember(name, OfRole{AcousticRole::BoxLoad}, true), name)) return nullptr;
-  TComponentBase* driver = FindBoxLoadDriverQuiet(name);
-  if (!driver && owner) owner->context().prompter().warning("Cannot find loudspeaker unit", "Error");
-  return driver;
 }
 
 double TComponentGroup::GetPartValue(const std::string& name) const {

@@ -53,8 +53,7 @@ void TComponentBase::SaveHeader(std::ostream& out) {
 
 void TComponentBase::WriteHeaderLines(std::ostream& out) const {
   out << " Component " << FmtInt(typeId) << "\n {\n";
-  out << "  release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
-      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  WriteKeyInts(out, "  release", release);
   for (int i = 0; i <= lastPinIndex; ++i) WritePoint(out, PinKey(i), pt[i]);
   for (int k = 0; k < labelCount && k < 3; ++k) WritePoint(out, LabelKey(k), pt[9 + k]);
 

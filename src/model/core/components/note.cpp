@@ -4,6 +4,7 @@
 
 #include "active_shared.h"
 #include "core/document/gen_filter.h"
+#include "core/document/line_reader.h"
 #include "core/document/key_value.h"
 
 TUserNoteComponent::TUserNoteComponent(TGenFilter* design)
@@ -48,15 +49,7 @@ std::string TUserNoteComponent::Text() const {
 void TUserNoteComponent::SetText(std::string_view joined) {
   text.clear();
   if (joined.empty()) return;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t lf = joined.find('\n', start);
-    std::string_view piece = joined.substr(start, lf == std::string_view::npos ? lf : lf - start);
-    while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    text.emplace_back(piece);
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
+  for (std::string_view line : TextFieldLines(joined)) text.emplace_back(line);
 }
 
 void TUserNoteComponent::Save(std::ostream& out) {

@@ -17,12 +17,6 @@ std::string Ratio(double n1, double n2) {
   return FmtFixed(n1, 4).str() + ":" + FmtFixed(n2, 4).str();
 }
 
-std::string NumberText(double v) {
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
-    return FmtInt(static_cast<long long>(v)).str();
-  return FmtE(v).str();
-}
-
 // Turns feed straight into the solver's ratios: a value no turns field
 // could hold is brought into its range (a non-number takes the default),
 // and the user hears of it.

@@ -96,7 +96,6 @@ class TData {
   // Both lists by ascending angle; angles of 1000° or more are dropped.
   void SortOffAxis();
 
-  void SetContext(DataContext* context) { context_ = context; }
   DataContext* Context() const { return context_; }
   TDataKind Kind() const { return kind; }
 

@@ -56,8 +56,7 @@ bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>&
     }
     ReadKeyInts(line, "   release", set.release);
     if (ReadKeyString(line, in, "   nickName", set.nickName)) {
-      CutText(set.nickName, TDriverSetItems::kMaxNickName);
-      if (!set.nickName.empty() && set.nickName.back() == '\r') set.nickName.pop_back();
+      CutTextField(set.nickName, TDriverSetItems::kMaxNickName);
       continue;
     }
     if (line.find("DriverSetItem") == std::string::npos) continue;

@@ -13,6 +13,17 @@ std::size_t SkipBlanks(std::string_view s) {
   return i;
 }
 
+// "<key>=<v0> <v1> ...", each value as text(v).
+template <typename T, typename Text>
+void WriteKeyValues(std::ostream& out, std::string_view key, std::span<const T> values, Text text) {
+  out << key << '=';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out << ' ';
+    out << text(values[i]);
+  }
+  out << '\n';
+}
+
 // Calls take(token) for every value token after the key and then cuts the
 // line after its first token, as an in-place split leaves it.
 template <typename Take>
@@ -82,12 +93,15 @@ bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen) {
 }
 
 void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values) {
-  out << key << '=';
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out << ' ';
-    out << FmtInt(values[i]);
-  }
-  out << '\n';
+  WriteKeyValues(out, key, values, [](int v) { return FmtInt(v); });
+}
+
+void WriteKeyBools(std::ostream& out, std::string_view key, std::span<const bool> values) {
+  WriteKeyValues(out, key, values, [](bool v) { return FmtInt(v); });
+}
+
+void WriteKeyDoubles(std::ostream& out, std::string_view key, std::span<const double> values) {
+  WriteKeyValues(out, key, values, [](double v) { return FmtE9(v); });
 }
 
 void WriteKeyPen(std::ostream& out, std::string_view key, const TPen& pen) {
@@ -113,15 +127,7 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
 void WriteKeyString(std::ostream& out, std::string_view key, std::string_view text,
                     std::string_view markerIndent) {
   out << key << "=\n";
-  std::size_t start = 0;
-  while (true) {
-    std::size_t lf = text.find('\n', start);
-    std::string_view piece = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out << piece << '\n';
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
+  for (std::string_view line : TextFieldLines(text)) out << line << '\n';
   out << markerIndent << kEndOfString << " \n";
 }
 

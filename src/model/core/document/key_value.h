@@ -58,6 +58,10 @@ inline void WriteKeyInts(std::ostream& out, std::string_view key,
                          std::initializer_list<int> values) {
   WriteKeyInts(out, key, std::span<const int>(values.begin(), values.size()));
 }
+// Writes "<key>=<b0> <b1> ...", 1 for true and 0 for false.
+void WriteKeyBools(std::ostream& out, std::string_view key, std::span<const bool> values);
+// Writes "<key>=<v0> <v1> ..." in the files' number form ("%1.9e").
+void WriteKeyDoubles(std::ostream& out, std::string_view key, std::span<const double> values);
 
 // Colour, style, width; each token present sets its property.
 bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen);

@@ -63,6 +63,22 @@ bool TextLines::Next(std::string_view& line) {
   return end != LineEnd::None;
 }
 
+std::vector<std::string_view> TextFieldLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  MemorySource source{text, 0, {}};
+  LineSplitter splitter;
+  LineEnd last = LineEnd::Break;
+  while (true) {
+    source.line = {};
+    const LineEnd end = splitter.Next(source);
+    if (end == LineEnd::None) break;
+    lines.push_back(source.line);
+    last = end;
+  }
+  if (last == LineEnd::Break) lines.emplace_back();
+  return lines;
+}
+
 bool ReadLine(std::istream& in, std::string& line) {
   line.clear();
   const std::istream::sentry ready(in, true);

@@ -3,6 +3,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one line-end rule of every text reader, over streams, text in memory
 // and the merge tool's file reader alike.
@@ -80,6 +81,11 @@ class TextLines {
   std::size_t pos_ = 0;
   LineSplitter splitter_;
 };
+
+// Every line of a text a field holds (a note, a description, a name), the
+// part after the last line end included even when empty: "" is one empty
+// line, "a\n" the lines "a" and "".
+std::vector<std::string_view> TextFieldLines(std::string_view text);
 
 // Reads one whole line of a stream. False at the end of the stream when
 // nothing was read (eof and fail set); a last line without a line end sets

@@ -106,6 +106,12 @@ std::string IntText(long long v, int width) {
   return text;
 }
 
+std::string NumberText(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+    return FmtInt(static_cast<long long>(v)).str();
+  return FmtE(v).str();
+}
+
 std::optional<FloatConversion> ReadFloatConversion(std::string_view format, std::size_t& pos) {
   FloatConversion c;
   std::size_t i = pos + 1;

@@ -35,6 +35,10 @@ std::string FixedText(double v, int width, int decimals);
 std::string ExpText(double v, int width, int decimals, bool upperCase = false);
 std::string IntText(long long v, int width = 1);
 
+// A value named in a message: a whole number below 1e15 as "%d", anything
+// else (a fraction, a huge value, a non-number) as "%e".
+std::string NumberText(double v);
+
 // One floating conversion of a printf format:
 // "%[flags][width][.precision]type", type one of f, e, E, g, G.
 struct FloatConversion {

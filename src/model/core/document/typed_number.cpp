@@ -4,6 +4,12 @@
 #include <cmath>
 #include <string>
 
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 std::optional<TypedNumber> readNumberAndSuffix(std::string_view text) {
   text = TrimmedBlanks(text);
   std::size_t i = 0;

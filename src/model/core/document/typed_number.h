@@ -12,10 +12,6 @@
 // and a number too large for a double, is refused; a number too small for one
 // reads as 0. Project and unit files keep their own rule (ParseDouble).
 
-// The rules both the reader and the fields that show typed text use: a
-// decimal digit, and the text without the blanks around it (TrimmedBlanks).
-inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The number and what follows it (blanks around both skipped): a caller that
 // knows unit suffixes checks the rest itself.
 struct TypedNumber {

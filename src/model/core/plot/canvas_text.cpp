@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/document/line_reader.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -56,24 +58,13 @@ int WalkTabbed(std::string_view text, int tabStop, const TextWidthFn& measure, V
 std::vector<std::string_view> BoxTextLines(std::string_view text, int width, bool wordBreak,
                                            const TextWidthFn& measure) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    std::size_t next;
-    if (end == std::string_view::npos) {
-      end = text.size();
-      next = end;
-    } else {
-      next = end + 1;
-      if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    }
-    const std::string_view para = text.substr(start, end - start);
+  TextLines paragraphs(text);
+  for (std::string_view para; paragraphs.Next(para);) {
     if (wordBreak) {
       BreakParagraph(para, width, measure, lines);
     } else {
       lines.push_back(para);
     }
-    start = next;
   }
   return lines;
 }

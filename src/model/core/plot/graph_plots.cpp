@@ -135,12 +135,6 @@ void GraphPlots::Apply(TGenFilter& design, const GraphAssignment& assignment) {
   }
 }
 
-void GraphPlots::Update(TGenFilter& design) {
-  AttachSettings(design);
-  AttachBoxes(design);
-  Apply(design, design.UpdateGraphs());
-}
-
 bool GraphPlots::HasCurve(int page) const {
   const TCurves* left = plots_[page]->groups[0];
   return left && left->curves[0] != nullptr;

@@ -31,8 +31,6 @@ class GraphPlots {
   // Curves and ranges of the design's graph assignment on every page; the
   // time and polar pages take their groups from the settings.
   void Apply(TGenFilter& design, const GraphAssignment& assignment);
-  // Both attaches and the design's UpdateGraphs.
-  void Update(TGenFilter& design);
 
   // True when the first slot of the page's left group is set (the pages
   // that are only shown then).

@@ -83,8 +83,7 @@ std::string TGenSettings::WorkingPath(std::string_view name) const {
 void TGenSettings::Save(std::ostream& out) {
   release = kRelease;
   out << " GenSettings\n {\n";
-  out << "  release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
-      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  WriteKeyInts(out, "  release", release);
   WriteKeyInt(out, "  infDist", infDist);
   WriteKeyInt(out, "  excessPhase", excessPhase);
   WriteKeyE9(out, "  mDist", mDist);

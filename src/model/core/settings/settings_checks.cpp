@@ -15,13 +15,6 @@ namespace {
 
 constexpr const char* kCaption = "Settings";
 
-std::string NumberText(double v) {
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-    return FmtInt(static_cast<long long>(v)).str();
-  }
-  return FmtE(v).str();
-}
-
 // The values mended while one block is read, reported together.
 using Repairs = std::vector<std::string>;
 

@@ -2,7 +2,6 @@
 
 #include <fftw3.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -32,7 +31,7 @@ struct TFFT::Plans {
   fftw_plan aligned[kSlots] = {};
   fftw_plan unaligned[kSlots] = {};
   int alignment = 0;
-  // Planning arrays, and the copy buffers of TransformCopy.
+  // The arrays the plans are made on.
   TComplex* bufIn = nullptr;
   TComplex* bufOut = nullptr;
 };
@@ -94,14 +93,6 @@ bool TFFT::Transform(const TComplex* in, TComplex* out, int n, bool inverse) con
   const fftw_plan plan = sameAlignment ? plans_->aligned[slot] : plans_->unaligned[slot];
   if (!plan) return false;
   fftw_execute_dft(plan, AsFftw(in), AsFftw(out));
-  return true;
-}
-
-bool TFFT::TransformCopy(const TComplex* in, TComplex* out, int n, bool inverse) {
-  if (PlanSlot(n, inverse) < 0 || !in || !out || !plans_->bufIn) return false;
-  std::copy_n(in, n, plans_->bufIn);
-  if (!Transform(plans_->bufIn, plans_->bufOut, n, inverse)) return false;
-  std::copy_n(plans_->bufOut, n, out);
   return true;
 }
 

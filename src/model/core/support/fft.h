@@ -25,9 +25,6 @@ class TFFT {
   // that is not a power of two in 2..131072, and in == out. Thread-safe: the
   // audio thread uses it too.
   bool Transform(const TComplex* in, TComplex* out, int n, bool inverse) const;
-  // The same through the cache's own buffers, so in may equal out. GUI
-  // thread only.
-  bool TransformCopy(const TComplex* in, TComplex* out, int n, bool inverse);
 
   // Plan slot of a size: 1..17 forward, 19..35 backward; -1 when refused.
   static int PlanSlot(int n, bool inverse);

@@ -11,10 +11,12 @@ class TRandom {
   // kIncrement (mod 2^32); its value is bits 16..30 of the new state.
   static constexpr std::uint32_t kMultiplier = 1103515245u;
   static constexpr std::uint32_t kIncrement = 12345u;
+  // The largest value Next gives.
+  static constexpr int kMax = 0x7FFF;
   std::uint32_t State() const { return state_; }
   int Next() {
     state_ = Step(state_);
-    return static_cast<int>((state_ >> 16) & 0x7FFF);
+    return static_cast<int>((state_ >> 16) & kMax);
   }
 
   // The generator as `steps` calls of Next would leave it, in a number of
@@ -42,7 +44,7 @@ class TRandom {
     for (int k = 0;; k += 4) {
       for (int j = 0; j < 4; ++j) {
         if (k + j == count) return;
-        take(k + j, static_cast<int>((s[j] >> 16) & 0x7FFF));
+        take(k + j, static_cast<int>((s[j] >> 16) & kMax));
         state_ = s[j];
         s[j] = s[j] * kJumpMultiplier + kJumpIncrement;
       }

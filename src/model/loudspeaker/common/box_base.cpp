@@ -6,6 +6,7 @@
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
@@ -180,7 +181,7 @@ void TBoxComponentBase::DescribeParams(std::vector<std::string>& lines, bool onl
 void TBoxComponentBase::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
-  out << "   showParam=" << FmtInt(showParam ? 1 : 0) << '\n';
+  WriteKeyInt(out, "   showParam", showParam ? 1 : 0);
   WriteKeyString(out, "   nickName", nickName, "   ");
   if (typeId != CT_TSDRIVER) {
     for (int k = 0; k < paramCount; ++k) params[k]->Save(out, "   ");

@@ -4,6 +4,7 @@
 
 #include "core/plot/canvas.h"
 #include "core/document/gen_filter.h"
+#include "core/document/line_reader.h"
 #include "core/settings/gen_settings.h"
 #include "core/components/label_draw.h"
 #include "core/document/text_format.h"
@@ -23,15 +24,8 @@ void TDriverComponent::DrawLabels(Canvas& canvas, bool) {
   CanvasRect box{t0.x * g, t0.y * g, (t0.x + 6) * g, (t0.y + 2) * g};
   const std::string text = DisplayText(d.dText);
   int right = box.left;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const CanvasRect line = canvas.measureTextBox(box, std::string_view(text).substr(start, end - start), {});
-    right = std::max(right, line.right);
-    if (end >= text.size()) break;
-    start = end + ((text.compare(end, 2, "\r\n") == 0) ? 2 : 1);
-  }
+  for (std::string_view line : TextFieldLines(text))
+    right = std::max(right, canvas.measureTextBox(box, line, {}).right);
   CanvasRect whole = canvas.measureTextBox(box, text, {});
   const int lift = whole.height() / 3;
   whole.top -= lift;

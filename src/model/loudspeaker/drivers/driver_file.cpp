@@ -8,6 +8,7 @@
 #include "loudspeaker/common/box_base.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
@@ -15,14 +16,6 @@
 #include "loudspeaker/radiation/describe_position.h"
 
 namespace {
-
-void WriteInt(std::ostream& out, std::string_view key, long long v) {
-  out << "   " << key << '=' << FmtInt(v) << '\n';
-}
-
-void WriteFlags(std::ostream& out, std::string_view key, const std::array<bool, 3>& f) {
-  out << "   " << key << '=' << FmtInt(f[0]) << ' ' << FmtInt(f[1]) << ' ' << FmtInt(f[2]) << '\n';
-}
 
 bool IsSetupStart(const std::string& line) {
   const std::size_t a = line.find_first_not_of(" \t");
@@ -44,13 +37,13 @@ const char* SmoothingName(int choice) {
 void TDriverComponent::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
-  WriteFlags(out, "showh", showh);
-  WriteFlags(out, "showg", showg);
-  WriteInt(out, "showz", showz ? 1 : 0);
-  WriteInt(out, "combineR", combineR ? 1 : 0);
-  WriteInt(out, "combineZ", combineZ ? 1 : 0);
-  WriteInt(out, "dIndex", dIndex);
-  WriteInt(out, "vcHeatEnable", vcHeatEnable ? 1 : 0);
+  WriteKeyBools(out, "   showh", showh);
+  WriteKeyBools(out, "   showg", showg);
+  WriteKeyInt(out, "   showz", showz ? 1 : 0);
+  WriteKeyInt(out, "   combineR", combineR ? 1 : 0);
+  WriteKeyInt(out, "   combineZ", combineZ ? 1 : 0);
+  WriteKeyInt(out, "   dIndex", dIndex);
+  WriteKeyInt(out, "   vcHeatEnable", vcHeatEnable ? 1 : 0);
   WriteKeyPen(out, "   hCurveMag", hCurveMagOwn.pen);
   WriteKeyPen(out, "   hCurvePhase", hCurvePhaseOwn.pen);
   WriteKeyPen(out, "   hCurveGDelay", hCurveGDelayOwn.pen);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr std::string_view kMarkerIndent = "    ";
-
-void WriteInt(std::ostream& out, std::string_view key, long long v) {
-  out << "    " << key << '=' << FmtInt(v) << '\n';
-}
-
-void WriteDouble(std::ostream& out, std::string_view key, double v) {
-  out << "    " << key << '=' << FmtE9(v) << '\n';
-}
 
 void WritePath(std::ostream& out, const TGenFilter* design, std::string_view key, std::string path) {
   if (design) design->MakeRelativePath(path);
@@ -45,36 +38,36 @@ void KeepFinite(double& v, double fallback, std::string_view key, std::vector<st
 void TSpeaker::Save(std::ostream& out) const {
   const TGenFilter* design = Design();
   out << "   {\n";
-  WriteDouble(out, "dX", dX);
-  WriteDouble(out, "dY", dY);
-  WriteDouble(out, "dZ", dZ);
-  WriteDouble(out, "phiX", phiX);
-  WriteDouble(out, "phiY", phiY);
-  WriteDouble(out, "radius", radius);
-  WriteDouble(out, "height", height);
-  WriteDouble(out, "scSPL", scSPL);
-  WriteDouble(out, "scImp", scImp);
-  WriteDouble(out, "delay", delay);
-  WriteInt(out, "splAs1", splAs1 ? 1 : 0);
-  WriteInt(out, "impAs1", impAs1 ? 1 : 0);
-  WriteInt(out, "splData->flat", splData->flat ? 1 : 0);
-  WriteInt(out, "splData->valid", splData->valid ? 1 : 0);
-  WriteInt(out, "splData->splSmoooth", splData->splSmoooth);
-  WriteInt(out, "splData->dShape", splData->dShape);
+  WriteKeyE9(out, "    dX", dX);
+  WriteKeyE9(out, "    dY", dY);
+  WriteKeyE9(out, "    dZ", dZ);
+  WriteKeyE9(out, "    phiX", phiX);
+  WriteKeyE9(out, "    phiY", phiY);
+  WriteKeyE9(out, "    radius", radius);
+  WriteKeyE9(out, "    height", height);
+  WriteKeyE9(out, "    scSPL", scSPL);
+  WriteKeyE9(out, "    scImp", scImp);
+  WriteKeyE9(out, "    delay", delay);
+  WriteKeyInt(out, "    splAs1", splAs1 ? 1 : 0);
+  WriteKeyInt(out, "    impAs1", impAs1 ? 1 : 0);
+  WriteKeyInt(out, "    splData->flat", splData->flat ? 1 : 0);
+  WriteKeyInt(out, "    splData->valid", splData->valid ? 1 : 0);
+  WriteKeyInt(out, "    splData->splSmoooth", splData->splSmoooth);
+  WriteKeyInt(out, "    splData->dShape", splData->dShape);
   WritePath(out, design, "splData->fName", splData->fName);
-  WriteInt(out, "impData->flat", impData->flat ? 1 : 0);
-  WriteInt(out, "impData->valid", impData->valid ? 1 : 0);
+  WriteKeyInt(out, "    impData->flat", impData->flat ? 1 : 0);
+  WriteKeyInt(out, "    impData->valid", impData->valid ? 1 : 0);
   WritePath(out, design, "impData->fName", impData->fName);
-  WriteInt(out, "tFuncData->flat", tFuncData->flat ? 1 : 0);
-  WriteInt(out, "tFuncData->valid", tFuncData->valid ? 1 : 0);
+  WriteKeyInt(out, "    tFuncData->flat", tFuncData->flat ? 1 : 0);
+  WriteKeyInt(out, "    tFuncData->valid", tFuncData->valid ? 1 : 0);
   WritePath(out, design, "tFuncData->fName", tFuncData->fName);
-  WriteInt(out, "tFuncEnable", tFuncEnable ? 1 : 0);
-  WriteDouble(out, "tFuncOffset", tFuncOffset);
+  WriteKeyInt(out, "    tFuncEnable", tFuncEnable ? 1 : 0);
+  WriteKeyE9(out, "    tFuncOffset", tFuncOffset);
   WritePath(out, design, "offAxis->fName", offAxis.fName);
-  WriteInt(out, "offAxisModel", offAxisModel);
+  WriteKeyInt(out, "    offAxisModel", offAxisModel);
   out << kMarkerIndent << kEndOfString << " \n";
   WriteKeyPen(out, "    hCurveMag", curve.pen);
-  WriteInt(out, "enPhaseLag", enPhaseLag ? 1 : 0);
+  WriteKeyInt(out, "    enPhaseLag", enPhaseLag ? 1 : 0);
   out << "   }\n";
 }
 
@@ -160,16 +153,16 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
 
 void TDriver::Save(std::ostream& out) const {
   out << "   Driver\n   {\n";
-  WriteInt(out, "invert", invert ? 1 : 0);
-  WriteInt(out, "nDriverUnits", nDriverUnits);
-  WriteInt(out, "elConn", elConn);
+  WriteKeyInt(out, "    invert", invert ? 1 : 0);
+  WriteKeyInt(out, "    nDriverUnits", nDriverUnits);
+  WriteKeyInt(out, "    elConn", elConn);
   WriteKeyString(out, "    dText", dText, kMarkerIndent);
   WriteKeyString(out, "    nickName", nickName, kMarkerIndent);
-  WriteDouble(out, "vcHeatIncrement", vcHeatIncrement);
-  WriteDouble(out, "vcHeatCoeff", vcHeatCoeff);
-  WriteDouble(out, "vcHeatKperW", vcHeatKperW);
-  WriteInt(out, "baffleRef", baffleRef);
-  WriteInt(out, "df->dType", owner ? owner->dType : 0);
+  WriteKeyE9(out, "    vcHeatIncrement", vcHeatIncrement);
+  WriteKeyE9(out, "    vcHeatCoeff", vcHeatCoeff);
+  WriteKeyE9(out, "    vcHeatKperW", vcHeatKperW);
+  WriteKeyInt(out, "    baffleRef", baffleRef);
+  WriteKeyInt(out, "    df->dType", owner ? owner->dType : 0);
   for (int k = 0; k < UsedUnits(); ++k) {
     out << "     driver[" << FmtInt(k) << "]=\n";
     units[static_cast<std::size_t>(k)]->Save(out);

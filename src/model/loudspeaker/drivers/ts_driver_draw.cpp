@@ -3,32 +3,12 @@
 #include <algorithm>
 
 #include "core/plot/canvas.h"
+#include "core/plot/fault_mark.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/components/label_draw.h"
 #include "core/circuit/netlist.h"
 #include "ts_driver_component.h"
-
-namespace {
-
-void GroundMark(Canvas& canvas, int x, int y) {
-  canvas.setBrush(COLOR_WHITE, false);
-  canvas.setPen({COLOR_RED, PS_SOLID, 4});
-  canvas.ellipse({x - 8, y - 8, x + 8, y + 8});
-  canvas.setPen({COLOR_RED, PS_SOLID, 2});
-  canvas.moveTo(x - 7, y - 7);
-  canvas.lineTo(x + 7, y + 7);
-  canvas.moveTo(x + 7, y - 7);
-  canvas.lineTo(x - 7, y + 7);
-  canvas.roundRect({x + 8, y - 15, x + 210, y + 2}, 8, 8);
-  CanvasFont font = ComponentLabelFont();
-  font.color = COLOR_RED;
-  canvas.setFont(font);
-  canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignBottom);
-  canvas.textOut(x + 12, y, "Cannot connect directly to GND");
-}
-
-}  // namespace
 
 void TTSDriverComponent::DrawLabels(Canvas& canvas, bool editMode) {
   TBoxComponentBase::DrawLabels(canvas, editMode);
@@ -64,7 +44,7 @@ void TTSDriverComponent::DrawLabels(Canvas& canvas, bool editMode) {
   const int grounded = !built ? 0 : nodeOfPin[1] == 0 ? 1 : (u.dualVc && nodeOfPin[7] == 0 ? 7 : 0);
   if (grounded != 0) {
     const GridPoint p = GetPinPos(grounded);
-    GroundMark(canvas, p.x * g, p.y * g);
+    DrawFaultNote(canvas, p.x * g, p.y * g, "Cannot connect directly to GND");
   }
   canvas.restore();
   canvas.setPen({COLOR_BLACK, PS_SOLID, 1});

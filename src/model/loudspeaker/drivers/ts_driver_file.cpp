@@ -4,23 +4,12 @@
 
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "loudspeaker/radiation/describe_position.h"
 #include "core/support/dpozefilt.h"
 #include "ts_driver_component.h"
-
-namespace {
-
-void WriteInt(std::ostream& out, std::string_view key, long long v) {
-  out << "    " << key << '=' << FmtInt(v) << '\n';
-}
-
-void WriteFlags(std::ostream& out, std::string_view key, const std::array<bool, 3>& f) {
-  out << "    " << key << '=' << FmtInt(f[0]) << ' ' << FmtInt(f[1]) << ' ' << FmtInt(f[2]) << '\n';
-}
-
-}  // namespace
 
 void TTSDriverComponent::Save(std::ostream& out) {
   // All eight pin positions are always written.
@@ -28,18 +17,18 @@ void TTSDriverComponent::Save(std::ostream& out) {
   lastPinIndex = 8;
   TBoxComponentBase::Save(out);
   lastPinIndex = pins;
-  WriteInt(out, "dIndex", dIndex);
-  WriteInt(out, "nUnits", nUnits);
-  WriteInt(out, "config", config);
-  WriteInt(out, "showMakeModel", showMakeModel ? 1 : 0);
-  WriteInt(out, "showz", showz ? 1 : 0);
-  WriteFlags(out, "showh", showh);
-  WriteFlags(out, "showg", showg);
-  WriteInt(out, "combineR", combineR ? 1 : 0);
-  WriteInt(out, "combineZ", combineZ ? 1 : 0);
-  WriteInt(out, "indSim", indSim);
-  WriteInt(out, "vcHeatEnable", vcHeatEnable ? 1 : 0);
-  out << "    B_=" << FmtE9(airLoadFactor) << '\n';
+  WriteKeyInt(out, "    dIndex", dIndex);
+  WriteKeyInt(out, "    nUnits", nUnits);
+  WriteKeyInt(out, "    config", config);
+  WriteKeyInt(out, "    showMakeModel", showMakeModel ? 1 : 0);
+  WriteKeyInt(out, "    showz", showz ? 1 : 0);
+  WriteKeyBools(out, "    showh", showh);
+  WriteKeyBools(out, "    showg", showg);
+  WriteKeyInt(out, "    combineR", combineR ? 1 : 0);
+  WriteKeyInt(out, "    combineZ", combineZ ? 1 : 0);
+  WriteKeyInt(out, "    indSim", indSim);
+  WriteKeyInt(out, "    vcHeatEnable", vcHeatEnable ? 1 : 0);
+  WriteKeyE9(out, "    B_", airLoadFactor);
   WriteKeyPen(out, "    zCurveMag", zCurveMagOwn.pen);
   WriteKeyPen(out, "    zCurvePhase", zCurvePhaseOwn.pen);
   WriteKeyPen(out, "    gCurveMag", gCurveMagOwn.pen);

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
@@ -150,13 +151,13 @@ TTSNonLinModel::TTSNonLinModel() {
 
 void TTSNonLinModel::Save(std::ostream& out) const {
   out << "  NonLinModel\n  {\n";
-  out << "   enable=" << FmtInt(enable ? 1 : 0) << '\n';
+  WriteKeyInt(out, "   enable", enable ? 1 : 0);
   const int nb = std::clamp(n_Bl_user, 0, kTable);
-  out << "   n_Bl_user=" << FmtInt(n_Bl_user) << '\n';
+  WriteKeyInt(out, "   n_Bl_user", n_Bl_user);
   for (int i = 0; i < nb; ++i)
     out << "   x_Bl_user[" << FmtInt(i) << "]=" << FmtE9(xBl[i]) << ' ' << FmtE9(blUser[i]) << '\n';
   const int nc = std::clamp(n_Cms_user, 0, kTable);
-  out << "   n_Cms_user=" << FmtInt(n_Cms_user) << '\n';
+  WriteKeyInt(out, "   n_Cms_user", n_Cms_user);
   for (int i = 0; i < nc; ++i)
     out << "   x_Cms_user[" << FmtInt(i) << "]=" << FmtE9(xCms[i]) << ' ' << FmtE9(cmsUser[i])
         << '\n';

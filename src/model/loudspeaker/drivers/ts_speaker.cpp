@@ -72,7 +72,7 @@ TTSSpeaker::~TTSSpeaker() = default;
 void TTSSpeaker::InitParameters() {
   for (int i = 0; i < kParamCount; ++i) {
     const ParamSpec& s = kSpecs[i];
-    params[i] = std::make_unique<TComp>(owner, 5, s.name, s.value, s.min, s.max, s.format,
+    params[i] = std::make_unique<TComp>(owner, StepMode::FivePercent, s.name, s.value, s.min, s.max, s.format,
                                         s.small, s.unit, s.scale);
     params[i]->opt = IsOptimisable(i);
     params[i]->showInLabel = IsOnSchematic(i);

@@ -13,6 +13,7 @@
 #include "core/components/component_types.h"
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/project_paths.h"
@@ -27,14 +28,6 @@ namespace {
 
 TGenFilter* DesignOf(const TComponentBase* c) { return c ? c->owner : nullptr; }
 
-void WriteNumber(std::ostream& out, std::string_view key, double v) {
-  out << "  " << key << '=' << FmtE9(v) << '\n';
-}
-
-void WriteInt(std::ostream& out, std::string_view key, long long v) {
-  out << "  " << key << '=' << FmtInt(v) << '\n';
-}
-
 bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
   std::string text;
   if (!ReadDataFile(name, text)) return false;
@@ -46,26 +39,25 @@ bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
 
 void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
   out << " Driver unit\n {\n";
-  out << " release=" << FmtInt(kUnitRelease[0]) << ' ' << FmtInt(kUnitRelease[1]) << ' '
-      << FmtInt(kUnitRelease[2]) << ' ' << FmtInt(kUnitRelease[3]) << '\n';
+  WriteKeyInts(out, " release", kUnitRelease);
   WriteKeyString(out, "  manufacturer", manufacturer, "  ");
   WriteKeyString(out, "  model", model, "  ");
-  WriteInt(out, "dualVc", dualVc ? 1 : 0);
-  WriteNumber(out, "vcHeatIncrement", vcHeatIncrement);
-  WriteNumber(out, "vcHeatCoeff", vcHeatCoeff);
-  WriteNumber(out, "vcHeatKperW", vcHeatKperW);
-  WriteInt(out, "hf.enable", hf.enable ? 1 : 0);
-  WriteNumber(out, "hf.offset", hf.offset);
-  WriteNumber(out, "hf.delay", hf.delay);
-  WriteNumber(out, "hf.freq", hf.freq);
+  WriteKeyInt(out, "  dualVc", dualVc ? 1 : 0);
+  WriteKeyE9(out, "  vcHeatIncrement", vcHeatIncrement);
+  WriteKeyE9(out, "  vcHeatCoeff", vcHeatCoeff);
+  WriteKeyE9(out, "  vcHeatKperW", vcHeatKperW);
+  WriteKeyInt(out, "  hf.enable", hf.enable ? 1 : 0);
+  WriteKeyE9(out, "  hf.offset", hf.offset);
+  WriteKeyE9(out, "  hf.delay", hf.delay);
+  WriteKeyE9(out, "  hf.freq", hf.freq);
   std::string name = hf.fName;
   if (TGenFilter* design = DesignOf(owner); design && relativeNames) design->MakeRelativePath(name);
   if (relativeNames && name.find('*') == std::string::npos && !name.starts_with("/"))
     std::replace(name.begin(), name.end(), '\\', '/');
   WriteKeyString(out, "  hf.fName", name, "  ");
-  WriteInt(out, "autoCompute", autoCompute ? 1 : 0);
-  WriteInt(out, "creepModel", creepModel);
-  WriteNumber(out, "acDelay", acDelay);
+  WriteKeyInt(out, "  autoCompute", autoCompute ? 1 : 0);
+  WriteKeyInt(out, "  creepModel", creepModel);
+  WriteKeyE9(out, "  acDelay", acDelay);
   nonLin->Save(out);
   for (const auto& p : params) p->Save(out, "  ");
   out << " }\n";

@@ -8,6 +8,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -228,14 +229,13 @@ void TABRComponent::PostSolve(const TComplex* x, int i) {
 void TABRComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
   const TCData& d = *values[0];
-  out << "    refNum=" << FmtInt(refNum) << '\n';
-  out << "    nUnits=" << FmtInt(d.nUnits) << '\n';
-  out << "    showRef=" << FmtInt(showRef ? 1 : 0) << '\n';
-  out << "    combineR=" << FmtInt(combineR ? 1 : 0) << '\n';
-  out << "    showh=" << FmtInt(showh[0]) << ' ' << FmtInt(showh[1]) << ' ' << FmtInt(showh[2])
-      << '\n';
-  out << "    enableNonLin=" << FmtInt(d.enableNonLin ? 1 : 0) << '\n';
-  out << "    xmax=" << FmtE9(d.xmax) << '\n';
+  WriteKeyInt(out, "    refNum", refNum);
+  WriteKeyInt(out, "    nUnits", d.nUnits);
+  WriteKeyInt(out, "    showRef", showRef ? 1 : 0);
+  WriteKeyInt(out, "    combineR", combineR ? 1 : 0);
+  WriteKeyBools(out, "    showh", showh);
+  WriteKeyInt(out, "    enableNonLin", d.enableNonLin ? 1 : 0);
+  WriteKeyE9(out, "    xmax", d.xmax);
   WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    cExCurveMag", cExCurveOwn.pen);
   WriteClosing(out);

@@ -7,6 +7,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -104,7 +105,7 @@ void TBoxComponent::PostSolve(const TComplex* x, int i) {
 
 void TBoxComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
-  out << "    lockSumVolume=" << FmtInt(lockSumVolume ? 1 : 0) << '\n';
+  WriteKeyInt(out, "    lockSumVolume", lockSumVolume ? 1 : 0);
   WriteKeyPen(out, "    pressure", pressureCurveOwn.pen);
   WriteClosing(out);
 }

@@ -3,6 +3,7 @@
 #include "box_component.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
@@ -64,8 +65,8 @@ bool TBoxLoadComponent::Edit(int x, int y) { return OpenBoxFamilyEditor(*this, x
 
 void TBoxLoadComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
-  out << "    refNum=" << FmtInt(refNum) << '\n';
-  out << "    showRef=" << FmtInt(showRef ? 1 : 0) << '\n';
+  WriteKeyInt(out, "    refNum", refNum);
+  WriteKeyInt(out, "    showRef", showRef ? 1 : 0);
   WriteClosing(out);
 }
 

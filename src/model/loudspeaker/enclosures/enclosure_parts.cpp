@@ -8,7 +8,7 @@
 
 TComp MakeEnclosureParam(TComponentBase* owner, const char* name, double value, double min,
                          double max, const char* format, const char* unit, double scale, bool grid) {
-  TComp p(owner, 5, name, value, min, max, format, format, unit, scale);
+  TComp p(owner, StepMode::FivePercent, name, value, min, max, format, format, unit, scale);
   p.opt = grid;
   p.showInLabel = true;
   p.showInGrid = grid;

@@ -5,6 +5,7 @@
 
 #include "box_component.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -17,7 +18,7 @@
 namespace {
 
 TComp MakeHornParam(TComponentBase* owner, const char* name, double value, double min, double max,
-                    int stepMode, const char* format, const char* unit, double scale) {
+                    StepMode stepMode, const char* format, const char* unit, double scale) {
   TComp p(owner, stepMode, name, value, min, max, format, format, unit, scale);
   p.showInLabel = true;
   p.showInGrid = true;
@@ -43,13 +44,13 @@ constexpr std::array<double, 7> kDefaults = {2.0, 1e-4, 1.0, 0.001, 340.0, 0.1, 
 }  // namespace
 
 THornComponent::TCData::TCData(TComponentBase* owner)
-    : length(MakeHornParam(owner, "length", 2.0, 1e-6, 100, 5, "%1.2f", "cm", 100)),
-      throatArea(MakeHornParam(owner, "T area", 1e-4, 1e-6, 100, 5, "%1.2f", "cm^2", 10000)),
-      mouthArea(MakeHornParam(owner, "M area", 1.0, 1e-6, 100, 5, "%1.2f", "cm^2", 10000)),
-      loss(MakeHornParam(owner, "loss", 0.001, -100, 100, 5, "%1.3f", "", 1)),
-      co(MakeHornParam(owner, "Co", 340.0, 200, 340, 5, "%1.1f", "m/s", 1)),
-      flare(MakeHornParam(owner, "flare rate", 0.1, -10, 10, 2, "%1.3f", "", 1)),
-      shape(MakeHornParam(owner, "shape", 1.0, 0, 1, 2, "%1.3f", "", 1)) {}
+    : length(MakeHornParam(owner, "length", 2.0, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm", 100)),
+      throatArea(MakeHornParam(owner, "T area", 1e-4, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm^2", 10000)),
+      mouthArea(MakeHornParam(owner, "M area", 1.0, 1e-6, 100, StepMode::FivePercent, "%1.2f", "cm^2", 10000)),
+      loss(MakeHornParam(owner, "loss", 0.001, -100, 100, StepMode::FivePercent, "%1.3f", "", 1)),
+      co(MakeHornParam(owner, "Co", 340.0, 200, 340, StepMode::FivePercent, "%1.1f", "m/s", 1)),
+      flare(MakeHornParam(owner, "flare rate", 0.1, -10, 10, StepMode::Tenth, "%1.3f", "", 1)),
+      shape(MakeHornParam(owner, "shape", 1.0, 0, 1, StepMode::Tenth, "%1.3f", "", 1)) {}
 
 THornComponent::THornComponent(TGenFilter* design, int scale)
     : TBoxComponentBase(CT_HORN, 4, scale, design) {
@@ -234,7 +235,7 @@ std::vector<std::string> THornComponent::Describe() {
 
 void THornComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
-  out << "    isConical=" << FmtInt(current().isConical ? 1 : 0) << '\n';
+  WriteKeyInt(out, "    isConical", current().isConical ? 1 : 0);
   WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    zThR", zThroatReCurve.pen);
   WriteKeyPen(out, "    zThI", zThroatImCurve.pen);

@@ -8,6 +8,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -236,15 +237,14 @@ void TPortComponent::PostSolve(const TComplex* x, int i) {
 void TPortComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
   const TCData& d = *values[0];
-  out << "    refNum=" << FmtInt(refNum) << '\n';
-  out << "    nUnits=" << FmtInt(d.nUnits) << '\n';
-  out << "    enableNonLin=" << FmtInt(d.enableNonLin ? 1 : 0) << '\n';
-  out << "    loss=" << FmtE9(d.loss) << '\n';
-  out << "    ecm=" << FmtE9(d.ecm) << '\n';
-  out << "    showRef=" << FmtInt(showRef ? 1 : 0) << '\n';
-  out << "    combineR=" << FmtInt(combineR ? 1 : 0) << '\n';
-  out << "    showh=" << FmtInt(showh[0]) << ' ' << FmtInt(showh[1]) << ' ' << FmtInt(showh[2])
-      << '\n';
+  WriteKeyInt(out, "    refNum", refNum);
+  WriteKeyInt(out, "    nUnits", d.nUnits);
+  WriteKeyInt(out, "    enableNonLin", d.enableNonLin ? 1 : 0);
+  WriteKeyE9(out, "    loss", d.loss);
+  WriteKeyE9(out, "    ecm", d.ecm);
+  WriteKeyInt(out, "    showRef", showRef ? 1 : 0);
+  WriteKeyInt(out, "    combineR", combineR ? 1 : 0);
+  WriteKeyBools(out, "    showh", showh);
   WriteRadiatingPens(out, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn);
   WriteKeyPen(out, "    aSpCurveMag", aSpCurveOwn.pen);
   WriteClosing(out);

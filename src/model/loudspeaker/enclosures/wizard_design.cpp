@@ -22,28 +22,28 @@ constexpr char kCaption[] = "Wizard";
 
 struct TargetSpec {
   const char* name;
-  int stepMode;
+  StepMode stepMode;
   double value, min, max;
   const char* format;
   const char* unit;
   double scale;
 };
 
-constexpr TargetSpec kFc = {"fc", 0, 1000, 1, 100000, "%1.1f", "Hz", 1};
-constexpr TargetSpec kQ = {"Q", 2, 0.707, 0.05, 100, "%1.4f", "", 1};
+constexpr TargetSpec kFc = {"fc", StepMode::Decade, 1000, 1, 100000, "%1.1f", "Hz", 1};
+constexpr TargetSpec kQ = {"Q", StepMode::Tenth, 0.707, 0.05, 100, "%1.4f", "", 1};
 TargetSpec Renamed(TargetSpec s, const char* name) {
   s.name = name;
   return s;
 }
-constexpr TargetSpec kRref = {"Rref", 5, 10000, 1, 1e6, "%1.1f", "kOhm", 0.001};
-constexpr TargetSpec kCref = {"Cref", 5, 1e-6, 1e-12, 1.0, "%1.2e", "F", 1};
-constexpr TargetSpec kTd = {"Td", 0, 1000, 0.01, 100000, "%1.2f", "us", 1};
-constexpr TargetSpec kZnom = {"Znom", 5, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
-constexpr TargetSpec kRmin = {"Rmin", 5, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
-constexpr TargetSpec kRmax = {"Rmax", 5, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
-constexpr TargetSpec kHpFc = {"HP fc", 0, 500, 1, 100000, "%1.1f", "Hz", 1};
-constexpr TargetSpec kLpFc = {"LP fc", 0, 5000, 1, 100000, "%1.1f", "Hz", 1};
-constexpr TargetSpec kLadderZnom = {"Znom", 5, 8.0, 0.1, 100000, "%1.2f", "Ohm", 1};
+constexpr TargetSpec kRref = {"Rref", StepMode::FivePercent, 10000, 1, 1e6, "%1.1f", "kOhm", 0.001};
+constexpr TargetSpec kCref = {"Cref", StepMode::FivePercent, 1e-6, 1e-12, 1.0, "%1.2e", "F", 1};
+constexpr TargetSpec kTd = {"Td", StepMode::Decade, 1000, 0.01, 100000, "%1.2f", "us", 1};
+constexpr TargetSpec kZnom = {"Znom", StepMode::FivePercent, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
+constexpr TargetSpec kRmin = {"Rmin", StepMode::FivePercent, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
+constexpr TargetSpec kRmax = {"Rmax", StepMode::FivePercent, 8.0, 1, 1e6, "%1.2f", "Ohm", 1};
+constexpr TargetSpec kHpFc = {"HP fc", StepMode::Decade, 500, 1, 100000, "%1.1f", "Hz", 1};
+constexpr TargetSpec kLpFc = {"LP fc", StepMode::Decade, 5000, 1, 100000, "%1.1f", "Hz", 1};
+constexpr TargetSpec kLadderZnom = {"Znom", StepMode::FivePercent, 8.0, 0.1, 100000, "%1.2f", "Ohm", 1};
 
 std::unique_ptr<TComp> MakeTarget(const TargetSpec& s) {
   return std::make_unique<TComp>(nullptr, s.stepMode, s.name, s.value, s.min, s.max, s.format, "%1.4f",
@@ -152,7 +152,7 @@ TComp& WizardDesign::target(int type, const std::string& name) {
   for (auto& t : targets_[type]) {
     if (t->name == name) return *t;
   }
-  static TComp none(nullptr, 0, "", 0, 0, 0, "", "", "", 1);
+  static TComp none(nullptr, StepMode::Decade, "", 0, 0, 0, "", "", "", 1);
   return none;
 }
 

@@ -69,25 +69,32 @@ bool TBaffleComponent::Click(int x, int y) { return OpenDialog(AppContext::EditA
 
 bool TBaffleComponent::Edit(int x, int y) { return OpenDialog(AppContext::EditAction::Edit, x, y); }
 
+std::vector<std::string> TBaffleComponent::SimulationLines(const std::string& indent) const {
+  std::vector<std::string> lines;
+  const std::string value = indent + " ";
+  if (enableDiffract) {
+    lines.push_back(indent + "Diffraction simulation");
+    lines.push_back(value + "Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) + ", D = " +
+                    Fmt1(D * 1000) + " [mm]");
+    lines.push_back(value + "Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]");
+  }
+  if (enableNearBoundary) {
+    lines.push_back(indent + "Near boundary simulation");
+    lines.push_back(value + "Baffle pos X = " + Fmt2(posX) + ", Y = " + Fmt2(posY) + ", Z = " + Fmt2(posZ) +
+                    " [m]");
+    lines.push_back(value + "Obs. point Y = " + Fmt2(obsY) + "m, horiz angle = " + Degrees(obsPhiX) +
+                    "deg");
+    lines.push_back(value + "LP cutoff  " + Fmt1(nearBoundaryFc * 0.001) + "kHz");
+    lines.push_back(value + "Refl coeff " + Fmt2(reflCoeff));
+  }
+  return lines;
+}
+
 std::vector<std::string> TBaffleComponent::Describe() {
   std::vector<std::string> lines;
   if (!enableDiffract && !enableNearBoundary) return lines;
   lines.push_back(nickName);
-  if (enableDiffract) {
-    lines.push_back(" Diffraction simulation");
-    lines.push_back("  Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) + ", D = " +
-                    Fmt1(D * 1000) + " [mm]");
-    lines.push_back("  Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]");
-  }
-  if (enableNearBoundary) {
-    lines.push_back(" Near boundary simulation");
-    lines.push_back("  Baffle pos X = " + Fmt2(posX) + ", Y = " + Fmt2(posY) + ", Z = " + Fmt2(posZ) +
-                    " [m]");
-    lines.push_back("  Obs. point Y = " + Fmt2(obsY) + "m, horiz angle = " + Degrees(obsPhiX) +
-                    "deg");
-    lines.push_back("  LP cutoff  " + Fmt1(nearBoundaryFc * 0.001) + "kHz");
-    lines.push_back("  Refl coeff " + Fmt2(reflCoeff));
-  }
+  for (std::string& line : SimulationLines(" ")) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -46,6 +46,9 @@ class TBaffleComponent : public TComponentBase, public BaffleParams {
   const BaffleParams& Params() const { return *this; }
   // Card width in grid units: 45 + 0.45·50·W/H.
   double CardWidth() const;
+  // The lines of the simulations switched on, for the card and the
+  // component list: each title led by indent, its values by one blank more.
+  std::vector<std::string> SimulationLines(const std::string& indent) const;
 
  private:
   bool OpenDialog(AppContext::EditAction action, int x, int y);

@@ -11,7 +11,6 @@
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
-#include "core/document/number_text.h"
 #include "core/support/angles.h"
 
 namespace {
@@ -19,13 +18,6 @@ namespace {
 int Trunc(double v) {
   if (!(v > -1e9 && v < 1e9)) return 0;  // a damaged value draws nothing sensible, but finite
   return static_cast<int>(v);
-}
-
-std::string Fmt1(double v) { return FmtFixed(v, 1).str(); }
-std::string Fmt2(double v) { return FmtFixed(v, 2).str(); }
-std::string Degrees(double v) {
-  std::string text = FmtFixed(v, 0).str();
-  return text.size() < 2 ? " " + text : text;
 }
 
 void Units(TGenFilter* design, int baffleNum, std::vector<BaffleUnit>& out) {
@@ -53,23 +45,9 @@ void TBaffleComponent::Draw(Canvas& canvas, bool editMode) {
   const int tx = l + 10;
   std::vector<std::pair<int, std::string>> lines = {{t + 10, nickName}};
   int line = t + 30;
-  if (enableDiffract) {
-    lines.push_back({t + 30, "Diffraction simulation"});
-    lines.push_back({t + 44, " Dim.       H = " + Fmt1(H * 1000) + ", W = " + Fmt1(W * 1000) +
-                                 ", D = " + Fmt1(D * 1000) + " [mm]"});
-    lines.push_back({t + 58, " Origin.    X = " + Fmt1(xo * 1000) + ", Y = " + Fmt1(yo * 1000) + " [mm]"});
-    line = t + 72;
-  }
-  if (enableNearBoundary) {
-    const std::string texts[] = {
-        "Near boundary simulation",
-        " Baffle pos X = " + Fmt2(posX) + ", Y = " + Fmt2(posY) + ", Z = " + Fmt2(posZ) + " [m]",
-        " Obs. point Y = " + Fmt2(obsY) + "m, horiz angle = " + Degrees(obsPhiX) + "deg",
-        " LP cutoff  " + Fmt1(nearBoundaryFc * 0.001) + "kHz", " Refl coeff " + Fmt2(reflCoeff)};
-    for (const std::string& text : texts) {
-      lines.push_back({line, text});
-      line += 14;
-    }
+  for (std::string& text : SimulationLines("")) {
+    lines.push_back({line, std::move(text)});
+    line += 14;
   }
   // The lines stay left of the cabinet sketch, inside the frame: where the
   // font would carry them past it, a smaller size of the same font is used.

@@ -54,7 +54,6 @@ class TOffAxis {
   // lag; 1+0j without data.
   TComplex Interpolate(double f, double h, double v) const;
 
-  void SetOwner(OffAxisOwner* owner) { owner_ = owner; }
   int Count() const { return static_cast<int>(records.size()); }
 
   std::string fName = "*.txt";

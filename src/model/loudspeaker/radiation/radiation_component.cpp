@@ -13,6 +13,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/helpers.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
@@ -24,15 +25,6 @@ namespace {
 
 bool IsRadiatingKind(int typeId) {
   return typeId == CT_TSDRIVER || typeId == CT_PORT || typeId == CT_ABR || typeId == CT_HORN;
-}
-
-void WriteKeyInt(std::ostream& out, std::string_view key, long long v) {
-  out << "    " << key << '=' << FmtInt(v) << '\n';
-}
-
-void WriteKeyQuad(std::ostream& out, std::string_view key, const std::array<double, 4>& v) {
-  out << "    " << key << '=' << FmtE9(v[0]) << ' ' << FmtE9(v[1]) << ' ' << FmtE9(v[2]) << ' '
-      << FmtE9(v[3]) << '\n';
 }
 
 }  // namespace
@@ -205,30 +197,29 @@ void TRadiationComponent::KeepUsableNumbers(std::vector<std::string>& problems) 
 
 void TRadiationComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
-  WriteKeyInt(out, "invert", invert ? 1 : 0);
-  WriteKeyInt(out, "refNum", refNum);
-  WriteKeyInt(out, "showRef", showRef ? 1 : 0);
-  WriteKeyInt(out, "baffleRef", baffleRef);
-  WriteKeyInt(out, "diffractOnly", diffractOnly ? 1 : 0);
-  WriteKeyQuad(out, "dX", dX);
-  WriteKeyQuad(out, "dY", dY);
-  WriteKeyQuad(out, "dZ", dZ);
+  WriteKeyInt(out, "    invert", invert ? 1 : 0);
+  WriteKeyInt(out, "    refNum", refNum);
+  WriteKeyInt(out, "    showRef", showRef ? 1 : 0);
+  WriteKeyInt(out, "    baffleRef", baffleRef);
+  WriteKeyInt(out, "    diffractOnly", diffractOnly ? 1 : 0);
+  WriteKeyDoubles(out, "    dX", dX);
+  WriteKeyDoubles(out, "    dY", dY);
+  WriteKeyDoubles(out, "    dZ", dZ);
   const TransferFunctionFile file = TransferFunctionFileOf(*this);
-  WriteKeyInt(out, "tFuncData->flat", file.flat ? 1 : 0);
-  WriteKeyInt(out, "tFuncData->valid", file.valid ? 1 : 0);
+  WriteKeyInt(out, "    tFuncData->flat", file.flat ? 1 : 0);
+  WriteKeyInt(out, "    tFuncData->valid", file.valid ? 1 : 0);
   std::string name = file.fName;
   if (owner) owner->MakeRelativePath(name);
   WriteKeyString(out, "    tFuncData->fName", name, "    ");
-  WriteKeyInt(out, "tFuncEnable", tFuncEnable ? 1 : 0);
-  out << "    tFuncOffset=" << FmtE9(tFuncOffset) << '\n';
-  WriteKeyInt(out, "df->dType", dType);
-  WriteKeyQuad(out, "phiX", phiX);
-  WriteKeyQuad(out, "phiY", phiY);
+  WriteKeyInt(out, "    tFuncEnable", tFuncEnable ? 1 : 0);
+  WriteKeyE9(out, "    tFuncOffset", tFuncOffset);
+  WriteKeyInt(out, "    df->dType", dType);
+  WriteKeyDoubles(out, "    phiX", phiX);
+  WriteKeyDoubles(out, "    phiY", phiY);
   WriteKeyPen(out, "    hCurveMag", hCurveMagOwn.pen);
   WriteKeyPen(out, "    hCurvePhase", hCurvePhaseOwn.pen);
-  out << "    showh=" << FmtInt(showh[0]) << ' ' << FmtInt(showh[1]) << ' ' << FmtInt(showh[2])
-      << '\n';
-  WriteKeyInt(out, "combineR", combineR ? 1 : 0);
+  WriteKeyBools(out, "    showh", showh);
+  WriteKeyInt(out, "    combineR", combineR ? 1 : 0);
   WriteClosing(out);
 }
 

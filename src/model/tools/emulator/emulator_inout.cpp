@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "core/support/helpers.h"
@@ -145,13 +146,13 @@ void TEmulatorInOut::SaveSettings(std::ostream& out) const {
   out << " release=";
   for (std::size_t i = 0; i < release.size(); ++i) out << (i ? " " : "") << FmtInt(release[i]);
   out << '\n';
-  out << " waveAccess=" << FmtInt(waveAccess) << '\n';
-  out << " fs_=" << FmtInt(fs_) << '\n';
-  out << " fftCausalMargin=" << FmtInt(fftCausalMargin.load()) << '\n';
-  out << " emulatorInput=" << FmtInt(emulatorInput) << '\n';
-  out << " gain=" << FmtE9(gain.load()) << '\n';
+  WriteKeyInt(out, " waveAccess", waveAccess);
+  WriteKeyInt(out, " fs_", fs_);
+  WriteKeyInt(out, " fftCausalMargin", fftCausalMargin.load());
+  WriteKeyInt(out, " emulatorInput", emulatorInput);
+  WriteKeyE9(out, " gain", gain.load());
   WriteKeyString(out, " fileName", fileName, " ");
-  out << " sampleFormat=" << FmtInt(sampleFormat) << '\n';
+  WriteKeyInt(out, " sampleFormat", sampleFormat);
   SaveBackend(out, "padsio.", padsio, false, false);
   SaveBackend(out, "paasio.", paasio, true, false);
   SaveBackend(out, "mmeio.", mmeio, false, true);

@@ -40,7 +40,6 @@ class EmuNullBackend : public AudioBackend {
   // The recorded output bytes; read after Stop.
   const std::vector<std::uint8_t>& recorded() const { return recorded_; }
   int channels() const { return channels_; }
-  int bytesPerSample() const { return bytes_; }
 
  private:
   void RunOne();

@@ -41,17 +41,18 @@ bool IsParameterised(int type) {
       return false;
   }
 }
-
-// The node whose sub-circuit a change of the part touches.
-int NodeOf(const TComponentBase& c) { return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2]; }
 }  // namespace
+
+int NetOptSearch::TouchedNode(const TComponentBase& c) {
+  return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2];
+}
 
 NetOptSearch::NetOptSearch(TGenFilter& design, NetOptObjective& objective, TRandom& random,
                            NetOptSearchHooks hooks)
     : design_(design), objective_(objective), random_(random), hooks_(std::move(hooks)) {}
 
 double NetOptSearch::NewFactor(const NetOptSettings& s) {
-  return 1 + random_.Next() * 2 * s.stepSize / 32767;
+  return 1 + random_.Next() * 2 * s.stepSize / TRandom::kMax;
 }
 
 double NetOptSearch::Evaluate(NetOptSettings& s, int node) {
@@ -135,7 +136,7 @@ void NetOptSearch::VisitPassiveParts(NetOptSettings& s) {
     auto* part = static_cast<TPassiveComponent*>(c);
     const NetOptWalkTarget v{[part] { return part->current().val; },
                              [part](double value) { part->SetValue(value); },
-                             &partStepUp[position], NodeOf(*c)};
+                             &partStepUp[position], TouchedNode(*c)};
     AfterValue(Walk(s, v, NewFactor(s)));
   }
 }
@@ -146,7 +147,7 @@ void NetOptSearch::VisitDelays(NetOptSettings& s) {
   for (TComponentBase* c : design_.components.list(CL_DELAYS)) {
     if (c->typeId != CT_DELAY || !c->IsOptimizerTarget()) continue;
     auto* delay = static_cast<TDelayComponent*>(c);
-    const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
+    const double d = NewDelayStep(s);
     const double v = delay->values[0].delay;
     auto set = [this, delay](double value) {
       delay->values[0].delay = value;
@@ -162,7 +163,7 @@ void NetOptSearch::VisitGains(NetOptSettings& s) {
     if (c->typeId != CT_GAIN || !c->IsOptimizerTarget()) continue;
     TComp& gain = static_cast<TGainComponent*>(c)->values[0].re;
     const NetOptWalkTarget v{[&gain] { return gain.val; }, [&gain](double value) { gain.SetValue(value); },
-                             &gain.optUp, NodeOf(*c)};
+                             &gain.optUp, TouchedNode(*c)};
     AfterValue(Walk(s, v, NewFactor(s)));
   }
 }
@@ -230,7 +231,7 @@ void NetOptSearch::VisitParameterised(NetOptSettings& s) {
                                  p->SetValue(value);
                                  c->Compute(nullptr);
                                },
-                               &p->optUp, NodeOf(*c)};
+                               &p->optUp, TouchedNode(*c)};
       AfterValue(Walk(s, v, first));
       if (dependent) element->ParameterChanged(k);
       if (type == CT_BOX && k == 0) volumeChanged = true;

@@ -60,23 +60,28 @@ class NetOptSearch {
   // The walk of one value (the factor c is drawn by the caller for the
   // probe, the walk's own factor here unless keepFactor).
   double Walk(NetOptSettings& s, const NetOptWalkTarget& v, double c, bool keepFactor = false);
-  // c = 1 + r 2 stepSize / 32767.
+  // c = 1 + r 2 stepSize / TRandom::kMax.
   double NewFactor(const NetOptSettings& s);
   // One step each way from the value; the better one stays (a tie keeps
   // the step down), even when both are worse than the value was.
   double TwoSided(NetOptSettings& s, const std::function<void(double)>& set, double up,
                   double down, int node);
 
-  // A device step s = r stepSize / 32767 (processor models).
+  // A device step s = r stepSize / TRandom::kMax (processor models).
   double NewDeviceStep(const NetOptSettings& s);
   // One step of a device value each way from where it is (both start from
   // it); the better stays, as in TwoSided.
   using DeviceStepper = std::function<double(double v, bool up)>;
   double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, TComponentBase& owner,
                      const std::function<void()>& recompute);
-  // A processor's delay step: a random d = r stepSize 1e-4 / 32767 s drawn
-  // now, up by d or down by d to no less than 0.
+  // A delay step d = r stepSize 1e-4 / TRandom::kMax s.
+  double NewDelayStep(const NetOptSettings& s);
+  // A processor's delay step: d drawn now, up by d or down by d to no less
+  // than 0.
   DeviceStepper RandomDelayStep(const NetOptSettings& s);
+
+  // The node whose sub-circuit a change of the part touches.
+  static int TouchedNode(const TComponentBase& c);
 
   // The sum of the volumes of the boxes whose volume is locked (m^3).
   static double LockedBoxVolume(TGenFilter& design);

@@ -20,8 +20,6 @@
 
 namespace {
 
-int NodeOf(const TComponentBase& c) { return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2]; }
-
 // The transfer-function kinds the search leaves alone: the two coefficient
 // kinds and the file kind.
 bool Untouchable(int gsType) {
@@ -31,7 +29,9 @@ bool Untouchable(int gsType) {
 
 }  // namespace
 
-double NetOptSearch::NewDeviceStep(const NetOptSettings& s) { return random_.Next() * s.stepSize / 32767; }
+double NetOptSearch::NewDeviceStep(const NetOptSettings& s) {
+  return random_.Next() * s.stepSize / TRandom::kMax;
+}
 
 double NetOptSearch::DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step,
                                  TComponentBase& owner, const std::function<void()>& recompute) {
@@ -45,7 +45,7 @@ double NetOptSearch::DeviceTrial(NetOptSettings& s, double& value, const DeviceS
     value = x;
     recompute();
   };
-  return TwoSided(s, set, up, down, NodeOf(owner));
+  return TwoSided(s, set, up, down, TouchedNode(owner));
 }
 
 void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
@@ -56,7 +56,7 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
     if (Untouchable(gsType)) continue;
     GsBase& kind = *block->kind;
     auto recompute = [block] { block->Compute(block->GridS()); };
-    const int node = NodeOf(*c);
+    const int node = TouchedNode(*c);
     bool common = false;
     if (gsType == TGsComponent::kLowPass || gsType == TGsComponent::kHighPass) {
       LpHp& lpHp = block->lpHp;
@@ -90,7 +90,7 @@ void NetOptSearch::VisitFilterBlocks(NetOptSettings& s) {
       double cf = 0;
       if (gsType == TGsComponent::kPoleZero && row >= 2 && row % 2 == 0) {
         // Radii near 1 take steps relative to their distance from 1.
-        cf = 1 + random_.Next() * (std::abs(1 - p->val) + 1e-6) * 2 * s.stepSize / 32767;
+        cf = 1 + random_.Next() * (std::abs(1 - p->val) + 1e-6) * 2 * s.stepSize / TRandom::kMax;
       } else {
         cf = NewFactor(s);
       }
@@ -116,7 +116,7 @@ void NetOptSearch::VisitChannel(NetOptSettings& s, Channel& channel, const Grid&
   if (channel.optGain) AfterValue(DeviceTrial(s, common.gain_, device(grid.gain), channel, recompute));
   if (channel.optDelay) AfterValue(DeviceTrial(s, common.delay_, RandomDelayStep(s), channel, recompute));
   for (auto* xo : {&channel.hpFilter, &channel.lpFilter}) {
-    if (!xo->optFreq || xo->data[0].xoType == 0) continue;
+    if (!xo->optFreq || xo->data[0].xoType == kXoOff) continue;
     AfterValue(DeviceTrial(s, xo->data[0].freq_, device(grid.freq), channel, recompute));
   }
   for (auto& band : channel.bands) {
@@ -124,7 +124,7 @@ void NetOptSearch::VisitChannel(NetOptSettings& s, Channel& channel, const Grid&
     if (!b.on_) continue;
     if (band.optFreq) AfterValue(DeviceTrial(s, b.freq_, device(grid.freq), channel, recompute));
     if (band.optGain) AfterValue(DeviceTrial(s, b.gain_, device(grid.gain), channel, recompute));
-    if (band.optQ && b.eqType == 1) AfterValue(DeviceTrial(s, b.Q_, device(grid.q), channel, recompute));
+    if (band.optQ && b.eqType == kEqBell) AfterValue(DeviceTrial(s, b.Q_, device(grid.q), channel, recompute));
   }
 }
 
@@ -150,8 +150,12 @@ void NetOptSearch::VisitProcessors(NetOptSettings& s) {
       VisitChannel(s, *static_cast<TXTAXOComponent*>(c), Grid{XTAStepFreq, XTAStepQ, XTAStepGain});
 }
 
+double NetOptSearch::NewDelayStep(const NetOptSettings& s) {
+  return random_.Next() * s.stepSize * 1e-4 / TRandom::kMax;
+}
+
 NetOptSearch::DeviceStepper NetOptSearch::RandomDelayStep(const NetOptSettings& s) {
-  const double d = random_.Next() * s.stepSize * 1e-4 / 32767;
+  const double d = NewDelayStep(s);
   return [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
 }
 
@@ -187,7 +191,7 @@ void NetOptSearch::VisitDriveRack(NetOptSettings& s, TDriveRackXOComponent& bloc
   VisitDriveRackCommon(s, block, step, recompute);
   for (TDriveRackXO* xo : {&block.hpFilter, &block.lpFilter}) {
     auto& d = xo->data[0];
-    if (!d.freq.opt || d.xoType == 0) continue;
+    if (!d.freq.opt || d.xoType == kXoOff) continue;
     VisitDriveRackValue(s, *xo, d.freq, &TDriveRack::StepFreq, step, block, recompute);
   }
 }
@@ -201,7 +205,8 @@ void NetOptSearch::VisitDriveRack(NetOptSettings& s, TDriveRackEQComponent& bloc
     TDriveRackEQ& band = block.peq[static_cast<std::size_t>(k)];
     auto& d = band.data[0];
     if (d.freq.opt) VisitDriveRackValue(s, band, d.freq, &TDriveRack::StepFreq, step, block, recompute);
-    if (d.Q.opt && d.eqType == 1) VisitDriveRackValue(s, band, d.Q, &TDriveRack::StepQ, step, block, recompute);
+    if (d.Q.opt && d.eqType == kEqBell)
+      VisitDriveRackValue(s, band, d.Q, &TDriveRack::StepQ, step, block, recompute);
     if (d.gain.opt) VisitDriveRackValue(s, band, d.gain, &TDriveRack::StepGain, step, block, recompute);
   }
 }

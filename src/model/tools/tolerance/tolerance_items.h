@@ -17,9 +17,9 @@ struct ToleranceItem {
 // Appends a component's toleranced values, in its own order.
 using ToleranceItemSource = std::function<void(TComponentBase&, std::vector<ToleranceItem>&)>;
 
-// Each kind that has toleranced values registers its source by type id; the
-// resistor, inductor, capacitor and T/S driver sources are there from the
-// start. Registering again replaces the kind's source.
+// The sources by type id: the resistor, inductor, capacitor and T/S driver
+// sources are built in, and no kind registers one of its own; a test
+// registers a stand-in kind's. Registering again replaces the kind's source.
 void RegisterToleranceItemSource(int typeId, ToleranceItemSource source);
 void UnregisterToleranceItemSource(int typeId);
 

@@ -103,7 +103,7 @@ TEST_F(gui_dlg_compdialog, GainEditorStepsAndRefusesOutsideItsLimits) {
 
 TEST_F(gui_dlg_compdialog, ParameterFormNotifiesItsTargetOrTheMainWindow) {
   auto* r = Add(CT_RESISTOR);
-  TComp param(r, 0, "X", 1.0, 0.1, 10, "%1.2f", "%1.2f", "u", 1.0);
+  TComp param(r, StepMode::Decade, "X", 1.0, 0.1, 10, "%1.2f", "%1.2f", "u", 1.0);
   param.hardMin = 0.1;
   param.hardMax = 10;
   UpdateRecorder target;
@@ -133,7 +133,7 @@ TEST_F(gui_dlg_compdialog, ParameterFormNotifiesItsTargetOrTheMainWindow) {
 // stored as a frequency.
 TEST_F(gui_dlg_compdialog, ParameterFormTakesTheViewsFormatAndScale) {
   auto* r = Add(CT_RESISTOR);
-  TComp fc(r, 0, "fc", 2000, 1, 100000, "%1.1f", "%1.1f", "Hz", 1.0);
+  TComp fc(r, StepMode::Decade, "fc", 2000, 1, 100000, "%1.1f", "%1.1f", "Hz", 1.0);
   fc.hardMin = 1;
   fc.hardMax = 100000;
   auto* editor = qobject_cast<TCompDialog*>(ComponentUi().openParameterEditor(
@@ -149,7 +149,7 @@ TEST_F(gui_dlg_compdialog, ParameterFormTakesTheViewsFormatAndScale) {
 
 TEST_F(gui_dlg_compdialog, ParameterInDecibels) {
   auto* r = Add(CT_RESISTOR);
-  TComp param(r, 4, "G", 1.0, 0.1, 10, "%1.2f", "%1.2f", "", 1.0);
+  TComp param(r, StepMode::Level, "G", 1.0, 0.1, 10, "%1.2f", "%1.2f", "", 1.0);
   param.hardMin = 0.1;
   param.hardMax = 10;
   auto* editor = qobject_cast<TCompDialog*>(ComponentUi().openParameterEditor(

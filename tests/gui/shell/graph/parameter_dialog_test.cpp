@@ -40,7 +40,7 @@ struct parameter_dialog : testing::Test {
   CountingPart part{&design};
   PostedCodeRecorder recorder;
 
-  TComp Parameter(int stepMode, const char* name, double value, double min, double max) {
+  TComp Parameter(StepMode stepMode, const char* name, double value, double min, double max) {
     return TComp(&part, stepMode, name, value, min, max, "%1.3f", "%1.3e", "l", 1.0);
   }
 };
@@ -52,7 +52,7 @@ void Type(TEditNum& edit, const char* text) {
 }
 
 TEST_F(parameter_dialog, ANewValueOutsideTheRangeWidensIt) {
-  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
@@ -85,7 +85,7 @@ TEST_F(parameter_dialog, ANewValueOutsideTheRangeWidensIt) {
 }
 
 TEST_F(parameter_dialog, EditedLimitsAreOnlyStored) {
-  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
@@ -101,7 +101,7 @@ TEST_F(parameter_dialog, EditedLimitsAreOnlyStored) {
 // A min above the max or a max below the min is refused with the allowed
 // range under the edit; the value may still lie outside the range.
 TEST_F(parameter_dialog, LimitsCannotBeInverted) {
-  TComp p = Parameter(2, "Vb", 0.5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Vb", 0.5, 0, 100);
   p.minVal = 0.1;
   p.maxVal = 10;
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
@@ -132,19 +132,19 @@ TEST_F(parameter_dialog, LimitsCannotBeInverted) {
 
 TEST_F(parameter_dialog, EditsAreSetUpByTheStepMode) {
   struct Case {
-    int stepMode;
+    StepMode stepMode;
     double minimum, maximum, step, bigStep;
     EMode mode;
     bool dB;
   };
   const double lo = 0.5, hi = 50;
   const Case cases[] = {
-      {0, lo, hi, 10, 100, EMode::Additive, false},
-      {2, lo, hi, 0.1, 1, EMode::Additive, false},
-      {5, lo, hi, 0.1, 1, EMode::Additive, false},
-      {4, lo, hi, std::pow(10, 0.1 / 20), std::pow(10, 1.0 / 20), EMode::Multiplicative, true},
-      {1, -1e100, 1e100, 1, 1, EMode::Additive, false},
-      {3, -1e100, 1e100, 1, 1, EMode::Additive, false},
+      {StepMode::Decade, lo, hi, 10, 100, EMode::Additive, false},
+      {StepMode::Tenth, lo, hi, 0.1, 1, EMode::Additive, false},
+      {StepMode::FivePercent, lo, hi, 0.1, 1, EMode::Additive, false},
+      {StepMode::Level, lo, hi, std::pow(10, 0.1 / 20), std::pow(10, 1.0 / 20), EMode::Multiplicative, true},
+      {StepMode::TenthOfValue, -1e100, 1e100, 1, 1, EMode::Additive, false},
+      {StepMode::TowardOne, -1e100, 1e100, 1, 1, EMode::Additive, false},
   };
   for (const Case& c : cases) {
     TComp p = Parameter(c.stepMode, "Qts", 5, lo, hi);
@@ -154,19 +154,19 @@ TEST_F(parameter_dialog, EditsAreSetUpByTheStepMode) {
       // The min edit stops at the max and the max edit at the min.
       const double minimum = edit == dialog.maxEdit() ? std::max(c.minimum, p.minVal) : c.minimum;
       const double maximum = edit == dialog.minEdit() ? std::min(c.maximum, p.maxVal) : c.maximum;
-      EXPECT_NEAR(f.minValue(), minimum, 1e-9 * std::abs(minimum)) << c.stepMode;
-      EXPECT_NEAR(f.maxValue(), maximum, 1e-9 * std::abs(maximum)) << c.stepMode;
-      EXPECT_NEAR(f.stepSize(), c.step, 1e-12) << c.stepMode;
-      EXPECT_NEAR(f.bigStepSize(), c.bigStep, 1e-12) << c.stepMode;
-      EXPECT_EQ(f.mode(), c.mode) << c.stepMode;
-      EXPECT_EQ(f.dB(), c.dB) << c.stepMode;
-      EXPECT_EQ(f.formatText(), "%1.3f") << c.stepMode;
+      EXPECT_NEAR(f.minValue(), minimum, 1e-9 * std::abs(minimum)) << static_cast<int>(c.stepMode);
+      EXPECT_NEAR(f.maxValue(), maximum, 1e-9 * std::abs(maximum)) << static_cast<int>(c.stepMode);
+      EXPECT_NEAR(f.stepSize(), c.step, 1e-12) << static_cast<int>(c.stepMode);
+      EXPECT_NEAR(f.bigStepSize(), c.bigStep, 1e-12) << static_cast<int>(c.stepMode);
+      EXPECT_EQ(f.mode(), c.mode) << static_cast<int>(c.stepMode);
+      EXPECT_EQ(f.dB(), c.dB) << static_cast<int>(c.stepMode);
+      EXPECT_EQ(f.formatText(), "%1.3f") << static_cast<int>(c.stepMode);
     }
   }
 }
 
 TEST_F(parameter_dialog, DecibelLimitsStayFiniteForAZeroMinimum) {
-  TComp p = Parameter(4, "Gain", 1, 0, 10);
+  TComp p = Parameter(StepMode::Level, "Gain", 1, 0, 10);
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
   EXPECT_EQ(dialog.valueEdit()->text(), "0.000");  // 20 log10(1)
   const NumField& f = dialog.valueEdit()->field();
@@ -178,20 +178,20 @@ TEST_F(parameter_dialog, DecibelLimitsStayFiniteForAZeroMinimum) {
 }
 
 TEST_F(parameter_dialog, SmallVoltagesShowInTheSmallFormat) {
-  TComp v = Parameter(5, "V", 0.0004, 0, 1);
+  TComp v = Parameter(StepMode::FivePercent, "V", 0.0004, 0, 1);
   v.minVal = 0.0001;
   ParameterDialog small(nullptr, QPoint(10, 10), v, &recorder);
   EXPECT_EQ(small.valueEdit()->text(), "4.000e-04");
   EXPECT_EQ(small.minEdit()->text(), "1.000e-04");
   EXPECT_EQ(small.maxEdit()->text(), "1.000");
 
-  TComp other = Parameter(5, "Vb", 0.0004, 0, 1);
+  TComp other = Parameter(StepMode::FivePercent, "Vb", 0.0004, 0, 1);
   ParameterDialog usual(nullptr, QPoint(10, 10), other, &recorder);
   EXPECT_EQ(usual.valueEdit()->text(), "0.000");
 }
 
 TEST_F(parameter_dialog, ScaleAndUnitApplyToAllThree) {
-  TComp p(&part, 2, "Vb", 0.05, 0.01, 0.2, "%1.1f", "%1.3e", "litre", 1000.0);
+  TComp p(&part, StepMode::Tenth, "Vb", 0.05, 0.01, 0.2, "%1.1f", "%1.3e", "litre", 1000.0);
   ParameterDialog dialog(nullptr, QPoint(10, 10), p, &recorder);
   EXPECT_EQ(dialog.valueEdit()->text(), "50.0");
   EXPECT_EQ(dialog.minEdit()->text(), "10.0");
@@ -202,7 +202,7 @@ TEST_F(parameter_dialog, ScaleAndUnitApplyToAllThree) {
 }
 
 TEST_F(parameter_dialog, CallersMayNarrowTheLimits) {
-  TComp p = Parameter(2, "Gain", 5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Gain", 5, 0, 100);
   ParameterDialog* dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
   dialog->setLimits(1e-10, 1e10);
   EXPECT_EQ(dialog->valueEdit()->field().minValue(), 1e-10);
@@ -217,7 +217,7 @@ TEST_F(parameter_dialog, CallersMayNarrowTheLimits) {
 }
 
 TEST_F(parameter_dialog, DeactivationCommitsTypedValuesAndCloses) {
-  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
   QPointer<ParameterDialog> dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
@@ -237,7 +237,7 @@ TEST_F(parameter_dialog, DeactivationCommitsTypedValuesAndCloses) {
 }
 
 TEST_F(parameter_dialog, EscapeDropsTypedValues) {
-  TComp p = Parameter(2, "Vb", 5, 0, 100);
+  TComp p = Parameter(StepMode::Tenth, "Vb", 5, 0, 100);
   p.minVal = 2;
   p.maxVal = 10;
   QPointer<ParameterDialog> dialog = OpenParameterDialog(nullptr, QPoint(20, 30), p, &recorder);
@@ -256,7 +256,7 @@ TEST_F(parameter_dialog, EscapeDropsTypedValues) {
 }
 
 TEST_F(parameter_dialog, WindowAsTheUserSeesIt) {
-  TComp p(&part, 2, "Fs", 42.5, 10, 200, "%1.1f", "%1.3e", "Hz", 1.0);
+  TComp p(&part, StepMode::Tenth, "Fs", 42.5, 10, 200, "%1.1f", "%1.3e", "Hz", 1.0);
   p.minVal = 20;
   p.maxVal = 80;
   ParameterDialog dialog(nullptr, QPoint(100, 120), p, &recorder);

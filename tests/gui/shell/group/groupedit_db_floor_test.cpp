@@ -19,7 +19,7 @@ TEST(groupedit_db_floor, AZeroHardMinimumOpensAtMinus240Decibels) {
   TGenFilter design(context, false);
   TComponentBase* part = CreateComponent(CT_RESISTOR, &design);
   design.components.Append(part);
-  TComp level(part, 4, "Gain", 1.0, 0.0, 10.0, "%2.2f", "%2.2f", "dB", 1.0);
+  TComp level(part, StepMode::Level, "Gain", 1.0, 0.0, 10.0, "%2.2f", "%2.2f", "dB", 1.0);
   level.hardMin = 0;
   level.hardMax = 10;
   ASSERT_TRUE(context.openParameterEditor(*part, level, 100, 100, true));

@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ParameterEditorOpensForAGridRow) {
   Start();
   std::unique_ptr<TComponentBase> part(CreateComponent(CT_RESISTOR, &current()));
   ASSERT_NE(part, nullptr);
-  TComp gain(part.get(), 4, "gain", 1.0, 1e-10, 1e10, "%1.2f", "%1.2f", "dB", 1.0);
+  TComp gain(part.get(), StepMode::Level, "gain", 1.0, 1e-10, 1e10, "%1.2f", "%1.2f", "dB", 1.0);
   gain.hardMin = 1e-10;
   gain.hardMax = 1e10;
   PostedCodeRecorder blockDialog;

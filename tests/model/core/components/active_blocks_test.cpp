@@ -141,7 +141,7 @@ TEST_F(ActiveBlocks, GainIsReAndIm) {
   EXPECT_EQ(gain->Gain(), TComplex(1.0, 0.0));
   EXPECT_TRUE(gain->values[0].re.opt);
   EXPECT_FALSE(gain->values[0].im.opt);
-  EXPECT_EQ(gain->values[0].re.stepMode, 5);
+  EXPECT_EQ(gain->values[0].re.stepMode, StepMode::FivePercent);
   gain->values[0].re.val = 0.5;
   gain->values[0].im.val = 0.5;
   EXPECT_EQ(gain->Gain(), TComplex(0.5, 0.5));

@@ -13,12 +13,12 @@
 
 namespace {
 
-TComp MakeParam(int stepMode, double value, double min = -1e9, double max = 1e9) {
+TComp MakeParam(StepMode stepMode, double value, double min = -1e9, double max = 1e9) {
   return TComp(nullptr, stepMode, "R", value, min, max, "%1.2f", "%1.3e", "Ohm", 1.0);
 }
 
 TEST(TComp, CreateSetsBothLimitPairsAndDefaults) {
-  TComp p(nullptr, 4, "Vb", 20.0, 1.0, 500.0, "%1.1f", "%1.3e", "l", 1000.0);
+  TComp p(nullptr, StepMode::Level, "Vb", 20.0, 1.0, 500.0, "%1.1f", "%1.3e", "l", 1000.0);
   EXPECT_EQ(p.minVal, 1.0);
   EXPECT_EQ(p.hardMin, 1.0);
   EXPECT_EQ(p.maxVal, 500.0);
@@ -33,17 +33,25 @@ TEST(TComp, CreateSetsBothLimitPairsAndDefaults) {
 
 TEST(TComp, StepsFollowTheirMode) {
   struct Case {
-    int mode;
+    StepMode mode;
     double v;
     double up;
     double down;
   };
   const Case cases[] = {
-      {0, 4.7, 4.8, 4.6},       {0, 47.0, 48.0, 46.0},     {0, 0.47, 0.48, 0.46},
-      {0, 0.0, 1e-10, -1e-10},  {1, 2.0, 2.2, 1.8},        {1, 0.0, 1e-5, -1e-5},
-      {2, 3.0, 3.1, 2.9},       {3, 1.0, 1.0, 1.0},        {3, 3.0, 3.2, 2.8},
-      {3, 0.5, 0.55, 0.45},     {4, 2.0, 2.02, 2.0 / 1.01}, {5, 2.0, 2.1, 2.0 / 1.05},
-      {9, 2.0, 2.0, 2.0},
+      {StepMode::Decade, 4.7, 4.8, 4.6},
+      {StepMode::Decade, 47.0, 48.0, 46.0},
+      {StepMode::Decade, 0.47, 0.48, 0.46},
+      {StepMode::Decade, 0.0, 1e-10, -1e-10},
+      {StepMode::TenthOfValue, 2.0, 2.2, 1.8},
+      {StepMode::TenthOfValue, 0.0, 1e-5, -1e-5},
+      {StepMode::Tenth, 3.0, 3.1, 2.9},
+      {StepMode::TowardOne, 1.0, 1.0, 1.0},
+      {StepMode::TowardOne, 3.0, 3.2, 2.8},
+      {StepMode::TowardOne, 0.5, 0.55, 0.45},
+      {StepMode::Level, 2.0, 2.02, 2.0 / 1.01},
+      {StepMode::FivePercent, 2.0, 2.1, 2.0 / 1.05},
+      {static_cast<StepMode>(9), 2.0, 2.0, 2.0},
   };
   for (const Case& c : cases) {
     TComp up = MakeParam(c.mode, c.v);
@@ -51,14 +59,14 @@ TEST(TComp, StepsFollowTheirMode) {
     TComp down = MakeParam(c.mode, c.v);
     down.StepDown();
     const double scale = std::max(std::fabs(c.up), 1e-300);
-    EXPECT_NEAR(up.val, c.up, 1e-12 * scale) << "mode " << c.mode << " from " << c.v;
+    EXPECT_NEAR(up.val, c.up, 1e-12 * scale) << "mode " << static_cast<int>(c.mode) << " from " << c.v;
     EXPECT_NEAR(down.val, c.down, 1e-12 * std::max(std::fabs(c.down), 1e-300))
-        << "mode " << c.mode << " from " << c.v;
+        << "mode " << static_cast<int>(c.mode) << " from " << c.v;
   }
 }
 
 TEST(TComp, StepsClampToHardLimitsAndWidenSoftOnes) {
-  TComp p = MakeParam(0, 10.0, 1.0, 10.0);
+  TComp p = MakeParam(StepMode::Decade, 10.0, 1.0, 10.0);
   p.StepUp();
   EXPECT_EQ(p.val, 10.0);
   EXPECT_EQ(p.maxVal, 10.0);
@@ -80,7 +88,7 @@ TEST(TComp, StepsClampToHardLimitsAndWidenSoftOnes) {
 }
 
 TEST(TComp, SetValueClampsAndReportsTheLatestLimit) {
-  TComp p(nullptr, 0, "Qts", 0.4, 0.1, 2.0, "%1.2f", "%1.3e", "", 1.0);
+  TComp p(nullptr, StepMode::Decade, "Qts", 0.4, 0.1, 2.0, "%1.2f", "%1.3e", "", 1.0);
   p.SetValue(5.0);
   EXPECT_EQ(p.val, 2.0);
   p.SetValue(0.01);
@@ -97,7 +105,7 @@ TEST(TComp, SetValueClampsAndReportsTheLatestLimit) {
 }
 
 TEST(TComp, SavesUnderTheUnderscoredNameAndReadsBack) {
-  TComp p(nullptr, 0, "Rs 1", 4.7, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  TComp p(nullptr, StepMode::Decade, "Rs 1", 4.7, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
   p.opt = false;
   p.fixed = true;
   p.tol.enable = true;
@@ -116,7 +124,7 @@ TEST(TComp, SavesUnderTheUnderscoredNameAndReadsBack) {
             "   Rs_1.tol.tdown=-2.000000000e-02\n");
 
   // Read back, with a value outside the soft limits kept as read.
-  TComp q(nullptr, 0, "Rs 1", 1.0, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  TComp q(nullptr, StepMode::Decade, "Rs 1", 1.0, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
   std::istringstream in(out.str() + "   Rs_1.val=500\n   Other.val=3\n");
   std::string line;
   int matched = 0;
@@ -135,7 +143,7 @@ TEST(TComp, DisplayNameStarsOnlyAMarkedTargetWhileTheOptimizerShows) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
   TComponentBase part(CT_RESISTOR, 2, 6, &design);
-  TComp p(&part, 0, "R", 1.0, 0.0, 10.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  TComp p(&part, StepMode::Decade, "R", 1.0, 0.0, 10.0, "%1.2f", "%1.3e", "Ohm", 1.0);
 
   part.optM = true;
   EXPECT_EQ(p.GetDisplayName(true, "  "), "  R");  // optimizer window hidden

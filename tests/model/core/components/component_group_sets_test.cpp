@@ -74,13 +74,13 @@ TEST_F(GroupSets, groups_FindersMatchExactNamesAndReportMisses) {
   EXPECT_EQ(g->FindPart("rser"), nullptr);
   EXPECT_EQ(g->FindPart("Box"), nullptr);  // only resistors, inductors and capacitors
   EXPECT_EQ(g->GetPartValue("Rser"), 8);
-  EXPECT_EQ(g->FindBox("Box"), lastBox);
-  EXPECT_EQ(g->FindPort("Port"), port);
-  EXPECT_EQ(g->FindABR("ABR"), abr);
-  EXPECT_EQ(g->FindBoxLoadDriver("Box load"), driver);
+  EXPECT_EQ(g->FindBoxQuiet("Box"), lastBox);
+  EXPECT_EQ(g->FindPortQuiet("Port"), port);
+  EXPECT_EQ(g->FindABRQuiet("ABR"), abr);
+  EXPECT_EQ(g->FindBoxLoadDriverQuiet("Box load"), driver);
   EXPECT_TRUE(Shown().empty());
 
-  // Quiet forms never speak.
+  // The finders never speak.
   EXPECT_EQ(g->FindBoxQuiet("box"), nullptr);
   EXPECT_EQ(g->FindPortQuiet("Box"), nullptr);
   EXPECT_EQ(g->FindABRQuiet("Port"), nullptr);
@@ -94,11 +94,6 @@ TEST_F(GroupSets, groups_FindersMatchExactNamesAndReportMisses) {
   const std::vector<Miss> misses = {
       {[&] { EXPECT_EQ(g->GetPartValue("rser"), 1.0); }, "Cannot find component rser"},
       {[&] { g->SetPartValue("Lx", 3); }, "Cannot find component Lx"},
-      {[&] { EXPECT_EQ(g->FindBox("Port"), nullptr); }, "Cannot find component Port"},
-      {[&] { EXPECT_EQ(g->FindPort("Box"), nullptr); }, "Cannot find component Box"},
-      {[&] { EXPECT_EQ(g->FindABR("abr"), nullptr); }, "Cannot find component abr"},
-      {[&] { EXPECT_EQ(g->FindBoxLoadDriver("Nope"), nullptr); }, "Cannot find component Nope"},
-      {[&] { EXPECT_EQ(g->FindBoxLoadDriver("Loose load"), nullptr); }, "Cannot find loudspeaker unit"},
   };
   for (const Miss& m : misses) {
     ctx.script().shown.clear();

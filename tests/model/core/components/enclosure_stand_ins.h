@@ -20,7 +20,7 @@ class EnclosureStandIn : public TComponentBase {
  public:
   EnclosureStandIn(int type, TGenFilter* owner)
       : TComponentBase(type, type == CT_TSDRIVER ? 6 : 2, 6, owner),
-        volume(this, 5, "V", 0.001, 1e-7, 100, "%1.4f", "%1.5f", "l", 1000) {
+        volume(this, StepMode::FivePercent, "V", 0.001, 1e-7, 100, "%1.4f", "%1.5f", "l", 1000) {
     acoustic = true;
     pt[1] = {-4, 0};
     pt[2] = {4, 0};

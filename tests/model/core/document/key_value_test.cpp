@@ -148,4 +148,37 @@ TEST(KeyValue, DataBlocksReadEveryNumber) {
   EXPECT_EQ(got, (std::vector<double>{1, 2, 3}));
 }
 
+TEST(KeyValue, ListWritersWriteTheirValuesOnTheKeyLine) {
+  std::ostringstream out;
+  WriteKeyInts(out, "  release", {6, 34, 0, 20080813});
+  WriteKeyBools(out, "    showh", std::array<bool, 3>{true, false, true});
+  WriteKeyDoubles(out, "    dX", std::array<double, 2>{0.5, -1});
+  EXPECT_EQ(out.str(),
+            "  release=6 34 0 20080813\n    showh=1 0 1\n    dX=5.000000000e-01 -1.000000000e+00\n");
+}
+
+// A text is written line by line as the readers split it: a lone CR ends a
+// line on disk too.
+TEST(KeyValue, TextsAreWrittenByTheLineEndRule) {
+  const struct {
+    const char* text;
+    const char* written;
+    const char* read;
+  } cases[] = {
+      {"a\rb", "a\nb\n", "a\r\nb"},
+      {"a\r\r\nb", "a\nb\n", "a\r\nb"},
+      {"a\n", "a\n\n", "a\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    WriteKeyString(out, " t", c.text, " ");
+    EXPECT_EQ(out.str(), std::string(" t=\n") + c.written + " <##++--ENDOFSTRING--++##> \n") << c.text;
+    std::istringstream in(out.str());
+    std::string first, got;
+    ASSERT_TRUE(ReadLine(in, first));
+    ASSERT_TRUE(ReadKeyString(first, in, "t", got));
+    EXPECT_EQ(got, c.read) << c.text;
+  }
+}
+
 }  // namespace

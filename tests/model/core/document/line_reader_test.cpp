@@ -173,4 +173,24 @@ TEST(LineReader, TheFileReaderRefusesWhatNoReaderReads) {
   EXPECT_EQ(missing.Open(dir + "/none").error, DataFileError::Missing);
 }
 
+// A field's text keeps the empty line after its last line end, so that
+// the lines joined again give the text back.
+TEST(LineReader, AFieldsTextKeepsItsLastEmptyLine) {
+  const struct {
+    const char* text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\n", {"a", ""}},
+      {"a\r\n", {"a", ""}},
+      {"a\r\nb\r\nc", {"a", "b", "c"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\r\nb", {"a", "b"}},
+      {"a\r\r", {"a", "", ""}},
+      {"\n\n", {"", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextFieldLines(c.text), c.lines) << c.text;
+}
+
 }  // namespace

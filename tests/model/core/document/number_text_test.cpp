@@ -93,4 +93,20 @@ TEST_F(number_text, LongestFieldBoundsWidthAndPrecision) {
   EXPECT_EQ(end, 0u);
 }
 
+TEST_F(number_text, NumberTextWritesWholeNumbersAsIntegers) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {3, "3"},
+      {-2, "-2"},
+      {0, "0"},
+      {0.5, "5.000000e-01"},
+      {999999999999999, "999999999999999"},
+      {1e15, "1.000000e+15"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.v), c.text) << c.text;
+}
+
 }  // namespace

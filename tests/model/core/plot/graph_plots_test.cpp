@@ -58,9 +58,11 @@ TEST_F(graph_plots, PagesCarryTheirAxesBeforeAnyDesign) {
   EXPECT_EQ(plots.plot(GP_TIME).groups[0], nullptr);  // the settings hand it over
 }
 
-TEST_F(graph_plots, UpdatePointsThePlotsIntoTheDesignAndDetachLetsGo) {
+TEST_F(graph_plots, AttachedPlotsPointIntoTheDesignAndDetachLetsGo) {
   design->Settings().showCallouts = false;
-  plots.Update(*design);
+  plots.AttachSettings(*design);
+  plots.AttachBoxes(*design);
+  plots.Apply(*design, design->UpdateGraphs());
   EXPECT_EQ(plots.attached(), design);
   for (int p = 0; p < GP_COUNT; ++p) {
     EXPECT_EQ(plots.plot(p).legendBox, &design->legend[p]);

@@ -90,16 +90,6 @@ TEST_F(TFFTTest, ImpulseAndCosineGiveTheTextbookSpectra) {
   }
 }
 
-TEST_F(TFFTTest, CopyTransformInPlaceRoundTripScalesByN) {
-  const int n = 1024;
-  std::vector<TComplex> data(n);
-  data[0] = 1;
-  ASSERT_TRUE(fft_->TransformCopy(data.data(), data.data(), n, false));
-  ASSERT_TRUE(fft_->TransformCopy(data.data(), data.data(), n, true));
-  EXPECT_NEAR(std::abs(data[0] - TComplex(n, 0)), 0, 1e-9);
-  for (int i = 1; i < n; ++i) EXPECT_NEAR(std::abs(data[i]), 0, 1e-9) << i;
-}
-
 TEST_F(TFFTTest, UnalignedArraysGiveTheSameResult) {
   const int n = 1024;
   Buffer in(n), want(n);
@@ -132,7 +122,7 @@ TEST_F(TFFTTest, RefusesBadSizesAndInPlaceLeavingOutputUntouched) {
   Buffer in(262144, TComplex(1, 0)), out(262144, sentinel);
   for (int n : {0, 1, 3, 1000, 262144, -8}) {
     EXPECT_FALSE(fft_->Transform(in.data(), out.data(), n, false)) << n;
-    EXPECT_FALSE(fft_->TransformCopy(in.data(), out.data(), n, true)) << n;
+    EXPECT_FALSE(fft_->Transform(in.data(), out.data(), n, true)) << n;
   }
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](TComplex v) { return v == sentinel; }));
 
