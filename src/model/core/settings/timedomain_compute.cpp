@@ -8,6 +8,7 @@
 #include "core/plot/plot_xy_base.h"
 #include "core/document/program_values.h"
 #include "timedomain_settings.h"
+#include "timedomain_work.h"
 #include "core/support/angles.h"
 
 namespace gensettings {
@@ -53,36 +54,16 @@ int TimedomainSettings::PreDelay(int sampleCount) {
   return sampleCount <= 256 ? sampleCount / 4 : 256;
 }
 
-void TimedomainSettings::PrepareKernel(int n, TFFT& fft) {
-  if (kernelSize_ == n) return;
-  const int m = 2 * n;
-  const int d = PreDelay(n);
-  // An ideal low-pass at 0.9 Nyquist, delayed by d + 0.5 samples, under a
-  // half Hann window rising over d samples and falling over the rest.
-  for (int i = 0; i < m; ++i) {
-    const double x = (i - d - 0.5) * 0.9 * kPiRounded;
-    double a = std::sin(x) / x;
-    if (i <= d) {
-      a *= (1 - std::cos(i * kPiRounded / d)) / 2;
-    } else {
-      a *= (1 + std::cos((i - d) * kPiRounded / (m - d))) / 2;
-    }
-    workA[static_cast<std::size_t>(i)] = TComplex(a, 0);
-  }
-  kernelSpectrum_.resize(kMaxTransform);
-  fft.Transform(workA.data(), kernelSpectrum_.data(), m, false);
-  kernelSize_ = n;
-}
-
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response) {
-  EnsureBuffers();
+  ClampValues();
+  FitBuffers(true);
   if (settings.owner) Compute(settings, response, settings.owner->fft());
 }
 
 void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* response,
                                  TFFT& fft) {
-  EnsureBuffers();
   ClampValues();
+  FitBuffers(true);
   const int n = N_;
   const int m = 2 * n;
   const auto at = [](int i) { return static_cast<std::size_t>(i); };
@@ -94,11 +75,10 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
   }
   // The optimizer's fast mode leaves the last view on screen.
   if (GetFreqStep() != 1) return;
-  if (workA.size() < kMaxTransform) {
-    workA.resize(kMaxTransform);
-    workB.resize(kMaxTransform);
-  }
-  PrepareKernel(n, fft);
+  TimeViewWork& work = TimeViewWork::ForSamples(n);
+  const TComplex* kernel = work.Kernel(n, fft);
+  TComplex* workA = work.a();
+  TComplex* workB = work.b();
 
   // The response on the transform's bins: held at the first grid value
   // below the grid, held at the last bin's value above it, linear between.
@@ -134,8 +114,8 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
     // On the interleaved parts (which std::complex guarantees): the
     // compiler's complex product goes through the stack and a NaN recovery
     // path the finite values here never need.
-    double* a = reinterpret_cast<double*>(workA.data());
-    const double* k = reinterpret_cast<const double*>(kernelSpectrum_.data());
+    double* a = reinterpret_cast<double*>(workA);
+    const double* k = reinterpret_cast<const double*>(kernel);
     for (int j = 1; j < n; ++j) {
       const double ar = a[2 * j], ai = a[2 * j + 1];
       const double kr = k[2 * j], ki = k[2 * j + 1];
@@ -152,8 +132,8 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       workB[0] = 0;
       workB[at(n)] = 0;
       {
-        const double* a = reinterpret_cast<const double*>(workA.data());
-        double* b = reinterpret_cast<double*>(workB.data());
+        const double* a = reinterpret_cast<const double*>(workA);
+        double* b = reinterpret_cast<double*>(workB);
         for (int j = 1; j < n; ++j) {
           b[2 * j] = a[2 * j];
           b[2 * j + 1] = a[2 * j + 1];
@@ -169,7 +149,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
       }
       break;
     case 3: {
-      std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));
+      std::fill(workB, workB + m, TComplex(0, 0));
       int k = static_cast<int>(std::trunc(static_cast<double>(f_) / fs * m + 0.5));
       if (k == 0) k = 1;
       double sign = 1;
@@ -184,12 +164,12 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
     }
     default:
       // An unknown type shows silence under the old title.
-      std::fill(workB.begin(), workB.begin() + m, TComplex(0, 0));
+      std::fill(workB, workB + m, TComplex(0, 0));
       break;
   }
-  fft.Transform(workB.data(), workA.data(), m, true);
+  fft.Transform(workB, workA, m, true);
   {
-    const double* a = reinterpret_cast<const double*>(workA.data());
+    const double* a = reinterpret_cast<const double*>(workA);
     for (int j = 0; j < n; ++j) y[at(j)] = a[2 * j];
   }
 
@@ -197,8 +177,7 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
     for (int j = 1; j < n; ++j) y[at(j)] += y[at(j - 1)];
   }
   if (type == 2) {
-    if (energy.size() < kMaxTransform / 2) energy.resize(kMaxTransform / 2);
-    double* e = energy.data();
+    double* e = work.energy();
     auto q = [this](int k) { return y[static_cast<std::size_t>(k)] * y[static_cast<std::size_t>(k)]; };
     e[0] = (q(0) + q(1) / 2 + q(2) / 3) / 1.833;
     e[1] = (q(0) / 2 + q(1) + q(2) / 2 + q(3) / 3) / 2.333;
@@ -226,15 +205,15 @@ void TimedomainSettings::Compute(const TGenSettings& settings, const TComplex* r
     curves.yMin = bottom / top;
     curves.yMax = 1;
   }
-  if (fs != timeRate_ || n > timeCount_) {
+  if (fs != timeRate_) {
     for (int k = 0; k < n; ++k) t[at(k)] = k * 1000.0 / fs;
     timeRate_ = fs;
-    timeCount_ = n;
   }
 }
 
 void TimedomainSettings::AttachCurves(TPlotXYBase& plot) {
   ClampValues();
+  FitBuffers(false);
   curves.curves[0] = &curve;
   plot.groups[0] = &curves;
   plot.xMin = 0;

@@ -17,13 +17,18 @@ TimedomainSettings::TimedomainSettings() {
   curves.Add(&curve);
 }
 
-void TimedomainSettings::EnsureBuffers() {
-  if (!y.empty()) return;
-  y.assign(kMaxTransform, 0.0);
-  t.resize(kMaxTransform);
-  for (int i = 0; i < kMaxTransform; ++i) t[static_cast<std::size_t>(i)] = i * 1000.0 / fs;
-  timeRate_ = fs;
-  timeCount_ = kMaxTransform;
+void TimedomainSettings::FitBuffers(bool evenWhenEmpty) {
+  const auto n = static_cast<std::size_t>(N_);
+  if (y.size() == n || (y.empty() && !evenWhenEmpty)) return;
+  const std::size_t held = std::min(t.size(), n);
+  // Fresh vectors, so that a shorter view gives the memory back.
+  std::vector<double> newY(n, 0.0);
+  std::vector<double> newT(n);
+  std::copy_n(y.begin(), std::min(y.size(), n), newY.begin());
+  std::copy_n(t.begin(), held, newT.begin());
+  for (std::size_t k = held; k < n; ++k) newT[k] = static_cast<double>(k) * 1000.0 / timeRate_;
+  y.swap(newY);
+  t.swap(newT);
   curve.data = y.data();
 }
 

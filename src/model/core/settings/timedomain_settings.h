@@ -40,16 +40,12 @@ struct TimedomainSettings {
   int fs = kDefaultFs;        // sample rate of the signal
   int f_ = 1000;              // square-wave fundamental (Hz)
   bool enable = true;
-  // The signal shown and the time of each sample (ms), kMaxTransform each
-  // (2 MB together): sized when the view is first computed, since most
-  // designs never show it; never resized afterwards, so the curve and a
-  // plot may keep pointers into them.
+  // The signal shown and the time of each sample (ms), N_ each: sized by
+  // the first computation (most designs never show the view) and again when
+  // N_ has changed, which moves them; Compute points the curve at y anew and
+  // AttachCurves hands both to the plot, so attach again after a change.
   std::vector<double> y;
   std::vector<double> t;
-  // Work space of the computation, sized once by it; aligned for FFTW.
-  std::vector<TComplex, FftwAllocator<TComplex>> workA;
-  std::vector<TComplex, FftwAllocator<TComplex>> workB;
-  std::vector<double> energy;
   std::uint8_t type = 0;      // 0 impulse, 1 step, 2 energy-time, 3 square wave
 
   // The values the view can use, nearest to what a file holds: N_ within
@@ -77,15 +73,11 @@ struct TimedomainSettings {
   void Load(std::string& line, std::istream& in);
 
  private:
-  // The windowed kernel's spectrum for kernelSize_ samples: it depends on
-  // N_ alone, so repeated computations reuse it.
-  std::vector<TComplex, FftwAllocator<TComplex>> kernelSpectrum_;
-  int kernelSize_ = 0;
-  // t holds k * 1000 / timeRate_ for k below timeCount_.
+  // t holds k * 1000 / timeRate_ for every k.
   int timeRate_ = kDefaultFs;
-  int timeCount_ = kMaxTransform;
-  void PrepareKernel(int n, TFFT& fft);
-  void EnsureBuffers();
+  // Sizes y and t to N_, keeping what they hold; nothing before the first
+  // computation unless asked.
+  void FitBuffers(bool evenWhenEmpty);
 };
 
 }  // namespace gensettings

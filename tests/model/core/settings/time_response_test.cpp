@@ -128,8 +128,9 @@ TEST(time_response, WireMatchesTheClosedForm) {
   EXPECT_EQ(f.td.curve.name, "Impulse response");
   EXPECT_DOUBLE_EQ(f.td.curves.yMax, 1);
   EXPECT_DOUBLE_EQ(f.td.curves.yMin, *std::min_element(y.begin(), y.end()));
+  ASSERT_EQ(f.td.t.size(), 1024u);
   EXPECT_DOUBLE_EQ(f.td.t[1000], 1000 * 1000.0 / 44100);
-  EXPECT_DOUBLE_EQ(f.td.t[131071], 131071 * 1000.0 / 44100);
+  EXPECT_DOUBLE_EQ(f.td.t[1023], 1023 * 1000.0 / 44100);
   EXPECT_EQ(f.td.curve.data, f.td.y.data());
 }
 
@@ -373,6 +374,81 @@ TEST(time_response, AttachCurves) {
   const auto lines = canvas.Find("polyline");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]->args.size(), 2u * 1024u);
+}
+
+// The view holds N_ samples: a longer or shorter view moves its buffers,
+// the curve follows at once and the plot when attached again; the time axis
+// of the new length is that of the current rate.
+TEST(time_response, BuffersFollowTheSampleCount) {
+  TimeFixture f;
+  TPlotXY plot(961, 691);
+  f.td.AttachCurves(plot);
+  EXPECT_EQ(plot.x, nullptr);
+  EXPECT_TRUE(f.td.y.empty());
+  struct Step {
+    int n, fs;
+  };
+  for (const Step step : {Step{4096, 44100}, Step{256, 44100}, Step{2048, 96000}, Step{2048, 8000}}) {
+    f.td.N_ = step.n;
+    f.td.ND = step.n;
+    f.td.fs = step.fs;
+    f.Compute();
+    ASSERT_EQ(f.td.y.size(), static_cast<std::size_t>(step.n)) << step.n;
+    ASSERT_EQ(f.td.t.size(), static_cast<std::size_t>(step.n)) << step.n;
+    EXPECT_EQ(f.td.curve.data, f.td.y.data());
+    for (int k = 0; k < step.n; ++k) {
+      ASSERT_EQ(f.td.t[static_cast<std::size_t>(k)], k * 1000.0 / step.fs) << step.n << " " << k;
+    }
+    f.td.AttachCurves(plot);
+    EXPECT_EQ(plot.x, f.td.t.data());
+    EXPECT_EQ(f.td.curve.GetCount(), step.n);
+  }
+  // A longer view attached before its next computation is already as long.
+  f.td.N_ = 8192;
+  f.td.ND = 8192;
+  f.td.AttachCurves(plot);
+  ASSERT_EQ(f.td.y.size(), 8192u);
+  EXPECT_EQ(plot.x, f.td.t.data());
+  EXPECT_EQ(f.td.t[8191], 8191 * 1000.0 / 8000);
+}
+
+// The views of several designs, computed in turn with other lengths, types
+// and rates between them, give the bits each gives computed alone.
+TEST(time_response, ViewsOfSeveralDesignsComputeAsAlone) {
+  struct View {
+    int n, fs, type;
+    double delay;
+  };
+  const View views[] = {{1024, 44100, 0, 0.0007}, {8192, 96000, 2, 0.002}, {256, 8000, 3, 0.0},
+                        {1024, 48000, 1, 0.0011}, {128, 44100, 0, 0.0003}};
+  auto setUp = [](TimeFixture& f, const View& v) {
+    f.td.N_ = v.n;
+    f.td.ND = std::min(v.n, 8192);
+    f.td.fs = v.fs;
+    f.td.type = static_cast<std::uint8_t>(v.type);
+    f.Delay(v.delay);
+  };
+  std::vector<std::vector<double>> alone;
+  for (const View& v : views) {
+    TimeFixture f;
+    setUp(f, v);
+    f.Compute();
+    alone.push_back(f.Y());
+  }
+  std::vector<std::unique_ptr<TimeFixture>> designs;
+  for (const View& v : views) {
+    designs.push_back(std::make_unique<TimeFixture>());
+    setUp(*designs.back(), v);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t k = designs.size(); k-- > 0;) {
+      designs[k]->Compute();
+      const auto y = designs[k]->Y();
+      ASSERT_EQ(y.size(), alone[k].size());
+      EXPECT_EQ(std::memcmp(y.data(), alone[k].data(), y.size() * sizeof(double)), 0)
+          << "view " << k << " round " << round;
+    }
+  }
 }
 
 }  // namespace
