@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "atomic_file.h"
 
@@ -35,6 +36,13 @@ enum class UserFileWrite { OnItsOwn, Asked };
 // out.
 std::string NotePartlyReadUserFile(const std::string& path, const std::string& what,
                                    const FileWriter& standIn);
+
+// The same for a file read whole but with values out of range replaced
+// (`keys`, one a line): the replacements stand in for it, so that the file
+// is not written over with them before the user changes something, and is
+// then kept aside as well. The warning names the values and says so.
+std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& keys,
+                                       const FileWriter& standIn);
 
 // Writes a per-user file atomically, keeping a refused one as above. A write
 // skipped to keep the refused file succeeds; one that would have to move a

@@ -46,9 +46,8 @@ void LoadEmulatorSettings(const std::string& path, TEmulatorInOut& io, Prompter&
   std::vector<std::string> problems;
   io.LoadSettings(in, &problems);
   if (problems.empty()) return;
-  std::string text = "Values out of range were replaced in \"" + path + "\":";
-  for (const std::string& key : problems) text += "\n" + key;
-  prompter.warning(text, kCaption);
+  const std::string warning = NoteReplacedValuesUserFile(path, problems, WriterOf(io));
+  if (!warning.empty()) prompter.warning(warning, kCaption);
 }
 
 bool SaveEmulatorSettings(const std::string& path, const TEmulatorInOut& io, Prompter& prompter) {
