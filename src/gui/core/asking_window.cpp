@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
@@ -27,7 +29,68 @@ QString RunFileDialog(QWidget* asking, const QString& caption, const QString& st
   return dialog.selectedFiles().front();
 }
 
+// Moves a running dialog to the keeper when the window it belongs to is
+// hidden: a window hides before it is deleted, and deleting it would take
+// the dialog along.
+class AskerWatch : public QObject {
+ public:
+  AskerWatch(QDialog& dialog, QWidget* keeper) : dialog_(&dialog), keeper_(keeper) { Watch(dialog.parentWidget()); }
+  ~AskerWatch() override {
+    if (asker_) asker_->removeEventFilter(this);
+  }
+  void answered() { answered_ = true; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == asker_ && event->type() == QEvent::Hide && !event->spontaneous()) MoveToKeeper();
+    return false;
+  }
+
+ private:
+  void Watch(QWidget* asker) {
+    asker_ = asker ? asker->window() : nullptr;
+    if (asker_) asker_->installEventFilter(this);
+  }
+
+  void MoveToKeeper() {
+    asker_->removeEventFilter(this);
+    QWidget* gone = asker_;
+    asker_ = nullptr;
+    if (!dialog_ || answered_) return;
+    QWidget* keeper = keeper_ ? keeper_->window() : nullptr;
+    if (keeper == gone || (keeper && gone->isAncestorOf(keeper))) keeper = nullptr;
+    const QPoint at = dialog_->pos();
+    dialog_->setParent(keeper, dialog_->windowFlags());
+    dialog_->move(at);
+    dialog_->show();
+    Watch(keeper);
+  }
+
+  QPointer<QDialog> dialog_;
+  QPointer<QWidget> keeper_;
+  QPointer<QWidget> asker_;
+  bool answered_ = false;
+};
+
 }  // namespace
+
+int RunAboveAsker(QDialog& dialog, QWidget* keeper) {
+  // exec would end as the dialog hides on moving; a loop of its own waits
+  // for the answer alone.
+  const QPointer<QDialog> alive(&dialog);
+  AskerWatch watch(dialog, keeper);
+  QEventLoop loop;
+  int result = QDialog::Rejected;
+  QObject::connect(&dialog, &QDialog::finished, &loop, [&](int r) {
+    result = r;
+    watch.answered();
+    loop.quit();
+  });
+  QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (dialog.windowModality() == Qt::NonModal) dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  loop.exec(QEventLoop::DialogExec);
+  return alive ? result : QDialog::Rejected;
+}
 
 QWidget* AskingWindow(QWidget* owner) {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;

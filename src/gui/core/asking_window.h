@@ -25,6 +25,13 @@ void FollowWorkWindow();
 // frame is kept on the screen.
 void ShowAboveAsker(QDialog& dialog);
 
+// Runs a modal box or dialog over its asking window (its parent) until it is
+// answered, and returns what exec would. The asking window may go away while
+// it shows (the splash as its time runs out, a window that closes itself):
+// the box then moves over `keeper` (the main window; none when null or gone)
+// and waits on, so that no box closes unanswered.
+int RunAboveAsker(QDialog& dialog, QWidget* keeper);
+
 // The file dialogs, over the asking window; an empty name when cancelled.
 // A name typed without an extension gets `defaultSuffix`, when given.
 QString AskOpenFileName(QWidget* asking, const QString& caption, const QString& start, const QString& filter,

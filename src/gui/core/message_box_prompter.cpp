@@ -27,11 +27,12 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
   return box;
 }
 
-// Runs a box; false when it went away with its parent while it showed (a
-// small window that closes when it loses the focus takes its children).
-bool Run(std::unique_ptr<QMessageBox>& box) {
+// Runs a box until it is answered, also when the window it shows over goes
+// away meanwhile (change 221): it then waits over the owner. False only when
+// the box itself was deleted unanswered.
+bool Run(std::unique_ptr<QMessageBox>& box, QWidget* owner) {
   const QPointer<QMessageBox> alive(box.get());
-  box->exec();
+  RunAboveAsker(*box, owner);
   if (alive) return true;
   (void)box.release();  // already deleted
   return false;
@@ -82,7 +83,7 @@ void QMessageBoxPrompter::warning(const std::string& text, const std::string& ca
     return;
   }
   auto box = makeWarningBox(boxParent(), text, caption);
-  Run(box);
+  Run(box, parent_);
 }
 
 void QMessageBoxPrompter::endBatch() {
@@ -90,14 +91,14 @@ void QMessageBoxPrompter::endBatch() {
   const WarningReport report = std::move(batch_);
   batch_.Clear();
   auto box = makeWarningBox(boxParent(), report.Text(), report.Caption(kBatchCaption));
-  Run(box);
+  Run(box, parent_);
 }
 
 Prompter::Answer QMessageBoxPrompter::question(const std::string& text, const std::string& caption,
                                                Buttons buttons) {
   auto box = makeQuestionBox(boxParent(), text, caption, buttons);
   // A box gone unanswered gets the cautious answer, as Escape does.
-  if (!Run(box)) return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+  if (!Run(box, parent_)) return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
   switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::Cancel: return Answer::Cancel;

@@ -101,6 +101,7 @@ class OnScreenKeeper : public QObject {
     }
     if (event->spontaneous()) return false;
     if (event->type() == QEvent::Show) {
+      AwaitFrame();
       window_.setMinimumWidth(std::max(window_.minimumWidth(), CaptionWidth(window_)));
       KeepCaptionWidthInLayout();
       if (!anchor_ && !centred_) {
@@ -122,6 +123,31 @@ class OnScreenKeeper : public QObject {
   }
 
  private:
+  // Shown before the window manager has framed it, the window was placed
+  // with the frame of another window or none (a loaded machine frames late):
+  // once its own frame is known it is placed again, so that the frame lies
+  // whole on the screen (a dialog placed low ran a title bar's height past
+  // the bottom). The window manager tells no event when it frames a window
+  // whose place it keeps, so the frame is looked for a few times.
+  void AwaitFrame() {
+    if (Framed(window_)) return;
+    if (!frameWatch_) {
+      frameWatch_ = new QTimer(this);
+      frameWatch_->setInterval(50);
+      connect(frameWatch_, &QTimer::timeout, this, [this] {
+        if (!window_.isVisible() || --frameTries_ <= 0) {
+          frameWatch_->stop();
+          return;
+        }
+        if (!Framed(window_)) return;
+        frameWatch_->stop();
+        if (!settling_) Apply();
+      });
+    }
+    frameTries_ = 40;
+    frameWatch_->start();
+  }
+
   // A centred window stays centred as it takes its size (a message box
   // sizes itself as it shows).
   void Apply(bool shorterFirst = false) {
@@ -184,6 +210,8 @@ class OnScreenKeeper : public QObject {
 
   QWidget& window_;
   QSpacerItem* strut_ = nullptr;  // owned by the window's layout
+  QTimer* frameWatch_ = nullptr;
+  int frameTries_ = 0;
   std::optional<QPoint> anchor_;
   QPoint lastSet_;
   bool centred_ = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -190,31 +191,106 @@ TEST(MessageBoxPrompter, TheBoxBelongsToTheActiveWindow) {
 
 namespace {
 
-// The active window; it closes and deletes itself soon after.
-void ShowClosingWindow() {
-  auto* transient = new QWidget;
-  transient->setAttribute(Qt::WA_DeleteOnClose);
-  transient->show();
-  QApplication::setActiveWindow(transient);
-  QTimer::singleShot(50, transient, &QWidget::close);
+// The ways the window a box shows over goes away while the box waits.
+enum class Going { Closed, Deleted, Hidden, SplashTimesOut };
+
+const char* Named(Going going) {
+  switch (going) {
+    case Going::Closed: return "closed";
+    case Going::Deleted: return "deleted";
+    case Going::Hidden: return "hidden";
+    case Going::SplashTimesOut: return "the start-up picture timing out";
+  }
+  return "";
+}
+
+// What the box looked like once its window had gone, and the button
+// clicked on it then.
+struct Watched {
+  bool shownAfter = false;
+  QWidget* parentAfter = nullptr;
+  QMessageBox::StandardButton clicked = QMessageBox::NoButton;
+};
+
+// Waits for the box over `asker`, makes the asker go, checks the box is
+// still there and clicks `answer` on it.
+void GoThenAnswer(QPointer<QWidget> asker, Going going, QMessageBox::StandardButton answer, Watched& watched) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [=, &watched] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->property("asked").toBool()) return;
+    box->setProperty("asked", true);
+    EXPECT_EQ(box->parentWidget(), asker.data());
+    switch (going) {
+      case Going::Closed: asker->close(); break;
+      case Going::Deleted: delete asker.data(); break;
+      case Going::Hidden: asker->hide(); break;
+      case Going::SplashTimesOut: static_cast<QDialog*>(asker.data())->accept(); break;
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QMessageBox> still = box;
+    watched.shownAfter = still && still->isVisible();
+    watched.parentAfter = still ? still->parentWidget() : nullptr;
+    if (still) {
+      watched.clicked = answer;
+      QTest::mouseClick(still->button(answer), Qt::LeftButton);
+    }
+    poll->deleteLater();
+  });
+  poll->start(10);
 }
 
 }  // namespace
 
-// A window that goes away while its box shows (one that closes itself when
-// it loses the focus) takes the box with it: the question counts as not
-// answered, the cautious way, and the warning as seen; nothing is freed twice.
-TEST(MessageBoxPrompter, ABoxGoneWithItsWindowIsUnanswered) {
+// A box waits for its answer whatever happens to the window it was shown
+// over (a self-closing window, the start-up picture as its time runs out):
+// it moves over the owner, and the answer given is the one returned.
+TEST(MessageBoxPrompter, ABoxWaitsForItsAnswerWhenItsWindowGoes) {
   QWidget owner;
   owner.show();
-  for (Prompter::Buttons buttons : {Prompter::Buttons::YesNoCancel, Prompter::Buttons::YesNo}) {
-    QMessageBoxPrompter prompter(&owner);
-    ShowClosingWindow();
-    const Prompter::Answer answer = prompter.question("Save changes?", "Quit", buttons);
-    EXPECT_EQ(answer, buttons == Prompter::Buttons::YesNoCancel ? Prompter::Answer::Cancel : Prompter::Answer::No);
+  for (Going going : {Going::Closed, Going::Deleted, Going::Hidden, Going::SplashTimesOut}) {
+    for (bool question : {true, false}) {
+      SCOPED_TRACE(std::string(Named(going)) + (question ? ", question" : ", warning"));
+      QMessageBoxPrompter prompter(&owner);
+      Watched watched;
+      bool answeredYes = false;
+      if (going == Going::SplashTimesOut) {
+        // The box is raised while the modal start-up picture runs.
+        auto* splash = new QDialog(&owner, Qt::FramelessWindowHint | Qt::Dialog);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->setModal(true);
+        QTimer::singleShot(0, splash, [&, splash] {
+          GoThenAnswer(splash, going, question ? QMessageBox::Yes : QMessageBox::Ok, watched);
+          if (question) {
+            answeredYes = prompter.question("Save changes?", "Quit", Prompter::Buttons::YesNoCancel) ==
+                          Prompter::Answer::Yes;
+          } else {
+            prompter.warning("Values out of range were replaced", "Emulator");
+          }
+        });
+        splash->exec();
+      } else {
+        auto* asker = new QWidget;
+        asker->setAttribute(Qt::WA_DeleteOnClose);
+        asker->show();
+        QApplication::setActiveWindow(asker);
+        GoThenAnswer(asker, going, question ? QMessageBox::Yes : QMessageBox::Ok, watched);
+        if (question) {
+          answeredYes = prompter.question("Save changes?", "Quit", Prompter::Buttons::YesNoCancel) ==
+                        Prompter::Answer::Yes;
+        } else {
+          prompter.warning("Gone", "Warning");
+        }
+        if (going == Going::Hidden) delete asker;
+      }
+      EXPECT_TRUE(watched.shownAfter);
+      EXPECT_EQ(watched.parentAfter, &owner);
+      EXPECT_NE(watched.clicked, QMessageBox::NoButton);
+      EXPECT_EQ(answeredYes, question);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
-  ShowClosingWindow();
-  QMessageBoxPrompter(&owner).warning("Gone", "Warning");
 }
 
 // Right after a file dialog closes no window is active: the box comes over

@@ -12,7 +12,7 @@ ExceptionReporter::ExceptionReporter()
         QMessageBox box(QMessageBox::Warning, kCaption, text, QMessageBox::Ok, AskingWindow());
         KeepCaptionWhole(box);
         ShowAboveAsker(box);
-        box.exec();
+        RunAboveAsker(box, nullptr);
       }) {}
 
 void ExceptionReporter::Report(const QString& text) {

@@ -8,12 +8,15 @@
 
 #include "core/plot_view.h"
 #include "core/settings/gen_settings.h"
+#include "core/window_placement.h"
 
 EmulatorGraph::EmulatorGraph(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setWindowTitle("Emulator, target and achieved transfer function");
   setMinimumSize(150, 100);
   setMaximumSize(600, 400);
   resize(600, 400);
+  // Placed by the window manager, whole on the screen.
+  KeepWindowOnScreen(*this);
   magnitude.unit = "dB";
   magnitude.layer = 2;
   phase.unit = "deg";

@@ -59,6 +59,14 @@ std::string NotePartlyReadUserFile(const std::string& path, const std::string& w
          "); it is left as it was until what it holds is changed.";
 }
 
+std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& keys,
+                                       const FileWriter& standIn) {
+  // Said at every read: the file is read once a run, at start.
+  NoteStandIn(path, standIn);
+  return ReplacedValuesText(path, keys) + "\nThe file is left as it was until these settings are changed; it is then kept as \"" +
+         KeptAsidePath(path) + "\".";
+}
+
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, UserFileWrite who) {
   RefusedFiles& refused = Refused();
   std::unique_lock lock(refused.mutex);

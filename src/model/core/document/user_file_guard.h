@@ -37,6 +37,13 @@ enum class UserFileWrite { OnItsOwn, Asked };
 std::string NotePartlyReadUserFile(const std::string& path, const std::string& what,
                                    const FileWriter& standIn);
 
+// The same for a file read whole but with values out of range replaced
+// (`keys`, one a line): the replacements stand in for it, so that the file
+// is not written over with them before the user changes something, and is
+// then kept aside as well. The warning names the values and says so.
+std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& keys,
+                                       const FileWriter& standIn);
+
 // Writes a per-user file atomically, keeping a refused one as above. A write
 // skipped to keep the refused file succeeds; one that would have to move a
 // directory, or could not keep the file aside, fails and writes nothing.
@@ -45,8 +52,7 @@ WriteResult WriteUserFile(const std::string& path, const FileWriter& writer,
 
 // The warning after a per-user file was read with values replaced (out of
 // range, or no number): "Values out of range were replaced in "<path>":"
-// and one "key=value" line each. The file is written at exit with the
-// values used.
+// and one "key=value" line each.
 std::string ReplacedValuesText(const std::string& path, const std::vector<std::string>& replaced);
 
 // The name a refused file is kept aside under.

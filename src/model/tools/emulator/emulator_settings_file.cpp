@@ -46,7 +46,8 @@ void LoadEmulatorSettings(const std::string& path, TEmulatorInOut& io, Prompter&
   std::vector<std::string> problems;
   io.LoadSettings(in, &problems);
   if (problems.empty()) return;
-  prompter.warning(ReplacedValuesText(path, problems), kCaption);
+  const std::string warning = NoteReplacedValuesUserFile(path, problems, WriterOf(io));
+  if (!warning.empty()) prompter.warning(warning, kCaption);
 }
 
 bool SaveEmulatorSettings(const std::string& path, const TEmulatorInOut& io, Prompter& prompter) {

@@ -42,7 +42,8 @@ void LoadNetOptPresets(const std::string& path, NetOptPresetList& list, Prompter
   std::istringstream in(bytes);
   const std::vector<std::string> flagged = list.Read(in);
   if (flagged.empty()) return;
-  prompter.warning(ReplacedValuesText(path, flagged), kCaption);
+  const std::string warning = NoteReplacedValuesUserFile(path, flagged, WriterOf(list));
+  if (!warning.empty()) prompter.warning(warning, kCaption);
 }
 
 bool SaveNetOptPresets(const std::string& path, NetOptPresetList& list, Prompter& prompter) {

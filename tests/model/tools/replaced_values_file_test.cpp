@@ -1,0 +1,88 @@
+// A per-user file read whole but with values out of range replaced (the
+// emulator's I/O settings, the optimizer presets) is not written over with
+// the replacements: saved unchanged it stays as it was; saved after a change
+// it is kept aside as "<name>.bad" first. The warning names the values and
+// says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "core/document/user_file_guard.h"
+#include "recording_context.h"
+#include "tools/emulator/emulator_inout.h"
+#include "tools/emulator/emulator_settings_file.h"
+#include "tools/optimizer/net_opt_presets_file.h"
+#include "tools/optimizer/net_opt_settings.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One kind of file: its damaged text, the keys its warning names, and a
+// load, a save and a change of what the program holds.
+struct FileCase {
+  std::string name;
+  std::string damaged;
+  std::vector<std::string> keys;
+  // Loads path, saves it (after a change when asked); true when the save succeeded.
+  std::function<bool(const std::string& path, Prompter& prompter, bool change)> loadAndSave;
+};
+
+std::vector<FileCase> Cases() {
+  return {
+      {"Quenor_emulatorIOsettings.kav",
+       "EmulatorIOSettings\n{\n fs_=2147483648\n gain=nan\n}\n",
+       {"fs_", "gain"},
+       [](const std::string& path, Prompter& prompter, bool change) {
+         TEmulatorInOut io;
+         LoadEmulatorSettings(path, io, prompter);
+         if (change) io.fs_ = 48000;
+         return SaveEmulatorSettings(path, io, prompter);
+       }},
+      {"Quenor_netoptsettings.kav",
+       "NetOptSettings\n{\n hp.fc=1e308\n}\n",
+       {"hp.fc"},
+       [](const std::string& path, Prompter& prompter, bool change) {
+         NetOptPresetList list;
+         LoadNetOptPresets(path, list, prompter);
+         if (change) list.current().nickName = "changed";
+         return SaveNetOptPresets(path, list, prompter);
+       }},
+  };
+}
+
+TEST(ReplacedValuesFile, AFileWithReplacedValuesIsNotWrittenOverUnseen) {
+  for (const FileCase& c : Cases()) {
+    for (bool change : {false, true}) {
+      SCOPED_TRACE(c.name + (change ? ", changed" : ", unchanged"));
+      const std::string path = MakeTestDir(change ? "changed" : "unchanged") + "/" + c.name;
+      std::ofstream(path, std::ios::binary) << c.damaged;
+      RecordingContext ctx;
+      ASSERT_TRUE(c.loadAndSave(path, ctx.script(), change));
+
+      ASSERT_EQ(ctx.script().shown.size(), 1u);
+      const std::string& text = ctx.script().shown[0].text;
+      EXPECT_NE(text.find("Values out of range were replaced in \"" + path + "\""), std::string::npos) << text;
+      for (const std::string& key : c.keys) EXPECT_NE(text.find(key), std::string::npos) << key;
+      EXPECT_NE(text.find(KeptAsidePath(path)), std::string::npos) << text;
+      if (change) {
+        EXPECT_EQ(Bytes(KeptAsidePath(path)), c.damaged);
+        EXPECT_NE(Bytes(path), c.damaged);
+      } else {
+        EXPECT_EQ(Bytes(path), c.damaged);
+        EXPECT_FALSE(std::filesystem::exists(KeptAsidePath(path)));
+      }
+    }
+  }
+}
+
+}  // namespace
