@@ -63,7 +63,8 @@ std::string NoteReplacedValuesUserFile(const std::string& path, const std::vecto
                                        const FileWriter& standIn) {
   // Said at every read: the file is read once a run, at start.
   NoteStandIn(path, standIn);
-  return ReplacedValuesText(path, keys) + "\nThe file is left as it was until these settings are changed; it is then kept as \"" +
+  return ReplacedValuesText(path, keys) +
+         "\nThe file is left as it was until these settings are changed; it is then kept as \"" +
          KeptAsidePath(path) + "\".";
 }
 
