@@ -67,6 +67,8 @@ struct KindRoles {
   // Component lists the part is filed into besides CL_ALL and CL_TOPLEVEL;
   // a part with sound is filed into CL_RADIATORS as well.
   ComponentListSet lists = 0;
+  // Counts in the running numbers of the kinds with an acoustic role, and
+  // its references move with it when parts are pasted or a group copied.
   bool acoustic = false;
   AcousticRole acousticRole = AcousticRole::None;
   // The enclosure card draws it in its place: the schematic leaves it out
