@@ -36,7 +36,9 @@ std::string ReadAndSave(const std::string& from, const std::string& to, bool dra
     designs.push_back(design.get());
     if (!drawPages) continue;
     GraphPlots plots;
-    plots.Update(*design);
+    plots.AttachSettings(*design);
+    plots.AttachBoxes(*design);
+    plots.Apply(*design, design->UpdateGraphs());
     RecordingCanvas canvas;
     for (int p = 0; p < GP_COUNT; ++p) {
       TPlotXYBase& plot = plots.plot(p);

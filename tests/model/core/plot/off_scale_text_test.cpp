@@ -43,7 +43,9 @@ struct DrawnDesign {
     draw.Finish();
     design.Simulate();
     GraphPlots plots;
-    plots.Update(design);
+    plots.AttachSettings(design);
+    plots.AttachBoxes(design);
+    plots.Apply(design, design.UpdateGraphs());
     return OffScalePageText(GP_IMPEDANCE, design, plots.plot(GP_IMPEDANCE));
   }
 
@@ -115,7 +117,9 @@ TEST_F(PageTexts, AnImpedancePageOffItsRangeSaysWhereItsCurvesLie) {
   t.draw.Finish();
   t.design.Simulate();
   GraphPlots plots;
-  plots.Update(t.design);
+  plots.AttachSettings(t.design);
+  plots.AttachBoxes(t.design);
+  plots.Apply(t.design, t.design.UpdateGraphs());
   EXPECT_EQ(OffScalePageText(GP_VOLTAGE, t.design, plots.plot(GP_IMPEDANCE)), "");
 }
 
