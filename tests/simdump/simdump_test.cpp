@@ -306,16 +306,18 @@ TEST_F(SimDump, SingularDesignExitsWithTwo) {
   std::vector<std::unique_ptr<TGenFilter>> designs;
   designs.push_back(NewDesign("Fine"));
   DrawGeneratorInto(*designs.back(), 8);
-  // A capacitor so large that the solve overflows (from the first or a
-  // later grid point, depending on how the build rounds): no finite
-  // solution there.
-  designs.push_back(NewDesign("Overflow"));
+  // The generator shorted by the least resistor and the largest capacitor
+  // the parts may hold: no usable solution there.
+  designs.push_back(NewDesign("Shorted"));
   TGenFilter& d = *designs.back();
   SchematicBuilder draw(d);
   draw.Join(draw.Add(CT_GENERATOR), {1});
+  auto* r = draw.Add<TPassiveComponent>(CT_RESISTOR);
+  r->current().val = 1e-30;
+  draw.Join(r, {1, 2});
   auto* c = draw.Add<TPassiveComponent>(CT_CAPACITOR);
-  c->current().val = 1e272;
-  draw.Join(c, {1, 0});
+  c->current().val = 1e30;
+  draw.Join(c, {2, 0});
   draw.Finish();
   const std::string file = Write(designs, "singular.kav");
   // Where the road itself finds it singular, on the design as read.
@@ -324,14 +326,14 @@ TEST_F(SimDump, SingularDesignExitsWithTwo) {
   const SimulationStatus status = read.designs[1]->Simulate(true);
   ASSERT_TRUE(status.singular);
   ASSERT_GE(status.firstSingularIndex, 0);
-  const std::string want = "design 2 \"Overflow\": singular at " +
+  const std::string want = "design 2 \"Shorted\": singular at " +
                            ShortestNumber(read.designs[1]->Settings().f[status.firstSingularIndex]) +
                            " Hz";
 
   EXPECT_EQ(Run({file, "--out", dir}), kSimDumpSingular);
   EXPECT_NE(err.str().find(want), std::string::npos) << err.str();
   EXPECT_EQ(err.str().find("design 1"), std::string::npos) << err.str();
-  EXPECT_TRUE(fs::exists(dir + "/2-Overflow.csv"));
+  EXPECT_TRUE(fs::exists(dir + "/2-Shorted.csv"));
   // The program's own warning box goes to the prompter, not to stderr.
   EXPECT_EQ(err.str().find("Singular matrix"), std::string::npos);
 }

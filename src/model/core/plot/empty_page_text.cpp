@@ -5,6 +5,7 @@
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
+#include "core/components/kind_roles.h"
 #include "core/components/radiator_items.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
@@ -35,9 +36,12 @@ bool SoundIsSilent(const TGenFilter& design) {
   return true;
 }
 
-bool HoldsKind(const TGenFilter& design, int type) {
+// True when a part of the design sounds only through radiation elements
+// (the Thiele/Small driver).
+bool HoldsPartSoundingThroughElements(const TGenFilter& design) {
   const auto& all = design.components.list(CL_ALL);
-  return std::any_of(all.begin(), all.end(), [type](const TComponentBase* c) { return c->typeId == type; });
+  return std::any_of(all.begin(), all.end(),
+                     [](const TComponentBase* c) { return c->roles().soundThroughElement; });
 }
 
 // Nothing radiates: say what is missing, the source of the radiation
@@ -45,12 +49,12 @@ bool HoldsKind(const TGenFilter& design, int type) {
 std::string NoSoundText(const TGenFilter& design) {
   const auto& all = design.components.list(CL_ALL);
   const bool sourceless = std::any_of(all.begin(), all.end(), [](TComponentBase* c) {
-    return c->typeId == CT_RADIATION && c->RadiatorEntry() == nullptr;
+    return c->roles().sound == KindSound::ForEntry && c->RadiatorEntry() == nullptr;
   });
   if (sourceless)
     return "The radiation elements have no source: choose the driver each one radiates in its dialog "
            "(Source). No sound to show.";
-  if (HoldsKind(design, CT_TSDRIVER))
+  if (HoldsPartSoundingThroughElements(design))
     return "No radiation element in the design: a Thiele/Small driver sounds through one whose Source is "
            "the driver. No sound to show.";
   return "No driver or radiation element in the design: no sound to show.";
@@ -101,7 +105,7 @@ std::string Ohm(double v) { return FmtGeneral(v, 3).str() + " ohm"; }
 // lies off the range.
 std::string ImpedanceHint(const TGenFilter& design, const char* otherwise) {
   for (const TComponentBase* c : design.components.list(CL_IMPEDANCE)) {
-    if ((c->typeId == CT_TSDRIVER || c->typeId == CT_DRIVER) && !c->showz)
+    if (c->roles().holdsDriverUnits && !c->showz)
       return " Tick the drivers under Show (Settings: Impedance) to see their impedance.";
   }
   return otherwise;
