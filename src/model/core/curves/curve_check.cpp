@@ -29,6 +29,9 @@ std::string Shown(std::string_view line) {
   return text;
 }
 
+// A data line's level (its second number) above the SPL bound; NaN too.
+bool LevelTooHigh(const double* numbers, int count) { return count > 1 && !(numbers[1] <= kMaxSplLevelDb); }
+
 }  // namespace
 
 CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
@@ -71,7 +74,7 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
       problem = {Kind::NotAnImpedance, lineNumber, Shown(line)};
       return false;
     }
-    if (kind == TDataKind::Spl && n > 1 && !(numbers[1] <= kMaxSplLevelDb)) {
+    if (kind == TDataKind::Spl && LevelTooHigh(numbers, n)) {
       problem = {Kind::LevelTooHigh, lineNumber, Shown(line)};
       return false;
     }
@@ -85,7 +88,7 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
 
 CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber) {
   double numbers[3];
-  if (ParseDataNumbers(line, numbers) > 1 && !(numbers[1] <= kMaxSplLevelDb))
+  if (LevelTooHigh(numbers, ParseDataNumbers(line, numbers)))
     return {CurveFileProblem::Kind::LevelTooHigh, lineNumber, Shown(line)};
   return {};
 }
