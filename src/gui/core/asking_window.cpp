@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QPointer>
 
+#include "teditnum.h"
 #include "window_placement.h"
 
 namespace {
@@ -78,6 +79,9 @@ int RunAboveAsker(QDialog& dialog, QWidget* keeper) {
   // for the answer alone.
   const QPointer<QDialog> alive(&dialog);
   AskerWatch watch(dialog, keeper);
+  // The box taking the focus ends no editing: what was typed waits for the
+  // answer where it was.
+  const TEditNum::Hold typedTextWaits;
   QEventLoop loop;
   int result = QDialog::Rejected;
   QObject::connect(&dialog, &QDialog::finished, &loop, [&](int r) {

@@ -83,6 +83,8 @@ bool ShownInItsWindow(const QWidget* w) {
 
 }  // namespace
 
+bool TEditNum::typed() const { return !field_.unchanged(text().toStdString()); }
+
 void TEditNum::DoExit() {
   if (!isEnabled() || !ShownInItsWindow(this)) return;
   // Nothing typed: nothing to take, and a note still showing stays.
@@ -147,8 +149,11 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
 }
 
 void TEditNum::focusOutEvent(QFocusEvent* event) {
-  // A popup (a menu, a completer) borrowing the focus is no end of editing.
-  if (event->reason() != Qt::PopupFocusReason) DoExit();
+  // A popup (a menu, a completer) borrowing the focus is no end of editing,
+  // nor is a box the program asks with; a window that takes typed text
+  // itself decides on leaving it.
+  const bool windowLeft = event->reason() == Qt::ActiveWindowFocusReason;
+  if (event->reason() != Qt::PopupFocusReason && !(windowLeft && (Held() || windowTakesTyped_))) DoExit();
   QLineEdit::focusOutEvent(event);
 }
 

@@ -66,6 +66,24 @@ class TEditNum : public QLineEdit {
   // editor closes as it refuses text on losing the focus. Other fields' notes
   // go with their window.
   void setNoteOutlivesWindow(bool outlives) { noteOutlivesWindow_ = outlives; }
+  // Leaving the window does not take typed text: the window decides when
+  // (the in-place editor may wait for the next press).
+  void setWindowTakesTyped(bool takes) { windowTakesTyped_ = takes; }
+  // True when the text differs from the bound value: typed and not taken.
+  bool typed() const;
+
+  // While a hold lives (a box or dialog the program asks with), text typed
+  // in every field stays as it is, neither taken nor dropped: the box
+  // taking the focus is no end of editing, and a Cancel finds the text
+  // where it was. Holds nest.
+  class Hold {
+   public:
+    Hold() { ++holds_; }
+    ~Hold() { --holds_; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+  static bool Held() { return holds_ > 0; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -88,4 +106,6 @@ class TEditNum : public QLineEdit {
   int notifyWParam_ = 0;
   long notifyLParam_ = 0;
   bool noteOutlivesWindow_ = false;
+  bool windowTakesTyped_ = false;
+  static inline int holds_ = 0;
 };

@@ -223,13 +223,15 @@ bool ProjectSession::SettleUnsavedChanges(TGenFilter& design, const char* captio
 }
 
 bool ProjectSession::CloseCurrent() {
-  context_.closeActiveComponentDialog();
   if (!currentFilter()) return false;
   if (!currentIsUserDesign()) {
     context_.prompter().warning("Cannot close templates or scratch pad", kCloseProjectCaption);
     return false;
   }
+  // Asked first: a Cancel keeps the part's window open as it was, its typed
+  // text included; typed text is never saved.
   if (!SettleUnsavedChanges(*currentFilter(), kCloseProjectCaption)) return false;
+  context_.closeActiveComponentDialog();
 
   hooks_.currentDesignChanging();
   hooks_.pauseStream();
@@ -253,10 +255,10 @@ bool ProjectSession::CloseCurrent() {
 }
 
 bool ProjectSession::ConfirmQuit() {
-  context_.closeActiveComponentDialog();
   for (int i = kFixedDesigns; i < Count(); ++i) {
     if (!SettleUnsavedChanges(Design(i), kQuitCaption)) return false;
   }
+  context_.closeActiveComponentDialog();
   return true;
 }
 

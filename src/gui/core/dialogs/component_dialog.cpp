@@ -75,12 +75,16 @@ bool ComponentDialog::event(QEvent* e) {
 
 void ComponentDialog::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  // A box the program asks with takes the activation and ends no editing.
   if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !detached_ &&
-      !escaped_)
+      !escaped_ && !TEditNum::Held())
     onDeactivate();
 }
 
 void ComponentDialog::closeEvent(QCloseEvent* e) {
+  // Every way a window closes drops what was typed and not taken: the
+  // window manager's close button as Escape, Ctrl+W or File > New.
+  dropTyped();
   ComponentUi().clearIfActive(this);
   QWidget::closeEvent(e);
 }

@@ -11,8 +11,9 @@ class TData;
 // handle() path. Set-up (0xffff, sent to itself when built) and the
 // optimizer's 0x200 only show values: they never mark the design, post or
 // write. Every way the window goes away clears the active component dialog
-// when it names this window, and the window is deleted. Escape closes it
-// dropping typed text that was not committed (Enter and arrows commit).
+// when it names this window, and the window is deleted. Every close
+// (Escape, the window manager's, the program's) drops typed text that was
+// not committed (Enter, arrows and leaving the window commit).
 class ComponentDialog : public QWidget {
   Q_OBJECT
  public:

@@ -1,6 +1,8 @@
 #include "tcompdialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -92,6 +94,7 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComp& parameter, double ste
   comp_->setRef(&parameter.val);
   unit_->setText(QString::fromStdString(parameter.unit));
   notifyWindow_ = notifyTarget;
+  if (auto* target = qobject_cast<QWidget*>(notifyTarget)) sitOver(target->window());
   setUp();
   comp_->selectAll();  // typing replaces the value; after the set-up, which shows it anew
   building_ = false;
@@ -111,14 +114,30 @@ void TCompDialog::build(QPoint at, int fieldWidth) {
   comp_->setFixedWidth(fieldWidth);
   // The editor closes as it refuses text on losing the focus; the reason stays.
   comp_->setNoteOutlivesWindow(true);
+  comp_->setWindowTakesTyped(true);  // onDeactivate takes it or waits
   unit_ = new QLabel(this);
-  unit_->setMinimumWidth(52);
+  // Exactly as wide as the field and its unit: a window would take 200
+  // pixels at least, drawn over the grid's next columns.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(comp_);
   layout->addWidget(unit_);
   comp_->setNotifyParent(this, WM_UPDATE_NOTIFY, 1, 0);
   setAutoFillBackground(true);
   PlaceWindowAt(*this, at);
   comp_->setFocus();
+  // The window it sits over: the one the user opened it from.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != this && !qobject_cast<TCompDialog*>(active)) {
+    sitOver(active);
+  } else if (QWidget* owner = parentWidget()) {
+    sitOver(owner->window());
+  }
+}
+
+void TCompDialog::sitOver(QWidget* window) {
+  if (origin_) origin_->removeEventFilter(this);
+  origin_ = window;
+  origin_->installEventFilter(this);
 }
 
 void TCompDialog::handle(int code, long) {
@@ -183,10 +202,75 @@ void TCompDialog::handleParameter(int code) {
 }
 
 void TCompDialog::onDeactivate() {
+  if (waiting_) return;
+  const bool toOrigin = origin_ && QApplication::activeWindow() == origin_.data();
+  if (toOrigin && comp_->isEnabled() && comp_->typed()) {
+    waitForNextPress(true);
+    raise();  // the text stays in sight over the window raised below
+    return;
+  }
+  commitAndClose();
+}
+
+void TCompDialog::commitAndClose() {
+  waitForNextPress(false);
+  if (!isVisible()) return;
   // The queued step runs after the close: every deactivation ends with it.
   QCoreApplication::postEvent(this, new UpdateEvent(1, 1));
   comp_->DoExit();
   close();
+}
+
+void TCompDialog::dropAndClose() {
+  waitForNextPress(false);
+  if (!isVisible()) return;
+  dropTyped();
+  close();
+}
+
+void TCompDialog::waitForNextPress(bool wait) {
+  if (wait == waiting_) return;
+  waiting_ = wait;
+  if (wait) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
+
+bool TCompDialog::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // It goes with the window it sits over, taking nothing, once that window
+  // is closed or hidden by the program (a close may be refused; a
+  // minimised window gets a hide of the window system's).
+  if (watched == origin_.data() && type == QEvent::Hide && !event->spontaneous()) {
+    dropAndClose();
+    return false;
+  }
+  if (!waiting_) return false;
+  if (watched == this) {
+    if (type == QEvent::WindowActivate) waitForNextPress(false);  // back to editing
+    return false;
+  }
+  if (watched == origin_.data() && type == QEvent::WindowDeactivate) {
+    // Left for another window: taken; being hidden (closed): dropped.
+    if (origin_->isHidden()) {
+      dropAndClose();
+    } else if (!TEditNum::Held()) {
+      commitAndClose();
+    }
+    return false;
+  }
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::KeyPress || type == QEvent::Wheel;
+  const auto* target = qobject_cast<const QWidget*>(watched);
+  if (!press || !target || target->window() == this) return false;
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    dropAndClose();
+  } else {
+    commitAndClose();
+  }
+  return false;
 }
 
 void TCompDialog::mousePressEvent(QMouseEvent* e) {

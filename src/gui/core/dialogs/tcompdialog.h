@@ -14,6 +14,14 @@ class TEditNum;
 // schematic symbol or a grid cell. Forms: the value of a resistor, inductor
 // or capacitor, a generator's level, a gain block's Re, a delay, a
 // connector's number, or one TComp parameter of any component.
+//
+// Leaving it takes the typed text, as leaving every field does, with one
+// wait: the window manager moves the focus to the window below on a press
+// on that window's title bar, and a press on its close button ends in a
+// close. So when the window it was opened over becomes active while text is
+// typed, the text is taken at the next press of a mouse button or key in
+// the program (Escape drops it) or when that window is left, and dropped
+// when it closes first.
 class TCompDialog : public ComponentDialog {
   Q_OBJECT
  public:
@@ -40,14 +48,24 @@ class TCompDialog : public ComponentDialog {
   void handle(int code, long param) override;
   void onDeactivate() override;
   void mousePressEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build(QPoint at, int fieldWidth);
   void handleParameter(int code);
+  // The end of every deactivation: takes the typed text and closes.
+  void commitAndClose();
+  void dropAndClose();
+  void waitForNextPress(bool wait);
+  // Follows the window it was opened over, to go with it when it closes.
+  void sitOver(QWidget* window);
 
   TEditNum* comp_ = nullptr;
   QLabel* unit_ = nullptr;
   TComp* parameter_ = nullptr;
   bool building_ = true;
+  // Left for the window below with text typed: waiting for the next press.
+  bool waiting_ = false;
+  QPointer<QWidget> origin_;  // the window it was opened over
   QPointer<QObject> notifyWindow_;
 };

@@ -132,6 +132,7 @@ void ParameterDialog::reject() {
 void ParameterDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+  if (TEditNum::Held()) return;  // a box the program asks with ends no editing
   // Limits first: a new value shows the widened limits again, which would
   // overwrite a limit still being typed.
   for (TEditNum* edit : {minEdit_, maxEdit_, valueEdit_}) edit->DoExit();

@@ -411,7 +411,6 @@ bool TQuenorMainForm::event(QEvent* event) {
 }
 
 void TQuenorMainForm::closeEvent(QCloseEvent* event) {
-  context_->closeActiveComponentDialog();
   // A description being typed counts as typed.
   if (re_->hasFocus()) session_->CommitDescription(re_->toPlainText().toStdString());
   if (!session_->ConfirmQuit()) {

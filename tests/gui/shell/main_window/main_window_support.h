@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/asking_window.h"
 #include "core/document/app_paths.h"
+#include "core/message_box_prompter.h"
 #include "core/document/gen_filter.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
@@ -32,7 +37,9 @@ class ScriptedShellPrompter : public ShellPrompter {
   void warning(const std::string& text, const std::string& caption) override { boxes.warning(text, caption); }
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override {
     if (beforeQuestion) beforeQuestion();
-    return boxes.question(text, caption, buttons);
+    const Answer answer = boxes.question(text, caption, buttons);
+    if (realBoxes) ShowAndAnswer(text, caption, buttons, answer);
+    return answer;
   }
   std::string chooseOpenPath(const std::string& startDir) override { return Take(openPaths, startDir); }
   std::string chooseSavePath(const std::string& startDir) override { return Take(savePaths, startDir); }
@@ -63,6 +70,12 @@ class ScriptedShellPrompter : public ShellPrompter {
   ScriptedPrompter boxes;
   // Runs as a question is asked (what is on screen then).
   std::function<void()> beforeQuestion;
+  // Each question also shows as the program's own box, answered with the
+  // scripted answer once the box has taken the focus from the window the
+  // user worked in, as a user answers it; realBoxesFocused counts those.
+  bool realBoxes = false;
+  int realBoxesFocused = 0;
+  std::function<void()> whileRealBoxShows;  // runs before the answer
   std::deque<std::string> openPaths;
   std::deque<std::string> savePaths;
   std::deque<std::string> unitPaths;
@@ -75,6 +88,25 @@ class ScriptedShellPrompter : public ShellPrompter {
   std::string lastStartDir;
 
  private:
+  void ShowAndAnswer(const std::string& text, const std::string& caption, Buttons buttons, Answer answer) {
+    const std::unique_ptr<QMessageBox> box = makeQuestionBox(nullptr, text, caption, buttons);
+    const QMessageBox::StandardButton button = answer == Answer::Yes  ? QMessageBox::Yes
+                                               : answer == Answer::No ? QMessageBox::No
+                                                                      : QMessageBox::Cancel;
+    QTimer answering;
+    int tries = 0;
+    QObject::connect(&answering, &QTimer::timeout, box.get(), [&, b = box.get()] {
+      const bool focused = QApplication::activeWindow() == b;
+      if (!focused && ++tries < 200) return;
+      realBoxesFocused += focused ? 1 : 0;
+      answering.stop();
+      if (whileRealBoxShows) whileRealBoxShows();
+      b->button(button)->click();
+    });
+    answering.start(5);
+    RunAboveAsker(*box, nullptr);
+  }
+
   std::string Take(std::deque<std::string>& queue, const std::string& startDir) {
     ++dialogsRun;
     lastStartDir = startDir;

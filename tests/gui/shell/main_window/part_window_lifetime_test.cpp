@@ -1,7 +1,8 @@
 // Windows that edit a part of a design never outlive it: the parameter
 // window (value, min, max) opened by a right click on a grid row closes
-// with the part's dialog before the design is closed (Ctrl+W) or the
-// program quits, and the save question then comes as usual.
+// with the part's dialog when the design is closed (Ctrl+W) or the program
+// quits. The save question comes first, in the program's own box, with
+// every window as it was; a Cancel keeps them all open.
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -121,15 +122,18 @@ class PartWindowLifetime : public MainWindowTest {
   // window in front; what stood open when the save question came.
   std::vector<std::string> CloseWith(Closing closing, ParameterDialog* range) {
     std::vector<std::string> openAtQuestion;
-    prompter.beforeQuestion = [&openAtQuestion] {
+    prompter.whileRealBoxShows = [&openAtQuestion] {
       if (ParameterDialog* d = OpenParameterWindow()) openAtQuestion.push_back(d->windowTitle().toStdString());
     };
+    prompter.realBoxes = true;
+    prompter.realBoxesFocused = 0;
     if (closing == Closing::CtrlW) {
       QTest::keyClick(range, Qt::Key_W, Qt::ControlModifier);
     } else {
       window->close();  // Cancel: the program stays
     }
-    prompter.beforeQuestion = nullptr;
+    prompter.realBoxes = false;
+    prompter.whileRealBoxShows = nullptr;
     return openAtQuestion;
   }
 };
@@ -168,15 +172,19 @@ TEST_F(PartWindowLifetime, ParameterWindowClosesBeforeItsDesignOrTheProgram) {
       for (const auto& box : prompter.boxes.shown) boxes += box.caption + ": " + box.text + "\n";
       ASSERT_EQ(prompter.boxes.shown.size(), 1u) << boxes;
       EXPECT_TRUE(prompter.boxes.shown[0].isQuestion);
-      EXPECT_TRUE(openAtQuestion.empty()) << openAtQuestion.front();
+      EXPECT_EQ(prompter.realBoxesFocused, 1);
+      EXPECT_EQ(openAtQuestion.size(), 1u);  // the box taking the focus closed nothing
       DeleteClosedWindows();
-      EXPECT_TRUE(range.isNull());
-      EXPECT_EQ(ComponentUi().active(), nullptr);
       if (closing == Closing::CtrlW) {
+        EXPECT_TRUE(range.isNull());
+        EXPECT_EQ(ComponentUi().active(), nullptr);
         EXPECT_EQ(session().Count(), designs - 1);
       } else {
+        EXPECT_FALSE(range.isNull());
+        EXPECT_NE(ComponentUi().active(), nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(session().Count(), designs);
+        current().modified = false;  // leaves without a question
       }
       window.reset();
       DeleteClosedWindows();

@@ -1,25 +1,32 @@
 // Text typed into a field and never committed, through the running program:
 // every way a design is closed or left drops it (Ctrl+W, File > Close, New,
-// Open, a design switch, quitting); Escape drops it in every window; and a
-// window nobody typed into never shows a refusal note.
+// Open, a design switch, quitting); Escape and every way a window closes drop
+// it in every window, the window manager's close included; a Cancel to the
+// save question keeps it where it was; and a window nobody typed into never
+// shows a refusal note.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../main_window/main_window_support.h"
 #include "core/component_ui_registry.h"
+#include "core/components/comp.h"
 #include "core/components/component_array.h"
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/param_grid.h"
 #include "core/teditnum.h"
+#include "dsp/gs_block.h"
+#include "dsp/gs_config.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_driver_edit.h"
 #include "loudspeaker/enclosures/adv_box.h"
@@ -122,6 +129,18 @@ std::vector<CellEditor> CellEditors() {
          Settle();
          auto* box = static_cast<TBoxComponent*>(group->CurrentList()->first);
          return {DoubleClick(card->box1_list, 0), [box] { return box->current().V.val; }, nullptr};
+       }},
+      {"transfer function block, first parameter",
+       [](TGenFilter& design, AppContext& context) -> OpenCell {
+         auto* block = static_cast<TGsComponent*>(AddPart(design, CT_GS));
+         if (!context.openComponentEditor(*block, AppContext::EditAction::Edit, 10, 10)) return {};
+         auto* config = qobject_cast<TGsConfig*>(ComponentUi().active());
+         if (!config) return {};
+         Settle();
+         TCompDialog* cell = DoubleClick(config->grid, 0);
+         TComp* parameter = cell ? cell->parameter() : nullptr;
+         if (!parameter) return {};
+         return {cell, [parameter] { return parameter->val; }, nullptr};
        }},
   };
 }
@@ -281,10 +300,15 @@ TEST_F(TypedTextWindows, NoRefusalNoteWithoutAnEdit) {
   EXPECT_TRUE(NotesShown().empty());
 }
 
-// Escape drops typed text in every window that has value fields, the
-// settings dialog among them: the field shows its value again, and a later
-// focus change takes nothing.
-TEST_F(TypedTextWindows, EscapeDropsTypedTextInEveryWindow) {
+// How a window with typed text is closed.
+enum class Closing { Escape, CloseButton };
+
+const char* Named(Closing way) { return way == Closing::Escape ? "Escape" : "the title bar's close button"; }
+
+// Escape and the window manager's close button drop typed text in every
+// window that has value fields, the settings dialog among them: the value
+// stays, nothing is marked and no note shows.
+TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
   struct Opening {
     std::string name;
     std::function<QWidget*(TQuenorMainForm&, TGenFilter&, AppContext&)> open;
@@ -303,52 +327,194 @@ TEST_F(TypedTextWindows, EscapeDropsTypedTextInEveryWindow) {
                           return ComponentUi().active();
                         }});
   }
-  openings.push_back({"enclosure card", [](TQuenorMainForm&, TGenFilter& design, AppContext& context) -> QWidget* {
-                        context.openGroupDialog(*AddCard(design), AppContext::GroupDialog::Enclosure, 10, 10);
-                        return ComponentUi().active();
-                      }});
+  for (int kind : {7, 8, 9, 10, 11, 12}) {
+    openings.push_back({"enclosure card " + std::to_string(kind),
+                        [kind](TQuenorMainForm&, TGenFilter& design, AppContext& context) -> QWidget* {
+                          context.openGroupDialog(*AddCard(design, kind), AppContext::GroupDialog::Enclosure, 10, 10);
+                          return ComponentUi().active();
+                        }});
+  }
   Start(true);
   window->show();
-  int tried = 0;
-  for (const Opening& opening : openings) {
-    SCOPED_TRACE(opening.name);
-    QPointer<QWidget> w = opening.open(*window, current(), window->context());
-    if (!w) continue;
-    w->show();
-    w->activateWindow();
-    Settle();
-    TEditNum* field = nullptr;
-    for (TEditNum* f : w->findChildren<TEditNum*>())
-      if (f->isVisible() && f->isEnabled() && f->field().bound()) {
-        field = f;
-        break;
+  for (Closing way : {Closing::Escape, Closing::CloseButton}) {
+    int tried = 0;
+    for (const Opening& opening : openings) {
+      SCOPED_TRACE(opening.name + ", " + Named(way));
+      QPointer<QWidget> w = opening.open(*window, current(), window->context());
+      if (!w) continue;
+      w->show();
+      w->activateWindow();
+      Settle();
+      TEditNum* field = nullptr;
+      for (TEditNum* f : w->findChildren<TEditNum*>())
+        if (f->isVisible() && f->isEnabled() && f->field().bound()) {
+          field = f;
+          break;
+        }
+      if (!field) {
+        if (w) w->close();
+        Settle();
+        continue;
       }
-    if (!field) {
+      ++tried;
+      const QString shown = field->text();
+      const int* boundInt = field->field().boundInt();
+      const double* boundDouble = field->field().boundDouble();
+      const double bound = boundInt ? *boundInt : *boundDouble;
+      current().modified = false;
+      Type(field, "12345");
+      QPointer<TEditNum> still = field;
+      if (way == Closing::Escape) {
+        QTest::keyClick(field, Qt::Key_Escape);
+        if (still) {
+          EXPECT_EQ(field->text(), shown);
+          field->DoExit();  // a later focus change takes nothing
+          EXPECT_EQ(field->text(), shown);
+        }
+      } else {
+        // What the window manager sends for the close button.
+        w->windowHandle()->close();
+      }
+      Settle();
+      if (way == Closing::CloseButton) {
+        EXPECT_FALSE(w && w->isVisible());
+      }
+      EXPECT_EQ(boundInt ? *boundInt : *boundDouble, bound);
+      EXPECT_FALSE(current().modified);
+      EXPECT_TRUE(NotesShown().empty());
+      CloseNotes();
       if (w) w->close();
       Settle();
-      continue;
     }
-    ++tried;
-    const QString shown = field->text();
-    const double bound = field->field().boundInt() ? *field->field().boundInt() : *field->field().boundDouble();
-    current().modified = false;
-    Type(field, "12345");
-    QTest::keyClick(field, Qt::Key_Escape);
-    QPointer<TEditNum> still = field;
-    if (still) {
-      EXPECT_EQ(field->text(), shown);
-      field->DoExit();
-      EXPECT_EQ(field->text(), shown);
-      const double now = field->field().boundInt() ? *field->field().boundInt() : *field->field().boundDouble();
-      EXPECT_EQ(now, bound);
+    EXPECT_GT(tried, 10);
+  }
+}
+
+// How the window an in-place editor was opened over is left or closed
+// while the editor holds typed text. The window manager activates that
+// window on a press on its title bar, before the close button's close.
+enum class Leaving { PressOnCloseButton, CloseWhileEditing, EscapeInWindow, ClickInWindow, OtherWindow };
+
+const char* Named(Leaving way) {
+  switch (way) {
+    case Leaving::PressOnCloseButton: return "press on the title bar's close button";
+    case Leaving::CloseWhileEditing: return "the window manager's close while editing";
+    case Leaving::EscapeInWindow: return "title bar, then Escape in the window";
+    case Leaving::ClickInWindow: return "title bar, then a click in the window";
+    case Leaving::OtherWindow: return "title bar, then another window";
+  }
+  return "";
+}
+
+// "77" typed in a cell's editor goes with the window closed, whichever way;
+// a click in the window or leaving it for another takes it, as leaving a
+// field does.
+TEST_F(TypedTextWindows, AnInPlaceEditorsTextGoesWithTheWindowClosed) {
+  for (const CellEditor& editor : CellEditors()) {
+    for (Leaving way : {Leaving::PressOnCloseButton, Leaving::CloseWhileEditing, Leaving::EscapeInWindow,
+                        Leaving::ClickInWindow, Leaving::OtherWindow}) {
+      SCOPED_TRACE(editor.name + ", " + Named(way));
+      StartTwoDesigns();
+      TGenFilter& design = current();
+      const OpenCell opened = editor.open(design, window->context());
+      QPointer<TCompDialog> cell = opened.cell;
+      QPointer<QWidget> dialog = ComponentUi().active();
+      ASSERT_TRUE(cell);
+      ASSERT_TRUE(dialog);
+      QApplication::setActiveWindow(cell);
+      Settle();
+      const double before = opened.value();
+      design.modified = false;
+      QTest::keyClicks(cell->comp(), "77");
+
+      if (way == Leaving::CloseWhileEditing) {
+        dialog->windowHandle()->close();
+      } else {
+        QApplication::setActiveWindow(dialog);  // the press on its title bar
+        Settle();
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(opened.value(), before);  // not taken yet
+        switch (way) {
+          case Leaving::PressOnCloseButton: dialog->windowHandle()->close(); break;
+          case Leaving::EscapeInWindow: QTest::keyClick(dialog, Qt::Key_Escape); break;
+          case Leaving::ClickInWindow: QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2)); break;
+          case Leaving::OtherWindow: QApplication::setActiveWindow(window.get()); break;
+          case Leaving::CloseWhileEditing: break;
+        }
+      }
+      Settle();
+      Deliver();
+      EXPECT_TRUE(cell.isNull());
+      const bool taken = way == Leaving::ClickInWindow || way == Leaving::OtherWindow;
+      EXPECT_EQ(opened.value() != before, taken);
+      EXPECT_EQ(design.modified, taken);
+      window.reset();
+      Settle();
     }
+  }
+}
+
+// Ctrl+W on a design with changes asks whether to save, in the program's
+// real box; Cancel keeps everything as it was: the window open, the text
+// typed in its editor, the value. The box taking the focus takes nothing.
+TEST_F(TypedTextWindows, CancellingTheSaveQuestionKeepsTheWindowAndItsText) {
+  for (const CellEditor& editor : CellEditors()) {
+    SCOPED_TRACE(editor.name);
+    StartTwoDesigns();
+    TGenFilter& design = current();
+    const int designs = session().Count();
+    const OpenCell opened = editor.open(design, window->context());
+    QPointer<TCompDialog> cell = opened.cell;
+    QPointer<QWidget> dialog = ComponentUi().active();
+    ASSERT_TRUE(cell);
+    QApplication::setActiveWindow(cell);
     Settle();
-    EXPECT_FALSE(current().modified);
-    EXPECT_TRUE(NotesShown().empty());
-    if (w) w->close();
+    const double before = opened.value();
+    design.modified = true;
+    QTest::keyClicks(cell->comp(), "77");
+    prompter.boxes.shown.clear();
+    prompter.realBoxes = true;
+    prompter.realBoxesFocused = 0;
+    prompter.boxes.queue(Prompter::Answer::Cancel);
+    QTest::keyClick(cell->comp(), Qt::Key_W, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(prompter.realBoxesFocused, 1);
+    ASSERT_EQ(prompter.boxes.shown.size(), 1u);
+    EXPECT_EQ(session().Count(), designs);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->comp()->text(), "77");
+    EXPECT_EQ(ComponentUi().active(), dialog.data());
+    EXPECT_EQ(opened.value(), before);
+    prompter.realBoxes = false;
+    design.modified = false;
+    window.reset();
     Settle();
   }
-  EXPECT_GT(tried, 10);
+}
+
+// A cell's editor covers the value and its unit and no more: not the
+// grid's next columns (the optimise boxes), its scroll bar or the window's
+// controls beside the grid.
+TEST_F(TypedTextWindows, ACellsEditorCoversItsValueAndUnitOnly) {
+  Start(true);
+  window->show();
+  for (const CellEditor& editor : CellEditors()) {
+    SCOPED_TRACE(editor.name);
+    const OpenCell opened = editor.open(current(), window->context());
+    ASSERT_TRUE(opened.cell);
+    auto* grid = qobject_cast<ParamGrid*>(ComponentUi().active()->findChild<ParamGrid*>());
+    ASSERT_TRUE(grid);
+    Settle();
+    const QRect value = grid->visualRect(grid->model()->index(0, ParamGrid::kValueColumn));
+    const int unitRight = grid->viewport()->mapToGlobal(value.topLeft()).x() + value.width() +
+                          grid->columnWidth(ParamGrid::kValueColumn + 1);
+    const QRect shown = opened.cell->frameGeometry();
+    EXPECT_LE(shown.right(), unitRight) << "editor " << shown.width() << " wide";
+    EXPECT_GE(shown.width(), opened.cell->comp()->width());
+    opened.cell->close();
+    ComponentUi().active()->close();
+    Settle();
+  }
 }
 
 }  // namespace
