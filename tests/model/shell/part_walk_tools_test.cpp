@@ -2,10 +2,12 @@
 // optimizer and the graph pages find the same parts, and give the same
 // result, whether the design holds them in groups or after Ungroup.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/components/component_group.h"
@@ -192,6 +194,62 @@ TEST_F(part_walk_tools, ToleranceTakesDriversInsideEnclosureGroups) {
   UngroupAll(templates);
   ASSERT_EQ(GroupedCount(templates), 0);
   EXPECT_EQ(items(), grouped);
+}
+
+// A kind the tolerance analysis has never heard of, with three values of
+// which the first and the last are toleranced.
+constexpr int kToleranceStandIn = 252;  // an id no file and no subsystem uses
+class ToleranceStandIn : public TComponentBase {
+ public:
+  explicit ToleranceStandIn(TGenFilter* owner) : TComponentBase(kToleranceStandIn, 2, 6, owner) {
+    records[0].enable = true;
+    records[2].enable = true;
+  }
+  void AppendToleranceItems(std::vector<ToleranceItem>& items) override {
+    for (TTolerance& r : records)
+      if (r.enable) items.push_back({&r, this});
+  }
+  std::array<TTolerance, 3> records;
+};
+
+// Its values are items in its place in the chain, inside a group as
+// outside one.
+TEST_F(part_walk_tools, AKindsOwnTolerancedValuesAreItemsGroupedOrNot) {
+  const auto standIn = [this](int gx, int gy) {
+    auto* part = new ToleranceStandIn(&design);
+    part->pt[0] = {gx, gy};
+    part->UpdateGeometry();
+    design.components.Append(part);
+    design.components.Rebuild();
+    return part;
+  };
+  ToleranceStandIn* first = standIn(12, 12);
+  auto* resistor = static_cast<TPassiveComponent*>(Add(CT_RESISTOR, 36, 12));
+  ToleranceStandIn* second = standIn(60, 12);
+  resistor->current().tol.enable = true;
+  const auto items = [this] {
+    std::vector<std::pair<TTolerance*, TComponentBase*>> out;
+    for (const ToleranceItem& item : CollectToleranceItems(design, TolAnalysis::kMaxItems))
+      out.emplace_back(item.tol, item.owner);
+    return out;
+  };
+  const std::vector<std::pair<TTolerance*, TComponentBase*>> inOrder{
+      {&first->records[0], first},   {&first->records[2], first}, {&resistor->current().tol, resistor},
+      {&second->records[0], second}, {&second->records[2], second}};
+  EXPECT_EQ(items(), inOrder);
+  // The group takes the place of its members at the end of the chain.
+  GroupParts(design, {resistor, second});
+  ASSERT_EQ(GroupedCount(design), 2);
+  {
+    SCOPED_TRACE("grouped");
+    EXPECT_EQ(items(), inOrder);
+  }
+  UngroupAll(design);
+  ASSERT_EQ(GroupedCount(design), 0);
+  {
+    SCOPED_TRACE("ungrouped again");
+    EXPECT_EQ(items(), inOrder);
+  }
 }
 
 // --- emulator ----------------------------------------------------------------

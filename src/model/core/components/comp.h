@@ -25,6 +25,13 @@ struct TTolerance {
   bool useUp = false;
 };
 
+// One toleranced value of a design: the record whose `useUp` a corner sets,
+// and the component that must recompute once its items are set.
+struct ToleranceItem {
+  TTolerance* tol = nullptr;
+  TComponentBase* owner = nullptr;
+};
+
 // One named, optimisable, tolerance-analysed value of a component, with its
 // limits, display formats and the rule of its arrow-key steps. It saves
 // itself as eight key lines inside its component's section.

@@ -20,6 +20,7 @@ class TDPoZeFilt;
 class TComponentGroup;
 class TCurve;
 class TGenFilter;
+struct ToleranceItem;
 
 // (number the component had in the file, number it references), collected
 // and consumed in the same order so that copied references move with their
@@ -136,6 +137,10 @@ class TComponentBase {
   // kinds), in grid order; the enclosure card shows those marked for the
   // schematic. None here.
   virtual std::vector<TComp*> Parameters() { return {}; }
+  // Appends the values a tolerance run varies (those whose tolerance is
+  // enabled), each with this part as owner, in the kind's own order. None
+  // here.
+  virtual void AppendToleranceItems(std::vector<ToleranceItem>& items) {}
   // The emulator's filter of a driver kind that the emulator plays (the
   // measured-data and the Thiele/Small driver); none here.
   virtual TDPoZeFilt* EmulatorFilter() { return nullptr; }

@@ -276,6 +276,10 @@ bool TPassiveComponent::ReadsBack() const {
   return owner && HasValue() && owner->Settings().powerSettings.enable;
 }
 
+void TPassiveComponent::AppendToleranceItems(std::vector<ToleranceItem>& items) {
+  if (HasValue() && current().tol.enable) items.push_back({&current().tol, this});
+}
+
 void TPassiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   if (!result || !ReadsBack()) return;
   const TGenSettings& settings = owner->Settings();

@@ -164,6 +164,16 @@ void TTSDriverComponent::SetDriverIndex(int index) {
 
 void TTSDriverComponent::ParameterChanged(int gridIndex) { unit().UpdateDependentParameters(gridIndex); }
 
+// The four unit values a tolerance run scales.
+void TTSDriverComponent::AppendToleranceItems(std::vector<ToleranceItem>& items) {
+  if (units.empty()) return;
+  TTSSpeaker& current = unit();
+  for (int k : {TTSSpeaker::kRe, TTSSpeaker::kMmd, TTSSpeaker::kCms, TTSSpeaker::kBl}) {
+    TComp* p = current.params[k].get();
+    if (p && p->tol.enable) items.push_back({&p->tol, this});
+  }
+}
+
 void TTSDriverComponent::ReloadData() {
   for (auto& u : units) LoadHFData(u->hf);
   TComponentBase::ReloadData();

@@ -43,6 +43,8 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   void ParameterChanged(int gridIndex) override;
   void UpdateCurveNames() override;
   TDPoZeFilt* EmulatorFilter() override { return dFilt.get(); }
+  // The current unit's Re, Mmd, Cms and Bl, those toleranced.
+  void AppendToleranceItems(std::vector<ToleranceItem>& items) override;
 
   // Radiation through a radiation element (ts_driver_radiation.cpp).
   const TComplex* RadiationImpedance() const override;

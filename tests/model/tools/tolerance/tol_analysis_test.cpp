@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/components/comp.h"
 #include "core/document/program_values.h"
@@ -208,25 +210,69 @@ TEST_F(TolAnalysisTest, NineItemsGive256RandomRuns) {
   tol.Stop();
 }
 
-// A kind with many toleranced values: only the first 1000 in chain order.
+// A kind the tolerance analysis has never heard of, with many toleranced
+// values of its own.
+class ManyToleranced : public TComponentBase {
+ public:
+  static constexpr int kTypeId = 251;  // an id no file and no subsystem uses
+  explicit ManyToleranced(TGenFilter* owner) : TComponentBase(kTypeId, 2, 6, owner) {
+    for (TTolerance& r : records) r.enable = true;
+  }
+  void AppendToleranceItems(std::vector<ToleranceItem>& items) override {
+    for (TTolerance& r : records)
+      if (r.enable) items.push_back({&r, this});
+  }
+  std::array<TTolerance, 600> records;
+};
+
+// Only the first 1000 in chain order.
 TEST_F(TolAnalysisTest, MoreThanAThousandItemsKeepTheFirstThousand) {
-  static std::array<TTolerance, 1200> records;
-  RegisterToleranceItemSource(CT_USERNOTE, [](TComponentBase& c, std::vector<ToleranceItem>& out) {
-    for (int k = 0; k < 600; ++k) out.push_back({&records[out.size() % records.size()], &c});
-  });
   Generator(1);
-  Part(CT_RESISTOR, 8, 1, 0);
-  TComponentBase* first = draw.Add(CT_USERNOTE);
-  TComponentBase* second = draw.Add(CT_USERNOTE);
+  TPassiveComponent* r = Part(CT_RESISTOR, 8, 1, 0);
+  auto* first = draw.Place(new ManyToleranced(&design));
+  auto* second = draw.Place(new ManyToleranced(&design));
   draw.Finish();
   const auto items = CollectToleranceItems(design, TolAnalysis::kMaxItems);
-  UnregisterToleranceItemSource(CT_USERNOTE);
   ASSERT_EQ(items.size(), 1000u);
-  EXPECT_EQ(items[0].owner->typeId, CT_RESISTOR);
+  EXPECT_EQ(items[0].owner, r);
+  EXPECT_EQ(items[0].tol, &r->current().tol);
   EXPECT_EQ(items[1].owner, first);
+  EXPECT_EQ(items[1].tol, &first->records[0]);
   EXPECT_EQ(items[600].owner, first);
+  EXPECT_EQ(items[600].tol, &first->records[599]);
   EXPECT_EQ(items[601].owner, second);
+  EXPECT_EQ(items[601].tol, &second->records[0]);
   EXPECT_EQ(items[999].owner, second);
+  EXPECT_EQ(items[999].tol, &second->records[398]);
+}
+
+// Of the two-pin parts only a resistor's, an inductor's and a capacitor's
+// value is varied: a switch, a wire and an impedance file have none, even
+// with the tolerance flag set.
+TEST_F(TolAnalysisTest, OnlyPartsWithAValueGiveAnItem) {
+  const struct {
+    int type;
+    bool item;
+  } cases[] = {{CT_RESISTOR, true}, {CT_INDUCTOR, true}, {CT_CAPACITOR, true},
+               {CT_SWITCH, false},  {CT_WIRE, false},    {CT_COMPLEXZ, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    TGenFilter lone{ctx, false};
+    SchematicBuilder build{lone};
+    auto* part = build.Add<TPassiveComponent>(c.type);
+    ASSERT_NE(part, nullptr);
+    part->current().tol.enable = true;
+    const auto items = CollectToleranceItems(lone, TolAnalysis::kMaxItems);
+    if (!c.item) {
+      EXPECT_TRUE(items.empty());
+      continue;
+    }
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].tol, &part->current().tol);
+    EXPECT_EQ(items[0].owner, part);
+    part->current().tol.enable = false;
+    EXPECT_TRUE(CollectToleranceItems(lone, TolAnalysis::kMaxItems).empty());
+  }
 }
 
 TEST_F(TolAnalysisTest, StoppingEarlyTurnsSplToDbAtOnce) {
