@@ -7,6 +7,8 @@
 
 #include "core/gui_context.h"
 #include "core/document/text_format.h"
+#include "core/component_ui_registry.h"
+#include "core/dialogs/tcompdialog.h"
 
 namespace {
 
@@ -140,7 +142,11 @@ void ParamGrid::onCellDoubleClicked(int row, int column) {
   if (column != kValueColumn || !block_) return;
   emit editOpened(row);
   const QPoint at = cellScreenPos(row, column);
+  const QWidget* before = ComponentUi().lastValueEditor();
   block_->EditValue(row, at.x(), at.y(), false);
+  // The editor covers the value and unit cells, its unit over the grid's.
+  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor());
+  if (editor && editor != before) editor->fitCells(columnWidth(kValueColumn), columnWidth(kValueColumn + 1));
 }
 
 void ParamGrid::onItemChanged(QTableWidgetItem* item) {

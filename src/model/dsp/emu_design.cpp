@@ -11,6 +11,7 @@
 #include "core/support/fft.h"
 #include "core/support/poly_roots.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kMaxN = TDPoZeFilt::kMaxCoeffs;
 constexpr int kMaxUnknowns = 2 * kMaxN + 1;
 constexpr int kPoints = EmuFreqTables::kPoints;
 
-double Degrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 std::string OwnerName(const TDPoZeFilt& f) { return f.owner ? f.owner->nickName : std::string(); }
 
@@ -33,7 +33,7 @@ void TargetCurves(TDPoZeFilt& f, int points) {
   for (int i = 0; i < points; ++i) {
     const TComplex g = Target(f, i);
     f.targetMag[static_cast<std::size_t>(i)] = 20 * std::log10(std::abs(g) + 1e-12);
-    f.targetPhase[static_cast<std::size_t>(i)] = Degrees(g);
+    f.targetPhase[static_cast<std::size_t>(i)] = PhaseDegrees(g);
   }
 }
 
@@ -98,7 +98,7 @@ DesignOutcome DesignFir(TDPoZeFilt& f, const DesignContext& ctx) {
     while (bin < n && fs * (bin + 0.5) / n2 < fg) ++bin;
     const TComplex v = u[bin] * std::polar(1.0, m * kTwoPiRounded * fg / fs);
     f.achievedMag[static_cast<std::size_t>(g)] = 10 * std::log10(std::norm(v) + 1e-12) - norm;
-    f.achievedPhase[static_cast<std::size_t>(g)] = Degrees(v);
+    f.achievedPhase[static_cast<std::size_t>(g)] = PhaseDegrees(v);
   }
   // 6. The first N taps cut into K partitions of B taps, staged.
   const int parts = n2 / p;
@@ -384,7 +384,7 @@ DesignOutcome DesignIir(TDPoZeFilt& f, const DesignContext& ctx) {
   for (int i = 0; i < points; ++i) {
     const TComplex v = CascadeResponse(f, tab, i) * std::polar(1.0, kFourTwoPi * ctx.freq[i] / fs);
     f.achievedMag[static_cast<std::size_t>(i)] = 20 * std::log10(std::abs(v));
-    f.achievedPhase[static_cast<std::size_t>(i)] = Degrees(v);
+    f.achievedPhase[static_cast<std::size_t>(i)] = PhaseDegrees(v);
   }
   return outcome;
 }

@@ -14,6 +14,7 @@
 #include "core/document/loaded_values.h"
 #include "load_notes.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void TGsComponent::Compute(const TComplex* s) {
     const std::size_t k = static_cast<std::size_t>(i);
     const TComplex h = response[k];
     const double mag = 20 * std::log10(std::abs(h) + 1e-12);
-    const double phase = std::atan2(h.imag(), h.real() + 1e-12) * kDegreesPerRadian;
+    const double phase = PhaseDegrees(h);
     // A design the solver cannot use (a sample rate of 0) shows as nothing
     // rather than as NaN in the plot.
     responseMag[k] = std::isfinite(mag) ? mag : 0.0;

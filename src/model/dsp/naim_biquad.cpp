@@ -17,6 +17,7 @@
 #include "load_notes.h"
 #include "core/components/param_text.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void TNaimDSPBiQuadComponent::Compute(const TComplex* s) {
   for (int i = 0; i < n; i += step) {
     const std::size_t k = static_cast<std::size_t>(i);
     responseMag[k] = 20 * std::log10(std::abs(response[k]) + 1e-12);
-    responsePhase[k] = std::atan2(response[k].imag(), response[k].real() + 1e-12) * kDegreesPerRadian;
+    responsePhase[k] = PhaseDegrees(response[k]);
   }
 }
 

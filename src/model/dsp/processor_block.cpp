@@ -13,6 +13,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/components/param_text.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void ProcessorResponse::UpdateCurves(int count, int step) {
   for (int i = 0; i < count && i < kPoints; i += std::max(step, 1)) {
     const std::size_t k = static_cast<std::size_t>(i);
     mag[k] = 20 * std::log10(std::abs(H[k]) + 1e-12);
-    phase[k] = std::atan2(H[k].imag(), H[k].real() + 1e-12) * kDegreesPerRadian;
+    phase[k] = PhaseDegrees(H[k]);
   }
 }
 

@@ -140,6 +140,13 @@ void TCompDialog::sitOver(QWidget* window) {
   origin_->installEventFilter(this);
 }
 
+void TCompDialog::fitCells(int valueWidth, int unitWidth) {
+  const QMargins margins = layout()->contentsMargins();
+  const int spacing = static_cast<QHBoxLayout*>(layout())->spacing();
+  comp_->setFixedWidth(std::max(valueWidth - margins.left(), comp_->minimumSizeHint().width()));
+  unit_->setFixedWidth(std::max(0, unitWidth - spacing - margins.right()));
+}
+
 void TCompDialog::handle(int code, long) {
   if (parameter_) {
     if (!IsRefresh(code)) handleParameter(code);

@@ -36,6 +36,10 @@ class TCompDialog : public ComponentDialog {
   // minimum of 0 gives a finite limit.
   void FloorDbLimits(double level);
 
+  // Opened on a grid's value cell: the field as wide as that cell and the
+  // unit as wide as the unit cell beside it, drawn over it.
+  void fitCells(int valueWidth, int unitWidth);
+
   TEditNum* comp() const { return comp_; }
   QLabel* unit() const { return unit_; }
   TComp* parameter() const { return parameter_; }

@@ -16,9 +16,9 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
-#include "core/support/angles.h"
 #include "simulation_status.h"
 #include "solver_access.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ TComplex Clamped(TComplex sum) {
   return Clamped(sum, &magnitude);
 }
 
-double PhaseDegrees(TComplex v) { return std::atan2(v.imag(), v.real() + 1e-12) * kDegreesPerRadian; }
 
 double LevelOf(double magnitude) { return 20 * std::log10(magnitude + 1e-12); }
 

@@ -16,7 +16,7 @@
 #include "core/document/program_values.h"
 #include "solver_access.h"
 #include "core/document/number_text.h"
-#include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
           magnitude = std::abs(h);
         }
         tfMag[i] = 20 * std::log10(magnitude);
-        tfPhase[i] = std::atan2(h.imag(), h.real() + 1e-12) * kDegreesPerRadian;
+        tfPhase[i] = PhaseDegrees(h);
       }
     }
     SetTransferTitles(tfInvalid);

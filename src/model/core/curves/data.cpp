@@ -8,6 +8,7 @@
 #include "curve_load_cache_entries.h"
 #include "data_text.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void UpdateDisplay(const TComplex* data, int count, TDataKind kind, double* mag,
     const TComplex z = data[i];
     mag[i] = kind == TDataKind::Spl ? 20 * std::log10(std::abs(z) + 1e-12)
                                     : std::abs(z + TComplex(1e-12, 0));
-    phase[i] = std::atan2(z.imag(), z.real() + 1e-12) * kDegreesPerRadian;
+    phase[i] = PhaseDegrees(z);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/common/acoustics.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ void TDriverComponent::ComputeAtPosition(double h, double v, int index) {
   double most = -200;
   for (int i = 0; i < count; i += step) {
     splMag[i] = 20 * std::log10(std::abs(response[i]) + 1e-12);
-    splPhase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) * kDegreesPerRadian;
+    splPhase[i] = PhaseDegrees(response[i]);
     most = std::max(most, splMag[i]);
   }
   // The group delay is drawn only where the level lies within 20 dB of

@@ -19,6 +19,7 @@
 #include "core/document/number_text.h"
 #include "driver_component.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ void TSpeaker::Compute(const TComplex* driveIn, double gain, double hDeg, double
     TComplex z = response[static_cast<std::size_t>(i)];
     if (unfiltered) z = z / driveIn[i] * vIn;
     magDb[static_cast<std::size_t>(i)] = 20 * std::log10(std::abs(z) + 1e-12);
-    phaseDeg[static_cast<std::size_t>(i)] = std::atan2(z.imag(), z.real() + 1e-12) * kDegreesPerRadian;
+    phaseDeg[static_cast<std::size_t>(i)] = PhaseDegrees(z);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/document/number_text.h"
 #include "loudspeaker/radiation/curve_files.h"
 #include "loudspeaker/common/radiating_curves.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   target[i] = v1 + TComplex(1e-32, 0);
   const double vIn = st.activeRange ? st.activeRange->vIn : 1.0;
   if (gMag) gMag[i] = 20 * std::log10(std::abs(v1) / vIn + 1e-12);
-  if (gPhase) gPhase[i] = std::atan2(v1.imag(), v1.real() + 1e-12) * kDegreesPerRadian;
+  if (gPhase) gPhase[i] = PhaseDegrees(v1);
   const TComplex u = velocityIndex > 0 ? x[velocityIndex] : TComplex();
   velocity[i] = u;
   const TComplex ze = cplx::ModulusBelow(Ze[i], 1e-9) ? TComplex(1e-9, 0) : Ze[i];

@@ -18,6 +18,7 @@
 #include "core/document/program_values.h"
 #include "core/curves/data.h"
 #include "radiation_component.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
   for (int i = from; i < to; i += step) {
     if (out.mag) out.mag[i] = 20 * std::log10(std::abs(response[i]) + 1e-12);
     if (out.phase)
-      out.phase[i] = std::atan2(response[i].imag(), response[i].real() + 1e-12) *
-                     kDegreesPerRadian;
+      out.phase[i] = PhaseDegrees(response[i]);
   }
   if (!out.phase || !out.groupDelay) return;
   if (freqIndex < 0) {

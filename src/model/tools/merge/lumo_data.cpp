@@ -14,6 +14,7 @@
 #include "lumo_settings.h"
 #include "core/document/text_line_file.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void TDataK::ComputeDbPhase() {
   const int n = lumoSettings->n();
   for (int i = 0; i < n; ++i) {
     dB[i] = 20 * std::log10(std::abs(data[i]) + 1e-12);
-    phase[i] = std::atan2(data[i].imag(), data[i].real() + 1e-12) * kDegreesPerRadian;
+    phase[i] = PhaseDegrees(data[i]);
   }
 }
 
@@ -336,7 +337,7 @@ void TMergeData::Scale() {
     const TComplex s = data[i] * gain * TComplex(std::cos(angle), std::sin(angle));
     scaled[i] = s;
     dB[i] = 20 * std::log10(std::abs(s) + 1e-12);
-    phase[i] = std::atan2(s.imag(), s.real() + 1e-12) * kDegreesPerRadian;
+    phase[i] = PhaseDegrees(s);
   }
   lastGainDelay_.emplace(gain, delay);
   lastData_.assign(data.begin(), data.begin() + n);

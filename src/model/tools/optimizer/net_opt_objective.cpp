@@ -8,6 +8,7 @@
 #include "dsp/biquad_cookbook.h"
 #include "net_opt_source.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ SimulationStatus NetOptObjective::ComputeResponse(const NetOptSettings& s, int n
   for (int i = 0; i < n; i += step) {
     const double re = sum[i].real() + 1e-32, im = sum[i].imag();
     summed[i] = 20 * std::log10(std::sqrt(re * re + im * im));
-    responsePhase[i] = std::atan2(im, sum[i].real() + 1e-12) * kDegreesPerRadian;
+    responsePhase[i] = PhaseDegrees(sum[i]);
     response[i] = summed[i];
   }
   for (int k = 0; k < radiators; ++k) {
