@@ -41,7 +41,7 @@ std::vector<FileCase> Cases() {
   return {
       {"Quenor_emulatorIOsettings.kav",
        "EmulatorIOSettings\n{\n fs_=2147483648\n gain=nan\n}\n",
-       {"fs_", "gain"},
+       {"fs_=2147483648", "gain"},  // the value as the file holds it
        [](const std::string& path, Prompter& prompter, bool change) {
          TEmulatorInOut io;
          LoadEmulatorSettings(path, io, prompter);

@@ -6,6 +6,7 @@
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "core/support/helpers.h"
 #include "core/support/angles.h"
 
@@ -87,10 +88,20 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   std::string line;
   double storedGain = gain.load();
   int margin = fftCausalMargin.load();
+  // The rate as the file writes it: past the int range it reads as the
+  // largest int, and the warning names what the file holds.
+  std::string fsText;
   while (ReadLine(in, line) && !line.starts_with("}")) {
     std::string text;
+    const std::string whole = line;
+    if (ReadKeyInt(line, "fs_", fs_)) {
+      std::string_view rest = std::string_view(whole).substr(whole.find("fs_") + 3);
+      if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
+      fsText = TrimmedBlanks(rest);
+      continue;
+    }
     if (ReadKeyInts(line, "release", release) || ReadKeyInt(line, "waveAccess", waveAccess) ||
-        ReadKeyInt(line, "fs_", fs_) || ReadKeyInt(line, "fftCausalMargin", margin) ||
+        ReadKeyInt(line, "fftCausalMargin", margin) ||
         ReadKeyDouble(line, "gain", storedGain) || ReadKeyInt(line, "emulatorInput", emulatorInput))
       continue;
     if (ReadKeyString(line, in, "fileName", text)) {
@@ -107,7 +118,7 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
     waveAccess = 1;
   }
   if (fs_ < 8000 || fs_ > 384000) {
-    p.Add("fs_", FmtInt(fs_).str());
+    p.Add("fs_", fsText.empty() ? FmtInt(fs_).str() : fsText);
     fs_ = 44100;
   }
   if (margin < 128 || margin > 2048) {
