@@ -47,6 +47,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
   PlanPassOne();
+  testResidual_ = !calls_[3].empty() || !calls_[4].empty() || !calls_[5].empty();
 }
 
 // A plain admittance that writes nothing (bridged, or without a response:

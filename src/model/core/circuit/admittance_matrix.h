@@ -79,11 +79,14 @@ class TAdmittanceMatrix {
   static constexpr double kPivotTolerance = 0.01;
   const TSparseLU& sparseLU() const { return sparse_; }
 
-  // A solved point whose residual in some row exceeds kRefineAbove times
-  // that row's |A|·|x| + |b| (each modulus as |Re| + |Im|) takes one step
-  // of refinement: an unknown far below the others that the elimination
-  // left with few correct digits is restored (admittance_refinement.cpp).
+  // In a sub-circuit with parts of passes 3 to 5 (drivers, horns,
+  // transformers, op-amps, signal blocks), a solved point whose residual
+  // in some row exceeds kRefineAbove times that row's |A|·|x| + |b| (each
+  // modulus as |Re| + |Im|) takes one step of refinement: an unknown far
+  // below the others that the elimination left with few correct digits is
+  // restored (admittance_refinement.cpp).
   static constexpr double kRefineAbove = 1e-12;
+  bool testsResidual() const { return testResidual_; }
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
 
@@ -157,6 +160,7 @@ class TAdmittanceMatrix {
   std::vector<TComplex> residual_;    // by row, for the refinement
   std::vector<TComplex> correction_;  // by unknown
   int refinements_ = 0;
+  bool testResidual_ = false;
   bool denseOnly_ = false;
   bool replay_ = true;
   bool exactPivots_ = false;
