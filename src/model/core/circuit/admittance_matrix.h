@@ -86,7 +86,6 @@ class TAdmittanceMatrix {
   // below the others that the elimination left with few correct digits is
   // restored (admittance_refinement.cpp).
   static constexpr double kRefineAbove = 1e-12;
-  bool testsResidual() const { return testResidual_; }
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
 
