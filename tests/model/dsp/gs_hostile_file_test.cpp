@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/components/active_component.h"
+#include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
@@ -54,6 +56,33 @@ TEST(GsHostileFile, EveryValueReadsWithOneWarningAndSimulatesFinite) {
       ASSERT_TRUE(std::isfinite(d.tfMag[static_cast<std::size_t>(i)])) << d.nickName << " " << i;
       ASSERT_TRUE(std::isfinite(d.splMag[static_cast<std::size_t>(i)])) << d.nickName << " " << i;
     }
+  }
+}
+
+// The eighth-order low-pass of the first design ends some 200 dB down at
+// 20 kHz, its output open into a summer input's 1e-9 S tie: the block sees
+// 1/(1e-9 S) at every point (the diagonal's jitter of 1e-31 S moves that
+// by 1e-22), although its output current is 1e-9 of the others.
+TEST(GsHostileFile, TheDeepLowPassOpenOutputShowsItsTieAtEveryPoint) {
+  const std::vector<std::string> designs = DesignTexts(TestDataPath("dsp/gs_hostile.kav"));
+  ASSERT_FALSE(designs.empty());
+  RecordingContext ctx;
+  std::istringstream in(designs[0]);
+  auto read = ReadProjectStream(in, ctx, TestDataPath("dsp/"));
+  ASSERT_EQ(read.size(), 1u);
+  TGenFilter& d = *read[0];
+  d.RebuildNetwork();
+  d.editMode = false;
+  d.Simulate(true);
+  ASSERT_FALSE(d.singular);
+  TActiveComponent* lowPass = nullptr;
+  for (TComponentBase* c : d.components.list(CL_ALL)) {
+    if (c->nickName == "LR4 LP") lowPass = dynamic_cast<TActiveComponent*>(c);
+  }
+  ASSERT_NE(lowPass, nullptr);
+  for (int i = 0; i < GetFreqPointCount(); ++i) {
+    ASSERT_NEAR(lowPass->zMag[i], 1e9, 1e-11 * 1e9) << i;
+    ASSERT_NEAR(lowPass->zPhase[i], 0.0, 1e-9) << i;
   }
 }
 

@@ -21,6 +21,10 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   RecordPattern();
   rhs_.assign(dim_, TComplex());
   b_.assign(dim_, TComplex());
+  residual_.assign(dim_, TComplex());
+  correction_.assign(dim_, TComplex());
+  laneResidual_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
+  laneXSize_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
   laneRhs_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   jitterDraws_.assign(dim_, 0.0);
@@ -43,6 +47,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
   PlanPassOne();
+  testResidual_ = !calls_[3].empty() || !calls_[4].empty() || !calls_[5].empty();
 }
 
 // A plain admittance that writes nothing (bridged, or without a response:
@@ -132,6 +137,7 @@ void TAdmittanceMatrix::RecordPattern() {
   rowColumns_.assign(dim, {});
   rowSlotBegin_.assign(dim + 1, 0);
   rowSlots_.clear();
+  rowSlotColumn_.clear();
   for (int s = 1; s < static_cast<int>(slotRow_.size()); ++s) {
     if (slotColumn_[s] == 0) continue;
     matrixSlots_.push_back(s);
@@ -139,7 +145,10 @@ void TAdmittanceMatrix::RecordPattern() {
   }
   for (int r = 1; r < dim; ++r) {
     rowSlotBegin_[r] = static_cast<int>(rowSlots_.size());
-    for (int c : rowColumns_[r]) rowSlots_.push_back(slotOf_[r * dim + c]);
+    for (int c : rowColumns_[r]) {
+      rowSlots_.push_back(slotOf_[r * dim + c]);
+      rowSlotColumn_.push_back(c);
+    }
   }
   rowSlotBegin_[dim] = static_cast<int>(rowSlots_.size());
 }
@@ -284,11 +293,12 @@ bool TAdmittanceMatrix::SolveSweepStart() {
   return SolveAssembled();
 }
 
-// Solves the assembled system into b_; true when it is singular or a value
-// of the solution is not sound.
+// Solves the assembled system into b_, refined where it is inaccurate;
+// true when it is singular or a value of the solution is not sound.
 bool TAdmittanceMatrix::SolveAssembled() {
   const bool singular = denseOnly_ ? !AllFinite() || SolveDense() : SolveSparse();
-  return singular || !SolutionSound();
+  if (singular || !SolutionSound()) return true;
+  return RefineSolved() && !SolutionSound();
 }
 
 namespace {
@@ -456,6 +466,16 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
                           !AllSound(n_, [&](int k) { return sparse_.LaneSolution(lane, k); });
   }
   inPlace_ = held;
+  unsigned sound = 0;
+  for (unsigned rest = held; rest != 0; rest &= rest - 1) {
+    const int lane = std::countr_zero(rest);
+    if (!laneSingular_[lane]) sound |= 1u << lane;
+  }
+  for (unsigned rest = RefineLanes(sound); rest != 0; rest &= rest - 1) {
+    const int lane = std::countr_zero(rest);
+    const TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
+    laneSingular_[lane] = !AllSound(n_, [b](int k) { return b[k]; });
+  }
   return held;
 }
 
@@ -488,7 +508,7 @@ void TAdmittanceMatrix::StoreLane(int lane) {
 // A lane the scalar system decomposed or replayed: substituted and answered.
 void TAdmittanceMatrix::SolveRecorded(int lane) {
   sparse_.Substitute(rhs_.data(), b_.data());
-  laneSingular_[lane] = !SolutionSound();
+  laneSingular_[lane] = !SolutionSound() || (RefineSolved() && !SolutionSound());
   StoreLane(lane);
 }
 

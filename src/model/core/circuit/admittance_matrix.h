@@ -79,6 +79,16 @@ class TAdmittanceMatrix {
   static constexpr double kPivotTolerance = 0.01;
   const TSparseLU& sparseLU() const { return sparse_; }
 
+  // In a sub-circuit with parts of passes 3 to 5 (drivers, horns,
+  // transformers, op-amps, signal blocks), a solved point whose residual
+  // in some row exceeds kRefineAbove times that row's |A|·|x| + |b| (each
+  // modulus as |Re| + |Im|) takes one step of refinement: an unknown far
+  // below the others that the elimination left with few correct digits is
+  // restored (admittance_refinement.cpp).
+  static constexpr double kRefineAbove = 1e-12;
+  // Points refined so far (for tests).
+  int refinements() const { return refinements_; }
+
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
   TComplex Entry(int r, int c) const;
@@ -90,6 +100,9 @@ class TAdmittanceMatrix {
   void PlanPassOne();
   bool SolveAssembled();
   bool SolutionSound() const;
+  bool ResidualInaccurate(const TComplex* x);
+  bool RefineSolved();
+  unsigned RefineLanes(unsigned lanes);
   unsigned LoadLanes(int lanes);
   unsigned ReplayLanes(unsigned live, int from = 1);
   unsigned TrySwappedPlans(int lane, int lanes, unsigned& changed, unsigned& done);
@@ -133,6 +146,7 @@ class TAdmittanceMatrix {
   std::vector<int> rowSlotBegin_;  // per row, into rowSlots_
   std::vector<int> rowSlots_;      // slots of columns 1..n, row by row
   std::vector<int> rowSparseAt_;   // per rowSlots_ entry: its index in sparse_
+  std::vector<int> rowSlotColumn_;  // per rowSlots_ entry: its column
   std::vector<TComplex> rhs_;
 
   // Solving.
@@ -142,6 +156,10 @@ class TAdmittanceMatrix {
   std::vector<TComplex> dense_;
   std::vector<int> pivots_;
   std::vector<TComplex> b_;
+  std::vector<TComplex> residual_;    // by row, for the refinement
+  std::vector<TComplex> correction_;  // by unknown
+  int refinements_ = 0;
+  bool testResidual_ = false;
   bool denseOnly_ = false;
   bool replay_ = true;
   bool exactPivots_ = false;
@@ -156,6 +174,8 @@ class TAdmittanceMatrix {
   CacheLineVector<double> laneSlots_;  // per slot 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneRhs_;    // per row 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneScale_;
+  CacheLineVector<double> laneResidual_;  // per row 2·kLanes, as laneRhs_
+  CacheLineVector<double> laneXSize_;     // per unknown kLanes
   std::vector<TComplex> laneB_;
   // The diagonals' jitter draws: per row (Solve), and per row, then lane.
   std::vector<double> jitterDraws_;

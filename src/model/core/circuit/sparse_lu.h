@@ -113,6 +113,8 @@ class TSparseLU {
     const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
     return {e[lane], e[kLanes + lane]};
   }
+  // Unknown i of every lane: kLanes real parts, then kLanes imaginary.
+  const double* LaneSolutionRow(int i) const { return &laneX_[static_cast<std::size_t>(i) * 2 * kLanes]; }
 
   // A sweep over the grid starts: the plan of its first point, the first
   // time, is taken up again where it is kept.

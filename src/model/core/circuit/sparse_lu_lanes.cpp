@@ -1,6 +1,7 @@
 #include "sparse_lu_lanes.h"
 
 #include "lane_assembly.h"
+#include "lane_residual.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@ namespace baseline {
 #define LANE_BITS(m) QUENOR_BASELINE_BITS(m)
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
+#include "lane_residual.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
@@ -33,6 +35,7 @@ namespace avx2 {
 #define LANE_BITS(m) _mm256_movemask_pd((__m256d)(m))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
+#include "lane_residual.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
@@ -44,6 +47,7 @@ namespace avx512 {
 #define LANE_BITS(m) _mm512_movepi64_mask((__m512i)(m))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
+#include "lane_residual.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
@@ -108,6 +112,8 @@ unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* s
 unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs) {
   QUENOR_LANE_DISPATCH(Substitute(sweep, rhs))
 }
+
+unsigned LaneResidualSweep(const TLaneResidual& r) { QUENOR_LANE_DISPATCH(Residual(r)) }
 
 void StartLaneAssembly(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(StartAssembly(assembly)) }
 
