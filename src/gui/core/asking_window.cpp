@@ -82,6 +82,7 @@ int RunAboveAsker(QDialog& dialog, QWidget* keeper) {
   // The box taking the focus ends no editing: what was typed waits for the
   // answer where it was.
   const TEditNum::Hold typedTextWaits;
+  const QPointer<QWidget> workedIn = QApplication::activeWindow();
   QEventLoop loop;
   int result = QDialog::Rejected;
   QObject::connect(&dialog, &QDialog::finished, &loop, [&](int r) {
@@ -93,6 +94,8 @@ int RunAboveAsker(QDialog& dialog, QWidget* keeper) {
   if (dialog.windowModality() == Qt::NonModal) dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
   loop.exec(QEventLoop::DialogExec);
+  // The window the user worked in takes the focus back, its text with it.
+  if (workedIn && workedIn->isVisible() && workedIn != alive.data()) workedIn->activateWindow();
   return alive ? result : QDialog::Rejected;
 }
 

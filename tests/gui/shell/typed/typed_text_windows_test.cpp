@@ -483,6 +483,7 @@ TEST_F(TypedTextWindows, CancellingTheSaveQuestionKeepsTheWindowAndItsText) {
     EXPECT_EQ(session().Count(), designs);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->comp()->text(), "77");
+    EXPECT_EQ(QApplication::activeWindow(), cell.data());  // typing goes on in it
     EXPECT_EQ(ComponentUi().active(), dialog.data());
     EXPECT_EQ(opened.value(), before);
     prompter.realBoxes = false;
