@@ -126,4 +126,5 @@ void SchematicController::PasteAt(GridPoint target) {
     ForceRedraw(true);
   }
   d->modified = true;
+  host_.updateModifiedLabel();  // shown at once, not at the next click
 }

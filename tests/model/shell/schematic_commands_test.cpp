@@ -165,7 +165,9 @@ TEST_F(schematic_commands, CopyWritesTheSectionsInSelectionOrderAndPastePlacesTh
 
   controller.Press(Button::Left, false, 300, 300);
   controller.Release(Button::Left, false, 300, 300);
+  host.calls.clear();
   controller.Paste();
+  EXPECT_EQ(host.count("modifiedLabel"), 1);  // the design shows modified at once
   ASSERT_EQ(ChainLength(), 4);
   TComponentBase* r2 = design.components.head->next->next;
   TComponentBase* c2 = r2->next;
