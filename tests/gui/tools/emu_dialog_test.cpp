@@ -443,6 +443,7 @@ TEST_F(EmuDialog, ClosingWhilePlayingStopsAndReopeningShowsStart) {
 TEST_F(EmuDialog, DesignWithoutDriversDisablesTheFilterControls) {
   Open();
   EXPECT_EQ(dialog->emulateList->count(), 0);
+  EXPECT_TRUE(dialog->noDriversNote->isVisibleTo(dialog->emulateList));  // the empty list says why
   for (QWidget* w : std::initializer_list<QWidget*>{dialog->mapL, dialog->mapR, dialog->filterType, dialog->N,
                                                      dialog->NC, dialog->R})
     EXPECT_FALSE(w->isEnabled());
@@ -455,6 +456,7 @@ TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {
   TTSDriverComponent* driver = AddDriver();
   Open();
   ASSERT_EQ(dialog->emulateList->count(), 1);
+  EXPECT_FALSE(dialog->noDriversNote->isVisibleTo(dialog->emulateList));
   EXPECT_EQ(dialog->emulateList->item(0)->text().toStdString(), driver->nickName);
   EXPECT_EQ(dialog->emulateList->item(0)->checkState(), Qt::Checked);
   // Opening and refreshing designed the filter and drew its curves, and

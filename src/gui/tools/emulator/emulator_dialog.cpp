@@ -151,6 +151,12 @@ void EmulatorDialog::BuildDriverGroup() {
   emulateList = new QListWidget(box);
   emulateList->setFixedSize(200, 120);
   grid->addWidget(emulateList, 0, 0, 1, 4);
+  // An empty list says why, in the list itself.
+  noDriversNote = new QLabel("No driver in the design to emulate.", emulateList->viewport());
+  noDriversNote->setWordWrap(true);
+  noDriversNote->setAlignment(Qt::AlignCenter);
+  noDriversNote->setForegroundRole(QPalette::PlaceholderText);
+  (new QVBoxLayout(emulateList->viewport()))->addWidget(noDriversNote);
   filterType = Combo(box, {"IIR", "Circular convolution"});
   grid->addWidget(new QLabel("Filter", box), 1, 0);
   grid->addWidget(filterType, 1, 1, 1, 3);
@@ -549,6 +555,7 @@ void EmulatorDialog::RefreshControls(bool withIo) {
       item->setCheckState(f->active ? Qt::Checked : Qt::Unchecked);
     }
     if (!list.empty()) emulateList->setCurrentRow(0);
+    noDriversNote->setVisible(list.empty());
   }
   ShowIndex(asioIn, io.activeBackend().inputPair);
   refreshing_ = false;

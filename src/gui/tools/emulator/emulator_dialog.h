@@ -76,6 +76,7 @@ class EmulatorDialog : public EmulatorWindowBase {
 
   // Controls, named as the window's parts (tests drive them).
   QListWidget* emulateList = nullptr;
+  QLabel* noDriversNote = nullptr;  // in the empty list: why it is empty
   QComboBox* filterType = nullptr;
   QComboBox* N = nullptr;
   QComboBox* NC = nullptr;
