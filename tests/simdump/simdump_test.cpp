@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "core/components/active_gain.h"
 #include "core/components/active_generator.h"
 #include "core/document/gen_filter.h"
@@ -30,13 +31,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -169,13 +163,13 @@ TEST_F(SimDump, EveryDesignToItsOwnFile) {
   probe.n1 = 1;
   probe.show = true;
   const std::string file = Write(designs, "two.kav");
-  const std::string before = ReadText(file);
+  const std::string before = FileBytes(file);
 
   const std::string outDir = dir + "/out";
   EXPECT_EQ(Run({file, "--out", outDir}), kSimDumpOk) << err.str();
   EXPECT_EQ(err.str(), "");
 
-  const auto first = Lines(ReadText(outDir + "/1-Eight_ohm.csv"));
+  const auto first = Lines(FileBytes(outDir + "/1-Eight_ohm.csv"));
   ASSERT_EQ(first.size(), 1001u);
   // Position 0 is shown in a new design.
   EXPECT_EQ(first[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,lp0Mag,lp0Phase");
@@ -184,12 +178,12 @@ TEST_F(SimDump, EveryDesignToItsOwnFile) {
   EXPECT_NEAR(Column(first[1], 1), 8, 1e-7) << first[1];
 
   // Saved in edit mode, simulated all the same; the file stays as it was.
-  const auto second = Lines(ReadText(outDir + "/2-Edited.csv"));
+  const auto second = Lines(FileBytes(outDir + "/2-Edited.csv"));
   ASSERT_EQ(second.size(), 1001u);
   EXPECT_EQ(second[0], "f,zMag,zPhase,splMag,splPhase,tfMag,tfPhase,probe3,lp0Mag,lp0Phase");
   EXPECT_EQ(Column(second[500], 7), 1);
   EXPECT_NEAR(Column(second[500], 1), 4, 1e-7) << second[500];
-  EXPECT_EQ(ReadText(file), before);
+  EXPECT_EQ(FileBytes(file), before);
 }
 
 TEST_F(SimDump, ShownListeningPositionsFollowTheProbes) {
@@ -238,13 +232,13 @@ TEST_F(SimDump, CurvesAlsoWriteTheTimeSignal) {
   ASSERT_EQ(Run({file, "--out", outDir, "--curves"}), kSimDumpOk) << err.str();
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const std::string name = TimeFileName(static_cast<int>(k + 1), designs[k]->nickName);
-    const auto lines = Lines(ReadText(outDir + "/" + name));
+    const auto lines = Lines(FileBytes(outDir + "/" + name));
     ASSERT_EQ(lines.size(), 513u) << name;
     EXPECT_EQ(lines[0], std::string("t,") + cases[k].column) << name;
     EXPECT_EQ(Column(lines[1], 0), 0);
     EXPECT_EQ(Column(lines[49], 0), 1) << "48 samples make 1 ms at 48 kHz";
   }
-  const auto impulse = Lines(ReadText(outDir + "/1-Type_impulse.time.csv"));
+  const auto impulse = Lines(FileBytes(outDir + "/1-Type_impulse.time.csv"));
   const int pre = gensettings::TimedomainSettings::PreDelay(512);
   EXPECT_EQ(Column(impulse[1 + pre], 1), 1);
   for (int k = 0; k < 512; ++k) EXPECT_LE(Column(impulse[1 + k], 1), 1) << k;
@@ -293,12 +287,12 @@ TEST_F(SimDump, SaveWritesTheFileBackAsRead) {
 
   const std::string copy = dir + "/copy.kav";
   EXPECT_EQ(Run({file, "--save", copy}), kSimDumpOk);
-  EXPECT_EQ(ReadText(copy), ReadText(file));
+  EXPECT_EQ(FileBytes(copy), FileBytes(file));
   EXPECT_FALSE(fs::exists("1-One.csv"));  // nothing simulated or written
 
   const std::string copy2 = dir + "/copy2.kav";
   EXPECT_EQ(Run({copy, "--save", copy2, "--out", dir}), kSimDumpOk);
-  EXPECT_EQ(ReadText(copy2), ReadText(file));
+  EXPECT_EQ(FileBytes(copy2), FileBytes(file));
   EXPECT_TRUE(fs::exists(dir + "/1-One.csv"));
 }
 
@@ -416,19 +410,19 @@ TEST_F(SimDump, MeasuredDriverPolar) {
   const std::string outDir = dir + "/polar";
   ASSERT_EQ(Run({file, "--polar", "--out", outDir}), kSimDumpOk) << err.str();
 
-  const auto main = Lines(ReadText(outDir + "/1-horizontal.csv"));
+  const auto main = Lines(FileBytes(outDir + "/1-horizontal.csv"));
   ASSERT_EQ(main.size(), 501u);
   for (std::size_t r = 1; r < main.size(); ++r) ASSERT_NEAR(Column(main[r], 3), 99.0357, 1e-4) << r;
 
   // The level at an angle, by direction.
   auto level = [&](const std::string& name, double angle) {
-    for (const std::string& row : Lines(ReadText(outDir + "/" + name))) {
+    for (const std::string& row : Lines(FileBytes(outDir + "/" + name))) {
       if (row[0] != 'a' && Column(row, 0) == angle) return Column(row, 1);
     }
     ADD_FAILURE() << name << " has no angle " << angle;
     return 0.0;
   };
-  EXPECT_EQ(Lines(ReadText(outDir + "/1-horizontal.polar.csv"))[0], "angle,f0");
+  EXPECT_EQ(Lines(FileBytes(outDir + "/1-horizontal.polar.csv"))[0], "angle,f0");
   struct Row { double angle, horizontal, vertical, piston; } rows[] = {
       {0, 99.0357, 99.0357, 0}, {30, 94.5236, 97.5317, -0.932}, {-30, 94.5236, 97.5317, -0.932},
       {60, 88.5236, 93.0196, -2.910}, {-90, 77.0196, 83.9953, -3.964}};
@@ -510,7 +504,7 @@ TEST_F(SimDump, ProcessorFilesSaveByteForByteAndHostileIsSingular) {
   const std::string roundtrip = TestDataPath("dsp/processors_roundtrip.kav");
   const std::string copy = dir + "/roundtrip.kav";
   EXPECT_EQ(Run({roundtrip, "--save", copy}), kSimDumpOk);
-  EXPECT_EQ(ReadText(copy), ReadText(roundtrip));
+  EXPECT_EQ(FileBytes(copy), FileBytes(roundtrip));
   EXPECT_EQ(Run({TestDataPath("dsp/processors_hostile.kav"), "--out", dir}), kSimDumpSingular);
   EXPECT_NE(err.str().find("design 7 \"hostile DCX2496 Q 0\": singular"), std::string::npos) << err.str();
   EXPECT_TRUE(fs::exists(dir + "/1-hostile_DriveRack_XO.csv"));
@@ -550,8 +544,8 @@ TEST_F(SimDump, OptimizeWithNoPassesDumpsTheStartState) {
   const std::string startValues = out.str();
   EXPECT_EQ(startValues.substr(0, startValues.find("E=")), "L1=1.170400000e-03\nC1=4.923600000e-06\n");
 
-  const std::vector<std::string> plain = Lines(ReadText(dir + "/plain/1-opt_lc.csv"));
-  const std::vector<std::string> start = Lines(ReadText(dir + "/start/1-opt_lc.csv"));
+  const std::vector<std::string> plain = Lines(FileBytes(dir + "/plain/1-opt_lc.csv"));
+  const std::vector<std::string> start = Lines(FileBytes(dir + "/start/1-opt_lc.csv"));
   ASSERT_EQ(start.size(), plain.size());
   ASSERT_EQ(plain.size(), 1001u);
   EXPECT_EQ(start[0], plain[0] + ",target,peqTarget,phaseTarget,targetShown,summed,response,"
@@ -576,7 +570,7 @@ TEST_F(SimDump, OptimizeWithNoPassesDumpsTheStartState) {
             kSimDumpOk)
       << err.str();
   EXPECT_NE(out.str(), startValues);
-  const std::vector<std::string> moved = Lines(ReadText(dir + "/moved/1-opt_lc.csv"));
+  const std::vector<std::string> moved = Lines(FileBytes(dir + "/moved/1-opt_lc.csv"));
   ASSERT_EQ(moved.size(), start.size());
   EXPECT_NE(Column(moved[667], summed), Column(start[667], summed));
   EXPECT_EQ(Column(moved[667], target), Column(start[667], target));

@@ -4,6 +4,7 @@
 // interval, closing while playing, a design without drivers, editing a
 // driver's filter, a back end's refusal, and Start after a change of back
 // end.
+#include "file_bytes.h"
 #include "tools/emulator/emulator_dialog.h"
 
 #include <gtest/gtest.h>
@@ -267,11 +268,6 @@ std::string WriteWav(const std::string& path, int rate, int frames) {
                       u16(4) + u16(16) + "data" + u32(dataBytes) + std::string(dataBytes, '\0');
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Browse: a WAV file that is taken sets the length and redesigns the

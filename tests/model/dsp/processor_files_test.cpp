@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
@@ -17,13 +18,6 @@
 #include "scripted_prompter.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 template <class Block>
 Block* FirstOf(TGenFilter& design, int type) {
@@ -47,7 +41,7 @@ class ProcessorFiles : public ProcessorFixture {
     for (const auto& d : designs) raw.push_back(d.get());
     const std::string path = dir + "/" + name;
     EXPECT_TRUE(WriteProjectFile(path, raw, ctx.prompter()));
-    return ReadText(path);
+    return FileBytes(path);
   }
 
   std::string dir;
@@ -69,7 +63,7 @@ TEST_F(ProcessorFiles, RoundTripFileWritesBackByteForByte) {
   EXPECT_TRUE(xo->data[0].invert);
   EXPECT_EQ(naim->sampleRate, 96000);
   EXPECT_TRUE(naim->useGlobalFs);
-  EXPECT_EQ(Written(designs, "roundtrip.kav"), ReadText(path));
+  EXPECT_EQ(Written(designs, "roundtrip.kav"), FileBytes(path));
 }
 
 // A file without the DriveRack "bypass" and the Naim rate lines reads with
@@ -84,7 +78,7 @@ TEST_F(ProcessorFiles, OldFileReadsDefaultsAndGainsTheNewLines) {
   auto* naim = FirstOf<TNaimDSPBiQuadComponent>(d, CT_NAIM_BIQUAD);
   EXPECT_EQ(naim->sampleRate, 44100);
   EXPECT_FALSE(naim->useGlobalFs);
-  EXPECT_EQ(Written(designs, "old.kav"), ReadText(TestDataPath("dsp/processors_old.expected.kav")));
+  EXPECT_EQ(Written(designs, "old.kav"), FileBytes(TestDataPath("dsp/processors_old.expected.kav")));
 }
 
 // A bypassed DriveRack XO and a Naim block at the global 48000 Hz keep

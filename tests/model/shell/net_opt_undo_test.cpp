@@ -113,7 +113,7 @@ TEST_F(NetOptUndoTest, ADamagedCopyIsRefusedAndNothingChanges) {
   };
   const Case cases[] = {
       {"truncated", [](const std::string& p) {
-         std::string text = ReadBytes(p);
+         std::string text = FileBytes(p);
          WriteBytes(p, text.substr(0, text.size() * 2 / 3));
        }},
       {"empty", [](const std::string& p) { WriteBytes(p, ""); }},
@@ -165,7 +165,7 @@ TEST_F(NetOptUndoTest, TheDriversUnitParametersComeBack) {
   driver->unit().P(TTSSpeaker::kBl).val *= 0.7;
 
   // A damaged unit copy refuses the whole undo.
-  const std::string unitText = ReadBytes(undo.unitFiles()[0]);
+  const std::string unitText = FileBytes(undo.unitFiles()[0]);
   WriteBytes(undo.unitFiles()[0], unitText.substr(0, unitText.size() / 2));
   EXPECT_FALSE(undo.Restore(session, areas));
   WriteBytes(undo.unitFiles()[0], unitText);

@@ -14,7 +14,7 @@ class CloseTest : public SessionTest {
     d.nickName = "Two-way";
     hooks.savePaths.push_back(path);
     EXPECT_TRUE(session.SaveCurrentAs());
-    saved = ReadBytes(path);
+    saved = FileBytes(path);
     d.author = "changed";
     d.modified = true;
     hooks.calls.clear();
@@ -60,7 +60,7 @@ TEST_F(CloseTest, QuestionsTable) {
     EXPECT_EQ(prompter().shown[0].text, "Save changes to \"Two-way\" before closing?");
     EXPECT_EQ(prompter().shown[0].caption, "Close project");
     EXPECT_EQ(session.Count(), r.closed ? before - 1 : before);
-    EXPECT_EQ(ReadBytes(path) != saved, r.written);
+    EXPECT_EQ(FileBytes(path) != saved, r.written);
     if (!r.closed) {
       EXPECT_TRUE(session.currentFilter()->modified);
       session.currentFilter()->modified = false;
@@ -97,7 +97,7 @@ TEST_F(CloseTest, QuittingAsksForEveryModifiedUserDesign) {
   prompter().queue(Answer::Yes);
   prompter().queue(Answer::Cancel);
   EXPECT_FALSE(session.ConfirmQuit());
-  EXPECT_NE(ReadBytes(path), saved);
+  EXPECT_NE(FileBytes(path), saved);
   EXPECT_FALSE(first.modified);
   EXPECT_TRUE(second.modified);
   ASSERT_EQ(prompter().shown.size(), 2u);
@@ -105,14 +105,14 @@ TEST_F(CloseTest, QuittingAsksForEveryModifiedUserDesign) {
   EXPECT_EQ(prompter().shown[1].caption, "Quit");
 
   first.modified = true;
-  saved = ReadBytes(path);
+  saved = FileBytes(path);
   first.author = "again";
   prompter().shown.clear();
   prompter().queue(Answer::Yes);
   prompter().queue(Answer::No);
   EXPECT_TRUE(session.ConfirmQuit());
   EXPECT_EQ(prompter().shown.size(), 2u);
-  EXPECT_NE(ReadBytes(path), saved);
+  EXPECT_NE(FileBytes(path), saved);
   EXPECT_FALSE(fs::exists(second.fileName));
   EXPECT_TRUE(second.modified);
 }

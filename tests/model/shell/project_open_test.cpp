@@ -153,7 +153,7 @@ TEST_F(SessionTest, MissingDataFilesAreShownOnceEach) {
 // box that gives the count and the limit, the open designs stay and the
 // file does not join the recent list.
 TEST_F(SessionTest, ADesignOfMorePartsThanItMayHoldOpensNothing) {
-  std::string text = ReadBytes(ShellData("census_parts.kav"));
+  std::string text = FileBytes(ShellData("census_parts.kav"));
   const std::size_t section = text.find(" Component 21\n");
   const std::string resistor = text.substr(section, text.find("\n }\n", section) + 4 - section);
   std::string parts;

@@ -26,10 +26,10 @@ TEST_F(SessionTest, SaveOpenSaveIsByteIdentical) {
   hooks.savePaths.push_back(first);
   ASSERT_TRUE(session.SaveCurrentAs());
   ASSERT_TRUE(session.Open(first));
-  const std::string before = ReadBytes(first);
+  const std::string before = FileBytes(first);
   session.currentFilter()->modified = true;
   ASSERT_TRUE(session.SaveCurrent());
-  EXPECT_EQ(ReadBytes(first), before);
+  EXPECT_EQ(FileBytes(first), before);
   EXPECT_FALSE(session.currentFilter()->modified);
   EXPECT_EQ(hooks.count("saveDialog"), 1);  // only the first save asked
 }
@@ -94,7 +94,7 @@ TEST_F(SessionTest, FailedSaveWarnsAndKeepsTheOldFile) {
   const std::string path = dir + "/design.kav";
   hooks.savePaths.push_back(path);
   ASSERT_TRUE(session.SaveCurrentAs());
-  const std::string saved = ReadBytes(path);
+  const std::string saved = FileBytes(path);
   TGenFilter& d = *session.currentFilter();
   d.nickName = "Changed";
   const struct {
@@ -114,7 +114,7 @@ TEST_F(SessionTest, FailedSaveWarnsAndKeepsTheOldFile) {
     EXPECT_EQ(prompter().shown[0].text, "Could not save \"" + path + "\":\n" + r.reason);
     EXPECT_EQ(prompter().shown[0].caption, "Save project");
     EXPECT_TRUE(d.modified);
-    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(FileBytes(path), saved);
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"design.kav"});
   }
 }

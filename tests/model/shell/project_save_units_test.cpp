@@ -39,7 +39,7 @@ class ProjectSaveUnits : public testing::Test {
   }
   // A driver whose unit comes from a copy of the woofer's file, then edited.
   TTSDriverComponent* EditedWoofer(TGenFilter& design, const std::string& unitPath) {
-    WriteBytes(unitPath, ReadBytes(TestDataPath("loudspeaker/woofer17.unt")));
+    WriteBytes(unitPath, FileBytes(TestDataPath("loudspeaker/woofer17.unt")));
     TTSDriverComponent* d = AddDriver(design);
     d->unit().LoadFromFile(unitPath);
     d->unit().P(TTSSpeaker::kRe).val = 5.5;
@@ -80,11 +80,11 @@ TEST_F(ProjectSaveUnits, YesSavesTheUnitBeforeTheProject) {
 TEST_F(ProjectSaveUnits, NoWritesTheProjectReferringToTheFileAsItIs) {
   TGenFilter& d = *session.currentFilter();
   EditedWoofer(d, dir + "/woofer.unt");
-  const std::string unitBefore = ReadBytes(dir + "/woofer.unt");
+  const std::string unitBefore = FileBytes(dir + "/woofer.unt");
   ctx.script().queue(A::No);
   hooks.savePaths.push_back(dir + "/no.kav");
   ASSERT_TRUE(session.SaveCurrentAs());
-  EXPECT_EQ(ReadBytes(dir + "/woofer.unt"), unitBefore);
+  EXPECT_EQ(FileBytes(dir + "/woofer.unt"), unitBefore);
   EXPECT_EQ(ReopenedRe(dir + "/no.kav"), 6.2);  // the documented behaviour
   // The edit is still unsaved, so the next save asks again.
   ctx.script().queue(A::No);
@@ -118,7 +118,7 @@ TEST_F(ProjectSaveUnits, UntitledUnitIsSavedAsBeforeTheProject) {
   ASSERT_TRUE(session.SaveCurrent());
   EXPECT_EQ(hooks.offered, std::vector<std::string>{dir + "/Mid_10.unt"});
   EXPECT_EQ(driver->unit().fileName, dir + "/mid10.unt");
-  EXPECT_NE(ReadBytes(dir + "/untitled.kav").find("\nmid10.unt\n"), std::string::npos);
+  EXPECT_NE(FileBytes(dir + "/untitled.kav").find("\nmid10.unt\n"), std::string::npos);
   EXPECT_EQ(ReopenedRe(dir + "/untitled.kav"), 3.3);
 
   // A cancelled unit dialog keeps the project unsaved.
@@ -158,7 +158,7 @@ TEST_F(ProjectSaveUnits, UneditedUnitsAreNotAskedAbout) {
   TGenFilter& d = *session.currentFilter();
   AddDriver(d);
   TTSDriverComponent* loaded = AddDriver(d);
-  WriteBytes(dir + "/woofer.unt", ReadBytes(TestDataPath("loudspeaker/woofer17.unt")));
+  WriteBytes(dir + "/woofer.unt", FileBytes(TestDataPath("loudspeaker/woofer17.unt")));
   loaded->unit().LoadFromFile(dir + "/woofer.unt");
   d.modified = true;
   hooks.savePaths.push_back(dir + "/plain.kav");

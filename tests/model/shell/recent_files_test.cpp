@@ -29,7 +29,7 @@ TEST(RecentFiles, ElevenFilesKeepTheTenNewestFirst) {
   ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
   std::string expected = "release=6 34 0 20080813\n";
   for (int i = 10; i >= 1; --i) expected += paths[i] + "\n";
-  EXPECT_EQ(ReadBytes(list), expected);
+  EXPECT_EQ(FileBytes(list), expected);
 
   // Re-adding moves an entry to the front without duplicating it.
   recent.AddRecentFile(paths[5]);
@@ -134,15 +134,15 @@ TEST(RecentFiles, AListReadInPartIsLeftAsItWasUntilItChanges) {
     EXPECT_NE(warning.find(list), std::string::npos) << warning;
     EXPECT_NE(warning.find("only in part"), std::string::npos) << warning;
     ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
-    EXPECT_EQ(ReadBytes(list), text);
+    EXPECT_EQ(FileBytes(list), text);
     EXPECT_FALSE(std::filesystem::exists(list + ".bad"));
 
     recent.AddRecentFile(dir + "/" + std::string(RecentFiles::kMaxLineLength, 'y'));
     ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
-    EXPECT_EQ(ReadBytes(list), text);
+    EXPECT_EQ(FileBytes(list), text);
     recent.AddRecentFile(dir + "/new.kav");
     ASSERT_TRUE(recent.SaveRecentFiles(list).ok);
-    EXPECT_EQ(ReadBytes(list + ".bad"), text);
+    EXPECT_EQ(FileBytes(list + ".bad"), text);
     EXPECT_EQ(recent.recentOut.front(), dir + "/new.kav");
   }
 }

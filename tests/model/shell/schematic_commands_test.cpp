@@ -3,17 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "core/document/app_paths.h"
 #include "schematic_fixture.h"
 
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SectionOf(TComponentBase* c) {
   std::ostringstream out;
@@ -161,7 +155,7 @@ TEST_F(schematic_commands, CopyWritesTheSectionsInSelectionOrderAndPastePlacesTh
   Click(120, 120, true);
   ASSERT_TRUE(controller.Copy());
   EXPECT_EQ(controller.copyPath, ctx.paths().copyPasteFile());
-  EXPECT_EQ(FileText(controller.copyPath), "{\n" + SectionOf(r) + SectionOf(c) + "}\n");
+  EXPECT_EQ(FileBytes(controller.copyPath), "{\n" + SectionOf(r) + SectionOf(c) + "}\n");
 
   controller.Press(Button::Left, false, 300, 300);
   controller.Release(Button::Left, false, 300, 300);
@@ -199,7 +193,7 @@ TEST_F(schematic_commands, CopiedDataPathsAreAbsolute) {
   data.file->fName = "/projects/speaker/data/z.txt";
   Click(120, 120);
   ASSERT_TRUE(controller.Copy());
-  EXPECT_NE(FileText(controller.copyPath).find("/projects/speaker/data/z.txt"), std::string::npos);
+  EXPECT_NE(FileBytes(controller.copyPath).find("/projects/speaker/data/z.txt"), std::string::npos);
   EXPECT_TRUE(design.relativePaths);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "core/document/gen_filter.h"
 #include "recording_context.h"
 #include "shell/project_session.h"
@@ -93,13 +94,6 @@ class SessionTest : public testing::Test {
 };
 
 inline std::string ShellData(const std::string& name) { return TestDataPath("shell/" + name); }
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline void WriteBytes(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

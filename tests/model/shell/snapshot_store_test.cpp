@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "shell/snapshot_store.h"
 #include "recording_context.h"
 #include "test_environment.h"
@@ -264,11 +265,6 @@ TEST(snapshot_store, FilesAreCheckedAndWrittenWhole) {
 }
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace
 

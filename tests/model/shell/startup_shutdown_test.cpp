@@ -288,8 +288,8 @@ TEST_F(ProgramRun, SharedTempDirectoryKeepsOtherFiles) {
   session.Clone();
   const std::string own = ctx.paths().uniquePath("Quenor_tmp", ".kav");
   Stop(false);
-  EXPECT_EQ(ReadBytes(tempDir + "/keep.txt"), "user's");
-  EXPECT_EQ(ReadBytes(tempDir + "/sub/x"), "nested");
+  EXPECT_EQ(FileBytes(tempDir + "/keep.txt"), "user's");
+  EXPECT_EQ(FileBytes(tempDir + "/sub/x"), "nested");
   EXPECT_FALSE(fs::exists(own));
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator(tempDir)) left.insert(e.path().filename().string());

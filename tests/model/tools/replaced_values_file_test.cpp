@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "core/document/user_file_guard.h"
 #include "recording_context.h"
 #include "tools/emulator/emulator_inout.h"
@@ -19,13 +20,6 @@
 #include "tools/optimizer/net_opt_settings.h"
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One kind of file: its damaged text, the keys its warning names, and a
 // load, a save and a change of what the program holds.
@@ -75,10 +69,10 @@ TEST(ReplacedValuesFile, AFileWithReplacedValuesIsNotWrittenOverUnseen) {
       for (const std::string& key : c.keys) EXPECT_NE(text.find(key), std::string::npos) << key;
       EXPECT_NE(text.find(KeptAsidePath(path)), std::string::npos) << text;
       if (change) {
-        EXPECT_EQ(Bytes(KeptAsidePath(path)), c.damaged);
-        EXPECT_NE(Bytes(path), c.damaged);
+        EXPECT_EQ(FileBytes(KeptAsidePath(path)), c.damaged);
+        EXPECT_NE(FileBytes(path), c.damaged);
       } else {
-        EXPECT_EQ(Bytes(path), c.damaged);
+        EXPECT_EQ(FileBytes(path), c.damaged);
         EXPECT_FALSE(std::filesystem::exists(KeptAsidePath(path)));
       }
     }

@@ -7,7 +7,6 @@
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
 #include "core/components/radiator_items.h"
-#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/number_text.h"
 #include "core/document/program_values.h"
@@ -114,18 +113,17 @@ std::string ImpedanceHint(const TGenFilter& design, const char* otherwise) {
 }  // namespace
 
 std::string EmptyPageText(int page, const TGenFilter& design) {
-  const std::string noSound = NoSoundText(design);
   switch (page) {
     case GP_SPL:
     case GP_PHASE:
-      if (!Holds(design, CL_RADIATORS)) return noSound;
+      if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
       return page == GP_PHASE ? "No phase curve chosen (Settings: Phase/group delay)."
                               : "No SPL curve chosen (Settings: SPL/Xfer).";
     case GP_GROUPDELAY:
-      if (!Holds(design, CL_RADIATORS)) return noSound;
+      if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
       return "No group delay curve chosen (Settings: Phase/group delay).";
     case GP_OFFAXIS_OVERLAY:
-      if (!Holds(design, CL_RADIATORS)) return noSound;
+      if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
       return "No listening position or weighted sum chosen (Settings: Off axis).";
     case GP_IMPEDANCE:
       if (!Holds(design, CL_GENERATORS)) return "No generator in the design: no impedance to show.";

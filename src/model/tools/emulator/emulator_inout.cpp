@@ -93,11 +93,12 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   std::string fsText;
   while (ReadLine(in, line) && !line.starts_with("}")) {
     std::string text;
-    const std::string whole = line;
-    if (ReadKeyInt(line, "fs_", fs_)) {
-      std::string_view rest = std::string_view(whole).substr(whole.find("fs_") + 3);
-      if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
-      fsText = TrimmedBlanks(rest);
+    if (KeyMatches(line, "fs_")) {
+      // The value's text is taken before the read cuts the line.
+      std::string_view value = TrimmedBlanks(line).substr(3);  // after "fs_"
+      if (value.starts_with('=')) value.remove_prefix(1);
+      fsText = TrimmedBlanks(value);
+      ReadKeyInt(line, "fs_", fs_);
       continue;
     }
     if (ReadKeyInts(line, "release", release) || ReadKeyInt(line, "waveAccess", waveAccess) ||

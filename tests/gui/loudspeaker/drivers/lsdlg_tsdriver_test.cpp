@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "../lsdlg_fixture.h"
 #include "core/components/component_types.h"
 #include "core/document/app_paths.h"
@@ -256,11 +257,6 @@ TEST_F(lsdlg_tsdriver, FirstSaveAfterAnImportAsksBeforeReplacing) {
   EXPECT_TRUE(ctx.script().shown.empty());
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The File menu's item of that text, as the user picks it.
 void Pick(QWidget* d, const QString& text) {
   for (QAction* a : d->findChildren<QAction*>()) {
@@ -297,7 +293,7 @@ TEST_F(lsdlg_tsdriver, OpenTakesOnlyDriverUnitFiles) {
   for (const std::string name : {"design.kav", "empty.unt", "garbage.unt", "curve.unt"}) {
     SCOPED_TRACE(name);
     chosen = dir + "/" + name;
-    const std::string before = Bytes(chosen);
+    const std::string before = FileBytes(chosen);
     ctx.script().shown.clear();
     Pick(d, "Open...");
     ASSERT_EQ(ctx.script().shown.size(), 1u);
@@ -309,7 +305,7 @@ TEST_F(lsdlg_tsdriver, OpenTakesOnlyDriverUnitFiles) {
     EXPECT_FALSE(design->modified);
     // Save writes the unit shown to its own file, never to the refused one.
     Pick(d, "Save...");
-    EXPECT_EQ(Bytes(chosen), before);
+    EXPECT_EQ(FileBytes(chosen), before);
     EXPECT_EQ(driver->unit().fileName, dir + "/shown.unt");
   }
   chosen = dir + "/missing.unt";
@@ -334,7 +330,7 @@ TEST_F(lsdlg_tsdriver, SaveAsksBeforeWritingOverAFileThatWasNoUnit) {
   const std::string project = TestOutputDir() + "/design.kav";
   std::filesystem::copy_file(TestDataPath("emu_twoway.kav"), project,
                              std::filesystem::copy_options::overwrite_existing);
-  const std::string before = Bytes(project);
+  const std::string before = FileBytes(project);
   driver->unit().LoadFromFile(project);
   ASSERT_FALSE(driver->unit().loaded);
   std::vector<TTSDriverEdit::FileKind> asked;
@@ -351,11 +347,11 @@ TEST_F(lsdlg_tsdriver, SaveAsksBeforeWritingOverAFileThatWasNoUnit) {
   // Replacing a file of another kind destroys it: Enter answers No.
   EXPECT_EQ(ctx.script().shown[0].buttons, Prompter::Buttons::YesNoDefaultNo);
   EXPECT_EQ(asked, std::vector<TTSDriverEdit::FileKind>{TTSDriverEdit::FileKind::SaveUnit});
-  EXPECT_EQ(Bytes(project), before);
+  EXPECT_EQ(FileBytes(project), before);
   // Yes is the user's word: the unit is written there and is its file now.
   ctx.script().queue(Prompter::Answer::Yes);
   Pick(d, "Save...");
-  EXPECT_NE(Bytes(project), before);
+  EXPECT_NE(FileBytes(project), before);
   EXPECT_TRUE(driver->unit().loaded);
   ctx.script().shown.clear();
   Pick(d, "Save...");

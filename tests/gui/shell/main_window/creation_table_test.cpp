@@ -122,7 +122,7 @@ class CreationTable : public MainWindowTest,
   std::string SaveAgain() {
     window->action("current project")->trigger();
     Deliver();
-    return ReadBytes(file);
+    return FileBytes(file);
   }
 
   TSchematic* schema = nullptr;
@@ -157,7 +157,7 @@ TEST_P(CreationTable, PlacesDrawsSimulatesOpensAndRoundTrips) {
   prompter.savePaths.push_back(file);
   window->action("current project as..")->trigger();
   Deliver();
-  const std::string saved = ReadBytes(file);
+  const std::string saved = FileBytes(file);
   ASSERT_FALSE(saved.empty());
 
   // Each part with a dialog opens it on a right click; Escape closes it and

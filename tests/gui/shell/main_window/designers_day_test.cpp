@@ -384,7 +384,7 @@ TEST_F(DesignersDay, FromNewProjectToSavedDesign) {
   prompter.savePaths.push_back(file);
   window->action("current project as..")->trigger();
   Deliver();
-  const std::string saved = ReadBytes(file);
+  const std::string saved = FileBytes(file);
   ASSERT_FALSE(saved.empty());
   window->action("Close")->trigger();
   Deliver();
@@ -394,7 +394,7 @@ TEST_F(DesignersDay, FromNewProjectToSavedDesign) {
   ASSERT_EQ(current().fileName, file);
   window->action("current project")->trigger();
   Deliver();
-  EXPECT_EQ(FirstDifference(ReadBytes(file), saved), "") << "saved again byte for byte";
+  EXPECT_EQ(FirstDifference(FileBytes(file), saved), "") << "saved again byte for byte";
 
   // The enclosure group deleted from its menu: no crash, the rest simulates.
   ChooseMode(true);

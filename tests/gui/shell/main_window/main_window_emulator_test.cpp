@@ -31,7 +31,7 @@ TEST_F(MainWindowEmulator, OpensItsWindowAndWritesItsSettingsAtExit) {
   ASSERT_NE(window->emulatorEngine(), nullptr);
   EXPECT_EQ(&window->emulator(), window->emulatorEngine());
   ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
-  EXPECT_EQ(ReadBytes(SettingsFile()), ReadBytes(resourceDir + "/Quenor_emulatorIOsettings.kav"));
+  EXPECT_EQ(FileBytes(SettingsFile()), FileBytes(resourceDir + "/Quenor_emulatorIOsettings.kav"));
   EXPECT_EQ(window->emulatorEngine()->io().waveAccess, 1);
 
   const int terminated = audio.terminateCount;
@@ -52,7 +52,7 @@ TEST_F(MainWindowEmulator, OpensItsWindowAndWritesItsSettingsAtExit) {
   dialog->startBtn->click();
   ASSERT_TRUE(window->emulatorEngine()->IsRunning());
   window.reset();
-  EXPECT_NE(ReadBytes(SettingsFile()).find("\n fs_=48000\n"), std::string::npos);
+  EXPECT_NE(FileBytes(SettingsFile()).find("\n fs_=48000\n"), std::string::npos);
   EXPECT_TRUE(prompter.boxes.shown.empty());
 }
 

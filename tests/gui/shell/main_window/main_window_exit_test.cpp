@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, ShutdownWritesRecentFilesAndRemovesOwnTempFiles) {
   window.reset();
   EXPECT_TRUE(std::filesystem::exists(keep));
   EXPECT_FALSE(std::filesystem::exists(own));
-  const std::string recent = ReadBytes(userDir + "/Quenor_init.kav");
+  const std::string recent = FileBytes(userDir + "/Quenor_init.kav");
   EXPECT_EQ(recent, "release=6 34 0 20080813\n" + ShellData("sets.kav") + "\n");
 }
 

@@ -136,12 +136,12 @@ TEST_F(MainWindowTest, SaveAsSaveAndReopenGiveTheSameFile) {
   EXPECT_TRUE(window->modifiedLabel()->isHidden());
   EXPECT_EQ(window->fileNameLabel()->text().toStdString(), target);
   EXPECT_EQ(window->recentFiles().recentOut.front(), target);
-  const std::string first = ReadBytes(target);
+  const std::string first = FileBytes(target);
 
   prompter.openPaths.push_back(target);
   window->action("Open...")->trigger();
   window->action("current project")->trigger();
-  EXPECT_EQ(ReadBytes(target), first);
+  EXPECT_EQ(FileBytes(target), first);
   EXPECT_EQ(prompter.dialogsRun, 3);  // no dialog for a design with a file name
 }
 
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, SessionAsWritesTheUserDesignsInOrder) {
   const std::string target = dir + "/session.kav";
   prompter.savePaths.push_back(target);
   window->action("session as...")->trigger();
-  const std::string text = ReadBytes(target);
+  const std::string text = FileBytes(target);
   std::size_t blocks = 0;
   for (std::size_t at = text.find("GenFilter\n"); at != std::string::npos; at = text.find("GenFilter\n", at + 1)) {
     ++blocks;
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, CloseAsksAboutUnsavedChanges) {
       prompter.savePaths.push_back(path);
       window->action("current project as..")->trigger();
     }
-    const std::string before = ReadBytes(path);
+    const std::string before = FileBytes(path);
     current().modified = row.modified;
     current().nickName = "Changed";
     for (auto answer : row.answers) prompter.boxes.queue(answer);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, CloseAsksAboutUnsavedChanges) {
       EXPECT_EQ(session().currentIndex(), 3);
     }
     if (row.hasFileName) {
-      EXPECT_EQ(ReadBytes(path) != before, row.written);
+      EXPECT_EQ(FileBytes(path) != before, row.written);
     }
     window.reset();
   }
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, QuittingAsksAboutEveryModifiedDesign) {
     prompter.savePaths.push_back(first);
     window->action("current project as..")->trigger();
     current().modified = true;
-    const std::string firstBefore = ReadBytes(first);
+    const std::string firstBefore = FileBytes(first);
     current().author = "changed";
     window->action("New")->trigger();
     current().modified = true;
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, QuittingAsksAboutEveryModifiedDesign) {
     window->show();
     EXPECT_EQ(window->close(), !cancel);
     EXPECT_EQ(prompter.boxes.countCaption("Quit"), 2);
-    EXPECT_NE(ReadBytes(first), firstBefore);
+    EXPECT_NE(FileBytes(first), firstBefore);
     EXPECT_EQ(session().Count(), 5);
     window.reset();
   }

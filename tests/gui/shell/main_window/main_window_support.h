@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "core/asking_window.h"
 #include "core/document/app_paths.h"
 #include "core/message_box_prompter.h"
@@ -136,13 +137,6 @@ inline std::string ShellData(const std::string& name) { return TestDataPath("she
 // The shipped resources of the source tree.
 inline std::string ShippedResources() {
   return (std::filesystem::path(TestDataPath("")) / ".." / ".." / "resources").lexically_normal().string();
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A main window started as the program starts it, with its own directories,

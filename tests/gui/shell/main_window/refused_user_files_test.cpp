@@ -44,7 +44,7 @@ TEST_P(RefusedUserFiles, StaysAsItWasAfterAStartAndAnExit) {
     if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
   };
   Start(true);
-  const std::string before = ReadBytes(path);
+  const std::string before = FileBytes(path);
   ASSERT_EQ(before.size(), file.padded ? kMaxDataFileBytes + 1 : std::string(file.content).size());
   // One line says which file was not read.
   int told = 0;
@@ -56,7 +56,7 @@ TEST_P(RefusedUserFiles, StaysAsItWasAfterAStartAndAnExit) {
   EXPECT_EQ(told, 1);
 
   window.reset();
-  EXPECT_TRUE(ReadBytes(path) == before);
+  EXPECT_TRUE(FileBytes(path) == before);
   EXPECT_FALSE(fs::exists(path + ".bad"));
 }
 
@@ -93,14 +93,14 @@ TEST_F(MainWindowTest, SaveAsDefaultWritesOverARefusedDefaultsFileKeepingItAside
       if (file.padded) fs::resize_file(path, kMaxDataFileBytes + 1);
     };
     Start(true);
-    const std::string before = ReadBytes(path);
+    const std::string before = FileBytes(path);
     window->action("Settings")->trigger();
     ASSERT_NE(window->settingsDialog(), nullptr);
     prompter.boxes.shown.clear();
     window->settingsDialog()->SaveAsDefaultClick();
     EXPECT_TRUE(prompter.boxes.shown.empty());
-    EXPECT_TRUE(ReadBytes(path + ".bad") == before);
-    const std::string saved = ReadBytes(path);
+    EXPECT_TRUE(FileBytes(path + ".bad") == before);
+    const std::string saved = FileBytes(path);
     EXPECT_EQ(saved.rfind(" GenSettings\n", 0), 0u) << saved.substr(0, 40);
     window.reset();
 
@@ -174,8 +174,8 @@ TEST_F(PartlyReadUserFiles, StayByteIdenticalAfterAStartAndAnExit) {
     }
   };
   Start(true);
-  const std::string storeBytes = ReadBytes(store);
-  const std::string recentBytes = ReadBytes(recent);
+  const std::string storeBytes = FileBytes(store);
+  const std::string recentBytes = FileBytes(recent);
   ASSERT_EQ(storeBytes, StoreOf101Items());
   for (const std::string& path : {store, recent}) {
     int told = 0;
@@ -185,8 +185,8 @@ TEST_F(PartlyReadUserFiles, StayByteIdenticalAfterAStartAndAnExit) {
   }
 
   window.reset();
-  EXPECT_TRUE(ReadBytes(store) == storeBytes);
-  EXPECT_TRUE(ReadBytes(recent) == recentBytes);
+  EXPECT_TRUE(FileBytes(store) == storeBytes);
+  EXPECT_TRUE(FileBytes(recent) == recentBytes);
   EXPECT_FALSE(fs::exists(store + ".bad"));
   EXPECT_FALSE(fs::exists(recent + ".bad"));
 }

@@ -97,7 +97,7 @@ TEST_F(shipped_file_names, AProjectWithTheTemplatesWooferOpensAfterTheProgramMov
   ASSERT_TRUE(fs::exists(project));
   // Written as before: the place the unit was read from, relative to the
   // project (both live in the user's folder).
-  EXPECT_NE(ReadBytes(project).find(std::string("\n../build-a/resources/") + kWoofer + "\n"), std::string::npos);
+  EXPECT_NE(FileBytes(project).find(std::string("\n../build-a/resources/") + kWoofer + "\n"), std::string::npos);
   window.reset();
 
   // Rebuilt elsewhere: the old build folder is gone.

@@ -163,7 +163,7 @@ TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
 
   savePath = TestOutputPath("rc.snp");
   window->SaveAs1Click();
-  const std::string saved = ReadBytes(savePath);
+  const std::string saved = FileBytes(savePath);
   QTest::mouseClick(Find<QPushButton>("Remove"), Qt::LeftButton);
   QTest::mouseClick(Find<QPushButton>("Remove"), Qt::LeftButton);
   EXPECT_EQ(spl.count(), 0);
@@ -175,7 +175,7 @@ TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
   EXPECT_EQ(spl.items[1]->nickName, "Before the change");
   savePath = TestOutputPath("again.snp");
   window->SaveAs1Click();
-  EXPECT_EQ(ReadBytes(savePath), saved);
+  EXPECT_EQ(FileBytes(savePath), saved);
 
   // A file that is no snapshot file is refused; the store stays.
   openPath = TestOutputPath("not.snp");

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "file_bytes.h"
 #include "core/document/app_paths.h"
 #include "recording_context.h"
 #include "scoped_env.h"
@@ -18,13 +19,6 @@ namespace {
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -116,9 +110,9 @@ TEST(AppPaths, EmptyTempRemovesOnlyOurFiles) {
   EXPECT_FALSE(fs::exists(ours));
   EXPECT_FALSE(fs::exists(fromCopy));
   EXPECT_FALSE(fs::exists(dir + "/Quenor_CopyPaste.kav"));
-  EXPECT_EQ(ReadText(dir + "/keep.txt"), "someone else's");
+  EXPECT_EQ(FileBytes(dir + "/keep.txt"), "someone else's");
   EXPECT_TRUE(fs::exists(dir + "/Quenor_tmp123.kav"));
-  EXPECT_EQ(ReadText(dir + "/sub/inner.kav"), "nested");
+  EXPECT_EQ(FileBytes(dir + "/sub/inner.kav"), "nested");
 
   // Emptying twice is harmless, and a directory under the copy/paste name stays.
   fs::create_directory(dir + "/Quenor_CopyPaste.kav");
@@ -140,7 +134,7 @@ TEST(AppPaths, UserFilesAreSeededOnceAndNeverOverwritten) {
 
   const std::string templates = paths.userFile(AppPaths::kUserTemplates);
   EXPECT_EQ(templates, user + "/Quenor_user_templates.kav");
-  EXPECT_EQ(ReadText(templates), "shipped templates\r\n");
+  EXPECT_EQ(FileBytes(templates), "shipped templates\r\n");
 
   // An empty shipped file seeds an empty user file.
   const std::string scratch = paths.userFile(AppPaths::kScratchPad);
@@ -150,7 +144,7 @@ TEST(AppPaths, UserFilesAreSeededOnceAndNeverOverwritten) {
   // The user's own version wins over a newer shipped one.
   WriteText(templates, "my templates");
   WriteText(resources + "/Quenor_user_templates.kav", "newer shipped templates");
-  EXPECT_EQ(ReadText(paths.userFile(AppPaths::kUserTemplates)), "my templates");
+  EXPECT_EQ(FileBytes(paths.userFile(AppPaths::kUserTemplates)), "my templates");
 
   // Without a shipped copy nothing is created.
   const std::string recent = paths.userFile(AppPaths::kRecentFiles);

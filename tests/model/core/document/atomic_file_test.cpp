@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "file_bytes.h"
 #include "core/document/atomic_file.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
@@ -17,13 +18,6 @@ namespace {
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::vector<std::string> Entries(const std::string& dir) {
@@ -54,7 +48,7 @@ TEST_F(AtomicFile, SuccessReplacesContentAndKeepsMode) {
 
   WriteResult r = WriteFileAtomically(path, Writes("new\n"));
   EXPECT_TRUE(r.ok) << r.reason;
-  EXPECT_EQ(ReadText(path), "new\n");
+  EXPECT_EQ(FileBytes(path), "new\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -72,7 +66,7 @@ TEST_F(AtomicFile, SavingThroughSymlinkKeepsTheLink) {
   fs::create_symlink(real, link);
   ASSERT_TRUE(WriteFileAtomically(link, Writes("new")).ok);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadText(real), "new");
+  EXPECT_EQ(FileBytes(real), "new");
 }
 
 TEST_F(AtomicFile, DirectoryThatIsAFileFailsWithPathAndReason) {
@@ -84,7 +78,7 @@ TEST_F(AtomicFile, DirectoryThatIsAFileFailsWithPathAndReason) {
   EXPECT_EQ(r.path, path);
   EXPECT_EQ(r.reason, "Not a directory");
   EXPECT_EQ(SaveFailureText(r), "Could not save \"" + path + "\":\nNot a directory");
-  EXPECT_EQ(ReadText(dir_ + "/notadir"), "plain file");
+  EXPECT_EQ(FileBytes(dir_ + "/notadir"), "plain file");
 
   ScriptedPrompter prompter;
   ReportSaveFailure(prompter, r);
@@ -110,12 +104,12 @@ TEST_F(AtomicFile, FailureHalfwayLeavesOldFileIntact) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.path, path);
     EXPECT_EQ(r.reason, "No space left on device");
-    EXPECT_EQ(ReadText(path), original);
+    EXPECT_EQ(FileBytes(path), original);
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"design.kav"});
   }
   // The seam is spent after one write.
   EXPECT_TRUE(WriteFileAtomically(path, Writes(replacement)).ok);
-  EXPECT_EQ(ReadText(path), replacement);
+  EXPECT_EQ(FileBytes(path), replacement);
 }
 
 TEST_F(AtomicFile, WriterThatGivesUpLeavesOldFile) {
@@ -127,7 +121,7 @@ TEST_F(AtomicFile, WriterThatGivesUpLeavesOldFile) {
   });
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.reason.empty());
-  EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(FileBytes(path), "old");
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"design.kav"});
 }
 
@@ -137,7 +131,7 @@ TEST_F(AtomicFile, WriteIfMissingNeverReplaces) {
   WriteResult r = WriteFileIfMissing(path, Writes("second"));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.reason, "File exists");
-  EXPECT_EQ(ReadText(path), "first");
+  EXPECT_EQ(FileBytes(path), "first");
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"settings.kav"});
 }
 
@@ -157,7 +151,7 @@ TEST_F(AtomicFile, EachFailingStepLeavesOldFileAndNoSibling) {
     WriteResult r = WriteFileAtomically(path, Writes("new"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, c.reason);
-    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(FileBytes(path), "old");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"design.kav"});
   }
   EXPECT_TRUE(WriteFileAtomically(path, Writes("new")).ok);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
 #include "core/curves/data.h"
@@ -18,13 +19,6 @@
 #include "sweep_sampling.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Written(TGenFilter& design) {
   std::ostringstream out;
@@ -44,7 +38,7 @@ int CountComponents(const TGenFilter& d) { return d.components.count(CL_TOPLEVEL
 
 TEST(ProjectFile, WriterFormatRoundTripsByteForByte) {
   RecordingContext ctx;
-  const std::string original = ReadBytes(TestDataPath("writer_format.kav"));
+  const std::string original = FileBytes(TestDataPath("writer_format.kav"));
   auto designs = ReadText(original, ctx);
   ASSERT_EQ(designs.size(), 1u);
   TGenFilter& d = *designs[0];
@@ -85,7 +79,7 @@ TEST(ProjectFile, WriterFormatRoundTripsByteForByte) {
 // A file whose lines end in CR alone (old Mac editors) is the same design,
 // not an empty one that a save would write over the file.
 TEST(ProjectFile, CrOnlyLineEndsReadLikeLf) {
-  const std::string original = ReadBytes(TestDataPath("writer_format.kav"));
+  const std::string original = FileBytes(TestDataPath("writer_format.kav"));
   std::string crOnly = original;
   std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
   RecordingContext lfContext;
@@ -100,7 +94,7 @@ TEST(ProjectFile, CrOnlyLineEndsReadLikeLf) {
 
 TEST(ProjectFile, StoredSetsAreLeftOutUnlessAsked) {
   RecordingContext ctx;
-  auto designs = ReadText(ReadBytes(TestDataPath("writer_format.kav")), ctx);
+  auto designs = ReadText(FileBytes(TestDataPath("writer_format.kav")), ctx);
   ASSERT_EQ(designs.size(), 1u);
   const std::string text = Written(*designs[0]);
   EXPECT_EQ(text.find("GenFilter Set"), std::string::npos);
@@ -121,7 +115,7 @@ TEST(ProjectFile, NewDesignWritesItsOneDriverSetAndReadsBackTheSame) {
 
 TEST(ProjectFile, WindowsSessionReadsTwoDesignsAndSavesAsExpected) {
   RecordingContext ctx;
-  const std::string original = ReadBytes(TestDataPath("windows_multi.kav"));
+  const std::string original = FileBytes(TestDataPath("windows_multi.kav"));
   ASSERT_NE(original.find("\r\r\n"), std::string::npos) << "the fixture lost its CR bytes";
   auto designs = ReadText(original, ctx);
   ASSERT_EQ(designs.size(), 2u);
@@ -148,11 +142,11 @@ TEST(ProjectFile, WindowsSessionReadsTwoDesignsAndSavesAsExpected) {
     d->storeSets = true;
     d->Save(out);
   }
-  EXPECT_EQ(out.str(), ReadBytes(TestDataPath("windows_multi.expected.kav")));
+  EXPECT_EQ(out.str(), FileBytes(TestDataPath("windows_multi.expected.kav")));
 }
 
 TEST(ProjectFile, NewerReleaseAsksAndNoKeepsOnlyTheSettings) {
-  const std::string text = ReadBytes(TestDataPath("newer_release.kav"));
+  const std::string text = FileBytes(TestDataPath("newer_release.kav"));
   {
     RecordingContext ctx;
     ctx.script().queue(Prompter::Answer::No);
@@ -189,7 +183,7 @@ TEST(ProjectFile, NewerReleaseAsksAndNoKeepsOnlyTheSettings) {
 
 TEST(ProjectFile, HostileInputIsBoundedAndRepaired) {
   RecordingContext ctx;
-  auto designs = ReadText(ReadBytes(TestDataPath("hostile.kav")), ctx);
+  auto designs = ReadText(FileBytes(TestDataPath("hostile.kav")), ctx);
   ASSERT_EQ(designs.size(), 1u);
   TGenFilter& d = *designs[0];
   EXPECT_EQ(d.nickName.size(), TGenFilter::kMaxShortText);
@@ -208,7 +202,7 @@ TEST(ProjectFile, HostileInputIsBoundedAndRepaired) {
 
 // A file cut after any line loads what it holds and can be written again.
 void LoadEveryTruncation(const char* name) {
-  const std::string text = ReadBytes(TestDataPath(name));
+  const std::string text = FileBytes(TestDataPath(name));
   ASSERT_FALSE(text.empty()) << name;
   RecordingContext ctx;
   std::size_t cut = 0;
@@ -293,7 +287,7 @@ TEST(ProjectFile, EmptyDesignsHoldNoLargeArrays) {
 // save wrote them back): they are refused, and one warning names the file
 // and the keys.
 TEST(ProjectFile, NumbersThatCannotBeUsedAreRefusedAndNamed) {
-  std::string text = ReadBytes(TestDataPath("writer_format.kav"));
+  std::string text = FileBytes(TestDataPath("writer_format.kav"));
   const auto replaceAfter = [&text](const std::string& block, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from, text.find(block));
     ASSERT_NE(at, std::string::npos) << block << from;
@@ -332,7 +326,7 @@ TEST(ProjectFile, ReadFromDiskSetsDirectoryAndName) {
   const std::string path = dir + "/one.kav";
   {
     std::ofstream out(path, std::ios::binary);
-    out << ReadBytes(TestDataPath("writer_format.kav"));
+    out << FileBytes(TestDataPath("writer_format.kav"));
   }
   ProjectReadResult result = ReadProjectFile(path, ctx);
   ASSERT_TRUE(result.opened);
@@ -355,7 +349,7 @@ TEST(ProjectFile, SaveWritesAtomicallyAndClearsModifiedOnlyOnSuccess) {
   EXPECT_TRUE(d.storeSets);
   EXPECT_EQ(d.fileName, path);
   EXPECT_EQ(d.projectDir, dir + "/");
-  const std::string saved = ReadBytes(path);
+  const std::string saved = FileBytes(path);
 
   // A "directory" that is a regular file.
   d.modified = true;
@@ -373,7 +367,7 @@ TEST(ProjectFile, SaveWritesAtomicallyAndClearsModifiedOnlyOnSuccess) {
   ASSERT_EQ(ctx.script().shown.size(), 2u);
   EXPECT_NE(ctx.script().shown[1].text.find("No space left on device"), std::string::npos);
   EXPECT_TRUE(d.modified);
-  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_EQ(FileBytes(path), saved);
 }
 
 TEST(ProjectFile, SessionSaveReadsBackAsManyDesigns) {
@@ -391,7 +385,7 @@ TEST(ProjectFile, SessionSaveReadsBackAsManyDesigns) {
 
 TEST(ProjectFile, BlockStreamPairCopiesADesign) {
   RecordingContext ctx;
-  auto designs = ReadText(ReadBytes(TestDataPath("writer_format.kav")), ctx);
+  auto designs = ReadText(FileBytes(TestDataPath("writer_format.kav")), ctx);
   ASSERT_EQ(designs.size(), 1u);
   designs[0]->storeSets = true;
   std::stringstream buffer;

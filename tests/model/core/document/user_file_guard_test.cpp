@@ -1,6 +1,7 @@
 // A per-user file refused at start is not written over with what stood in
 // for it; once the content changed, the refused file is kept aside as
 // "<name>.bad" before the new one is written.
+#include "file_bytes.h"
 #include "core/document/user_file_guard.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include "recording_context.h"
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 FileWriter Writes(const std::string& text) {
   return [text](std::ostream& out) { return static_cast<bool>(out << text); };
@@ -34,7 +28,7 @@ TEST_F(UserFileGuard, AFileNeverRefusedIsWrittenAsUsual) {
   EXPECT_FALSE(UserFileExists(path));
   ASSERT_TRUE(WriteUserFile(path, Writes("one\n")).ok);
   EXPECT_TRUE(UserFileExists(path));
-  EXPECT_EQ(Bytes(path), "one\n");
+  EXPECT_EQ(FileBytes(path), "one\n");
   EXPECT_FALSE(std::filesystem::exists(KeptAsidePath(path)));
 }
 
@@ -46,17 +40,17 @@ TEST_F(UserFileGuard, TheStandInIsNeverWrittenOverTheRefusedFile) {
   EXPECT_EQ(NoteRefusedUserFile(path, "too large", Writes("defaults\n")), "");
 
   EXPECT_TRUE(WriteUserFile(path, Writes("defaults\n")).ok);
-  EXPECT_EQ(Bytes(path), "the user's own");
+  EXPECT_EQ(FileBytes(path), "the user's own");
   EXPECT_FALSE(std::filesystem::exists(KeptAsidePath(path)));
 
   // Something of the kind was saved: the refused file goes aside whole.
   EXPECT_TRUE(WriteUserFile(path, Writes("changed\n")).ok);
-  EXPECT_EQ(Bytes(path), "changed\n");
-  EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
+  EXPECT_EQ(FileBytes(path), "changed\n");
+  EXPECT_EQ(FileBytes(KeptAsidePath(path)), "the user's own");
   // From then on the file is the program's again.
   EXPECT_TRUE(WriteUserFile(path, Writes("defaults\n")).ok);
-  EXPECT_EQ(Bytes(path), "defaults\n");
-  EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
+  EXPECT_EQ(FileBytes(path), "defaults\n");
+  EXPECT_EQ(FileBytes(KeptAsidePath(path)), "the user's own");
 }
 
 // A write the user asked for by name ("Save as default") is made also when
@@ -65,8 +59,8 @@ TEST_F(UserFileGuard, AnAskedWriteOfTheStandInKeepsTheRefusedFileAside) {
   std::ofstream(path) << "the user's own";
   NoteRefusedUserFile(path, "not of its kind", Writes("defaults\n"));
   ASSERT_TRUE(WriteUserFile(path, Writes("defaults\n"), UserFileWrite::Asked).ok);
-  EXPECT_EQ(Bytes(path), "defaults\n");
-  EXPECT_EQ(Bytes(KeptAsidePath(path)), "the user's own");
+  EXPECT_EQ(FileBytes(path), "defaults\n");
+  EXPECT_EQ(FileBytes(KeptAsidePath(path)), "the user's own");
 }
 
 // A directory in the way is the user's: neither moved nor written over.
@@ -88,7 +82,7 @@ TEST_F(UserFileGuard, ARefusedFileThatCannotGoAsideStays) {
   const WriteResult result = WriteUserFile(path, Writes("changed\n"));
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.reason.find(KeptAsidePath(path)), std::string::npos) << result.reason;
-  EXPECT_EQ(Bytes(path), "the user's own");
+  EXPECT_EQ(FileBytes(path), "the user's own");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "core/document/app_paths.h"
 #include "core/document/default_settings_file.h"
 #include "core/document/gen_filter.h"
@@ -21,13 +22,6 @@
 #include "scripted_prompter.h"
 
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A field at each end of its range is taken without a word; just outside,
 // it keeps what it held and is named.
@@ -156,8 +150,8 @@ void ExpectFixtureDefaults(const TGenSettings& s) {
 // The fixture's settings block in a project: one warning names the file
 // and every value.
 TEST(DisplayRanges, AProjectNamesEveryRangeItCannotShow) {
-  const std::string block = FileText(TestDataPath("settings/display_ranges.kav"));
-  std::string project = FileText(TestDataPath("shell/series_rc.kav"));
+  const std::string block = FileBytes(TestDataPath("settings/display_ranges.kav"));
+  std::string project = FileBytes(TestDataPath("shell/series_rc.kav"));
   const std::size_t begin = project.find(" GenSettings");
   const std::size_t end = project.find("\n }\n", begin) + 4;
   project.replace(begin, end - begin, block);
@@ -178,7 +172,7 @@ TEST(DisplayRanges, AProjectNamesEveryRangeItCannotShow) {
 TEST(DisplayRanges, TheDefaultSettingsFileNamesThemToo) {
   AppPaths paths(MakeTestDir("resources"), MakeTestDir("user"), MakeTestDir("temp"));
   const std::string path = paths.userFile(AppPaths::kDefaultSettings);
-  std::ofstream(path, std::ios::binary) << FileText(TestDataPath("settings/display_ranges.kav"));
+  std::ofstream(path, std::ios::binary) << FileBytes(TestDataPath("settings/display_ranges.kav"));
   for (int load = 0; load < 2; ++load) {
     ScriptedPrompter prompter;
     auto settings = NewSettings();

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "../acoustic_fixture.h"
 #include "core/document/project_paths.h"
 #include "core/support/angles.h"
@@ -463,11 +464,6 @@ TEST_F(TSSpeaker, HostileTables) {
 }
 
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A published 17 cm woofer written by hand in the text form (CR LF).
 TEST_F(TSSpeaker, RealDriverFileReadsAndWritesBackExactly) {
   const std::string path = TestDataPath("loudspeaker/woofer17.unt");
@@ -491,7 +487,7 @@ TEST_F(TSSpeaker, RealDriverFileReadsAndWritesBackExactly) {
 
   std::ostringstream out;
   U().WriteText(out);
-  const std::string expected = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  const std::string expected = FileBytes(TestDataPath("loudspeaker/woofer17.expected.unt"));
   EXPECT_EQ(out.str(), expected);
 
   // The LF copy loads to the same unit, and saving again changes nothing.
@@ -524,7 +520,7 @@ TEST_F(TSSpeaker, RealDriverFileReadsAndWritesBackExactly) {
 // Numbers a unit cannot use are refused, one warning names the file and
 // each key, and the unit keeps its defaults: no NaN reaches a curve.
 TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
-  const std::string good = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  const std::string good = FileBytes(TestDataPath("loudspeaker/woofer17.expected.unt"));
   struct Case {
     const char* line;
     const char* bad;
@@ -577,7 +573,7 @@ TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
 // load warning with the file; the rest is sorted, and the unit's
 // non-linear curves and means stay finite.
 TEST_F(TSSpeaker, TablePointsOutsideTheLimitsAreRefusedAndNamed) {
-  std::string text = FileText(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  std::string text = FileBytes(TestDataPath("loudspeaker/woofer17.expected.unt"));
   for (const auto& [from, to] :
        {std::pair{"x_Bl_user[2]=0.000000000e+00 6.000000000e+00", "x_Bl_user[2]=0 inf"},
         std::pair{"x_Bl_user[0]=-6.000000000e+00 4.800000000e+00", "x_Bl_user[0]=nan 4.8"},

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "../acoustic_fixture.h"
 #include "core/document/project_paths.h"
 #include "loudspeaker/drivers/unsaved_units.h"
@@ -11,13 +12,6 @@
 namespace {
 
 using S = TTSSpeaker;
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class UnsavedUnits : public testing::Test {
  protected:
