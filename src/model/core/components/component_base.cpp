@@ -420,6 +420,6 @@ void LoadComponentSection(TComponentBase& c, std::istream& in) {
   if (refused.empty() || !c.owner) return;
   std::string list;
   for (const std::string& note : refused) list += (list.empty() ? "" : ", ") + note;
-  c.context().prompter().warning("The component " + c.nickName + " holds invalid values: " + list + " (replaced).",
+  c.context().prompter().warning("The component " + c.nickName + " holds invalid values: " + list + ".",
                                  "Load component");
 }

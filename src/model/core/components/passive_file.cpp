@@ -1,5 +1,6 @@
 // The project-file section of a passive part.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
+#include "core/document/typed_number.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -28,14 +31,18 @@ class LoadProblems {
     return ReadIf(line, key, field, fallback, [&limits](double v) { return limits.Holds(v); });
   }
 
+  // A value the reader does not take whole, or one that is not usable, is
+  // named as the file holds it and takes the fallback.
   template <typename Usable>
   bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Usable usable) {
-    double value = field;
-    if (!ReadKeyDouble(line, key, value)) return false;
-    if (usable(value)) {
-      field = value;
+    std::string text;
+    if (!ReadKeyToken(line, key, text)) return false;
+    if (text.empty()) return true;  // no value: the field keeps its own
+    const std::optional<double> value = readFileNumber(text);
+    if (value && usable(*value)) {
+      field = *value;
     } else {
-      Note(std::string(key) + "=" + FmtE(value).str(), FmtE9(fallback).str());
+      items_.push_back(RefusedTextNote(key, text, FmtE9(fallback).str()));
       field = fallback;
     }
     return true;

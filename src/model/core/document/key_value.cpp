@@ -1,5 +1,10 @@
 #include "key_value.h"
+
+#include <optional>
+
+#include "loaded_values.h"
 #include "number_text.h"
+#include "typed_number.h"
 
 namespace {
 
@@ -46,16 +51,25 @@ void SplitValues(std::string& line, Take take) {
   line.resize(keyEnd);
 }
 
-template <typename T, typename Convert>
-bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert) {
+// Each value token the reader takes whole fills its entry; one it does not
+// leaves its entry as it was and is named, with what the entry keeps.
+template <typename T, typename Convert, typename Kept>
+bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert, Kept kept) {
   if (!KeyMatches(line, key)) return false;
   SplitValues(line, [&](std::size_t index, std::string_view token) {
     if (index >= out.size()) return false;
-    out[index] = convert(token);
+    if (const auto value = convert(token)) {
+      out[index] = *value;
+    } else {
+      NoteRefusedText(key, token, kept(out[index]));
+    }
     return true;
   });
   return true;
 }
+
+std::string KeptNumber(double v) { return FmtE9(v).str(); }
+std::string KeptInteger(long long v) { return FmtInt(v).str(); }
 
 }  // namespace
 
@@ -67,20 +81,39 @@ bool KeyMatches(std::string_view line, std::string_view key) {
 }
 
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out) {
-  return ReadTokens(line, key, out, [](std::string_view t) { return ParseDouble(t); });
+  return ReadTokens(line, key, out, readFileNumber, KeptNumber);
 }
 
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out) {
-  return ReadTokens(line, key, out, [](std::string_view t) { return ParseInt(t); });
+  return ReadTokens(line, key, out, readFileInteger, KeptInteger);
 }
 
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out) {
-  return ReadTokens(line, key, out, [](std::string_view t) { return ParseInt(t) != 0; });
+  return ReadTokens(
+      line, key, out, [](std::string_view t) -> std::optional<bool> {
+        const std::optional<int> v = readFileInteger(t);
+        return v ? std::optional<bool>(*v != 0) : std::nullopt;
+      },
+      KeptInteger);
 }
 
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out) {
-  return ReadTokens(line, key, std::span<unsigned char>(&out, 1),
-                    [](std::string_view t) { return static_cast<unsigned char>(ParseInt(t) & 0xFF); });
+  return ReadTokens(
+      line, key, std::span<unsigned char>(&out, 1),
+      [](std::string_view t) -> std::optional<unsigned char> {
+        const std::optional<int> v = readFileInteger(t);
+        return v ? std::optional<unsigned char>(static_cast<unsigned char>(*v & 0xFF)) : std::nullopt;
+      },
+      KeptInteger);
+}
+
+bool ReadKeyToken(std::string& line, std::string_view key, std::string& token) {
+  if (!KeyMatches(line, key)) return false;
+  SplitValues(line, [&](std::size_t index, std::string_view t) {
+    if (index == 0) token.assign(t);
+    return false;
+  });
+  return true;
 }
 
 bool ReadKeyPen(std::string& line, std::string_view key, TPen& pen) {
@@ -143,7 +176,10 @@ bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key
       if (pos >= text.size()) break;
       std::size_t end = pos;
       while (end < text.size() && !IsDelimiter(text[end])) ++end;
-      out.push_back(ParseDouble(std::string_view(text).substr(pos, end - pos)));
+      const std::string_view token = std::string_view(text).substr(pos, end - pos);
+      const std::optional<double> value = readFileNumber(token);
+      if (!value) NoteRefusedText(key, token, KeptNumber(0));
+      out.push_back(value.value_or(0));
       pos = end;
     }
   }

@@ -37,6 +37,9 @@ bool KeyMatches(std::string_view line, std::string_view key);
 
 // When the key matches, fills out[0..] with the values after the key (extra
 // tokens are ignored, missing ones leave their entries) and returns true.
+// A value is read whole or not at all (readFileNumber, readFileInteger):
+// a token that is not one number leaves its entry as it was and is noted
+// with its text and what the entry keeps (NoteRefusedText).
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
@@ -51,6 +54,9 @@ inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
 }
 // Bytes keep their low byte, as the fields they fill are one byte wide.
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
+// When the key matches, the first value token as the file holds it (token
+// is left as it was when there is none), for readers that check the text.
+bool ReadKeyToken(std::string& line, std::string_view key, std::string& token);
 
 // Writes "<key>=<v0> <v1> ..."; the key carries its indent.
 void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values);
@@ -79,7 +85,9 @@ void WriteKeyString(std::ostream& out, std::string_view key, std::string_view te
                     std::string_view markerIndent);
 
 // When the key matches, reads every number of the following lines up to the
-// end-of-data marker (or end of file) into out.
+// end-of-data marker (or end of file) into out; a token that is not one
+// number is noted and stands as 0, so the numbers after it keep their
+// places.
 bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key,
                  std::vector<double>& out);
 void WriteKeyData(std::ostream& out, std::string_view key, std::span<const double> values,

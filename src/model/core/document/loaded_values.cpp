@@ -2,10 +2,20 @@
 
 #include "key_value.h"
 #include "number_text.h"
+#include "text_format.h"
+#include "typed_number.h"
 
 namespace {
 
 thread_local std::vector<std::string>* openScope = nullptr;
+
+// The key as a note names it: without its indent and "=".
+std::string NamedKey(std::string_view key) {
+  std::string name(key);
+  while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
+  name.erase(0, name.find_first_not_of(' '));
+  return name;
+}
 
 }  // namespace
 
@@ -15,10 +25,25 @@ RefusedValuesScope::~RefusedValuesScope() { openScope = outer_; }
 
 void NoteRefusedValue(std::string_view key, double value) {
   if (!openScope) return;
-  std::string note(key);
-  while (!note.empty() && (note.back() == '=' || note.back() == ' ')) note.pop_back();
-  note.erase(0, note.find_first_not_of(' '));
-  openScope->push_back(note + "=" + FmtE(value).str());
+  openScope->push_back(NamedKey(key) + "=" + FmtE(value).str());
+}
+
+std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view kept) {
+  std::string note = NamedKey(key) + "=";
+  std::string length;
+  if (text.size() <= kLongestNamedText) {
+    note += DisplayText(text);
+  } else {
+    // Both ends: a long run of digits differs at its end ("0.000...0001").
+    constexpr std::size_t kEnd = kLongestNamedText / 2 - 2;
+    note += DisplayText(text.substr(0, kEnd)) + "..." + DisplayText(text.substr(text.size() - kEnd));
+    length = FmtInt(static_cast<long long>(text.size())).str() + " characters, ";
+  }
+  return note + " (" + length + std::string(kept) + " is used)";
+}
+
+void NoteRefusedText(std::string_view key, std::string_view text, std::string_view kept) {
+  if (openScope) openScope->push_back(RefusedTextNote(key, text, kept));
 }
 
 bool NoteRefusal(std::string note) {
@@ -28,12 +53,14 @@ bool NoteRefusal(std::string note) {
 }
 
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
-  double value = field;
-  if (!ReadKeyDouble(line, key, value)) return false;
-  if (range.Holds(value)) {
-    field = value;
+  std::string text;
+  if (!ReadKeyToken(line, key, text)) return false;
+  if (text.empty()) return true;  // no value: the field keeps its own
+  const std::optional<double> value = readFileNumber(text);
+  if (value && range.Holds(*value)) {
+    field = *value;
   } else {
-    NoteRefusedValue(key, value);
+    NoteRefusedText(key, text, FmtE9(field).str());
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -33,12 +34,21 @@ class RefusedValuesScope {
 
 // Notes "key=value" in the innermost open scope.
 void NoteRefusedValue(std::string_view key, double value);
+// Notes a value as the file holds it, with what the program keeps in its
+// place: "key=<text> (<kept> is used)". A text longer than
+// kLongestNamedText is named by its start and end and its length:
+// "key=1000000000...0000000000 (401 characters, 1.000000000e+00 is used)".
+void NoteRefusedText(std::string_view key, std::string_view text, std::string_view kept);
+inline constexpr std::size_t kLongestNamedText = 40;
+// The note NoteRefusedText makes, for readers that gather their own.
+std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view kept);
 // Notes a text of its own ("nPoint=5000 (1000 used)"); false, noting
 // nothing, when no scope is open.
 bool NoteRefusal(std::string note);
 
 // Reads a number key (ReadKeyDouble); a value outside `range` leaves `field`
-// as it was and is noted. True when the key matched.
+// as it was and is noted with its text (NoteRefusedText). True when the key
+// matched.
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range = {});
 
 // The load warning of a file: "The file "<path>" holds values that cannot

@@ -4,13 +4,18 @@
 
 #include "text_format.h"
 
-// How a number the user typed is read, wherever it is typed: a dialog field,
-// a grid's in-place editor, a table editor, a line of an imported parameter
-// file. The whole text must be the number, blanks around it allowed: an
-// optional sign, digits with an optional fraction, an optional exponent. One
-// comma is read as the decimal point (many users type one). Anything else,
-// and a number too large for a double, is refused; a number too small for one
-// reads as 0. Project and unit files keep their own rule (ParseDouble).
+// How a number is read wherever the program takes one from a person or a
+// file: a dialog field, a grid's in-place editor, a table editor, a line of
+// an imported parameter file, a value token of a project, unit or settings
+// file.
+//
+// A number is an optional sign, digits with an optional fraction, an
+// optional exponent. A number too large for a double is refused, and so is
+// a number that is not 0 but too small for a double (it would read as 0);
+// "inf", "nan" and hexadecimal floats are no numbers.
+
+// Typed text: the whole text must be the number, blanks around it allowed;
+// one comma is read as the decimal point (many users type one).
 
 // The number and what follows it (blanks around both skipped): a caller that
 // knows unit suffixes checks the rest itself.
@@ -23,3 +28,10 @@ std::optional<TypedNumber> readNumberAndSuffix(std::string_view text);
 
 // The whole text as one number; nullopt when it is not one.
 std::optional<double> readTypedNumber(std::string_view text);
+
+// A value token of a file, in the files' C notation (a point, no comma,
+// no blanks): the whole token must be the number, else nullopt ("12abc",
+// "1e5x", "0x1p+1023", "8ohm", "inf").
+std::optional<double> readFileNumber(std::string_view token);
+// The same for a whole number: an optional sign and digits, within int.
+std::optional<int> readFileInteger(std::string_view token);

@@ -4,11 +4,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "recording_context.h"
 
@@ -168,8 +170,22 @@ TEST_F(ComponentHeaderTest, CarriageReturnsAreAcceptedOnRead) {
   EXPECT_TRUE(c->optToRadiator[45]);
 }
 
-// Points past the drawing range (and past int) are moved to its edge with
-// one warning per component; points inside it are kept as read.
+// Points past the drawing range are moved to its edge with one warning per
+// component; points inside it are kept as read. A coordinate past int is no
+// whole number the reader takes: it is named, and the point keeps it.
+TEST_F(ComponentHeaderTest, ACoordinatePastIntIsNamedAndKept) {
+  auto part = Make(CT_RESISTOR, 2);
+  const GridPoint before = part->pt[0];
+  std::vector<std::string> notes;
+  {
+    const RefusedValuesScope scope(notes);
+    Read(*part, " Component 21\n {\n  pt[0]=2147483648 0\n  {\n");
+  }
+  EXPECT_EQ(part->pt[0], (GridPoint{before.x, 0}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "pt[0]=2147483648 (" + std::to_string(before.x) + " is used)");
+}
+
 TEST_F(ComponentHeaderTest, CoordinatesAreClampedToTheDrawingRange) {
   struct Case {
     const char* read;
@@ -177,7 +193,7 @@ TEST_F(ComponentHeaderTest, CoordinatesAreClampedToTheDrawingRange) {
     bool warned;
   };
   const Case cases[] = {
-      {"2147483648 0", {640, 0}, true},
+      {"2147483000 0", {640, 0}, true},
       {"2147483647 2147483647", {640, 400}, true},
       {"-2147483648 -2147483648", {-320, -200}, true},
       {"400000000 -400000000", {640, -200}, true},

@@ -49,7 +49,7 @@ inline void LoadSection(TComponentBase& c, const std::string& section) {
   std::istringstream in(section);
   std::string first;
   std::getline(in, first);
-  c.Load(in);
+  LoadComponentSection(c, in);
 }
 
 // The rest of a stream after a component read its section.

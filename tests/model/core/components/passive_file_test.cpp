@@ -205,7 +205,7 @@ TEST_F(PassivePartsFile, UnusableValuesTakeTheDefaultWithOneWarning) {
   const auto& shown = ctx.script().shown[0];
   EXPECT_EQ(shown.caption, "Load component");
   EXPECT_NE(shown.text.find("C2"), std::string::npos) << shown.text;
-  for (const char* key : {"val=nan", "maxVal=inf", "tol.tup=-inf", "loss=inf"})
+  for (const char* key : {"val=nan", "maxVal=inf", "tol.tup=-inf", "loss=1e999 (0.000000000e+00 is used)"})
     EXPECT_NE(shown.text.find(key), std::string::npos) << key << " in " << shown.text;
 
   // The switch state is an index into its pictures: only 0 and 1 are taken.

@@ -161,10 +161,11 @@ TEST(PassiveLimitValues, FixturesNameThePartAndTheValue) {
     std::vector<std::string> warnings;
   } fixtures[] = {
       {"shell/resistor_401_digits.kav",
-       {"Load component: The component R1 holds invalid values: val=inf (1.000000000e+00 is used)."}},
+       {"Load component: The component R1 holds invalid values: val=100000000000000000...000000000000000000 (401 characters, "
+        "1.000000000e+00 is used)."}},
       {"shell/unusable_part_values.kav",
-       {"Load component: The component R1 holds invalid values: val=4.940656e-324 (1.000000000e+00 is used).",
-        "Load component: The component C1 holds invalid values: val=1.797000e+308 (1.000000000e-06 is used)."}},
+       {"Load component: The component R1 holds invalid values: val=4.9e-324 (1.000000000e+00 is used).",
+        "Load component: The component C1 holds invalid values: val=1.797e308 (1.000000000e-06 is used)."}},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.file);

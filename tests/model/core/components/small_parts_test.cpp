@@ -79,9 +79,11 @@ TEST_F(SmallParts, UnusableTurnsAreRepairedWithAWarning) {
   struct Case {
     const char* keys;
     double n2;
+    const char* caption;  // no number at all is the reader's to name
   } cases[] = {
-      {"   N2=0\n", 1e-32},  {"   N2=-2\n", 1e-32}, {"   N2=nan\n", 2.0},
-      {"   N2=inf\n", 2.0},  {"   N2=1e40\n", 1e32}, {"   ratio=-inf\n", 2.0},
+      {"   N2=0\n", 1e-32, "Transformer"},      {"   N2=-2\n", 1e-32, "Transformer"},
+      {"   N2=nan\n", 2.0, "Load component"},   {"   N2=inf\n", 2.0, "Load component"},
+      {"   N2=1e40\n", 1e32, "Transformer"},    {"   ratio=-inf\n", 2.0, "Load component"},
   };
   for (const Case& c : cases) {
     auto* t = Add<TTrafoComponent>(CT_TRAFO);
@@ -90,8 +92,8 @@ TEST_F(SmallParts, UnusableTurnsAreRepairedWithAWarning) {
     EXPECT_EQ(t->values[0].N2, c.n2) << c.keys;
     EXPECT_EQ(t->values[0].N1, 1.0) << c.keys;
     ASSERT_EQ(Warnings(), before + 1) << c.keys;
-    EXPECT_EQ(ctx.script().shown.back().caption, "Transformer");
-    EXPECT_NE(ctx.script().shown.back().text.find("N2="), std::string::npos);
+    EXPECT_EQ(ctx.script().shown.back().caption, c.caption);
+    EXPECT_NE(ctx.script().shown.back().text.find(std::string(c.keys).substr(3, 3)), std::string::npos);
   }
   EXPECT_EQ(ctx.script().shown[1].text,
             "Trafo 2: the turns N2=-2 read from the file are unusable. 1.000000e-32 is used instead.");

@@ -39,7 +39,7 @@ TEST(KeyValue, TokenReadersFillOnlyWhatTheLineHolds) {
   EXPECT_FALSE(ReadKeyDoubles(other, "page", d));
   EXPECT_EQ(d[0], 7) << "a key that does not match leaves the outputs";
   ASSERT_TRUE(ReadKeyDoubles(other, "mDist", d));
-  EXPECT_EQ(d[0], 0) << "a non-number reads 0";
+  EXPECT_EQ(d[0], 7) << "a non-number leaves its output";
 
   int v[2] = {5, 5};
   std::string tabs = "\tnum=\t12 \t 13 extra";

@@ -19,7 +19,7 @@ TEST(typed_number, WholeTextIsTheNumber) {
   const Case cases[] = {
       {"3", 3},         {"  \t-2.5 ", -2.5}, {"+4.7", 4.7},     {".5", 0.5},
       {"5.", 5},        {"1e3", 1000},       {"1E-3", 1e-3},    {"6,8", 6.8},
-      {",5", 0.5},      {"2,83", 2.83},      {"1,5e-3", 1.5e-3}, {"-1e-400", -0.0},
+      {",5", 0.5},      {"2,83", 2.83},      {"1,5e-3", 1.5e-3}, {"-1e-400", std::nullopt},
       {"+4.7xyz", std::nullopt}, {"3x8", std::nullopt},  {"2e", std::nullopt},
       {"2e+", std::nullopt},     {"abc", std::nullopt},  {"", std::nullopt},
       {" ", std::nullopt},       {"-", std::nullopt},    {".", std::nullopt},

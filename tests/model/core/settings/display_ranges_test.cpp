@@ -133,7 +133,8 @@ TEST(DisplayRanges, AnImpedanceAxisThatDoesNotRiseTakesItsDefaults) {
 }
 
 constexpr const char* kFixtureNotes =
-    "mDist=1.000000e+308, _fs=1.000000e-300, range=-1.000000e+01, minGd=5.000000e+00, "
+    "mDist=1e308 (1.000000000e+00 is used), _fs=1e-300 (4.410000000e+04 is used), "
+    "range=-10 (3.000000000e+01 is used), minGd=5 (-1.000000000e+00 is used), "
     "minZ=50, maxZ=20 (the impedance range 0.1 to 30 ohm used)";
 
 void ExpectFixtureDefaults(const TGenSettings& s) {

@@ -163,13 +163,13 @@ TEST(GenSettingsBlock, BlankLinesAreSkipped) {
 
 TEST(GenSettingsBlock, MeasurementDistanceIsAtLeastHalfAMetre) {
   const std::string base = SaveText(*NewSettings());
-  for (const char* value : {"0.3", "abc", "-2"}) {
+  for (const char* value : {"0.3", "-2"}) {
     auto settings = NewSettings();
     LoadText(*settings, ReplaceLine(base, "  mDist=1.000000000e+00", std::string("  mDist=") + value));
     EXPECT_EQ(settings->mDist, 0.5) << value;
   }
   // No number, or beyond the field's 10 m: refused, the distance kept.
-  for (const char* value : {"nan", "inf", "1e308"}) {
+  for (const char* value : {"nan", "inf", "1e308", "abc"}) {
     auto settings = NewSettings();
     LoadText(*settings, ReplaceLine(base, "  mDist=1.000000000e+00", std::string("  mDist=") + value));
     EXPECT_EQ(settings->mDist, 1.0) << value;
@@ -291,7 +291,7 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        [](const TGenSettings& s) { return s.rangeSettings[0].nPoint == 1000 && GetFreqPointCount() == 1000; }},
       {"   nPoint=500", "   nPoint=1", "nPoint",
        [](const TGenSettings& s) { return s.rangeSettings[0].nPoint == 2; }},
-      {"   nPoint=500", "   nPoint=x", "nPoint",
+      {"   nPoint=500", "   nPoint=0", "nPoint",
        [](const TGenSettings& s) { return s.rangeSettings[0].nPoint == 2; }},
       {"   fLowW=1.000000000e+00", "   fLowW=0", "fLowW",
        [](const TGenSettings& s) {
@@ -299,9 +299,9 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        }},
       {"   fHighW=5.000000000e+04", "   fHighW=1", "fHighW",
        [](const TGenSettings& s) { return s.rangeSettings[0].fLowW == 1 && s.rangeSettings[0].fHighW == 50000; }},
-      {"   fHighW=5.000000000e+04", "   fHighW=inf", "fHighW",
+      {"   fHighW=5.000000000e+04", "   fHighW=-1e308", "fHighW",
        [](const TGenSettings& s) { return s.rangeSettings[0].fHighW == 50000; }},
-      {"   fLowW=1.000000000e+00", "   fLowW=nan", "fLowW",
+      {"   fLowW=1.000000000e+00", "   fLowW=-1", "fLowW",
        [](const TGenSettings& s) { return s.rangeSettings[0].fLowW == 1; }},
       {"   N_=1024", "   N_=1000", "N_",
        [](const TGenSettings& s) { return s.timedomainSettings.N_ == 1024; }},
