@@ -83,17 +83,38 @@ TEST_F(merge_reader, LevelsAbove200DbAreRefusedAsForAMeasuredCurve) {
   TAddData& item = AddFile(path);
   ASSERT_EQ(prompter().shown.size(), 1u);
   EXPECT_EQ(prompter().shown[0].text,
-            "\"" + path + "\", line 4: an SPL level must be at most 200 dB:\n2000 1.7e308 -45\nThe file is not used.");
+            "\"" + path + "\", line 4: an SPL level must lie between -200 and 200 dB:\n2000 1.7e308 -45\nThe file is not used.");
   for (int i = 0; i < settings().n(); ++i) ASSERT_EQ(item.data[i], TComplex(1, 0)) << i;
   prompter().shown.clear();
   TAddData& beyond = AddText("beyond.frd", "20 80 0\n20000 80 0\n60000 80 0\n900000 250 0\n");
   EXPECT_EQ(prompter().shown.size(), 1u);
   EXPECT_EQ(beyond.data[0], TComplex(1, 0));
   prompter().shown.clear();
-  TAddData& top = AddText("top.frd", "20 200 0\n30 -300 0\n60000 -300 0\n");
+  TAddData& top = AddText("top.frd", "20 200 0\n30 -200 0\n60000 -200 0\n");
   EXPECT_TRUE(prompter().shown.empty());
   EXPECT_NEAR(Db(top.data[0]), 200, 1e-9);
   EXPECT_NEAR(Db(top.data[settings().n() - 1]), -200, 1e-9);
+}
+
+// The bounds hold both ways and for the phase, by the measured curve's own
+// rule: -1e308 dB was taken as -200 dB, 1e20 degrees as a phase.
+TEST_F(merge_reader, LevelsAndPhasesBeyondTheirBoundsEitherWayAreRefused) {
+  const struct {
+    const char* file;
+    std::string named;
+  } cases[] = {
+      {"curves/spl_minus_1e308.frd", "line 4: an SPL level must lie between -200 and 200 dB:\n629 -1e308 -30"},
+      {"curves/phase_1e20.frd", "line 3: a phase must lie between -1e+06 and 1e+06 degrees:\n200 88 1e20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    prompter().shown.clear();
+    const std::string path = TestDataPath(c.file);
+    TAddData& item = AddFile(path);
+    ASSERT_EQ(prompter().shown.size(), 1u);
+    EXPECT_EQ(prompter().shown[0].text, "\"" + path + "\", " + c.named + "\nThe file is not used.");
+    for (int i = 0; i < settings().n(); ++i) ASSERT_EQ(item.data[i], TComplex(1, 0)) << i;
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class LoadProblems {
   template <typename Usable>
   bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Usable usable) {
     std::string text;
-    if (!ReadKeyToken(line, key, text)) return false;
+    if (!ReadKeyText(line, key, text)) return false;
     if (text.empty()) return true;  // no value: the field keeps its own
     const std::optional<double> value = readFileNumber(text);
     if (value && usable(*value)) {

@@ -29,10 +29,21 @@ std::string Shown(std::string_view line) {
   return text;
 }
 
-// A data line's level (its second number) above the SPL bound; NaN too.
-bool LevelTooHigh(const double* numbers, int count) { return count > 1 && !(numbers[1] <= kMaxSplLevelDb); }
+// Within [lo, hi]; NaN is not.
+bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 }  // namespace
+
+CurveFileProblem::Kind DataLineOutOfBounds(const double* numbers, int count, TDataKind kind) {
+  using Kind = CurveFileProblem::Kind;
+  if (count > 1) {
+    if (kind == TDataKind::Impedance && !Within(numbers[1], kMinImpedanceOhm, kMaxImpedanceOhm))
+      return Kind::NotAnImpedance;
+    if (kind == TDataKind::Spl && !Within(numbers[1], kMinSplLevelDb, kMaxSplLevelDb)) return Kind::LevelOutOfRange;
+  }
+  if (count > 2 && !Within(numbers[2], -kMaxPhaseDegrees, kMaxPhaseDegrees)) return Kind::PhaseOutOfRange;
+  return Kind::None;
+}
 
 CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
   using Kind = CurveFileProblem::Kind;
@@ -70,12 +81,8 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
       problem = {Kind::NotRising, lineNumber, Shown(line)};
       return false;
     }
-    if (kind == TDataKind::Impedance && n > 1 && !(numbers[1] > 0 && numbers[1] <= kMaxImpedanceOhm)) {
-      problem = {Kind::NotAnImpedance, lineNumber, Shown(line)};
-      return false;
-    }
-    if (kind == TDataKind::Spl && LevelTooHigh(numbers, n)) {
-      problem = {Kind::LevelTooHigh, lineNumber, Shown(line)};
+    if (const Kind bound = DataLineOutOfBounds(numbers, n, kind); bound != Kind::None) {
+      problem = {bound, lineNumber, Shown(line)};
       return false;
     }
     previous = f;
@@ -88,8 +95,8 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
 
 CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber) {
   double numbers[3];
-  if (LevelTooHigh(numbers, ParseDataNumbers(line, numbers)))
-    return {CurveFileProblem::Kind::LevelTooHigh, lineNumber, Shown(line)};
+  const CurveFileProblem::Kind bound = DataLineOutOfBounds(numbers, ParseDataNumbers(line, numbers), TDataKind::Spl);
+  if (bound != CurveFileProblem::Kind::None) return {bound, lineNumber, Shown(line)};
   return {};
 }
 
@@ -99,14 +106,13 @@ constexpr const char* kNotNumbers =
     " is not frequency, magnitude and phase as numbers (a point for decimals)";
 constexpr const char* kNotRising = ": the frequency does not rise above the line before";
 
-std::string NotAnImpedanceText() {
-  return ": an impedance magnitude must lie above 0 and at most " +
-         FmtInt(static_cast<long long>(kMaxImpedanceOhm)).str() + " ohm";
+std::string Between(double lo, double hi, const char* unit) {
+  return " must lie between " + FmtGeneral(lo, 6).str() + " and " + FmtGeneral(hi, 6).str() + " " + unit;
 }
 
-std::string LevelTooHighText() {
-  return ": an SPL level must be at most " + FmtInt(static_cast<long long>(kMaxSplLevelDb)).str() + " dB";
-}
+std::string NotAnImpedanceText() { return ": an impedance magnitude" + Between(kMinImpedanceOhm, kMaxImpedanceOhm, "ohm"); }
+std::string LevelOutOfRangeText() { return ": an SPL level" + Between(kMinSplLevelDb, kMaxSplLevelDb, "dB"); }
+std::string PhaseOutOfRangeText() { return ": a phase" + Between(-kMaxPhaseDegrees, kMaxPhaseDegrees, "degrees"); }
 
 }  // namespace
 
@@ -120,7 +126,8 @@ std::string CurveLoadReason(const CurveFileProblem& p) {
     case Kind::NotNumbers: return line + kNotNumbers + ": " + p.text;
     case Kind::NotRising: return line + kNotRising + ": " + p.text;
     case Kind::NotAnImpedance: return line + NotAnImpedanceText() + ": " + p.text;
-    case Kind::LevelTooHigh: return line + LevelTooHighText() + ": " + p.text;
+    case Kind::LevelOutOfRange: return line + LevelOutOfRangeText() + ": " + p.text;
+    case Kind::PhaseOutOfRange: return line + PhaseOutOfRangeText() + ": " + p.text;
   }
   return {};
 }
@@ -140,7 +147,8 @@ std::string CurveFileFailureText(std::string_view fileName, const CurveFileProbl
     case Kind::NoData: return name + " holds no curve data for the frequency range: the file is not used.";
     case Kind::NotNumbers: return atLine(kNotNumbers);
     case Kind::NotAnImpedance: return atLine(NotAnImpedanceText());
-    case Kind::LevelTooHigh: return atLine(LevelTooHighText());
+    case Kind::LevelOutOfRange: return atLine(LevelOutOfRangeText());
+    case Kind::PhaseOutOfRange: return atLine(PhaseOutOfRangeText());
     case Kind::NotRising: return atLine(kNotRising);
   }
   return {};

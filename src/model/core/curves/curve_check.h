@@ -19,35 +19,46 @@ struct CurveFileProblem {
     NoData,      // no data point for the curve
     NotNumbers,  // a data line with a token that is not a number
     NotRising,   // a frequency not above the one before it in its curve
-    NotAnImpedance,  // an impedance magnitude not above 0 or above kMaxImpedanceOhm
-    LevelTooHigh,    // an SPL level above kMaxSplLevelDb
+    NotAnImpedance,   // an impedance magnitude outside kMinImpedanceOhm to kMaxImpedanceOhm
+    LevelOutOfRange,  // an SPL level outside kMinSplLevelDb to kMaxSplLevelDb
+    PhaseOutOfRange,  // a phase beyond ±kMaxPhaseDegrees
   };
   Kind kind = Kind::None;
-  int line = 0;      // 1-based, for NotNumbers, NotRising, NotAnImpedance and LevelTooHigh
+  int line = 0;      // 1-based, for the kinds of one line
   std::string text;  // that line as it stands; for NotOpened, the reason
 
   bool refused() const { return kind != Kind::None; }
 };
 
-// The largest impedance magnitude an impedance curve may hold: far above
-// any loudspeaker's, and low enough that every result computed from it
-// stays a finite number.
+// The bounds of a data line's columns, each both ways; every reader of a
+// curve file holds to them: the measured curves (SPL, impedance, reference,
+// weighting, transfer function, a unit's HF curve) and the merge tool's
+// items. Outside them a point is no measurement, and what is computed from
+// it would not be a finite number or would swamp its neighbours in the
+// interpolation.
+//
+// An impedance magnitude, in ohm: far beyond any loudspeaker's either way.
+inline constexpr double kMinImpedanceOhm = 1e-6;
 inline constexpr double kMaxImpedanceOhm = 1e6;
-
-// The highest level an SPL curve may hold, in dB: above any sound in air
-// (about 194 dB SPL), and low enough that every pressure computed from it
-// stays a finite number. Every reader of levels in dB holds to it: the
-// measured curves and the merge tool's items.
+// An SPL level, in dB: above any sound in air (about 194 dB SPL) and far
+// below any a microphone tells from its noise.
+inline constexpr double kMinSplLevelDb = -200;
 inline constexpr double kMaxSplLevelDb = 200;
+// A phase, in degrees: an unwrapped phase of a delay of more than 100 ms
+// at 20 kHz; beyond it a degree is below the number's precision.
+inline constexpr double kMaxPhaseDegrees = 1e6;
 
-// The first line of the text that breaks the reader's rules, or None; an
-// impedance curve's magnitudes must also lie above 0 and at most
-// kMaxImpedanceOhm, an SPL curve's levels at most kMaxSplLevelDb. Checks
+// The bound a data line's numbers (frequency, magnitude, phase; `count` of
+// them) break for a curve of `kind`, or None.
+CurveFileProblem::Kind DataLineOutOfBounds(const double* numbers, int count, TDataKind kind);
+
+// The first line of the text that breaks the reader's rules, or None; the
+// numbers of each data line must also lie within the bounds above. Checks
 // lines only: whether the curve reaches the grid is the reader's.
 CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind);
 
-// The level problem of one line of a levels file (frequency, dB, phase),
-// numbered `lineNumber`, or None.
+// The bound one line of a levels file (frequency, dB, phase), numbered
+// `lineNumber`, breaks, or None: the SPL curve's bounds.
 CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber);
 
 // Why the file was refused, in one line without the file's name ("line 12

@@ -36,7 +36,7 @@ DataLine ParseDataLine(std::string_view line, TDataKind kind) {
   if (n > 1) out.m = numbers[1];
   if (n > 2) out.p = numbers[2];
   if (kind == TDataKind::Spl && out.m > kMaxSplLevelDb) out.m = kMaxSplLevelDb;
-  if (out.m < -200) out.m = -200;
+  if (out.m < kMinSplLevelDb) out.m = kMinSplLevelDb;
   out.p *= kRadiansPerDegree;
   out.kind = DataLine::Data;
   return out;

@@ -53,9 +53,34 @@ void SplitValues(std::string& line, Take take) {
 
 // Each value token the reader takes whole fills its entry; one it does not
 // leaves its entry as it was and is named, with what the entry keeps.
+// The text after the key and its "=" as the file holds it, without the
+// blanks around it.
+std::string_view ValueText(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsDelimiter(line[i])) ++i;
+  while (i < line.size() && !IsDelimiter(line[i])) ++i;
+  while (i < line.size() && IsDelimiter(line[i])) ++i;
+  std::size_t end = line.size();
+  while (end > i && IsDelimiter(line[end - 1])) --end;
+  return line.substr(i, end - i);
+}
+
+// A key of one value whose line holds more ("val=8 ohm") is not read: the
+// value is not what the line says.
+bool OneValueWithMore(std::string_view line, std::size_t values) {
+  if (values != 1) return false;
+  const std::string_view text = ValueText(line);
+  return text.find_first_of(kDelimiters) != std::string_view::npos;
+}
+
 template <typename T, typename Convert, typename Kept>
 bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert, Kept kept) {
   if (!KeyMatches(line, key)) return false;
+  if (OneValueWithMore(line, out.size())) {
+    NoteRefusedText(key, ValueText(line), kept(out[0]));
+    SplitValues(line, [](std::size_t, std::string_view) { return false; });
+    return true;
+  }
   SplitValues(line, [&](std::size_t index, std::string_view token) {
     if (index >= out.size()) return false;
     if (const auto value = convert(token)) {
@@ -107,12 +132,10 @@ bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out) {
       KeptInteger);
 }
 
-bool ReadKeyToken(std::string& line, std::string_view key, std::string& token) {
+bool ReadKeyText(std::string& line, std::string_view key, std::string& text) {
   if (!KeyMatches(line, key)) return false;
-  SplitValues(line, [&](std::size_t index, std::string_view t) {
-    if (index == 0) token.assign(t);
-    return false;
-  });
+  text.assign(ValueText(line));
+  SplitValues(line, [](std::size_t, std::string_view) { return false; });
   return true;
 }
 

@@ -39,7 +39,9 @@ bool KeyMatches(std::string_view line, std::string_view key);
 // tokens are ignored, missing ones leave their entries) and returns true.
 // A value is read whole or not at all (readFileNumber, readFileInteger):
 // a token that is not one number leaves its entry as it was and is noted
-// with its text and what the entry keeps (NoteRefusedText).
+// with its text and what the entry keeps (NoteRefusedText); so is the
+// line's whole value text where one value is read and more follows it
+// ("val=8 ohm").
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
@@ -54,9 +56,10 @@ inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
 }
 // Bytes keep their low byte, as the fields they fill are one byte wide.
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
-// When the key matches, the first value token as the file holds it (token
-// is left as it was when there is none), for readers that check the text.
-bool ReadKeyToken(std::string& line, std::string_view key, std::string& token);
+// When the key matches, the text after the key as the file holds it
+// (without the blanks around it; empty when there is none), for readers
+// that check a one-value key's text themselves.
+bool ReadKeyText(std::string& line, std::string_view key, std::string& text);
 
 // Writes "<key>=<v0> <v1> ..."; the key carries its indent.
 void WriteKeyInts(std::ostream& out, std::string_view key, std::span<const int> values);

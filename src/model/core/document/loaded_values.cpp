@@ -54,7 +54,7 @@ bool NoteRefusal(std::string note) {
 
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
   std::string text;
-  if (!ReadKeyToken(line, key, text)) return false;
+  if (!ReadKeyText(line, key, text)) return false;
   if (text.empty()) return true;  // no value: the field keeps its own
   const std::optional<double> value = readFileNumber(text);
   if (value && range.Holds(*value)) {

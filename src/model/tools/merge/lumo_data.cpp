@@ -85,7 +85,7 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
   double numbers[3];
   const int count = ParseDataNumbers(line, numbers);
   f = count > 0 ? numbers[0] : 0;
-  if (count > 1) lastDb_ = std::clamp(numbers[1], -200.0, kMaxSplLevelDb);
+  if (count > 1) lastDb_ = std::clamp(numbers[1], kMinSplLevelDb, kMaxSplLevelDb);
   // Degrees to radians in an order that cannot overflow: 1e308° is a finite
   // number, 1e308·π is not.
   if (count > 2) lastPhase_ = numbers[2] * kRadiansPerDegreeRounded;
@@ -96,9 +96,9 @@ bool TDataK::ReadLine(TextLineFile& file, double& f, double& m, double& p) {
 
 namespace {
 
-// The first line of the file whose level no reader takes, or None; every
-// line counts, also those past the grid's end, as for a measured curve.
-CurveFileProblem FirstLevelTooHigh(const std::string& path) {
+// The first line of the file whose level or phase no reader takes, or None;
+// every line counts, also those past the grid's end, as for a measured curve.
+CurveFileProblem FirstLineOutOfBounds(const std::string& path) {
   TextLineFile file;
   if (!file.Open(path)) return {};
   int lineNumber = 0;
@@ -115,7 +115,7 @@ void TDataK::LoadFile() {
   lastDb_ = 0;
   lastPhase_ = 0;
   Prompter& prompter = lumoSettings->prompter();
-  if (const CurveFileProblem problem = FirstLevelTooHigh(name); problem.refused()) {
+  if (const CurveFileProblem problem = FirstLineOutOfBounds(name); problem.refused()) {
     prompter.warning(CurveFileFailureText(name, problem), kBrowseCaption);
     return;
   }

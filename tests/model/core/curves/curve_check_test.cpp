@@ -59,13 +59,17 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
   }
 }
 
-// An impedance curve's magnitudes are ohms: above 0 and at most 1 Mohm (a
-// file of 1e308 ohm gave infinite levels and NaN phases). The same lines
-// are a level in dB in an SPL curve, where they are no impedance.
-TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
+// An impedance curve's magnitudes are ohms from 1 micro-ohm to 1 Mohm (a
+// file of 1e308 ohm gave infinite levels and NaN phases, one of 4.9e-324
+// ohm moved the phase of the points beside it by 50 degrees). The same
+// lines are a level in dB in an SPL curve, where they are no impedance.
+TEST(CurveCheck, ImpedanceMagnitudesAreOhmsWithinAMillionEitherWay) {
   const Case cases[] = {
       {"good", "20 8 10\n100 6.2 5\n1000 12 -20\n", Kind::None, 0},
       {"at the top", "20 1e6 0\n100 8 0\n", Kind::None, 0},
+      {"at the bottom", "20 1e-6 0\n100 8 0\n", Kind::None, 0},
+      {"the least double", "20 8 0\n100 4.9e-324 0\n", Kind::NotAnImpedance, 2},
+      {"just below", "20 9.99e-7 0\n", Kind::NotAnImpedance, 1},
       {"frequency alone", "20\n100\n", Kind::None, 0},
       {"huge", "20 8 0\n1000 1e308 0\n20000 8 0\n", Kind::NotAnImpedance, 2},
       {"above the top", "20 8 0\n100 1000001 0\n", Kind::NotAnImpedance, 2},
@@ -82,20 +86,22 @@ TEST(CurveCheck, ImpedanceMagnitudesAreOhmsAboveZero) {
   }
 }
 
-// An SPL curve's levels are at most 200 dB, a bound beyond any sound in
-// air: 1.7e308 dB was taken as 200 dB and showed 209 dB on the pages, while
-// the same number in an impedance file was refused. Low levels are no
-// danger and read as -200 dB at the least.
-TEST(CurveCheck, SplLevelsAreAtMost200Db) {
+// An SPL curve's levels lie between -200 and 200 dB, bounds beyond any
+// sound in air either way: 1.7e308 dB was taken as 200 dB and showed 209 dB
+// on the pages, -1e308 dB was taken as -200 dB and pulled the interpolated
+// points beside it down by 200 dB.
+TEST(CurveCheck, SplLevelsLieWithin200DbEitherWay) {
   const Case cases[] = {
       {"good", "20 80 10\n100 86 5\n", Kind::None, 0},
       {"at the top", "20 200 0\n100 86 5\n", Kind::None, 0},
-      {"far below", "20 -1e308 0\n100 -300 5\n", Kind::None, 0},
+      {"at the bottom", "20 -200 0\n100 86 5\n", Kind::None, 0},
+      {"far below", "20 -1e308 0\n100 -300 5\n", Kind::LevelOutOfRange, 1},
+      {"just below", "20 80 0\n100 -200.001 5\n", Kind::LevelOutOfRange, 2},
       {"frequency alone", "20\n100\n", Kind::None, 0},
-      {"just above", "20 80 0\n100 200.001 0\n", Kind::LevelTooHigh, 2},
-      {"huge", "* SPL\n20 80 0\n1000 1.7e308 0\n20000 80 0\n", Kind::LevelTooHigh, 3},
-      {"in an off-axis block", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 250 0\n", Kind::LevelTooHigh, 3},
-      {"comma-separated", "20,80,0\n100,1e300,0\n", Kind::LevelTooHigh, 2},
+      {"just above", "20 80 0\n100 200.001 0\n", Kind::LevelOutOfRange, 2},
+      {"huge", "* SPL\n20 80 0\n1000 1.7e308 0\n20000 80 0\n", Kind::LevelOutOfRange, 3},
+      {"in an off-axis block", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 250 0\n", Kind::LevelOutOfRange, 3},
+      {"comma-separated", "20,80,0\n100,1e300,0\n", Kind::LevelOutOfRange, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,8 +109,37 @@ TEST(CurveCheck, SplLevelsAreAtMost200Db) {
     EXPECT_EQ(p.kind, c.kind);
     EXPECT_EQ(p.line, c.line);
   }
-  EXPECT_EQ(CurveLoadReason({Kind::LevelTooHigh, 3, "1000 1.7e308 0"}),
-            "line 3: an SPL level must be at most 200 dB: 1000 1.7e308 0");
+  EXPECT_EQ(CurveLoadReason({Kind::LevelOutOfRange, 3, "1000 1.7e308 0"}),
+            "line 3: an SPL level must lie between -200 and 200 dB: 1000 1.7e308 0");
+}
+
+// A phase lies within a million degrees either way in both kinds of curve
+// (1e20 and 1e308 degrees were taken; no degree is left in such a number).
+TEST(CurveCheck, PhasesLieWithinAMillionDegrees) {
+  const struct {
+    const char* name;
+    const char* text;
+    Kind kind;
+    int line;
+  } cases[] = {
+      {"wrapped", "20 8 -180\n100 8 180\n", Kind::None, 0},
+      {"unwrapped to the bound", "20 8 -1e6\n100 8 1e6\n", Kind::None, 0},
+      {"1e20", "20 8 0\n100 8 1e20\n", Kind::PhaseOutOfRange, 2},
+      {"-1e308", "20 8 -1e308\n", Kind::PhaseOutOfRange, 1},
+      {"just beyond", "20 8 0\n100 8 -1000000.5\n", Kind::PhaseOutOfRange, 2},
+  };
+  for (const auto& c : cases) {
+    for (TDataKind kind : {TDataKind::Spl, TDataKind::Impedance}) {
+      SCOPED_TRACE(c.name);
+      const CurveFileProblem p = CheckCurveText(c.text, kind);
+      EXPECT_EQ(p.kind, c.kind);
+      EXPECT_EQ(p.line, c.line);
+    }
+  }
+  EXPECT_EQ(CurveLoadReason({Kind::PhaseOutOfRange, 2, "100 8 1e20"}),
+            "line 2: a phase must lie between -1e+06 and 1e+06 degrees: 100 8 1e20");
+  EXPECT_EQ(CurveLoadReason({Kind::NotAnImpedance, 2, "100 0 0"}),
+            "line 2: an impedance magnitude must lie between 1e-06 and 1e+06 ohm: 100 0 0");
 }
 
 // The fixture as a measured driver's SPL file: refused and named with its
@@ -114,14 +149,40 @@ TEST(CurveCheck, AnSplFileBeyondTheBoundIsNotUsed) {
   const std::string path = TestDataPath("curves/spl_1_7e308.frd");
   TData spl(&ctx, TDataKind::Spl);
   EXPECT_FALSE(spl.LoadFromFile(path));
-  EXPECT_EQ(spl.loadProblem.kind, Kind::LevelTooHigh);
+  EXPECT_EQ(spl.loadProblem.kind, Kind::LevelOutOfRange);
   EXPECT_EQ(CurveLoadFailureText(spl), "\"" + path +
-                                           "\", line 4: an SPL level must be at most 200 dB:\n2000 1.7e308 -45\n"
+                                           "\", line 4: an SPL level must lie between -200 and 200 dB:\n2000 1.7e308 -45\n"
                                            "The file is not used.");
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(spl.data[i], TComplex(1, 0)) << i;
   TData z(&ctx, TDataKind::Impedance);
   EXPECT_FALSE(z.LoadFromFile(path));
   EXPECT_EQ(z.loadProblem.kind, Kind::NotAnImpedance);
+}
+
+// The small fixtures of the bounds either way, as a measured driver's
+// curves read them: each refused, named with its line, and flat.
+TEST(CurveCheck, FixturesBeyondTheBoundsEitherWayAreNotUsed) {
+  GridDataContext ctx = LogGridContext();
+  const struct {
+    const char* file;
+    TDataKind kind;
+    Kind problem;
+    int line;
+  } cases[] = {
+      {"curves/spl_minus_1e308.frd", TDataKind::Spl, Kind::LevelOutOfRange, 4},
+      {"curves/impedance_least_double.zma", TDataKind::Impedance, Kind::NotAnImpedance, 4},
+      {"curves/phase_1e20.frd", TDataKind::Spl, Kind::PhaseOutOfRange, 3},
+      {"curves/phase_1e20.frd", TDataKind::Impedance, Kind::PhaseOutOfRange, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TData curve(&ctx, c.kind);
+    EXPECT_FALSE(curve.LoadFromFile(TestDataPath(c.file)));
+    EXPECT_EQ(curve.loadProblem.kind, c.problem);
+    EXPECT_EQ(curve.loadProblem.line, c.line);
+    EXPECT_NE(CurveLoadFailureText(curve).find("The file is not used."), std::string::npos);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(curve.data[i], TComplex(1, 0)) << i;
+  }
 }
 
 // A refused file leaves the curve flat and unused, whatever it held before;
