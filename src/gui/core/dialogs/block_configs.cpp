@@ -236,7 +236,7 @@ TGenConfig::TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at)
   grid->addWidget(sourceVoltage, 2, 0, 1, 2);
   setWindowTitle("Generator");
   PlaceWindowAt(*this, at);
-  val->init("%2.3f", 1e-32, 1e32, 1e-32, 100, EMode::Additive);
+  val->init("%2.3f", TGeneratorComponent::kMinGain, TGeneratorComponent::kMaxGain, 1e-32, 100, EMode::Additive);
   val->setRef(&g.val);
   ShowNickName(*nickName, g);
   ShowSourceVoltage();

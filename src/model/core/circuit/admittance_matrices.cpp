@@ -149,6 +149,11 @@ void TAdmittanceMatrices::SetReplay(bool on) {
   for (auto& m : matrices_) m->SetReplay(on);
 }
 
+void TAdmittanceMatrices::SetLevelScale(double scale) {
+  levelScale_ = scale;
+  for (auto& m : matrices_) m->SetLevelScale(scale);
+}
+
 void TAdmittanceMatrices::SetExactPivots(bool on) {
   for (auto& m : matrices_) m->SetExactPivots(on);
 }

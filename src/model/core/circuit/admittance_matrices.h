@@ -101,6 +101,10 @@ class TAdmittanceMatrices {
   // Replays keep a recorded pivot only where the full method would pick it
   // (TAdmittanceMatrix::SetExactPivots): every road gives its bits.
   void SetExactPivots(bool on);
+  // The source level's scale (SourceLevelScale) every sub-circuit's bound
+  // of a sound solution follows.
+  void SetLevelScale(double scale);
+  double levelScale() const { return levelScale_; }
 
  private:
   void FindSubCircuits(const TComponentArray& components, int maxNode,
@@ -112,4 +116,5 @@ class TAdmittanceMatrices {
   TRandom rng_{kJitterSeed};
   TSolverStatus status_;
   std::array<int, kLanes> laneIndex_{};
+  double levelScale_ = 1;
 };

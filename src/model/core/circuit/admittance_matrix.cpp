@@ -306,16 +306,15 @@ namespace {
 // The diagonal jitter (about 1e-31) keeps a system whose equations
 // contradict each other (an op-amp that must hold its inputs equal while a
 // generator drives one of them and the other is grounded) regular in form:
-// its solution then runs to 1e30 and beyond. No circuit reaches 1e20
-// volts, amperes or metres per second, so a solution past that is singular
-// in truth. A value that is not finite fails the same test.
-constexpr double kSoundLimit = 1e20;
-
+// its solution then runs to 1e30 times the source level and beyond. No
+// circuit reaches 1e20 volts, amperes or metres per second per volt of its
+// source, so a solution past that is singular in truth. A value that is
+// not finite fails the same test.
 template <class Unknown>
-bool AllSound(int n, Unknown unknown) {
+bool AllSound(int n, double limit, Unknown unknown) {
   for (int k = 1; k <= n; ++k) {
     const TComplex v = unknown(k);
-    if (!(std::abs(v.real()) < kSoundLimit && std::abs(v.imag()) < kSoundLimit)) return false;
+    if (!(std::abs(v.real()) < limit && std::abs(v.imag()) < limit)) return false;
   }
   return true;
 }
@@ -323,7 +322,7 @@ bool AllSound(int n, Unknown unknown) {
 }  // namespace
 
 bool TAdmittanceMatrix::SolutionSound() const {
-  return AllSound(n_, [this](int k) { return b_[k]; });
+  return AllSound(n_, soundLimit_, [this](int k) { return b_[k]; });
 }
 
 void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
@@ -463,7 +462,7 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
     // The substitution checked finiteness only: the bound of SolutionSound
     // is checked here, as for a lane solved alone.
     laneSingular_[lane] = !((finite >> lane) & 1u) ||
-                          !AllSound(n_, [&](int k) { return sparse_.LaneSolution(lane, k); });
+                          !AllSound(n_, soundLimit_, [&](int k) { return sparse_.LaneSolution(lane, k); });
   }
   inPlace_ = held;
   unsigned sound = 0;
@@ -474,7 +473,7 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   for (unsigned rest = RefineLanes(sound); rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
     const TComplex* b = &laneB_[static_cast<std::size_t>(lane) * dim_];
-    laneSingular_[lane] = !AllSound(n_, [b](int k) { return b[k]; });
+    laneSingular_[lane] = !AllSound(n_, soundLimit_, [b](int k) { return b[k]; });
   }
   return held;
 }

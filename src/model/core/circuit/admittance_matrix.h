@@ -86,6 +86,12 @@ class TAdmittanceMatrix {
   // below the others that the elimination left with few correct digits is
   // restored (admittance_refinement.cpp).
   static constexpr double kRefineAbove = 1e-12;
+  // A solution is sound while every unknown stays below kSoundLimit times
+  // the source level's scale (SourceLevelScale): the limit follows the
+  // level, so that whether a network solves does not depend on it.
+  static constexpr double kSoundLimit = 1e20;
+  void SetLevelScale(double scale) { soundLimit_ = kSoundLimit * scale; }
+
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
 
@@ -100,6 +106,7 @@ class TAdmittanceMatrix {
   void PlanPassOne();
   bool SolveAssembled();
   bool SolutionSound() const;
+  double soundLimit_ = kSoundLimit;
   bool ResidualInaccurate(const TComplex* x);
   bool RefineSolved();
   unsigned RefineLanes(unsigned lanes);

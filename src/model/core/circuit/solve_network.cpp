@@ -8,6 +8,7 @@
 
 #include "admittance_matrices.h"
 #include "complex_ops.h"
+#include "core/components/active_generator.h"
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
 #include "core/document/gen_filter.h"
@@ -157,6 +158,10 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
                                        : 1;
   SetPowerSweepLevel(1.0);
   FillSolveLists(node, subCircuit);
+  double largestSource = 0;
+  for (TComponentBase* c : components.list(CL_GENERATORS))
+    largestSource = std::max(largestSource, std::fabs(static_cast<TGeneratorComponent*>(c)->SourceVoltage()));
+  SetSourceLevelScale(matrices.get(), SourceLevelScale(largestSource));
 
   const TComplex* s = st.s.data();
   const int count = GetFreqPointCount();

@@ -1,6 +1,7 @@
 #include "solver_access.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "admittance_matrices.h"
 #include "netlist.h"
@@ -57,3 +58,15 @@ void ReadNetworkStatus(const TAdmittanceMatrices* matrices, SimulationStatus& st
   status.droppedSubCircuits = matrices->status().subCircuitsDropped;
   status.connectionFaults = matrices->status().connectionFaults;
 }
+
+double SourceLevelScale(double largestSourceVoltage) {
+  const double v = std::fabs(largestSourceVoltage);
+  if (!(v > 0) || !std::isfinite(v) || (v >= 0x1p-10 && v <= 0x1p10)) return 1;
+  return std::ldexp(1.0, std::ilogb(v));
+}
+
+void SetSourceLevelScale(TAdmittanceMatrices* matrices, double scale) {
+  if (matrices) matrices->SetLevelScale(scale);
+}
+
+double SourceLevelScaleOf(const TAdmittanceMatrices* matrices) { return matrices ? matrices->levelScale() : 1; }

@@ -29,3 +29,14 @@ bool SubCircuitHolds(const TAdmittanceMatrices* matrices, int subCircuit, int no
 void ReadNetworkStatus(const TAdmittanceMatrices* matrices, SimulationStatus& status);
 // True the first time it is asked for a network that dropped sub-circuits.
 bool TellDroppedSubCircuitsOnce(TAdmittanceMatrices* matrices);
+
+// The scale of the source level, a power of two: 1 where the largest
+// source voltage lies from 2^-10 to 2^10 V (the usual levels), else the
+// power of two at or below it. The solver's bound of a sound solution and
+// the active parts' tests for no current and no voltage scale with it, so
+// that impedances and transfers do not depend on the level (the network is
+// linear). Solving leaves the scale of the last solve in the matrices.
+double SourceLevelScale(double largestSourceVoltage);
+void SetSourceLevelScale(TAdmittanceMatrices* matrices, double scale);
+// 1 without matrices.
+double SourceLevelScaleOf(const TAdmittanceMatrices* matrices);

@@ -6,6 +6,7 @@
 
 #include "active_shared.h"
 #include "core/circuit/complex_ops.h"
+#include "core/circuit/solver_access.h"
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
 #include "core/document/key_scalar_writers.h"
@@ -71,9 +72,11 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   TComplex z;
   // The tests decide as std::abs would, without its square root where a
   // part alone reaches the limit (the usual case, once per grid point).
-  if (cplx::ModulusBelow(current, 1e-32)) {
+  // The limit follows the source level: an impedance is the same at any.
+  const double nothing = 1e-32 * (owner ? SourceLevelScaleOf(owner->matrices.get()) : 1.0);
+  if (cplx::ModulusBelow(current, nothing)) {
     z = 1e9;  // no current: an open output
-  } else if (cplx::ModulusBelow(voltage, 1e-32)) {
+  } else if (cplx::ModulusBelow(voltage, nothing)) {
     z = 1e-9;  // no voltage: a shorted output
   } else {
     // The current flows from the output node into the block.

@@ -3,6 +3,7 @@
 #include "active_shared.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 
 TGeneratorComponent::TGeneratorComponent(TGenFilter* design)
@@ -56,5 +57,6 @@ void TGeneratorComponent::Save(std::ostream& out) {
 // The generator stops at the first line holding " }" (its "   }"); the
 // section's last two lines are left to the document reader.
 void TGeneratorComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  while (ReadLine(in, line) && line.find(" }") == std::string::npos) ReadKeyDouble(line, "val", val);
+  while (ReadLine(in, line) && line.find(" }") == std::string::npos)
+    ReadKeyChecked(line, "val", val, {kMinGain, kMaxGain});
 }

@@ -24,6 +24,13 @@ class TGeneratorComponent : public TActiveComponent {
   std::string VoltageText() const;
 
   double val = 1.0;  // the "Voltage gain"
+  // The gains a generator takes, from a file as in its dialog: within them
+  // every level the input voltage gives solves to the same impedances and
+  // transfers; beyond them the levels and powers computed from the
+  // solution leave what a number holds or what the absolute floors of the
+  // levels (1e-32) let through.
+  static constexpr double kMinGain = 1e-12;
+  static constexpr double kMaxGain = 1e12;
 
  protected:
   void ReadBlockLines(std::string& line, std::istream& in) override;
