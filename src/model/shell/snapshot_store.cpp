@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "core/components/component_types.h"
 #include "core/document/data_file.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "core/document/user_file_guard.h"
@@ -277,6 +279,9 @@ void SnapshotStore::Save(std::ostream& out) const {
 
 SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   SnapshotReadReport report;
+  // Numbers the key readers do not take whole are named first.
+  std::vector<std::string> refused;
+  const RefusedValuesScope scope(refused);
   std::string line;
   std::vector<double> ignoredGrid;
   int groupsRead = 0;
@@ -299,7 +304,9 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
-  report.replaced = ClampDisplaySettings();
+  report.replaced = std::move(refused);
+  const std::vector<std::string> clamped = ClampDisplaySettings();
+  report.replaced.insert(report.replaced.end(), clamped.begin(), clamped.end());
   return report;
 }
 

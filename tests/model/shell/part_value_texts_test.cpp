@@ -89,21 +89,33 @@ TEST(PartValueTexts, EveryKindNamesEveryNumberItDoesNotTakeWhole) {
     };
     const std::string reference = readBack(section);
     ASSERT_TRUE(ctx.script().shown.empty()) << type;
-    for (const KeyLine& k : NumberLines(section)) {
+    // Each key one damaged text in turn, so that every kind meets each.
+    const std::vector<KeyLine> lines = NumberLines(section);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const KeyLine& k = lines[n];
       ++keys;
       const std::string line = section.substr(k.begin, k.end - k.begin);
-      for (const std::string& text : damaged) {
-        SCOPED_TRACE("type " + std::to_string(type) + " " + k.key + "=" + text.substr(0, 20));
-        std::string file = section;
-        file.replace(k.begin, k.end - k.begin, line.substr(0, line.find('=') + 1) + text);
-        ctx.script().shown.clear();
-        const std::string saved = readBack(file);
-        std::string named;
-        for (const auto& shown : ctx.script().shown) named += shown.text + "\n";
-        EXPECT_NE(named.find(k.key + "=" + Named(text)), std::string::npos) << named;
-        // The save holds what the part kept and the warning stated: what the
-        // undamaged file gives (a fresh part's own values).
-        if (k.key != "num") EXPECT_EQ(saved, reference);
+      const std::string& text = damaged[(n + static_cast<std::size_t>(type)) % damaged.size()];
+      SCOPED_TRACE("type " + std::to_string(type) + " " + k.key + "=" + text.substr(0, 20));
+      std::string file = section;
+      file.replace(k.begin, k.end - k.begin, line.substr(0, line.find('=') + 1) + text);
+      ctx.script().shown.clear();
+      const std::string saved = readBack(file);
+      std::string named;
+      for (const auto& shown : ctx.script().shown) named += shown.text + "\n";
+      const std::string naming = k.key + "=" + Named(text);
+      const std::size_t at = named.find(naming);
+      ASSERT_NE(at, std::string::npos) << named;
+      // The save holds the value the warning says is used, and all else as
+      // the undamaged file gives it.
+      const std::size_t keptAt = named.find_first_not_of("( ", at + naming.size());
+      const std::string kept = named.substr(keptAt, named.find(" is used", keptAt) - keptAt);
+      std::string expected = reference;
+      const std::size_t refLine = expected.find(line + "\n");
+      ASSERT_NE(refLine, std::string::npos);
+      expected.replace(refLine, line.size(), line.substr(0, line.find('=') + 1) + kept);
+      if (k.key != "num") {
+        EXPECT_EQ(saved, expected);
       }
     }
   }

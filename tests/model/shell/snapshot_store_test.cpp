@@ -313,7 +313,9 @@ TEST(snapshot_store, RangesThatAreNoNumbersAreNamed) {
                              std::filesystem::copy_options::overwrite_existing);
   SnapshotStore store;
   EXPECT_EQ(LoadSnapshotStoreFile(store, path),
-            "Values out of range were replaced in \"" + path + "\":\nminZ=nan\nmaxZ=inf\nminGd=-inf");
+            "Values out of range were replaced in \"" + path +
+                "\":\nminZ=nan (0.000000000e+00 is used)\nmaxZ=inf (3.000000000e+01 is used)\n"
+                "minGd=-inf (-1.000000000e+00 is used)");
   EXPECT_EQ(store.minZ, 0);
   EXPECT_EQ(store.maxZ, 30);
   EXPECT_EQ(store.minGd, -1);

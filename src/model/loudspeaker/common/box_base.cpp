@@ -8,6 +8,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
@@ -17,7 +18,11 @@
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 
 void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems) {
-  if (problems.empty() || !c.owner) return;
+  // Read by LoadComponentSection, they join the section's one warning with
+  // the numbers its key readers refused.
+  bool noted = false;
+  for (const std::string& item : problems) noted = NoteRefusal(item + " (replaced)");
+  if (noted || problems.empty() || !c.owner) return;
   std::string list;
   for (const std::string& item : problems) list += (list.empty() ? "" : ", ") + item;
   c.context().prompter().warning(

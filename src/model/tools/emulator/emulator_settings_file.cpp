@@ -5,6 +5,7 @@
 
 #include "core/document/atomic_file.h"
 #include "core/document/data_file.h"
+#include "core/document/loaded_values.h"
 #include "core/document/key_value.h"
 #include "core/document/prompter.h"
 #include "core/document/user_file_guard.h"
@@ -43,8 +44,12 @@ void LoadEmulatorSettings(const std::string& path, TEmulatorInOut& io, Prompter&
     Refuse(path, "no emulator settings in it", io, prompter);
     return;
   }
+  // Numbers the key reader does not take whole are named with the checks'.
   std::vector<std::string> problems;
-  io.LoadSettings(in, &problems);
+  {
+    const RefusedValuesScope scope(problems);
+    io.LoadSettings(in, &problems);
+  }
   if (problems.empty()) return;
   const std::string warning = NoteReplacedValuesUserFile(path, problems, WriterOf(io));
   if (!warning.empty()) prompter.warning(warning, kCaption);

@@ -4,6 +4,7 @@
 
 #include "core/document/atomic_file.h"
 #include "core/document/data_file.h"
+#include "core/document/loaded_values.h"
 #include "core/document/prompter.h"
 #include "core/document/user_file_guard.h"
 #include "net_opt_settings.h"
@@ -40,7 +41,13 @@ void LoadNetOptPresets(const std::string& path, NetOptPresetList& list, Prompter
     return;
   }
   std::istringstream in(bytes);
-  const std::vector<std::string> flagged = list.Read(in);
+  // Numbers the key reader does not take whole come first, then the checks'.
+  std::vector<std::string> flagged;
+  {
+    const RefusedValuesScope scope(flagged);
+    const std::vector<std::string> checked = list.Read(in);
+    flagged.insert(flagged.end(), checked.begin(), checked.end());
+  }
   if (flagged.empty()) return;
   const std::string warning = NoteReplacedValuesUserFile(path, flagged, WriterOf(list));
   if (!warning.empty()) prompter.warning(warning, kCaption);

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/components/active_delay.h"
 #include "core/components/active_gain.h"
@@ -129,6 +130,26 @@ TEST_F(gui_dlg_blocks, GeneratorNicknameNamesItsCurves) {
   EXPECT_EQ(ctx.posted, std::vector<int>{27});
   EXPECT_EQ(d->sourceVoltage->text().toStdString(),
             "Source " + FmtFixed(2 * input, 3).str() + "V = gain x " + inputText + " V input");
+}
+
+// The gain field takes the gains a file may give (1e-12 to 1e12): beyond
+// them the level's results would not be the network's.
+TEST_F(gui_dlg_blocks, GeneratorGainStaysWithinItsLimits) {
+  auto* g = Add<TGeneratorComponent>(CT_GENERATOR);
+  const QPoint p = Inside(*g);
+  ASSERT_TRUE(g->Edit(p.x(), p.y()));
+  auto* d = qobject_cast<TGenConfig*>(ComponentUi().active());
+  ASSERT_NE(d, nullptr);
+  for (const char* typed : {"1e-12", "1e12"}) {
+    Type(d->val, typed);
+    Enter(d->val);
+    EXPECT_EQ(g->val, std::stod(typed)) << typed;
+  }
+  for (const char* typed : {"1e-13", "1e13", "1e200"}) {
+    Type(d->val, typed);
+    Enter(d->val);
+    EXPECT_EQ(g->val, 1e12) << typed;
+  }
 }
 
 TEST_F(gui_dlg_trafo, TurnsEditedLive) {

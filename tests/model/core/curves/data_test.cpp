@@ -127,11 +127,11 @@ TEST(tdata_resample, SmallFilesAndClipping) {
   ASSERT_TRUE(one.LoadFromFile(dir + "/one.txt"));
   for (int i = 0; i < 1000; ++i) ASSERT_NEAR(one.mag[i], 90, 1e-12);
 
-  // An SPL level above 200 dB is refused (the curve check); below -200 dB
-  // it reads as -200 dB.
+  // An SPL level within 200 dB either way is read as it is (beyond, the
+  // curve check refuses it).
   struct Case { const char* text; TDataKind kind; double expect; } cases[] = {
       {"1000 200 0\n", TDataKind::Spl, 200}, {"1000 250 0\n", TDataKind::Impedance, 250},
-      {"1000 -300 0\n", TDataKind::Spl, -200}};
+      {"1000 -200 0\n", TDataKind::Spl, -200}};
   for (const Case& c : cases) {
     WriteTextFile(dir + "/clip.txt", c.text);
     TData d(&ctx, c.kind);

@@ -60,7 +60,9 @@ TEST(FileNumber, ATokenIsTheNumberItSaysOrNone) {
     SCOPED_TRACE(c.text.substr(0, 40));
     const std::optional<double> read = readFileNumber(c.text);
     ASSERT_EQ(read.has_value(), c.value.has_value());
-    if (read) EXPECT_EQ(*read, *c.value);
+    if (read) {
+      EXPECT_EQ(*read, *c.value);
+    }
   }
 }
 

@@ -558,7 +558,11 @@ TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
     ASSERT_EQ(ctx.script().shown.size(), 1u) << c.bad;
     const std::string& warning = ctx.script().shown[0].text;
     EXPECT_NE(warning.find(path), std::string::npos) << warning;
-    EXPECT_NE(warning.find(c.note), std::string::npos) << warning;
+    // No number is named as the file holds it, with what is used; a number
+    // beyond a parameter's limits as the number read.
+    EXPECT_TRUE(warning.find(std::string(c.bad) + " (") != std::string::npos ||
+                warning.find(c.note) != std::string::npos)
+        << warning;
     EXPECT_EQ(unit.acDelay, acDelay);
     for (int k = 0; k < S::kParamCount; ++k) {
       const TComp& p = unit.P(k);

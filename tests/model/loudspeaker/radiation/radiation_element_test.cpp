@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/components/component_base.h"
 #include "../acoustic_fixture.h"
 #include "core/document/key_value.h"
 #include "loudspeaker/radiation/baffle_component.h"
@@ -86,7 +87,7 @@ class radiation_file : public testing::Test {
     std::string header;
     ReadLine(in, header);
     auto* c = static_cast<TRadiationComponent*>(CreateComponent(CT_RADIATION, &c_.design));
-    c->Load(in);
+    LoadComponentSection(*c, in);  // as the document reads it
     return std::unique_ptr<TRadiationComponent>(c);
   }
   RadiationCase c_;
