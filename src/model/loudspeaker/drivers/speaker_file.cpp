@@ -189,19 +189,20 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       continue;
     }
     if (ReadKeyBool(line, "invert", invert)) continue;
-    if (ReadKeyInt(line, "nDriverUnits", v)) {
+    // The scratch value starts as the field, which a refused number keeps.
+    if (v = nDriverUnits; ReadKeyInt(line, "nDriverUnits", v)) {
       if (v < 1 || v > 2) problems.push_back("nDriverUnits=" + FmtInt(v).str());
       nDriverUnits = std::clamp(v, 1, 2);
       continue;
     }
-    if (ReadKeyInt(line, "elConn", v)) {
+    if (v = elConn; ReadKeyInt(line, "elConn", v)) {
       // A setup holds at most two units: "2-2" has no meaning here.
       if (v != 0 && v != 1) problems.push_back("elConn=" + FmtInt(v).str());
       elConn = v == 1 ? 1 : 0;
       continue;
     }
     if (ReadKeyInt(line, "baffleRef", baffleRef)) continue;
-    if (ReadKeyInt(line, "df->dType", v)) {
+    if (v = owner ? owner->dType : 0; ReadKeyInt(line, "df->dType", v)) {
       if (v < 0 || v > 2) {
         problems.push_back("df->dType=" + FmtInt(v).str());
         v = 0;
