@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -10,14 +12,23 @@ class QMessageBox;
 
 // The boxes the prompter shows, built apart from showing them so their text,
 // caption, icon and buttons can be checked without running a dialog.
+// `entries`: the text is a list of that many warnings, one paragraph each.
 std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const std::string& text,
-                                            const std::string& caption);
+                                            const std::string& caption, int entries = 1);
 std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* parent, const std::string& text,
                                              const std::string& caption, Prompter::Buttons buttons);
 
 // Widens a box so that its caption shows whole (QMessageBox sizes itself
 // to its text only).
 void KeepCaptionWhole(QMessageBox& box);
+
+// A box whose text would make it taller than `area` (the screen it opens
+// on) shows a count in its first line ("30 warnings:", else the text's
+// first line and how many follow) and the text in a read-only field below
+// it that scrolls, so that the box, its buttons included, fits the area.
+// `entries` as for makeWarningBox. The field is named kLongListName.
+void FitLongTextInto(QMessageBox& box, const QString& text, int entries, const QRect& area);
+inline constexpr const char* kLongListName = "longList";
 
 // Every user message as a modal message box over the window that asked
 // (else the main window), above the always-on-top tool windows:

@@ -17,6 +17,7 @@
 #include "core/document/app_context.h"
 #include "core/document/app_paths.h"
 #include "core/plot_view.h"
+#include "core/window_placement.h"
 #include "core/teditnum.h"
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
@@ -85,6 +86,9 @@ TLumoForm::TLumoForm(QWidget* owner, AppContext& context)
   connect(PageCntrl, &QTabWidget::currentChanged, this, [this](int page) { PageCntrlChange(page); });
   BindItemControls(true);
   Recompute();
+  // Near the window it is opened from, whole on that screen, as every tool
+  // window.
+  if (owner) PlaceWindowAt(*this, owner->pos() + QPoint(100, 100));
 }
 
 TLumoForm::~TLumoForm() = default;

@@ -1,6 +1,7 @@
 #include "driver_edit_model.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -96,7 +97,17 @@ DialogState ReadDialogStateFile(const std::string& path, int outerCount, int inn
   if (path.empty()) return defaults;
   std::string bytes;
   const DataFileRead read = ReadDataFile(path, bytes, 8);
-  if (read && bytes.size() == 8) return DecodeDialogState(bytes, outerCount, innerCount, defaults);
+  if (read && bytes.size() == 8) {
+    const DialogState state = DecodeDialogState(bytes, outerCount, innerCount, defaults);
+    // A page the editor does not have is replaced by its default: the file
+    // is kept aside before it is written over, without a word, as a
+    // refused one is.
+    const DialogState held = DecodeDialogState(bytes, std::numeric_limits<int>::max(),
+                                               std::numeric_limits<int>::max(), defaults);
+    if (state.outer != held.outer || state.inner != held.inner)
+      NoteReplacedValuesKept(path, WriterOf(state), UserFileWrite::OnItsOwn);
+    return state;
+  }
   // Not ours: the pages shown by default are not written over it.
   if (UserFileExists(path)) NoteRefusedUserFile(path, read ? "not 8 bytes" : read.reason, WriterOf(defaults));
   return defaults;

@@ -55,8 +55,8 @@ bool DeleteDriverSetup(TDriverComponent& c);
 // The pages an editor was left on, kept as 8 bytes in a file of the user
 // directory. A missing, unreadable or damaged file (a directory, a FIFO, a
 // file of another size) gives the defaults; indices are range-checked. A
-// file that is there but refused is kept from being written over
-// (user_file_guard.h).
+// file that is there but refused, or whose page a default replaced, is kept
+// from being written over and kept aside before it is (user_file_guard.h).
 DialogState ReadDialogStateFile(const std::string& path, int outerCount, int innerCount, DialogState defaults);
 // Written atomically, as a per-user file; false when it could not be written.
 bool WriteDialogStateFile(const std::string& path, const DialogState& state);

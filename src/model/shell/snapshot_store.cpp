@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -30,13 +33,16 @@ void WriteData(std::ostream& out, std::string_view key, const std::array<double,
 }
 
 // Reads one item block; false when the file or the store's block ended in it.
-bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data) {
+// The offset's text is kept as the file holds it, for naming it when it is
+// replaced.
+bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data, std::string& offsetText) {
   std::string line;
   while (ReadLine(in, line)) {
     if (BeginsWith(line, "  }")) return true;
     if (BeginsWith(line, " }") || BeginsWith(line, "}")) return false;
     ReadKeyBool(line, "   show", item.show);
     ReadKeyPen(line, "   pen", item.curve.pen);
+    if (KeyMatches(line, "   offset")) offsetText = HeldValueText(line);
     ReadKeyDouble(line, "   offset", item.offset);
     ReadKeyString(line, in, "   author", item.author);
     ReadKeyString(line, in, "   description", item.description);
@@ -45,6 +51,29 @@ bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data) {
     ReadKeyData(line, in, "   data", data);
   }
   return false;
+}
+
+// Keeps a read item's offset and texts within their fields, naming each
+// value replaced as the file holds it.
+void FitReadItem(SnapshotItem& item, const std::string& offsetText, const std::string& where,
+                 std::vector<std::string>& replaced) {
+  // The offset edit's limits.
+  const double offset = std::isfinite(item.offset) ? std::clamp(item.offset, -200.0, 200.0) : 0.0;
+  if (offset != item.offset || !std::isfinite(item.offset))
+    replaced.push_back(where + ReplacedValue("offset", offsetText.empty() ? FmtE(item.offset).str() : offsetText));
+  item.offset = offset;
+  const struct {
+    const char* key;
+    std::string& text;
+  } texts[] = {{"author", item.author},
+               {"description", item.description},
+               {"nickName", item.nickName},
+               {"fileName", item.fileName}};
+  std::vector<std::string> before;
+  for (const auto& t : texts) before.push_back(t.text);
+  item.FitTexts();
+  for (std::size_t k = 0; k < std::size(texts); ++k)
+    if (texts[k].text != before[k]) replaced.push_back(where + ReplacedValue(texts[k].key, before[k]));
 }
 
 // Reads one group block into the group, whose items it replaces. False
@@ -66,7 +95,8 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
     if (line.find("SnapShotItem") == std::string::npos) continue;
     auto item = std::make_unique<SnapshotItem>();
     std::vector<double> data;
-    const bool complete = ReadItem(in, *item, data);
+    std::string offsetText;
+    const bool complete = ReadItem(in, *item, data, offsetText);
     if (!complete) {
       drop("cut short");
       return false;
@@ -80,28 +110,38 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
       continue;
     }
     std::copy_n(data.begin(), kN, item->data.begin());
-    // The offset edit's limits.
-    item->offset = std::isfinite(item->offset) ? std::clamp(item->offset, -200.0, 200.0) : 0.0;
-    item->FitTexts();
+    FitReadItem(*item, offsetText,
+                "Snapshot group " + std::to_string(group.kind + 1) + ", item " + std::to_string(group.count() + 1) + ": ",
+                report.replaced);
     item->UpdateDisplay();
     group.items.push_back(std::move(item));
   }
   return false;
 }
 
+// The display settings' texts as the file holds them, by key.
+using HeldTexts = std::map<std::string, std::string, std::less<>>;
+
+// "key=value" with the value as the file holds it, else as read.
+std::string Named(const HeldTexts& held, std::string_view key, double v) {
+  const auto found = held.find(key);
+  return ReplacedValue(key, found != held.end() ? found->second : FmtE(v).str());
+}
+
 // A display setting kept within its edit's limits; one that is no number
 // takes its default. A value changed is noted as it was read.
-void ClampSetting(std::vector<std::string>& replaced, const char* key, double& v, double low, double high,
-                  double fallback) {
+void ClampSetting(std::vector<std::string>& replaced, const HeldTexts& held, const char* key, double& v,
+                  double low, double high, double fallback) {
   const double used = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
-  if (used != v) replaced.push_back(std::string(key) + "=" + FmtE(v).str());  // NaN differs too
+  if (used != v) replaced.push_back(Named(held, key, v));  // NaN differs too
   v = used;
 }
 
 // The top of a range kept a span above its bottom, as the window keeps it.
-void KeepApart(std::vector<std::string>& replaced, const char* key, double& top, double bottom, double span) {
+void KeepApart(std::vector<std::string>& replaced, const HeldTexts& held, const char* key, double& top,
+               double bottom, double span) {
   if (top >= bottom + span) return;
-  replaced.push_back(std::string(key) + "=" + FmtE(top).str());
+  replaced.push_back(Named(held, key, top));
   top = bottom + span;
 }
 
@@ -230,17 +270,17 @@ SnapshotItem* SnapshotStore::AddItem(const double* v, const double* f, int n, in
   return groups[kind].AddItem(v, f, n, step, F);
 }
 
-std::vector<std::string> SnapshotStore::ClampDisplaySettings() {
+std::vector<std::string> SnapshotStore::ClampDisplaySettings(const HeldTexts& held) {
   std::vector<std::string> replaced;
-  ClampSetting(replaced, "fLow", fLow, 5, 2000, 20);
-  ClampSetting(replaced, "fHigh", fHigh, 100, 50000, 20000);
-  ClampSetting(replaced, "minZ", minZ, 0, 10000, 0);
-  ClampSetting(replaced, "maxZ", maxZ, 1, 1000000, 30);
-  ClampSetting(replaced, "minGd", minGd, -100, -0.1, -1);
-  ClampSetting(replaced, "maxGd", maxGd, 0.1, 1000, 10);
-  ClampSetting(replaced, "splRange", splRange, 1, 100, 30);
-  KeepApart(replaced, "fHigh", fHigh, fLow, 100);
-  KeepApart(replaced, "maxZ", maxZ, minZ, 1);
+  ClampSetting(replaced, held, "fLow", fLow, 5, 2000, 20);
+  ClampSetting(replaced, held, "fHigh", fHigh, 100, 50000, 20000);
+  ClampSetting(replaced, held, "minZ", minZ, 0, 10000, 0);
+  ClampSetting(replaced, held, "maxZ", maxZ, 1, 1000000, 30);
+  ClampSetting(replaced, held, "minGd", minGd, -100, -0.1, -1);
+  ClampSetting(replaced, held, "maxGd", maxGd, 0.1, 1000, 10);
+  ClampSetting(replaced, held, "splRange", splRange, 1, 100, 30);
+  KeepApart(replaced, held, "fHigh", fHigh, fLow, 100);
+  KeepApart(replaced, held, "maxZ", maxZ, minZ, 1);
   return replaced;
 }
 
@@ -285,15 +325,18 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   std::string line;
   std::vector<double> ignoredGrid;
   int groupsRead = 0;
+  HeldTexts held;
+  const std::pair<const char*, double*> settings[] = {{"fLow", &fLow},   {"fHigh", &fHigh}, {"minZ", &minZ},
+                                                      {"maxZ", &maxZ},   {"minGd", &minGd}, {"maxGd", &maxGd},
+                                                      {"splRange", &splRange}};
   while (ReadLine(in, line)) {
     if (BeginsWith(line, "}")) break;
-    ReadKeyDouble(line, " fLow", fLow);
-    ReadKeyDouble(line, " fHigh", fHigh);
-    ReadKeyDouble(line, " minZ", minZ);
-    ReadKeyDouble(line, " maxZ", maxZ);
-    ReadKeyDouble(line, " minGd", minGd);
-    ReadKeyDouble(line, " maxGd", maxGd);
-    ReadKeyDouble(line, " splRange", splRange);
+    for (auto [key, value] : settings) {
+      const std::string indented = std::string(" ") + key;
+      if (!KeyMatches(line, indented)) continue;
+      held[key] = HeldValueText(line);
+      ReadKeyDouble(line, indented, *value);
+    }
     ReadKeyData(line, in, " F=", ignoredGrid);  // the grid is fixed
     if (line.find("SnapShotGroup") == std::string::npos) continue;
     if (groupsRead >= kGroups) {
@@ -304,9 +347,11 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
-  report.replaced = std::move(refused);
-  const std::vector<std::string> clamped = ClampDisplaySettings();
-  report.replaced.insert(report.replaced.end(), clamped.begin(), clamped.end());
+  // Numbers the key readers did not take whole come first, then the ranges.
+  std::vector<std::string> replaced = std::move(refused);
+  const std::vector<std::string> ranges = ClampDisplaySettings(held);
+  replaced.insert(replaced.end(), ranges.begin(), ranges.end());
+  report.replaced.insert(report.replaced.begin(), replaced.begin(), replaced.end());
   return report;
 }
 
@@ -359,7 +404,8 @@ std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path)
         warning = NotePartlyReadUserFile(path, what, SnapshotWriter(store));
       }
       if (!read.report.replaced.empty())
-        warning += (warning.empty() ? "" : "\n") + ReplacedValuesText(path, read.report.replaced);
+        warning += (warning.empty() ? "" : "\n") +
+                   NoteReplacedValuesUserFile(path, read.report.replaced, SnapshotWriter(store));
       return warning;
     }
     case SnapshotOpen::NotASnapshot: return NoteRefusedUserFile(path, "no snapshots in it", SnapshotWriter(store));

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <istream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -62,7 +64,9 @@ class SnapshotGroup {
 // What reading a snapshot file left out or mended, one line each.
 struct SnapshotReadReport {
   std::vector<std::string> dropped;
-  std::vector<std::string> replaced;  // display settings, "key=value" as read
+  // Display settings, item offsets and texts, "key=value" as the file
+  // holds them.
+  std::vector<std::string> replaced;
 };
 
 // The program-wide snapshot store: eight groups, one per kind of curve, on a
@@ -93,8 +97,9 @@ class SnapshotStore {
   // blocks found replace their groups in order.
   SnapshotReadReport Load(std::istream& in);
   // Keeps the display settings within the window's limits and apart; the
-  // values replaced, "key=value" as they were.
-  std::vector<std::string> ClampDisplaySettings();
+  // values replaced, "key=value" as `held` gives their texts (by key), else
+  // as they were read.
+  std::vector<std::string> ClampDisplaySettings(const std::map<std::string, std::string, std::less<>>& held = {});
 };
 
 // Whether a first line marks a snapshot file.
@@ -112,9 +117,9 @@ SnapshotFileRead LoadSnapshotFile(SnapshotStore& store, const std::string& path)
 std::function<bool(std::ostream&)> SnapshotWriter(const SnapshotStore& store);
 WriteResult SaveSnapshotFile(const SnapshotStore& store, const std::string& path);
 // The per-user store at start. A file that is not a store, cannot be read,
-// or was read only in part (items or groups left out) is left as it is
-// until a snapshot changes, and is then kept as "<name>.bad"
-// (user_file_guard.h). Display settings replaced on reading are named as
-// every per-user file names them (ReplacedValuesText). Returns the warning
-// to show, or nothing.
+// was read only in part (items or groups left out) or with values replaced
+// (display settings, offsets, texts longer than their fields; named as
+// every per-user file names them) is left as it is until what the store
+// holds changes, and is then kept as "<name>.bad" (user_file_guard.h).
+// Returns the warning to show, or nothing.
 std::string LoadSnapshotStoreFile(SnapshotStore& store, const std::string& path);

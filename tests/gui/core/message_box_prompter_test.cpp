@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
 #include "core/message_box_prompter.h"
+#include "core/window_placement.h"
 #include "core/document/project_file.h"
 #include "core/document/text_format.h"
 #include "recording_context.h"
@@ -112,7 +114,10 @@ class BoxCatcher {
   void Catch() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    caught.push_back({box->windowTitle(), box->text(), box->parentWidget()});
+    // A long text scrolls in a field below the box's first line.
+    const auto* list = box->findChild<QPlainTextEdit*>(kLongListName);
+    caught.push_back({box->windowTitle(), list ? box->text() + "\n" + list->toPlainText() : box->text(),
+                      box->parentWidget()});
     if (!picturePath_.empty() && caught.size() == 1) box->grab().save(QString::fromStdString(picturePath_));
     box->close();
   }
@@ -316,3 +321,68 @@ TEST(MessageBoxPrompter, WithNoActiveWindowTheBoxComesOverTheLastWorkWindow) {
   editor.hide();
   EXPECT_EQ(prompter.boxParent(), &owner);
 }
+
+namespace {
+
+// The text of a batch of n "Load component" warnings, as the prompter joins
+// them.
+std::string LoadWarnings(int n) {
+  WarningReport report;
+  for (int k = 0; k < n; ++k)
+    report.Add("Component 3 (number " + std::to_string(k + 1) +
+                   ") lies outside the drawing area: pt[0]=(-50, 12000). It was moved to the edge.",
+               "Load component");
+  return report.Text();
+}
+
+}  // namespace
+
+// A box of 30 (or 1500) warnings was taller than the screen, its OK button
+// below the edge: the list scrolls in a box that fits the screen, its count
+// in the first line. A short text shows as it is.
+TEST(MessageBoxPrompter, ALongListScrollsInABoxThatFitsTheScreen) {
+  QWidget owner;
+  owner.show();
+  const QRect area = AvailableAreaAt(owner.mapToGlobal(owner.rect().center()));
+  for (int n : {2, 30, 1500}) {
+    SCOPED_TRACE(n);
+    const std::string text = LoadWarnings(n);
+    auto box = makeWarningBox(&owner, text, "Load component", n);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(box->frameGeometry()))
+        << box->frameGeometry().y() << " " << box->frameGeometry().height() << " of " << area.height();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    const auto* list = box->findChild<QPlainTextEdit*>(kLongListName);
+    if (n == 2) {
+      EXPECT_EQ(list, nullptr);
+      EXPECT_EQ(box->text().toStdString(), text);
+      continue;
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(box->text(), QString("%1 warnings:").arg(n));
+    EXPECT_EQ(list->toPlainText().toStdString(), text);  // nothing left out
+    EXPECT_TRUE(list->isReadOnly());
+    if (n == 30) box->grab().save(QString::fromStdString(TestOutputPath("thirty_warnings.png")));
+  }
+}
+
+// One long warning (a file's replaced values, one a line) keeps its first
+// line, with how many lines follow, above the scrolling rest; through the
+// prompter as the user meets it.
+TEST(MessageBoxPrompter, ALongWarningKeepsItsFirstLine) {
+  BoxCatcher catcher;
+  QMessageBoxPrompter prompter;
+  std::string text = "Values out of range were replaced in \"/home/u/.config/quenor/Quenor_snapshot.kav\":";
+  for (int k = 0; k < 400; ++k) text += "\nSnapshot group 1, item " + std::to_string(k + 1) + ": offset=1e308";
+  prompter.warning(text, "Snapshots");
+  ASSERT_EQ(catcher.caught.size(), 1u);
+  EXPECT_TRUE(catcher.caught[0].text.startsWith(
+      "Values out of range were replaced in \"/home/u/.config/quenor/Quenor_snapshot.kav\": (400 more lines)\n"))
+      << catcher.caught[0].text.left(200).toStdString();
+  EXPECT_TRUE(catcher.caught[0].text.endsWith("item 400: offset=1e308"));
+}
+

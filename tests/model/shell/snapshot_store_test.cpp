@@ -217,7 +217,8 @@ TEST(snapshot_store, DamagedFilesAreReadInPartAndReported) {
     const SnapshotReadReport r = Read(t, c.text);
     EXPECT_EQ(r.dropped.size(), c.reports) << c.name;
     if (c.name == "no groups") {
-      EXPECT_EQ(r.replaced, (std::vector<std::string>{"fLow=2.000000e+00", "fHigh=1.000000e+09", "maxZ=2.000000e+01"}));
+      // Named as the file holds them.
+      EXPECT_EQ(r.replaced, (std::vector<std::string>{"fLow=2", "fHigh=1e9", "maxZ=20"}));
       EXPECT_EQ(t.groups[1].count(), 1);
       EXPECT_EQ(t.fLow, 5);
       EXPECT_EQ(t.fHigh, 50000);
@@ -306,22 +307,35 @@ TEST(snapshot_store, AStoreReadInPartIsLeftAsItWasUntilASnapshotChanges) {
 
 // Display settings that are no numbers were replaced without a word and
 // the store written back at exit: they are named as every per-user file
-// names what it replaced.
+// names what it replaced, and the store is left as it was until what it
+// holds changes; it is then kept aside first.
 TEST(snapshot_store, RangesThatAreNoNumbersAreNamed) {
   const std::string path = TestOutputPath("Quenor_snapshot.kav");
+  std::filesystem::remove(path + ".bad");
   std::filesystem::copy_file(TestDataPath("shell/snapshot_nan_ranges.snp"), path,
                              std::filesystem::copy_options::overwrite_existing);
+  const std::string held = FileBytes(path);
   SnapshotStore store;
   EXPECT_EQ(LoadSnapshotStoreFile(store, path),
             "Values out of range were replaced in \"" + path +
-                "\":\nminZ=nan (0.000000000e+00 is used)\nmaxZ=inf (3.000000000e+01 is used)\n"
-                "minGd=-inf (-1.000000000e+00 is used)");
+                "\":
+minZ=nan (0.000000000e+00 is used)
+maxZ=inf (3.000000000e+01 is used)
+"
+                "minGd=-inf (-1.000000000e+00 is used)
+The file is left as it was until what it holds is changed; "
+                "it is then kept as \"" + path + ".bad\".");
   EXPECT_EQ(store.minZ, 0);
   EXPECT_EQ(store.maxZ, 30);
   EXPECT_EQ(store.minGd, -1);
   EXPECT_EQ(store.maxGd, 10);
-  // Written with the values used, it reads back without a word.
+  // At exit without a change: left as it was.
   ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path) == held);
+  // Changed, it is written with the values used and reads back without a word.
+  store.maxGd = 20;
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path + ".bad") == held);
   SnapshotStore again;
   EXPECT_EQ(LoadSnapshotStoreFile(again, path), "");
 }

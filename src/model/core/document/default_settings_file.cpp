@@ -48,8 +48,10 @@ bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter
     const RefusedValuesScope scope(refused);
     settings.Load(line, in, prompter);
   }
-  if (!refused.empty() && prompter) {
-    prompter->warning(RefusedValuesInFileText(paths.userFile(AppPaths::kDefaultSettings), refused), "Settings");
-  }
+  if (refused.empty()) return true;
+  // Saved as default, the file would lose the values it held: it is kept
+  // aside first, as every per-user file read with values replaced.
+  const std::string kept = NoteReplacedValuesKept(path, WriterOf(settings), UserFileWrite::Asked);
+  if (prompter) prompter->warning(RefusedValuesInFileText(path, refused) + "\n" + kept, "Settings");
   return true;
 }

@@ -1,5 +1,6 @@
 #include "user_file_guard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,13 +60,38 @@ std::string NotePartlyReadUserFile(const std::string& path, const std::string& w
          "); it is left as it was until what it holds is changed.";
 }
 
-std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& keys,
+std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& replaced,
                                        const FileWriter& standIn) {
-  // Said at every read: the file is read once a run, at start.
+  return ReplacedValuesText(path, replaced) + "\n" + NoteReplacedValuesKept(path, standIn, UserFileWrite::OnItsOwn);
+}
+
+std::string NoteReplacedValuesKept(const std::string& path, const FileWriter& standIn, UserFileWrite who) {
+  // Said at every read: the file is read once a run (the default settings
+  // at every new design, each time with what stands in for it).
   NoteStandIn(path, standIn);
-  return ReplacedValuesText(path, keys) +
-         "\nThe file is left as it was until these settings are changed; it is then kept as \"" +
+  const char* until = who == UserFileWrite::Asked ? "it is saved again" : "what it holds is changed";
+  return std::string("The file is left as it was until ") + until + "; it is then kept as \"" +
          KeptAsidePath(path) + "\".";
+}
+
+std::string ReplacedValue(std::string_view key, std::string_view held) {
+  constexpr std::size_t kShown = 40;
+  std::string text = std::string(key) + "=";
+  if (held.size() <= kShown + 20 && held.find_first_of("\r\n") == std::string_view::npos) return text.append(held);
+  // The beginning up to the first line end, cut before a UTF-8 sequence.
+  std::size_t cut = std::min({kShown, held.size(), held.find_first_of("\r\n")});
+  while (cut > 0 && cut < held.size() && (static_cast<unsigned char>(held[cut]) & 0xC0) == 0x80) --cut;
+  return text.append(held.substr(0, cut)) + "... (" + std::to_string(held.size()) + " characters)";
+}
+
+std::string_view HeldValueText(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view value = line.substr(eq + 1);
+  const std::size_t start = value.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  value.remove_prefix(start);
+  return value.substr(0, value.find_first_of(" \t\r\n"));
 }
 
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, UserFileWrite who) {

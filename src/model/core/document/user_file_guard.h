@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atomic_file.h"
@@ -20,16 +21,16 @@ using FileWriter = std::function<bool(std::ostream&)>;
 // link): a missing file is no refusal.
 bool UserFileExists(const std::string& path);
 
+// Who asked for a write: the program on its own (at exit, after a change),
+// or the user by name ("Save as default"), who gets the file written even
+// when it holds what stood in for the refused one.
+enum class UserFileWrite { OnItsOwn, Asked };
+
 // Records that the reader refused the file at path for reason; standIn
 // writes what the program holds in its place. Returns the one-line warning
 // for the start, or nothing when the file was refused before in this run.
 std::string NoteRefusedUserFile(const std::string& path, const std::string& reason,
                                 const FileWriter& standIn);
-
-// Who asked for a write: the program on its own (at exit, after a change),
-// or the user by name ("Save as default"), who gets the file written even
-// when it holds what stood in for the refused one.
-enum class UserFileWrite { OnItsOwn, Asked };
 
 // The same for a file read only in part: what was read stands in for it,
 // since writing that back would lose the rest. `what` says what was left
@@ -37,12 +38,29 @@ enum class UserFileWrite { OnItsOwn, Asked };
 std::string NotePartlyReadUserFile(const std::string& path, const std::string& what,
                                    const FileWriter& standIn);
 
-// The same for a file read whole but with values out of range replaced
-// (`keys`, one a line): the replacements stand in for it, so that the file
-// is not written over with them before the user changes something, and is
-// then kept aside as well. The warning names the values and says so.
-std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& keys,
+// The same for a file read whole but with values replaced (out of range,
+// no number, a text longer than its field), each named "key=value" as the
+// file holds it (ReplacedValue): the replacements stand in for it, so that
+// the file is not written over with them before what it holds changes, and
+// is then kept aside as well. The warning names the values and says so.
+std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& replaced,
                                        const FileWriter& standIn);
+
+// The same stand-in for a file whose warning its reader words itself (the
+// default settings name their values as every settings block does);
+// returns the sentence that says the file is kept, for the end of that
+// warning. `who` is who writes the file: the program once what it holds
+// changes, or the user by name.
+std::string NoteReplacedValuesKept(const std::string& path, const FileWriter& standIn, UserFileWrite who);
+
+// "key=value" for a value replaced on reading, with the value as the file
+// holds it; a text too long to show whole (a megabyte's author) is shown by
+// its beginning and its length.
+std::string ReplacedValue(std::string_view key, std::string_view held);
+
+// The value text of a key line as the file holds it: the first token after
+// the key; empty when there is none.
+std::string_view HeldValueText(std::string_view line);
 
 // Writes a per-user file atomically, keeping a refused one as above. A write
 // skipped to keep the refused file succeeds; one that would have to move a

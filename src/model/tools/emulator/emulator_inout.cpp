@@ -2,20 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <string_view>
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
+#include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 #include "core/support/angles.h"
 
 namespace {
 
+// The values replaced on reading, each named as the file holds it (else as
+// read, when the key was not in the file).
 struct Problems {
   std::vector<std::string>* list;
+  std::map<std::string, std::string, std::less<>> held;  // key -> value text
+  void Hold(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    const std::size_t eq = line.find('=');
+    if (start == std::string_view::npos || eq == std::string_view::npos || eq < start) return;
+    held[std::string(line.substr(start, eq - start))] = HeldValueText(line);
+  }
   void Add(const std::string& key, const std::string& value) const {
-    if (list) list->push_back(key + "=" + value);
+    if (!list) return;
+    const auto found = held.find(key);
+    list->push_back(ReplacedValue(key, found != held.end() ? found->second : value));
+  }
+  // One value of a key that holds several (the output channels).
+  void AddOneOf(const std::string& key, const std::string& value) const {
+    if (list) list->push_back(ReplacedValue(key, value));
   }
 };
 
@@ -40,7 +59,7 @@ void CheckBackend(EmuBackendSettings& b, const std::string& prefix, int minBlock
   }
   for (int& ch : b.outPhyCh) {
     if (ch < -1 || ch > 17) {
-      p.Add(prefix + "outPhyCh", FmtInt(ch).str());
+      p.AddOneOf(prefix + "outPhyCh", FmtInt(ch).str());
       ch = -1;
     }
   }
@@ -84,7 +103,7 @@ TEmulatorInOut::TEmulatorInOut() : ownL_(kMaxBlock), ownR_(kMaxBlock) {
 }
 
 void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* problemList) {
-  const Problems p{problemList};
+  Problems p{problemList, {}};
   std::string line;
   double storedGain = gain.load();
   int margin = fftCausalMargin.load();
@@ -93,8 +112,9 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   std::string fsText;
   while (ReadLine(in, line) && !line.starts_with("}")) {
     std::string text;
+    // The value's text is taken before a read cuts the line.
+    p.Hold(line);
     if (KeyMatches(line, "fs_")) {
-      // The value's text is taken before the read cuts the line.
       std::string_view value = TrimmedBlanks(line).substr(3);  // after "fs_"
       if (value.starts_with('=')) value.remove_prefix(1);
       fsText = TrimmedBlanks(value);

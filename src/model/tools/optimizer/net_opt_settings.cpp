@@ -10,6 +10,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
+#include "core/document/user_file_guard.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ class PresetReader {
   explicit PresetReader(NetOptSettings& s) : s_(s) { Bind(); }
 
   void Offer(std::string& line, std::istream& in) {
+    // The value as the file holds it, for naming it when it is replaced
+    // (the token readers cut the line).
+    held_ = HeldValueText(line);
     // The one pair whose keys share a beginning is matched in full.
     if (FullKey(line) == "targetZOptPhase") {
       ReadKeyBool(line, "targetZOptPhase", s_.targetZOptPhase);
@@ -74,6 +78,7 @@ class PresetReader {
     }
     for (auto& [key, target, limit] : strings_) {
       if (!ReadKeyString(line, in, key, *target)) continue;
+      if (target->size() > limit) Flag(key, *target);
       CutText(*target, limit);
       return;
     }
@@ -111,8 +116,10 @@ class PresetReader {
     std::size_t limit;
   };
 
-  void Flag(const std::string& key) {
-    if (std::find(flagged.begin(), flagged.end(), key) == flagged.end()) flagged.push_back(key);
+  void Flag(const std::string& key) { Flag(key, held_); }
+  void Flag(const std::string& key, std::string_view value) {
+    const std::string named = ReplacedValue(key, value);
+    if (std::find(flagged.begin(), flagged.end(), named) == flagged.end()) flagged.push_back(named);
   }
 
   void Bind() {
@@ -179,6 +186,7 @@ class PresetReader {
   }
 
   NetOptSettings& s_;
+  std::string held_;
   std::vector<DoubleKey> doubles_;
   std::vector<IntKey> ints_;
   std::vector<std::pair<std::string, bool*>> bools_;
@@ -313,8 +321,8 @@ std::vector<std::string> NetOptPresetList::Read(std::istream& in) {
     NetOptSettings* target = presets_.front().get();
     if (!first) target = &append(std::make_unique<NetOptSettings>());
     first = false;
-    for (std::string& key : target->Load(in))
-      if (std::find(flagged.begin(), flagged.end(), key) == flagged.end()) flagged.push_back(key);
+    for (std::string& named : target->Load(in))
+      if (std::find(flagged.begin(), flagged.end(), named) == flagged.end()) flagged.push_back(named);
   }
   current_ = 0;
   return flagged;

@@ -88,8 +88,9 @@ struct NetOptSettings {
   void Save(std::ostream& out);
   // Reads key lines until a line beginning with "}" or the end of the file;
   // the caller has read the header line. Absent keys keep their values.
-  // Returns the keys whose values were out of range or not finite (clamped
-  // or left as they were), for one warning per load.
+  // Returns the values out of range or not finite (clamped or left as they
+  // were) and the texts longer than their fields, "key=value" as the file
+  // holds them, for one warning per load.
   std::vector<std::string> Load(std::istream& in);
 
   NetOptTarget netOptTo = NetOptTarget::DriverOutput;
@@ -154,8 +155,8 @@ class NetOptPresetList {
 
   // Reads every "NetOptSettings" block of the stream; lines outside blocks
   // are skipped. The first block goes into the first preset, every later
-  // one into a new preset; the first becomes current. Returns the keys
-  // that were clamped or left as they were.
+  // one into a new preset; the first becomes current. Returns the values
+  // replaced, as Load names them, each once.
   std::vector<std::string> Read(std::istream& in);
   void Write(std::ostream& out);
 

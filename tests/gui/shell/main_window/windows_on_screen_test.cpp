@@ -190,4 +190,32 @@ TEST_F(WindowsAt1280x800, EveryWindowOpensOnScreenAndWhole) {
   EXPECT_GT(opened, 40);
 }
 
+// A tool window opened from a main window near the bottom-right corner of
+// the screen opens near it, moved up and left as far as it must to lie whole
+// on the screen: the Lumo tool was left to the window system, which put it
+// anywhere, its status row below the edge.
+TEST_F(WindowsAt1280x800, AToolWindowOpenedLowIsMovedUpWhole) {
+  StartInSimulate();
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  window->move(area.right() - window->frameGeometry().width() - 20, area.bottom() - window->frameGeometry().height() - 20);
+  Settle();
+  for (const char* item : {"Lumo tool", "Optimizer", "Tolerance analysis"}) {
+    SCOPED_TRACE(item);
+    QAction* action = window->action(item);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    Settle();
+    QWidget* tool = QApplication::activeWindow();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool, window.get());
+    const QRect frame = tool->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // Moved no further than needed: its bottom-right at the screen's.
+    EXPECT_EQ(frame.bottom(), area.bottom());
+    EXPECT_EQ(frame.right(), area.right());
+    tool->close();
+    Settle();
+  }
+}
+
 }  // namespace

@@ -181,7 +181,9 @@ TEST(DisplayRanges, TheDefaultSettingsFileNamesThemToo) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].caption, "Settings");
     EXPECT_EQ(prompter.shown[0].text, "The file \"" + path + "\" holds values that cannot be used: " +
-                                          kFixtureNotes + ".\nThe defaults are used instead.");
+                                          kFixtureNotes +
+                                          ".\nThe defaults are used instead.\nThe file is left as it was until it "
+                                          "is saved again; it is then kept as \"" + path + ".bad\".");
     ExpectFixtureDefaults(*settings);
   }
 }
