@@ -560,7 +560,7 @@ void TGsConfig::targetBrowseClick() {
   const std::string start = curve.fName.find('*') != std::string::npos ? StartDirectory() : curve.fName;
   const std::optional<std::string> chosen = OpenChooser() ? OpenChooser()(start) : std::nullopt;
   if (!chosen) return;
-  curve.fName = *chosen;
+  if (!takeCurveFile(curve, *chosen)) return;  // named with its reason; the file in use stays
   block().tFuncImported.Invalidate();
   markModified();
   Compute();
