@@ -211,6 +211,12 @@ def cases(curve_file):
         ("ba_s3", [blk(7, _fo="3141.59265359", bCoeffsS="1 0 0 0", aCoeffsS="1 2 2 1")],
          lambda f: signal.freqs([1, 0, 0, 0], [1, 2, 2, 1], worN=TWO_PI * f / 3141.59265359)[1],
          1e-9),
+        # Any white space separates coefficients: a tab left at the end, a
+        # spreadsheet's tab-separated row, one number a line.
+        *[(f"ba_s_ws{k}", [blk(7, _fo="6283.185", bCoeffsS=b, aCoeffsS=a)],
+           lambda f: signal.freqs([1], [1, 1], worN=TWO_PI * f / 6283.185)[1], 1e-12)
+          for k, (b, a) in enumerate([("1", "1 1\t"), ("1\t", "1\t1"), ("\t1", "1\n1"),
+                                      ("1", "\t1 \t 1\t")])],
         ("ba_z", [blk(8, _fs="48000", bCoeffsS=text(bz), aCoeffsS=text(az))],
          lambda f: digital(bz, az, f, 48000), 1e-9),
         ("ba_z_g", [blk(8, useGlobalFs=1, _fs="12345", bCoeffsS=text(bhz), aCoeffsS=text(ahz))],

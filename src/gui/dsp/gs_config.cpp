@@ -25,6 +25,8 @@
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
+#include "core/refusal_note.h"
+#include "dsp/coefficient_text.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_config_logic.h"
 #include "dsp/processor_edit.h"
@@ -218,6 +220,9 @@ void TGsConfig::BuildForm() {
   aCoeffs = new QPlainTextEdit(groupD);
   for (QPlainTextEdit* memo : {bCoeffs, aCoeffs}) {
     memo->setFixedHeight(60);
+    // Tab leaves the text, as it leaves every other field; an invisible tab
+    // character in it would only separate two numbers.
+    memo->setTabChangesFocus(true);
     memo->installEventFilter(this);
   }
   d->addWidget(new QLabel("B (numerator)", groupD), 0, 0);
@@ -534,8 +539,16 @@ void TGsConfig::nickNameChange() {
 void TGsConfig::coeffsExit(bool numerator) {
   if (!ready_ || detached()) return;
   std::string& text = numerator ? block().baMatlab.data[0].bCoeffsS : block().baMatlab.data[0].aCoeffsS;
-  const std::string typed = (numerator ? bCoeffs : aCoeffs)->toPlainText().toStdString();
+  QPlainTextEdit* memo = numerator ? bCoeffs : aCoeffs;
+  const std::string typed = memo->toPlainText().toStdString();
   if (typed == text) return;  // a focus that passed through changes nothing
+  // Refused whole and named: the block keeps the coefficients in use.
+  const std::string refusal = TypedCoefficientsRefusal(numerator ? "B" : "A", typed);
+  if (!refusal.empty()) {
+    memo->setPlainText(QString::fromStdString(text));
+    ShowRefusalNote(memo, QString::fromStdString(refusal));
+    return;
+  }
   text = typed;
   Compute();
   Post27();
@@ -547,7 +560,7 @@ void TGsConfig::targetBrowseClick() {
   const std::string start = curve.fName.find('*') != std::string::npos ? StartDirectory() : curve.fName;
   const std::optional<std::string> chosen = OpenChooser() ? OpenChooser()(start) : std::nullopt;
   if (!chosen) return;
-  curve.fName = *chosen;
+  if (!takeCurveFile(curve, *chosen)) return;  // named with its reason; the file in use stays
   block().tFuncImported.Invalidate();
   markModified();
   Compute();

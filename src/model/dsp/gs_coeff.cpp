@@ -1,12 +1,11 @@
 #include "gs_coeff.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "biquad_cookbook.h"
+#include "coefficient_text.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -34,16 +33,6 @@ template <typename Visit>
 void ForVisited(Visit visit) {
   const int n = GetFreqPointCount(), step = GetFreqStep();
   for (int i = 0; i < n; i += step) visit(i);
-}
-
-// A whole token that is a finite decimal number ("1e-3", "+2"); decimal
-// commas, "inf", "nan" and hex are not.
-bool ParseToken(std::string_view token, double& out) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  if (token.empty() || token.front() == '+') return false;
-  const char* end = token.data() + token.size();
-  const auto [ptr, ec] = std::from_chars(token.data(), end, out, std::chars_format::general);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 // A polynomial's value by Horner's rule, with the sum of its terms'
@@ -82,26 +71,11 @@ void WriteText(std::ostream& out, std::string_view key, const std::string& text)
 
 BAMatlab::BAMatlab(TGsComponent& block) : GsStoredSetKind(block) {}
 
-std::vector<double> BAMatlab::NumbersOf(const std::string& text) {
-  std::vector<double> numbers;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = text.find_first_not_of(" \r\n", pos);
-    if (start == std::string::npos) break;
-    std::size_t end = text.find_first_of(" \r\n", start);
-    if (end == std::string::npos) end = text.size();
-    double v = 0;
-    if (ParseToken(std::string_view(text).substr(start, end - start), v)) numbers.push_back(v);
-    pos = end;
-  }
-  return numbers;
-}
-
 void BAMatlab::ParseCoefficients() {
-  B = NumbersOf(data[0].bCoeffsS);
-  A = NumbersOf(data[0].aCoeffsS);
-  if (B.size() > kMaxCoeffs) B.resize(kMaxCoeffs);
-  if (A.size() > kMaxCoeffs) A.resize(kMaxCoeffs);
+  B = ReadCoefficientText(data[0].bCoeffsS).numbers;
+  A = ReadCoefficientText(data[0].aCoeffsS).numbers;
+  if (B.size() > kMaxCoefficients) B.resize(kMaxCoefficients);
+  if (A.size() > kMaxCoefficients) A.resize(kMaxCoefficients);
 }
 
 void BAMatlab::Compute(const TComplex* s) {
@@ -166,10 +140,15 @@ bool BAMatlab::Load(std::string& line, std::istream& in) {
 
 void BAMatlab::Repair(GsLoadNotes& notes) {
   for (auto [key, text] : {std::pair{"aCoeffsS", &data[0].aCoeffsS}, std::pair{"bCoeffsS", &data[0].bCoeffsS}}) {
-    const std::size_t n = NumbersOf(*text).size();
-    if (n > kMaxCoeffs)
+    const CoefficientText read = ReadCoefficientText(*text);
+    const std::size_t n = read.numbers.size();
+    if (read.refused())
+      notes.push_back(std::string(key) + " holds " + QuotedToken(read.badToken) +
+                      ", not a number (the block passes the signal unchanged)");
+    else if (n > kMaxCoefficients)
       notes.push_back(std::string(key) + " holds " + FmtInt(static_cast<long long>(n)).str() +
-                      " numbers (the first 100 are used)");
+                      " numbers (the first " + FmtInt(static_cast<long long>(kMaxCoefficients)).str() +
+                      " are used)");
   }
 }
 

@@ -14,7 +14,6 @@ class TData;
 // Kinds 7 "B(s)/A(s)" and 8 "B(z)/A(z)": typed polynomial coefficients.
 class BAMatlab : public GsStoredSetKind<BAMatlab> {
  public:
-  static constexpr std::size_t kMaxCoeffs = 100;
   struct TCData {
     double _fo = 1.0;  // the analog variable is s/_fo (rad/s)
     double _fs = 44100;
@@ -33,10 +32,10 @@ class BAMatlab : public GsStoredSetKind<BAMatlab> {
   void RestoreValues(int index) override;
   bool UsesGain() const override { return false; }
 
-  // B and A from the texts: whole finite decimal tokens, at most 100 each.
+  // B and A from the texts (coefficient_text.h), the first
+  // kMaxCoefficients of each; a text holding a token that is not a number
+  // gives none, and the block passes the signal unchanged.
   void ParseCoefficients();
-  // The numbers a text holds, all of them (ParseCoefficients keeps 100).
-  static std::vector<double> NumbersOf(const std::string& text);
   // The whole record is the stored set.
   static void CopyRecord(TCData& to, const TCData& from) { to = from; }
 

@@ -2,10 +2,12 @@
 // ("TF 1", a low-pass unless the row names another kind): the lines of the
 // saved design that the action changes (by key; a text line by its text)
 // and the update codes posted to the main window.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -199,6 +201,73 @@ TEST_F(gui_gsconfig_edits, CoefficientTextsCommitOnLeaving) {
   }
   EXPECT_EQ(block->baMatlab.data[0].bCoeffsS, "1");
   EXPECT_EQ(block->baMatlab.data[0].aCoeffsS, "1 1");
+}
+
+// Tab leaves a coefficient text, as every other field, and takes it. Typed
+// and Tab, pasted tab-separated or with CR LF, the text gives the same
+// first-order low-pass (A = 1 + s/fo); a junk token is refused whole and
+// named under the field: the block keeps its coefficients, the field shows
+// them again, and nothing is marked or posted.
+TEST_F(gui_gsconfig_edits, CoefficientTextsTakeAnyWhiteSpaceAndNameAJunkToken) {
+  TGsConfig* d = Fresh(7, [](TGsComponent& b) {
+    b.baMatlab.data[0]._fo = 6283.185;
+    b.baMatlab.data[0].bCoeffsS = "1";
+  });
+  ASSERT_NE(d, nullptr);
+  const std::vector<double>& f = design->Settings().f;
+  const auto lowPass = [&] {
+    block->Compute(design->Settings().s.data());
+    double worst = 0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+      const TComplex want = 1.0 / TComplex(1, kTwoPiRounded * f[i] / 6283.185);
+      worst = std::max(worst, std::abs(block->response[i] - want));
+    }
+    return worst < 1e-12;
+  };
+  struct Row {
+    const char* typed;   // by keys, then Tab
+    const char* pasted;  // into the field, then Tab
+    const char* stored;
+  } rows[] = {{"1 1", "", "1 1"}, {"", "1\t1", "1\t1"}, {"", "1\r\n1", "1\n1"}, {"", "1 1\t", "1 1\t"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored);
+    block->baMatlab.data[0].aCoeffsS.clear();
+    d->aCoeffs->clear();
+    d->aCoeffs->setFocus();
+    Settle();
+    ASSERT_TRUE(d->aCoeffs->hasFocus());
+    ctx.posted.clear();
+    QTest::keyClicks(d->aCoeffs, r.typed);
+    d->aCoeffs->insertPlainText(r.pasted);
+    QTest::keyClick(d->aCoeffs, Qt::Key_Tab);
+    Settle();
+    EXPECT_FALSE(d->aCoeffs->hasFocus());
+    EXPECT_EQ(block->baMatlab.data[0].aCoeffsS, r.stored);
+    EXPECT_EQ(ctx.posted, std::vector<int>{27});
+    EXPECT_TRUE(lowPass());
+  }
+  // A junk token: named, nothing taken.
+  d->aCoeffs->setFocus();
+  Settle();
+  design->modified = false;
+  ctx.posted.clear();
+  const std::string before = Saved();
+  d->aCoeffs->selectAll();
+  QTest::keyClicks(d->aCoeffs, "1 1,5");
+  QTest::keyClick(d->aCoeffs, Qt::Key_Tab);
+  Settle();
+  QLabel* note = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == "refusalNote" && label->isVisible())
+      note = label;
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), "A: \"1,5\" is not a number; the coefficients are not changed");
+  EXPECT_EQ(d->aCoeffs->toPlainText(), "1 1\t");
+  EXPECT_EQ(Saved(), before);
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+  EXPECT_TRUE(lowPass());
+  Picture(d, "gs_config_coefficient_refused");
 }
 
 // The biquad's coefficient memo, quantised and as designed.

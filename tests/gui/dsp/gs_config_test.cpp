@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/components/component_base.h"
+#include "core/curves/curve_check.h"
 #include "core/curves/data.h"
 #include "core/document/program_values.h"
 // clang-format off
@@ -297,6 +298,38 @@ TEST_F(gui_gsconfig, FirExportWritesTheTapsOrWarns) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_NE(ctx.script().shown[0].text.find("taps.txt"), std::string::npos);
   EXPECT_EQ(ctx.script().shown[0].caption, "Analog/digital transfer function");
+}
+
+// The transfer-function file's Browse refuses a file that holds no curve as
+// every curve Browse does: named with its reason, the file in use stays and
+// nothing is marked or posted.
+TEST_F(gui_gsconfig, TransferFunctionBrowseRefusesAFileWithoutACurve) {
+  const std::string dir = MakeTestDir("tfunc_browse");
+  const std::string good = dir + "/flat.txt", bad = dir + "/notes.frd";
+  std::ofstream(good) << "10 6 0\n30000 6 0\n";
+  std::ofstream(bad) << "These are notes, not a curve.\n";
+  TGsConfig* d = Open(9);
+  ASSERT_NE(d, nullptr);
+  std::string answer = good;
+  TGsConfig::SetFileChoosers(nullptr, [&](const std::string&) { return std::optional<std::string>(answer); });
+  d->targetBrowse->click();
+  TData& curve = *block->tFuncImported.data[0].curve;
+  EXPECT_TRUE(ctx.script().shown.empty());
+  ASSERT_EQ(curve.fName, good);
+  EXPECT_NEAR(std::abs(block->response[0]), std::pow(10.0, 0.3), 1e-9);  // 6 dB
+  answer = bad;
+  design->modified = false;
+  ctx.posted.clear();
+  d->targetBrowse->click();
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, kCurveFileCaption);
+  EXPECT_NE(ctx.script().shown[0].text.find("\"" + bad + "\" holds no curve data"), std::string::npos)
+      << ctx.script().shown[0].text;
+  EXPECT_EQ(curve.fName, good);
+  EXPECT_EQ(d->targetFileName->text().toStdString().find("notes"), std::string::npos);
+  EXPECT_NEAR(std::abs(block->response[0]), std::pow(10.0, 0.3), 1e-9);  // 6 dB
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
 }
 
 // The optimizer's refresh shows new values and changes nothing.

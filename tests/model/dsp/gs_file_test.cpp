@@ -149,6 +149,33 @@ TEST_F(GsFile, CurveFileNamesFollowTheProjectDirectory) {
   EXPECT_NE(SectionOf(*b).find("    tFunc=\n*.txt\n"), std::string::npos);
 }
 
+// A text the program wrote with a tab in it reads as the numbers it shows,
+// with no warning; one holding a token that is not a number is kept as it
+// stands (saved unchanged, for the user to mend), gives no coefficients,
+// and the load warning names the token.
+TEST_F(GsFile, CoefficientTextsWithTabsReadAndAJunkTokenIsNamed) {
+  const std::string head = "    gsType=\nB(s)/A(s) Matlab analog directform\n" + kEnd;
+  const std::string tabbed = SectionWith(head + "    aCoeffsS=\n1 1\t\n" + kEnd + "    bCoeffsS=\n1\n" + kEnd);
+  TGsComponent* b = Add();
+  LoadSection(*b, tabbed);
+  b->baMatlab.ParseCoefficients();
+  EXPECT_EQ(b->baMatlab.A, (std::vector<double>{1, 1}));
+  EXPECT_TRUE(ctx.script().shown.empty());
+  EXPECT_NE(SectionOf(*b).find("    aCoeffsS=\n1 1\t\n"), std::string::npos);
+
+  const std::string junk = SectionWith(head + "    aCoeffsS=\n1 1\n" + kEnd + "    bCoeffsS=\n2\t3\n1oo\n" + kEnd);
+  TGsComponent* c = Add();
+  LoadSection(*c, junk);
+  c->baMatlab.ParseCoefficients();
+  EXPECT_TRUE(c->baMatlab.B.empty());
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_NE(ctx.script().shown[0].text.find("bCoeffsS holds \"1oo\", not a number"), std::string::npos)
+      << ctx.script().shown[0].text;
+  EXPECT_NE(SectionOf(*c).find("    bCoeffsS=\n2\t3\n1oo\n"), std::string::npos);
+  Grid({100, 1000});
+  EXPECT_EQ(H(*c), TComplex(1, 0));
+}
+
 TEST_F(GsFile, LongCoefficientTextsStayWhole) {
   std::string text;
   while (text.size() < 1500) text += "0.125 ";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/curves/data.h"
+#include "dsp/coefficient_text.h"
 #include "gs_test_support.h"
 #include "core/support/angles.h"
 
@@ -216,19 +217,62 @@ TEST_F(GsKinds, TinyCoefficientsKeepTheirRatio) {
   EXPECT_NEAR(std::abs(b->response[0]), 1e-14 / 1e-12, 1e-12);
 }
 
-TEST_F(GsKinds, CoefficientTokensMustBeWholeFiniteNumbers) {
+// Any white space separates coefficients: a tab left by the Tab key, a
+// spreadsheet's tab-separated row, CR LF line ends. A token that is not a
+// whole finite decimal number is never skipped: the text gives no
+// coefficients (H = 1, as an empty text) and the token is named.
+TEST_F(GsKinds, CoefficientTextsSplitAtAnyWhiteSpaceAndNameAJunkToken) {
   struct Case {
     const char* text;
     std::vector<double> numbers;
-  } cases[] = {{"1e-3", {1e-3}},      {"0,5 2", {2}},  {"inf nan 3", {3}}, {"0x10 4", {4}},
-               {"1 2\r\n3", {1, 2, 3}}, {"", {}},      {"+2 -1.5E2", {2, -150}}};
-  for (const Case& c : cases) EXPECT_EQ(BAMatlab::NumbersOf(c.text), c.numbers) << c.text;
-  Grid({100, 1000});
+    const char* badToken;
+  } cases[] = {{"1 1", {1, 1}, ""},          {"1 1\t", {1, 1}, ""},       {"1\t1", {1, 1}, ""},
+               {"1\r\n1", {1, 1}, ""},       {"\t 1\v1\f\r", {1, 1}, ""}, {"1\r1\n", {1, 1}, ""},
+               {"1e-3 +2 -1.5E2", {1e-3, 2, -150}, ""}, {"", {}, ""},  {" \t\r\n", {}, ""},
+               {"1 1x", {}, "1x"},         {"0,5 1", {}, "0,5"},       {"1 inf", {}, "inf"},
+               {"nan 1", {}, "nan"},       {"0x10 1", {}, "0x10"},     {"1 ++1", {}, "++1"},
+               {"1 1e400", {}, "1e400"},   {"1\xc2\xa0" "1", {}, "1\xc2\xa0" "1"}};
+  Grid({100, 1000, 5000});
   TGsComponent* b = Add();
   b->data[0].gsType = 7;
   b->SelectKind();
-  b->baMatlab.data[0].bCoeffsS = "1 2";
-  EXPECT_EQ(H(*b), TComplex(1, 0)) << "an empty A text gives H = 1";
+  BAMatlab::TCData& d = b->baMatlab.data[0];
+  d._fo = kTwoPiRounded * 1000;
+  d.bCoeffsS = "1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    const CoefficientText read = ReadCoefficientText(c.text);
+    EXPECT_EQ(read.numbers, c.numbers);
+    EXPECT_EQ(read.badToken, c.badToken);
+    d.aCoeffsS = c.text;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double f = design.Settings().f[i];
+      // A = 1 + u, u = j f / 1 kHz: the first-order low-pass.
+      const TComplex want = c.numbers == std::vector<double>{1, 1} ? 1.0 / TComplex(1, f / 1000) : TComplex(1, 0);
+      const TComplex got = H(*b, i);
+      if (c.numbers.size() > 2) continue;  // read, not the low-pass
+      EXPECT_NEAR(std::abs(got - want), 0, 1e-12) << f;
+    }
+  }
+  // At 100 Hz: -0.043 dB, -5.71°.
+  d.aCoeffsS = "1 1\t";
+  EXPECT_NEAR(Db(H(*b)), -0.0432, 1e-4);
+  EXPECT_NEAR(Deg(H(*b)), -5.7106, 1e-4);
+}
+
+// Typed texts are refused whole with their reason: a junk token or more
+// coefficients than are used.
+TEST_F(GsKinds, TypedCoefficientTextsAreRefusedWhole) {
+  std::string many;
+  for (int k = 0; k < 101; ++k) many += "1\t";
+  EXPECT_EQ(TypedCoefficientsRefusal("A", "1\t1"), "");
+  EXPECT_EQ(TypedCoefficientsRefusal("A", many.substr(2)), "");
+  EXPECT_EQ(TypedCoefficientsRefusal("B", "1 1x 2"), "B: \"1x\" is not a number; the coefficients are not changed");
+  EXPECT_EQ(TypedCoefficientsRefusal("A", many),
+            "A: 101 numbers, more than the 100 used; the coefficients are not changed");
+  // A long token is quoted cut, never split inside a character.
+  const std::string refusal = TypedCoefficientsRefusal("A", "1 " + std::string(23, 'x') + "\xc3\xa9tail");
+  EXPECT_EQ(refusal, "A: \"" + std::string(23, 'x') + "...\" is not a number; the coefficients are not changed");
 }
 
 TEST_F(GsKinds, ImportedCurveWithoutFile) {

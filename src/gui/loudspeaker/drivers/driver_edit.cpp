@@ -16,7 +16,9 @@
 
 #include "core/curves/data.h"
 #include "core/dialogs/dialog_support.h"
+#include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
+#include "core/document/prompter.h"
 #include "core/document/text_format.h"
 #include "core/document/update_codes.h"
 #include "core/teditnum.h"
@@ -604,7 +606,17 @@ void TDriverEdit::browseOffAxis() {
   const FileKind kind = u.offAxisModel == kImportedText ? FileKind::Data : FileKind::PraxisPolar;
   const std::optional<std::string> name = Chooser()(kind, u.offAxis.fName);
   if (!name) return;
-  u.offAxis.fName = *name;
+  // Read on trial, as every curve file: a file without data is named with
+  // its reason and the set in use stays.
+  TOffAxis trial(&u);
+  trial.fName = *name;
+  if (!trial.LoadFromFile()) {
+    if (driver().owner)
+      driver().context().prompter().warning(OffAxisLoadFailureText(trial, kind == FileKind::PraxisPolar),
+                                            kCurveFileCaption);
+    return;
+  }
+  u.offAxis.fName = trial.fName;
   u.offAxis.LoadFromFile();
   UpdateControls(kUnit);
   markModified();

@@ -41,6 +41,24 @@ void Select(QComboBox* combo, int index) {
   if (index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
 }
 
+using gensettings::RangeSettings;
+
+// The Points list names the count the grid has: one a file holds beside the
+// offered ones is listed too, in its place by size, while it is in use.
+void ShowPointCount(QComboBox* combo, int count) {
+  const QSignalBlocker blocker(combo);
+  const auto& offered = RangeSettings::kOfferedPointCounts;
+  for (int i = combo->count() - 1; i >= 0; --i)
+    if (std::find(offered.begin(), offered.end(), combo->itemText(i).toInt()) == offered.end()) combo->removeItem(i);
+  int at = ItemOfNumber(combo, count);
+  if (at < 0) {
+    at = 0;
+    while (at < combo->count() && combo->itemText(at).toInt() < count) ++at;
+    combo->insertItem(at, QString::number(count));
+  }
+  combo->setCurrentIndex(at);
+}
+
 // A checkable item; refilling never counts as a click.
 void AddCheckItem(QListWidget* list, const std::string& text, bool checked) {
   auto* item = new QListWidgetItem(Shown(text), list);
@@ -133,7 +151,7 @@ void SettingsDialog::BindSettings() {
   design_ = design;
   TGenSettings& s = *design->settings;
   // 1, 2
-  Select(nPoints_, std::max(0, ItemOfNumber(nPoints_, s.activeRange->nPoint)));
+  ShowPointCount(nPoints_, s.activeRange->nPoint);
   ShowTransferCheck();
   // 3
   BindEdits(*design);
@@ -427,7 +445,9 @@ void SettingsDialog::snapTypeChange(int index) {
 void SettingsDialog::nPointsChange(int index) {
   if (!design_) return;
   TGenSettings& s = *design_->settings;
-  s.activeRange->nPoint = nPoints_->itemText(index).toInt();
+  const int count = nPoints_->itemText(index).toInt();
+  s.activeRange->nPoint = count;
+  ShowPointCount(nPoints_, count);  // a file's own count leaves the list
   s.BuildFrequencyGrid();
   if (services_.reloadDataFiles) services_.reloadDataFiles();
   RefreshRangeList();
@@ -441,7 +461,7 @@ void SettingsDialog::rangeSetChange(int index) {
   s.numSetting = index;
   s.activeRange = &s.rangeSettings[static_cast<std::size_t>(index)];
   BindRangeEdits();
-  Select(nPoints_, std::max(0, ItemOfNumber(nPoints_, s.activeRange->nPoint)));
+  ShowPointCount(nPoints_, s.activeRange->nPoint);
   s.BuildFrequencyGrid();
   if (services_.reloadDataFiles) services_.reloadDataFiles();
   MarkModified();

@@ -130,7 +130,9 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   range.add("Working", working);
   logFScale_ = Check(range.box, "logFScale", "Log", 12);
   range.add(logFScale_);
-  nPoints_ = Combo(range.box, "nPoints", {"50", "100", "200", "500", "1000"}, &SettingsDialog::nPointsChange);
+  QStringList pointCounts;
+  for (int n : gensettings::RangeSettings::kOfferedPointCounts) pointCounts << QString::number(n);
+  nPoints_ = Combo(range.box, "nPoints", pointCounts, &SettingsDialog::nPointsChange);
   range.add("Points", nPoints_);
   vIn_ = Edit(range.box, "vIn", "%2.3f", 0.01, 1000, 1, 10, 19);
   range.add("Input voltage", vIn_, "V");

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,12 +15,15 @@ struct RangeSettings {
   static constexpr double kDefaultFHighW = 50000;
   static constexpr int kDefaultNPoint = 500;
   static constexpr double kDefaultVIn = 1.0;
+  // The grid sizes the settings dialog offers; a file may hold any other
+  // count in range, which the dialog shows as it is.
+  static constexpr std::array<int, 5> kOfferedPointCounts{50, 100, 200, 500, 1000};
 
   double fLow = kDefaultFLow;      // displayed range (Hz)
   double fHigh = kDefaultFHigh;
   double fLowW = kDefaultFLowW;    // working range (Hz): the grid spans it
   bool logFScale = true;           // logarithmic, else linear spacing
-  int nPoint = kDefaultNPoint;     // 50, 100, 200, 500 or 1000 in the dialog
+  int nPoint = kDefaultNPoint;     // one of kOfferedPointCounts, or a file's 2..kMaxFreqPoints
   int index = 0;                   // number of the set, 0..7
   double vIn = kDefaultVIn;        // circuit input voltage (V)
   double fHighW = kDefaultFHighW;

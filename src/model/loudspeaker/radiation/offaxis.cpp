@@ -98,16 +98,20 @@ bool TOffAxis::LoadFromFile() {
   records.clear();
   ascending = false;
   loaded = false;
+  loadProblem = {};
   DataContext* context = owner_ ? owner_->Context() : nullptr;
   const std::string projectDir = context ? context->ProjectDirectory() : std::string();
-  std::string opened, text;
-  if (ReadDataFileText(fName, projectDir, opened, text)) {
+  std::string opened, text, why;
+  if (ReadDataFileText(fName, projectDir, opened, text, &why)) {
     fName = opened;
     if (!owner_ || owner_->OffAxisModel() == 1) {
       ReadText(text);
     } else {
       ReadPraxis(text);
     }
+    if (records.empty()) loadProblem.kind = CurveFileProblem::Kind::NoData;
+  } else {
+    loadProblem = {CurveFileProblem::Kind::NotOpened, 0, why};
   }
   loaded = !records.empty();
   ascending = true;
@@ -238,4 +242,11 @@ TComplex TOffAxis::Interpolate(double f, double h, double v) const {
   const double theta = 45 * y * kPiRounded / 180;
   const double g = std::pow(10.0, level / 20);
   return {g * std::cos(theta), -g * std::sin(theta)};
+}
+
+std::string OffAxisLoadFailureText(const TOffAxis& set, bool praxis) {
+  if (set.loadProblem.kind != CurveFileProblem::Kind::NoData) return CurveFileFailureText(set.fName, set.loadProblem);
+  return "\"" + DisplayText(set.fName) + "\" holds no off-axis data " +
+         (praxis ? "in the Praxis polar format" : "(\"F:\" lines, each with its \"H:\" and \"V:\" angle:level pairs)") +
+         ": the file is not used.";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "core/curves/curve_check.h"
 
 class DataContext;
 class TOffAxis;
@@ -48,7 +49,8 @@ class TOffAxis {
 
   explicit TOffAxis(OffAxisOwner* owner = nullptr) : owner_(owner) {}
 
-  // Reads fName in the owner's format. Nothing is reported on failure.
+  // Reads fName in the owner's format; on failure loadProblem says why (it
+  // did not open, or held no record), for the caller to report.
   bool LoadFromFile();
   // The gain towards h, v (radians) at f (Hz), with its minimum-phase-like
   // lag; 1+0j without data.
@@ -59,6 +61,7 @@ class TOffAxis {
   std::string fName = "*.txt";
   std::vector<TOffAxisFreq> records;
   bool loaded = false;
+  CurveFileProblem loadProblem;  // NotOpened or NoData; None when loaded
   // Set by LoadFromFile when the record frequencies ascend (none is NaN):
   // Interpolate may then search them by halves.
   bool ascending = false;
@@ -70,3 +73,7 @@ class TOffAxis {
 
   OffAxisOwner* owner_ = nullptr;
 };
+
+// Why the unit's off-axis file was not taken, naming it and the format
+// looked for; empty when it was read.
+std::string OffAxisLoadFailureText(const TOffAxis& set, bool praxis);

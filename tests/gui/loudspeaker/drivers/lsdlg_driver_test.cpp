@@ -296,6 +296,59 @@ TEST_F(lsdlg_driver, CurveFilesThatHoldNoCurveAreRefusedWithTheirLine) {
   }
 }
 
+// The off-axis Browse refuses a file without off-axis data as the curve
+// Browse buttons do: a warning names it and what was looked for, the set
+// in use stays, and nothing is marked or posted. The user's steps: the
+// "Imp. txt" model, Browse, a file of the wrong kind.
+TEST_F(lsdlg_driver, OffAxisFilesWithoutDataAreRefusedWithTheirReason) {
+  std::string answer;
+  TDriverEdit::SetFileChooser([&](TDriverEdit::FileKind, const std::string&) { return std::optional<std::string>(answer); });
+  TDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  TSpeaker& u = *driver->current().units[0];
+  Choose(d->offAxisModel, 1);
+  ASSERT_TRUE(d->offAxisBrowse->isVisibleTo(d));
+  const std::string good = File("oa.txt", "F: 1000\nH: 30:-3 60:-9\nV: 30:-1\n");
+  answer = good;
+  ctx.script().shown.clear();
+  d->offAxisBrowse->click();
+  EXPECT_TRUE(ctx.script().shown.empty());
+  ASSERT_TRUE(u.offAxis.loaded);
+  EXPECT_EQ(d->offAxisFilename->text().toStdString(), DriverFileField(good, true));
+  struct Bad {
+    int model;  // 1 "Imp. txt", 2 "Imp. Praxis"
+    const char* name;
+    const char* text;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {1, "curve.frd", "10 90 0\n30000 90 0\n", "holds no off-axis data (\"F:\" lines"},
+      {1, "empty.frd", "", "holds no off-axis data"},
+      {1, "nofreq.txt", "F: 0\nH: 30:-3\n", "holds no off-axis data"},
+      {1, "missing.frd", nullptr, "Cannot open"},
+      {2, "notpraxis.txt", "F: 1000\nH: 30:-3\n", "holds no off-axis data in the Praxis polar format"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    Choose(d->offAxisModel, b.model);
+    answer = b.text ? File(b.name, b.text) : dir + "/" + b.name;
+    ctx.script().shown.clear();
+    ctx.posted.clear();
+    design->modified = false;
+    d->offAxisBrowse->click();
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    const std::string& text = ctx.script().shown[0].text;
+    EXPECT_EQ(ctx.script().shown[0].caption, kCurveFileCaption);
+    EXPECT_NE(text.find("\"" + answer + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(b.says), std::string::npos) << text;
+    EXPECT_EQ(u.offAxis.fName, good);
+    EXPECT_EQ(u.offAxis.Count(), 1);
+    EXPECT_EQ(d->offAxisFilename->text().toStdString(), DriverFileField(good, true));
+    EXPECT_FALSE(design->modified);
+    EXPECT_TRUE(ctx.posted.empty());
+  }
+}
+
 TEST_F(lsdlg_driver, SmoothingShapeAndHeating) {
   TDriverEdit* d = Open();
   ASSERT_NE(d, nullptr);

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
+#include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
@@ -259,6 +261,55 @@ TEST_F(settings_gui, PointsAndWorkingRangeBuildTheGrid) {
     const double expected = 20 + i * (19980.0 / 199.0);
     ASSERT_NEAR(S().f[static_cast<std::size_t>(i)], expected, 1e-12 * expected) << i;
   }
+}
+
+// A design whose grid has a count the list does not offer (400 points): the
+// list names that count, in its place by size, opening changes nothing, and
+// the count changes only when the user picks another, after which the list
+// offers its own five again.
+TEST_F(settings_gui, PointsListNamesTheGridsOwnCount) {
+  ProjectReadResult read = ReadProjectFile(TestDataPath("loudspeaker/sealed_woofer17.kav"), ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  design = std::move(read.designs[0]);
+  current = design.get();
+  design->modified = false;
+  ctx.posted.clear();
+  const std::string before = SavedText();
+  Open();
+  auto* points = Find<QComboBox>("nPoints");
+  auto* ranges = Find<QComboBox>("rangeSet");
+  const auto items = [points] {
+    QStringList texts;
+    for (int i = 0; i < points->count(); ++i) texts << points->itemText(i);
+    return texts;
+  };
+  EXPECT_TRUE(ranges->currentText().startsWith("1 400pt")) << ranges->currentText().toStdString();
+  EXPECT_EQ(points->currentText(), "400");
+  EXPECT_EQ(items(), QStringList({"50", "100", "200", "400", "500", "1000"}));
+  EXPECT_EQ(S().activeRange->nPoint, 400);
+  EXPECT_EQ(GetFreqPointCount(), 400);
+  EXPECT_EQ(SavedText(), before);
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
+  dialog->findChild<QTabWidget*>("pages")->setCurrentWidget(PageOf(points));
+  dialog->grab().save(QString::fromStdString(TestOutputPath("points_400.png")));
+  std::printf("picture: %s\n", TestOutputPath("points_400.png").c_str());
+
+  // Another range set: its own count; back: 400 again.
+  Choose("rangeSet", "2 500pt");
+  EXPECT_EQ(points->currentText(), "500");
+  EXPECT_EQ(items(), QStringList({"50", "100", "200", "500", "1000"}));
+  Choose("rangeSet", "1 400pt");
+  EXPECT_EQ(points->currentText(), "400");
+  EXPECT_EQ(S().activeRange->nPoint, 400);
+
+  // The count the user picks.
+  Choose("nPoints", "50");
+  EXPECT_EQ(S().activeRange->nPoint, 50);
+  EXPECT_EQ(GetFreqPointCount(), 50);
+  EXPECT_EQ(points->currentText(), "50");
+  EXPECT_EQ(items(), QStringList({"50", "100", "200", "500", "1000"}));
+  EXPECT_TRUE(ranges->currentText().startsWith("1 50pt")) << ranges->currentText().toStdString();
 }
 
 TEST_F(settings_gui, CombinedImpedanceRunsAtOnceOthersPost) {

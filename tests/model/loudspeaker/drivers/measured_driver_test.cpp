@@ -412,6 +412,36 @@ TEST_F(MeasuredDriver, HostileOffAxisFilesLeaveFiniteCurves) {
   }
 }
 
+// Why an off-axis file was not taken: it did not open (with the system's
+// reason), or it held no record in the unit's format; a read clears it.
+TEST_F(MeasuredDriver, OffAxisLoadSaysWhyItFailed) {
+  TDriverComponent* d = Driver(1);
+  TSpeaker& u = *d->current().units[0];
+  using Kind = CurveFileProblem::Kind;
+  const std::string path = files.dir + "/oa.frd";
+  u.offAxisModel = kImportedText;
+  u.offAxis.fName = files.dir + "/gone.frd";
+  EXPECT_FALSE(u.offAxis.LoadFromFile());
+  EXPECT_EQ(u.offAxis.loadProblem.kind, Kind::NotOpened);
+  EXPECT_FALSE(u.offAxis.loadProblem.text.empty());
+  EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, false).rfind("Cannot open \"" + u.offAxis.fName + "\"", 0), 0u);
+  WriteTextFile(path, "10 90 0\n30000 90 0\n");
+  u.offAxis.fName = path;
+  EXPECT_FALSE(u.offAxis.LoadFromFile());
+  EXPECT_EQ(u.offAxis.loadProblem.kind, Kind::NoData);
+  EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, false),
+            "\"" + path + "\" holds no off-axis data (\"F:\" lines, each with its \"H:\" and \"V:\" angle:level "
+            "pairs): the file is not used.");
+  WriteTextFile(path, "F: 1000\nH: 30:-3\n");
+  EXPECT_TRUE(u.offAxis.LoadFromFile());
+  EXPECT_FALSE(u.offAxis.loadProblem.refused());
+  EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, false), "");
+  u.offAxisModel = kImportedPraxis;
+  EXPECT_FALSE(u.offAxis.LoadFromFile());
+  EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, true),
+            "\"" + path + "\" holds no off-axis data in the Praxis polar format: the file is not used.");
+}
+
 // An extended-data SPL file replaced by an empty one: no blocks remain and
 // the unit follows its own off-axis model again.
 TEST_F(MeasuredDriver, EmptiedExtendedFileFallsBackToTheModel) {
