@@ -1,27 +1,17 @@
 #include "coefficient_text.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <system_error>
+#include <optional>
 
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
+#include "core/document/typed_number.h"
 
 namespace {
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return: every
 // separator a typed, pasted or saved text may hold.
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-// A whole token that is a finite decimal number.
-bool ParseToken(std::string_view token, double& out) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  if (token.empty() || token.front() == '+') return false;
-  const char* end = token.data() + token.size();
-  const auto [ptr, ec] = std::from_chars(token.data(), end, out, std::chars_format::general);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
 
 constexpr std::size_t kQuotedBytes = 24;
 
@@ -35,13 +25,13 @@ CoefficientText ReadCoefficientText(std::string_view text) {
     if (start == std::string_view::npos) break;
     const std::size_t end = std::min(text.find_first_of(kWhiteSpace, start), text.size());
     const std::string_view token = text.substr(start, end - start);
-    double v = 0;
-    if (!ParseToken(token, v)) {
+    const std::optional<double> v = readFileNumber(token);
+    if (!v) {
       read.numbers.clear();
       read.badToken = std::string(token);
       return read;
     }
-    read.numbers.push_back(v);
+    read.numbers.push_back(*v);
     pos = end;
   }
   return read;

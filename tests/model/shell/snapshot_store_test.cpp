@@ -318,12 +318,8 @@ TEST(snapshot_store, RangesThatAreNoNumbersAreNamed) {
   SnapshotStore store;
   EXPECT_EQ(LoadSnapshotStoreFile(store, path),
             "Values out of range were replaced in \"" + path +
-                "\":
-minZ=nan (0.000000000e+00 is used)
-maxZ=inf (3.000000000e+01 is used)
-"
-                "minGd=-inf (-1.000000000e+00 is used)
-The file is left as it was until what it holds is changed; "
+                "\":\nminZ=nan (0.000000000e+00 is used)\nmaxZ=inf (3.000000000e+01 is used)\n"
+                "minGd=-inf (-1.000000000e+00 is used)\nThe file is left as it was until what it holds is changed; "
                 "it is then kept as \"" + path + ".bad\".");
   EXPECT_EQ(store.minZ, 0);
   EXPECT_EQ(store.maxZ, 30);
