@@ -80,6 +80,11 @@ class TTSSpeaker {
   bool HasUnsavedEdits() const;
   // The unit as it stands is what its file holds.
   void MarkSaved();
+  // Becomes an exact copy of another unit (of another driver, as a stored
+  // set's copy of a design): values, texts, tables, file name and whether
+  // it holds edits its file does not. The HF curve is read again from its
+  // file. The owner stays.
+  void CopyFrom(const TTSSpeaker& source);
   // Saving under fileName would write over a file that was not read as this
   // unit (a project, a curve, anything that is no unit): ask first.
   bool SaveReplacesForeignFile() const;
