@@ -204,7 +204,11 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
     // A file with none of a unit's lines (a project, a curve, an empty
     // file) is no unit: it is reported like a missing one.
     loaded = ReadText(in) > 0;
-    if (!loaded) release = {};
+    if (!loaded) {
+      // Reported as no unit: its damaged bytes say nothing more.
+      release = {};
+      loadProblems.clear();
+    }
     result.unitRead = loaded;
   }
   if (!loaded && owner && owner->owner && fileName.find('*') == std::string::npos &&

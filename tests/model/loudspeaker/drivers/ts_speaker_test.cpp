@@ -394,6 +394,7 @@ TEST_F(TSSpeaker, FilesWithNoneOfAUnitsContentAreReportedAsMissing) {
       {"curve.unt", "20 90 0\n200 91 -10\n2000 89 -45\n"},
       {"stamp_only.unt", " Driver unit\n {\n release=6 34 0 20080813\n }\n"},
       {"bad_binary.unt", std::string("\x64\x00\x01\x02garbage", 11)},
+      {"nul_text.unt", std::string("\x64\0\x13\x37 not a unit", 15)},
   };
   const double defaultFs = U().V(S::kFs);
   std::vector<std::string> paths;
@@ -417,6 +418,7 @@ TEST_F(TSSpeaker, FilesWithNoneOfAUnitsContentAreReportedAsMissing) {
     EXPECT_EQ(unit.release, (std::array<int, 4>{})) << path;
     EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{path}) << path;
     EXPECT_TRUE(unit.SaveReplacesForeignFile()) << path;
+    EXPECT_TRUE(unit.loadProblems.empty()) << path;  // named as no unit, nothing more
   }
   // One key of a unit is enough; so is every unit fixture.
   std::vector<std::string> units = {dir + "/one_key.unt"};
