@@ -6,6 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
 #include "core/document/text_format.h"
+#include "loudspeaker/drivers/unit_copies.h"
 #include "project_session.h"
 #include "scoped_value.h"
 #include "shell_hooks.h"
@@ -53,7 +54,17 @@ TGenFilter& ProjectSession::Clone() {
   hooks_.currentDesignChanging();
   hooks_.pauseStream();
   clone.relativePaths = false;
-  ReadDesignBlock(block, clone);
+  {
+    // The clone keeps the source's driver units, its stored sets' too, not
+    // what the units' files hold.
+    const UnitFilesUnreadScope unitsFromSource;
+    ReadDesignBlock(block, clone);
+    CopyDriverUnits(source, clone);
+    for (int k = 1; k < TGenFilter::kSetSlots; ++k) {
+      TGenFilter* set = clone.StoredSet(k);
+      if (set && source.StoredSet(k) && CopyDriverUnits(*source.StoredSet(k), *set) > 0) set->RebuildNetwork();
+    }
+  }
   clone.relativePaths = true;
   for (int k = 1; k < TGenFilter::kSetSlots; ++k) {
     if (TGenFilter* set = clone.StoredSet(k)) set->relativePaths = true;

@@ -11,6 +11,7 @@
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
+#include "loudspeaker/drivers/unit_copies.h"
 #include "project_session.h"
 #include "scoped_value.h"
 
@@ -79,7 +80,12 @@ std::unique_ptr<TGenFilter> StoreAreas::MakeVariant(TGenFilter& design) {
   auto variant = std::make_unique<TGenFilter>(design.context(), true, &design);
   variant->projectDir = design.projectDir;
   variant->relativePaths = false;
-  if (!ReadVariantHeader(text) || !variant->Load(text)) return nullptr;
+  {
+    // The variant keeps the design's driver units, not what their files hold.
+    const UnitFilesUnreadScope unitsFromDesign;
+    if (!ReadVariantHeader(text) || !variant->Load(text)) return nullptr;
+    CopyDriverUnits(design, *variant);
+  }
   variant->relativePaths = design.relativePaths;
   variant->RebuildNetwork();
   UseGridOf(design);
@@ -121,7 +127,14 @@ bool StoreAreas::RecallSet(int area) {
   hooks_.disableRecallButtons();
   std::stringstream text;
   const bool written = WriteVariantText(*variant, text, writer);
-  const bool recalled = ReplaceContent(*design, written ? &text : nullptr, {});
+  // The design takes the variant's driver units, not what their files hold.
+  const UnitFilesUnreadScope unitsFromVariant;
+  const bool recalled = ReplaceContent(*design, written ? &text : nullptr, [variant](TGenFilter& shown) {
+    if (CopyDriverUnits(*variant, shown) > 0) {
+      shown.RebuildNetwork();
+      UseGridOf(shown);
+    }
+  });
   if (recalled) {
     hooks_.showCurrentSet(CurrentSetText(area));
   } else {

@@ -1,9 +1,11 @@
 // The sealed woofer as a user meets it in the program: opened from File >
 // Open, its graph window shows the excursion and in-box pressure pages and
 // its schematic draws the driver, box and radiation element with their
-// labels; saving after an edit of the driver unit asks about the unit file.
+// labels; saving after an edit of the driver unit asks about the unit file,
+// and a store area keeps the edited unit.
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,38 @@ TEST_F(sealed_woofer_window, SavingAfterAUnitEditAsksAboutTheUnitFile) {
   prompter.boxes.queue(Prompter::Answer::Cancel);
   window->action("current project")->trigger();
   EXPECT_TRUE(current().modified);
+}
+
+// The store and recall buttons with an edited unit not saved to its file:
+// the area gives back the unit as stored, not what its file holds, and
+// the save question, asked once for the unit and its stored copy, says
+// what No loses.
+TEST_F(sealed_woofer_window, AStoreAreaGivesBackTheEditedUnit) {
+  TTSDriverComponent* driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  driver->unit().P(TTSSpeaker::kBl).val = 6.5;
+  prompter.texts.push_back("Bl 6.5");
+  QTest::mouseClick(schema->storeButton(1), Qt::LeftButton);
+  ASSERT_TRUE(schema->recallButton(1)->isEnabled());
+
+  driver->unit().P(TTSSpeaker::kBl).val = 3.0;
+  fs::copy_file(TestDataPath("loudspeaker/w40.unt"), dir + "/project/woofer17.unt",
+                fs::copy_options::overwrite_existing);
+  QTest::mouseClick(schema->recallButton(1), Qt::LeftButton);
+  driver = Driver();
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->unit().V(TTSSpeaker::kBl), 6.5);
+  EXPECT_EQ(driver->unit().model, "W17-08");
+  EXPECT_TRUE(driver->unit().HasUnsavedEdits());
+
+  prompter.boxes.queue(Prompter::Answer::No);
+  window->action("current project")->trigger();
+  ASSERT_EQ(prompter.boxes.countCaption(kUnsavedUnitCaption), 1);
+  EXPECT_NE(prompter.boxes.shown.back().text.find(
+                "No: the project will reopen with the values the file holds now, without these edits."),
+            std::string::npos)
+      << prompter.boxes.shown.back().text;
+  EXPECT_FALSE(current().modified);
 }
 
 // Yes to "Save it as a driver file first?" while the unit's editor is open:

@@ -1,5 +1,9 @@
 #include <filesystem>
 
+#include "core/components/component_array.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/unit_copies.h"
+#include "shell/store_areas.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;
@@ -59,4 +63,31 @@ TEST_F(SessionTest, CloneOfASimulatedDesignIsSimulated) {
   TGenFilter& clone = session.Clone();
   EXPECT_FALSE(clone.editMode);
   for (int i = 0; i < 200; i += 19) EXPECT_DOUBLE_EQ(clone.zMag[i], session.Design(4).zMag[i]);
+}
+
+// The clone has the source's T/S units as they are, edits not saved to a
+// file included, in the design and in its stored sets.
+TEST_F(SessionTest, CloneKeepsTheDriverUnitsAsTheyAre) {
+  TGenFilter& source = *session.currentFilter();
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &source));
+  source.components.Append(driver);
+  source.components.Rebuild();
+  driver->unit().model = "Stored";
+  driver->unit().P(TTSSpeaker::kBl).val = 3.5;
+  StoreAreaHooks storeHooks;
+  StoreAreas areas(session, storeHooks);
+  ASSERT_TRUE(areas.StoreSet(4, false));
+  driver->unit().model = "Shown";
+  driver->unit().P(TTSSpeaker::kBl).val = 4.5;
+
+  TGenFilter& clone = session.Clone();
+  ASSERT_NE(clone.StoredSet(4), nullptr);
+  const TTSSpeaker& shown = EveryTSDriver(clone).front()->unit();
+  const TTSSpeaker& stored = EveryTSDriver(*clone.StoredSet(4)).front()->unit();
+  EXPECT_EQ(shown.model, "Shown");
+  EXPECT_EQ(shown.V(TTSSpeaker::kBl), 4.5);
+  EXPECT_EQ(stored.model, "Stored");
+  EXPECT_EQ(stored.V(TTSSpeaker::kBl), 3.5);
+  EXPECT_TRUE(shown.HasUnsavedEdits());
+  EXPECT_TRUE(stored.HasUnsavedEdits());
 }

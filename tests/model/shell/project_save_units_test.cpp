@@ -2,7 +2,9 @@
 // their files: File > Save, Save as and the session save ask per unit first.
 #include "core/document/project_file.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/unit_copies.h"
 #include "loudspeaker/drivers/unsaved_units.h"
+#include "shell/store_areas.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -164,6 +166,81 @@ TEST_F(ProjectSaveUnits, UneditedUnitsAreNotAskedAbout) {
   hooks.savePaths.push_back(dir + "/plain.kav");
   ASSERT_TRUE(session.SaveCurrent());
   EXPECT_TRUE(ctx.script().shown.empty());
+}
+
+// Re of the first driver's unit in a design.
+double FirstRe(const TGenFilter& design) {
+  const std::vector<TTSDriverComponent*> drivers = EveryTSDriver(design);
+  return drivers.empty() ? 0 : drivers.front()->unit().V(TTSSpeaker::kRe);
+}
+
+// A stored set's units are offered as the design's are, the area named;
+// a set holding the same unit as one already asked about takes its answer.
+// Reopened, the design and each area have what was saved.
+TEST_F(ProjectSaveUnits, StoredSetsUnitsAreAskedAboutToo) {
+  TGenFilter& d = *session.currentFilter();
+  TTSDriverComponent* driver = AddDriver(d);
+  driver->unit().model = "Small";
+  driver->unit().P(TTSSpeaker::kRe).val = 5.0;
+  StoreAreaHooks storeHooks;
+  StoreAreas areas(session, storeHooks);
+  ASSERT_TRUE(areas.StoreSet(1, false));
+  ASSERT_TRUE(areas.StoreSet(2, false));
+  driver->unit().P(TTSSpeaker::kRe).val = 4.0;
+
+  ctx.script().queue(A::Yes);
+  ctx.script().queue(A::Yes);
+  hooks.unitPaths = {dir + "/main.unt", dir + "/set.unt"};
+  hooks.savePaths.push_back(dir + "/sets.kav");
+  ASSERT_TRUE(session.SaveCurrentAs());
+  ASSERT_EQ(ctx.script().countCaption(kUnsavedUnitCaption), 2);
+  EXPECT_EQ(ctx.script().shown[1].text,
+            "The driver unit \"Small\" of \"" + driver->nickName +
+                "\" in stored set R1 \"Unused 1\" was edited and has no driver file.\n"
+                "Save it as a driver file first?\n"
+                "No: the project will reopen with the default driver unit in its place.");
+  EXPECT_EQ(EveryTSDriver(*d.StoredSet(2)).front()->unit().fileName, dir + "/set.unt");
+  EXPECT_TRUE(EditedDriverUnits({&d}).empty());
+
+  ProjectReadResult read = ReadProjectFile(dir + "/sets.kav", ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  const TGenFilter& reopened = *read.designs[0];
+  EXPECT_EQ(FirstRe(reopened), 4.0);
+  ASSERT_NE(reopened.StoredSet(1), nullptr);
+  ASSERT_NE(reopened.StoredSet(2), nullptr);
+  EXPECT_EQ(FirstRe(*reopened.StoredSet(1)), 5.0);
+  EXPECT_EQ(FirstRe(*reopened.StoredSet(2)), 5.0);
+}
+
+// A stored set's unit named after the same file as the design's, edited
+// differently: once the design's unit was saved to that file, the set's
+// unit is offered a file of its own, and No says what it gives.
+TEST_F(ProjectSaveUnits, ASetsUnitIsNotSavedOverAFileJustSaved) {
+  TGenFilter& d = *session.currentFilter();
+  TTSDriverComponent* driver = EditedWoofer(d, dir + "/woofer.unt");
+  StoreAreaHooks storeHooks;
+  StoreAreas areas(session, storeHooks);
+  ASSERT_TRUE(areas.StoreSet(3, false));
+  driver->unit().P(TTSSpeaker::kRe).val = 4.4;
+
+  ctx.script().queue(A::Yes);
+  ctx.script().queue(A::Yes);
+  hooks.unitPaths = {dir + "/set3.unt"};
+  hooks.savePaths.push_back(dir + "/taken.kav");
+  ASSERT_TRUE(session.SaveCurrentAs());
+  ASSERT_EQ(ctx.script().countCaption(kUnsavedUnitCaption), 2);
+  const std::string& second = ctx.script().shown[1].text;
+  EXPECT_NE(second.find(" in stored set R3 \"Unused 3\" was edited, and its file\n" + dir +
+                        "/woofer.unt\nwas just saved from another unit.\n"
+                        "Save it as a driver file of its own first?\n"
+                        "No: the project will reopen with that other unit's values in its place."),
+            std::string::npos)
+      << second;
+  ProjectReadResult read = ReadProjectFile(dir + "/taken.kav", ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  EXPECT_EQ(FirstRe(*read.designs[0]), 4.4);
+  ASSERT_NE(read.designs[0]->StoredSet(3), nullptr);
+  EXPECT_EQ(FirstRe(*read.designs[0]->StoredSet(3)), 5.5);
 }
 
 }  // namespace

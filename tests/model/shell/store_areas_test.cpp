@@ -12,6 +12,8 @@
 #include "core/settings/gen_settings.h"
 #include "core/components/note.h"
 #include "core/components/passive_component.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/unit_copies.h"
 #include "shell/store_areas.h"
 #include "shell_test_support.h"
 
@@ -223,6 +225,93 @@ TEST_F(StoreAreasTest, store_areas_AFailedStoreKeepsThePreviousVariant) {
   EXPECT_FALSE(areas.RecallSet(1));
   EXPECT_EQ(Text(*design), before);
   EXPECT_EQ(storeHooks.calls.back(), "areas");
+}
+
+// Every T/S unit of a design as its file would hold it, with its file name,
+// whether it holds unsaved edits and whether it is its driver's current one.
+std::vector<std::string> UnitStates(const TGenFilter& d) {
+  std::vector<std::string> states;
+  for (TTSDriverComponent* driver : EveryTSDriver(d)) {
+    for (const auto& unit : driver->units) {
+      std::ostringstream text;
+      unit->WriteText(text, false);
+      states.push_back(driver->nickName + " " + unit->fileName + (unit->HasUnsavedEdits() ? " edited" : "") +
+                       (unit.get() == &driver->unit() ? " current\n" : "\n") + text.str());
+    }
+  }
+  return states;
+}
+
+// The small unit as typed into the unit editor: Mmd 0.4 g, Cms 60 um/N,
+// Sd 8 cm^2, Bl 3.5 N/A, each edit computing what depends on it.
+void TypeSmallUnit(TTSSpeaker& unit) {
+  using S = TTSSpeaker;
+  for (auto [k, v] : {std::pair{S::kMmd, 0.4e-3}, {S::kCms, 60e-6}, {S::kSd, 8e-4}, {S::kBl, 3.5}}) {
+    unit.P(k).val = v;
+    unit.UpdateDependentParameters(k);
+  }
+}
+
+// A stored set holds the design's T/S units themselves, not what their
+// files hold: an untitled unit edited and never saved, a unit read from its
+// file and edited, a driver's second unit, and the drivers of both value
+// sets of a group come back on recall, with their unsaved edits still
+// counted as such. Neither storing nor recalling reads a unit file.
+TEST_F(StoreAreasTest, store_areas_RecallGivesBackTheStoredDriverUnits) {
+  using S = TTSSpeaker;
+  const std::string dir = MakeTestDir("store_area_units");
+  const std::string wooferPath = dir + "/woofer.unt";
+  WriteBytes(wooferPath, FileBytes(TestDataPath("loudspeaker/woofer17.unt")));
+
+  auto* small = static_cast<TTSDriverComponent*>(Add(CT_TSDRIVER, {40, 40}));
+  TypeSmallUnit(small->unit());
+  small->unit().dualVc = true;
+  small->SelectUnit();
+  const double storedFs = small->unit().V(S::kFs);
+  ASSERT_NE(storedFs, 50.0);  // not the default unit's
+  auto* woofer = static_cast<TTSDriverComponent*>(Add(CT_TSDRIVER, {60, 40}));
+  ASSERT_TRUE(woofer->unit().LoadFromFile(wooferPath).unitRead);
+  woofer->unit().P(S::kRe).val = 5.5;
+  woofer->AddUnit(nullptr);
+  woofer->unit().model = "Second";
+  woofer->dIndex = 0;
+  woofer->SelectUnit();
+  TComponentGroup* group = TComponentGroup::Create(design);
+  for (const char* model : {"Set A", "Set B"}) {
+    auto* member = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, design));
+    member->unit().model = model;
+    member->unit().P(S::kBl).val = 4.5;
+    group->AddList().Append(member);
+  }
+  group->pt[0] = {100, 40};
+  design->components.Append(group);
+  design->RebuildNetwork();
+  const std::vector<std::string> stored = UnitStates(*design);
+  ASSERT_EQ(stored.size(), 5u);
+  ctx.missingFiles.clear();  // the woofer's HF curve file is not there
+
+  ASSERT_TRUE(areas.StoreSet(1, false));
+  EXPECT_EQ(UnitStates(*design->StoredSet(1)), stored);
+
+  // Change every unit, and what the woofer's file holds.
+  for (TTSDriverComponent* driver : EveryTSDriver(*design))
+    for (const auto& unit : driver->units) unit->P(S::kRe).val = 3.3;
+  WriteBytes(wooferPath, FileBytes(TestDataPath("loudspeaker/w40.unt")));
+  ASSERT_NE(UnitStates(*design), stored);
+
+  ASSERT_TRUE(areas.RecallSet(1));
+  EXPECT_EQ(UnitStates(*design), stored);
+  TTSDriverComponent* recalled = EveryTSDriver(*design).front();
+  EXPECT_EQ(recalled->unit().V(S::kFs), storedFs);
+  EXPECT_EQ(recalled->unit().V(S::kSd), 8e-4);
+  EXPECT_EQ(recalled->lastPinIndex, 8);  // the dual coil's pins
+  EXPECT_EQ(recalled->params[S::kRe], &recalled->unit().P(S::kRe));
+  EXPECT_TRUE(prompter().shown.empty());
+  EXPECT_TRUE(ctx.missingFiles.empty());
+  // The area still holds the same, and recalls the same again.
+  EXPECT_EQ(UnitStates(*design->StoredSet(1)), stored);
+  ASSERT_TRUE(areas.RecallSet(1));
+  EXPECT_EQ(UnitStates(*design), stored);
 }
 
 TEST_F(StoreAreasTest, store_areas_AreasAreSavedWithTheProjectAndRecalledAfterOpening) {

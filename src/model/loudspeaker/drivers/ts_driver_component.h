@@ -86,6 +86,9 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   double airLoadFactor = 0.8;
   double power = 0;
   std::vector<std::unique_ptr<TTSSpeaker>> units;
+  // The units were named without reading their files (UnitFilesUnreadScope,
+  // unit_copies.h) and wait for copies.
+  bool unitsUnread = false;
   int nextUnitNumber = 1;
   int nUnits = 1;
   std::uint8_t config = 0;  // 0 Series, 1 Parallel, 2 "2-2"

@@ -10,6 +10,18 @@
 #include "loudspeaker/radiation/describe_position.h"
 #include "core/support/dpozefilt.h"
 #include "ts_driver_component.h"
+#include "unit_copies.h"
+
+namespace {
+
+// A unit that only names its file: a copy fills it (unit_copies.h).
+std::unique_ptr<TTSSpeaker> NamedUnit(TComponentBase* owner, const std::string& name) {
+  auto unit = std::make_unique<TTSSpeaker>(owner);
+  unit->fileName = name;
+  return unit;
+}
+
+}  // namespace
 
 void TTSDriverComponent::Save(std::ostream& out) {
   // All eight pin positions are always written.
@@ -50,6 +62,7 @@ void TTSDriverComponent::Load(std::istream& in) {
   TBoxComponentBase::Load(in);
   lastPinIndex = pins;
   units.clear();
+  unitsUnread = UnitFilesUnread();
   loadProblems.clear();
   int storedIndex = 0;
   bool indSimRead = false;
@@ -106,7 +119,8 @@ void TTSDriverComponent::Load(std::istream& in) {
       if (ReadKeyString(line, in, "driver unit", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         if (text.find("*untitled 1*.unt") != std::string::npos) text = "*.unt";
-        if (!text.empty()) units.push_back(TTSSpeaker::CreateFromFile(this, text));
+        if (!text.empty()) units.push_back(UnitFilesUnread() ? NamedUnit(this, text)
+                                                             : TTSSpeaker::CreateFromFile(this, text));
         return;
       }
       if (line.find("DFilter") != std::string::npos) dFilt->Load(line, in, &loadProblems);

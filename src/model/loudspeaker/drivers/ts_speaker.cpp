@@ -93,6 +93,47 @@ void TTSSpeaker::InitParameters() {
   MarkSaved();
 }
 
+void TTSSpeaker::CopyFrom(const TTSSpeaker& source) {
+  if (&source == this) return;
+  for (int i = 0; i < kParamCount; ++i) {
+    TComponentBase* own = params[i]->owner;
+    *params[i] = *source.params[i];
+    params[i]->owner = own;
+  }
+  manufacturer = source.manufacturer;
+  model = source.model;
+  dualVc = source.dualVc;
+  release = source.release;
+  vcHeatIncrement = source.vcHeatIncrement;
+  vcHeatCoeff = source.vcHeatCoeff;
+  vcHeatKperW = source.vcHeatKperW;
+  creepModel = source.creepModel;
+  acDelay = source.acDelay;
+  hf.offset = source.hf.offset;
+  hf.offsetAuto = source.hf.offsetAuto;
+  hf.enable = source.hf.enable;
+  hf.freq = source.hf.freq;
+  hf.delay = source.hf.delay;
+  hf.fName = source.hf.fName;
+  hf.curve = source.hf.curve;
+  {
+    // A curve file the source could not read was reported when it was.
+    AppContext* context = owner && owner->owner ? &owner->context() : nullptr;
+    const bool report = context && context->reportMissingFiles;
+    if (context) context->reportMissingFiles = false;
+    LoadHFData(hf);
+    if (context) context->reportMissingFiles = report;
+  }
+  *nonLin = *source.nonLin;
+  fileName = source.fileName;
+  loaded = source.loaded;
+  modified = source.modified;
+  autoCompute = source.autoCompute;
+  loadProblems.clear();
+  savedState_ = source.savedState_;
+  savedFile_ = source.savedFile_;
+}
+
 std::unique_ptr<TTSSpeaker> TTSSpeaker::CreateFromFile(TComponentBase* owner,
                                                        const std::string& name) {
   auto unit = std::make_unique<TTSSpeaker>(owner);

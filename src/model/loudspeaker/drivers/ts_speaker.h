@@ -64,8 +64,10 @@ class TTSSpeaker {
   // where the project lives).
   void WriteText(std::ostream& out, bool relativeNames = true) const;
   // Returns how many of the lines read are a unit's own (the release stamp
-  // aside): 0 means the text is no driver unit.
+  // aside): 0 means the text is no driver unit. A unit text that ends
+  // without its closing brace is noted as kEndsEarlyNote (loaded_values.h).
   int ReadText(std::istream& in);
+  static constexpr const char* kEndsEarlyNote = "the file ends early, without the unit's closing brace";
   // The old binary form from a byte buffer; false when the buffer is not
   // one (read it as text then).
   bool ImportBinary(const std::vector<unsigned char>& bytes);
@@ -78,6 +80,11 @@ class TTSSpeaker {
   bool HasUnsavedEdits() const;
   // The unit as it stands is what its file holds.
   void MarkSaved();
+  // Becomes an exact copy of another unit (of another driver, as a stored
+  // set's copy of a design): values, texts, tables, file name and whether
+  // it holds edits its file does not. The HF curve is read again from its
+  // file. The owner stays.
+  void CopyFrom(const TTSSpeaker& source);
   // Saving under fileName would write over a file that was not read as this
   // unit (a project, a curve, anything that is no unit): ask first.
   bool SaveReplacesForeignFile() const;

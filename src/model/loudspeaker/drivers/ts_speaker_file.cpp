@@ -11,6 +11,7 @@
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/document/damaged_lines.h"
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
@@ -70,7 +71,12 @@ int TTSSpeaker::ReadText(std::istream& in) {
   std::array<double, kParamCount> before{};
   for (int k = 0; k < kParamCount; ++k) before[k] = params[k]->val;
   std::string line;
-  while (ReadLine(in, line) && !line.starts_with(" }")) {
+  bool closed = false;
+  while (ReadLine(in, line)) {
+    if (line.starts_with(" }")) {
+      closed = true;
+      break;
+    }
     ++unitLines;
     std::string text;
     // Project and settings files carry the same stamp: it says nothing of a unit.
@@ -118,6 +124,9 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (ReadKeyChecked(line, "acDelay", acDelay, kAcDelayRange)) continue;
     if (!nonLin->Load(line, in, loadProblems)) --unitLines;
   }
+  // A unit cut short (a partial copy, a full disk) holds only what came
+  // before the cut; the rest are defaults, which the load warning says.
+  if (!closed && unitLines > 0) NoteRefusal(kEndsEarlyNote);
   // A parameter the file set outside its hard limits (Sd=-1, Re=1e308) is
   // refused as the binary form's reader refuses it (the defaults of hg and
   // lvc lie below theirs and stay).
@@ -186,23 +195,27 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
     return result;
   }
   if (open) {
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string text(bytes.begin(), bytes.end());
+    {
+      const RefusedValuesScope refused(loadProblems);
+      BlankDamagedLines(text);
+    }
+    std::istringstream in(std::move(text));
     // A file with none of a unit's lines (a project, a curve, an empty
     // file) is no unit: it is reported like a missing one.
     loaded = ReadText(in) > 0;
-    if (!loaded) release = {};
+    if (!loaded) {
+      // Reported as no unit: its damaged bytes say nothing more.
+      release = {};
+      loadProblems.clear();
+    }
     result.unitRead = loaded;
   }
   if (!loaded && owner && owner->owner && fileName.find('*') == std::string::npos &&
       fileName.find("test.unt") == std::string::npos) {
     owner->context().addMissingFile(fileName);
   }
-  if (!loadProblems.empty()) {
-    std::string list;
-    for (const std::string& item : loadProblems) list += (list.empty() ? "" : ", ") + item;
-    Warn("The driver file " + fileName + " holds invalid values: " + list + " (replaced).",
-         "Load driver unit");
-  }
+  if (!loadProblems.empty()) Warn(RefusedValuesInFileText(fileName, loadProblems), "Load driver unit");
   result.hfRead = LoadHFData(hf);
   modified = false;
   MarkSaved();

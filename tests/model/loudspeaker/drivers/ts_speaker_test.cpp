@@ -12,6 +12,8 @@
 
 #include "file_bytes.h"
 #include "../acoustic_fixture.h"
+#include "core/document/loaded_values.h"
+#include "core/document/project_file.h"
 #include "core/document/project_paths.h"
 #include "core/support/angles.h"
 
@@ -392,6 +394,7 @@ TEST_F(TSSpeaker, FilesWithNoneOfAUnitsContentAreReportedAsMissing) {
       {"curve.unt", "20 90 0\n200 91 -10\n2000 89 -45\n"},
       {"stamp_only.unt", " Driver unit\n {\n release=6 34 0 20080813\n }\n"},
       {"bad_binary.unt", std::string("\x64\x00\x01\x02garbage", 11)},
+      {"nul_text.unt", std::string("\x64\0\x13\x37 not a unit", 15)},
   };
   const double defaultFs = U().V(S::kFs);
   std::vector<std::string> paths;
@@ -415,6 +418,7 @@ TEST_F(TSSpeaker, FilesWithNoneOfAUnitsContentAreReportedAsMissing) {
     EXPECT_EQ(unit.release, (std::array<int, 4>{})) << path;
     EXPECT_EQ(ctx.missingFiles, std::vector<std::string>{path}) << path;
     EXPECT_TRUE(unit.SaveReplacesForeignFile()) << path;
+    EXPECT_TRUE(unit.loadProblems.empty()) << path;  // named as no unit, nothing more
   }
   // One key of a unit is enough; so is every unit fixture.
   std::vector<std::string> units = {dir + "/one_key.unt"};
@@ -570,6 +574,63 @@ TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
       EXPECT_TRUE(p.val == defaults[k] || (p.val >= p.hardMin && p.val <= p.hardMax)) << c.bad << " " << p.name;
     }
   }
+}
+
+// A unit file cut short (no closing brace) or with a damaged byte in a
+// line ("Re.val=6\0.2" would read as 6) says so in the one load warning
+// with the file: what came before the cut, and the other lines, are read;
+// the damaged line and what the cut took keep their defaults.
+TEST_F(TSSpeaker, DamagedUnitFilesAreNamed) {
+  struct Case {
+    const char* fixture;
+    std::string note;
+    std::vector<std::pair<int, double>> values;  // read, or the defaults
+  } cases[] = {
+      {"woofer17_cut.unt", S::kEndsEarlyNote, {{S::kRe, 6.2}, {S::kRms, 0.40}, {S::kBl, 9.0}, {S::kSd, 0.03}}},
+      {"woofer17_nul.unt", "Re.val=6\\0.200000000e+00 (line 38, a damaged byte)",
+       {{S::kRe, 8.0}, {S::kBl, 6.0}, {S::kSd, 0.0138}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = TestDataPath(std::string("loudspeaker/") + c.fixture);
+    ctx.script().shown.clear();
+    TTSSpeaker unit(driver);
+    EXPECT_TRUE(unit.LoadFromFile(path).unitRead);
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].caption, "Load driver unit");
+    EXPECT_EQ(ctx.script().shown[0].text, RefusedValuesInFileText(path, {c.note}));
+    for (auto [k, v] : c.values) EXPECT_EQ(unit.V(k), v) << unit.P(k).name;
+  }
+  // A whole file, and one with every line damaged, the rest counted.
+  ctx.script().shown.clear();
+  TTSSpeaker whole(driver);
+  whole.LoadFromFile(TestDataPath("loudspeaker/woofer17.unt"));
+  EXPECT_TRUE(ctx.script().shown.empty());
+  const std::string dir = MakeTestDir("ts_damaged");
+  std::string controls = FileBytes(TestDataPath("loudspeaker/woofer17.expected.unt"));
+  for (std::size_t at = controls.find("val="); at != std::string::npos; at = controls.find("val=", at + 1))
+    controls[at + 4] = '\x1b';
+  std::ofstream(dir + "/controls.unt", std::ios::binary) << controls;
+  TTSSpeaker damaged(driver);
+  damaged.LoadFromFile(dir + "/controls.unt");
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  const std::string& warning = ctx.script().shown[0].text;
+  EXPECT_NE(warning.find("Re.val=\\x1b.200000000e+00 (line 38, a damaged byte)"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("and 19 more lines with damaged bytes"), std::string::npos) << warning;
+  EXPECT_EQ(damaged.V(S::kRe), 8.0);
+}
+
+// The cut unit of a closed-box project: opening the project names the
+// unit's file once.
+TEST_F(TSSpeaker, AProjectWithACutUnitNamesIt) {
+  const std::string dir = MakeTestDir("ts_cut_project");
+  std::filesystem::copy_file(TestDataPath("loudspeaker/woofer17_cut.unt"), dir + "/woofer17.unt");
+  std::filesystem::copy_file(TestDataPath("loudspeaker/sealed_woofer17.kav"), dir + "/sealed.kav");
+  ctx.script().shown.clear();
+  ProjectReadResult read = ReadProjectFile(dir + "/sealed.kav", ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].text, RefusedValuesInFileText(dir + "/woofer17.unt", {S::kEndsEarlyNote}));
 }
 
 // Table points a unit file holds outside the table editor's limits (a Bl

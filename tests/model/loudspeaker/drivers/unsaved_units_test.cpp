@@ -6,6 +6,7 @@
 
 #include "file_bytes.h"
 #include "../acoustic_fixture.h"
+#include "core/components/component_group.h"
 #include "core/document/project_paths.h"
 #include "loudspeaker/drivers/unsaved_units.h"
 
@@ -129,10 +130,12 @@ TEST_F(UnsavedUnits, EachEditedUnitIsAskedAbout) {
   EXPECT_EQ(prompter().shown[0].caption, kUnsavedUnitCaption);
   EXPECT_EQ(prompter().shown[0].text,
             "The driver unit \"W17-08\" of \"" + first->nickName + "\" was edited since it was saved to\n" +
-                wooferPath + "\nSave the driver file first?");
+                wooferPath + "\nSave the driver file first?\n"
+                "No: the project will reopen with the values the file holds now, without these edits.");
   EXPECT_EQ(prompter().shown[1].text,
             "The driver unit \"TW 25\" of \"Tweeter\" was edited and has no driver file.\n"
-            "Save it as a driver file first?");
+            "Save it as a driver file first?\n"
+            "No: the project will reopen with the default driver unit in its place.");
   EXPECT_EQ(chosen, std::vector<std::string>{dir + "/TW_25.unt"});
 
   // Yes to both, the untitled unit named in the dialog.
@@ -179,6 +182,27 @@ TEST_F(UnsavedUnits, AUnitFileThatCannotBeWrittenStopsTheProjectSave) {
   ASSERT_EQ(prompter().shown.size(), 2u);  // the question, then the failure
   EXPECT_EQ(prompter().shown[1].caption, "Save driver unit");
   EXPECT_TRUE(driver->unit().HasUnsavedEdits());
+}
+
+// A group's driver counts in whichever value set it is, the shown one or
+// a stored one: the project file names both sets' units.
+TEST_F(UnsavedUnits, GroupMembersOfEveryValueSetAreAskedAbout) {
+  TComponentGroup* group = TComponentGroup::Create(&design);
+  std::vector<TTSSpeaker*> units;
+  for (int set = 0; set < 2; ++set) {
+    auto* member = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+    member->unit().P(S::kRe).val = 4.0 + set;
+    group->AddList().Append(member);
+    units.push_back(&member->unit());
+  }
+  design.components.Append(group);
+  design.components.Rebuild();
+  ASSERT_EQ(group->CurrentList(), &group->List(0));
+  EXPECT_EQ(EditedDriverUnits(designs()), units);
+  prompter().queue(Prompter::Answer::No);
+  prompter().queue(Prompter::Answer::No);
+  EXPECT_TRUE(OfferToSaveEditedUnits(designs(), prompter(), chooser));
+  EXPECT_EQ(prompter().shown.size(), 2u);
 }
 
 TEST_F(UnsavedUnits, SuggestedNamesComeFromTheModel) {
