@@ -129,7 +129,8 @@ void ToleranceWindow::ShowIdle() {
 
 void ToleranceWindow::Redraw() {
   ++redrawCount;
-  const TGenFilter* design = engine_.design() ? engine_.design() : currentDesign_();
+  // The ranges of the design the curves are of.
+  const TGenFilter* design = engine_.resultsOf() ? engine_.resultsOf() : currentDesign_();
   if (design) engine_.SetPlotRanges(*design);
   // Before the first run, and once the run's design has closed, the curves
   // hold nothing computed: flat lines at 0 would read as a result.

@@ -54,8 +54,6 @@ class TolAnalysis {
   // The design the curves are of: the one of the run in progress or of the
   // last run; null before any run and once that design has closed.
   const TGenFilter* resultsOf() const { return resultsOf_; }
-  // The run's design is going away: end without touching it again.
-  void ForgetDesign();
   // A design is going away: a run on it ends untouched and curves of it
   // are dropped, so that they are never shown or taken for another's.
   void DesignClosing(const TGenFilter& design);
@@ -102,6 +100,8 @@ class TolAnalysis {
   void SetCorner();
   void SplToDb();
 
+  // The run's design is going away: end without touching it again.
+  void ForgetDesign();
   // The curves go back to before any run: nothing to show or take.
   void ClearResults();
 

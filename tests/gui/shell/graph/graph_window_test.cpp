@@ -386,10 +386,10 @@ TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
   graph->SetActivePage(GraphWindow::kMapPage);
   QCoreApplication::processEvents();
   PolarMapPage& page = graph->MapPage();
-  // Before Compute the page says so where the map goes.
+  // Before Compute the page says where the map goes why there is none
+  // (nothing of the RC design radiates); Compute draws the map all the same.
   EXPECT_TRUE(page.image(true).picture().isNull());
-  EXPECT_TRUE(page.image(true).emptyNote().startsWith("No map computed yet: press Compute"))
-      << page.image(true).emptyNote().toStdString();
+  EXPECT_EQ(page.image(true).emptyNote(), "No driver or radiation element in the design: no sound to show.");
   EXPECT_TRUE(graph->CopyImage().isNull());
 
   context.posted.clear();

@@ -159,7 +159,7 @@ TEST_F(groupedit_gui, TheValueEditorSitsOnItsCell) {
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   QTableWidget* grid = w->componentList();
-  for (int row : {0, 3}) {
+  for (int row : {1, 4}) {  // R1 and C2 (row 0 is the heading)
     SCOPED_TRACE(row);
     const QRect value = grid->visualRect(grid->model()->index(row, 1));
     const QRect unit = grid->visualRect(grid->model()->index(row, 2));
@@ -179,7 +179,7 @@ TEST_F(groupedit_gui, TheValueEditorSitsOnItsCell) {
     EXPECT_GE(shownUnit.left(), unitLeft);
     EXPECT_LE(editor->frameGeometry().right(), unitRight);
     EXPECT_FALSE(editor->unit()->text().isEmpty());
-    if (row == 3) Save(*editor, "group_grid_value_editor.png");
+    if (row == 4) Save(*editor, "group_grid_value_editor.png");
     QTest::keyClick(editor->comp(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

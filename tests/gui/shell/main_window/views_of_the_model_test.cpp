@@ -15,13 +15,11 @@
 #include <set>
 
 #include "core/component_ui_registry.h"
-#include "core/components/component_array.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
 #include "core/document/update_codes.h"
 #include "core/plot_view.h"
 #include "core/teditnum.h"
-#include "core/update_event.h"
 #include "dsp/channel_dialog.h"
 #include "dsp/dcx2496.h"
 #include "main_window_support.h"
