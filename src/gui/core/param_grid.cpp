@@ -144,9 +144,12 @@ void ParamGrid::onCellDoubleClicked(int row, int column) {
   const QPoint at = cellScreenPos(row, column);
   const QWidget* before = ComponentUi().lastValueEditor();
   block_->EditValue(row, at.x(), at.y(), false);
-  // The editor covers the value and unit cells, its unit over the grid's.
+  FitNewValueEditor(*this, kValueColumn, before);
+}
+
+void FitNewValueEditor(const QTableWidget& grid, int valueColumn, const QWidget* before) {
   auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor());
-  if (editor && editor != before) editor->fitCells(columnWidth(kValueColumn), columnWidth(kValueColumn + 1));
+  if (editor && editor != before) editor->fitCells(grid.columnWidth(valueColumn), grid.columnWidth(valueColumn + 1));
 }
 
 void ParamGrid::onItemChanged(QTableWidgetItem* item) {

@@ -668,6 +668,9 @@ void NetOptWindow::StopRun() {
   timer->stop();
   passPending_ = false;
   run_->Stop(preset());
+  // The stop snapped processor values to the device's steps: an open
+  // dialog shows what the part now holds.
+  if (p_.context) p_.context->postToActiveComponentDialog(UPD_DIALOG_VALUES);
   ShowRunState(false);
   undo->setEnabled(undoWritten_ && !run_->design().editMode && undoAvailable());
   if (p_.refreshGraphs) p_.refreshGraphs();

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringList>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,6 +34,11 @@ namespace {
 constexpr int kTickMs = 5;
 constexpr double kPrintFraction = 0.7;
 const char* const kExportFilter = "Quenor 6.0 tolerance analysis data (*.tol);;All files (*)";
+
+QString OtherDesignNote(const TGenFilter& of) {
+  return QString("These curves are of \"%1\", not of the design shown: press Iterate to run the analysis on it.")
+      .arg(QString::fromStdString(of.nickName));
+}
 
 void SetButton(QPushButton* button, const char* text, const char* color) {
   button->setText(text);
@@ -123,18 +129,24 @@ void ToleranceWindow::ShowIdle() {
 
 void ToleranceWindow::Redraw() {
   ++redrawCount;
-  const TGenFilter* design = engine_.design() ? engine_.design() : currentDesign_();
+  // The ranges of the design the curves are of.
+  const TGenFilter* design = engine_.resultsOf() ? engine_.resultsOf() : currentDesign_();
   if (design) engine_.SetPlotRanges(*design);
-  // Before the first run the curves hold nothing computed: flat lines at 0
-  // would read as a result.
-  const bool nothingRun = !engine_.running() && engine_.runIndex == 0;
+  // Before the first run, and once the run's design has closed, the curves
+  // hold nothing computed: flat lines at 0 would read as a result.
+  const bool nothingRun = !HasCurves();
   const QString note = nothingRun ? QStringLiteral("Press Iterate to run the analysis.") : QString();
   SPLmag_Image->setEmptyNote(note);
   Zmag_Image->setEmptyNote(note);
-  // The curves of a run without a toleranced value lie on each other.
-  const QString spread = engine_.running() ? QString() : QString::fromStdString(engine_.SpreadNote());
-  spreadNote->setText(spread);
-  spreadNote->setVisible(!spread.isEmpty());
+  // The curves of a run without a toleranced value lie on each other; those
+  // of another design than the one shown say whose they are.
+  QStringList lines;
+  if (!engine_.running() && !nothingRun) {
+    if (const std::string spread = engine_.SpreadNote(); !spread.empty()) lines << QString::fromStdString(spread);
+    if (engine_.resultsOf() != currentDesign_()) lines << OtherDesignNote(*engine_.resultsOf());
+  }
+  spreadNote->setText(lines.join('\n'));
+  spreadNote->setVisible(!lines.isEmpty());
   SPLmag_Image->refresh();
   Zmag_Image->refresh();
 }
@@ -193,17 +205,36 @@ void ToleranceWindow::StopRun() {
 }
 
 void ToleranceWindow::DesignClosing(TGenFilter& design) {
-  if (engine_.design() != &design) return;
-  Timer1->stop();
-  engine_.ForgetDesign();
-  design.toleranceRun = false;
-  if (onRunningChanged) onRunningChanged(false);
-  ShowIdle();
+  const bool ranOnIt = engine_.design() == &design;
+  const bool showsIt = engine_.resultsOf() == &design;
+  engine_.DesignClosing(design);
+  if (ranOnIt) {
+    Timer1->stop();
+    design.toleranceRun = false;
+    if (onRunningChanged) onRunningChanged(false);
+    ShowIdle();
+  }
+  // Its curves are gone, and what the status bar said of its run: the
+  // window asks for a run rather than show them.
+  if (!ranOnIt && !showsIt) return;
+  statusBar->clearMessage();
+  Redraw();
 }
 
 bool ToleranceWindow::SplPageActive() const { return GraphPage->currentIndex() == 0; }
 
+bool ToleranceWindow::HasCurves() const {
+  return engine_.running() || (engine_.runIndex > 0 && engine_.resultsOf());
+}
+
+bool ToleranceWindow::RefuseWithoutCurves(const char* action) {
+  if (HasCurves()) return false;
+  statusBar->showMessage(QString("Nothing to %1: press Iterate to run the analysis.").arg(action));
+  return true;
+}
+
 void ToleranceWindow::menuCopyClick() {
+  if (RefuseWithoutCurves("copy")) return;
   QImage picture(kCopyWidth, kCopyHeight, QImage::Format_RGB32);
   picture.fill(Qt::white);
   DrawPlotToBitmap(SplPageActive() ? static_cast<TPlot1&>(engine_.splPlot) : engine_.impedancePlot,
@@ -220,12 +251,14 @@ bool ToleranceWindow::PrintTo(QPrinter& printer) {
 }
 
 void ToleranceWindow::menuPrintClick() {
+  if (RefuseWithoutCurves("print")) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!printSetup.SetUp(printer, this)) return;
   if (!PrintTo(printer)) context_.prompter().warning(PrintFailureText(printer).toStdString(), "Print");
 }
 
 void ToleranceWindow::Export1Click() {
+  if (RefuseWithoutCurves("export")) return;
   const QString path = askExportPath ? askExportPath() : QString();
   if (path.isEmpty()) return;
   const WriteResult written = engine_.ExportFile(

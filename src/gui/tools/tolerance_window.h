@@ -23,7 +23,9 @@ class TolAnalysis;
 // Iterate runs one corner every 5 ms on the current design until every
 // corner has run or Stop is pressed; the SPL and Impedance pages show the
 // nominal, min and max curves, which Copy, Print and Export take. Closing
-// the window or a change of the current design ends a run.
+// the window or a change of the current design ends a run; the curves stay
+// those of the run's design, said under them while another is shown, and go
+// when that design closes.
 class ToleranceWindow : public QWidget, public ToleranceWindowService {
   Q_OBJECT
  public:
@@ -44,7 +46,8 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
   const TolAnalysis& engine() const { return engine_; }
   // Ends a run now (the design is simulated nominally again).
   void StopRun();
-  // The run's design is going away: the run ends without touching it.
+  // A design is going away: a run on it ends without touching it, and its
+  // curves are dropped (the window then asks for a run).
   void DesignClosing(TGenFilter& design);
 
   void IterateBtnClick();
@@ -69,7 +72,8 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
   QPushButton* IterateBtn = nullptr;
   QLineEdit* nIter = nullptr;
   QStatusBar* statusBar = nullptr;
-  // A line under the plots after a run whose curves lie on each other.
+  // A line under the plots after a run whose curves lie on each other, or
+  // whose design is not the one shown.
   QLabel* spreadNote = nullptr;
   QTimer* Timer1 = nullptr;
   int redrawCount = 0;
@@ -81,6 +85,10 @@ class ToleranceWindow : public QWidget, public ToleranceWindowService {
   void ShowIdle();
   void Finish();
   bool SplPageActive() const;
+  // A run is going on or has ended on a design still open.
+  bool HasCurves() const;
+  // Copy, Print and Export take nothing before a run: the status bar says so.
+  bool RefuseWithoutCurves(const char* action);
 
   TolAnalysis& engine_;
   AppContext& context_;

@@ -145,11 +145,26 @@ std::vector<SnapshotSource> SnapshotSources(TGenFilter& design, int kind) {
   return out;
 }
 
+std::string SnapshotRefusal(TGenFilter& design, int kind, int entry, const ToleranceCurves* tolerance) {
+  const std::vector<SnapshotSource> sources = SnapshotSources(design, kind);
+  if (entry < 0 || entry >= static_cast<int>(sources.size())) return {};
+  if (sources[static_cast<std::size_t>(entry)].type != Type::Tolerance) return {};
+  const TGenFilter* of = tolerance ? tolerance->design() : nullptr;
+  if (!of || tolerance->count() <= 0)
+    return "The tolerance analysis has no ended run to take: press Iterate in its window and let the run end.";
+  // Curves of another design would be filed under this one's name.
+  if (of != &design)
+    return "The tolerance analysis' curves are of \"" + of->nickName +
+           "\", not of this design: iterate on this design, or make that one current, to take them.";
+  return {};
+}
+
 SnapshotItem* TakeSnapshot(SnapshotStore& store, TGenFilter& design, int kind, int entry,
                            const SnapshotTexts& texts, const ToleranceCurves* tolerance,
                            const MeasurementTool* tool) {
   const std::vector<SnapshotSource> sources = SnapshotSources(design, kind);
   if (entry < 0 || entry >= static_cast<int>(sources.size()) || !design.settings) return nullptr;
+  if (!SnapshotRefusal(design, kind, entry, tolerance).empty()) return nullptr;
   store.chosenKind = kind;
   store.chosenEntry = entry;
   const SnapshotSource& source = sources[static_cast<std::size_t>(entry)];

@@ -26,6 +26,8 @@ class ToleranceCurves {
   virtual ~ToleranceCurves() = default;
   // Points of the last run (0: nothing to take).
   virtual int count() const = 0;
+  // The design the curves are of (null: none, no run has ended).
+  virtual const TGenFilter* design() const = 0;
   virtual const double* frequencies() const = 0;
   virtual std::string name(int which) const = 0;
   virtual const double* spl(int which) const = 0;
@@ -58,9 +60,16 @@ struct SnapshotTexts {
   std::string description;
 };
 
+// Why entry `entry` of the kind's list cannot be taken from the design, in
+// one line for the window: the tolerance analysis' curves are taken only
+// from a run on that design that has ended. Empty when nothing stands in
+// the way.
+std::string SnapshotRefusal(TGenFilter& design, int kind, int entry, const ToleranceCurves* tolerance);
+
 // Takes entry `entry` of the kind's list, resolved on the design now: its
 // values go into the store's group of the kind (nothing when the entry
-// names no curve, no point is usable or the group is full). The new item
+// names no curve, no point is usable, the group is full, or
+// SnapshotRefusal gives a reason). The new item
 // carries the design's texts; a labelled curve (tolerance, measurement)
 // is named after its label with the file name "---"; author and
 // description come from the window.

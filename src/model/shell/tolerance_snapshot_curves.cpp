@@ -3,7 +3,11 @@
 #include "tools/tolerance/tol_analysis.h"
 
 int ToleranceSnapshotCurves::count() const {
-  return analysis_.splLinear ? 0 : analysis_.pointCount;
+  return analysis_.splLinear || !analysis_.resultsOf() ? 0 : analysis_.pointCount;
+}
+
+const TGenFilter* ToleranceSnapshotCurves::design() const {
+  return analysis_.running() ? nullptr : analysis_.resultsOf();
 }
 
 const double* ToleranceSnapshotCurves::frequencies() const { return analysis_.freq.data(); }

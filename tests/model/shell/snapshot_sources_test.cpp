@@ -25,11 +25,13 @@ class FakeTolerance : public ToleranceCurves {
     }
   }
   int count() const override { return points; }
+  const TGenFilter* design() const override { return of; }
   const double* frequencies() const override { return f.data(); }
   std::string name(int which) const override { return which == 0 ? "Nominal" : "Other"; }
   const double* spl(int) const override { return v.data(); }
   const double* impedance(int) const override { return v.data(); }
   int points = 200;
+  const TGenFilter* of = nullptr;  // the design the curves are of
   std::array<double, 200> f{}, v{};
 };
 
@@ -89,6 +91,7 @@ TEST_F(snapshot_sources, ListsByKind) {
 TEST_F(snapshot_sources, ToleranceAndMeasurementEntries) {
   BuildChain();
   FakeTolerance tolerance;
+  tolerance.of = &design;
   const SnapshotTexts texts{"Ann", "Window text"};
   SnapshotItem* item = TakeSnapshot(store, design, kSnapSplMag, 5, texts, &tolerance, nullptr);
   ASSERT_NE(item, nullptr);

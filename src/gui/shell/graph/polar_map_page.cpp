@@ -10,6 +10,7 @@
 
 #include "core/canvas_qpainter.h"
 #include "core/document/gen_filter.h"
+#include "core/plot/empty_page_text.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/wait_cursor.h"
@@ -29,8 +30,21 @@ void MapImage::setPicture(const QImage& picture) {
   update();
 }
 
+void MapImage::setEmptyNote(const QString& note) {
+  if (note == emptyNote_) return;
+  emptyNote_ = note;
+  update();
+}
+
 void MapImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (!emptyNote_.isEmpty()) {
+    // As a graph page without curves: the reason on white.
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyNote_);
+    return;
+  }
   painter.fillRect(rect(), palette().window());
   painter.drawImage(0, 0, picture_);
 }
@@ -63,7 +77,6 @@ PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
     image->setResizeHook([this, horizontal] {
       if (isVisible()) Draw(horizontal);
     });
-    image->hide();
     column->addWidget(image, 1);
     auto* button = new QPushButton("Compute", sheet);
     button->setToolTip("Compute polar map (Note!!, CPU hog!!)");
@@ -73,10 +86,6 @@ PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
     row->addStretch(1);
     row->addWidget(button);
     column->addLayout(row);
-    // A hidden picture keeps its place, so the button stays below it.
-    QSizePolicy policy = image->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    image->setSizePolicy(policy);
     images_[horizontal ? 0 : 1] = image;
     buttons_[horizontal ? 0 : 1] = button;
     tabs_->addTab(sheet, horizontal ? "Horizontal" : "Vertical");
@@ -122,10 +131,11 @@ void PolarMapPage::Draw(bool horizontal) {
   const bool valid = design_ && design_->polarMap[horizontal ? 0 : 1].valid;
   outOfDateNote(horizontal).setVisible(valid && PolarMapOutOfDate(design_->polarMap[horizontal ? 0 : 1], *design_));
   if (!valid) {
-    target.hide();
+    target.setPicture({});
+    target.setEmptyNote(design_ ? QString::fromStdString(PolarMapEmptyText(*design_)) : QString());
     return;
   }
-  target.show();
+  target.setEmptyNote({});
   target.setPicture(Render(horizontal, target.height() > 0 ? target.height() : kFallbackHeight));
 }
 

@@ -18,6 +18,10 @@ class MapImage : public QWidget {
   explicit MapImage(QWidget* parent = nullptr);
   void setPicture(const QImage& picture);
   const QImage& picture() const { return picture_; }
+  // Why there is no picture, drawn in its place as a graph page says it;
+  // empty while a picture is shown.
+  void setEmptyNote(const QString& note);
+  const QString& emptyNote() const { return emptyNote_; }
   void setMoveHook(MoveHook hook) { moveHook_ = std::move(hook); }
   void setResizeHook(std::function<void()> hook) { resizeHook_ = std::move(hook); }
 
@@ -28,6 +32,7 @@ class MapImage : public QWidget {
 
  private:
   QImage picture_;
+  QString emptyNote_;
   MoveHook moveHook_;
   std::function<void()> resizeHook_;
 };
@@ -35,8 +40,9 @@ class MapImage : public QWidget {
 // The "Polar map" page of the graph window: the sub-pages "Horizontal" and
 // "Vertical", each with the picture of the design's map in that direction
 // and a "Compute" button. A map is drawn only once computed; until then
-// its picture is hidden, so it gives no readout. A map the design has
-// changed since is drawn under a line that says so.
+// its place says why there is none (nothing radiates, or Compute was not
+// pressed) and gives no readout. A map the design has changed since is
+// drawn under a line that says so.
 class PolarMapPage : public QWidget {
  public:
   using ReadoutHook = std::function<void(const QString&)>;
@@ -52,9 +58,9 @@ class PolarMapPage : public QWidget {
 
   // Computes the map under the wait cursor, then draws it.
   void Compute(bool horizontal);
-  // Draws the map into its picture, or hides the picture while the map is
-  // not computed; shows whether the map is out of date. Nothing while the
-  // optimizer's fast mode is on.
+  // Draws the map into its picture, or says in its place why there is none
+  // while the map is not computed; shows whether the map is out of date.
+  // Nothing while the optimizer's fast mode is on.
   void Draw(bool horizontal);
   void DrawActive() { Draw(horizontalActive()); }
 

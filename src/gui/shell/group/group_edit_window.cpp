@@ -18,6 +18,7 @@
 #include "core/components/component_group.h"
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
+#include "core/param_grid.h"
 #include "core/settings/gen_settings.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
@@ -273,6 +274,7 @@ void GroupEditWindow::EditCell(int row, int column) {
   if (column != 1) return;
   const QRect cell = componentList_->visualRect(componentList_->model()->index(row, 1));
   const QPoint screen = componentList_->viewport()->mapToGlobal(cell.topLeft());
+  const QWidget* before = ComponentUi().lastValueEditor();
   for (TComponentBase* part : parts_) {
     // A box-family part's editor notifies this window after each edit.
     if (dynamic_cast<TBoxComponentBase*>(part))
@@ -280,6 +282,8 @@ void GroupEditWindow::EditCell(int row, int column) {
     if (part->EditValue(row, screen.x(), screen.y(), true)) {
       editedPart_ = part;
       editedRow_ = row;
+      // On its cell as in every parameter grid, its unit over the grid's.
+      FitNewValueEditor(*componentList_, 1, before);
       // Every part's committed value shows in the grid at once (a circuit
       // part's editor tells only the main window).
       if (auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor()))

@@ -44,6 +44,7 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   if (genSettingsDialog_) genSettingsDialog_->BindSettings();
   refreshSnapshotSources();
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();
+  redrawTolerance();  // its curves say whose they are
   if (emulator_) emulator_->BuildFreqTables(current);
   refreshVisibleEmulator();
 }

@@ -362,7 +362,20 @@ TGenFilter* TSchematic::Design() const { return parts_.host->currentDesign(); }
 
 QWidget* TSchematic::canvasWidget() const { return canvas_; }
 
-void TSchematic::ShowFocusFrame(QRect frame) { canvas_->showFocusFrame(frame); }
+void TSchematic::ShowFocusFrame(QRect frame) {
+  TGenFilter* d = Design();
+  frameDesign_ = d;
+  framePage_ = d ? d->page : 0;
+  canvas_->showFocusFrame(d ? frame : QRect());
+}
+
+void TSchematic::KeepFocusFrameOnItsPage() {
+  if (canvas_->focusFrame().isNull()) return;
+  TGenFilter* d = Design();
+  if (d && d == frameDesign_ && d->page == framePage_) return;
+  frameDesign_ = nullptr;
+  canvas_->showFocusFrame(QRect());
+}
 
 QAbstractButton* TSchematic::toolButton(const char* name) const {
   return findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -403,6 +416,10 @@ void TSchematic::HandleUpdateMessage(int area) {
 
 void TSchematic::ForgetDesign(TGenFilter& design) {
   controller_.ForgetDesign(design);
+  if (frameDesign_ == &design) {
+    frameDesign_ = nullptr;
+    canvas_->showFocusFrame(QRect());
+  }
   if (shownDesign_ == &design) shownDesign_ = nullptr;
   if (currentSetDesign_ == &design) currentSetDesign_ = nullptr;
 }
@@ -416,6 +433,7 @@ void TSchematic::ShowCurrentSet(const std::string& text, bool silver) {
 
 void TSchematic::DesignShown(TGenFilter& design) {
   currentSet_->setVisible(currentSetDesign_ == &design && !currentSet_->text().isEmpty());
+  KeepFocusFrameOnItsPage();
 }
 
 void TSchematic::StartPlacing(int typeId) {
@@ -470,6 +488,7 @@ void TSchematic::copyCache(const CanvasRect* r) {
 void TSchematic::present() {
   screenPaint_.reset();
   cachePaint_.reset();
+  KeepFocusFrameOnItsPage();
   canvas_->update();
 }
 

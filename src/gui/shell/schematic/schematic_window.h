@@ -81,7 +81,8 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   SchematicController& controller() { return controller_; }
   const QImage& image() const { return screen_; }
   QWidget* canvasWidget() const;
-  // The dotted frame around a clicked group.
+  // The dotted frame around a clicked group, drawn on the design and page
+  // shown now and only while they are shown.
   void ShowFocusFrame(QRect frame);
   QTabWidget* modeTabs() const { return modeTabs_; }
   QTabWidget* toolTabs() const { return toolTabs_; }
@@ -113,6 +114,8 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
 
  private:
   void AddStandardKeys();
+  // Takes the group frame away when its design or page is not shown.
+  void KeepFocusFrameOnItsPage();
   struct Painting {
     explicit Painting(QImage& image);
     ~Painting();
@@ -151,6 +154,10 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   QTimer* timer_ = nullptr;
   std::array<int, 2> lastScroll_{-1, -1};
   TGenFilter* shownDesign_ = nullptr;
+  // The design and page the group frame was drawn on: it goes when another
+  // is shown or that design closes.
+  TGenFilter* frameDesign_ = nullptr;
+  int framePage_ = 0;
 };
 
 // The editor as the main window's schematic window.

@@ -491,6 +491,11 @@ void SnapshotsWindow::SnapBtnClick() {
     ShowRefusalNote(snap_, missing);
     return;
   }
+  if (const std::string refusal = SnapshotRefusal(*design, store_.chosenKind, entry, services_.tolerance);
+      !refusal.empty()) {
+    ShowRefusalNote(snap_, QString::fromStdString(refusal));
+    return;
+  }
   StoreAuthor();
   StoreDescription();
   const SnapshotTexts texts{Cut(author_->text(), SnapshotItem::kMaxAuthor),

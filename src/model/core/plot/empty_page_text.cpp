@@ -142,6 +142,12 @@ std::string EmptyPageText(int page, const TGenFilter& design) {
   }
 }
 
+std::string PolarMapEmptyText(const TGenFilter& design) {
+  if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
+  return "No map computed yet: press Compute to draw the levels over angle and frequency (every angle is "
+         "simulated, which takes a while).";
+}
+
 std::string SilentPageText(int page, const TGenFilter& design) {
   const bool soundPage = page == GP_SPL || page == GP_PHASE || page == GP_GROUPDELAY;
   if (!soundPage || !Holds(design, CL_RADIATORS) || !SoundIsSilent(design)) return {};

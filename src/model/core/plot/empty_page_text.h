@@ -9,6 +9,11 @@ class TPlotXYBase;
 // does. Only asked for a page without curves.
 std::string EmptyPageText(int page, const TGenFilter& design);
 
+// Why the polar map page shows no map yet, in one line for its picture:
+// nothing radiates, or the map is computed only when asked (it takes a
+// while).
+std::string PolarMapEmptyText(const TGenFilter& design);
+
 // Why a sound page (SPL, phase, group delay) shows nothing though it has
 // curves: the design radiates, but every radiator's SPL and the total lie
 // at the floor of the dB conversion (-240 dB) at every grid point, as when

@@ -72,6 +72,7 @@ THornComponent::THornComponent(TGenFilter* design, int scale)
   zThroatImCurve.pen = {COLOR_RED, PS_SOLID, 1};
   zThroatReCurve.layer = zThroatImCurve.layer = 3;
   SetNickName("Horn " + FmtInt(num).str());
+  JoinDefaultAreas();
   ShowFlareAndShape();
   Accept();
   UpdateCurveNames();
@@ -120,6 +121,17 @@ void THornComponent::ShowFlareAndShape() {
   TCData& d = current();
   d.flare.showInLabel = d.shape.showInLabel = !d.isConical;
   visibleParamCount = d.isConical ? 5 : -1;
+}
+
+// The rows' defaults name the areas and the flare rate apart; the area rule
+// makes them one horn, so that a new horn's values, its profile and its
+// response agree before any edit (a file's values replace them).
+void THornComponent::JoinDefaultAreas() {
+  TCData& d = current();
+  const horn::Derived joined = horn::FlareFromAreas(Shape());
+  d.flare.val = joined.flare;
+  d.shape.val = std::clamp(joined.shape, 0.0, 1.0);
+  CopyRecord(d, *values[1]);
 }
 
 void THornComponent::Accept() {

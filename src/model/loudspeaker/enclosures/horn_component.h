@@ -78,6 +78,7 @@ class THornComponent : public TBoxComponentBase, public RadiationSource {
 
  private:
   void ShowFlareAndShape();
+  void JoinDefaultAreas();
   void Accept();
   // The values of the rows and the flag as accepted last.
   std::array<double, 7> accepted_{};

@@ -113,6 +113,7 @@ void TolAnalysis::Start(TGenFilter& design, TRandom& random) {
   partsChanged = false;
   generation_ = design.components.generation();
   design_ = &design;
+  resultsOf_ = &design;
   random_ = &random;
   design.toleranceRun = true;
 }
@@ -190,6 +191,19 @@ void TolAnalysis::ForgetDesign() {
   design_ = nullptr;
   random_ = nullptr;
   items_.clear();
+}
+
+void TolAnalysis::DesignClosing(const TGenFilter& closing) {
+  if (design_ == &closing) ForgetDesign();
+  if (resultsOf_ == &closing) ClearResults();
+}
+
+void TolAnalysis::ClearResults() {
+  resultsOf_ = nullptr;
+  runCount = runIndex = 0;
+  exhaustive = true;
+  metSingular = partsChanged = noTolerances = splLinear = false;
+  for (auto* a : {&splNominal, &splMax, &splMin, &impedanceNominal, &impedanceMax, &impedanceMin}) a->fill(0.0);
 }
 
 void TolAnalysis::WriteTolExport(std::ostream& out, Page page) const {

@@ -51,8 +51,12 @@ class TolAnalysis {
 
   bool running() const { return design_ != nullptr; }
   const TGenFilter* design() const { return design_; }
-  // The run's design is going away: end without touching it again.
-  void ForgetDesign();
+  // The design the curves are of: the one of the run in progress or of the
+  // last run; null before any run and once that design has closed.
+  const TGenFilter* resultsOf() const { return resultsOf_; }
+  // A design is going away: a run on it ends untouched and curves of it
+  // are dropped, so that they are never shown or taken for another's.
+  void DesignClosing(const TGenFilter& design);
 
   // The number of runs for n items: 2^n up to 8 items, else
   // min(512, 256 (n - 8)).
@@ -96,7 +100,13 @@ class TolAnalysis {
   void SetCorner();
   void SplToDb();
 
+  // The run's design is going away: end without touching it again.
+  void ForgetDesign();
+  // The curves go back to before any run: nothing to show or take.
+  void ClearResults();
+
   TGenFilter* design_ = nullptr;
+  const TGenFilter* resultsOf_ = nullptr;
   TRandom* random_ = nullptr;
   std::vector<ToleranceItem> items_;
   std::uint64_t generation_ = 0;  // the design's parts generation at Start

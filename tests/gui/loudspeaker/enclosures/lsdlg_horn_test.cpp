@@ -96,11 +96,12 @@ TEST_F(lsdlg_horn, ARefusedValueLeavesTheKeptValuesShown) {
   while (TakePendingMessage(message)) {
   }
   emit d->componentList->cellDoubleClicked(5, ParamGrid::kValueColumn);
+  const double kept = Horn(d).current().flare.val;  // the new horn's, joining its areas
   Horn(d).current().flare.val = 10;  // the mouth would be 1e-4 e^40 m^2
   Send(d, 2);
-  EXPECT_DOUBLE_EQ(Horn(d).current().flare.val, 0.1);
+  EXPECT_DOUBLE_EQ(Horn(d).current().flare.val, kept);
   EXPECT_DOUBLE_EQ(Horn(d).current().mouthArea.val, 1.0);
-  EXPECT_EQ(d->componentList->item(5, 1)->text().trimmed(), "0.100");
+  EXPECT_EQ(d->componentList->item(5, 1)->text().trimmed(), "2.303");
   ASSERT_TRUE(TakePendingMessage(message));
   EXPECT_NE(message.find("out of range"), std::string::npos);
   // The window says so in a note under its grid, without a message box.
@@ -125,14 +126,17 @@ TEST_F(lsdlg_horn, NamesAreCutToTheComponentLimit) {
   EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
 }
 
+// A new horn's window, before any edit, shows the horn its values make:
+// the flare rate that joins its areas and the profile opening to its mouth.
 TEST_F(lsdlg_horn, TheProfileIsDrawn) {
   auto* horn = Add<THornComponent>(CT_HORN);
-  horn->current().flare.val = std::log(1.0 / 1e-4) / (2 * 2.0);  // joins the two areas
   auto* d = Open<THornConfig>(*horn);
   ASSERT_NE(d, nullptr);
   Grab(d, "lsdlg_horn_exponential");
   const QImage picture = d->image->grab().toImage();
   ASSERT_EQ(picture.size(), QSize(209, 177));
+  EXPECT_EQ(d->componentList->item(2, 1)->text().trimmed(), "10000.00");
+  EXPECT_EQ(d->componentList->item(5, 1)->text().trimmed(), "2.303");
   // The throat of the default horn (r_T 5.6 mm, scale 95 px/m) on the
   // centre line, the mouth (r_M 0.564 m) 54 px above and below it.
   auto dark = [&](int x, int y) { return qBlue(picture.pixel(x, y)) > 100 && qRed(picture.pixel(x, y)) < 100; };

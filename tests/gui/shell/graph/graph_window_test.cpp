@@ -386,14 +386,17 @@ TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
   graph->SetActivePage(GraphWindow::kMapPage);
   QCoreApplication::processEvents();
   PolarMapPage& page = graph->MapPage();
-  EXPECT_TRUE(page.image(true).isHidden());
+  // Before Compute the page says where the map goes why there is none
+  // (nothing of the RC design radiates); Compute draws the map all the same.
+  EXPECT_TRUE(page.image(true).picture().isNull());
+  EXPECT_EQ(page.image(true).emptyNote(), "No driver or radiation element in the design: no sound to show.");
   EXPECT_TRUE(graph->CopyImage().isNull());
 
   context.posted.clear();
   graph->ComputePolarMap(true);
   EXPECT_EQ(context.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
   ASSERT_TRUE(design->polarMap[0].valid);
-  EXPECT_FALSE(page.image(true).isHidden());
+  EXPECT_TRUE(page.image(true).emptyNote().isEmpty());
   EXPECT_EQ(page.image(true).picture().width(), 720);
 
   const QImage copied = graph->CopyImage();
@@ -408,9 +411,10 @@ TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
   SendMouse(page.image(true), QEvent::MouseMove, QPoint(89, 100));
   EXPECT_EQ(graph->Readout(), "----");
 
-  // The vertical map is still not computed: its picture stays hidden.
+  // The vertical map is still not computed: its place still says why.
   page.setHorizontalActive(false);
-  EXPECT_TRUE(page.image(false).isHidden());
+  EXPECT_TRUE(page.image(false).picture().isNull());
+  EXPECT_FALSE(page.image(false).emptyNote().isEmpty());
 
   page.setHorizontalActive(true);
   const std::string path = MakeTestDir("graph_export") + "/map.csv";

@@ -150,6 +150,41 @@ TEST_F(groupedit_gui, GridShowsTheValueItsEditorCommitted) {
   EXPECT_EQ(group->GetPartValue("C1"), 10e-9);
 }
 
+// The in-place editor opened on a value cell sits on that cell and covers
+// it and the unit cell beside it, its unit over the grid's, as in every
+// parameter grid: not a few pixels off, not with a second unit beside the
+// cell's own.
+TEST_F(groupedit_gui, TheValueEditorSitsOnItsCell) {
+  auto w = std::make_unique<GroupEditWindow>(*group, QPoint(50, 50), services, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QTableWidget* grid = w->componentList();
+  for (int row : {1, 4}) {  // R1 and C2 (row 0 is the heading)
+    SCOPED_TRACE(row);
+    const QRect value = grid->visualRect(grid->model()->index(row, 1));
+    const QRect unit = grid->visualRect(grid->model()->index(row, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, value.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, value.center());
+    auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    const QPoint cellAt = grid->viewport()->mapToGlobal(value.topLeft());
+    const QRect field(editor->comp()->mapToGlobal(QPoint(0, 0)), editor->comp()->size());
+    const QRect shownUnit(editor->unit()->mapToGlobal(QPoint(0, 0)), editor->unit()->size());
+    const int unitLeft = grid->viewport()->mapToGlobal(unit.topLeft()).x();
+    const int unitRight = unitLeft + unit.width();
+    EXPECT_EQ(editor->frameGeometry().topLeft(), cellAt);
+    EXPECT_LE(field.left() - cellAt.x(), 1);  // the editor's one-pixel margin
+    EXPECT_LE(field.right(), unitLeft);
+    EXPECT_GE(shownUnit.left(), unitLeft);
+    EXPECT_LE(editor->frameGeometry().right(), unitRight);
+    EXPECT_FALSE(editor->unit()->text().isEmpty());
+    if (row == 4) Save(*editor, "group_grid_value_editor.png");
+    QTest::keyClick(editor->comp(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(groupedit_gui, ValueSetPopupSwitchesAndCloses) {
   auto* popup = new GroupListPopup(*group, QPoint(300, 200), services, nullptr);
   EXPECT_EQ(popup->geometry().left(), 300 - 291 / 2);

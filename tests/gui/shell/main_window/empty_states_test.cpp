@@ -23,6 +23,7 @@
 #include "main_window_support.h"
 #include "shell/graph/graph_host.h"
 #include "shell/graph/graph_window.h"
+#include "shell/graph/polar_map_page.h"
 #include "shell/main_window/tool_window_set.h"
 #include "shell/snapshot_store.h"
 #include "tools/emulator/emulator_dialog.h"
@@ -76,6 +77,12 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
        "No driver or radiation element in the design: no sound to show."},
       {"impedance page", [this] { return Graph().EmptyNote(GP_IMPEDANCE); },
        "No generator in the design: no impedance to show."},
+      {"polar map page",
+       [this] {
+         Graph().SetActivePage(GraphWindow::kMapPage);
+         return Graph().MapPage().image(true).emptyNote();
+       },
+       "No driver or radiation element in the design: no sound to show."},
       {"transfer-function page", [this] { return Graph().EmptyNote(GP_XFER); },
        "No transfer function chosen: tick \"Node difference\" and set its nodes (Settings: SPL/Xfer)."},
       {"emulator's target window",

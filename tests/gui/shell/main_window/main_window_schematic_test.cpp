@@ -475,3 +475,48 @@ TEST_F(main_window_schematic, ClickedGroupIsFramed) {
   Press({rect.right + 200, rect.bottom + 200});
   EXPECT_TRUE(canvas->focusFrame().isNull());
 }
+
+// The dotted frame belongs to the design and page it was drawn on: another
+// design shown takes it away, and so does closing its own design, after
+// which the design shown next is drawn without it.
+TEST_F(main_window_schematic, AGroupFrameGoesWithItsDesign) {
+  auto* canvas = dynamic_cast<SchematicCanvasWidget*>(schema->canvasWidget());
+  ASSERT_NE(canvas, nullptr);
+  const auto frameAGroup = [&] {
+    TComponentGroup* g = TComponentGroup::Create(&current());
+    g->pt[0] = {40, 40};
+    TComponentLList& list = g->AddList();
+    TComponentBase* r = CreateComponent(CT_RESISTOR, &current());
+    r->pt[0] = {42, 42};
+    r->UpdateGeometry();
+    list.Append(r);
+    current().components.Append(g);
+    current().components.Rebuild();
+    g->UpdateGeometry();
+    ClickTab(1);
+    Deliver();
+    const GridRect rect = g->ClickRect();
+    Press({rect.left + 2, rect.bottom - 2});
+    ComponentUi().closeActive();
+    Deliver();
+    return !canvas->focusFrame().isNull();
+  };
+  ASSERT_TRUE(frameAGroup());
+  TGenFilter* framed = &current();
+  window->action("New")->trigger();
+  Deliver();
+  ASSERT_NE(&current(), framed);
+  EXPECT_TRUE(canvas->focusFrame().isNull()) << "kept over another design";
+
+  // Framed again, then its design closed (File > Close, Ctrl+W).
+  ASSERT_TRUE(frameAGroup());
+  const int designs = session().Count();
+  current().modified = false;
+  window->action("Close")->trigger();
+  Deliver();
+  ASSERT_EQ(session().Count(), designs - 1);
+  EXPECT_TRUE(canvas->focusFrame().isNull()) << "kept after its design closed";
+  schema->RedrawSchematic();
+  const QImage shown = canvas->grab().toImage();
+  EXPECT_TRUE(shown.save(QString::fromStdString(TestOutputPath("frame_after_close.png"))));
+}

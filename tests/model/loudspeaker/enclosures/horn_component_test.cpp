@@ -7,12 +7,15 @@
 
 #include "../acoustic_fixture.h"
 #include "core/components/active_generator.h"
+#include "core/support/angles.h"
 #include "core/document/key_value.h"
 #include "loudspeaker/enclosures/horn_component.h"
 
 namespace {
 
 class HornComponent : public PartsTest {};
+
+std::string Section(THornComponent& h);
 
 TEST_F(HornComponent, DefaultsAndDescription) {
   auto* h = Add<THornComponent>(CT_HORN);
@@ -46,14 +49,42 @@ TEST_F(HornComponent, EditsFollowTheDependencyRule) {
   EXPECT_NEAR(d.mouthArea.val, 1.831564e-6, 1e-12);
 }
 
+// A new horn is one horn: its flare rate joins its default areas over its
+// length (ln(1 m^2 / 1 cm^2) / (2 * 2 m)), so the flare law gives its mouth
+// area back, its profile opens to the mouth's radius, and a recall of the
+// stored record gives the same values.
+TEST_F(HornComponent, ANewHornsValuesAgree) {
+  auto* h = Add<THornComponent>(CT_HORN);
+  const auto& d = h->current();
+  EXPECT_EQ(d.mouthArea.val, 1.0);
+  EXPECT_EQ(d.throatArea.val, 1e-4);
+  EXPECT_NEAR(d.flare.val, std::log(1.0 / 1e-4) / (2 * 2.0), 1e-12);
+  EXPECT_EQ(d.shape.val, 1.0);
+  EXPECT_NEAR(horn::MouthAreaFromFlare(h->Shape()), d.mouthArea.val, 1e-9);
+  EXPECT_EQ(h->Describe()[7], " flare rate\t2.303 ");
+  const double mouthRadius = std::sqrt(d.mouthArea.val / kPiExact);
+  EXPECT_NEAR(horn::Radius(h->Shape(), d.length.val), mouthRadius, mouthRadius * 1e-9);
+  h->RestoreValues(0);
+  EXPECT_NEAR(h->current().flare.val, std::log(1.0 / 1e-4) / (2 * 2.0), 1e-12);
+  // A file's values replace the joined ones as they are.
+  h->current().flare.val = 0.1;
+  std::istringstream text(Section(*h));
+  std::string header;
+  ReadLine(text, header);
+  auto* read = Add<THornComponent>(CT_HORN);
+  read->Load(text);
+  EXPECT_EQ(read->current().flare.val, 0.1);
+}
+
 TEST_F(HornComponent, DerivedValuesOutOfRangeAreRefused) {
   auto* h = Add<THornComponent>(CT_HORN);
   auto& d = h->current();
+  const double joined = d.flare.val;
   for (double flare : {10.0, -10.0}) {
     const double area = d.mouthArea.val;
     d.flare.val = flare;
     h->UpdateDependentParameters(THornComponent::kFlare);
-    EXPECT_EQ(d.flare.val, 0.1);
+    EXPECT_EQ(d.flare.val, joined);
     EXPECT_EQ(d.mouthArea.val, area);
     std::string message;
     ASSERT_TRUE(TakePendingMessage(message));
