@@ -129,7 +129,7 @@ void TGenFilter::SetTransferTitles(bool invalid) {
 }
 
 SimulationStatus TGenFilter::SolveNetwork(int node) {
-  if (editMode) return SkippedStatus();
+  if (SkipsSimulation()) return SkippedStatus();
   simLists_.Reserve();
   singular = false;
   simStatus = SimulationStatus{};
