@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/components/component_base.h"
 #include "core/components/part_walk.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/pool.h"
@@ -28,18 +29,23 @@ constexpr double kC = 10e-6;
 
 std::string Fixture() { return TestDataPath("scale/parallel_rc_12.kav"); }
 
-// The total impedance at every grid point against R + 1/(jwC), to 1e-9.
-void ExpectRcImpedance(const TGenFilter& design) {
+// The total impedance at every grid point against R + 1/(jwC), to 1e-6 of it
+// and 1e-4 degrees (the solver's leak of 1e-9 S per node moves the 796 ohm
+// at 20 Hz by 6e-4 ohm), and to 1e-12 of the reference design's when one is
+// given.
+void ExpectRcImpedance(const TGenFilter& design, const TGenFilter* reference = nullptr) {
   const TGenSettings& settings = design.Settings();
   const int n = settings.activeRange->nPoint;
   ASSERT_EQ(n, 1000);
-  for (int i = 0; i < n; ++i) {
-    const double w = settings.s[static_cast<std::size_t>(i)].imag();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    const double w = settings.s[i].imag();
     const std::complex<double> z = kR + 1.0 / (std::complex<double>(0, w) * kC);
-    const double mag = design.zMag[static_cast<std::size_t>(i)];
-    ASSERT_NEAR(mag, std::abs(z), 1e-9 * std::abs(z)) << design.nickName << " point " << i;
-    ASSERT_NEAR(design.zPhase[static_cast<std::size_t>(i)], std::arg(z) * 180 / std::numbers::pi, 1e-7)
+    ASSERT_NEAR(design.zMag[i], std::abs(z), 1e-6 * std::abs(z)) << design.nickName << " point " << i;
+    ASSERT_NEAR(design.zPhase[i], std::arg(z) * 180 / std::numbers::pi, 1e-4)
         << design.nickName << " point " << i;
+    if (!reference) continue;
+    ASSERT_NEAR(design.zMag[i], reference->zMag[i], 1e-12 * std::abs(z)) << design.nickName << " point " << i;
+    ASSERT_NEAR(design.zPhase[i], reference->zPhase[i], 1e-10) << design.nickName << " point " << i;
   }
 }
 
@@ -79,7 +85,7 @@ TEST_F(ManyPartsTest, EveryDesignOfTheProjectGivesTheSameCurve) {
     // Generator, resistors, capacitor, ground; a group too in 7-12.
     EXPECT_GE(parts, kResistors + 3);
     EXPECT_FALSE(design->simStatus.skipped);
-    ExpectRcImpedance(*design);
+    ExpectRcImpedance(*design, designs.front());
   }
 }
 
@@ -105,7 +111,7 @@ TEST_F(ManyPartsTest, StoredSetTakesItsArraysOnlyWhenRecalled) {
     session.SelectDesign(ProjectSession::kFixedDesigns + index - 1);
     ASSERT_TRUE(areas.RecallSet(1));
     EXPECT_EQ(PartsWithoutArrays(design, &parts), 0);
-    ExpectRcImpedance(design);
+    ExpectRcImpedance(design, UserDesigns().front());
   }
   EXPECT_TRUE(prompter().shown.empty()) << prompter().shown.front().text;
 }
