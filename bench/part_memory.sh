@@ -136,4 +136,6 @@ for k, label in enumerate(names):
         print(f"  KB per stored part {mmm(kb_stored, '%7.2f')}")
     us = [x[1] * 1e6 / part_count(large, sets) for x in results[k]["stored"]]
     print(f"  us per part        {mmm(us, '%7.1f')}  (all parts of the last project, read and simulated)")
+if any(x[2] for rows in results[0].values() for x in rows):
+    sys.exit("the build gave designs a wrong impedance")
 PY
