@@ -59,11 +59,11 @@ bool FIR::DesignTaps() {
   const int window = std::clamp<int>(firWinType, 0, 4);
   const DesignKey key{n, kLp, kHp, window};
   if (key == designed_) return true;
-  if (!spectrum_ && !borrowFailed_ && owner.owner) {
-    TDPoZeFiltList& pool = owner.context().pool();
-    spectrum_ = pool.GetBigBuffer(&spectrumSlot_);
-    impulse_ = pool.GetBigBuffer(&impulseSlot_);
-    borrowFailed_ = !spectrum_ || !impulse_;
+  if (!spectrum_) {
+    if (TDPoZeFiltList* pool = owner.ArrayPool()) {
+      spectrum_ = pool->GetBigBuffer(&spectrumSlot_);
+      impulse_ = pool->GetBigBuffer(&impulseSlot_);
+    }
   }
   if (!spectrum_ || !impulse_) return false;
 

@@ -26,7 +26,8 @@ class FIR : public GsBase {
   bool UsesGain() const override { return false; }
   double Fs() const;
   // Designs the taps when N, the bins, the window or fs changed; false
-  // when the pool lent no work buffers.
+  // for a block with no array pool (TComponentBase::ArrayPool), which is
+  // never computed.
   bool DesignTaps();
 
   int N = 513;
@@ -49,5 +50,4 @@ class FIR : public GsBase {
   TComplex* impulse_ = nullptr;
   int spectrumSlot_ = -1;
   int impulseSlot_ = -1;
-  bool borrowFailed_ = false;
 };

@@ -106,7 +106,7 @@ int LastGridIndex(int count, int step) { return count > 0 ? (count - 1) / step *
 }  // namespace
 
 SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
-  if (editMode) return SkippedStatus();
+  if (SkipsSimulation()) return SkippedStatus();
   if (!quiet && TellDroppedSubCircuitsOnce(matrices.get())) {
     owner.prompter().warning(DroppedSubCircuitsText(simStatus.droppedSubCircuits), kNodeAnalysisCaption);
   }

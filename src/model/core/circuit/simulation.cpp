@@ -54,14 +54,14 @@ SimulationStatus TGenFilter::SkippedStatus() const {
 }
 
 SimulationStatus TGenFilter::Simulate(bool quiet) {
-  if (editMode) return SkippedStatus();
+  if (SkipsSimulation()) return SkippedStatus();
   ComputeComponents();
   SolveNetwork(0);
   return ComputeTotals(quiet);
 }
 
 SimulationStatus TGenFilter::ComputeComponents() {
-  if (editMode) return SkippedStatus();
+  if (SkipsSimulation()) return SkippedStatus();
   // From the chain head: CL_ALL files a group's members before the group,
   // and the chain that starts at a member never reaches the top level.
   if (components.head) components.head->ResolveReferences(true);

@@ -5,7 +5,7 @@
 // instead of showing anything, so that the optimizer and the tolerance
 // analysis can run them quietly and tell the user once when they stop.
 struct SimulationStatus {
-  bool skipped = false;         // the design is in edit mode: nothing was done
+  bool skipped = false;         // edit mode or a stored set: nothing was done
   bool singular = false;        // some sub-circuit had no solution
   int firstSingularIndex = -1;  // grid index where that first happened
   int droppedSubCircuits = 0;   // generator circuits beyond the solver's limit

@@ -130,7 +130,7 @@ void TGenFilter::SetTransferTitles(bool invalid) {
 }
 
 SimulationStatus TGenFilter::SolveNetwork(int node) {
-  if (editMode) return SkippedStatus();
+  if (SkipsSimulation()) return SkippedStatus();
   simLists_.Reserve();
   singular = false;
   simStatus = SimulationStatus{};

@@ -33,11 +33,10 @@ void KeepKnownStyle(TPen& pen) {
 
 TActiveComponent::TActiveComponent(int type, int pins, int scale, TGenFilter* design)
     : TComponentBase(type, pins, scale, design) {
-  if (owner) {
-    TDPoZeFiltList& pool = context().pool();
-    zMag = pool.GetRealArray();
-    zPhase = pool.GetRealArray();
-    iMag = pool.GetRealArray();
+  if (TDPoZeFiltList* pool = ArrayPool()) {
+    zMag = pool->GetRealArray();
+    zPhase = pool->GetRealArray();
+    iMag = pool->GetRealArray();
     // A given-back array keeps its old contents.
     if (zMag) std::fill_n(zMag, TDPoZeFiltList::kArrayPoints, 1.0);
     if (zPhase) std::fill_n(zPhase, TDPoZeFiltList::kArrayPoints, 0.0);

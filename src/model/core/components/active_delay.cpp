@@ -19,8 +19,9 @@ TDelayComponent::TDelayComponent(TGenFilter* design) : TComponentBase(CT_DELAY, 
   minDrag = 1;
   maxDrag = 40;
   UpdateGeometry();
-  if (!owner) return;
-  response = context().pool().GetComplexArray();
+  TDPoZeFiltList* pool = ArrayPool();
+  if (!pool) return;
+  response = pool->GetComplexArray();
   ComputeDelayResponse(owner->Settings());
 }
 

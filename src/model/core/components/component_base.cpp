@@ -58,7 +58,7 @@ TComponentBase::TComponentBase(int type, int pins, int scale, TGenFilter* design
   pt[10] = {0, -5};
   pt[11] = {0, -6};
   page = owner->page;
-  workArray = context().pool().GetComplexArray();
+  if (TDPoZeFiltList* pool = ArrayPool()) workArray = pool->GetComplexArray();
   ++owner->components.liveCount;
   UpdateGeometry();
   int max = 0;
@@ -77,6 +77,10 @@ TComponentBase::~TComponentBase() {
 }
 
 AppContext& TComponentBase::context() const { return owner->context(); }
+
+TDPoZeFiltList* TComponentBase::ArrayPool() const {
+  return owner && !owner->IsStoredSet() ? &context().pool() : nullptr;
+}
 
 // --- numbering ---------------------------------------------------------
 

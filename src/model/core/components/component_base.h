@@ -17,6 +17,7 @@ struct KindRoles;
 class TComp;
 class TComponentArray;
 class TDPoZeFilt;
+class TDPoZeFiltList;
 class TComponentGroup;
 class TCurve;
 class TGenFilter;
@@ -55,7 +56,8 @@ class TComponentBase {
   static constexpr std::size_t kMaxNickName = 49;
 
   // Sets type, pins, scale and owner and the defaults; with an owner also
-  // borrows workArray and takes the next running number of its type.
+  // takes the next running number of its type and borrows workArray
+  // (ArrayPool).
   TComponentBase(int typeId, int lastPinIndex, int gridScale, TGenFilter* owner);
   TComponentBase(const TComponentBase&) = delete;
   TComponentBase& operator=(const TComponentBase&) = delete;
@@ -166,6 +168,10 @@ class TComponentBase {
   void SetGName(std::string text);     // cut to 19 bytes
   void SetNickName(std::string text);  // cut to 49 bytes
   AppContext& context() const;
+  // The pool that lends the part its per-point arrays and its emulator
+  // filter; null without a design and for a part of a stored set, which is
+  // never simulated (a recall builds the shown design's parts anew).
+  TDPoZeFiltList* ArrayPool() const;
 
   // Reads the common header lines up to the line that begins with "  {"
   // (consumed) or the end of the file. Returns false at end of file.
@@ -243,7 +249,7 @@ class TComponentBase {
   TCurve* gCurvePhase = nullptr;
   TCurve* zCurveMag = nullptr;
   TCurve* zCurvePhase = nullptr;
-  TComplex* workArray = nullptr;  // complex impedance per grid point, from the pool
+  TComplex* workArray = nullptr;  // complex impedance per grid point, from ArrayPool()
   bool offAxisDiffract = false;  // set by the totals around ComputeAtPosition
 
   TComponentBase* next = nullptr;

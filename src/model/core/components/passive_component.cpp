@@ -53,7 +53,7 @@ TPassiveComponent::TPassiveComponent(int type, TGenFilter* design, int scale)
   rot = 0;
   InitRecord(values[0], 0);
   InitRecord(values[1], 1);
-  if (owner) admittance = context().pool().GetComplexArray();
+  if (TDPoZeFiltList* pool = ArrayPool()) admittance = pool->GetComplexArray();
   UpdateGeometry();
 }
 

@@ -40,7 +40,10 @@ bool HoldsClearableReference(const TComponentBase& holder, const TComponentBase&
 }  // namespace
 
 TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
-    : owner(ctx), nodes(std::make_unique<TCompNode>()), sharedSettings(shared) {
+    : owner(ctx),
+      nodes(std::make_unique<TCompNode>()),
+      sharedSettings(shared),
+      storedSet_(shared && mainDesign) {
   if (shared && mainDesign) {
     settings = mainDesign->settings;
   } else {

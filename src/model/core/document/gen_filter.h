@@ -100,7 +100,7 @@ class TGenFilter {
   void ReloadData();
 
   // The simulation road: component precompute, solve, totals. Nothing
-  // happens in edit mode. Each step reports what it found; a singular solve
+  // happens in edit mode or on a stored set. Each step reports what it found; a singular solve
   // is also shown once by ComputeTotals unless the caller asks for quiet
   // (the optimizer and the tolerance analysis tell the user when they stop).
   SimulationStatus Simulate(bool quiet = false);
@@ -113,6 +113,12 @@ class TGenFilter {
   // whose values and grid did not change since their last computation.
   void ForgetComputedValues() { gridVersion_.Forget(); }
 
+  // A stored set (made with sharedSettings and its main design) is kept to
+  // be written and recalled: it is never simulated and its parts borrow no
+  // per-point arrays (TComponentBase::ArrayPool). sharedSettings alone does
+  // not tell, the shown design raises it while it is written or read as a
+  // variant.
+  bool IsStoredSet() const { return storedSet_; }
   // The stored set in slot k (1..8), or null.
   TGenFilter* StoredSet(int k) const;
   // Puts a design into slot k (1..8), freeing any set held there; its name
@@ -178,6 +184,7 @@ class TGenFilter {
  private:
   bool ReadStoredSet(std::istream& in, int* previousSlot);
   // Simulation helpers (simulation.cpp, solve_network.cpp, compute_totals.cpp).
+  bool SkipsSimulation() const { return editMode || storedSet_; }
   SimulationStatus SkippedStatus() const;
   void FillSolveLists(int node, int subCircuit);
   void SetTransferTitles(bool invalid);
@@ -195,4 +202,5 @@ class TGenFilter {
   std::unique_ptr<DataContext> dataContext_;
   SimulationLists simLists_;
   GridVersion gridVersion_;
+  bool storedSet_ = false;
 };

@@ -16,48 +16,36 @@ namespace {
 
 constexpr const char* kFullCaption = "Memory";
 
-void WarnFull(Prompter* prompter, const char* what) {
-  if (prompter) {
-    prompter->warning(std::string("Array pool is full: no more ") + what + " can be lent",
-                      kFullCaption);
-  }
+void WarnFiltersFull(Prompter* prompter) {
+  if (prompter) prompter->warning("Array pool is full: no more filters can be lent", kFullCaption);
 }
 
 // One pool of equal blocks. Allocated slots form an unbroken run from 0; a
 // request takes the lowest given-back slot (kept in a min-heap), else a new
-// block at the end of the run. Blocks are freed only with the pool.
+// block at the end of the run, however long the run already is. Blocks are
+// freed only with the pool.
 template <typename T>
 class SlotPool {
  public:
   using Allocate = T* (*)();
   using Free = void (*)(T*);
 
-  SlotPool(int capacity, const char* what, Allocate allocate, Free free)
-      : capacity_(capacity), what_(what), allocate_(allocate), free_(free) {}
+  SlotPool(Allocate allocate, Free free) : allocate_(allocate), free_(free) {}
   ~SlotPool() {
     for (T* block : blocks_) free_(block);
   }
   SlotPool(const SlotPool&) = delete;
   SlotPool& operator=(const SlotPool&) = delete;
 
-  T* Lend(Prompter* prompter, int* slot) {
-    if (slot) *slot = -1;
+  T* Lend(int* slot) {
     int index;
     if (!givenBack_.empty()) {
       index = givenBack_.top();
       givenBack_.pop();
       isGivenBack_[index] = false;
     } else {
-      if (static_cast<int>(blocks_.size()) >= capacity_) {
-        // Once per spell of fullness: a design that overflows the pool would
-        // otherwise raise one message box per component.
-        if (!warned_) WarnFull(prompter, what_);
-        warned_ = true;
-        return nullptr;
-      }
-      T* block = allocate_();
-      if (!block) return nullptr;
       index = static_cast<int>(blocks_.size());
+      T* block = allocate_();
       blocks_.push_back(block);
       isGivenBack_.push_back(false);
       slotOf_.emplace(block, index);
@@ -70,7 +58,6 @@ class SlotPool {
     if (index < 0 || index >= static_cast<int>(blocks_.size()) || isGivenBack_[index]) return;
     isGivenBack_[index] = true;
     givenBack_.push(index);
-    warned_ = false;
   }
 
   void GiveBack(const T* block) {
@@ -82,29 +69,26 @@ class SlotPool {
   int Count() const { return static_cast<int>(blocks_.size()); }
 
  private:
-  int capacity_;
-  const char* what_;
   Allocate allocate_;
   Free free_;
   std::vector<T*> blocks_;
   std::vector<bool> isGivenBack_;
   std::priority_queue<int, std::vector<int>, std::greater<int>> givenBack_;
   std::unordered_map<const T*, int> slotOf_;
-  bool warned_ = false;
 };
 
 // New arrays start at zero so that no borrower reads uninitialised memory.
-TComplex* NewComplexArray() {
-  return new (std::nothrow) TComplex[TDPoZeFiltList::kArrayPoints]();
-}
-double* NewRealArray() { return new (std::nothrow) double[TDPoZeFiltList::kArrayPoints](); }
+TComplex* NewComplexArray() { return new TComplex[TDPoZeFiltList::kArrayPoints](); }
+double* NewRealArray() { return new double[TDPoZeFiltList::kArrayPoints](); }
 void DeleteComplexArray(TComplex* p) { delete[] p; }
 void DeleteRealArray(double* p) { delete[] p; }
 
 // Large buffers are FFT buffers: FFTW-aligned, and left uncleared so that the
 // memory of an untouched buffer is not committed.
 TComplex* NewBigBuffer() {
-  return static_cast<TComplex*>(FftwMalloc(sizeof(TComplex) * TDPoZeFiltList::kBigBufferPoints));
+  auto* p = static_cast<TComplex*>(FftwMalloc(sizeof(TComplex) * TDPoZeFiltList::kBigBufferPoints));
+  if (!p) throw std::bad_alloc();
+  return p;
 }
 void DeleteBigBuffer(TComplex* p) { FftwFree(p); }
 
@@ -119,10 +103,9 @@ struct TDPoZeFiltList::Impl {
   }
 
   Prompter* prompter;
-  SlotPool<TComplex> bigBuffers{kMaxBigBuffers, "large buffers", NewBigBuffer, DeleteBigBuffer};
-  SlotPool<TComplex> complexArrays{kMaxComplexArrays, "complex arrays", NewComplexArray,
-                                   DeleteComplexArray};
-  SlotPool<double> realArrays{kMaxRealArrays, "real arrays", NewRealArray, DeleteRealArray};
+  SlotPool<TComplex> bigBuffers{NewBigBuffer, DeleteBigBuffer};
+  SlotPool<TComplex> complexArrays{NewComplexArray, DeleteComplexArray};
+  SlotPool<double> realArrays{NewRealArray, DeleteRealArray};
   std::vector<TDPoZeFilt*> filters;  // creation order
   bool filtersWarned = false;
 };
@@ -140,7 +123,9 @@ TDPoZeFilt* TDPoZeFiltList::GetFilter(TComponentBase* owner) {
   if (it != filters.end()) {
     filter = *it;
   } else if (static_cast<int>(filters.size()) >= kMaxFilters) {
-    if (!impl_->filtersWarned) WarnFull(impl_->prompter, "filters");
+    // Once per spell of fullness: a design of many drivers would otherwise
+    // raise one message box per driver.
+    if (!impl_->filtersWarned) WarnFiltersFull(impl_->prompter);
     impl_->filtersWarned = true;
     return nullptr;
   } else {
@@ -157,20 +142,20 @@ TDPoZeFilt* TDPoZeFiltList::GetFilter(TComponentBase* owner) {
 }
 
 TComplex* TDPoZeFiltList::GetBigBuffer(int* slot) {
-  return impl_->bigBuffers.Lend(impl_->prompter, slot);
+  return impl_->bigBuffers.Lend(slot);
 }
 
 void TDPoZeFiltList::ReleaseBigBuffer(int slot) { impl_->bigBuffers.GiveBack(slot); }
 
 TComplex* TDPoZeFiltList::GetComplexArray() {
-  return impl_->complexArrays.Lend(impl_->prompter, nullptr);
+  return impl_->complexArrays.Lend(nullptr);
 }
 
 void TDPoZeFiltList::ReleaseComplexArray(const TComplex* array) {
   impl_->complexArrays.GiveBack(array);
 }
 
-double* TDPoZeFiltList::GetRealArray() { return impl_->realArrays.Lend(impl_->prompter, nullptr); }
+double* TDPoZeFiltList::GetRealArray() { return impl_->realArrays.Lend(nullptr); }
 
 void TDPoZeFiltList::ReleaseRealArray(const double* array) { impl_->realArrays.GiveBack(array); }
 

@@ -42,12 +42,11 @@ TBoxComponentBase::TBoxComponentBase(int type, int pins, int scale, TGenFilter* 
   pt[9] = {-3, -3};
   pt[10] = {-3, 4};
   rot = 0;
-  if (owner) {
-    TDPoZeFiltList& pool = context().pool();
-    complexArray = pool.GetComplexArray();
+  if (TDPoZeFiltList* pool = ArrayPool()) {
+    complexArray = pool->GetComplexArray();
     if (complexArray) std::fill_n(complexArray, TDPoZeFiltList::kArrayPoints, TComplex(1, 0));
     for (int k = 0; k < kRealArrays; ++k) {
-      realArrays[k] = pool.GetRealArray();
+      realArrays[k] = pool->GetRealArray();
       if (realArrays[k]) std::fill_n(realArrays[k], TDPoZeFiltList::kArrayPoints, k == 0 ? 1.0 : 0.0);
     }
   }

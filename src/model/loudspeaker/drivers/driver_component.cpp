@@ -62,7 +62,7 @@ TDriverComponent::TDriverComponent(TGenFilter* design, int scale) : TComponentBa
   hCurvePhase = &hCurvePhaseOwn;
   hCurveGDelay = &hCurveGDelayOwn;
   setups.push_back(std::make_unique<TDriver>(this));
-  dFilt.Attach(this, owner ? &context().pool() : nullptr, voltage.data(), protNetFactor.data());
+  dFilt.Attach(this, ArrayPool(), voltage.data(), protNetFactor.data());
   vcHeatEnable = false;
   dIndex = 0;
   dCount = 1;

@@ -67,7 +67,7 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   labelCount = 3;
   target.fill(TComplex(1, 0));
   factor.fill(TComplex(1, 0));
-  TDPoZeFiltList* pool = owner ? &context().pool() : nullptr;
+  TDPoZeFiltList* pool = ArrayPool();
   if (pool) {
     for (double*& a : borrowed_) a = pool->GetRealArray();
   }

@@ -42,11 +42,10 @@ TRadiationComponent::TRadiationComponent(TGenFilter* design, int scale)
   hCurvePhaseOwn.pen = {RandomColor(), PS_SOLID, 1};
   hCurveMag = &hCurveMagOwn;
   hCurvePhase = &hCurvePhaseOwn;
-  if (owner) {
-    TDPoZeFiltList& pool = context().pool();
-    positionResponse = pool.GetComplexArray();
-    hMag = pool.GetRealArray();
-    hPhase = pool.GetRealArray();
+  if (TDPoZeFiltList* pool = ArrayPool()) {
+    positionResponse = pool->GetComplexArray();
+    hMag = pool->GetRealArray();
+    hPhase = pool->GetRealArray();
     if (positionResponse)
       std::fill_n(positionResponse, TDPoZeFiltList::kArrayPoints, TComplex(1, 0));
     hCurveMagOwn.data = hMag;

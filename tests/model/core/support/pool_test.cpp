@@ -118,57 +118,42 @@ TEST_F(PoolTest, ReusedFilterComesWithNewOwnerAndUnmappedChannels) {
   EXPECT_EQ(pool->bigBufferCount(), 4);
 }
 
-struct FullCase {
+struct GrowCase {
   const char* name;
-  int capacity;
-  bool (*lend)(TDPoZeFiltList&);
-  void (*giveBackOne)(TDPoZeFiltList&);
+  int oldCapacity;  // where the pool used to stop lending
+  void* (*lend)(TDPoZeFiltList&);
+  void (*giveBack)(TDPoZeFiltList&, void*);
   int (*count)(const TDPoZeFiltList&);
 };
 
-TComplex* lastComplex = nullptr;
-double* lastReal = nullptr;
-
-const FullCase kFullCases[] = {
-    {"complex arrays", TDPoZeFiltList::kMaxComplexArrays,
-     [](TDPoZeFiltList& p) {
-       TComplex* a = p.GetComplexArray();
-       if (a) lastComplex = a;
-       return a != nullptr;
-     },
-     [](TDPoZeFiltList& p) { p.ReleaseComplexArray(lastComplex); },
+const GrowCase kGrowCases[] = {
+    {"complex arrays", 10000, [](TDPoZeFiltList& p) -> void* { return p.GetComplexArray(); },
+     [](TDPoZeFiltList& p, void* a) { p.ReleaseComplexArray(static_cast<TComplex*>(a)); },
      [](const TDPoZeFiltList& p) { return p.complexArrayCount(); }},
-    {"real arrays", TDPoZeFiltList::kMaxRealArrays,
-     [](TDPoZeFiltList& p) {
-       double* a = p.GetRealArray();
-       if (a) lastReal = a;
-       return a != nullptr;
-     },
-     [](TDPoZeFiltList& p) { p.ReleaseRealArray(lastReal); },
+    {"real arrays", 20000, [](TDPoZeFiltList& p) -> void* { return p.GetRealArray(); },
+     [](TDPoZeFiltList& p, void* a) { p.ReleaseRealArray(static_cast<double*>(a)); },
      [](const TDPoZeFiltList& p) { return p.realArrayCount(); }},
 };
 
-TEST(PoolFull, FullPoolRefusesWithOneMessageUntilSomethingComesBack) {
-  for (const FullCase& c : kFullCases) {
+// Every part of every design a project may hold gets its arrays: the pool
+// lends past any count without a word, and still recycles what comes back.
+TEST(PoolGrowth, LendsPastAnyCountAndRecyclesWhatComesBack) {
+  for (const GrowCase& c : kGrowCases) {
     SCOPED_TRACE(c.name);
     ScriptedPrompter prompter;
     TDPoZeFiltList pool(&prompter);
-    for (int i = 0; i < c.capacity; ++i) ASSERT_TRUE(c.lend(pool)) << i;
+    std::vector<void*> lent;
+    for (int i = 0; i <= c.oldCapacity; ++i) lent.push_back(c.lend(pool));
+    EXPECT_EQ(std::count(lent.begin(), lent.end(), nullptr), 0);
+    std::vector<void*> sorted = lent;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(c.count(pool), c.oldCapacity + 1);
+
+    c.giveBack(pool, lent[17]);
+    EXPECT_EQ(c.lend(pool), lent[17]);
+    EXPECT_EQ(c.count(pool), c.oldCapacity + 1);
     EXPECT_TRUE(prompter.shown.empty());
-
-    EXPECT_FALSE(c.lend(pool));
-    EXPECT_FALSE(c.lend(pool));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].caption, "Memory");
-    EXPECT_EQ(prompter.shown[0].text,
-              std::string("Array pool is full: no more ") + c.name + " can be lent");
-    EXPECT_EQ(c.count(pool), c.capacity);
-
-    c.giveBackOne(pool);
-    EXPECT_TRUE(c.lend(pool));
-    EXPECT_FALSE(c.lend(pool));
-    EXPECT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(c.count(pool), c.capacity);
   }
 }
 
