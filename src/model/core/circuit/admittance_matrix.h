@@ -28,10 +28,10 @@ struct TStampCall {
 class TAdmittanceMatrix {
  public:
   // nodes: the sub-circuit's global node numbers, ascending; calls: its
-  // stamped components per pass (index 1..5) in list order, their rows
+  // stamped components per pass (index StampPass) in list order, their rows
   // filled in; firstExtra: the result index of its first extra unknown.
   TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
-                    std::array<std::vector<TStampCall>, 6> calls);
+                    std::array<std::vector<TStampCall>, kPassLast + 1> calls);
 
   // Fills the system for grid index i (jitter from rng), solves it and
   // copies the solution into result. True (and nothing copied) when the
@@ -79,7 +79,7 @@ class TAdmittanceMatrix {
   static constexpr double kPivotTolerance = 0.01;
   const TSparseLU& sparseLU() const { return sparse_; }
 
-  // In a sub-circuit with parts of passes 3 to 5 (drivers, horns,
+  // In a sub-circuit with parts of kFirstRefinedPass on (drivers, horns,
   // transformers, op-amps, signal blocks), a solved point whose residual
   // in some row exceeds kRefineAbove times that row's |A|·|x| + |b| (each
   // modulus as |Re| + |Im|) takes one step of refinement: an unknown far
@@ -129,7 +129,7 @@ class TAdmittanceMatrix {
   int n_ = 0;
   int dim_ = 0;
   int firstExtra_ = 0;
-  std::array<std::vector<TStampCall>, 6> calls_;
+  std::array<std::vector<TStampCall>, kPassLast + 1> calls_;
 
   // Assembled system: one slot per entry that any stamp writes, plus the
   // diagonal; row 0 goes to the scrap slot 0.

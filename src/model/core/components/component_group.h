@@ -54,6 +54,13 @@ class TComponentLList {
 class TComponentGroup : public TComponentBase {
  public:
   enum WizardType : unsigned char {
+    WT_NONE = 0,
+    WT_LOWPASS_2 = 1,  // the second-order active filters
+    WT_HIGHPASS_2 = 2,
+    WT_HIGHPASS_EQ_2 = 3,
+    WT_PASSIVE_ALLPASS = 4,
+    WT_SERIES_RESONANCE = 5,
+    WT_PARALLEL_RESONANCE = 6,
     WT_CLOSED_BOX = 7,
     WT_BASS_REFLEX = 8,
     WT_PASSIVE_RADIATOR = 9,
