@@ -49,6 +49,3 @@ inline constexpr ComponentType kComponentTypes[] = {
 
 // True for every id of kComponentTypes.
 bool IsKnownComponentType(int typeId);
-
-// The release stamp every writer puts into its block.
-inline constexpr int kRelease[4] = {6, 34, 0, 20080813};
