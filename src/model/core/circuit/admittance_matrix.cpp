@@ -425,6 +425,9 @@ unsigned TAdmittanceMatrix::TrySwappedPlans(int lane, int lanes, unsigned& chang
 // The lane runs the full method, which records; the lanes after it most
 // often meet the same change and replay the new plan together. The mask
 // of those that held.
+// LoadScaled cannot refuse here: a lane is in `changed` only when
+// LoadLanes loaded it (finite, no all-zero row), and LoadScaled checks the
+// same values of the same lane.
 unsigned TAdmittanceMatrix::SolveByFullMethod(int lane, int lanes, unsigned& changed, unsigned& done) {
   changed &= ~(1u << lane);
   done |= 1u << lane;
@@ -541,12 +544,8 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
 // A replay that held resets the backoff; one that failed makes the next
 // replay wait twice as long as the last (up to kMaxReplayWait).
 void TAdmittanceMatrix::CountReplay(bool held) {
-  if (held) {
-    replayBackoff_ = 0;
-    return;
-  }
-  replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
-  replayWait_ = replayBackoff_;
+  replayBackoff_ = ReplayWaitAfter(replayBackoff_, held);
+  if (!held) replayWait_ = replayBackoff_;
 }
 
 void TAdmittanceMatrix::SetDenseOnly(bool on) {
@@ -594,12 +593,14 @@ void TAdmittanceMatrix::LoadSparse() {
   for (int e = 0; e < count; ++e) sparse_.SetAt(rowSparseAt_[e], values_[rowSlots_[e]]);
 }
 
-// The elimination recorded at an earlier point is replayed while the full
-// method would do the same; otherwise this point runs the full method,
-// which records anew. Where the pivots change from point to point (a long
-// ladder), a plan that fails at once makes the next replay wait for twice
-// as many points (up to kMaxReplayWait), and only the point before a
-// replay records. Either path gives the same bits.
+// The elimination recorded at an earlier point is replayed while each
+// recorded pivot holds (within kPivotTolerance of the rule's); otherwise
+// this point runs the full method, which records anew. Where the pivots
+// change from point to point (a long ladder), a plan that fails at once
+// makes the next replay wait for twice as many points (up to
+// kMaxReplayWait), and only the point before a replay records. A replay
+// gives the full method's bits where its pivots are the rule's
+// (SetExactPivots holds it to that) and differs by rounding elsewhere.
 bool TAdmittanceMatrix::SolveSparse() {
   if (!LoadScaled()) return true;
   bool solved = false;
