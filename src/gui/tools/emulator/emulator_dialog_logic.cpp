@@ -156,6 +156,10 @@ void EmulatorDialog::RefreshControls(bool withIo) {
     }
     if (!list.empty()) emulateList->setCurrentRow(0);
     noDriversNote->setVisible(list.empty());
+    // Compute designs the listed drivers' filters: with none it has nothing
+    // to do, and says so.
+    ComputeBtn->setEnabled(!list.empty());
+    ComputeBtn->setToolTip(list.empty() ? noDriversNote->text() : QString());
   }
   ShowIndex(asioIn, io.activeBackend().inputPair);
   refreshing_ = false;
