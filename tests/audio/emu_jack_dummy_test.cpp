@@ -20,18 +20,14 @@
 #include "audio_rig.h"
 #include "shell/audio_library.h"
 #include "tools/emulator/emu_block_routines.h"
+#include "file_bytes.h"
 
 namespace {
 
 constexpr int kBlock = 512;
 constexpr int kFs = 44100;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadText(const std::string& path) { return FileBytes(path); }
 
 std::string JackLog() {
   const char* dir = std::getenv("QUENOR_JACK_DIR");

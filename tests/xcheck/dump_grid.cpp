@@ -51,12 +51,12 @@ int DumpSettingsGrid(const std::vector<std::string>& args) {
   s.activeRange->nPoint = ParseInt(args[0]);
   s.BuildFrequencyGrid();
   s.activeRange->fLowW = ParseDouble(args[1]);
-  ApplySettingsCode(design, 12);
+  ApplySettingsCode(design, kChangeWorkingLow);
   s.activeRange->fHighW = ParseDouble(args[2]);
-  ApplySettingsCode(design, 13);
+  ApplySettingsCode(design, kChangeWorkingHigh);
   if (s.activeRange->logFScale != (args[3] == "log")) {
     s.activeRange->logFScale = args[3] == "log";
-    ApplySettingsCode(design, 12);
+    ApplySettingsCode(design, kChangeWorkingLow);
   }
   char buf[32];
   std::cout << "index,f\n";

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <span>
 #include <string>
 
 namespace {
@@ -24,12 +25,15 @@ struct SymbolInfo {
   int w, h;
 };
 
-bool Lookup(std::string_view name, SymbolInfo* out) {
-  struct Entry {
-    std::string_view name;
-    SymbolInfo info;
-  };
-  static const Entry table[] = {
+struct SymbolEntry {
+  std::string_view name;
+  SymbolInfo info;
+};
+
+// Every symbol the schematic draws, by the name a kind gives (SymbolName):
+// the one list of them.
+std::span<const SymbolEntry> SymbolTable() {
+  static const SymbolEntry table[] = {
       {"resistorh", {Shape::Resistor, 0, 24, 12}},    {"resistorv", {Shape::Resistor, 1, 12, 24}},
       {"inductorh", {Shape::Inductor, 0, 24, 12}},    {"inductorv", {Shape::Inductor, 1, 12, 24}},
       {"capacitorh", {Shape::Capacitor, 0, 24, 12}},  {"capacitorv", {Shape::Capacitor, 1, 12, 24}},
@@ -64,7 +68,11 @@ bool Lookup(std::string_view name, SymbolInfo* out) {
       {"box_bp3_s", {Shape::CardBandpass3, 0, 32, 32}},
       {"box_bp2_s", {Shape::CardBandpass2, 0, 32, 32}},
   };
-  for (const Entry& e : table) {
+  return table;
+}
+
+bool Lookup(std::string_view name, SymbolInfo* out) {
+  for (const SymbolEntry& e : SymbolTable()) {
     if (e.name == name) {
       *out = e.info;
       return true;
@@ -365,17 +373,11 @@ void PaintShape(QPainter& p, Shape shape) {
 }  // namespace
 
 const std::vector<std::string_view>& SchematicSymbolNames() {
-  static const std::vector<std::string_view> names = {
-      "sw_open_h",   "sw_open_v",   "sw_short_h",  "sw_short_v",  "resistorh",   "resistorv",
-      "inductorh",   "inductorv",   "capacitorh",  "capacitorv",  "zcomplexh",   "zcomplexv",
-      "generator",   "op_0",        "op_1",        "op_2",        "op_3",        "sum_2_rot_0",
-      "sum_2_rot_1", "sum_2_rot_2", "sum_2_rot_3", "sum_3_rot_0", "sum_3_rot_1", "sum_3_rot_2",
-      "sum_3_rot_3", "delay_rot_0", "delay_rot_1", "delay_rot_2", "delay_rot_3", "amp_rot_0",
-      "amp_rot_1",   "amp_rot_2",   "amp_rot_3",   "trafov",      "trafov3",     "gnd",
-      "connector",   "driver",      "klippel",     "tsdriversvc", "tsdriverdvc", "boxh",        "boxv",        "boxlh",
-      "boxlv",       "radiationh",  "radiationv",  "porth",       "portv",       "abrh",
-      "abrv",        "hornv",       "box_closed_s", "box_brefl_s", "box_abr_s",  "box_bp1_s",  "box_bp3_s",
-      "box_bp2_s"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const SymbolEntry& e : SymbolTable()) all.push_back(e.name);
+    return all;
+  }();
   return names;
 }
 

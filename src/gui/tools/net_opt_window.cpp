@@ -284,8 +284,8 @@ QWidget* NetOptWindow::BuildRangePage() {
   auto addRange = [this, inner](const char* caption, TEditNum*& lower, TEditNum*& upper) {
     QGridLayout* grid = nullptr;
     QWidget* page = Page(grid);
-    lower = Edit(page, this, "%2.1f", 1, 50000, 1, 10, 2);
-    upper = Edit(page, this, "%2.1f", 1, 50000, 1, 10, 3);
+    lower = Edit(page, this, "%2.1f", 1, 50000, 1, 10, kParamLowerFreq);
+    upper = Edit(page, this, "%2.1f", 1, 50000, 1, 10, kParamUpperFreq);
     Row(grid, 0, "Lower", lower, "Hz");
     Row(grid, 1, "Upper", upper, "Hz");
     grid->setRowStretch(2, 1);
@@ -307,13 +307,13 @@ QWidget* NetOptWindow::BuildTargetPage() {
   auto filterPage = [&](TEditNum*& fc, TEditNum*& qn, QLabel*& qnLabel, QLabel*& qnUnit,
                         QComboBox*& align, TICheckBox*& enable, const char* title) {
     QWidget* w = Page(grid);
-    fc = Edit(w, this, "%2.1f", 1, 50000, 1, 10, 1);
-    qn = Edit(w, this, "%2.0f", 0, 8, 1, 1, 1);
+    fc = Edit(w, this, "%2.1f", 1, 50000, 1, 10, kParamValue);
+    qn = Edit(w, this, "%2.0f", 0, 8, 1, 1, kParamValue);
     qnLabel = new QLabel("order", w);
     qnUnit = new QLabel("dB/oct", w);
     align = new QComboBox(w);
     align->addItems(kAlignments);
-    enable = Check("Enable", w, this, 1);
+    enable = Check("Enable", w, this, kParamValue);
     Row(grid, 0, "fc", fc, "Hz");
     grid->addWidget(qnLabel, 1, 0);
     grid->addWidget(qn, 1, 1);
@@ -336,13 +336,13 @@ QWidget* NetOptWindow::BuildTargetPage() {
   QWidget* eq = Page(grid);
   pnN = new QComboBox(eq);
   pnN->addItems({"1", "2"});
-  pnOn = Check("On", eq, this, 6);
+  pnOn = Check("On", eq, this, kParamPeakOrPhase);
   pnPanel = new QWidget(eq);
   auto* panel = new QGridLayout(pnPanel);
   panel->setContentsMargins(0, 0, 0, 0);
-  pnF = Edit(pnPanel, this, "%2.1f", 1, 50000, 1, 10, 1);
-  pndB = Edit(pnPanel, this, "%2.1f", -20, 20, 0.1, 1, 4);
-  pnQ = Edit(pnPanel, this, "%2.1f", 0.1, 20, 0.1, 1, 4);
+  pnF = Edit(pnPanel, this, "%2.1f", 1, 50000, 1, 10, kParamValue);
+  pndB = Edit(pnPanel, this, "%2.1f", -20, 20, 0.1, 1, kParamPeakShape);
+  pnQ = Edit(pnPanel, this, "%2.1f", 0.1, 20, 0.1, 1, kParamPeakShape);
   pnQLabel = new QLabel("Q", pnPanel);
   pnQUnit = new QLabel(pnPanel);
   pnType = new QComboBox(pnPanel);
@@ -369,22 +369,22 @@ QWidget* NetOptWindow::BuildTargetPage() {
   targetFileName = new QLineEdit(imported);
   targetFileName->setReadOnly(true);
   targetBrowse = new QPushButton("Browse", imported);
-  targetEnable = Check("Enable", imported, this, 1);
+  targetEnable = Check("Enable", imported, this, kParamValue);
   grid->addWidget(targetFileName, 0, 0, 1, 3);
   grid->addWidget(targetBrowse, 1, 0);
   grid->addWidget(targetEnable, 1, 1);
   targetSPLPage->addTab(imported, "Imported");
 
   QWidget* slopePage = Page(grid);
-  slope = Edit(slopePage, this, "%2.2f", -2, 2, 0.02, 0.2, 1);
+  slope = Edit(slopePage, this, "%2.2f", -2, 2, 0.02, 0.2, kParamValue);
   Row(grid, 0, "Slope", slope, "dB/oct");
   grid->setRowStretch(1, 1);
   targetSPLPage->addTab(slopePage, "Slope");
 
   QWidget* zMinPage = Page(grid);
-  zMin = Edit(zMinPage, this, "%2.1f", 0, 1000, 0.2, 1, 1);
-  zMinFLower = Edit(zMinPage, this, "%2.1f", 1, 50000, 0.2, 1, 2);
-  zMinFUpper = Edit(zMinPage, this, "%2.1f", 1, 50000, 0.2, 1, 3);
+  zMin = Edit(zMinPage, this, "%2.1f", 0, 1000, 0.2, 1, kParamValue);
+  zMinFLower = Edit(zMinPage, this, "%2.1f", 1, 50000, 0.2, 1, kParamLowerFreq);
+  zMinFUpper = Edit(zMinPage, this, "%2.1f", 1, 50000, 0.2, 1, kParamUpperFreq);
   Row(grid, 0, "Zmin", zMin, "ohm");
   Row(grid, 1, "Lower", zMinFLower, "Hz");
   Row(grid, 2, "Upper", zMinFUpper, "Hz");
@@ -392,11 +392,11 @@ QWidget* NetOptWindow::BuildTargetPage() {
 
   QWidget* xoPage = Page(grid);
   xoPointList = new QListWidget(xoPage);
-  xoFreq = Edit(xoPage, this, "%2.1f", 10, 50000, 1, 10, 5);
-  xoFreqTol = Edit(xoPage, this, "%2.0f", 0.01, 0.2, 0.01, 0.05, 5, 100);
-  xoGap = Edit(xoPage, this, "%2.1f", 0, 10, 0.2, 1, 5);
-  xoGapTol = Edit(xoPage, this, "%2.1f", 0.1, 3, 0.1, 0.5, 5);
-  xoGapUse = Check("Gap", xoPage, this, 5);
+  xoFreq = Edit(xoPage, this, "%2.1f", 10, 50000, 1, 10, kParamCrossover);
+  xoFreqTol = Edit(xoPage, this, "%2.0f", 0.01, 0.2, 0.01, 0.05, kParamCrossover, 100);
+  xoGap = Edit(xoPage, this, "%2.1f", 0, 10, 0.2, 1, kParamCrossover);
+  xoGapTol = Edit(xoPage, this, "%2.1f", 0.1, 3, 0.1, 0.5, kParamCrossover);
+  xoGapUse = Check("Gap", xoPage, this, kParamCrossover);
   grid->addWidget(xoPointList, 0, 0, 5, 1);
   grid->addWidget(new QLabel("f"), 0, 1);
   grid->addWidget(xoFreq, 0, 2);
@@ -418,8 +418,8 @@ QWidget* NetOptWindow::BuildTargetPage() {
   });
 
   QWidget* levelPage = Page(grid);
-  level = Edit(levelPage, this, "%2.2f", -200, 200, 0.2, 5, 1);
-  levelLock = Check("Lock level", levelPage, this, 1);
+  level = Edit(levelPage, this, "%2.2f", -200, 200, 0.2, 5, kParamValue);
+  levelLock = Check("Lock level", levelPage, this, kParamValue);
   negInterference = Check("Punish negative interference", levelPage, this, 0);
   Row(grid, 0, "Level", level, "dB");
   grid->addWidget(levelLock, 1, 0, 1, 3);
@@ -428,8 +428,8 @@ QWidget* NetOptWindow::BuildTargetPage() {
 
   QWidget* boxPage = Page(grid);
   boxTotalVolumeList = new QListWidget(boxPage);
-  boxTotalVolume = Edit(boxPage, this, "%2.2f", 0, 10, 0.001, 0.01, 3, 1000);
-  boxLockTotalVolume = Check("Lock total volume", boxPage, this, 1);
+  boxTotalVolume = Edit(boxPage, this, "%2.2f", 0, 10, 0.001, 0.01, kParamValue, 1000);
+  boxLockTotalVolume = Check("Lock total volume", boxPage, this, kParamValue);
   grid->addWidget(boxTotalVolumeList, 0, 0, 3, 1);
   grid->addWidget(boxTotalVolume, 0, 1);
   grid->addWidget(new QLabel("litre"), 0, 2);
@@ -451,14 +451,14 @@ QWidget* NetOptWindow::BuildTargetPage() {
   });
 
   QWidget* phasePage = Page(grid);
-  phEnable = Check("Enable", phasePage, this, 6);
-  phEnableImported = Check("Enable imported", phasePage, this, 6);
+  phEnable = Check("Enable", phasePage, this, kParamPeakOrPhase);
+  phEnableImported = Check("Enable imported", phasePage, this, kParamPeakOrPhase);
   phTargetBrowse = new QPushButton("Browse", phasePage);
   phTargetFileName = new QLineEdit(phasePage);
   phTargetFileName->setReadOnly(true);
-  phFLower = Edit(phasePage, this, "%2.1f", 1, 50000, 0.2, 1, 2);
-  phFUpper = Edit(phasePage, this, "%2.1f", 1, 50000, 0.2, 1, 3);
-  phDelay = Edit(phasePage, this, "%2.1f", -0.01, 0.01, 1e-6, 1e-5, 1, 1e6);
+  phFLower = Edit(phasePage, this, "%2.1f", 1, 50000, 0.2, 1, kParamLowerFreq);
+  phFUpper = Edit(phasePage, this, "%2.1f", 1, 50000, 0.2, 1, kParamUpperFreq);
+  phDelay = Edit(phasePage, this, "%2.1f", -0.01, 0.01, 1e-6, 1e-5, kParamValue, 1e6);
   phPrecedence = TrackBar(Qt::Horizontal, phasePage);
   grid->addWidget(phEnable, 0, 0);
   grid->addWidget(phEnableImported, 0, 1);
@@ -483,9 +483,9 @@ QWidget* NetOptWindow::BuildTargetPage() {
   targetZFileName = new QLineEdit(targetZPage);
   targetZFileName->setReadOnly(true);
   targetZBrowse = new QPushButton("Browse", targetZPage);
-  targetZEnable = Check("Enable", targetZPage, this, 1);
-  targetZOffset = Edit(targetZPage, this, "%2.2f", 0, 1000, 0.1, 1, 1);
-  targetZOptPhase = Check("Opt phase", targetZPage, this, 1);
+  targetZEnable = Check("Enable", targetZPage, this, kParamValue);
+  targetZOffset = Edit(targetZPage, this, "%2.2f", 0, 1000, 0.1, 1, kParamValue);
+  targetZOptPhase = Check("Opt phase", targetZPage, this, kParamValue);
   targetZOptPhasePrecedence = TrackBar(Qt::Horizontal, targetZPage);
   targetZOptPhasePrecedenceLabel = new QLabel("Precedence", targetZPage);
   z->addWidget(targetZFileName, 0, 0, 1, 3);

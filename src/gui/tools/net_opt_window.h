@@ -82,6 +82,16 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void SettingsToControls(int mask);
   void ShowPeqControls();
   void FillBoxVolumeList();
+  // What a bound field changed (its notice code), for OnParamChanged; 0
+  // sends no notice.
+  enum ParamChange : int {
+    kParamValue = 1,        // any value: the target and the response again
+    kParamLowerFreq = 2,    // a range's lower frequency, kept below its upper one
+    kParamUpperFreq = 3,    // a range's upper frequency, kept above its lower one
+    kParamPeakShape = 4,    // a peaking filter's gain, Q or slope
+    kParamCrossover = 5,    // a crossover point: the point list again
+    kParamPeakOrPhase = 6,  // a peaking filter or the phase target switched
+  };
   void OnParamChanged(int code);
   // Computes the run's response and error at the program's frequency step
   // as it stands, shows the error and the level, and draws the plot anew.

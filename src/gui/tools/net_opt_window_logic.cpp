@@ -242,7 +242,7 @@ void NetOptWindow::BindTargetFilter(TEditNum* qn, QLabel* label, QLabel* unit, N
       qn->format("%2.1f");
       qn->limits(0.1, 10);
       qn->steps(0.1, 1, EMode::Additive);
-      Bind(qn, &filter.Q, this, 1);
+      Bind(qn, &filter.Q, this, kParamValue);
       label->setText("Q");
       unit->hide();
       break;
@@ -250,7 +250,7 @@ void NetOptWindow::BindTargetFilter(TEditNum* qn, QLabel* label, QLabel* unit, N
       qn->format("%2.1f");
       qn->limits(highPass ? 0 : -100, highPass ? 100 : 0);
       qn->steps(0.5, 2, EMode::Additive);
-      Bind(qn, &filter.slope, this, 1);
+      Bind(qn, &filter.slope, this, kParamValue);
       label->setText("slope");
       unit->show();
       break;
@@ -258,7 +258,7 @@ void NetOptWindow::BindTargetFilter(TEditNum* qn, QLabel* label, QLabel* unit, N
       qn->format("%2.0f");
       qn->limits(0, 8);
       qn->steps(1, 1, EMode::Additive);
-      Bind(qn, &filter.order, this, 1);
+      Bind(qn, &filter.order, this, kParamValue);
       label->setText("order");
       unit->hide();
       break;
@@ -272,12 +272,12 @@ void NetOptWindow::SettingsToControls(int mask) {
     liveUpdate->setRef(&s.liveUpdate);
     fastIteration->setRef(&s.fast);
     stepSizeAuto->setRef(&s.stepSizeAuto);
-    Bind(fLowerInclude, &s.incl.fl, this, 2);
-    Bind(fUpperInclude, &s.incl.fu, this, 3);
-    Bind(fLowerExclude, &s.excl.fl, this, 2);
-    Bind(fUpperExclude, &s.excl.fu, this, 3);
-    Bind(hpFc, &s.hp.fc, this, 1);
-    Bind(lpFc, &s.lp.fc, this, 1);
+    Bind(fLowerInclude, &s.incl.fl, this, kParamLowerFreq);
+    Bind(fUpperInclude, &s.incl.fu, this, kParamUpperFreq);
+    Bind(fLowerExclude, &s.excl.fl, this, kParamLowerFreq);
+    Bind(fUpperExclude, &s.excl.fu, this, kParamUpperFreq);
+    Bind(hpFc, &s.hp.fc, this, kParamValue);
+    Bind(lpFc, &s.lp.fc, this, kParamValue);
     {
       const QSignalBlocker block(stepSize);
       stepSize->setValue(101 - static_cast<int>(s.stepSize * 1000));
@@ -289,15 +289,15 @@ void NetOptWindow::SettingsToControls(int mask) {
     ShowPeqControls();
     targetEnable->setRef(&s.targetEnable);
     targetZEnable->setRef(&s.targetEnable);
-    Bind(targetZOffset, &s.targetZOffset, this, 1);
+    Bind(targetZOffset, &s.targetZOffset, this, kParamValue);
     targetZOptPhase->setRef(&s.targetZOptPhase);
-    Bind(slope, &s.slope, this, 1);
-    Bind(level, &s.level_, this, 1);
+    Bind(slope, &s.slope, this, kParamValue);
+    Bind(level, &s.level_, this, kParamValue);
     levelLock->setRef(&s.levelLock);
     hpEnable->setRef(&s.hp.enable);
     lpEnable->setRef(&s.lp.enable);
     boxLockTotalVolume->setRef(&s.box.lockTotalVolume);
-    Bind(boxTotalVolume, &s.boxTotalVolume, this, 3);
+    Bind(boxTotalVolume, &s.boxTotalVolume, this, kParamValue);
     FillBoxVolumeList();
   }
   if (mask & kModeControls) {
@@ -321,20 +321,20 @@ void NetOptWindow::SettingsToControls(int mask) {
   if (mask & kBoundControls) FillXoPointList();
 
   NetOptXoPoint& xo = s.xoPoint[static_cast<std::size_t>(selectedXo)];
-  Bind(xoFreq, &xo.f_, this, 5);
-  Bind(xoFreqTol, &xo.fTol, this, 5);
-  Bind(xoGap, &xo.gap_, this, 5);
-  Bind(xoGapTol, &xo.gapTol, this, 5);
+  Bind(xoFreq, &xo.f_, this, kParamCrossover);
+  Bind(xoFreqTol, &xo.fTol, this, kParamCrossover);
+  Bind(xoGap, &xo.gap_, this, kParamCrossover);
+  Bind(xoGapTol, &xo.gapTol, this, kParamCrossover);
   xoGapUse->setRef(&xo.gapInUse);
-  Bind(zMin, &s.zMin.val, this, 1);
-  Bind(zMinFLower, &s.zMin.fl, this, 2);
-  Bind(zMinFUpper, &s.zMin.fu, this, 3);
+  Bind(zMin, &s.zMin.val, this, kParamValue);
+  Bind(zMinFLower, &s.zMin.fl, this, kParamLowerFreq);
+  Bind(zMinFUpper, &s.zMin.fu, this, kParamUpperFreq);
   negInterference->setRef(&s.negInterference);
   phEnable->setRef(&s.phase.enable_);
   phEnableImported->setRef(&s.phase.enableImported);
-  Bind(phFLower, &s.phase.fl, this, 2);
-  Bind(phFUpper, &s.phase.fu, this, 3);
-  Bind(phDelay, &s.phase.delay, this, 1);
+  Bind(phFLower, &s.phase.fl, this, kParamLowerFreq);
+  Bind(phFUpper, &s.phase.fu, this, kParamUpperFreq);
+  Bind(phDelay, &s.phase.delay, this, kParamValue);
   {
     const QSignalBlocker b1(phPrecedence), b2(targetZOptPhasePrecedence);
     phPrecedence->setValue(static_cast<int>(s.phase.precedence * 100) + 1);
@@ -350,7 +350,7 @@ void NetOptWindow::SettingsToControls(int mask) {
 void NetOptWindow::ShowPeqControls() {
   NetOptPeq& peq = preset().peq[static_cast<std::size_t>(std::max(0, pnN->currentIndex()))];
   pnOn->setRef(&peq.on);
-  Bind(pnF, &peq.f, this, 1);
+  Bind(pnF, &peq.f, this, kParamValue);
   {
     const QSignalBlocker block(pnType);
     pnType->setCurrentIndex(peq.peqType);
@@ -358,17 +358,17 @@ void NetOptWindow::ShowPeqControls() {
   if (peq.peqType == NetOptPeq::kParametric) {
     pnQ->limits(0.1, 20);
     pnQ->steps(0.1, 1, EMode::Additive);
-    Bind(pnQ, &peq.Q, this, 4);
+    Bind(pnQ, &peq.Q, this, kParamPeakShape);
     pnQLabel->setText("Q");
     pnQUnit->setText("");
   } else {
     pnQ->limits(0, 12);
     pnQ->steps(1, 3, EMode::Additive);
-    Bind(pnQ, &peq.slope, this, 4);
+    Bind(pnQ, &peq.slope, this, kParamPeakShape);
     pnQLabel->setText("slope");
     pnQUnit->setText("dB/oct");
   }
-  Bind(pndB, &peq.dB, this, 4);
+  Bind(pndB, &peq.dB, this, kParamPeakShape);
   StepsFromValue(pnF);
   pnPanel->setEnabled(peq.on);
 }
@@ -393,19 +393,20 @@ void NetOptWindow::OnParamChanged(int code) {
   NetOptSettings& s = preset();
   NetOptRange* pairs[] = {&s.incl, &s.excl};
   auto keepOrder = [code](double& lower, double& upper) {
-    if (code == 2 || code == 3) KeepFrequencyOrder(lower, upper, code == 2);
+    if (code == kParamLowerFreq || code == kParamUpperFreq)
+      KeepFrequencyOrder(lower, upper, code == kParamLowerFreq);
   };
   for (NetOptRange* r : pairs) keepOrder(r->fl, r->fu);
   keepOrder(s.zMin.fl, s.zMin.fu);
   keepOrder(s.phase.fl, s.phase.fu);
-  if (code == 2 || code == 3) {
+  if (code == kParamLowerFreq || code == kParamUpperFreq) {
     for (TEditNum* e : {fLowerInclude, fUpperInclude, fLowerExclude, fUpperExclude, zMinFLower, zMinFUpper,
                         phFLower, phFUpper})
       e->setValue();
   }
-  if (code == 5) FillXoPointList();
-  if (code == 6) ShowPeqControls();
-  if (code == 1) level->setEnabled(s.levelLock);
+  if (code == kParamCrossover) FillXoPointList();
+  if (code == kParamPeakOrPhase) ShowPeqControls();
+  if (code == kParamValue) level->setEnabled(s.levelLock);
   RenewStepsFromValues();
   targetZOptPhasePrecedence->setVisible(s.targetZOptPhase);
   targetZOptPhasePrecedenceLabel->setVisible(s.targetZOptPhase);

@@ -3,10 +3,12 @@
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/radiation/baffle_component.h"
 #include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/enclosure_links.h"
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/enclosures/horn_component.h"
 #include "loudspeaker/drivers/klippel_component.h"
 #include "core/circuit/stamp_table.h"
+#include "core/components/component_group.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
 #include "loudspeaker/enclosures/port_component.h"
@@ -38,7 +40,8 @@ KindRoles TSDriverRoles() {
           .acousticRole = AcousticRole::Driver,
           .preparation = KindPreparation::ComputeTwice,
           .readsBackFirst = true,
-          .holdsDriverUnits = true};
+          .holdsDriverUnits = true,
+          .parameterList = true};
 }
 
 KindRoles KlippelRoles() {
@@ -46,7 +49,8 @@ KindRoles KlippelRoles() {
           .lists = ListsOf({CL_IMPEDANCE, CL_LOUDSPEAKERS}),
           .acoustic = true,
           .preparation = KindPreparation::ComputeOnce,
-          .readsBackFirst = true};
+          .readsBackFirst = true,
+          .parameterList = true};
 }
 
 KindRoles RadiationRoles() {
@@ -55,7 +59,8 @@ KindRoles RadiationRoles() {
           .acoustic = true,
           .acousticRole = AcousticRole::Radiation,
           .drawnByEnclosureCard = true,
-          .readsBackFirst = true};
+          .readsBackFirst = true,
+          .parameterList = true};
 }
 
 // A member of an enclosure: the box load is computed by its driver and
@@ -66,7 +71,8 @@ KindRoles EnclosureRoles(AcousticRole role) {
                   .acousticRole = role,
                   .drawnByEnclosureCard = role != AcousticRole::Horn,
                   .preparation = computed ? KindPreparation::ComputeOnce : KindPreparation::Nothing,
-                  .readsBackFirst = computed};
+                  .readsBackFirst = computed,
+                  .parameterList = true};
   if (role == AcousticRole::Box) roles.lists = ListsOf({CL_BOXES});
   return roles;
 }
@@ -87,4 +93,5 @@ void RegisterLoudspeakerKinds() {
   RegisterKind(CT_HORN, &Make<THornComponent>, EnclosureRoles(AcousticRole::Horn));
   RegisterKind(CT_KLIPPEL, &Make<TKlippelComponent>, KlippelRoles());
   AddStamps(&AddLoudspeakerStamps);
+  SetEnclosureLinker(&LinkEnclosureMembers);
 }

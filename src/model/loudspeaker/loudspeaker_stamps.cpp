@@ -152,13 +152,13 @@ void BindHorn(TStampSite& s) {
 }  // namespace
 
 void AddLoudspeakerStamps(TStampTable& table) {
-  table.Set(CT_BOXLOAD, TStampKind{1, 0, StampBoxLoad, BindBoxLoad});
-  table.Set(CT_RADIATION, TStampKind{1, 0, StampRadiation, BindRadiation});
-  table.Set(CT_BOX, TStampKind{1, 0, StampCached, BindBox});
-  table.Set(CT_PORT, TStampKind{1, 0, StampCached, BindWorkArray});
-  table.Set(CT_ABR, TStampKind{1, 0, StampCached, BindWorkArray});
-  table.Set(CT_DRIVER, TStampKind{1, 0, StampAdmittance, BindDriver});
-  table.Set(CT_KLIPPEL, TStampKind{1, 0, StampCached, BindWorkArray});
-  table.Set(CT_TSDRIVER, TStampKind{3, 1, StampTSDriver, BindTSDriver});
-  table.Set(CT_HORN, TStampKind{3, 1, StampHorn, BindHorn});
+  table.Set(CT_BOXLOAD, TStampKind{kPassAdmittance, 0, StampBoxLoad, BindBoxLoad});
+  table.Set(CT_RADIATION, TStampKind{kPassAdmittance, 0, StampRadiation, BindRadiation});
+  table.Set(CT_BOX, TStampKind{kPassAdmittance, 0, StampCached, BindBox});
+  table.Set(CT_PORT, TStampKind{kPassAdmittance, 0, StampCached, BindWorkArray});
+  table.Set(CT_ABR, TStampKind{kPassAdmittance, 0, StampCached, BindWorkArray});
+  table.Set(CT_DRIVER, TStampKind{kPassAdmittance, 0, StampAdmittance, BindDriver});
+  table.Set(CT_KLIPPEL, TStampKind{kPassAdmittance, 0, StampCached, BindWorkArray});
+  table.Set(CT_TSDRIVER, TStampKind{kPassCoupled, 1, StampTSDriver, BindTSDriver});
+  table.Set(CT_HORN, TStampKind{kPassCoupled, 1, StampHorn, BindHorn});
 }

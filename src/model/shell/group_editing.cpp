@@ -74,17 +74,17 @@ std::vector<std::string> InfoLines(TComponentGroup& group) {
   std::vector<std::string> lines;
   auto value = [&group](const char* name) { return group.GetPartValue(name); };
   switch (group.wizardType) {
-    case 1:
-    case 2: {
+    case TComponentGroup::WT_LOWPASS_2:
+    case TComponentGroup::WT_HIGHPASS_2: {
       const double r1 = value("R1"), r2 = value("R2"), c1 = value("C1"), c2 = value("C2");
       const double w = 1 / std::sqrt(r1 * r2 * c1 * c2);
-      const double q = group.wizardType == 1 ? (1 / w) / (r1 * c2 + r2 * c2)
-                                             : (1 / w) / (r1 * c2 + r1 * c1);
+      const double q = group.wizardType == TComponentGroup::WT_LOWPASS_2 ? (1 / w) / (r1 * c2 + r2 * c2)
+                                                                         : (1 / w) / (r1 * c2 + r1 * c1);
       lines.push_back(Line("fo = ", w * kInvTwoPiRounded, 2, "Hz"));
       lines.push_back(Line("Q = ", q, 3, ""));
       break;
     }
-    case 3: {
+    case TComponentGroup::WT_HIGHPASS_EQ_2: {
       const double r1 = value("R1"), r2 = value("R2"), r3 = value("R3");
       const double c1 = value("C1"), c2 = value("C2"), c3 = value("C3");
       lines.push_back(Line("fo = ", 1 / (std::sqrt(c1 * c2) * kTwoPiRounded * r1), 2, "Hz"));

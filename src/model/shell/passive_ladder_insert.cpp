@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr unsigned char kPassiveFilterWizard = 13;
-
 TComponentBase* Place(TGenFilter& design, const LadderPart& plan) {
   TComponentBase* c = CreateComponent(plan.typeId, &design);
   if (!c) return nullptr;
@@ -40,7 +38,7 @@ TComponentBase* Place(TGenFilter& design, const LadderPart& plan) {
 void GroupSelection(SchematicController& schematic, TGenFilter& design, const LadderSpec& spec) {
   TComponentGroup* group = TComponentGroup::Create(&design);
   if (!group) return;
-  group->wizardType = kPassiveFilterWizard;
+  group->wizardType = TComponentGroup::WT_PASSIVE_HPLP;
   TComponentLList& list = group->AddList();
   list.nickName = LadderGroupName(spec);
   for (TComponentBase* c : schematic.selection) {

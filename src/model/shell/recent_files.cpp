@@ -7,12 +7,7 @@
 #include "core/document/key_value.h"
 #include "core/document/user_file_guard.h"
 #include "shell_text.h"
-
-namespace {
-
-constexpr const char* kReleaseLine = "release=6 34 0 20080813";
-
-}  // namespace
+#include "core/document/release_stamp.h"
 
 std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   recentFiles.clear();
@@ -70,7 +65,7 @@ WriteResult RecentFiles::SaveRecentFiles(const std::string& listPath) const {
 }
 
 bool RecentFiles::Write(std::ostream& out) const {
-  out << kReleaseLine << '\n';
+  WriteKeyInts(out, "release", kRelease);
   for (const std::string& path : recentOut) out << path << '\n';
   return static_cast<bool>(out);
 }

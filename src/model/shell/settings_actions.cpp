@@ -146,51 +146,51 @@ SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code) {
   TGenSettings::RangeSettings& range = *s.activeRange;
   SettingsCodeOutcome out;
   switch (code) {
-    case 2:
+    case kChangeGraphLook:
       out.lockEnable = true;
       out.update = UPD_GRAPHS;
       break;
-    case 3: {
+    case kChangeImpedanceRange: {
       auto& z = s.impedanceSettings;
       if (z.maxZ - 1 < z.minZ) z.maxZ = z.minZ + 1;
       out.rebind = true;
       out.update = UPD_GRAPHS;
       break;
     }
-    case 4:
+    case kChangeListening:
       out.rebind = true;
       out.update = UPD_RESPONSE_REDRAW;
       break;
-    case 5:
+    case kChangeOverlay:
       for (auto& position : s.overlaySettings) position.UpdateLabel();
       out.rebind = true;
       out.update = UPD_RESPONSE_GRAPHS;
       break;
-    case 6:
+    case kChangeTransferNodes:
       out.transferCheck = true;
       out.update = UPD_RESIMULATE_GRAPHS;
       break;
-    case 7:
+    case kChangeSchematic:
       out.update = UPD_REDRAW;
       break;
-    case 8:
+    case kChangeSampleRate:
       out.update = UPD_ALL;
       break;
-    case 9:
+    case kChangePolar:
       out.polar = true;
       out.update = UPD_RESPONSE_GRAPHS;
       break;
-    case 10:
-    case 11:
-      if (code == 10) KeepLowApart(range.fLow, range.fHigh, kMinDisplayLow);
+    case kChangeDisplayLow:
+    case kChangeDisplayHigh:
+      if (code == kChangeDisplayLow) KeepLowApart(range.fLow, range.fHigh, kMinDisplayLow);
       else KeepHighApart(range.fLow, range.fHigh);
       out.rebind = true;
       out.rangeList = true;
       out.update = UPD_REDRAW;
       break;
-    case 12:
-    case 13:
-      if (code == 12) KeepLowApart(range.fLowW, range.fHighW, kMinWorkingLow);
+    case kChangeWorkingLow:
+    case kChangeWorkingHigh:
+      if (code == kChangeWorkingLow) KeepLowApart(range.fLowW, range.fHighW, kMinWorkingLow);
       else KeepHighApart(range.fLowW, range.fHighW);
       s.BuildFrequencyGrid();
       out.rebind = true;
@@ -198,39 +198,39 @@ SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code) {
       out.reloadData = true;
       out.update = UPD_ALL;
       break;
-    case 14:
+    case kChangeTimeFrequency:
       out.update = UPD_RESPONSE_GRAPHS;
       break;
-    case 15: {
+    case kChangeTimeShown: {
       auto& time = s.timedomainSettings;
       if (time.N_ < time.ND) time.ND = time.N_;
       out.timeView = true;
       out.update = UPD_RESPONSE_GRAPHS;
       break;
     }
-    case 16:
+    case kChangeTimeEnable:
       out.timeView = true;
       out.update = UPD_RESPONSE_GRAPHS;
       break;
-    case 17:
+    case kChangeReference:
       s.refSettings.Apply();
       out.update = UPD_GRAPHS;
       break;
-    case 18:
+    case kChangeGraphLabels:
       out.attachSettings = true;
       out.update = UPD_GRAPHS;
       break;
-    case 19:
+    case kChangeInputLevel:
       out.rangeList = true;
       out.update = UPD_ALL;
       break;
-    case 20:
+    case kChangePolarMapMargin:
       out.update = UPD_GRAPHS;
       break;
-    case 21:
+    case kChangeThermal:
       out.update = UPD_ALL;
       break;
-    case 22:
+    case kChangeVoltageProbe:
       out.rebind = true;
       out.update = UPD_ALL;
       break;

@@ -26,6 +26,33 @@ struct SettingsCodeOutcome {
   bool lockEnable = false;       // the SPL lock value follows its flag
 };
 
+// What a bound control of the dialog changed: the dialog gives each control
+// its code and ApplySettingsCode does the work; any other code redraws the
+// graphs.
+enum SettingsChange : int {
+  kChangeGraphLook = 2,       // a graph's scale, range or phase shown; the SPL lock
+  kChangeImpedanceRange = 3,  // minZ, maxZ
+  kChangeListening = 4,       // the listening angles and distance
+  kChangeOverlay = 5,         // the off-axis rays and the weighted sum
+  kChangeTransferNodes = 6,   // the transfer function's nodes
+  kChangeSchematic = 7,       // group borders, node numbers
+  kChangeSampleRate = 8,      // the digital blocks' fs
+  kChangePolar = 9,           // the polar plot
+  kChangeDisplayLow = 10,     // the display range
+  kChangeDisplayHigh = 11,
+  kChangeWorkingLow = 12,     // the working range (and its log scale): a new grid
+  kChangeWorkingHigh = 13,
+  kChangeTimeFrequency = 14,  // the square wave's frequency
+  kChangeTimeShown = 15,      // the time view's shown samples
+  kChangeTimeEnable = 16,
+  kChangeReference = 17,      // the reference curve's offset
+  kChangeGraphLabels = 18,    // legends, callouts
+  kChangeInputLevel = 19,     // the range set's input voltage
+  kChangePolarMapMargin = 20,
+  kChangeThermal = 21,
+  kChangeVoltageProbe = 22,   // the voltage probe's nodes
+};
+
 // A bound control of the dialog changed its value and sent `code`: marks
 // the design modified, keeps dependent values consistent (frequency limits
 // 100 Hz apart, maxZ at least 1 ohm above minZ, the shown samples within

@@ -17,6 +17,7 @@
 #include "core/document/number_text.h"
 #include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
+#include "core/document/release_stamp.h"
 
 const std::array<const char*, SnapshotStore::kGroups> SnapshotStore::kUnits = {
     "dB", "deg", "ohm", "deg", "dB", "ms", "mm", "m/s"};
@@ -298,11 +299,11 @@ void SnapshotStore::Save(std::ostream& out) const {
   for (const SnapshotGroup& group : groups) {
     out << " SnapShotGroup\n {\n";
     WriteKeyInts(out, "  release", kRelease);
-    out << "  N=" << group.count() << '\n';
+    WriteKeyInt(out, "  N", group.count());
     for (const auto& item : group.items) {
       out << "  SnapShotItem\n  {\n";
       WriteKeyInts(out, "   release", kRelease);
-      out << "   show=" << (item->show ? 1 : 0) << '\n';
+      WriteKeyInt(out, "   show", item->show ? 1 : 0);
       WriteKeyPen(out, "   pen", item->curve.pen);
       WriteKeyE9(out, "   offset", item->offset);
       WriteKeyString(out, "   author", item->author, "   ");

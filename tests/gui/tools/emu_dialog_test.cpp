@@ -443,9 +443,28 @@ TEST_F(EmuDialog, DesignWithoutDriversDisablesTheFilterControls) {
   for (QWidget* w : std::initializer_list<QWidget*>{dialog->mapL, dialog->mapR, dialog->filterType, dialog->N,
                                                      dialog->NC, dialog->R})
     EXPECT_FALSE(w->isEnabled());
-  dialog->ComputeBtn->click();
+  // Compute has nothing to design: it is disabled and says why.
+  EXPECT_FALSE(dialog->ComputeBtn->isEnabled());
+  EXPECT_EQ(dialog->ComputeBtn->toolTip(), "No driver in the design to emulate.");
+  QTest::mouseClick(dialog->ComputeBtn, Qt::LeftButton);
   EXPECT_EQ(dialog->graph()->magnitude.Count(), 0);
   EXPECT_FALSE(design.modified);
+}
+
+// A driver placed while the window is open enables Compute at the next
+// refresh, and a press designs its filter.
+TEST_F(EmuDialog, ComputeFollowsTheDriverList) {
+  Open();
+  EXPECT_FALSE(dialog->ComputeBtn->isEnabled());
+  TTSDriverComponent* driver = AddDriver();
+  dialog->RefreshControls(false);
+  ASSERT_EQ(dialog->emulateList->count(), 1);
+  EXPECT_TRUE(dialog->ComputeBtn->isEnabled());
+  EXPECT_TRUE(dialog->ComputeBtn->toolTip().isEmpty());
+  driver->EmulatorFilter()->achievedMag.fill(-123);  // only a new design fills it again
+  QTest::mouseClick(dialog->ComputeBtn, Qt::LeftButton);
+  EXPECT_NE(driver->EmulatorFilter()->achievedMag[10], -123);
+  EXPECT_EQ(dialog->graph()->magnitude.Count(), 2);
 }
 
 TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {

@@ -15,15 +15,13 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "recording_context.h"
+#include "file_bytes.h"
 
 namespace {
 
 // The file's designs, each as the text of its own "GenFilter" section.
 std::vector<std::string> DesignTexts(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string text = FileBytes(path);
   std::vector<std::string> designs;
   for (std::size_t at = text.find("GenFilter\n"); at != std::string::npos;) {
     const std::size_t next = text.find("\nGenFilter\n", at + 1);

@@ -13,6 +13,7 @@
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/driver_edit_model.h"
 #include "recording_context.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -185,8 +186,7 @@ TEST(lsdlg_driver_model, PageFileIsReadOnlyWhenItIsEightBytesOfAFile) {
   const DialogState defaults{1, 0};
   const std::string good = dir + "/good.cfg";
   ASSERT_TRUE(WriteDialogStateFile(good, {0, 1}));
-  std::ifstream in(good, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\0\0\0\0\x01\0\0\0", 8));
+  EXPECT_EQ(FileBytes(good), std::string("\0\0\0\0\x01\0\0\0", 8));
   WriteTextFile(dir + "/long.cfg", std::string("\0\0\0\0\x01\0\0\0\0", 9));
   WriteTextFile(dir + "/range.cfg", std::string("\x02\0\0\0\x01\0\0\0", 8));
   std::filesystem::create_directory(dir + "/dir.cfg");
@@ -207,10 +207,7 @@ TEST(lsdlg_driver_model, PageFileIsReadOnlyWhenItIsEightBytesOfAFile) {
   EXPECT_FALSE(WriteDialogStateFile("", {0, 0}));
   // A file that was not read is not written over with the default pages;
   // pages the user chose keep it aside as "<name>.bad".
-  const auto bytesOf = [](const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  };
+  const auto bytesOf = [](const std::string& path) { return FileBytes(path); };
   EXPECT_TRUE(WriteDialogStateFile(dir + "/long.cfg", defaults));
   EXPECT_EQ(bytesOf(dir + "/long.cfg"), std::string("\0\0\0\0\x01\0\0\0\0", 9));
   EXPECT_TRUE(WriteDialogStateFile(dir + "/long.cfg", {0, 1}));

@@ -13,6 +13,7 @@
 
 #include "recording_context.h"
 #include "shell/audio_library.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ std::string CapturedStderr(const std::string& path, Run run) {
   std::fflush(stderr);
   ::dup2(saved, 2);
   ::close(saved);
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return FileBytes(path);
 }
 
 TEST(PortAudioLibrary, StartsWithoutJackMessages) {

@@ -99,4 +99,17 @@ TEST_F(SchematicPrint, schematic_ComponentListByKindThenNumber) {
   EXPECT_TRUE(ComponentListLines(empty).empty());
 }
 
+// The Naim biquad, a kind the list once left out, shows with the digital
+// filters (change 294).
+TEST_F(SchematicPrint, schematic_ComponentListShowsTheBiquads) {
+  TGenFilter only(ctx, false);
+  TComponentBase* biquad = CreateComponent(CT_NAIM_BIQUAD, &only);
+  ASSERT_NE(biquad, nullptr);
+  only.components.Append(biquad);
+  only.components.Rebuild();
+  std::vector<std::string> expected{"Digital filters:"};
+  for (const std::string& line : biquad->Describe()) expected.push_back(line);
+  EXPECT_EQ(ComponentListLines(only), expected);
+}
+
 }  // namespace

@@ -31,10 +31,15 @@ class settings_actions : public testing::Test {
 }  // namespace
 
 TEST_F(settings_actions, EveryControlCodeGivesItsUpdateCode) {
-  const std::map<int, int> expected = {{2, 2},   {3, 2},   {4, 19},  {5, 18},  {6, 26},  {7, 3},
-                                       {8, 31},  {9, 18},  {10, 3},  {11, 3},  {12, 31}, {13, 31},
-                                       {14, 18}, {15, 18}, {16, 18}, {17, 2},  {18, 2},  {19, 31},
-                                       {20, 2},  {21, 31}, {22, 31}, {0, 2},   {1, 2},   {23, 2}};
+  const std::map<int, int> expected = {
+      {kChangeGraphLook, 2},      {kChangeImpedanceRange, 2}, {kChangeListening, 19},
+      {kChangeOverlay, 18},       {kChangeTransferNodes, 26}, {kChangeSchematic, 3},
+      {kChangeSampleRate, 31},    {kChangePolar, 18},         {kChangeDisplayLow, 3},
+      {kChangeDisplayHigh, 3},    {kChangeWorkingLow, 31},    {kChangeWorkingHigh, 31},
+      {kChangeTimeFrequency, 18}, {kChangeTimeShown, 18},     {kChangeTimeEnable, 18},
+      {kChangeReference, 2},      {kChangeGraphLabels, 2},    {kChangeInputLevel, 31},
+      {kChangePolarMapMargin, 2}, {kChangeThermal, 31},       {kChangeVoltageProbe, 31},
+      {0, 2},                     {1, 2},                     {23, 2}};
   for (const auto& [code, update] : expected) {
     design.modified = false;
     EXPECT_EQ(ApplySettingsCode(design, code).update, update) << "code " << code;
@@ -46,14 +51,14 @@ TEST_F(settings_actions, LimitsKeepTheirDistances) {
   auto& range = *S().activeRange;
   range.fLow = 9950;
   range.fHigh = 10000;
-  SettingsCodeOutcome out = ApplySettingsCode(design, 10);
+  SettingsCodeOutcome out = ApplySettingsCode(design, kChangeDisplayLow);
   EXPECT_EQ(range.fLow, 9900);
   EXPECT_TRUE(out.rangeList);
   EXPECT_EQ(RangeLabel(S(), 0), "1 500pt 9900-10000Hz ( 1-50000Hz) 1.000V");
 
   range.fLowW = 100;
   range.fHighW = 150;
-  out = ApplySettingsCode(design, 13);
+  out = ApplySettingsCode(design, kChangeWorkingHigh);
   EXPECT_EQ(range.fHighW, 200);
   EXPECT_TRUE(out.reloadData);
   EXPECT_DOUBLE_EQ(S().f[0], 100);
@@ -62,19 +67,19 @@ TEST_F(settings_actions, LimitsKeepTheirDistances) {
   // A low limit pushed down by a high one at its lowest stays usable.
   range.fHighW = 100;
   range.fLowW = 50;
-  ApplySettingsCode(design, 12);
+  ApplySettingsCode(design, kChangeWorkingLow);
   EXPECT_EQ(range.fLowW, 0.01);
   EXPECT_EQ(range.fHighW, 100.01);
   for (int i = 0; i < range.nPoint; ++i) ASSERT_TRUE(std::isfinite(S().f[static_cast<std::size_t>(i)]));
 
   S().impedanceSettings.minZ = 0.1;
   S().impedanceSettings.maxZ = 0.5;
-  ApplySettingsCode(design, 3);
+  ApplySettingsCode(design, kChangeImpedanceRange);
   EXPECT_DOUBLE_EQ(S().impedanceSettings.maxZ, 1.1);
 
   S().timedomainSettings.N_ = 256;
   S().timedomainSettings.ND = 1024;
-  ApplySettingsCode(design, 15);
+  ApplySettingsCode(design, kChangeTimeShown);
   EXPECT_EQ(S().timedomainSettings.ND, 256);
 }
 

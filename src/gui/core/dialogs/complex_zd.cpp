@@ -25,6 +25,7 @@
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void TComplexZd::RefreshPlot() {
   for (int i = 0; i < count; ++i) {
     const TComplex z = scale * p.FileImpedance(i) + TComplex(1e-32, 0);
     magnitude_[static_cast<std::size_t>(i)] = std::abs(z);
-    phase_[static_cast<std::size_t>(i)] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+    phase_[static_cast<std::size_t>(i)] = PhaseDegreesNoOffset(z);
   }
   magCurve_.lastIndex = phaseCurve_.lastIndex = count;
 

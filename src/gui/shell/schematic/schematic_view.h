@@ -22,8 +22,6 @@ class SchematicView {
   // Another design is shown: the recalled area's label shows only with the
   // design it was recalled in.
   virtual void DesignShown(TGenFilter& design) { (void)design; }
-  // A recall of store area 1..8 posted to the window; others are ignored.
-  virtual void RecallStoreArea(int area) { (void)area; }
   // The design is about to be destroyed: nothing may point into it.
   virtual void ForgetDesign(TGenFilter& design) { (void)design; }
   // "Insert > Passive HP/LP filter": the ladder wizard, modal, drawing into

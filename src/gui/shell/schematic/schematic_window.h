@@ -59,7 +59,6 @@ class TSchematic : public QWidget, public SchematicView, public SchematicSurface
   void RedrawSchematic() override;
   void UpdateDriverSetControls() override;
   void ForgetRecalledStoreArea() override;
-  void RecallStoreArea(int area) override { HandleUpdateMessage(area); }
 
   // A posted recall of area 1..8; other numbers are ignored.
   void HandleUpdateMessage(int area);

@@ -108,8 +108,8 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   Rows range(page, "Range...");
   rangeSet_ = Combo(range.box, "rangeSet", {}, &SettingsDialog::rangeSetChange);
   range.add(rangeSet_);
-  fLow_ = Edit(range.box, "fLow", "%2.0f", 1, 10000, 1, 20, 10);
-  fHigh_ = Edit(range.box, "fHigh", "%2.0f", 100, 50000, 20, 1000, 11);
+  fLow_ = Edit(range.box, "fLow", "%2.0f", 1, 10000, 1, 20, kChangeDisplayLow);
+  fHigh_ = Edit(range.box, "fHigh", "%2.0f", 100, 50000, 20, 1000, kChangeDisplayHigh);
   auto* display = new QWidget(range.box);
   auto* displayRow = new QHBoxLayout(display);
   displayRow->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +118,8 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   displayRow->addWidget(fHigh_);
   displayRow->addWidget(Caption("Hz", display));
   range.add("Display", display);
-  fLowW_ = Edit(range.box, "fLowW", "%2.2f", 0.01, 10000, 1, 20, 12);
-  fHighW_ = Edit(range.box, "fHighW", "%2.0f", 100, 50000, 20, 1000, 13);
+  fLowW_ = Edit(range.box, "fLowW", "%2.2f", 0.01, 10000, 1, 20, kChangeWorkingLow);
+  fHighW_ = Edit(range.box, "fHighW", "%2.0f", 100, 50000, 20, 1000, kChangeWorkingHigh);
   auto* working = new QWidget(range.box);
   auto* workingRow = new QHBoxLayout(working);
   workingRow->setContentsMargins(0, 0, 0, 0);
@@ -128,13 +128,13 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   workingRow->addWidget(fHighW_);
   workingRow->addWidget(Caption("Hz", working));
   range.add("Working", working);
-  logFScale_ = Check(range.box, "logFScale", "Log", 12);
+  logFScale_ = Check(range.box, "logFScale", "Log", kChangeWorkingLow);
   range.add(logFScale_);
   QStringList pointCounts;
   for (int n : gensettings::RangeSettings::kOfferedPointCounts) pointCounts << QString::number(n);
   nPoints_ = Combo(range.box, "nPoints", pointCounts, &SettingsDialog::nPointsChange);
   range.add("Points", nPoints_);
-  vIn_ = Edit(range.box, "vIn", "%2.3f", 0.01, 1000, 1, 10, 19);
+  vIn_ = Edit(range.box, "vIn", "%2.3f", 0.01, 1000, 1, 10, kChangeInputLevel);
   range.add("Input voltage", vIn_, "V");
   layout->addWidget(range.box, 0, 0, 3, 1);
 
@@ -144,8 +144,8 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   layout->addWidget(snap.box, 0, 1);
 
   Rows schema(page, "Schema");
-  schema.add(Check(schema.box, "showGroupBorders", "Show group borders", 7));
-  schema.add(Check(schema.box, "showNodeNum", "Show node numbers", 7));
+  schema.add(Check(schema.box, "showGroupBorders", "Show group borders", kChangeSchematic));
+  schema.add(Check(schema.box, "showNodeNum", "Show node numbers", kChangeSchematic));
   schemaPrecision_ = Combo(schema.box, "schemaPrecision", {"2", "3", "4", "5"}, &SettingsDialog::schemaPrecisionChange);
   schema.add("Precision", schemaPrecision_, "digits");
   schemaPrintScale_ = Combo(schema.box, "schemaPrintScale", {"100%", "150%", "200%", "300%", "400%", "Fit"},
@@ -154,12 +154,12 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   layout->addWidget(schema.box, 1, 1);
 
   Rows digital(page, "Digital filters");
-  digital.add("fs", Edit(digital.box, "fs", "%2.1f", 1, 800000, 100, 1000, 8), "Hz");
+  digital.add("fs", Edit(digital.box, "fs", "%2.1f", 1, 800000, 100, 1000, kChangeSampleRate), "Hz");
   layout->addWidget(digital.box, 2, 1);
 
   Rows graphs(page, "Graphs");
-  graphs.add(Check(graphs.box, "showLegends", "Show legends", 18));
-  graphs.add(Check(graphs.box, "showCallouts", "Show callouts", 18));
+  graphs.add(Check(graphs.box, "showLegends", "Show legends", kChangeGraphLabels));
+  graphs.add(Check(graphs.box, "showCallouts", "Show callouts", kChangeGraphLabels));
   layout->addWidget(graphs.box, 3, 0);
   layout->setRowStretch(4, 1);
   return page;
@@ -177,33 +177,33 @@ QWidget* SettingsDialog::BuildSplPage() {
   spl.add(splShowIndividual_);
   spl.add(Caption("Combine for total SPL", spl.box));
   spl.add(ComponentListWidget(spl.box, "splCombineList", SettingsList::SplCombine));
-  spl.add(Check(spl.box, "splShowPhase", "Show phase", 2));
-  spl.add("Range", Edit(spl.box, "splRange", "%2.0f", 1, 120, 1, 20, 2), "dB");
-  spl.add("Headroom", Edit(spl.box, "splHeadRoom", "%2.1f", 0, 10, 0.1, 1, 2), "dB");
-  splLock_ = Check(spl.box, "splLock", "Lock", 2);
-  splLockValue_ = Edit(spl.box, "splLockValue", "%2.0f", -100, 200, 1, 20, 2);
+  spl.add(Check(spl.box, "splShowPhase", "Show phase", kChangeGraphLook));
+  spl.add("Range", Edit(spl.box, "splRange", "%2.0f", 1, 120, 1, 20, kChangeGraphLook), "dB");
+  spl.add("Headroom", Edit(spl.box, "splHeadRoom", "%2.1f", 0, 10, 0.1, 1, kChangeGraphLook), "dB");
+  splLock_ = Check(spl.box, "splLock", "Lock", kChangeGraphLook);
+  splLockValue_ = Edit(spl.box, "splLockValue", "%2.0f", -100, 200, 1, 20, kChangeGraphLook);
   spl.add("", splLock_);
   spl.add("Lock at", splLockValue_, "dB");
   layout->addWidget(spl.box, 0, 0, 3, 1);
 
   Rows angle(page, "Observation angle");
-  angle.add("Horizontal", Edit(angle.box, "phiX", "%2.1f", -180, 180, 1, 10, 4), "deg");
-  angle.add("Vertical", Edit(angle.box, "phiY", "%2.1f", -180, 180, 1, 10, 4), "deg");
+  angle.add("Horizontal", Edit(angle.box, "phiX", "%2.1f", -180, 180, 1, 10, kChangeListening), "deg");
+  angle.add("Vertical", Edit(angle.box, "phiY", "%2.1f", -180, 180, 1, 10, kChangeListening), "deg");
   layout->addWidget(angle.box, 0, 1);
 
   Rows xfer(page, "Xfer (Transfer function)");
   xfer.add(ComponentListWidget(xfer.box, "xferShowList", SettingsList::XferShow));
-  xfer.add(Check(xfer.box, "xferShowPhase", "Show phase", 2));
+  xfer.add(Check(xfer.box, "xferShowPhase", "Show phase", kChangeGraphLook));
   auto* nodes = new QGroupBox("Node difference", xfer.box);
   auto* nodeGrid = new QGridLayout(nodes);
   nodeGrid->addWidget(Caption("Num.", nodes), 0, 0);
-  nodeGrid->addWidget(Edit(nodes, "tfNum1", "%2.0f", 0, 100, 1, 1, 6), 0, 1);
+  nodeGrid->addWidget(Edit(nodes, "tfNum1", "%2.0f", 0, 100, 1, 1, kChangeTransferNodes), 0, 1);
   nodeGrid->addWidget(Caption("-", nodes), 0, 2);
-  nodeGrid->addWidget(Edit(nodes, "tfNum0", "%2.0f", 0, 100, 1, 1, 6), 0, 3);
+  nodeGrid->addWidget(Edit(nodes, "tfNum0", "%2.0f", 0, 100, 1, 1, kChangeTransferNodes), 0, 3);
   nodeGrid->addWidget(Caption("Den.", nodes), 1, 0);
-  nodeGrid->addWidget(Edit(nodes, "tfDen1", "%2.0f", 0, 100, 1, 1, 6), 1, 1);
+  nodeGrid->addWidget(Edit(nodes, "tfDen1", "%2.0f", 0, 100, 1, 1, kChangeTransferNodes), 1, 1);
   nodeGrid->addWidget(Caption("-", nodes), 1, 2);
-  nodeGrid->addWidget(Edit(nodes, "tfDen0", "%2.0f", 0, 100, 1, 1, 6), 1, 3);
+  nodeGrid->addWidget(Edit(nodes, "tfDen0", "%2.0f", 0, 100, 1, 1, kChangeTransferNodes), 1, 3);
   tfErr_ = new QLabel(nodes);
   tfErr_->setObjectName("tfErr");
   tfErr_->setStyleSheet("color: red;");
@@ -212,7 +212,7 @@ QWidget* SettingsDialog::BuildSplPage() {
   layout->addWidget(xfer.box, 1, 1);
 
   Rows reference(page, "Reference");
-  reference.add("Offset", Edit(reference.box, "refOffset", "%2.1f", -200, 200, 0.1, 10, 17), "dB");
+  reference.add("Offset", Edit(reference.box, "refOffset", "%2.1f", -200, 200, 0.1, 10, kChangeReference), "dB");
   auto* refBrowse = new QPushButton("Browse...", reference.box);
   refBrowse->setObjectName("refBrowse");
   connect(refBrowse, &QPushButton::clicked, this, &SettingsDialog::refBrowseClick);
@@ -223,11 +223,11 @@ QWidget* SettingsDialog::BuildSplPage() {
   layout->addWidget(reference.box, 2, 1);
 
   Rows distance(page, "Measurement distance");
-  mDist_ = Edit(distance.box, "mDist", "%2.2f", 0.5, 10, 0.1, 0.5, 4);
+  mDist_ = Edit(distance.box, "mDist", "%2.2f", 0.5, 10, 0.1, 0.5, kChangeListening);
   distance.add("Distance", mDist_, "m");
-  infDist_ = Check(distance.box, "infDist", "Infinite", 4);
+  infDist_ = Check(distance.box, "infDist", "Infinite", kChangeListening);
   distance.add(infDist_);
-  excessPhase_ = Check(distance.box, "excessPhase", "Excess phase", 4);
+  excessPhase_ = Check(distance.box, "excessPhase", "Excess phase", kChangeListening);
   distance.add(excessPhase_);
   layout->addWidget(distance.box, 3, 0, 1, 2);
   return page;
@@ -241,10 +241,10 @@ QWidget* SettingsDialog::BuildImpedancePage() {
   layout->addWidget(Caption("Combine for total impedance", page), 0, 1);
   layout->addWidget(ComponentListWidget(page, "impedanceCombineList", SettingsList::ImpedanceCombine), 1, 1);
   Rows range(page, "Range");
-  range.add("Min", Edit(range.box, "minZ", "%2.1f", 0.1, 10000, 1, 20, 3), "ohm");
-  range.add("Max", Edit(range.box, "maxZ", "%2.0f", 0, 1000000, 20, 1000, 3), "ohm");
-  range.add(Check(range.box, "impLogScale", "Log scale", 2));
-  range.add(Check(range.box, "impShowPhase", "Show phase", 2));
+  range.add("Min", Edit(range.box, "minZ", "%2.1f", 0.1, 10000, 1, 20, kChangeImpedanceRange), "ohm");
+  range.add("Max", Edit(range.box, "maxZ", "%2.0f", 0, 1000000, 20, 1000, kChangeImpedanceRange), "ohm");
+  range.add(Check(range.box, "impLogScale", "Log scale", kChangeGraphLook));
+  range.add(Check(range.box, "impShowPhase", "Show phase", kChangeGraphLook));
   layout->addWidget(range.box, 2, 0);
   layout->setRowStretch(3, 1);
   return page;
@@ -258,8 +258,8 @@ QWidget* SettingsDialog::BuildPhasePage() {
   layout->addWidget(phase.box, 0, 0);
   Rows delay(page, "Group delay");
   delay.add(ComponentListWidget(delay.box, "gDelayShowList", SettingsList::GDelayShow));
-  delay.add("Min", Edit(delay.box, "minGd", "%2.1f", -100, -0.1, 1, 10, 2), "ms");
-  delay.add("Max", Edit(delay.box, "maxGd", "%2.1f", 0.1, 1000, 1, 10, 2), "ms");
+  delay.add("Min", Edit(delay.box, "minGd", "%2.1f", -100, -0.1, 1, 10, kChangeGraphLook), "ms");
+  delay.add("Max", Edit(delay.box, "maxGd", "%2.1f", 0.1, 1000, 1, 10, kChangeGraphLook), "ms");
   layout->addWidget(delay.box, 0, 1);
   layout->setRowStretch(1, 1);
   return page;
@@ -270,18 +270,18 @@ QWidget* SettingsDialog::BuildTimePage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   Rows time(page, "Time domain");
-  timedomainEnable_ = Check(time.box, "timedomainEnable", "Enable", 16);
+  timedomainEnable_ = Check(time.box, "timedomainEnable", "Enable", kChangeTimeEnable);
   time.add(timedomainEnable_);
   timedomainN_ = Combo(time.box, "timedomainN", Numbers(Time::kSampleCounts), &SettingsDialog::timedomainNChange);
   time.add("Samples", timedomainN_);
   timedomainFs_ = Combo(time.box, "timedomainFs", Numbers(Time::kSampleRates), &SettingsDialog::timedomainFsChange);
   time.add("Sample rate", timedomainFs_, "Hz");
-  timedomainND_ = Edit(time.box, "timedomainND", "%2.0f", 1, 8192, 10, 100, 15);
+  timedomainND_ = Edit(time.box, "timedomainND", "%2.0f", 1, 8192, 10, 100, kChangeTimeShown);
   time.add("Disp. length", timedomainND_);
   timedomainType_ = Combo(time.box, "timedomainType", {"Impulse", "Step", "Energy-time", "Square"},
                           &SettingsDialog::timedomainTypeChange);
   time.add("Type", timedomainType_);
-  timedomainF_ = Edit(time.box, "timedomainF", "%2.0f", 1, 200000, 100, 1000, 14);
+  timedomainF_ = Edit(time.box, "timedomainF", "%2.0f", 1, 200000, 100, 1000, kChangeTimeFrequency);
   timedomainFLabel_ = time.add("Freq", timedomainF_);
   timedomainFUnit_ = new QLabel("Hz", time.box);
   time.grid->addWidget(timedomainFUnit_, time.row - 1, 2);
@@ -298,23 +298,23 @@ QWidget* SettingsDialog::BuildOffAxisPage() {
   connect(overlayShowList_, &QListWidget::itemChanged, this, &SettingsDialog::PositionChecked);
   connect(overlayShowList_, &QListWidget::currentRowChanged, this, [this](int) { BindPositions(); });
   overlay.add(overlayShowList_);
-  ovPhiX_ = Edit(overlay.box, "ovPhiX", "%2.1f", -180, 180, 1, 10, 5);
-  ovPhiY_ = Edit(overlay.box, "ovPhiY", "%2.1f", -180, 180, 1, 10, 5);
+  ovPhiX_ = Edit(overlay.box, "ovPhiX", "%2.1f", -180, 180, 1, 10, kChangeOverlay);
+  ovPhiY_ = Edit(overlay.box, "ovPhiY", "%2.1f", -180, 180, 1, 10, kChangeOverlay);
   overlay.add("Horizontal", ovPhiX_, "deg");
   overlay.add("Vertical", ovPhiY_, "deg");
-  overlay.add(Check(overlay.box, "enableOffAxisDiffract", "Diffraction", 5));
+  overlay.add(Check(overlay.box, "enableOffAxisDiffract", "Diffraction", kChangeOverlay));
   layout->addWidget(overlay.box, 0, 0, 2, 1);
 
   Rows sum(page, "Weighted sum");
-  powerResponseWeight_ = Edit(sum.box, "powerResponseWeight", "%2.1f", -90, 0, 1, 10, 5);
+  powerResponseWeight_ = Edit(sum.box, "powerResponseWeight", "%2.1f", -90, 0, 1, 10, kChangeOverlay);
   sum.add("Weight", powerResponseWeight_, "dB");
-  sum.add("Offset", Edit(sum.box, "powerResponseOffset", "%2.1f", -90, 90, 1, 10, 5), "dB");
-  sum.add(Check(sum.box, "powerRespRMS", "RMS sum", 5));
+  sum.add("Offset", Edit(sum.box, "powerResponseOffset", "%2.1f", -90, 90, 1, 10, kChangeOverlay), "dB");
+  sum.add(Check(sum.box, "powerRespRMS", "RMS sum", kChangeOverlay));
   layout->addWidget(sum.box, 0, 1);
 
   Rows show(page, "Show");
-  show.add(Check(show.box, "showOffAxisOverlay", "Individual off axis rays", 5));
-  show.add(Check(show.box, "showPowerResponse", "Weighted sum", 5));
+  show.add(Check(show.box, "showOffAxisOverlay", "Individual off axis rays", kChangeOverlay));
+  show.add(Check(show.box, "showPowerResponse", "Weighted sum", kChangeOverlay));
   layout->addWidget(show.box, 1, 1);
   return page;
 }
@@ -327,21 +327,21 @@ QWidget* SettingsDialog::BuildPolarPage() {
   connect(polarShowList_, &QListWidget::itemChanged, this, &SettingsDialog::PolarChecked);
   connect(polarShowList_, &QListWidget::currentRowChanged, this, [this](int) { BindPolar(); });
   plot.add(polarShowList_);
-  polarFreq_ = Edit(plot.box, "polarFreq", "%2.1f", 1, 50000, 10, 1000, 9);
+  polarFreq_ = Edit(plot.box, "polarFreq", "%2.1f", 1, 50000, 10, 1000, kChangePolar);
   plot.add("Freq", polarFreq_, "Hz");
   polarDir_ = Combo(plot.box, "polarDir", {"Vertical", "Horizontal"}, &SettingsDialog::polarDirChange);
   plot.add("Plane", polarDir_);
-  plot.add(Check(plot.box, "polarNormalize", "Normalize", 9));
-  polarEnable_ = Check(plot.box, "polarEnable", "Enable", 9);
+  plot.add(Check(plot.box, "polarNormalize", "Normalize", kChangePolar));
+  polarEnable_ = Check(plot.box, "polarEnable", "Enable", kChangePolar);
   plot.add(polarEnable_);
-  plot.add(Check(plot.box, "polar180", "+/-180 degrees", 9));
+  plot.add(Check(plot.box, "polar180", "+/-180 degrees", kChangePolar));
   layout->addWidget(plot.box, 0, 0, 2, 1);
 
   Rows map(page, "Polar map");
   polarMapNormalize_ = Combo(map.box, "polarMapNormalize", {"No normalization", "To 0 deg", "To strongest"},
                              &SettingsDialog::polarMapNormalizeChange);
   map.add(polarMapNormalize_);
-  polarMapMargin_ = Edit(map.box, "polarMapMargin", "%2.1f", 0, 10, 0.2, 1, 20);
+  polarMapMargin_ = Edit(map.box, "polarMapMargin", "%2.1f", 0, 10, 0.2, 1, kChangePolarMapMargin);
   polarMapMarginLabel_ = map.add("Margin", polarMapMargin_);
   polarMapMarginUnit_ = new QLabel("dB", map.box);
   map.grid->addWidget(polarMapMarginUnit_, map.row - 1, 2);
@@ -349,7 +349,7 @@ QWidget* SettingsDialog::BuildPolarPage() {
                          &SettingsDialog::polarMapColorChange);
   map.add(polarMapColor_);
   layout->addWidget(map.box, 0, 1);
-  layout->addWidget(Check(page, "enablePolarDiffract", "Diffraction", 9), 1, 1);
+  layout->addWidget(Check(page, "enablePolarDiffract", "Diffraction", kChangePolar), 1, 1);
   return page;
 }
 
@@ -373,7 +373,7 @@ QWidget* SettingsDialog::BuildThermalPage() {
   powerFileName_->setObjectName("powerFileName");
   psd.add(powerFileName_);
   layout->addWidget(psd.box);
-  layout->addWidget(Check(page, "enableTermal", "Enable thermal modeling", 21));
+  layout->addWidget(Check(page, "enableTermal", "Enable thermal modeling", kChangeThermal));
   Rows nonlinear(page, "Nonlinear modeling (Bl(x) , Cms(x) && port)");
   nonLinMod_ = Combo(nonlinear.box, "nonLinMod", {"Off", "On (PSD based)", "On (Swept)"}, &SettingsDialog::nonLinModChange);
   nonlinear.add(nonLinMod_);
@@ -393,8 +393,8 @@ QWidget* SettingsDialog::BuildVoltagePage() {
   auto* nodes = new QGroupBox("Node difference", voltage.box);
   auto* nodeRow = new QHBoxLayout(nodes);
   // A negative node is never valid (it indexed the solution out of bounds).
-  voltageNode1_ = Edit(nodes, "voltageNode1", "%2.0f", 0, 90, 1, 10, 22);
-  voltageNode2_ = Edit(nodes, "voltageNode2", "%2.0f", 0, 90, 1, 10, 22);
+  voltageNode1_ = Edit(nodes, "voltageNode1", "%2.0f", 0, 90, 1, 10, kChangeVoltageProbe);
+  voltageNode2_ = Edit(nodes, "voltageNode2", "%2.0f", 0, 90, 1, 10, kChangeVoltageProbe);
   nodeRow->addWidget(voltageNode1_);
   nodeRow->addWidget(Caption("-", nodes));
   nodeRow->addWidget(voltageNode2_);

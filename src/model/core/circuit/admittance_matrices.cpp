@@ -109,9 +109,9 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     const std::vector<int>& list = lists[s];
     const int nodeCount = static_cast<int>(list.size());
     for (int k = 0; k < nodeCount; ++k) localOf[list[k]] = k + 1;
-    std::array<std::vector<TStampCall>, 6> calls;
+    std::array<std::vector<TStampCall>, kPassLast + 1> calls;
     int row = nodeCount;
-    for (int pass = 1; pass <= 5; ++pass) {
+    for (int pass = kPassAdmittance; pass <= kPassLast; ++pass) {
       for (Placed& p : placed[s]) {
         if (p.kind->pass != pass) continue;
         TStampSite& site = p.call.site;

@@ -37,10 +37,12 @@ struct TSolverStatus {
 //   [1 .. maxNode]      node voltages by node number; a node no sub-circuit
 //                       holds stays 0;
 //   [maxNode + 1 ...]   the extra unknowns, sub-circuit after sub-circuit,
-//                       each block in stamping order (pass 2 generators,
-//                       pass 4 transformers and op-amps, pass 5 signal
-//                       blocks, each in list order).
-// Extra unknowns: one for 25, 40, 41, 42..46, 60..63, 130; two for 27. An
+//                       each block in stamping order (StampPass: generators,
+//                       then the Thiele/Small drivers' and horns' couplings,
+//                       then transformers and op-amps, then signal blocks,
+//                       each in list order).
+// Extra unknowns: one for 25, 40, 41, 42..46, 60..63, 80, 86, 130; two for
+// 27 (the kind's TStampKind::extraRows). An
 // output current u is the current flowing from the driven node into the
 // block, so the block sees Z = -V/u. currentIndex is set (once, here) for
 // the generator, op-amp, gain, delay, summers and the response blocks of
@@ -96,7 +98,8 @@ class TAdmittanceMatrices {
   // Every sub-circuit solves densely (the reference method).
   void SetDenseOnly(bool on);
   // Every sub-circuit runs the full sparse method at every point instead of
-  // replaying a recorded elimination (the same bits, for comparison).
+  // replaying a recorded elimination (for comparison: with SetExactPivots
+  // the replays give the same bits, otherwise they differ by rounding).
   void SetReplay(bool on);
   // Replays keep a recorded pivot only where the full method would pick it
   // (TAdmittanceMatrix::SetExactPivots): every road gives its bits.

@@ -12,7 +12,7 @@
 #include "core/support/random.h"
 
 TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
-                                     std::array<std::vector<TStampCall>, 6> calls)
+                                     std::array<std::vector<TStampCall>, kPassLast + 1> calls)
     : nodes_(std::move(nodes)),
       n_(static_cast<int>(nodes_.size()) + extraCount),
       dim_(n_ + 1),
@@ -39,7 +39,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   for (int r = 1; r <= n_; ++r) {
     for (int c : rowColumns_[r]) rowSparseAt_.push_back(sparse_.At(r, c));
   }
-  for (TStampCall& call : calls_[1]) {
+  for (TStampCall& call : calls_[kPassAdmittance]) {
     if (!call.plainAdmittance) continue;
     const TStampSite& site = call.site;
     const bool bridged = site.node[1] == site.node[2];
@@ -47,7 +47,8 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
   PlanPassOne();
-  testResidual_ = !calls_[3].empty() || !calls_[4].empty() || !calls_[5].empty();
+  testResidual_ = false;
+  for (int pass = kFirstRefinedPass; pass <= kPassLast; ++pass) testResidual_ = testResidual_ || !calls_[pass].empty();
 }
 
 // A plain admittance that writes nothing (bridged, or without a response:
@@ -55,7 +56,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
 void TAdmittanceMatrix::PlanPassOne() {
   plain_.clear();
   passOne_.clear();
-  for (const TStampCall& call : calls_[1]) {
+  for (const TStampCall& call : calls_[kPassAdmittance]) {
     if (!call.plainAdmittance) {
       passOne_.push_back({static_cast<int>(plain_.size()), &call});
     } else if (call.slotA >= 0 && call.site.response) {
@@ -96,9 +97,9 @@ void TAdmittanceMatrix::RecordPattern() {
   marks_.assign(static_cast<std::size_t>(dim) * dim, 0);
   for (int k = 0; k < dim; ++k) marks_[k * dim + k] = 1;
   TStampWriter recorder(marks_, dim);
-  for (const TStampCall& call : calls_[1]) call.stamp(recorder, call.site, 0);
+  for (const TStampCall& call : calls_[kPassAdmittance]) call.stamp(recorder, call.site, 0);
   std::vector<char> passOne = marks_;
-  for (int pass = 2; pass <= 5; ++pass) {
+  for (int pass = kPassSource; pass <= kPassLast; ++pass) {
     for (const TStampCall& call : calls_[pass]) call.stamp(recorder, call.site, 0);
   }
 
@@ -187,7 +188,7 @@ void TAdmittanceMatrix::Assemble(int freqIndex) {
   std::fill(rhs_.begin(), rhs_.end(), TComplex());
   TStampWriter writer(reinterpret_cast<double*>(values_.data()), slotOf_.data(), dim_,
                       reinterpret_cast<double*>(rhs_.data()));
-  for (const TStampCall& call : calls_[1]) {
+  for (const TStampCall& call : calls_[kPassAdmittance]) {
     if (!call.plainAdmittance) {
       call.stamp(writer, call.site, freqIndex);
     } else if (call.slotA >= 0) {
@@ -201,7 +202,7 @@ void TAdmittanceMatrix::Assemble(int freqIndex) {
     TComplex& diagonal = values_[diagSlot_[j]];
     for (int e = completionBegin_[j]; e < completionBegin_[j + 1]; ++e) diagonal -= values_[completion_[e]];
   }
-  for (int pass = 2; pass <= 5; ++pass) {
+  for (int pass = kPassSource; pass <= kPassLast; ++pass) {
     for (const TStampCall& call : calls_[pass]) call.stamp(writer, call.site, freqIndex);
   }
   values_[0] = TComplex();
@@ -247,7 +248,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
     }
   }
   CompleteLaneDiagonals(assembly);
-  for (int pass = 2; pass <= 5; ++pass) {
+  for (int pass = kPassSource; pass <= kPassLast; ++pass) {
     for (const TStampCall& call : calls_[pass]) stamp(call);
   }
   std::fill_n(laneSlots_.data(), 2 * kLanes, 0.0);
@@ -423,6 +424,9 @@ unsigned TAdmittanceMatrix::TrySwappedPlans(int lane, int lanes, unsigned& chang
 // The lane runs the full method, which records; the lanes after it most
 // often meet the same change and replay the new plan together. The mask
 // of those that held.
+// LoadScaled cannot refuse here: a lane is in `changed` only when
+// LoadLanes loaded it (finite, no all-zero row), and LoadScaled checks the
+// same values of the same lane.
 unsigned TAdmittanceMatrix::SolveByFullMethod(int lane, int lanes, unsigned& changed, unsigned& done) {
   changed &= ~(1u << lane);
   done |= 1u << lane;
@@ -539,12 +543,8 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
 // A replay that held resets the backoff; one that failed makes the next
 // replay wait twice as long as the last (up to kMaxReplayWait).
 void TAdmittanceMatrix::CountReplay(bool held) {
-  if (held) {
-    replayBackoff_ = 0;
-    return;
-  }
-  replayBackoff_ = replayBackoff_ == 0 ? 1 : std::min(2 * replayBackoff_, kMaxReplayWait);
-  replayWait_ = replayBackoff_;
+  replayBackoff_ = ReplayWaitAfter(replayBackoff_, held);
+  if (!held) replayWait_ = replayBackoff_;
 }
 
 void TAdmittanceMatrix::SetDenseOnly(bool on) {
@@ -592,12 +592,14 @@ void TAdmittanceMatrix::LoadSparse() {
   for (int e = 0; e < count; ++e) sparse_.SetAt(rowSparseAt_[e], values_[rowSlots_[e]]);
 }
 
-// The elimination recorded at an earlier point is replayed while the full
-// method would do the same; otherwise this point runs the full method,
-// which records anew. Where the pivots change from point to point (a long
-// ladder), a plan that fails at once makes the next replay wait for twice
-// as many points (up to kMaxReplayWait), and only the point before a
-// replay records. Either path gives the same bits.
+// The elimination recorded at an earlier point is replayed while each
+// recorded pivot holds (within kPivotTolerance of the rule's); otherwise
+// this point runs the full method, which records anew. Where the pivots
+// change from point to point (a long ladder), a plan that fails at once
+// makes the next replay wait for twice as many points (up to
+// kMaxReplayWait), and only the point before a replay records. A replay
+// gives the full method's bits where its pivots are the rule's
+// (SetExactPivots holds it to that) and differs by rounding elsewhere.
 bool TAdmittanceMatrix::SolveSparse() {
   if (!LoadScaled()) return true;
   bool solved = false;

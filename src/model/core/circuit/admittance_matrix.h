@@ -21,6 +21,31 @@ struct TStampCall {
   int slotB = 0;
 };
 
+// The roads a grid point takes through the solver, and what sends it down
+// each (solve_network.cpp asks; the sweep's points come in rising order):
+//   1. Dense (SetDenseOnly): CroutDecompose over the whole matrix, the
+//      reference; every point.
+//   2. Sweep start (SolveSweepStart): the first point of every sweep drops
+//      the recorded plan and runs the full method, so a sweep's numbers
+//      depend on its own points alone (not with SetExactPivots, which keeps
+//      the plan since every road then gives the full method's bits).
+//   3. Lanes (SolveLanes, from TGenFilter::SolveNetwork without a level
+//      sweep): eight points assembled side by side replay the recorded plan
+//      together; a lane whose pivot changed tries the plan with that pivot
+//      swapped in, and a kept plan of that order (TrySwappedPlans), then
+//      runs the full method, which records for the lanes after it
+//      (SolveByFullMethod); a lane singular or not finite, or every lane
+//      while the replay waits (4.), takes the point road.
+//   4. Point road, replay (SolveSparse): one point replays the recorded plan
+//      while each pivot holds within kPivotTolerance of the rule's.
+//   5. Point road, full method: where the replay did not hold, where it
+//      waits (a plan that failed at once makes the next replay wait 1, 2,
+//      4 ... kMaxReplayWait points: ReplayWaitAfter), with SetReplay(false),
+//      and where no plan was recorded; it records anew.
+// Every road refines a point whose residual shows lost digits the same way
+// (kRefineAbove). A replay gives the full method's bits where its pivots are
+// the rule's, and differs by rounding where it kept one within the tolerance.
+//
 // The system of one generator sub-circuit. Unknowns 1..nodeCount are its
 // nodes' voltages in rising node number, nodeCount + 1..n its extra
 // unknowns in stamping order (pass, then list order). Every array is sized
@@ -28,10 +53,10 @@ struct TStampCall {
 class TAdmittanceMatrix {
  public:
   // nodes: the sub-circuit's global node numbers, ascending; calls: its
-  // stamped components per pass (index 1..5) in list order, their rows
+  // stamped components per pass (index StampPass) in list order, their rows
   // filled in; firstExtra: the result index of its first extra unknown.
   TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int firstExtra,
-                    std::array<std::vector<TStampCall>, 6> calls);
+                    std::array<std::vector<TStampCall>, kPassLast + 1> calls);
 
   // Fills the system for grid index i (jitter from rng), solves it and
   // copies the solution into result. True (and nothing copied) when the
@@ -79,7 +104,7 @@ class TAdmittanceMatrix {
   static constexpr double kPivotTolerance = 0.01;
   const TSparseLU& sparseLU() const { return sparse_; }
 
-  // In a sub-circuit with parts of passes 3 to 5 (drivers, horns,
+  // In a sub-circuit with parts of kFirstRefinedPass on (drivers, horns,
   // transformers, op-amps, signal blocks), a solved point whose residual
   // in some row exceeds kRefineAbove times that row's |A|·|x| + |b| (each
   // modulus as |Re| + |Im|) takes one step of refinement: an unknown far
@@ -94,6 +119,15 @@ class TAdmittanceMatrix {
 
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
+
+  // The replay's back-off: after a replay that failed at once, the next
+  // waits for 1, 2, 4 ... kMaxReplayWait points, each wait twice the last;
+  // a replay that held starts the count again (0: no wait).
+  static constexpr int kMaxReplayWait = 32;
+  static constexpr int ReplayWaitAfter(int lastWait, bool held) {
+    if (held) return 0;
+    return lastWait == 0 ? 1 : (2 * lastWait < kMaxReplayWait ? 2 * lastWait : kMaxReplayWait);
+  }
 
   // The assembled entry (r, c) of the last Solve before decomposition, for
   // tests; 0 where nothing is stored.
@@ -136,7 +170,7 @@ class TAdmittanceMatrix {
   int n_ = 0;
   int dim_ = 0;
   int firstExtra_ = 0;
-  std::array<std::vector<TStampCall>, 6> calls_;
+  std::array<std::vector<TStampCall>, kPassLast + 1> calls_;
 
   // Assembled system: one slot per entry that any stamp writes, plus the
   // diagonal; row 0 goes to the scrap slot 0.
@@ -170,7 +204,6 @@ class TAdmittanceMatrix {
   bool denseOnly_ = false;
   bool replay_ = true;
   bool exactPivots_ = false;
-  static constexpr int kMaxReplayWait = 32;
   static constexpr int kSwapTries = 2;  // swapped plans tried per lane
   int replayWait_ = 0;     // points left before the next replay
   int replayBackoff_ = 0;  // the last wait; 0 after a replay that held

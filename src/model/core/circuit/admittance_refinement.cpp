@@ -20,8 +20,8 @@
 // output far below its input is taken as a difference of larger ones.
 //
 // Every road computes the same sums in the same order (the lanes each
-// round as the scalar code does), so each road refines the same points
-// and gives the same bits.
+// round as the scalar code does), so from the same solution each road
+// refines the same points to the same bits.
 #include <bit>
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "core/components/kind_roles.h"
 #include "core/components/opaque_component.h"
 
 const char* ConnectionFaultText(TConnectionFaultKind kind) {
@@ -28,17 +29,11 @@ int DrivenOutputPin(int typeId) {
       return 1;
     case CT_OPAMP:
       return 3;
-    case CT_GS:
-    case CT_DCX2496:
-    case CT_DRIVERACK_XO:
-    case CT_DRIVERACK_EQ:
-    case CT_XTA_XO:
     case CT_DELAY:
     case CT_GAIN:
-    case CT_NAIM_BIQUAD:
       return 2;
     default:
-      return 0;
+      return RolesOfKind(typeId).drivenOutputPin;
   }
 }
 

@@ -18,8 +18,7 @@ enum class Prepare : std::uint8_t { Nothing, ComputeOnce, ComputeTwice, DelayRes
 // summers, gains) prepares nothing, unless its kind registered otherwise.
 constexpr std::array<Prepare, 256> MakePrepareTable() {
   std::array<Prepare, 256> table{};
-  for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR, CT_TRAFO, CT_TRAFO3, CT_GS,
-                   CT_DCX2496, CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_XTA_XO, CT_NAIM_BIQUAD})
+  for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR, CT_TRAFO, CT_TRAFO3})
     table[static_cast<std::size_t>(type)] = Prepare::ComputeOnce;
   table[CT_DELAY] = Prepare::DelayResponse;
   return table;

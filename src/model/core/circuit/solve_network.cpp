@@ -110,17 +110,8 @@ void TGenFilter::SetTransferTitles(bool invalid) {
     return;
   }
   TitleText mag;
-  if (tfNum[0] > 0) {
-    mag.Add("[V");
-    mag.Add(FmtInt(tfNum[1]));
-    mag.Add("-V");
-    mag.Add(FmtInt(tfNum[0]));
-    mag.Add("]/");
-  } else {
-    mag.Add("V");
-    mag.Add(FmtInt(tfNum[1]));
-    mag.Add("/");
-  }
+  AddNodePair(mag, tfNum);
+  mag.Add("/");
   AddNodePair(mag, tfDen);
   TitleText phase = mag;
   mag.Add(", mag");

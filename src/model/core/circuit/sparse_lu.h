@@ -30,7 +30,9 @@
 // within that of the largest candidate). The recorded products are a superset
 // of those the full method performs (it skips rows whose multiplier is
 // exactly zero, and their fill-in); the extra ones have an exactly zero
-// factor and change no number, so both give the same bits.
+// factor and change no number. So a replay whose pivots are the rule's gives
+// the full method's bits; one that keeps a pivot within the tolerance,
+// where the rule would have changed it, differs from them by rounding.
 class TSparseLU {
  public:
   TSparseLU() = default;
@@ -80,8 +82,8 @@ class TSparseLU {
 
   // Lanes: up to kLanes systems of the pattern replayed side by side with
   // the recorded plan, each lane with the operations Replay performs, in
-  // its order (the same bits). Load every lane (LoadLanes or LaneSet; the
-  // fill-in needs no emptying), then ReplayLanes tells which lanes held
+  // its order (the bits of Replay on that lane). Load every lane
+  // (LoadLanes or LaneSet; the fill-in needs no emptying), then ReplayLanes tells which lanes held
   // and SubstituteLanes solves them; a lane that did not hold runs the
   // full method on its own. Both need a plan (HasPlan).
   static constexpr int kLanes = kLaneCount;

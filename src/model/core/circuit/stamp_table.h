@@ -89,6 +89,22 @@ class TStampWriter {
 
 using StampFn = void (*)(TStampWriter& a, const TStampSite& site, int freqIndex);
 
+// The solver's passes: every sub-circuit stamps its parts pass by pass, and
+// the extra unknowns are numbered in the same order. The first pass holds
+// the admittances (the diagonal completion adds them to both diagonals);
+// a sub-circuit with parts of kFirstRefinedPass on is refined where its
+// residual shows lost digits (admittance_refinement.cpp).
+enum StampPass : int {
+  kPassNone = 0,        // stamps nothing and takes no row
+  kPassAdmittance = 1,  // R, L, C, switch, file impedances, the acoustic admittances
+  kPassSource = 2,      // generators
+  kPassCoupled = 3,     // Thiele/Small drivers and horns, each with its coupling unknown
+  kPassController = 4,  // transformers and op-amps
+  kPassSignalBlock = 5, // summers, delays, gains, filter blocks and processors
+  kPassLast = kPassSignalBlock,
+  kFirstRefinedPass = kPassCoupled,
+};
+
 // An admittance y between pins 1 and 2 of a part of the first pass, off the
 // diagonal only: the diagonal completion adds it to both diagonals. A part
 // whose two pins share a node (bridged by a wire) stamps nothing: the
@@ -105,8 +121,8 @@ inline void StampOffDiagonal(TStampWriter& a, const TStampSite& s, TComplex y) {
 using BindFn = void (*)(TStampSite& site);
 
 struct TStampKind {
-  int pass = 0;       // 1..5; 0 stamps nothing and takes no row
-  int extraRows = 0;  // extra unknowns the kind takes in its pass
+  int pass = kPassNone;  // StampPass
+  int extraRows = 0;     // extra unknowns the kind takes in its pass
   StampFn stamp = nullptr;
   BindFn bind = nullptr;
   // The stamp subtracts site.response[i] (0 without one) at (row 1, row 2)
@@ -136,7 +152,12 @@ void AddStamps(void (*add)(TStampTable& table));
 // The circuit parts' entries (each group in its own file).
 void AddTwoTerminalStamps(TStampTable& table);  // 5, 21, 22, 23, 24
 void AddSourceStamps(TStampTable& table);       // 40, 41
-void AddSignalBlockStamps(TStampTable& table);  // 42..46, 60..63, 130
+void AddSignalBlockStamps(TStampTable& table);  // 60..63
+
+// The entry of a block whose output follows its response array times its
+// input (TBlockResponse, pass 5): the filter blocks and processors set it
+// for their ids.
+TStampKind ResponseBlockStamp();
 void AddTransformerStamps(TStampTable& table);  // 25, 27
 
 // The conductance that ties block inputs and transformer windings, so that

@@ -22,7 +22,7 @@ void StampFollowing(TStampWriter& a, const TStampSite& s, int out, int in, TComp
   a.Add(s.row[out], s.u, 1.0);
 }
 
-// 42..46, 130: H(i) from the block's response array.
+// H(i) from the block's response array.
 void StampResponseBlock(TStampWriter& a, const TStampSite& s, int i) {
   StampFollowing(a, s, 2, 1, s.response ? s.response[i] : TComplex());
 }
@@ -73,13 +73,11 @@ void BindSummer(TStampSite& s) {
 
 }  // namespace
 
+TStampKind ResponseBlockStamp() { return TStampKind{kPassSignalBlock, 1, StampResponseBlock, BindResponseBlock}; }
+
 void AddSignalBlockStamps(TStampTable& table) {
-  const TStampKind response{5, 1, StampResponseBlock, BindResponseBlock};
-  for (int type : {CT_GS, CT_DCX2496, CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_XTA_XO, CT_NAIM_BIQUAD}) {
-    table.Set(type, response);
-  }
-  table.Set(CT_SUM2, TStampKind{5, 1, StampSummer, BindSummer});
-  table.Set(CT_SUM3, TStampKind{5, 1, StampSummer, BindSummer});
-  table.Set(CT_DELAY, TStampKind{5, 1, StampDelay, BindDelay});
-  table.Set(CT_GAIN, TStampKind{5, 1, StampGain, BindGain});
+  table.Set(CT_SUM2, TStampKind{kPassSignalBlock, 1, StampSummer, BindSummer});
+  table.Set(CT_SUM3, TStampKind{kPassSignalBlock, 1, StampSummer, BindSummer});
+  table.Set(CT_DELAY, TStampKind{kPassSignalBlock, 1, StampDelay, BindDelay});
+  table.Set(CT_GAIN, TStampKind{kPassSignalBlock, 1, StampGain, BindGain});
 }

@@ -43,6 +43,6 @@ void BindOpAmp(TStampSite& s) {
 }  // namespace
 
 void AddSourceStamps(TStampTable& table) {
-  table.Set(CT_GENERATOR, TStampKind{2, 1, StampGenerator, BindGenerator});
-  table.Set(CT_OPAMP, TStampKind{4, 1, StampOpAmp, BindOpAmp});
+  table.Set(CT_GENERATOR, TStampKind{kPassSource, 1, StampGenerator, BindGenerator});
+  table.Set(CT_OPAMP, TStampKind{kPassController, 1, StampOpAmp, BindOpAmp});
 }

@@ -53,6 +53,6 @@ void StampTrafo3(TStampWriter& a, const TStampSite& s, int) {
 }  // namespace
 
 void AddTransformerStamps(TStampTable& table) {
-  table.Set(CT_TRAFO, TStampKind{4, 1, StampTrafo, nullptr});
-  table.Set(CT_TRAFO3, TStampKind{4, 2, StampTrafo3, nullptr});
+  table.Set(CT_TRAFO, TStampKind{kPassController, 1, StampTrafo, nullptr});
+  table.Set(CT_TRAFO3, TStampKind{kPassController, 2, StampTrafo3, nullptr});
 }

@@ -30,5 +30,5 @@ void StampFileImpedance(TStampWriter& a, const TStampSite& s, int i) {
 void AddTwoTerminalStamps(TStampTable& table) {
   const TStampKind admittance{1, 0, StampAdmittance, BindAdmittance, true};
   for (int type : {CT_SWITCH, CT_RESISTOR, CT_INDUCTOR, CT_CAPACITOR}) table.Set(type, admittance);
-  table.Set(CT_COMPLEXZ, TStampKind{1, 0, StampFileImpedance, nullptr});
+  table.Set(CT_COMPLEXZ, TStampKind{kPassAdmittance, 0, StampFileImpedance, nullptr});
 }

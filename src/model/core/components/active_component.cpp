@@ -14,6 +14,7 @@
 #include "core/support/pool.h"
 #include "core/document/number_text.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   if (workArray) workArray[freqIndex] = z;
   if (iMag) iMag[freqIndex] = cplx::Abs(current);
   if (zMag) zMag[freqIndex] = cplx::Abs(z);
-  if (zPhase) zPhase[freqIndex] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+  if (zPhase) zPhase[freqIndex] = PhaseDegreesNoOffset(z);
 }
 
 // --- file section --------------------------------------------------------

@@ -386,14 +386,6 @@ void TComponentBase::AddToArray(TComponentArray* array) {
       array->File(CL_IMPEDANCE, this);
       array->File(CL_SIGNAL_BLOCKS, this);
       break;
-    case CT_GS:
-      array->File(CL_GS_BLOCKS, this);
-      array->File(CL_SIGNAL_BLOCKS, this);
-      break;
-    case CT_NAIM_BIQUAD:
-      array->File(CL_NAIM_BIQUADS, this);
-      array->File(CL_SIGNAL_BLOCKS, this);
-      break;
     case CT_DELAY:
       array->File(CL_DELAYS, this);
       break;

@@ -54,6 +54,13 @@ class TComponentLList {
 class TComponentGroup : public TComponentBase {
  public:
   enum WizardType : unsigned char {
+    WT_NONE = 0,
+    WT_LOWPASS_2 = 1,  // the second-order active filters
+    WT_HIGHPASS_2 = 2,
+    WT_HIGHPASS_EQ_2 = 3,
+    WT_PASSIVE_ALLPASS = 4,
+    WT_SERIES_RESONANCE = 5,
+    WT_PARALLEL_RESONANCE = 6,
     WT_CLOSED_BOX = 7,
     WT_BASS_REFLEX = 8,
     WT_PASSIVE_RADIATOR = 9,
@@ -186,13 +193,18 @@ class TComponentGroup : public TComponentBase {
   template <class Matches>
   TComponentBase* FindMember(const std::string& name, Matches matches, bool last) const;
   TComponentBase* Reported(TComponentBase* found, const std::string& name) const;
-  void LinkEnclosure();
   int CountFiled(const TComponentLList* list) const;
 
   std::vector<std::unique_ptr<TComponentLList>> lists_;
   TComponentLList* current_ = nullptr;
   std::set<std::string> reported_;  // messages ReportOncePerLoad showed
 };
+
+// How an enclosure group names and links its members (LinkMembers runs it
+// for every enclosure group): the enclosures set it when they register
+// their kinds; without it the members stay as they are.
+using EnclosureLinker = void (*)(TComponentGroup& group);
+void SetEnclosureLinker(EnclosureLinker linker);
 
 // Every group of the design draws its card (after the schematic, so the
 // cards lie on top); used by the schematic window, printing and copying.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kEndOfList = "<##++--ENDOFCOMPONENTLIST--++##>";
 constexpr std::string_view kEndOfGroup = "<##++--ENDOFCOMPONENTGROUP--++##>";
-constexpr int kHighestWizardType = 13;
+constexpr int kHighestWizardType = TComponentGroup::WT_PASSIVE_HPLP;
 
 bool Holds(const std::string& line, std::string_view what) {
   return line.find(what) != std::string::npos;

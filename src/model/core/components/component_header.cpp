@@ -9,6 +9,8 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
+#include "core/document/release_stamp.h"
+#include "core/document/key_list_writers.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ const std::string& LabelKey(int k) {
 }
 
 void WritePoint(std::ostream& out, const std::string& key, GridPoint p) {
-  out << "  " << key << '=' << FmtInt(p.x) << ' ' << FmtInt(p.y) << '\n';
+  WriteKeyInts(out, "  " + key, {p.x, p.y});
 }
 
 // A point past the drawing range is moved to its edge and noted in
@@ -74,9 +76,7 @@ void TComponentBase::WriteHeaderLines(std::ostream& out) const {
   if (optToTransferFunction) WriteKeyInt(out, "  optToTransferFunction", 1);
   if (optToImpedance) WriteKeyInt(out, "  optToImpedance", 1);
   if (std::find(optToRadiator.begin(), optToRadiator.end(), true) != optToRadiator.end()) {
-    out << "  optToRadiator=";
-    for (bool flag : optToRadiator) out << ' ' << (flag ? '1' : '0');
-    out << '\n';
+    WriteKeyBlankBefore(out, "  optToRadiator", optToRadiator, [](bool flag) { return flag ? '1' : '0'; });
   }
 }
 

@@ -38,8 +38,14 @@ enum ComponentType : int {
   CT_NAIM_BIQUAD = 130,
 };
 
-// True for every id the factory knows.
-bool IsKnownComponentType(int typeId);
+// Every id the factory knows: a new kind's id goes here as well as above.
+inline constexpr ComponentType kComponentTypes[] = {
+    CT_GROUP,    CT_USERNOTE,  CT_GND,          CT_CONNECTOR,    CT_SWITCH,    CT_WIRE,
+    CT_RESISTOR, CT_INDUCTOR,  CT_CAPACITOR,    CT_COMPLEXZ,     CT_TRAFO,     CT_DRIVER,
+    CT_TRAFO3,   CT_GENERATOR, CT_OPAMP,        CT_GS,           CT_DCX2496,   CT_DRIVERACK_XO,
+    CT_DRIVERACK_EQ, CT_XTA_XO, CT_SUM2,        CT_SUM3,         CT_DELAY,     CT_GAIN,
+    CT_TSDRIVER, CT_BOXLOAD,   CT_RADIATION,    CT_BOX,          CT_PORT,      CT_ABR,
+    CT_HORN,     CT_KLIPPEL,   CT_BAFFLE,       CT_NAIM_BIQUAD};
 
-// The release stamp every writer puts into its block.
-inline constexpr int kRelease[4] = {6, 34, 0, 20080813};
+// True for every id of kComponentTypes.
+bool IsKnownComponentType(int typeId);

@@ -86,6 +86,12 @@ struct KindRoles {
   // How far its drawing reaches right of and below its last pin, in grid
   // units (the baffle's card).
   GridPoint drawingReach{0, 0};
+  // Its values are a list of parameters (the acoustic elements' base), each
+  // of which the optimizer may move.
+  bool parameterList = false;
+  // The pin it drives as an ideal voltage source, 0 for none; a signal block
+  // drives it in the last of the drivers' rounds (connection_faults.h).
+  int drivenOutputPin = 0;
 };
 
 // The roles registered for a type id; the defaults for any other.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "active_shared.h"
+#include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -105,7 +106,7 @@ void TWindingsComponent<Windings>::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
   for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
-    out << "   " << Windings::kTurnsKeys[k] << '=' << FmtE9(values[0].*Windings::kTurns[k]) << '\n';
+    WriteKeyE9(out, std::string("   ") + Windings::kTurnsKeys[k], values[0].*Windings::kTurns[k]);
   WriteKeyString(out, "   nickName", nickName, "   ");
   out << "  }\n }\n";
 }

@@ -6,6 +6,8 @@
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
 #include "key_value.h"
+#include "core/document/release_stamp.h"
+#include "core/document/key_scalar_writers.h"
 
 namespace {
 
@@ -193,8 +195,8 @@ void TDriverSet::Save(std::ostream& out) const {
   const std::vector<TComponentBase*> drivers = ChainDrivers(components_);
   out << " DriverSet\n" << " {\n";
   WriteKeyInts(out, "  release", kRelease);
-  out << "  nItems=" << nItems() << '\n';
-  out << "  itemsIndex=" << itemsIndex_ << '\n';
+  WriteKeyInt(out, "  nItems", nItems());
+  WriteKeyInt(out, "  itemsIndex", itemsIndex_);
   for (const TDriverSetItems& set : sets_) {
     out << "  DriverSetItems\n" << "  {\n";
     WriteKeyInts(out, "   release", kRelease);
@@ -207,7 +209,7 @@ void TDriverSet::Save(std::ostream& out) const {
       const TDriverSetItem* entry = set.EntryFor(drivers[k]);
       out << "   DriverSetItem\n" << "   {\n";
       WriteKeyInts(out, "    release", kRelease);
-      out << "    dIndex=" << (entry ? entry->dIndex : drivers[k]->dIndex) << '\n';
+      WriteKeyInt(out, "    dIndex", entry ? entry->dIndex : drivers[k]->dIndex);
       out << "   }\n";
     }
     out << "  }\n";

@@ -17,6 +17,8 @@
 #include "program_values.h"
 #include "prompter.h"
 #include "number_text.h"
+#include "core/document/release_stamp.h"
+#include "core/document/key_list_writers.h"
 
 namespace {
 
@@ -201,9 +203,7 @@ void TGenFilter::Save(std::ostream& out) {
   WriteKeyInts(out, " tfNum", {tfNum[0], tfNum[1]});
   WriteKeyInts(out, " tfDen", {tfDen[0], tfDen[1]});
   WriteKeyInt(out, " page", page);
-  out << " radiator=";
-  for (bool flag : radiator) out << (flag ? " 1" : " 0");
-  out << '\n';
+  WriteKeyBlankBefore(out, " radiator", radiator, [](bool flag) { return flag ? '1' : '0'; });
   WriteKeyPen(out, " zCurveMag", zCurveMag.pen);
   WriteKeyPen(out, " zCurvePhase", zCurvePhase.pen);
   WriteKeyPen(out, " hCurveMag", hCurveMag.pen);

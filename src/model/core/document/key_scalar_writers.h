@@ -12,3 +12,8 @@ inline void WriteKeyInt(std::ostream& out, std::string_view key, long long value
 inline void WriteKeyE9(std::ostream& out, std::string_view key, double value) {
   out << key << '=' << FmtE9(value) << '\n';
 }
+// "%e": the optimizer presets' filter slopes, written so since their first
+// release.
+inline void WriteKeyE(std::ostream& out, std::string_view key, double value) {
+  out << key << '=' << FmtE(value) << '\n';
+}

@@ -15,6 +15,7 @@
 #include "position_settings.h"
 #include "range_settings.h"
 #include "timedomain_settings.h"
+#include "core/document/release_stamp.h"
 
 class AppContext;
 class Prompter;
@@ -46,7 +47,6 @@ class TGenSettings {
   static constexpr int kProbes = 10;
   static constexpr double kMinDistance = 0.5;
   static constexpr int kMaxPrintScale = 5;
-  static constexpr std::array<int, 4> kRelease = {6, 34, 0, 20080813};
 
   // owner: the running program (its resource directory becomes programDir,
   // its FFT cache serves the time view); may be null.

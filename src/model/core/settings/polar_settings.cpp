@@ -4,6 +4,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
 #include "core/document/number_text.h"
+#include "core/document/key_list_writers.h"
 
 namespace gensettings {
 
@@ -44,17 +45,13 @@ PolarSettings::Page PolarSettings::AttachCurves() {
 void PolarSettings::Save(std::ostream& out) const {
   WriteSubBlockOpen(out, "PolarSettings");
   WriteKeyInt(out, "   enableAll", enableAll);
-  out << "   enableF=";
-  for (bool on : enableF) out << ' ' << FmtInt(on);
-  out << '\n';
+  WriteKeyBlankBefore(out, "   enableF", enableF, [](bool on) { return FmtInt(on); });
   WriteKeyInt(out, "   normalize", normalize);
   WriteKeyInt(out, "   polar180", polar180);
   WriteKeyInt(out, "   mapNormalize", mapNormalize);
   WriteKeyInt(out, "   mapColor", mapColor);
   WriteKeyE9(out, "   mapMargin", mapMargin);
-  out << "   freq=";
-  for (double f : freq) out << ' ' << FmtFixed(f, 2);
-  out << '\n';
+  WriteKeyBlankBefore(out, "   freq", freq, [](double f) { return FmtFixed(f, 2); });
   WriteKeyInt(out, "   direction", direction);
   WriteKeyInt(out, "   enablePolarDiffract", enablePolarDiffract);
   for (std::size_t i = 0; i < curve.size(); ++i) {

@@ -247,7 +247,7 @@ void TDriverComponent::PostSolve(const TComplex* x, int i) {
   if (current().invert) v = -v;
   voltage[i] = v;
   voltMag[i] = 20 * std::log10(std::abs(v) + 1e-12);
-  voltPhase[i] = std::atan2(v.imag(), v.real() + 1.23456e-12) * kDegreesPerRadian;
+  voltPhase[i] = DriverVoltagePhaseDegrees(v);
   if (i == GetFreqPointCount() - 1) ComputeProtNetFactor();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
+#include "core/support/phase_degrees.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
@@ -127,10 +128,10 @@ void TKlippelComponent::PostSolve(const TComplex* x, int i) {
   filterTarget[i] = target;
   response[i] = target;
   vMag[i] = 20 * std::log10(std::abs(target));
-  vPhase[i] = std::atan2(target.imag(), target.real()) * kDegreesPerRadian;
+  vPhase[i] = PhaseDegreesNoOffset(target);
   const TComplex z = workArray ? workArray[i] : TComplex(1, 0);
   zMagArray[i] = std::abs(z);
-  zPhaseArray[i] = std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+  zPhaseArray[i] = PhaseDegreesNoOffset(z);
   coneExcursion[i] = 2828.0;
 }
 

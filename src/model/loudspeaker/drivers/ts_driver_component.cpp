@@ -396,7 +396,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   const TComplex zt = (v1 + TComplex(1e-32, 0)) / (terminal + TComplex(1e-32, 0));
   if (workArray) workArray[i] = zt;
   if (zMag) zMag[i] = std::abs(zt);
-  if (zPhase) zPhase[i] = std::atan2(zt.imag(), zt.real()) * kDegreesPerRadian;
+  if (zPhase) zPhase[i] = PhaseDegreesNoOffset(zt);
   if (unit().dualVc) {
     const TComplex v2 = x[nodeOfPin[7]] - x[nodeOfPin[8]];
     voltage[kPoints + i] = v2;

@@ -6,7 +6,6 @@
 class TTSSpeaker;
 
 // The release stamp a driver file is written with.
-inline constexpr int kUnitRelease[4] = {6, 34, 0, 20080813};
 
 // What the old binary driver file holds: the names and the parameter
 // values (by parameter index) it sets.

@@ -24,6 +24,7 @@
 #include "core/curves/data_text.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
+#include "core/document/release_stamp.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
 
 void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
   out << " Driver unit\n {\n";
-  WriteKeyInts(out, " release", kUnitRelease);
+  WriteKeyInts(out, " release", kRelease);
   WriteKeyString(out, "  manufacturer", manufacturer, "  ");
   WriteKeyString(out, "  model", model, "  ");
   WriteKeyInt(out, "  dualVc", dualVc ? 1 : 0);
@@ -234,7 +235,7 @@ bool TTSSpeaker::SaveToFile(const std::string& name) {
   }
   fileName = name;
   loaded = true;
-  std::copy(std::begin(kUnitRelease), std::end(kUnitRelease), release.begin());
+  std::copy(std::begin(kRelease), std::end(kRelease), release.begin());
   modified = false;
   MarkSaved();
   return true;

@@ -14,6 +14,7 @@
 #include "horn_model.h"
 #include "port_component.h"
 #include "loudspeaker/radiation/radiation_source.h"
+#include "core/components/kind_roles.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ ReferenceList DriverReferenceList(const TGenFilter& design, int refNum) {
 }
 
 ReferenceList RadiatorReferenceList(const TGenFilter& design, int refNum) {
-  auto radiating = [](int t) { return t == CT_TSDRIVER || t == CT_PORT || t == CT_ABR || t == CT_HORN; };
+  // What a radiation element radiates for, as the kinds' roles say.
+  auto radiating = [](int t) { return RoleRefersTo(AcousticRole::Radiation, RolesOfKind(t).acousticRole); };
   return ListOf(design, radiating, refNum, false);
 }
 

@@ -20,11 +20,13 @@
 #include "core/document/number_text.h"
 #include "curve_files.h"
 #include "core/curves/data.h"
+#include "core/components/kind_roles.h"
 
 namespace {
 
+// What a radiation element radiates for, as the kinds' roles say.
 bool IsRadiatingKind(int typeId) {
-  return typeId == CT_TSDRIVER || typeId == CT_PORT || typeId == CT_ABR || typeId == CT_HORN;
+  return RoleRefersTo(AcousticRole::Radiation, RolesOfKind(typeId).acousticRole);
 }
 
 }  // namespace

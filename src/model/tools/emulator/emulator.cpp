@@ -47,7 +47,8 @@ void TEmulator::CollectDrivers(const TGenFilter* design) {
   if (design) {
     // Every driver in the circuit, group members included.
     ForEachPart(design->components.head, [&list](TComponentBase& c) {
-      if (static_cast<int>(list.size()) >= kMaxDrivers || (c.typeId != 26 && c.typeId != 80)) return;
+      // A driver kind says so by holding an emulator filter.
+      if (static_cast<int>(list.size()) >= kMaxDrivers) return;
       if (TDPoZeFilt* f = c.EmulatorFilter()) list.push_back(f);
     });
   }

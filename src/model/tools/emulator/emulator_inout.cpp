@@ -13,6 +13,7 @@
 #include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 #include "core/support/angles.h"
+#include "core/document/key_list_writers.h"
 
 namespace {
 
@@ -84,15 +85,14 @@ void CheckBackend(EmuBackendSettings& b, const std::string& prefix, int minBlock
 
 void SaveBackend(std::ostream& out, const std::string& prefix, const EmuBackendSettings& b, bool jack,
                  bool wave) {
-  out << ' ' << prefix << "inDeviceNum=" << FmtInt(b.inDeviceNum) << '\n';
-  out << ' ' << prefix << "outDeviceNum=" << FmtInt(b.outDeviceNum) << '\n';
-  out << ' ' << prefix << "bufSize=" << FmtInt(b.bufSize) << '\n';
-  if (wave) out << ' ' << prefix << "nBufs=" << FmtInt(b.nBufs) << '\n';
-  else out << ' ' << prefix << "minLatency=" << FmtE9(b.minLatency) << '\n';
-  if (jack) out << ' ' << prefix << "inputPair=" << FmtInt(b.inputPair) << '\n';
-  out << ' ' << prefix << "outPhyCh=";
-  for (int ch : b.outPhyCh) out << FmtInt(ch) << ' ';
-  out << '\n';
+  const std::string key = ' ' + prefix;
+  WriteKeyInt(out, key + "inDeviceNum", b.inDeviceNum);
+  WriteKeyInt(out, key + "outDeviceNum", b.outDeviceNum);
+  WriteKeyInt(out, key + "bufSize", b.bufSize);
+  if (wave) WriteKeyInt(out, key + "nBufs", b.nBufs);
+  else WriteKeyE9(out, key + "minLatency", b.minLatency);
+  if (jack) WriteKeyInt(out, key + "inputPair", b.inputPair);
+  WriteKeyBlankAfter(out, key + "outPhyCh", b.outPhyCh, [](int ch) { return FmtInt(ch); });
 }
 
 }  // namespace
@@ -175,9 +175,7 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
 
 void TEmulatorInOut::SaveSettings(std::ostream& out) const {
   out << "EmulatorIOSettings\n{\n";
-  out << " release=";
-  for (std::size_t i = 0; i < release.size(); ++i) out << (i ? " " : "") << FmtInt(release[i]);
-  out << '\n';
+  WriteKeyInts(out, " release", release);
   WriteKeyInt(out, " waveAccess", waveAccess);
   WriteKeyInt(out, " fs_", fs_);
   WriteKeyInt(out, " fftCausalMargin", fftCausalMargin.load());

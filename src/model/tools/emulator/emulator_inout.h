@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/support/random.h"
+#include "core/document/release_stamp.h"
 
 class AudioBackend;
 class WavSource;
@@ -94,7 +95,7 @@ class TEmulatorInOut {
   double fileLength = 10;
   std::array<double, 3> tonePhase{};
   std::atomic<int> fftCausalMargin{512};
-  std::array<int, 4> release{6, 34, 0, 20080813};
+  std::array<int, 4> release = kRelease;
   int sampleFormat = 2;
   bool floatFile = false;
   EmuBackendSettings mmeio;

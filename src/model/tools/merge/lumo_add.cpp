@@ -7,6 +7,7 @@
 #include "core/plot/plot_xy_base.h"
 #include "lumo_settings.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 constexpr int kItemSlots = 19;
@@ -37,7 +38,7 @@ void FloorAndConvert(int n, TComplex* values, double* db, double* degrees) {
   for (int i = 0; i < n; ++i) {
     if (!(std::abs(values[i]) >= 1e-32)) values[i] = TComplex(1e-32, 0);
     db[i] = 20 * std::log10(std::abs(values[i]));
-    degrees[i] = std::atan2(values[i].imag(), values[i].real()) * kDegreesPerRadian;
+    degrees[i] = PhaseDegreesNoOffset(values[i]);
   }
 }
 

@@ -263,7 +263,7 @@ void TAddData::Evaluate(TAdd* calculator, double refRadius) {
     r = r * radius / refRadius;
     resp[i] = r;
     dB[i] = LumoDb(std::abs(r));
-    phase[i] = std::atan2(r.imag(), r.real()) * kDegreesPerRadian;
+    phase[i] = PhaseDegreesNoOffset(r);
   }
   Remember(inputs, factor);
 }

@@ -7,6 +7,7 @@
 #include "lumo_add.h"
 #include "lumo_settings.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 constexpr int kItemSlots = 19;
@@ -93,7 +94,7 @@ void TMerge::Merge() {
   if (SameBits(lastResult_, result.data(), n)) return;
   for (int i = 0; i < n; ++i) {
     resultDb[i] = LumoDb(std::abs(result[i]));
-    resultPhase[i] = std::atan2(result[i].imag(), result[i].real()) * kDegreesPerRadian;
+    resultPhase[i] = PhaseDegreesNoOffset(result[i]);
   }
   lastResult_.assign(result.begin(), result.begin() + n);
 }

@@ -20,27 +20,15 @@
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "net_opt_objective.h"
+#include "core/components/kind_roles.h"
 
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The kinds with a list of parameters: the T/S driver, the enclosure
-// elements, the radiation element, the horn and the Klippel element.
-bool IsParameterised(int type) {
-  switch (type) {
-    case CT_TSDRIVER:
-    case CT_BOXLOAD:
-    case CT_RADIATION:
-    case CT_BOX:
-    case CT_PORT:
-    case CT_ABR:
-    case CT_HORN:
-    case CT_KLIPPEL:
-      return true;
-    default:
-      return false;
-  }
-}
+// The kinds with a list of parameters, as each says (the T/S driver, the
+// enclosure elements, the radiation element, the horn and the Klippel
+// element).
+bool IsParameterised(int type) { return RolesOfKind(type).parameterList; }
 }  // namespace
 
 int NetOptSearch::TouchedNode(const TComponentBase& c) {

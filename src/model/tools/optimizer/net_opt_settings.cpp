@@ -11,6 +11,7 @@
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "core/document/user_file_guard.h"
+#include "core/document/key_scalar_writers.h"
 
 namespace {
 
@@ -214,17 +215,17 @@ void KeepFrequencyOrder(double& lower, double& upper, bool lowerEdited) {
 
 void NetOptSettings::Save(std::ostream& out) {
   release = kRelease;
-  auto d = [&](std::string_view key, double v) { out << ' ' << key << '=' << FmtE9(v) << '\n'; };
-  auto i = [&](std::string_view key, long long v) { out << ' ' << key << '=' << FmtInt(v) << '\n'; };
-  out << kHeader << "\n{\n release=" << FmtInt(release[0]) << ' ' << FmtInt(release[1]) << ' '
-      << FmtInt(release[2]) << ' ' << FmtInt(release[3]) << '\n';
+  auto d = [&](const std::string& key, double v) { WriteKeyE9(out, ' ' + key, v); };
+  auto i = [&](const std::string& key, long long v) { WriteKeyInt(out, ' ' + key, v); };
+  out << kHeader << "\n{\n";
+  WriteKeyInts(out, " release", release);
   for (auto [prefix, f] : {std::pair{"hp.", &hp}, std::pair{"lp.", &lp}}) {
     const std::string p = prefix;
     d(p + "fc", f->fc);
     i(p + "order", f->order);
     d(p + "Q", f->Q);
     i(p + "align", f->align);
-    out << ' ' << p << "slope=" << FmtE(f->slope) << '\n';
+    WriteKeyE(out, ' ' + p + "slope", f->slope);
     i(p + "enable", f->enable);
   }
   for (int k = 0; k < kStoredPeq; ++k) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/release_stamp.h"
+
 // What the network optimizer fits and how: the target curve, the ranges
 // that count, the constraints and the search options. Presets are named and
 // kept in the presets file as "NetOptSettings" blocks.
@@ -79,7 +81,6 @@ struct NetOptSettings {
   static constexpr int kXoPoints = 8;
   static constexpr std::size_t kMaxNickName = 49;
   static constexpr std::size_t kMaxFileName = 299;
-  static constexpr std::array<int, 4> kRelease{6, 34, 0, 20080813};
 
   // Every field at its default (the release stamp zeroed).
   void SetDefaults() { *this = NetOptSettings{}; }

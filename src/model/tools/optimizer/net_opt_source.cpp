@@ -10,6 +10,7 @@
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 DesignResponseSource::DesignResponseSource(TGenFilter& design) : design_(design) { Refresh(); }
 
@@ -42,7 +43,7 @@ double DesignResponseSource::transferDb(int i) const { return design_.tfMag[i]; 
 double DesignResponseSource::impedanceMagnitude(int i) const { return design_.zMag[i]; }
 double DesignResponseSource::impedancePhase(int i) const {
   const TComplex z = design_.impedanceSum[i];
-  return std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
+  return PhaseDegreesNoOffset(z);
 }
 bool DesignResponseSource::radiatorSelected(int k) const { return design_.radiator[k]; }
 

@@ -8,12 +8,14 @@
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
+#include "core/document/key_value.h"
 #include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/range_settings.h"
 #include "core/support/random.h"
+#include "core/document/release_stamp.h"
 
 namespace {
 
@@ -214,9 +216,9 @@ void TolAnalysis::WriteTolExport(std::ostream& out, Page page) const {
   // Linear SPL of a run in progress is written in dB; the arrays stay.
   auto shown = [&](double v) { return spl && splLinear ? ToDb(v) : v; };
   out << "Quenor 6 tolerance analysis data\n"
-      << (spl ? " SPL data\n" : " Impedance data\n")
-      << " release=6 34 0 20080813\n"
-      << "        Freq     Nominal         Min         Max\n";
+      << (spl ? " SPL data\n" : " Impedance data\n");
+  WriteKeyInts(out, " release", kRelease);
+  out << "        Freq     Nominal         Min         Max\n";
   for (int i = 0; i < pointCount; ++i) {
     out << FixedText(freq[i], 10, 2) << "   " << FixedText(shown(nominal[i]), 10, 2) << "   "
         << FixedText(shown(min[i]), 10, 2) << "   " << FixedText(shown(max[i]), 10, 2) << '\n';

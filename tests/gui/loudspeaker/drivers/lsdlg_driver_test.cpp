@@ -21,6 +21,7 @@
 #include "loudspeaker/drivers/driver_component.h"
 #include "loudspeaker/drivers/driver_edit.h"
 #include "loudspeaker/driver_edit_model.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -412,9 +413,7 @@ TEST_F(lsdlg_driver, PagesAreRememberedInTheStateFile) {
   d->splPages->setCurrentIndex(1);
   d->close();
   Settle();
-  std::ifstream in(StateFile(), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\0\0\0\0\x01\0\0\0", 8));
-  in.close();
+  EXPECT_EQ(FileBytes(StateFile()), std::string("\0\0\0\0\x01\0\0\0", 8));
 
   std::ofstream(StateFile(), std::ios::binary) << std::string("\x07\0\0\0\x09\0\0\0", 8);
   TDriverEdit* again = Open();

@@ -159,9 +159,7 @@ TEST_F(lsdlg_tsdriver, PagesAreRememberedInTheStateFile) {
   d->paramPages->setCurrentIndex(2);
   d->close();
   Settle();
-  std::ifstream in(StateFile(), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bytes, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  EXPECT_EQ(FileBytes(StateFile()), std::string("\x01\0\0\0\x02\0\0\0", 8));
 
   std::ofstream(StateFile(), std::ios::binary) << std::string("\x07\0\0\0\x09\0\0\0", 8);
   TTSDriverEdit* again = Open();
@@ -239,9 +237,7 @@ TEST_F(lsdlg_tsdriver, FirstSaveAfterAnImportAsksBeforeReplacing) {
     d->fileSave();
     ASSERT_EQ(ctx.script().shown.size(), 1u);
     EXPECT_EQ(ctx.script().shown[0].text, "\"" + existing + "\" already exists.\nReplace it?");
-    std::ifstream in(existing);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text != "another driver\n", c.replaced);
+    EXPECT_EQ(FileBytes(existing) != "another driver\n", c.replaced);
     // No: the save dialog, here cancelled; the unit stays modified.
     EXPECT_EQ(asked, c.replaced ? std::vector<TTSDriverEdit::FileKind>{}
                                 : std::vector<TTSDriverEdit::FileKind>{TTSDriverEdit::FileKind::SaveUnit});

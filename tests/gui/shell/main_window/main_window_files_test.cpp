@@ -12,6 +12,7 @@
 
 #include "main_window_support.h"
 #include "shell/main_window/small_windows.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ TEST_F(MainWindowTest, RefusedCurveFilesAreListedWithTheirReason) {
     std::ofstream{huge};
   }
   std::filesystem::resize_file(huge, std::uintmax_t{86} << 20);
-  std::ifstream in(ShellData("missing_data.kav"), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = FileBytes(ShellData("missing_data.kav"));
   const std::string absent = "absent/impedance_data.txt";
   text.replace(text.find(absent), absent.size(), falling);
   text.replace(text.find(absent), absent.size(), huge);

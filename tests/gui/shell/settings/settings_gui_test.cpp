@@ -29,6 +29,7 @@
 #include "shell/settings/import_settings_dialog.h"
 #include "shell/settings/settings_dialog.h"
 #include "test_environment.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -372,12 +373,9 @@ TEST_F(settings_gui, ImportAndSaveAsDefault) {
 
   dialog->SaveAsDefaultClick();
   const std::string saved = paths.userFile(AppPaths::kDefaultSettings);
-  std::ifstream in(saved);
-  std::stringstream text;
-  text << in.rdbuf();
   std::ostringstream block;
   S().Save(block);
-  EXPECT_EQ(text.str(), block.str());
+  EXPECT_EQ(FileBytes(saved), block.str());
 }
 
 // The menu's Import of a file whose observation angle is no number: the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit_fixture.h"
+#include "core/circuit/admittance_matrix.h"
 #include "core/circuit/complex.h"
 #include "core/document/program_values.h"
 #include "core/support/random.h"
@@ -390,6 +391,18 @@ TEST(SolverReplay, ANewLaneNumberingDropsTheKeptPlans) {
   EXPECT_EQ(lanes.decompositions, 1);
   EXPECT_EQ(lanes.swaps, 6);
   EXPECT_EQ(lanes.reused, 4);
+}
+
+// The replay's back-off: a replay that fails at once makes the next wait
+// 1, 2, 4, 8, 16, then at most 32 points; one that holds starts again.
+TEST(SolverReplay, AFailedReplayWaitsTwiceAsLongUpTo32Points) {
+  EXPECT_EQ(TAdmittanceMatrix::kMaxReplayWait, 32);
+  std::vector<int> waits;
+  int wait = 0;
+  for (int k = 0; k < 8; ++k) waits.push_back(wait = TAdmittanceMatrix::ReplayWaitAfter(wait, false));
+  EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 32, 32, 32}));
+  EXPECT_EQ(TAdmittanceMatrix::ReplayWaitAfter(32, true), 0);
+  EXPECT_EQ(TAdmittanceMatrix::ReplayWaitAfter(0, true), 0);
 }
 
 // With a tolerance, a recorded pivot holds while it stays within that of

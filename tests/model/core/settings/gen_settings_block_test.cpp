@@ -83,7 +83,7 @@ TEST(GenSettingsBlock, DefaultBlockAsTabled) {
   EXPECT_EQ(lines[5], "  mDist=1.000000000e+00");
   EXPECT_EQ(lines[lines.size() - 2], "  }");
   EXPECT_EQ(lines.back(), " }");
-  EXPECT_EQ(settings->release, TGenSettings::kRelease);
+  EXPECT_EQ(settings->release, kRelease);
 
   for (const char* line : {"  hCurveMagPowerResponse=0 0 3", "  RangeSettings0",
                            "   fLow=2.000000000e+01", "   fHigh=2.000000000e+04",

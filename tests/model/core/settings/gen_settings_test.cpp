@@ -15,6 +15,7 @@
 #include "recording_context.h"
 #include "../document/scoped_env.h"
 #include "core/support/angles.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -223,9 +224,7 @@ TEST(GenSettingsDefaultFile, SavedInTheUserDirectoryAndReadByNewDesigns) {
   const WriteResult result = SaveDefaultSettings(*source, paths);
   ASSERT_TRUE(result.ok) << result.reason;
   EXPECT_EQ(result.path, paths.userDir() + "/" + AppPaths::kDefaultSettings);
-  std::ifstream file(result.path, std::ios::binary);
-  std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(onDisk, SaveText(*source));
+  EXPECT_EQ(FileBytes(result.path), SaveText(*source));
 
   auto loaded = NewSettings();
   ASSERT_TRUE(LoadDefaultSettings(*loaded, paths, nullptr));

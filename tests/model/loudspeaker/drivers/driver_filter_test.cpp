@@ -19,6 +19,7 @@
 #include "core/support/pool.h"
 #include "loudspeaker/drivers/driver_component.h"
 #include "tools/emulator/emulator.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ TEST_F(DriverFilter, GoldenSectionsRoundTripThroughTheDriver) {
     const std::string section = Section(first);
     const std::string dir = MakeTestDir(std::string("DriverFilter_Golden_") + c.golden);
     std::ofstream(dir + "/" + c.golden, std::ios::binary) << section;  // for a look when this fails
-    std::ifstream goldenFile(TestDataPath(std::string("emulator/") + c.golden), std::ios::binary);
-    std::stringstream golden;
-    golden << goldenFile.rdbuf();
-    EXPECT_EQ(section, golden.str()) << c.golden;
+    EXPECT_EQ(section, FileBytes(TestDataPath(std::string("emulator/") + c.golden))) << c.golden;
 
     TTSDriverComponent copy(&design);
     LoadInto(copy, first);

@@ -15,17 +15,13 @@
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
 #include "core/support/angles.h"
+#include "file_bytes.h"
 
 namespace {
 
 using S = TTSSpeaker;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(TestDataPath("ts_import/" + name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Fixture(const std::string& name) { return FileBytes(TestDataPath("ts_import/" + name)); }
 
 std::string UnitText(const TTSSpeaker& unit) {
   std::ostringstream out;

@@ -12,15 +12,11 @@
 #include "recording_context.h"
 #include "tools/emulator/emulator_inout.h"
 #include "core/support/angles.h"
+#include "file_bytes.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadAll(const std::filesystem::path& path) { return FileBytes(path.string()); }
 
 // The block after its header line, as the program reads it.
 std::vector<std::string> Load(TEmulatorInOut& io, const std::string& text) {

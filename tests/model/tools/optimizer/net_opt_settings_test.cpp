@@ -88,7 +88,7 @@ TEST(NetOptSettings, WriteThenReadRestoresEveryStoredField) {
   s.targetZOffset = 0;
   s.stepSize = 0.02;
   s.boxTotalVolume = 0.1;
-  s.release = NetOptSettings::kRelease;
+  s.release = kRelease;
   EXPECT_EQ(Saved(back), Saved(s));
   EXPECT_TRUE(back.targetZOptPhase);
   EXPECT_DOUBLE_EQ(back.targetZOptPhasePrecedence, 0.37);
