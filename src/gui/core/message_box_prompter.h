@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "core/document/prompter.h"
 #include "core/document/warning_report.h"
@@ -34,8 +35,9 @@ class QMessageBoxPrompter : public Prompter {
 
   void warning(const std::string& text, const std::string& caption) override;
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
-  void beginBatch() override { ++batchDepth_; }
+  void beginBatch() override;
   void endBatch() override;
+  void dropBatch() override;
 
   // The caption of a batch's box when its warnings have different captions.
   static constexpr const char* kBatchCaption = "Warnings";
@@ -44,4 +46,6 @@ class QMessageBoxPrompter : public Prompter {
   QPointer<QWidget> parent_;
   int batchDepth_ = 0;
   WarningReport batch_;
+  // What the batch held when each open batch began, innermost last.
+  std::vector<WarningReport> batchStarts_;
 };
