@@ -67,10 +67,11 @@ class TGenFilter {
     StoredSetPartLimit,
   };
 
-  // Reads one document block whose header line the caller has consumed;
-  // builds its parts and stored sets, rebuilds no network and simulates
-  // nothing. False unless the block was read whole (loadEnd says why): the
-  // rest of the file should then not be read.
+  // Reads one document block whose header line the caller has consumed:
+  // builds its parts and its stored sets (each with its network); the
+  // design's own network is not rebuilt and nothing is simulated. False
+  // unless the block was read whole (loadEnd says why): the rest of the
+  // file should then not be read.
   bool Load(std::istream& in);
   // Writes the document block, header line included; with storeSets also
   // the used stored sets. Leaves `modified` alone: only a save that reached
