@@ -8,7 +8,6 @@
 #include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/headless_context.h"
-#include "core/document/project_census.h"
 #include "core/document/project_file.h"
 #include "core/document/number_text.h"
 
@@ -87,18 +86,23 @@ void BM_ProjectSave(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 
-// The count of designs and parts every read makes before it builds
-// anything, over the same text as BM_ProjectLoad (its peer: the share of a
-// read the count costs).
-void BM_ProjectCensus(benchmark::State& state) {
+// A design one part past the limit: read up to that part, then refused
+// whole (its peer BM_ProjectLoad reads the same text less that part).
+void BM_ProjectRefusedAtPartLimit(benchmark::State& state) {
   Fixture& f = Shared();
+  std::string text = f.text;
+  std::string extra;
+  AppendSection(extra, kSections);
+  text.insert(text.rfind("}\n"), extra);
   for (auto _ : state) {
-    const ProjectCensus census = CountProjectParts(f.text, kMaxProjectDesigns);
-    benchmark::DoNotOptimize(census.designs.data());
+    std::istringstream in(text);
+    std::string refusal;
+    auto designs = ReadProjectStream(in, f.context, "/tmp/", &refusal);
+    if (!designs.empty() || refusal.empty()) state.SkipWithError("the text was not refused");
   }
-  state.SetItemsProcessed(state.iterations() * kSections);
-  state.SetLabel("whole file, " + std::to_string(f.text.size() / 1024) + " KiB");
+  state.SetItemsProcessed(state.iterations() * (kSections + 1));
+  state.SetLabel("whole file, " + std::to_string(text.size() / 1024) + " KiB");
 }
-BENCHMARK(BM_ProjectCensus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectRefusedAtPartLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

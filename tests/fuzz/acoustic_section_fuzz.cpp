@@ -4,11 +4,9 @@
 // cross-check design, which drives it from a generator and radiates it
 // through a radiation element; the design is read, simulated, shown and
 // saved.
-#include <sstream>
 #include <string>
 
 #include "core/document/gen_filter.h"
-#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 
@@ -23,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end == std::string::npos) return 0;
   project.replace(begin, end + 4 - begin,
                   std::string(kKinds[data[0] % 3]) + std::string(AsText(data + 1, size - 1)) + "\n");
-  std::istringstream in(project);
-  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) ExerciseDesign(*design);
+  for (auto& design : BuildDesigns(session, project)) ExerciseDesign(*design);
   return 0;
 }

@@ -3,10 +3,7 @@
 // consumer of a design (reference curve, power weighting, the radiation
 // element's transfer function, the driver unit's HF merge) while the design
 // is simulated and shown.
-#include <sstream>
-
 #include "core/document/gen_filter.h"
-#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 #include "core/curves/curve_check.h"
@@ -49,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string curve = session.writeFile("curve.frd", AsText(data, size));
   LookUpEverywhere(curve, TDataKind::Spl);
   LookUpEverywhere(curve, TDataKind::Impedance);
-  std::istringstream in(DesignUsingCurve(session, curve));
-  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) ExerciseDesign(*design);
+  for (auto& design : BuildDesigns(session, DesignUsingCurve(session, curve))) ExerciseDesign(*design);
   return 0;
 }

@@ -5,11 +5,36 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "fuzz_support.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot/graph_plots.h"
 #include "core/document/program_values.h"
 #include "recording_canvas.h"
+
+namespace {
+
+bool WithinPartLimit(const TGenFilter& design) {
+  if (design.components.liveCount > TComponentArray::kCapacity) return false;
+  for (int k = 1; k < TGenFilter::kSetSlots; ++k)
+    if (const TGenFilter* set = design.StoredSet(k); set && set->components.liveCount > TComponentArray::kCapacity)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TGenFilter>> BuildDesigns(FuzzSession& session, const std::string& text) {
+  std::istringstream in(text);
+  ProjectBuild build = BuildProjectDesigns(in, *session.context, session.dir + "/");
+  if (!build.refusal.empty() && !build.designs.empty()) std::abort();
+  if (static_cast<int>(build.designs.size()) > kMaxProjectDesigns) std::abort();
+  for (const auto& design : build.designs)
+    if (!WithinPartLimit(*design)) std::abort();
+  return std::move(build.designs);
+}
 
 std::string ExerciseDesign(TGenFilter& design) {
   SetFreqPointCount(std::min(design.settings->activeRange->nPoint, 40));

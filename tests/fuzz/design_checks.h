@@ -1,7 +1,16 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 class TGenFilter;
+struct FuzzSession;
+
+// The designs a project text builds in the session's directory, as the
+// program's reader builds them, before anything is simulated; none when the
+// text is refused (then aborts if any was built anyway, or if the reader
+// built more than its limits allow).
+std::vector<std::unique_ptr<TGenFilter>> BuildDesigns(FuzzSession& session, const std::string& text);
 
 // What the program does with a design it has read: simulates it on a grid
 // of at most 40 points (edit mode or not), computes every graph page's

@@ -11,7 +11,6 @@
 
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
-#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "dsp/gs_block.h"
 #include "fuzz_support.h"
@@ -77,15 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "    <##++--ENDOFSTRING--++##> \n    bypass=0\n    magPhase=1\n    tFunc=\n" +
                       curve + "\n    <##++--ENDOFSTRING--++##> \n" + kSectionEnd);
 
-  std::istringstream in(project);
-  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) {
+  for (auto& design : BuildDesigns(session, project)) {
     ExerciseDesign(*design);
     for (TComponentBase* c : design->components.list(CL_GS_BLOCKS))
       ExerciseBlock(static_cast<TGsComponent&>(*c));
     // What the program writes, it reads back the same.
     const std::string saved = Save(*design);
-    std::istringstream again(saved);
-    auto reread = ReadProjectStream(again, *session.context, session.dir + "/");
+    auto reread = BuildDesigns(session, saved);
     if (reread.size() != 1 || Save(*reread[0]) != saved) std::abort();
   }
   return 0;

@@ -1,10 +1,10 @@
 // Paste: the copy file's sections placed into a design that already holds
 // a closed-box woofer, at a point the input chooses; then the design is
 // simulated, shown, drawn and saved.
-#include <sstream>
+#include <cstdlib>
 
+#include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
-#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 #include "recording_schematic.h"
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int y = size > 1 ? data[1] * 5 : 600;
   const std::string copy = session.writeFile("copy.kav", AsText(data, size).substr(std::min<std::size_t>(size, 2)));
 
-  std::istringstream in(TestDataText("loudspeaker/sealed_woofer17.kav"));
-  auto designs = ReadProjectStream(in, *session.context, session.dir + "/");
+  auto designs = BuildDesigns(session, TestDataText("loudspeaker/sealed_woofer17.kav"));
   if (designs.empty()) return 0;
   TGenFilter& design = *designs.front();
   design.editMode = true;
@@ -31,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   controller.Press(SchematicController::Button::Left, false, x, y);
   controller.Release(SchematicController::Button::Left, false, x, y);
   controller.Paste();
+  // A copy is pasted whole or not at all: never past the design's limit.
+  if (design.components.liveCount > TComponentArray::kCapacity) std::abort();
   controller.ForgetDesign(design);
   ExerciseDesign(design);
   return 0;

@@ -2,10 +2,7 @@
 // closed-box design with non-linear modelling on; the design is simulated
 // (every SPL and impedance point finite), shown and saved, and the unit
 // written back.
-#include <sstream>
-
 #include "core/document/gen_filter.h"
-#include "core/document/project_file.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
 
@@ -17,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Non-linear modelling on: the unit's Bl(x) and Cms(x) tables are used
   // whenever the unit enables them.
   ReplaceLine(project, "nonLinMod=0", "  nonLinMod=1");
-  std::istringstream in(project);
-  for (auto& design : ReadProjectStream(in, *session.context, session.dir + "/")) {
+  for (auto& design : BuildDesigns(session, project)) {
     ExerciseDesign(*design);
     AbortUnlessSplFinite(*design);
   }

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -6,7 +8,8 @@
 #include "core/document/prompter.h"
 
 // Answers questions from a queue (No when it runs dry) and records every
-// text and caption shown.
+// text and caption shown; a dropped batch takes its warnings out of the
+// record again, as the program's boxes never show them.
 class ScriptedPrompter : public Prompter {
  public:
   struct Shown {
@@ -27,6 +30,15 @@ class ScriptedPrompter : public Prompter {
     answers_.pop_front();
     return a;
   }
+  void beginBatch() override { batchStarts_.push_back(shown.size()); }
+  void endBatch() override {
+    if (!batchStarts_.empty()) batchStarts_.pop_back();
+  }
+  void dropBatch() override {
+    if (batchStarts_.empty()) return;
+    const auto start = shown.begin() + static_cast<std::ptrdiff_t>(batchStarts_.back());
+    shown.erase(std::remove_if(start, shown.end(), [](const Shown& s) { return !s.isQuestion; }), shown.end());
+  }
   int countCaption(const std::string& caption) const {
     int n = 0;
     for (const auto& s : shown) n += s.caption == caption;
@@ -37,4 +49,5 @@ class ScriptedPrompter : public Prompter {
 
  private:
   std::deque<Answer> answers_;
+  std::vector<std::size_t> batchStarts_;  // the record's size as each open batch began
 };

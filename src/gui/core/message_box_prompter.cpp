@@ -145,7 +145,17 @@ void QMessageBoxPrompter::warning(const std::string& text, const std::string& ca
   Run(box, parent_);
 }
 
+void QMessageBoxPrompter::beginBatch() {
+  ++batchDepth_;
+  batchStarts_.push_back(batch_);
+}
+
+void QMessageBoxPrompter::dropBatch() {
+  if (!batchStarts_.empty()) batch_ = batchStarts_.back();
+}
+
 void QMessageBoxPrompter::endBatch() {
+  if (!batchStarts_.empty()) batchStarts_.pop_back();
   if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.Empty()) return;
   const WarningReport report = std::move(batch_);
   batch_.Clear();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "core/document/prompter.h"
 #include "core/document/warning_report.h"
@@ -45,8 +46,9 @@ class QMessageBoxPrompter : public Prompter {
 
   void warning(const std::string& text, const std::string& caption) override;
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
-  void beginBatch() override { ++batchDepth_; }
+  void beginBatch() override;
   void endBatch() override;
+  void dropBatch() override;
 
   // The caption of a batch's box when its warnings have different captions.
   static constexpr const char* kBatchCaption = "Warnings";
@@ -55,4 +57,6 @@ class QMessageBoxPrompter : public Prompter {
   QPointer<QWidget> parent_;
   int batchDepth_ = 0;
   WarningReport batch_;
+  // What the batch held when each open batch began, innermost last.
+  std::vector<WarningReport> batchStarts_;
 };

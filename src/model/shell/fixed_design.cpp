@@ -2,10 +2,14 @@
 
 #include <sstream>
 
+#include "core/document/app_context.h"
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/project_file.h"
 #include "core/document/project_paths.h"
+#include "core/document/prompter.h"
+#include "shell_text.h"
 
 bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
   std::string bytes;
@@ -18,7 +22,17 @@ bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
     in.seekg(0);
   }
   design.projectDir = DirectoryOfPath(path);
-  design.Load(in);
+  Prompter& prompter = design.context().prompter();
+  std::string refusal;
+  {
+    // The file's warnings make one report; a refused file's none.
+    PrompterBatch batch(prompter);
+    design.Load(in);
+    refusal = PartLimitText(design, 1);
+    if (!refusal.empty()) batch.drop();
+  }
   design.RebuildNetwork();
-  return true;
+  if (refusal.empty()) return true;
+  prompter.warning(CannotOpenFileText(path, refusal), kFixedDesignCaption);
+  return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/components/component_array.h"
 #include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/components/part_walk.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxParts = 1000;
+constexpr std::size_t kMaxParts = TComponentArray::kCapacity;
 
 bool IsGridPart(int typeId) {
   return (typeId >= CT_RESISTOR && typeId <= CT_CAPACITOR) ||

@@ -18,6 +18,7 @@ class SchematicController {
  public:
   static constexpr int kMaxSelection = 100;
   static constexpr int kPages = 10;
+  static constexpr const char* kPasteCaption = "Paste";
   enum class Button { Left, Right, Other };
 
   SchematicController(SchematicHost& host, AppContext& context);
@@ -136,6 +137,10 @@ class SchematicController {
   // Paste helpers (schematic_paste.cpp).
   void RemapPastedReferences(const std::vector<TComponentBase*>& pasted);
   void LinkPastedDriver(const std::vector<TComponentBase*>& pasted);
+  // A copy that took the design past its part limit: what was pasted goes
+  // again, the design's modified flag stays as it was, and one warning says
+  // why.
+  void TakeBackPaste(const std::vector<TComponentBase*>& pasted, int partsBefore);
 
   SchematicHost& host_;
   AppContext& context_;

@@ -2,6 +2,7 @@
 // page, renumbered after the existing ones, their references following the
 // copies, the block's top-left corner at the last press.
 #include <map>
+#include <string>
 #include <sstream>
 
 #include "core/components/component_array.h"
@@ -11,6 +12,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/global_flag_scopes.h"
 #include "core/document/key_value.h"
+#include "core/document/prompter.h"
 #include "core/components/opaque_component.h"
 #include "core/document/text_format.h"
 #include "schematic_controller.h"
@@ -88,6 +90,10 @@ void SchematicController::PasteAt(GridPoint target) {
   if (ReadDataFile(copyPath, bytes)) {
     std::istringstream in(std::move(bytes));
     RenumberOnLoadScope renumber;
+    // The copy's warnings make one report; a refused copy's none.
+    PrompterBatch batch(d->context().prompter());
+    const int partsBefore = d->components.liveCount;
+    d->components.readPastCapacity = false;
     GridRect outline{1000000, 1000000, 0, 0};
     d->components.ClearSelection();
     ClearSelectionList();
@@ -98,19 +104,26 @@ void SchematicController::PasteAt(GridPoint target) {
       if (line.find("Component") == std::string::npos) continue;
       const auto tokens = SplitTokens(line);
       const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      TComponentBase* c = CreateComponent(typeId, d);
+      TComponentBase* c = CreateReadComponent(typeId, d);
       if (!c) {
+        if (d->components.readPastCapacity) break;
         SkipSection(in);
         continue;
       }
       d->components.Append(c);
+      pasted.push_back(c);
       LoadComponentSection(*c, in);
+      if (d->components.readPastCapacity) break;
       c->UnionBounds(&outline, false);
       c->SetPage(d->page);
       d->components.Rebuild();
-      pasted.push_back(c);
       // Beyond the list's capacity a copy is still placed, just not selected.
       if (AddToSelection(c)) c->selected[0] = true;
+    }
+    if (d->components.readPastCapacity) {
+      batch.drop();
+      TakeBackPaste(pasted, partsBefore);
+      return;
     }
     if (!pasted.empty()) {
       RemapPastedReferences(pasted);
@@ -127,4 +140,22 @@ void SchematicController::PasteAt(GridPoint target) {
   }
   d->modified = true;
   host_.updateModifiedLabel();  // shown at once, not at the next click
+}
+
+void SchematicController::TakeBackPaste(const std::vector<TComponentBase*>& pasted, int partsBefore) {
+  TGenFilter* d = design();
+  const bool modified = d->modified;
+  bool confirmed = true;
+  for (TComponentBase* c : pasted) d->RemoveComponent(c, true, &confirmed);
+  d->modified = modified;
+  d->components.readPastCapacity = false;
+  ClearSelectionList();
+  d->RebuildNetwork();
+  const int limit = TComponentArray::kCapacity;
+  d->context().prompter().warning("Nothing was pasted: the design holds " + std::to_string(partsBefore) +
+                                      " parts, and with the copy it would hold more than the " +
+                                      std::to_string(limit) + " a design may hold (reading stopped at part " +
+                                      std::to_string(limit + 1) + ").",
+                                  kPasteCaption);
+  ForceRedraw(true);
 }

@@ -153,6 +153,27 @@ TEST(MessageBoxPrompter, ABatchShowsItsWarningsInOneBox) {
   EXPECT_EQ(catcher.caught[2].caption, "One");
 }
 
+// A batch refused whole drops its own warnings, not those of the batch
+// around it: the outer batch's box holds only what came before and after.
+TEST(MessageBoxPrompter, ADroppedBatchShowsNoneOfItsWarnings) {
+  BoxCatcher catcher;
+  QMessageBoxPrompter prompter;
+  {
+    PrompterBatch batch(prompter);
+    prompter.warning("Before", "Outer");
+    {
+      PrompterBatch inner(prompter);
+      prompter.warning("Before", "Outer");
+      for (int k = 0; k < 368; ++k) prompter.warning("Part of a refused file", "Load component");
+      inner.drop();
+    }
+    prompter.warning("After", "Outer");
+  }
+  ASSERT_EQ(catcher.caught.size(), 1u);
+  EXPECT_EQ(catcher.caught[0].caption, "Outer");
+  EXPECT_EQ(catcher.caught[0].text, "Before\n\nAfter");
+}
+
 // The damaged test file: all its load warnings in one box, pictured.
 TEST(MessageBoxPrompter, TheHostileFileGivesOneLoadReport) {
   BoxCatcher catcher(TestOutputPath("load_report.png"));

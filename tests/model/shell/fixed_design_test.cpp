@@ -34,3 +34,62 @@ TEST(FixedDesign, ReadsFilesWithAndWithoutHeaderLine) {
   EXPECT_TRUE(ReadFixedDesign(missing, dir + "/empty.kav"));
   EXPECT_EQ(missing.nickName, "Scratch pad");
 }
+
+namespace {
+
+std::string Resistors(int count, const std::string& value = "8.000000000e+00") {
+  std::string text;
+  for (int k = 0; k < count; ++k)
+    text += " Component 21\n {\n  release=6 34 0 20080813\n  pt[0]=14 10\n  {\n   val=" + value + "\n  }\n }\n";
+  return text;
+}
+
+}  // namespace
+
+// A per-user templates file of 1001 parts gave a box for each part past
+// the limit before the main window showed: it is refused in one box that
+// names the file, the count reached and the limit, and none of the
+// warnings its parts gave; the design stays without parts. At the limit,
+// with a stored set at the limit too, it is read whole, its warnings in
+// one report.
+TEST(FixedDesign, AFileOfMorePartsThanADesignMayHoldIsRefusedInOneBox) {
+  const std::string dir = MakeTestDir("fixed-limit");
+  const std::string limit = std::to_string(TComponentArray::kCapacity);
+  const std::string storedSet = "GenFilter Set\n{\n release=6 34 0 20080813\n" +
+                                Resistors(TComponentArray::kCapacity) + "}\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string refusal;
+  } cases[] = {
+      {"1001 parts", Resistors(1, "nan") + Resistors(TComponentArray::kCapacity),
+       "design 1 holds more than the " + limit + " parts a design may hold: reading stopped at its part 1001"},
+      {"a stored set of 1001 parts",
+       Resistors(1, "nan") + "GenFilter Set\n{\n" + Resistors(TComponentArray::kCapacity + 1) + "}\n",
+       "a stored set of design 1 holds more than the " + limit +
+           " parts a design may hold: reading stopped at its part 1001"},
+      {"1000 parts and a stored set of 1000", Resistors(1, "nan") + Resistors(999) + storedSet, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/templates.kav";
+    WriteBytes(path, "GenFilter\n{\n" + c.body + "}\n");
+    RecordingContext ctx;
+    TGenFilter d(ctx, false);
+    const bool read = ReadFixedDesign(d, path);
+    EXPECT_EQ(read, c.refusal.empty());
+    if (!c.refusal.empty()) {
+      ASSERT_EQ(ctx.script().shown.size(), 1u);
+      EXPECT_EQ(ctx.script().shown[0].caption, kFixedDesignCaption);
+      EXPECT_EQ(ctx.script().shown[0].text, "Cannot open \"" + path + "\":\n" + c.refusal);
+      EXPECT_EQ(d.components.liveCount, 0);
+      EXPECT_EQ(d.components.head, nullptr);
+      EXPECT_EQ(d.StoredSet(1), nullptr);
+      continue;
+    }
+    EXPECT_EQ(d.components.liveCount, TComponentArray::kCapacity);
+    ASSERT_NE(d.StoredSet(1), nullptr);
+    EXPECT_EQ(d.StoredSet(1)->components.liveCount, TComponentArray::kCapacity);
+    EXPECT_EQ(ctx.script().countCaption("Load component"), 1) << "the value that is no number";
+  }
+}

@@ -150,10 +150,10 @@ TEST_F(SessionTest, MissingDataFilesAreShownOnceEach) {
 
 // A 3200-part design opened its first 1000 parts, with one "Max number of
 // components reached" per part dropped: the file is refused whole in one
-// box that gives the count and the limit, the open designs stay and the
-// file does not join the recent list.
+// box that names the file, the count reached and the limit, the open
+// designs stay and the file does not join the recent list.
 TEST_F(SessionTest, ADesignOfMorePartsThanItMayHoldOpensNothing) {
-  std::string text = FileBytes(ShellData("census_parts.kav"));
+  std::string text = FileBytes(ShellData("parts_in_groups_and_sets.kav"));
   const std::size_t section = text.find(" Component 21\n");
   const std::string resistor = text.substr(section, text.find("\n }\n", section) + 4 - section);
   std::string parts;
@@ -169,6 +169,7 @@ TEST_F(SessionTest, ADesignOfMorePartsThanItMayHoldOpensNothing) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_EQ(ctx.script().shown[0].caption, "Open project");
   EXPECT_EQ(ctx.script().shown[0].text,
-            "Cannot open \"" + path + "\":\nit holds a design of 3200 parts, more than the 1000 a design may hold");
+            "Cannot open \"" + path +
+                "\":\ndesign 1 holds more than the 1000 parts a design may hold: reading stopped at its part 1001");
   EXPECT_TRUE(recent.recentOut.empty());
 }

@@ -48,6 +48,7 @@ class QtPrompter : public ShellPrompter {
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override;
   void beginBatch() override { boxes_.beginBatch(); }
   void endBatch() override { boxes_.endBatch(); }
+  void dropBatch() override { boxes_.dropBatch(); }
   std::string chooseOpenPath(const std::string& startDir) override;
   std::string chooseSavePath(const std::string& startDir) override;
   std::string chooseUnitSavePath(const std::string& suggestedPath) override;

@@ -66,8 +66,13 @@ class TComponentArray {
   bool File(int which, TComponentBase* component);
 
   // Components alive in this design (chain, group members, value sets);
-  // the factory's capacity check counts these.
+  // the factory's capacity check counts these. A reader of a file counts
+  // with it too: it builds no part past kCapacity.
   int liveCount = 0;
+  // Set when a reader met a part past kCapacity (CreateReadComponent); the
+  // readers stop there and what they read is refused whole. Cleared by the
+  // reader as it begins.
+  bool readPastCapacity = false;
   // Set when a reference that files into the lists changed while resolving;
   // the simulation road rebuilds once after the resolve walk.
   bool listsStale = false;
@@ -84,6 +89,10 @@ class TGenFilter;
 // (unknown id, or the design holds 1000 components already). The component
 // is not filed anywhere; the caller appends it and rebuilds.
 TComponentBase* CreateComponent(int typeId, TGenFilter* owner);
+// The factory for the readers of files: as CreateComponent, but a design
+// that holds kCapacity parts already gets no warning for a part of a known
+// kind; readPastCapacity is set instead, and the reader stops.
+TComponentBase* CreateReadComponent(int typeId, TGenFilter* owner);
 // The warning for a section of a kind not known here: a statement, since
 // the user can only take note of it.
 std::string UnknownComponentText(int typeId);

@@ -13,6 +13,22 @@ std::string UnknownComponentText(int typeId) {
          "); it was left out.\nThe file may have been made with a newer release of Quenor.";
 }
 
+namespace {
+
+TComponentBase* CreateKnownKind(int typeId, TGenFilter* owner) {
+  if (TComponentBase* built = CreateBuiltKind(typeId, owner)) return built;
+  // A kind without its own class yet is kept as read.
+  return new OpaqueComponent(typeId, owner);
+}
+
+bool WarnUnlessKnown(int typeId, TGenFilter& owner) {
+  if (IsKnownComponentType(typeId)) return true;
+  owner.context().prompter().warning(UnknownComponentText(typeId), "Unknown component");
+  return false;
+}
+
+}  // namespace
+
 TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
   if (!owner) return nullptr;
   // Capacity first: a full design refuses every id, known or not. Every
@@ -22,11 +38,15 @@ TComponentBase* CreateComponent(int typeId, TGenFilter* owner) {
     return nullptr;
   }
   // The id is checked whole: a byte cut would turn 277 into a resistor.
-  if (!IsKnownComponentType(typeId)) {
-    owner->context().prompter().warning(UnknownComponentText(typeId), "Unknown component");
+  if (!WarnUnlessKnown(typeId, *owner)) return nullptr;
+  return CreateKnownKind(typeId, owner);
+}
+
+TComponentBase* CreateReadComponent(int typeId, TGenFilter* owner) {
+  if (!owner || !WarnUnlessKnown(typeId, *owner)) return nullptr;
+  if (owner->components.liveCount >= TComponentArray::kCapacity) {
+    owner->components.readPastCapacity = true;
     return nullptr;
   }
-  if (TComponentBase* built = CreateBuiltKind(typeId, owner)) return built;
-  // A kind without its own class yet is kept as read.
-  return new OpaqueComponent(typeId, owner);
+  return CreateKnownKind(typeId, owner);
 }

@@ -46,13 +46,16 @@ void TComponentLList::Load(std::istream& in) {
     } else if (Holds(line, "Component")) {
       const auto tokens = SplitTokens(line);
       const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      TComponentBase* member = design ? CreateComponent(typeId, design) : nullptr;
+      TComponentBase* member = design ? CreateReadComponent(typeId, design) : nullptr;
+      // A design past its part limit is read no further.
+      if (design && design->components.readPastCapacity) return;
       if (!member) {
         SkipSection(in);
         continue;
       }
       Append(member);
       LoadComponentSection(*member, in);
+      if (design->components.readPastCapacity) return;  // in a group among the members
       // A renumbered copy must see the members read so far.
       if (GetRenumberOnLoad()) design->components.Rebuild();
     }
@@ -83,6 +86,7 @@ void TComponentGroup::Load(std::istream& in) {
       if (Holds(line, "ComponentList")) {
         lists_.push_back(std::make_unique<TComponentLList>(this));
         lists_.back()->Load(in);
+        if (owner && owner->components.readPastCapacity) break;
         continue;
       }
       ReadKeyInt(line, "index", readIndex);

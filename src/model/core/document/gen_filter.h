@@ -54,10 +54,24 @@ class TGenFilter {
   // load through.
   DataContext& dataContext() const { return *dataContext_; }
 
-  // Reads one document block whose header line the caller has consumed.
-  // False when the user declined to open a block of a newer release: the
-  // design then keeps what was read before the release line, and the rest
-  // of the file should not be read.
+  // How the last Load ended.
+  enum class LoadEnd {
+    Whole,
+    // The user declined to open a block of a newer release: the design
+    // keeps what was read before the release line.
+    Declined,
+    // The design, or one of its stored sets, came to a part past
+    // TComponentArray::kCapacity: the reading stopped there, and the design
+    // holds no part and no stored set of the block.
+    PartLimit,
+    StoredSetPartLimit,
+  };
+
+  // Reads one document block whose header line the caller has consumed:
+  // builds its parts and its stored sets (each with its network); the
+  // design's own network is not rebuilt and nothing is simulated. False
+  // unless the block was read whole (loadEnd says why): the rest of the
+  // file should then not be read.
   bool Load(std::istream& in);
   // Writes the document block, header line included; with storeSets also
   // the used stored sets. Leaves `modified` alone: only a save that reached
@@ -180,9 +194,12 @@ class TGenFilter {
   std::array<std::unique_ptr<TGenFilter>, kSetSlots> sets{};
   int setNum = 0;
   bool relativePaths = true;
+  LoadEnd loadEnd = LoadEnd::Whole;
 
  private:
   bool ReadStoredSet(std::istream& in, int* previousSlot);
+  // A block refused at its part limit: its parts and stored sets go.
+  void DropReadParts();
   // Simulation helpers (simulation.cpp, solve_network.cpp, compute_totals.cpp).
   bool SkipsSimulation() const { return editMode || storedSet_; }
   SimulationStatus SkippedStatus() const;

@@ -77,6 +77,8 @@ bool TGenFilter::Load(std::istream& in) {
     KeepLinksOnReleaseScope keepLinks;
     components.Destroy();
   }
+  components.readPastCapacity = false;
+  loadEnd = LoadEnd::Whole;
 
   bool haveLine = ReadLine(in, line);
   if (haveLine && !sharedSettings) {
@@ -87,7 +89,6 @@ bool TGenFilter::Load(std::istream& in) {
     owner.reportMissingFiles = report;
   }
 
-  bool accepted = true;
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
   while (haveLine && !BeginsWithBrace(line)) {
@@ -126,7 +127,7 @@ bool TGenFilter::Load(std::istream& in) {
                                "Do you want to continue opening this file?";
       if (owner.prompter().question(text, "Project created in newer release of Quenor 6",
                                     Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
-        accepted = false;
+        loadEnd = LoadEnd::Declined;
         break;
       }
     }
@@ -135,12 +136,18 @@ bool TGenFilter::Load(std::istream& in) {
     if (line.find("Component") != std::string::npos) {
       const auto tokens = SplitTokens(line);
       const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      if (TComponentBase* c = CreateComponent(typeId, this)) {
+      if (TComponentBase* c = CreateReadComponent(typeId, this)) {
         LoadComponentSection(*c, in);
         components.Append(c);
-      } else {
+      } else if (!components.readPastCapacity) {
         // The keys after a section of an unknown kind are still read.
         SkipSection(in);
+      }
+      // Reading stops at the first part past the limit, a group's member
+      // too: what is held in memory stays bounded.
+      if (components.readPastCapacity) {
+        loadEnd = LoadEnd::PartLimit;
+        break;
       }
     } else if (line.find("DriverSet") != std::string::npos) {
       strayLine = driverSet.Load(line, in);
@@ -149,7 +156,6 @@ bool TGenFilter::Load(std::istream& in) {
         // Stored sets hold no stored sets of their own.
         strayLine = ReadBracedBlock(in).strayLine;
       } else if (!ReadStoredSet(in, &previousSlot)) {
-        accepted = false;
         break;
       }
     }
@@ -162,18 +168,32 @@ bool TGenFilter::Load(std::istream& in) {
     }
   }
 
+  if (loadEnd == LoadEnd::PartLimit || loadEnd == LoadEnd::StoredSetPartLimit) DropReadParts();
   components.Rebuild();
   if (components.head) components.head->ResolveReferences(true);
   components.Rebuild();
   modified = false;
-  return accepted;
+  return loadEnd == LoadEnd::Whole;
+}
+
+void TGenFilter::DropReadParts() {
+  {
+    KeepLinksOnReleaseScope keepLinks;
+    components.Destroy();
+  }
+  // Only a design's own block reads stored sets.
+  if (!sharedSettings)
+    for (int k = 1; k < kSetSlots; ++k) PutStoredSet(k, nullptr);
 }
 
 bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
   auto set = std::make_unique<TGenFilter>(owner, true, this);
   set->projectDir = projectDir;
   set->relativePaths = relativePaths;
-  if (!set->Load(in)) return false;
+  if (!set->Load(in)) {
+    loadEnd = set->loadEnd == LoadEnd::Declined ? LoadEnd::Declined : LoadEnd::StoredSetPartLimit;
+    return false;
+  }
   // Slots are 1..8; a set without a valid number takes the one after the
   // set read before it.
   const int slot = set->setNum >= 1 && set->setNum < kSetSlots
@@ -182,8 +202,6 @@ bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
   *previousSlot = slot;
   set->setNum = slot;
   set->RebuildNetwork();
-  SetFreqPointCount(settings->activeRange->nPoint);
-  if (!set->editMode) set->Simulate();
   PutStoredSet(slot, std::move(set));
   return true;
 }

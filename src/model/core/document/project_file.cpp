@@ -11,7 +11,6 @@
 #include "key_value.h"
 #include "loaded_values.h"
 #include "program_values.h"
-#include "project_census.h"
 #include "project_paths.h"
 #include "prompter.h"
 
@@ -29,67 +28,72 @@ bool ReadNextContentLine(std::istream& in, std::string& line) {
   return false;
 }
 
-// After a block was read: the network as the design's parts now stand, the
-// grid of its range set, and its results unless it is being edited.
+// After the file was read whole: each design's results, unless it is
+// being edited. Stored sets are not simulated: nothing reads their results,
+// and a recall simulates the design it fills from one.
 void PrepareLoadedDesign(TGenFilter& design) {
-  design.RebuildNetwork();
   SetFreqPointCount(design.settings->activeRange->nPoint);
   if (!design.editMode) design.Simulate();
 }
 
-}  // namespace
-
-namespace {
-
-// Why a file is too large to be read, from its census; empty when it fits.
-std::string TooLargeText(const ProjectCensus& census) {
-  if (static_cast<int>(census.designs.size()) > kMaxProjectDesigns)
-    return "it holds more than " + std::to_string(kMaxProjectDesigns) +
-           " designs, more than any project";
-  const int parts = census.largestParts();
-  if (parts > TComponentArray::kCapacity)
-    return "it holds a design of " + std::to_string(parts) + " parts, more than the " +
-           std::to_string(TComponentArray::kCapacity) + " a design may hold";
-  return {};
+std::string DesignLimitText() {
+  return "it holds more than the " + std::to_string(kMaxProjectDesigns) +
+         " designs a file may hold: reading stopped at design " + std::to_string(kMaxProjectDesigns + 1);
 }
 
-// Counts designs and parts first: a file that holds more than may be built
-// is refused before any of it is.
-std::vector<std::unique_ptr<TGenFilter>> ReadProjectText(std::string text, AppContext& context,
-                                                         const std::string& projectDir,
-                                                         std::string* refusal) {
-  std::vector<std::unique_ptr<TGenFilter>> designs;
-  if (const std::string why = TooLargeText(CountProjectParts(text, kMaxProjectDesigns)); !why.empty()) {
-    if (refusal) {
-      *refusal = why;
-    } else {
-      context.prompter().warning("The file was not read: " + why + ".", "Open project");
-    }
-    return designs;
-  }
-  std::istringstream in(std::move(text));
+}  // namespace
+
+std::string PartLimitText(const TGenFilter& design, int number) {
+  const bool inSet = design.loadEnd == TGenFilter::LoadEnd::StoredSetPartLimit;
+  if (!inSet && design.loadEnd != TGenFilter::LoadEnd::PartLimit) return {};
+  const int limit = TComponentArray::kCapacity;
+  return std::string(inSet ? "a stored set of design " : "design ") + std::to_string(number) +
+         " holds more than the " + std::to_string(limit) +
+         " parts a design may hold: reading stopped at its part " + std::to_string(limit + 1);
+}
+
+ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const std::string& projectDir) {
+  ProjectBuild build;
+  PrompterBatch batch(context.prompter());
   std::string line;
   bool haveLine = ReadNextContentLine(in, line);
   while (haveLine && IsDocumentHeader(line)) {
+    if (static_cast<int>(build.designs.size()) == kMaxProjectDesigns) {
+      build.refusal = DesignLimitText();
+      break;
+    }
     auto design = std::make_unique<TGenFilter>(context, false);
     design->projectDir = projectDir;
-    const bool accepted = design->Load(in);
-    PrepareLoadedDesign(*design);
-    designs.push_back(std::move(design));
-    if (!accepted) break;
+    const bool whole = design->Load(in);
+    build.refusal = PartLimitText(*design, static_cast<int>(build.designs.size()) + 1);
+    if (!build.refusal.empty()) break;
+    design->RebuildNetwork();
+    build.designs.push_back(std::move(design));
+    if (!whole) break;
     haveLine = ReadNextContentLine(in, line);
   }
-  return designs;
+  if (!build.refusal.empty()) {
+    // Nothing of a refused text stays, nor any warning it gave.
+    build.designs.clear();
+    batch.drop();
+  }
+  return build;
 }
-
-}  // namespace
 
 std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
                                                            const std::string& projectDir,
                                                            std::string* refusal) {
-  std::ostringstream text;
-  if (in.peek() != std::char_traits<char>::eof()) text << in.rdbuf();
-  return ReadProjectText(std::move(text).str(), context, projectDir, refusal);
+  ProjectBuild build = BuildProjectDesigns(in, context, projectDir);
+  if (!build.refusal.empty()) {
+    if (refusal) {
+      *refusal = build.refusal;
+    } else {
+      context.prompter().warning("The file was not read: " + build.refusal + ".", "Open project");
+    }
+    return {};
+  }
+  for (auto& design : build.designs) PrepareLoadedDesign(*design);
+  return std::move(build.designs);
 }
 
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) {
@@ -100,7 +104,8 @@ ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) 
   std::vector<std::string> refused;
   {
     const RefusedValuesScope scope(refused);
-    result.designs = ReadProjectText(std::move(bytes), context, DirectoryOfPath(path), &result.refusal);
+    std::istringstream in(std::move(bytes));
+    result.designs = ReadProjectStream(in, context, DirectoryOfPath(path), &result.refusal);
   }
   if (!refused.empty() && !result.designs.empty()) {
     context.prompter().warning(RefusedValuesInFileText(path, refused), "Open project");

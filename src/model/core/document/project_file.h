@@ -13,7 +13,8 @@ class TGenFilter;
 // design each (a file with several is a session).
 
 // More designs than any project or saved session holds: such a file is
-// refused whole (each design costs memory and a simulation).
+// refused whole (each design costs memory and a simulation). The parts a
+// design or stored set may hold: TComponentArray::kCapacity.
 inline constexpr int kMaxProjectDesigns = 100;
 
 struct ProjectReadResult {
@@ -28,14 +29,30 @@ struct ProjectReadResult {
 // in edit mode, simulated. Reading stops after a block of a newer release
 // the user declined to open.
 ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context);
-// The same from a stream; projectDir ends with its separator. Designs and
-// parts are counted before any design is built (project_census.h): a text
-// of more than kMaxProjectDesigns designs, or with a design or stored set of
-// more parts than a design may hold, gives none, and the reason goes to
+// The same from a stream; projectDir ends with its separator. A text
+// refused whole (BuildProjectDesigns) gives none, and the reason goes to
 // `refusal` (to the prompter when it is null).
 std::vector<std::unique_ptr<TGenFilter>> ReadProjectStream(std::istream& in, AppContext& context,
                                                            const std::string& projectDir,
                                                            std::string* refusal = nullptr);
+
+// What a project text builds before anything is simulated: its designs,
+// each with its parts, stored sets and network, or none with the reason.
+// The reader counts what it builds as it reads: the text is refused whole
+// at the first design past kMaxProjectDesigns, or at the first part past
+// TComponentArray::kCapacity in a design or a stored set, and read no
+// further; the warnings of a refused text are dropped from the prompter's
+// batch, so the refusal is the one message.
+struct ProjectBuild {
+  std::vector<std::unique_ptr<TGenFilter>> designs;
+  std::string refusal;  // why the text was refused whole; empty when it was not
+};
+ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const std::string& projectDir);
+
+// Why a design block stopped at its part limit ("design 2 holds more than
+// the 1000 parts..."); `number` counts the file's designs from 1. Empty
+// when the design's last Load did not stop there.
+std::string PartLimitText(const TGenFilter& design, int number);
 
 // Writes the designs as the blocks of one file, atomically: on failure the
 // old file is unchanged, a warning with the path and the reason goes to the

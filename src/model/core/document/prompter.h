@@ -19,6 +19,10 @@ class Prompter {
   // one report at the outermost end. Questions are asked at once.
   virtual void beginBatch() {}
   virtual void endBatch() {}
+  // The operation of the innermost open batch was refused whole: a prompter
+  // that holds warnings drops those given since that batch began, so the
+  // refusal is all the user is told of it. Questions were asked already.
+  virtual void dropBatch() {}
 };
 
 // One batch for the scope's lifetime.
@@ -26,6 +30,7 @@ class PrompterBatch {
  public:
   explicit PrompterBatch(Prompter& prompter) : prompter_(prompter) { prompter_.beginBatch(); }
   ~PrompterBatch() { prompter_.endBatch(); }
+  void drop() { prompter_.dropBatch(); }
   PrompterBatch(const PrompterBatch&) = delete;
   PrompterBatch& operator=(const PrompterBatch&) = delete;
 

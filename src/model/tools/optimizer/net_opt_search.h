@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/components/component_array.h"
 #include "net_opt_settings.h"
 
 class DriveRackBlock;
@@ -44,7 +45,7 @@ struct NetOptWalkTarget {
 // so seeded runs repeat exactly.
 class NetOptSearch {
  public:
-  static constexpr int kMaxParts = 1000;
+  static constexpr int kMaxParts = TComponentArray::kCapacity;  // the parts a design may hold
   static constexpr int kWalkSteps = 10;
 
   NetOptSearch(TGenFilter& design, NetOptObjective& objective, TRandom& random,

@@ -36,6 +36,9 @@
 class ScriptedShellPrompter : public ShellPrompter {
  public:
   void warning(const std::string& text, const std::string& caption) override { boxes.warning(text, caption); }
+  void beginBatch() override { boxes.beginBatch(); }
+  void endBatch() override { boxes.endBatch(); }
+  void dropBatch() override { boxes.dropBatch(); }
   Answer question(const std::string& text, const std::string& caption, Buttons buttons) override {
     if (beforeQuestion) beforeQuestion();
     const Answer answer = boxes.question(text, caption, buttons);

@@ -256,13 +256,14 @@ TEST(ProjectFile, FilesOfMoreDesignsThanAnyProjectAreRefused) {
   ProjectReadResult result = ReadProjectFile(path, ctx);
   EXPECT_TRUE(result.opened);
   EXPECT_TRUE(result.designs.empty());
-  EXPECT_EQ(result.refusal, "it holds more than 100 designs, more than any project");
+  EXPECT_EQ(result.refusal, "it holds more than the 100 designs a file may hold: reading stopped at design 101");
   EXPECT_TRUE(ctx.script().shown.empty()) << "the caller reports the refusal";
   std::istringstream stream(atLimit + "GenFilter\n{\n}\n");
   EXPECT_TRUE(ReadProjectStream(stream, ctx, "/p/").empty());
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_EQ(ctx.script().shown[0].text,
-            "The file was not read: it holds more than 100 designs, more than any project.");
+            "The file was not read: it holds more than the 100 designs a file may hold: reading stopped at "
+            "design 101.");
 }
 
 // An empty design once held 1.1 MB of arrays it had not computed: 100 of
