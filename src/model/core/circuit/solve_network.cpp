@@ -150,8 +150,11 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
   SetPowerSweepLevel(1.0);
   FillSolveLists(node, subCircuit);
   double largestSource = 0;
+  // The generators' list may hold other sources (a kind of its own, a test's
+  // stand-in); only a voltage generator has a level to scale by.
   for (TComponentBase* c : components.list(CL_GENERATORS))
-    largestSource = std::max(largestSource, std::fabs(static_cast<TGeneratorComponent*>(c)->SourceVoltage()));
+    if (const auto* generator = dynamic_cast<const TGeneratorComponent*>(c))
+      largestSource = std::max(largestSource, std::fabs(generator->SourceVoltage()));
   SetSourceLevelScale(matrices.get(), SourceLevelScale(largestSource));
 
   const TComplex* s = st.s.data();
