@@ -49,6 +49,11 @@ std::string FuzzSession::writeFile(const std::string& name, std::string_view byt
 FuzzSession& Session() {
   static FuzzSession session;
   ResetGlobals();
+  // What the context collects while a project is read belongs to that
+  // input: kept, it would grow with every run (and make every run look
+  // like a leak to the fuzzer, which then runs it twice).
+  session.context->missingFiles.clear();
+  session.context->missingFileReasons.clear();
   return session;
 }
 

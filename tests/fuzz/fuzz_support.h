@@ -36,7 +36,8 @@ struct FuzzSession {
 };
 
 // The one session of the process, made on first use. Every input starts
-// from the program-wide defaults (ResetGlobals).
+// from the program-wide defaults (ResetGlobals) and a context with no
+// missing files noted.
 FuzzSession& Session();
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {

@@ -73,7 +73,6 @@ void RefSettings::Load(std::string& line, std::istream& in) {
       ReadKeyPen(l, "hCurve", curve.pen);
     });
   }
-  Refresh();
 }
 
 PowerSettings::PowerSettings() : psd(kMaxFreqPoints, 0.0) { SetFlatWeights(); }
@@ -110,7 +109,6 @@ void PowerSettings::Load(std::string& line, std::istream& in) {
       ReadKeyBool(l, "enable", enable);
     });
   }
-  Refresh();
 }
 
 }  // namespace gensettings

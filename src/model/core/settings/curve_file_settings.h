@@ -33,6 +33,8 @@ struct RefSettings {
   // curve object.
   void Refresh();
   void Save(std::ostream& out) const;
+  // Reads the block when the line is its header; the caller refreshes once
+  // the whole settings block is read.
   void Load(std::string& line, std::istream& in);
 };
 
@@ -53,6 +55,7 @@ struct PowerSettings {
   void Normalize();
   void Refresh();
   void Save(std::ostream& out) const;
+  // As RefSettings::Load.
   void Load(std::string& line, std::istream& in);
 };
 

@@ -170,6 +170,9 @@ void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter)
         OfferToSubBlocks(line, in);
         more = ReadLine(in, line);
       }
+      // The curve files are read once, for the block as a whole.
+      refSettings.Refresh();
+      powerSettings.Refresh();
     }
   }
   RepairLoadedSettings(*this, prompter);

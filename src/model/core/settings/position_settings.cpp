@@ -71,8 +71,8 @@ void OverlaySettings::Load(std::string& line, std::istream& in) {
       ReadKeyChecked(l, "powerResponseWeight", powerResponseWeight, kWeightRange);
       ReadKeyPen(l, "hCurveMag", curve.pen);
     });
+    UpdateLabel();
   }
-  UpdateLabel();
 }
 
 VoltageSettings::VoltageSettings() {
@@ -108,8 +108,8 @@ void VoltageSettings::Load(std::string& line, std::istream& in) {
       ReadKeyBool(l, "show", show);
       ReadKeyPen(l, "hCurve", curve.pen);
     });
+    UpdateLabel();
   }
-  UpdateLabel();
 }
 
 }  // namespace gensettings
