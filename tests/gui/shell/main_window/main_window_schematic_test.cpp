@@ -76,6 +76,21 @@ class main_window_schematic : public MainWindowTest, protected SchematicMouse {
     return out.str();
   }
 
+  // A group at (40, 40) holding one resistor, in the current design.
+  TComponentGroup* AddGroupOfOneResistor() {
+    TComponentGroup* g = TComponentGroup::Create(&current());
+    g->pt[0] = {40, 40};
+    TComponentLList& list = g->AddList();
+    TComponentBase* r = CreateComponent(CT_RESISTOR, &current());
+    r->pt[0] = {42, 42};
+    r->UpdateGeometry();
+    list.Append(r);
+    current().components.Append(g);
+    current().components.Rebuild();
+    g->UpdateGeometry();
+    return g;
+  }
+
   TSchematic* schema = nullptr;
 };
 
@@ -452,16 +467,7 @@ TEST_F(main_window_schematic, ClosingTheDesignWhilePlacingOrSelecting) {
 // A click on a group in simulate mode frames it with a dotted line until
 // the next press on the canvas.
 TEST_F(main_window_schematic, ClickedGroupIsFramed) {
-  TComponentGroup* g = TComponentGroup::Create(&current());
-  g->pt[0] = {40, 40};
-  TComponentLList& list = g->AddList();
-  TComponentBase* r = CreateComponent(CT_RESISTOR, &current());
-  r->pt[0] = {42, 42};
-  r->UpdateGeometry();
-  list.Append(r);
-  current().components.Append(g);
-  current().components.Rebuild();
-  g->UpdateGeometry();
+  TComponentGroup* g = AddGroupOfOneResistor();
   ClickTab(1);
   auto* canvas = dynamic_cast<SchematicCanvasWidget*>(schema->canvasWidget());
   ASSERT_NE(canvas, nullptr);
@@ -483,16 +489,7 @@ TEST_F(main_window_schematic, AGroupFrameGoesWithItsDesign) {
   auto* canvas = dynamic_cast<SchematicCanvasWidget*>(schema->canvasWidget());
   ASSERT_NE(canvas, nullptr);
   const auto frameAGroup = [&] {
-    TComponentGroup* g = TComponentGroup::Create(&current());
-    g->pt[0] = {40, 40};
-    TComponentLList& list = g->AddList();
-    TComponentBase* r = CreateComponent(CT_RESISTOR, &current());
-    r->pt[0] = {42, 42};
-    r->UpdateGeometry();
-    list.Append(r);
-    current().components.Append(g);
-    current().components.Rebuild();
-    g->UpdateGeometry();
+    TComponentGroup* g = AddGroupOfOneResistor();
     ClickTab(1);
     Deliver();
     const GridRect rect = g->ClickRect();
