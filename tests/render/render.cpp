@@ -20,6 +20,7 @@
 #include "core/document/project_file.h"
 #include "core/symbols.h"
 #include "core/support/angles.h"
+#include "shell/schematic/schematic_tools.h"
 
 namespace {
 
@@ -102,10 +103,12 @@ void RenderGraphs(TGenFilter& design, const std::filesystem::path& dir, RenderRe
 const char* RenderUsage() {
   return "usage: quenor-render FILE.kav [--design NICK] [--out DIR] [--mode simulate|edit]\n"
          "                    [--time-source total|tf]\n"
+         "       quenor-render --tool-icons [--out DIR]\n"
          "  Simulates the design (the first one, or the one named) and writes\n"
          "  DIR/schematic-pageN.png for every page with components and\n"
          "  DIR/pageNN-<caption>.png for every graph page with a curve.\n"
-         "  --time-source tf feeds the transfer function to the time view.\n";
+         "  --time-source tf feeds the transfer function to the time view.\n"
+         "  --tool-icons writes DIR/tool-<button>.png for every tool button.\n";
 }
 
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& options,
@@ -132,6 +135,8 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& option
         err << "quenor-render: bad value for " << arg << ": " << value << '\n' << RenderUsage();
         return false;
       }
+    } else if (arg == "--tool-icons") {
+      options.toolIcons = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       err << "quenor-render: unknown option " << arg << '\n' << RenderUsage();
       return false;
@@ -142,7 +147,7 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& option
       return false;
     }
   }
-  if (options.file.empty()) {
+  if (options.toolIcons != options.file.empty()) {
     err << RenderUsage();
     return false;
   }
@@ -194,6 +199,18 @@ RenderResult RenderDesign(TGenFilter& design, const RenderOptions& options, std:
   std::filesystem::create_directories(dir, ec);
   RenderSchematic(design, dir, result, err);
   RenderGraphs(design, dir, result, err);
+  return result;
+}
+
+RenderResult RenderToolIcons(const std::string& outDir, std::ostream& err) {
+  RenderResult result;
+  std::error_code ec;
+  const std::filesystem::path dir(outDir);
+  std::filesystem::create_directories(dir, ec);
+  for (const SchematicTool& tool : SchematicTools()) {
+    const QImage icon = SchematicToolIcon(tool.typeId).pixmap(48, 48).toImage();
+    SavePng(icon, dir / (std::string("tool-") + tool.name + ".png"), result, err);
+  }
   return result;
 }
 

@@ -16,6 +16,7 @@ struct RenderOptions {
   std::string outDir = ".";
   bool editMode = false;     // --mode edit: the schematic as in edit mode
   bool timeFromTransfer = false;  // --time-source tf
+  bool toolIcons = false;    // --tool-icons: the tool buttons' pictures, no file
 };
 
 const char* RenderUsage();
@@ -44,6 +45,11 @@ RenderResult RenderDesign(TGenFilter& design, const RenderOptions& options, std:
 // pageNN-<caption>.png for every graph page with a curve. Needs a
 // QGuiApplication.
 RenderResult RunRender(const RenderOptions& options, AppContext& context, std::ostream& err);
+
+// Writes tool-<button>.png (48 x 48) for every tool button of the
+// schematic, hidden ones included, in table order. Needs a QGuiApplication
+// and the kinds' windows registered (RegisterAllUis).
+RenderResult RenderToolIcons(const std::string& outDir, std::ostream& err);
 
 // The file name of a graph page: "page05-xfer-func.png".
 std::string GraphPageFileName(int page, const std::string& caption);

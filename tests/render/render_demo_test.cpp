@@ -94,7 +94,8 @@ TEST_F(render_demo, GraphPagesAreFullSizeAndTheImpulsePeaksAfterThePreDelay) {
 
 TEST(render_args, UsageErrorsAreRefused) {
   const std::vector<std::vector<std::string>> refused = {
-      {}, {"a.kav", "--mode", "draw"}, {"a.kav", "--out"}, {"a.kav", "b.kav"}, {"a.kav", "-x"}};
+      {}, {"a.kav", "--mode", "draw"}, {"a.kav", "--out"}, {"a.kav", "b.kav"}, {"a.kav", "-x"},
+      {"a.kav", "--tool-icons"}};
   for (const auto& args : refused) {
     std::ostringstream err;
     RenderOptions options;
@@ -105,6 +106,9 @@ TEST(render_args, UsageErrorsAreRefused) {
   EXPECT_TRUE(ParseRenderArgs({"a.kav", "--mode", "edit", "--time-source", "tf"}, options, err));
   EXPECT_TRUE(options.editMode);
   EXPECT_TRUE(options.timeFromTransfer);
+  RenderOptions icons;
+  EXPECT_TRUE(ParseRenderArgs({"--tool-icons", "--out", "d"}, icons, err));
+  EXPECT_TRUE(icons.toolIcons);
   EXPECT_EQ(GraphPageFileName(5, "Xfer func"), "page05-xfer-func.png");
 }
 

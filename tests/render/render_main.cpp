@@ -8,6 +8,7 @@
 #include "core/document/headless_context.h"
 #include "render.h"
 #include "kinds/all_kinds.h"
+#include "kinds/all_uis.h"
 
 int main(int argc, char** argv) {
   RegisterAllKinds();
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   RenderOptions options;
   if (!ParseRenderArgs(args, options, std::cerr)) return 1;
+  if (options.toolIcons) {
+    RegisterAllUis();
+    const RenderResult icons = RenderToolIcons(options.outDir, std::cerr);
+    for (const std::string& file : icons.files) std::cout << file << '\n';
+    return icons.exitCode;
+  }
   std::error_code ec;
   const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
   StreamPrompter prompter;
