@@ -19,6 +19,15 @@ bool ComponentUiRegistry::contains(int typeId) const {
   return it != openers_.end() && it->second;
 }
 
+void ComponentUiRegistry::registerToolPicture(int typeId, ToolPicture picture) {
+  toolPictures_[typeId] = std::move(picture);
+}
+
+ToolPicture ComponentUiRegistry::toolPicture(int typeId) const {
+  auto it = toolPictures_.find(typeId);
+  return it == toolPictures_.end() ? ToolPicture() : it->second;
+}
+
 void ComponentUiRegistry::setSchematicWidget(QWidget* widget) {
   QPointer<QWidget> w = widget;
   mapper_ = [w](QPoint p) { return w ? w->mapToGlobal(p) : p; };

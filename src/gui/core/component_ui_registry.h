@@ -9,6 +9,7 @@
 
 #include "core/document/app_context.h"
 #include "core/components/num_field.h"
+#include "tool_picture.h"
 
 class TComp;
 class TComponentGroup;
@@ -16,7 +17,8 @@ class TComponentBase;
 
 // The GUI side of the model's UI hooks: which window opens for which kind of
 // component and request, where it appears, and the one component dialog
-// that may be open at a time (the active component dialog).
+// that may be open at a time (the active component dialog). It also keeps
+// each kind's tool-button picture, registered beside its window.
 class ComponentUiRegistry {
  public:
   // What the model asked for. Click and Edit come from the schematic with a
@@ -50,6 +52,12 @@ class ComponentUiRegistry {
   bool contains(int typeId) const;
   // The kinds with a window, in type order.
   std::vector<int> typeIds() const;
+
+  // The picture on the kind's tool button; replaces an earlier one. Every
+  // kind with a button registers one, with or without a window.
+  void registerToolPicture(int typeId, ToolPicture picture);
+  // Empty for a kind that registered none.
+  ToolPicture toolPicture(int typeId) const;
 
   // Schematic pixels to screen: through the widget the schematic registers
   // (its top-left is pixel 0,0), or a mapping of its own when it scrolls.
@@ -106,6 +114,7 @@ class ComponentUiRegistry {
  private:
 
   std::map<int, Opener> openers_;
+  std::map<int, ToolPicture> toolPictures_;
   Opener nameEditor_;
   GroupOpener groupOpener_;
   std::function<void(QRect)> focusFrame_;

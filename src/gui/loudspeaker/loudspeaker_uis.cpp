@@ -3,6 +3,7 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
+#include "core/tool_picture.h"
 #include "loudspeaker/enclosures/box_family_config.h"
 #include "loudspeaker/drivers/driver_edit.h"
 #include "loudspeaker/drivers/driver_component.h"
@@ -40,13 +41,25 @@ ComponentUiRegistry::Opening OpenHorn(const ComponentUiRegistry::Request& r) {
 }  // namespace
 
 void RegisterLoudspeakerUis(ComponentUiRegistry& registry) {
+  // Each element's window and its tool button's picture: its symbol as
+  // placed, or a text in a box for the baffle and the Klippel element.
   registry.registerOpener(CT_PORT, Open<TPortConfig>);
+  registry.registerToolPicture(CT_PORT, SymbolToolPicture("porth"));
   registry.registerOpener(CT_ABR, Open<TAbrConfig>);
+  registry.registerToolPicture(CT_ABR, SymbolToolPicture("abrh"));
   registry.registerOpener(CT_BOX, Open<TBoxConfig>);
+  registry.registerToolPicture(CT_BOX, SymbolToolPicture("boxh"));
   registry.registerOpener(CT_BOXLOAD, Open<TBoxLConfig>);
+  registry.registerToolPicture(CT_BOXLOAD, SymbolToolPicture("boxlh"));
   registry.registerOpener(CT_RADIATION, Open<TRadConfig, TRadiationComponent>);
+  registry.registerToolPicture(CT_RADIATION, SymbolToolPicture("radiationh"));
   registry.registerOpener(CT_BAFFLE, Open<TBaffleConfig, TBaffleComponent>);
+  registry.registerToolPicture(CT_BAFFLE, LabelToolPicture("Baf"));
   registry.registerOpener(CT_TSDRIVER, Open<TTSDriverEdit, TTSDriverComponent>);
+  registry.registerToolPicture(CT_TSDRIVER, SymbolToolPicture("tsdriversvc"));
   registry.registerOpener(CT_HORN, OpenHorn);
+  registry.registerToolPicture(CT_HORN, SymbolToolPicture("hornv"));
   registry.registerOpener(CT_DRIVER, Open<TDriverEdit, TDriverComponent>);
+  registry.registerToolPicture(CT_DRIVER, SymbolToolPicture("driver"));
+  registry.registerToolPicture(CT_KLIPPEL, LabelToolPicture("KL"));
 }

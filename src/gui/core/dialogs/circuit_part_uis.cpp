@@ -1,10 +1,15 @@
 #include "circuit_part_uis.h"
 
+#include <QPainter>
+#include <string_view>
+#include <utility>
+
 #include "block_configs.h"
 #include "complex_zd.h"
 #include "core/components/active_gain.h"
 #include "core/components/component_types.h"
 #include "core/component_ui_registry.h"
+#include "core/tool_picture.h"
 #include "core/components/passive_component.h"
 #include "passive_config.h"
 #include "tcompdialog.h"
@@ -44,6 +49,12 @@ Opening Gain(const Request& r) {
   if (static_cast<TGainComponent&>(r.component).values[0].im.val != 0)
     return {new TGainConfig(r.owner, r.component, r.click)};
   return {new TCompDialog(r.owner, r.click, r.component)};
+}
+
+// The wire's button: a line across.
+void PaintWireTool(QPainter& p, int side) {
+  p.setPen(QPen(Qt::black, 2));
+  p.drawLine(6, side / 2, side - 6, side / 2);
 }
 
 }  // namespace
@@ -93,4 +104,17 @@ void RegisterCircuitPartUis(ComponentUiRegistry& registry) {
     if (!IsMouse(r)) return {};
     return {new TDelayConfig(r.owner, r.component, r.bounds.topLeft())};
   });
+
+  // The tool buttons' pictures: each part's symbol as placed (unrotated),
+  // a line for the wire, a text for the note.
+  const std::pair<int, std::string_view> symbols[] = {
+      {CT_GENERATOR, "generator"},  {CT_GND, "gnd"},           {CT_RESISTOR, "resistorh"},
+      {CT_CAPACITOR, "capacitorh"}, {CT_INDUCTOR, "inductorh"}, {CT_COMPLEXZ, "zcomplexh"},
+      {CT_TRAFO, "trafov"},         {CT_TRAFO3, "trafov3"},     {CT_CONNECTOR, "connector"},
+      {CT_SWITCH, "sw_open_h"},     {CT_OPAMP, "op_0"},         {CT_SUM2, "sum_2_rot_0"},
+      {CT_SUM3, "sum_3_rot_0"},     {CT_DELAY, "delay_rot_0"},  {CT_GAIN, "amp_rot_0"}};
+  for (const auto& [type, symbol] : symbols)
+    registry.registerToolPicture(type, SymbolToolPicture(symbol));
+  registry.registerToolPicture(CT_WIRE, PaintWireTool);
+  registry.registerToolPicture(CT_USERNOTE, LabelToolPicture("Note"));
 }

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "core/component_ui_registry.h"
 #include "core/components/component_types.h"
-#include "core/symbols.h"
 
 const std::vector<SchematicTool>& SchematicTools() {
   static const std::vector<SchematicTool> tools = {
@@ -46,80 +46,14 @@ const std::vector<SchematicTool>& SchematicTools() {
   return tools;
 }
 
-namespace {
-
-std::string_view SymbolOf(int typeId) {
-  switch (typeId) {
-    case CT_GENERATOR: return "generator";
-    case CT_GND: return "gnd";
-    case CT_RESISTOR: return "resistorh";
-    case CT_CAPACITOR: return "capacitorh";
-    case CT_INDUCTOR: return "inductorh";
-    case CT_COMPLEXZ: return "zcomplexh";
-    case CT_TRAFO: return "trafov";
-    case CT_TRAFO3: return "trafov3";
-    case CT_CONNECTOR: return "connector";
-    case CT_SWITCH: return "sw_open_h";
-    case CT_OPAMP: return "op_0";
-    case CT_SUM2: return "sum_2_rot_0";
-    case CT_SUM3: return "sum_3_rot_0";
-    case CT_DELAY: return "delay_rot_0";
-    case CT_GAIN: return "amp_rot_0";
-    case CT_DRIVER: return "driver";
-    case CT_TSDRIVER: return "tsdriversvc";
-    case CT_BOXLOAD: return "boxlh";
-    case CT_BOX: return "boxh";
-    case CT_RADIATION: return "radiationh";
-    case CT_PORT: return "porth";
-    case CT_ABR: return "abrh";
-    case CT_HORN: return "hornv";
-    default: return {};
-  }
-}
-
-const char* LabelOf(int typeId) {
-  switch (typeId) {
-    case CT_DRIVER: return "Drv";
-    case CT_GS: return "G(s)";
-    case CT_DCX2496: return "DCX";
-    case CT_DRIVERACK_EQ: return "EQ";
-    case CT_DRIVERACK_XO: return "XO";
-    case CT_XTA_XO: return "XTA";
-    case CT_NAIM_BIQUAD: return "BQ";
-    case CT_HORN: return "Horn";
-    case CT_BAFFLE: return "Baf";
-    case CT_KLIPPEL: return "KL";
-    case CT_USERNOTE: return "Note";
-    default: return "";
-  }
-}
-
-}  // namespace
-
 QIcon SchematicToolIcon(int typeId) {
   constexpr int kSide = 48;
   QPixmap pixmap(kSide, kSide);
   pixmap.fill(Qt::white);
   QPainter p(&pixmap);
-  const std::string_view symbol = SymbolOf(typeId);
-  if (typeId == CT_WIRE) {
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(6, kSide / 2, kSide - 6, kSide / 2);
-  } else if (!symbol.empty()) {
-    const QSize size = SchematicSymbolSize(symbol);
-    // Large symbols are shrunk to fit the button.
-    const double scale = std::min(1.0, (kSide - 4.0) / std::max(size.width(), size.height()));
-    p.translate(kSide / 2.0, kSide / 2.0);
-    p.scale(scale, scale);
-    PaintSchematicSymbol(p, symbol, 0, 0);
-  } else {
-    QFont font("Arial");
-    font.setPixelSize(14);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawRect(2, 2, kSide - 5, kSide - 5);
-    p.drawText(QRect(0, 0, kSide, kSide), Qt::AlignCenter, LabelOf(typeId));
-  }
+  // A kind that registered no picture shows an empty box.
+  const ToolPicture picture = ComponentUi().toolPicture(typeId);
+  (picture ? picture : LabelToolPicture({}))(p, kSide);
   p.end();
   return QIcon(pixmap);
 }

@@ -17,6 +17,7 @@ struct SchematicTool {
 const std::vector<SchematicTool>& SchematicTools();
 inline constexpr const char* kSchematicToolTabs[] = {"Passive", "Analog/digital", "Box/cabinet", "Other"};
 
-// The button's picture: the kind's own schematic symbol, or a short text
-// for kinds drawn without one.
+// The button's picture, as the kind registered it beside its window
+// (ComponentUiRegistry::registerToolPicture): its own schematic symbol, or a
+// short text for a kind drawn without one.
 QIcon SchematicToolIcon(int typeId);
