@@ -112,7 +112,7 @@ NetOptWindow::NetOptWindow(Parts parts)
   connect(timer, &QTimer::timeout, this, &NetOptWindow::timerTimer);
   if (p_.owner) PlaceWindowAt(*this, p_.owner->pos() + QPoint(100, 100));
   RefreshControls(true);
-  OnParamChanged(0);
+  OnParamChanged(kParamNone);
 }
 
 NetOptWindow::~NetOptWindow() {
@@ -165,7 +165,7 @@ void NetOptWindow::BuildControls() {
   stepGroup = new QGroupBox("Step", client);
   auto* stepLayout = new QVBoxLayout(stepGroup);
   stepSize = TrackBar(Qt::Vertical, stepGroup);
-  stepSizeAuto = Check("Auto", stepGroup, this, 0);
+  stepSizeAuto = Check("Auto", stepGroup, this, kParamNone);
   stepSizeAuto->hide();
   stepLayout->addWidget(stepSize, 1, Qt::AlignHCenter);
   stepLayout->addWidget(stepSizeAuto);
@@ -420,7 +420,7 @@ QWidget* NetOptWindow::BuildTargetPage() {
   QWidget* levelPage = Page(grid);
   level = Edit(levelPage, this, "%2.2f", -200, 200, 0.2, 5, kParamValue);
   levelLock = Check("Lock level", levelPage, this, kParamValue);
-  negInterference = Check("Punish negative interference", levelPage, this, 0);
+  negInterference = Check("Punish negative interference", levelPage, this, kParamNone);
   Row(grid, 0, "Level", level, "dB");
   grid->addWidget(levelLock, 1, 0, 1, 3);
   grid->addWidget(negInterference, 2, 0, 1, 3);
@@ -514,8 +514,8 @@ QWidget* NetOptWindow::BuildTargetPage() {
 QWidget* NetOptWindow::BuildOtherPage() {
   QGridLayout* grid = nullptr;
   QWidget* page = Page(grid);
-  liveUpdate = Check("Live update", page, this, 0);
-  fastIteration = Check("Fast iteration", page, this, 0);
+  liveUpdate = Check("Live update", page, this, kParamNone);
+  fastIteration = Check("Fast iteration", page, this, kParamNone);
   grid->addWidget(liveUpdate, 0, 0);
   grid->addWidget(fastIteration, 1, 0);
   grid->setRowStretch(2, 1);

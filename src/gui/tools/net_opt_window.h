@@ -82,9 +82,10 @@ class NetOptWindow : public QWidget, public OptimizerService {
   void SettingsToControls(int mask);
   void ShowPeqControls();
   void FillBoxVolumeList();
-  // What a bound field changed (its notice code), for OnParamChanged; 0
-  // sends no notice.
+  // What a bound field changed (its notice code), for OnParamChanged; a
+  // field bound with kParamNone sends no notice.
   enum ParamChange : int {
+    kParamNone = 0,         // nothing in particular: the response again (the window opens)
     kParamValue = 1,        // any value: the target and the response again
     kParamLowerFreq = 2,    // a range's lower frequency, kept below its upper one
     kParamUpperFreq = 3,    // a range's upper frequency, kept above its lower one

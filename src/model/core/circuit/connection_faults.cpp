@@ -44,22 +44,24 @@ bool TakesPartInNetlist(const TComponentBase& component) {
 
 namespace {
 
-// The solver's pass of a driver: generators first, then op-amps, then the
-// signal blocks.
-int DriverPass(int typeId) {
-  if (typeId == CT_GENERATOR) return 0;
-  if (typeId == CT_OPAMP) return 1;
-  return 2;
+// The drivers' rounds, in stamping order: generators first, then op-amps,
+// then the signal blocks.
+enum DriverRound : int { kRoundGenerators, kRoundOpAmps, kRoundSignalBlocks, kDriverRounds };
+
+DriverRound RoundOf(int typeId) {
+  if (typeId == CT_GENERATOR) return kRoundGenerators;
+  if (typeId == CT_OPAMP) return kRoundOpAmps;
+  return kRoundSignalBlocks;
 }
 
 }  // namespace
 
 std::vector<TDriverState> ClassifyDrivers(const TComponentArray& components) {
   std::vector<TDriverState> drivers;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int round = kRoundGenerators; round < kDriverRounds; ++round) {
     for (TComponentBase* c : components.list(CL_ALL)) {
       const int pin = DrivenOutputPin(c->typeId);
-      if (pin == 0 || pin > c->lastPinIndex || DriverPass(c->typeId) != pass) continue;
+      if (pin == 0 || pin > c->lastPinIndex || RoundOf(c->typeId) != round) continue;
       if (!TakesPartInNetlist(*c)) continue;
       if (c->typeId == CT_OPAMP && c->nodeOfPin[1] == 0) continue;
       TDriverState d;

@@ -7,7 +7,7 @@ void TStampTable::Set(int typeId, const TStampKind& kind) {
 const TStampKind* TStampTable::Find(int typeId) const {
   if (typeId < 0 || typeId >= kTypeIds) return nullptr;
   const TStampKind& k = kinds_[typeId];
-  return k.pass == 0 ? nullptr : &k;
+  return k.pass == kPassNone ? nullptr : &k;
 }
 
 namespace {
