@@ -9,14 +9,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/alsa_wave_backend.h"
 #include "audio_rig.h"
+#include "file_bytes.h"
 #include "audio/portaudio_backend.h"
 #include "shell/audio_library.h"
 #include "tools/emulator/emu_block_routines.h"
@@ -34,8 +33,8 @@ void UseTestDevices(const std::string& raw) {
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = FileBytes(path);
+  return {bytes.begin(), bytes.end()};
 }
 
 // The engine's 16-bit output of `blocks` blocks on the rig's map, offline.
