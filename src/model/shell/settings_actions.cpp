@@ -58,14 +58,6 @@ std::vector<RadiatorItem> RadiatorItems(TGenFilter& design) {
   return items;
 }
 
-std::vector<TComponentBase*> ExcursionComponents(TGenFilter& design) {
-  std::vector<TComponentBase*> parts;
-  for (TComponentBase* c : design.components.list(CL_ALL)) {
-    if (c->typeId == CT_TSDRIVER || c->typeId == CT_ABR || c->typeId == CT_KLIPPEL) parts.push_back(c);
-  }
-  return parts;
-}
-
 bool* ExcursionFlag(TComponentBase* c) {
   auto* box = dynamic_cast<TBoxComponentBase*>(c);
   return box ? &box->showExcursion : nullptr;
@@ -139,6 +131,15 @@ FlagOfItem FindFlag(TGenFilter& design, SettingsList list, int k) {
 }
 
 }  // namespace
+
+std::vector<TComponentBase*> ExcursionComponents(TGenFilter& design) {
+  std::vector<TComponentBase*> parts;
+  for (TComponentBase* c : design.components.list(CL_ALL)) {
+    auto* box = dynamic_cast<TBoxComponentBase*>(c);
+    if (box && box->cExCurveMag) parts.push_back(c);
+  }
+  return parts;
+}
 
 SettingsCodeOutcome ApplySettingsCode(TGenFilter& design, int code) {
   design.modified = true;

@@ -13,6 +13,11 @@ class TGenSettings;
 // range-set labels and the import of settings from another project file.
 // The dialog only shows the results.
 
+// The parts with a cone excursion curve (T/S drivers, passive radiators,
+// Klippel elements), in list order: the excursion check list and the
+// snapshot's excursion sources.
+std::vector<TComponentBase*> ExcursionComponents(TGenFilter& design);
+
 // The refreshes a control code owes the dialog and the main window.
 struct SettingsCodeOutcome {
   int update = 2;                // the update code to post

@@ -7,6 +7,7 @@
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/common/box_base.h"
+#include "settings_actions.h"
 #include "snapshot_store.h"
 
 namespace {
@@ -38,11 +39,12 @@ std::vector<TComponentBase*> KindComponents(TGenFilter& design, int kind) {
     case kSnapTransfer:
       return lists.list(CL_LOUDSPEAKERS);
     case kSnapConeExcursion:
+      return ExcursionComponents(design);
     case kSnapAirSpeed: {
       std::vector<TComponentBase*> out;
       for (TComponentBase* c : lists.list(CL_ALL)) {
-        const bool cone = c->typeId == CT_TSDRIVER || c->typeId == CT_ABR;
-        if (kind == kSnapConeExcursion ? cone : c->typeId == CT_PORT) out.push_back(c);
+        auto* box = dynamic_cast<TBoxComponentBase*>(c);
+        if (box && box->aSpCurveMag) out.push_back(c);
       }
       return out;
     }

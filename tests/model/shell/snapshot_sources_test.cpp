@@ -88,6 +88,18 @@ TEST_F(snapshot_sources, ListsByKind) {
   EXPECT_EQ(store.groups[kSnapConeExcursion].count(), 0);
 }
 
+// The excursion sources are the parts the excursion check list shows: a
+// Klippel element's cone curve was left out of the snapshots.
+TEST_F(snapshot_sources, EveryPartWithAConeCurveIsAnExcursionSource) {
+  Add(CT_TSDRIVER, "T1");
+  Add(CT_ABR, "P1");
+  Add(CT_KLIPPEL, "K1");
+  Add(CT_PORT, "Port1");
+  design.components.Rebuild();
+  EXPECT_EQ(Texts(kSnapConeExcursion), (std::vector<std::string>{"T1", "P1", "K1"}));
+  EXPECT_EQ(Texts(kSnapAirSpeed), (std::vector<std::string>{"Port1"}));
+}
+
 TEST_F(snapshot_sources, ToleranceAndMeasurementEntries) {
   BuildChain();
   FakeTolerance tolerance;
