@@ -59,6 +59,7 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
   static int KindOfText(const std::string& text);
 
   void StoreValues(int index) override;
+  bool HasOptimizerValues() const override { return true; }
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // gs_block_draw.cpp

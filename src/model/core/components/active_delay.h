@@ -25,6 +25,7 @@ class TDelayComponent : public TComponentBase {
   ~TDelayComponent() override;
 
   void StoreValues(int index) override;
+  bool HasOptimizerValues() const override { return true; }
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp

@@ -21,6 +21,7 @@ class TGainComponent : public TActiveComponent {
   explicit TGainComponent(TGenFilter* owner);
 
   void StoreValues(int index) override;
+  bool HasOptimizerValues() const override { return true; }
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp

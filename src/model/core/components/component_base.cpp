@@ -145,6 +145,8 @@ bool TComponentBase::IsInEnclosureCard(TGenFilter* design) {
   return group && group->ShownAsEnclosureCard();
 }
 
+bool TComponentBase::HasOptimizerValues() const { return roles().parameterList; }
+
 bool TComponentBase::IsOptimizerTarget() {
   if (!owner || !context().optimizerVisible()) return false;
   // A part takes part when it is marked (in the optimizer's list or its

@@ -146,6 +146,10 @@ class TComponentBase {
   // The emulator's filter of a driver kind that the emulator plays (the
   // measured-data and the Thiele/Small driver); none here.
   virtual TDPoZeFilt* EmulatorFilter() { return nullptr; }
+  // Holds values the optimizer can move once the part is marked: here the
+  // kinds with a parameter list; the circuit parts and blocks with values
+  // of their own say so themselves.
+  virtual bool HasOptimizerValues() const;
   // The schematic symbol Draw shows, empty for none; here the circuit
   // kinds' (component_draw.cpp), a kind of a subsystem names its own.
   virtual std::string SymbolName() const;

@@ -272,6 +272,8 @@ void TPassiveComponent::Compute(const TComplex* s) {
   }
 }
 
+bool TPassiveComponent::HasOptimizerValues() const { return HasValue(); }
+
 bool TPassiveComponent::ReadsBack() const {
   return owner && HasValue() && owner->Settings().powerSettings.enable;
 }

@@ -106,6 +106,8 @@ class TPassiveComponent : public TComponentBase {
   // Only resistors, inductors and capacitors add up their stress, and only
   // while the power settings ask for it.
   bool ReadsBack() const override;
+  // Resistors, inductors and capacitors; not a wire, switch or imported impedance.
+  bool HasOptimizerValues() const override;
   // A resistor's, an inductor's or a capacitor's value, when toleranced.
   void AppendToleranceItems(std::vector<ToleranceItem>& items) override;
 

@@ -34,7 +34,7 @@ std::string NetOptRun::StartRefusal(TGenFilter& design) {
   if (design.editMode) return "The schematic is in Edit mode: switch it to Simulate to start the optimizer.";
   if (HasTargets(design)) return {};
   const auto& all = design.components.list(CL_ALL);
-  if (std::none_of(all.begin(), all.end(), [](const TComponentBase* c) { return NetOptSearch::MovesKind(c->typeId); }))
+  if (std::none_of(all.begin(), all.end(), [](const TComponentBase* c) { return c->HasOptimizerValues(); }))
     return "Nothing to optimize: the design has no part the optimizer can change (passive parts, filter blocks, "
            "delays, gains, processors, drivers, enclosures).";
   return "Nothing to optimize: mark parts in the list (>>>) or \"Optimize\" in their dialogs";

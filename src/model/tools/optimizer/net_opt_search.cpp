@@ -89,24 +89,6 @@ double NetOptSearch::TwoSided(NetOptSettings& s, const std::function<void(double
   return keepUp ? eUp : eDown;
 }
 
-bool NetOptSearch::MovesKind(int type) {
-  switch (type) {
-    case CT_RESISTOR:
-    case CT_INDUCTOR:
-    case CT_CAPACITOR:
-    case CT_DELAY:
-    case CT_GAIN:
-    case CT_GS:
-    case CT_DCX2496:
-    case CT_DRIVERACK_XO:
-    case CT_DRIVERACK_EQ:
-    case CT_XTA_XO:
-      return true;
-    default:
-      return IsParameterised(type);
-  }
-}
-
 void NetOptSearch::AfterValue(double best) {
   lastError = best;
   if (hooks_.showError) hooks_.showError(best);

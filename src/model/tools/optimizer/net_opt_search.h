@@ -91,10 +91,6 @@ class NetOptSearch {
   static void RebalanceLockedBoxes(TGenFilter& design, const TBoxComponent& changed, double total);
   // Ports and passive radiators follow the volume of their box.
   static void RefreshBoxBoundParts(TGenFilter& design);
-  // Whether a pass can change a part of this kind once it is marked: the
-  // passive parts, delays, gains, filter blocks, processor models and the
-  // kinds with a parameter list.
-  static bool MovesKind(int type);
 
   bool running = false;
   int passCounter = 0;

@@ -78,6 +78,14 @@ TEST_F(NetOptRunTest, StartSaysWhyItRunsNothing) {
       {"resistor", {CT_GENERATOR, CT_RESISTOR}, false, false, unmarked},
       {"T/S driver", {CT_TSDRIVER}, false, false, unmarked},
       {"gain block", {CT_GAIN}, false, false, unmarked},
+      {"delay", {CT_DELAY}, false, false, unmarked},
+      {"G(s) block", {CT_GS}, false, false, unmarked},
+      {"DCX2496", {CT_DCX2496}, false, false, unmarked},
+      {"DriveRack equalizer", {CT_DRIVERACK_EQ}, false, false, unmarked},
+      {"XTA", {CT_XTA_XO}, false, false, unmarked},
+      {"box", {CT_BOX}, false, false, unmarked},
+      {"wire, switch, imported impedance, Naim BiQuad, op-amp",
+       {CT_WIRE, CT_SWITCH, CT_COMPLEXZ, CT_NAIM_BIQUAD, CT_OPAMP}, false, false, nothingToMark},
       {"resistor marked", {CT_GENERATOR, CT_RESISTOR}, true, false, ""},
   };
   for (const Case& c : cases) {
@@ -86,7 +94,7 @@ TEST_F(NetOptRunTest, StartSaysWhyItRunsNothing) {
     d.editMode = c.editMode;
     for (int kind : c.kinds) {
       TComponentBase* part = CreateComponent(kind, &d);
-      if (c.markFirstChangeable && NetOptSearch::MovesKind(kind)) part->optM = true;
+      if (c.markFirstChangeable && part->HasOptimizerValues()) part->optM = true;
       d.components.Append(part);
     }
     d.components.Rebuild();
