@@ -46,6 +46,23 @@ QSize LaidOutSize(const QWidget& window) {
   return window.sizeHint().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
 }
 
+// Puts the window's frame with its top-left at `topLeft`. Before the window
+// exists, Qt hands a move on as the frame's place (north-west gravity) and
+// the window manager puts the frame there; after, until the window manager
+// has framed it, as the client area's, the frame coming round it a title
+// bar higher; once framed, Qt knows the margins. Given the margins too
+// early, the frame stood a title bar low, and the move that mended it once
+// framed asked (static gravity now) for the client area at the very
+// numbers openbox held as the frame's place: openbox saw no move, and the
+// frame stayed past the bottom of the screen.
+void MoveFrameTo(QWidget& window, QPoint topLeft) {
+  if (window.testAttribute(Qt::WA_WState_Created) && !Framed(window)) {
+    const QMargins margins = FrameMargins(window);
+    topLeft += QPoint(margins.left(), margins.top());
+  }
+  if (topLeft != window.pos()) window.move(topLeft);
+}
+
 constexpr const char* kKeeperName = "quenorOnScreenKeeper";
 
 QSize FrameSize(const QWidget& window) { return LaidOutSize(window).grownBy(FrameMargins(window)); }
@@ -161,16 +178,8 @@ class OnScreenKeeper : public QObject {
     FitInto(AvailableAreaAt(centred_ ? window_.pos() : anchor_.value_or(window_.pos())));
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
-    QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
-    // Before the window manager has framed the window, a move places its
-    // client area, and the frame comes round it a title bar higher: the
-    // frame's margins are added so that the frame lands where it should
-    // (else it moved there by that much at its first resize).
-    if (!Framed(window_)) {
-      const QMargins margins = FrameMargins(window_);
-      inside += QPoint(margins.left(), margins.top());
-    }
-    if (inside != window_.pos()) window_.move(inside);
+    const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    MoveFrameTo(window_, inside);
   }
 
   // A window taller or wider than the area is made as small as the area

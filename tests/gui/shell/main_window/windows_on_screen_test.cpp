@@ -190,6 +190,31 @@ TEST_F(WindowsAt1280x800, EveryWindowOpensOnScreenAndWhole) {
   EXPECT_GT(opened, 40);
 }
 
+// A window placed before it exists is placed by its frame: Qt hands a place
+// given then on as the frame's, and the window manager puts the frame
+// there. Given with the frame's margins added, the frame stood a title
+// bar's height past the bottom of the screen, and the move that mended it
+// once framed was lost under openbox (Group properties, opened low).
+TEST_F(WindowsAt1280x800, AWindowPlacedBeforeItExistsIsPlacedByItsFrame) {
+  StartInSimulate();
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  const QRect inner = window->geometry();
+  const QRect outer = window->frameGeometry();
+  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+  ASSERT_FALSE(margins.isNull()) << "the main window has a frame";
+  QWidget placed;  // a top-level window of its own, as Group properties
+  placed.resize(300, 200);
+  PlaceWindowAt(placed, QPoint(area.left() + 200, area.bottom() - 10));  // a click near the bottom
+  ASSERT_FALSE(placed.testAttribute(Qt::WA_WState_Created));
+  const QSize frame = placed.size().grownBy(margins);
+  const QPoint expected(area.left() + 200, area.bottom() + 1 - frame.height());
+  EXPECT_EQ(placed.pos(), expected) << "the place handed on as the frame's: " << placed.pos().x() << "," << placed.pos().y();
+  placed.show();
+  Settle();
+  EXPECT_EQ(placed.frameGeometry(), QRect(expected, frame));
+}
+
 // A tool window opened from a main window near the bottom-right corner of
 // the screen opens near it, moved up and left as far as it must to lie whole
 // on the screen: the Lumo tool was left to the window system, which put it
