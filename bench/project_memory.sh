@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak resident memory of `quenor-simdump` on a project of N copies of the
-# small series RC design (bench/series_rc_design.h: a generator into 8 ohm in
+# small series RC design (bench/data/series_rc.kav: a generator into 8 ohm in
 # series with 10 uF to ground, 1000 points), for every N of COUNTS. Each run
 # is one fresh process: it reads the project, simulates every design and
 # writes its CSV, and its peak resident size (VmHWM, the kernel's ru_maxrss)
@@ -26,7 +26,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 python3 - "$scratch" "$rounds" "$counts" "$build" ${baseline:+"$baseline"} <<'PY'
-import os, re, sys
+import os, sys
 
 sys.path.insert(0, "bench")
 from simdump_runs import mmm, programs_of, run_dump
@@ -35,9 +35,9 @@ scratch, rounds, counts = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 programs = programs_of(sys.argv[4:])
 counts = [int(c) for c in counts.split()]
 
-# The design text is the benchmarks' own, taken from their header.
-header = open("bench/series_rc_design.h").read()
-design = re.search(r'kSeriesRcDesign = R"\((.*?)\)";', header, re.S).group(1)
+# The benchmarks' own design.
+with open("bench/data/series_rc.kav", newline="") as f:
+    design = f.read()
 
 projects = {}
 for n in counts:
