@@ -270,6 +270,39 @@ TEST(PolarMapDraw, CellsColourBarAndScales) {
   EXPECT_TRUE(idle.calls.empty());
 }
 
+// A map over the widest working range the settings take, 1 Hz to 50 kHz,
+// is labelled to its ends: each label once, at the first column reaching it;
+// the last column (997 of 1000 points, a step short of 50 kHz, whose grid
+// point lies a hair below by rounding) takes "50k".
+TEST(PolarMapDraw, LabelsReachTheEndsOfTheWidestRange) {
+  TPolarMap map;
+  map.valid = true;
+  map.first = 0;
+  map.last = 999;
+  map.step = 3;
+  map.columnWidth = 1.0;
+  map.freq = LogGrid(1000, 1, 50000);
+  map.freq.back() = 50000 * (1 - 1e-12);
+  map.level.assign(91 * 1000, -1.0);
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  RecordingCanvas canvas;
+  DrawPolarMap(canvas, map, design.settings->polarSettings, 1, 50000, 420);
+  const struct {
+    const char* text;
+    double f;
+  } labels[] = {{"1", 1}, {"2", 2}, {"5", 5}, {"10", 10}, {"20k", 20000}, {"50k", 50000}};
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.text);
+    const auto texts = canvas.FindText(label.text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->args[1], 390);
+    std::size_t column = 0;
+    while (column < 332 && map.freq[3 * column] < label.f * (1 - 1e-9)) ++column;
+    EXPECT_EQ(texts[0]->args[0], 90 + static_cast<int>(column));
+  }
+}
+
 TEST(PolarMapOfADesign, UsesItsGridRangeAndMapSlot) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
