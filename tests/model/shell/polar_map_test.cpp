@@ -27,6 +27,20 @@ std::vector<double> LogGrid(int count, double lo, double hi) {
   return f;
 }
 
+// A computed map of kCount points, log-spaced from lo to hi, every cell at
+// level, whose columns run from first to last every step, each width wide.
+TPolarMap ComputedMap(double lo, double hi, int first, int last, int step, double width, double level) {
+  TPolarMap map;
+  map.valid = true;
+  map.first = first;
+  map.last = last;
+  map.step = step;
+  map.columnWidth = width;
+  map.freq = LogGrid(kCount, lo, hi);
+  map.level.assign(static_cast<std::size_t>(TPolarMap::kRows) * kCount, level);
+  return map;
+}
+
 // Two contributors whose responses depend on the angle and the index; B can
 // leave the sum (its combine flag) or throw.
 class FakeSources : public PolarMapSources {
@@ -209,14 +223,7 @@ TEST(PolarMapReadout, TextsAtTheCentreAndOutside) {
 }
 
 TEST(PolarMapDraw, CellsColourBarAndScales) {
-  TPolarMap map;
-  map.valid = true;
-  map.first = 100;
-  map.last = 700;
-  map.step = 2;
-  map.columnWidth = 2.0;  // 300 columns
-  map.freq = LogGrid(1000, 10, 40000);
-  map.level.assign(91 * 1000, 0.0);
+  TPolarMap map = ComputedMap(10, 40000, 100, 700, 2, 2.0, 0.0);  // 300 columns
   for (int i = 0; i < 1000; ++i) {
     for (int row = 0; row < 91; ++row) map.Level(i, row) = -0.2 * std::abs(row - 45) - 0.001 * i;
   }
@@ -275,15 +282,8 @@ TEST(PolarMapDraw, CellsColourBarAndScales) {
 // the last column (997 of 1000 points, a step short of 50 kHz, whose grid
 // point lies a hair below by rounding) takes "50k".
 TEST(PolarMapDraw, LabelsReachTheEndsOfTheWidestRange) {
-  TPolarMap map;
-  map.valid = true;
-  map.first = 0;
-  map.last = 999;
-  map.step = 3;
-  map.columnWidth = 1.0;
-  map.freq = LogGrid(1000, 1, 50000);
+  TPolarMap map = ComputedMap(1, 50000, 0, 999, 3, 1.0, -1.0);
   map.freq.back() = 50000 * (1 - 1e-12);
-  map.level.assign(91 * 1000, -1.0);
   RecordingContext ctx;
   TGenFilter design(ctx, false);
   RecordingCanvas canvas;
