@@ -37,27 +37,17 @@ sets=${SETS:-8}
 rounds=${ROUNDS:-3}
 [ "$rounds" -ge 1 ] || rounds=1
 
-# A build dir, or a folder holding quenor-simdump.
-simdump_of() {
-  if [ -x "$1/tests/simdump/quenor-simdump" ]; then echo "$1/tests/simdump/quenor-simdump"; else echo "$1/quenor-simdump"; fi
-}
-programs=("$(simdump_of "$build")")
-[ -n "$baseline" ] && programs+=("$(simdump_of "$baseline")")
-for p in "${programs[@]}"; do
-  if [ ! -x "$p" ]; then
-    echo "no $p: build quenor-simdump first" >&2
-    exit 1
-  fi
-done
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-python3 - "$scratch" "$rounds" "$designs" "$parts" "$sets" "${programs[@]}" <<'PY'
-import csv, glob, math, os, shutil, statistics, subprocess, sys
+python3 - "$scratch" "$rounds" "$designs" "$parts" "$sets" "$build" ${baseline:+"$baseline"} <<'PY'
+import csv, glob, math, os, shutil, sys
+
+sys.path.insert(0, "bench")
+from simdump_runs import mmm, programs_of, run_dump
 
 scratch, rounds, designs, parts, sets = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-programs = sys.argv[6:]
+programs = programs_of(sys.argv[6:])
 small, large = (int(d) for d in designs.split())
 sys.path.insert(0, "tests/data/scale")
 import make_parallel_rc as gen
@@ -91,16 +81,8 @@ def wrong_designs(out):
 def run(program, name):
     out = os.path.join(scratch, "out")
     shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    proc = subprocess.Popen([program, paths[name], "--out", out],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    err = proc.stderr.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = usage.ru_utime + usage.ru_stime
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{program} {name}: exit {code}\n{err.decode(errors='replace')}")
-    return usage.ru_maxrss / 1024.0, seconds, wrong_designs(out), err.decode(errors="replace").strip()
+    peak, seconds, err = run_dump(program, paths[name], out)
+    return peak, seconds, wrong_designs(out), err
 
 # results[k][name] = list of (peak MB, seconds, wrong designs, stderr)
 results = [{name: [] for name in cases} for _ in programs]
@@ -111,9 +93,6 @@ for r in range(rounds):
     for name in cases:
         for k in order:
             results[k][name].append(run(programs[k], name))
-
-def mmm(values, fmt):
-    return " ".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
 
 names = ["build"] + (["baseline"] if len(programs) > 1 else [])
 print(f"quenor-simdump, {rounds} rounds, min median max; {parts} resistors per design, "

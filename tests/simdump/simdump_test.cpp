@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_grid.h"
 #include "file_bytes.h"
 #include "core/components/active_gain.h"
 #include "core/components/active_generator.h"
@@ -61,11 +62,7 @@ class SimDump : public testing::Test {
     auto design = std::make_unique<TGenFilter>(ctx, false);
     design->nickName = nick;
     design->editMode = false;
-    auto& range = *design->Settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    design->Settings().BuildFrequencyGrid();
+    UseAudioGrid(*design, 1000);
     return design;
   }
   TPassiveComponent* Resistor(SchematicBuilder& draw, double ohm, int net1, int net2) {

@@ -22,7 +22,12 @@ struct FrequencyLabel {
   double f;
   const char* text;
 };
-constexpr std::array<FrequencyLabel, 11> kFrequencyLabels = {{{10, "10"},
+// From the lowest to the highest working range the settings take (below
+// 1 Hz the map is not labelled).
+constexpr std::array<FrequencyLabel, 15> kFrequencyLabels = {{{1, "1"},
+                                                             {2, "2"},
+                                                             {5, "5"},
+                                                             {10, "10"},
                                                              {20, "20"},
                                                              {50, "50"},
                                                              {100, "100"},
@@ -32,7 +37,8 @@ constexpr std::array<FrequencyLabel, 11> kFrequencyLabels = {{{10, "10"},
                                                              {2000, "2k"},
                                                              {5000, "5k"},
                                                              {10000, "10k"},
-                                                             {20000, "20k"}}};
+                                                             {20000, "20k"},
+                                                             {50000, "50k"}}};
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 int Channel(double v) { return static_cast<int>(v * 210 + 45); }
@@ -63,9 +69,17 @@ void DrawFrequencyScale(Canvas& canvas, const TPolarMap& map, double fLow, doubl
     done[k] = kFrequencyLabels[k].f < fLow - 1 || kFrequencyLabels[k].f > fHigh + 1;
   }
   canvas.setTextAlign(Canvas::AlignCenter, Canvas::AlignTop);
+  const int size = static_cast<int>(map.freq.size());
+  const int end = std::min(map.last, size);
+  const int step = std::max(1, map.step);
   ForEachColumn(map, [&](int c, double x) {
+    // The last column stands for the points up to the next step too, so the
+    // range's end (often a step past the last column) is labelled; the
+    // grid's rounding may leave that end a hair below its round number.
+    const bool lastColumn = c + step >= end;
+    const double reach = map.freq[static_cast<std::size_t>(lastColumn ? std::min(c + step, size - 1) : c)];
     for (std::size_t k = 0; k < kFrequencyLabels.size(); ++k) {
-      if (done[k] || kFrequencyLabels[k].f > map.freq[static_cast<std::size_t>(c)]) continue;
+      if (done[k] || kFrequencyLabels[k].f * (1 - 1e-9) > reach) continue;
       done[k] = true;
       const int px = static_cast<int>(kLeft + x);
       canvas.textOut(px, kScaleY, kFrequencyLabels[k].text);

@@ -3,8 +3,9 @@
 under the part limit, together more parts than a fixed-size array pool
 could lend arrays to.
 
-Every design is a generator into R in series with 10 uF to ground, where R
-is 990 resistors of 7920 ohm in parallel (8 ohm): all 990 lie on the same
+Every design is the benchmarks' series RC design (bench/data/series_rc.kav:
+a generator into R in series with 10 uF to ground) where R is 990 resistors
+of 7920 ohm in parallel (8 ohm): all 990 lie on the same
 spot, so their pins share two nodes. Designs 1-6 hold the resistors at the
 top level, designs 7-12 inside one group. Designs 3 and 9 also keep the same
 circuit as stored set 1. The total impedance is 8 - j/(2 pi f 10 uF) on
@@ -13,67 +14,33 @@ every design's grid (20 Hz to 20 kHz, 1000 points).
 usage: make_parallel_rc.py [OUTPUT]   (default: beside this script)
 """
 import os
+import re
 import sys
 
 DESIGNS = 12
 RESISTORS = 990
 
-SETTINGS = """ GenSettings
- {
-  numSetting=0
-  {
-  RangeSettings0
-  {
-   fLow=2.000000000e+01
-   fHigh=2.000000000e+04
-   fLowW=2.000000000e+01
-   fHighW=2.000000000e+04
-   nPoint=1000
-   logFScale=1
-  }
-  }
- }
-"""
+# The circuit is the benchmarks' series RC design: its opening (the settings
+# and the design's keys, up to its first part), its generator, its 8 ohm
+# resistor (whose value this script sets) and its capacitor and ground.
+SERIES_RC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "bench", "data",
+                         "series_rc.kav")
 
-GENERATOR = """ Component 40
- {
-  pt[0]=10 14
-  pt[1]=-4 0
-  page=0
-  {
-   combineZ=1
-   {
-    val=1.000000000e+00
-   }
-  }
- }
-"""
 
-CAPACITOR_AND_GROUND = """ Component 23
- {
-  pt[0]=18 14
-  rot=1
-  {
-   val=1.000000000e-05
-  }
- }
- Component 3
- {
-  pt[0]=18 22
-  pt[1]=-4 0
-  {
-  }
- }
-"""
+def series_rc_blocks():
+    """The opening of the series RC design and its parts, each the text of
+    one " Component" block."""
+    with open(SERIES_RC, newline="") as f:
+        lines = f.read().splitlines(keepends=True)
+    starts = [i for i, line in enumerate(lines) if line.startswith(" Component ")]
+    # The last line closes the design.
+    ends = starts[1:] + [len(lines) - 1]
+    return "".join(lines[: starts[0]]), ["".join(lines[a:b]) for a, b in zip(starts, ends)]
 
-RESISTOR = """ Component 21
- {
-  pt[0]=14 10
-  {
-   val=%g
-  }
- }
-"""
+
+OPENING, (GENERATOR, _RESISTOR, _CAPACITOR, _GROUND) = series_rc_blocks()
+RESISTOR = re.sub(r"val=.*", "val=%g", _RESISTOR)
+CAPACITOR_AND_GROUND = _CAPACITOR + _GROUND
 
 GROUP_HEAD = """ Component 1
  {
@@ -106,8 +73,7 @@ def circuit(grouped, resistors=RESISTORS):
 def design(number, grouped, resistors=RESISTORS, stored_sets=()):
     """One document block; stored_sets lists the slots (1..8) that keep
     the same circuit."""
-    text = "GenFilter\n{\n" + SETTINGS
-    text += " editMode=0\n nickName=\nDesign %d\n <##++--ENDOFSTRING--++##> \n" % number
+    text = OPENING + " nickName=\nDesign %d\n <##++--ENDOFSTRING--++##> \n" % number
     text += circuit(grouped, resistors)
     for slot in stored_sets:
         text += "GenFilter Set\n{\n editMode=0\n setNum=%d\n" % slot

@@ -27,6 +27,20 @@ std::vector<double> LogGrid(int count, double lo, double hi) {
   return f;
 }
 
+// A computed map of kCount points, log-spaced from lo to hi, every cell at
+// level, whose columns run from first to last every step, each width wide.
+TPolarMap ComputedMap(double lo, double hi, int first, int last, int step, double width, double level) {
+  TPolarMap map;
+  map.valid = true;
+  map.first = first;
+  map.last = last;
+  map.step = step;
+  map.columnWidth = width;
+  map.freq = LogGrid(kCount, lo, hi);
+  map.level.assign(static_cast<std::size_t>(TPolarMap::kRows) * kCount, level);
+  return map;
+}
+
 // Two contributors whose responses depend on the angle and the index; B can
 // leave the sum (its combine flag) or throw.
 class FakeSources : public PolarMapSources {
@@ -209,14 +223,7 @@ TEST(PolarMapReadout, TextsAtTheCentreAndOutside) {
 }
 
 TEST(PolarMapDraw, CellsColourBarAndScales) {
-  TPolarMap map;
-  map.valid = true;
-  map.first = 100;
-  map.last = 700;
-  map.step = 2;
-  map.columnWidth = 2.0;  // 300 columns
-  map.freq = LogGrid(1000, 10, 40000);
-  map.level.assign(91 * 1000, 0.0);
+  TPolarMap map = ComputedMap(10, 40000, 100, 700, 2, 2.0, 0.0);  // 300 columns
   for (int i = 0; i < 1000; ++i) {
     for (int row = 0; row < 91; ++row) map.Level(i, row) = -0.2 * std::abs(row - 45) - 0.001 * i;
   }
@@ -268,6 +275,32 @@ TEST(PolarMapDraw, CellsColourBarAndScales) {
   map.valid = false;
   DrawPolarMap(idle, map, polar, 20, 20000, 420);
   EXPECT_TRUE(idle.calls.empty());
+}
+
+// A map over the widest working range the settings take, 1 Hz to 50 kHz,
+// is labelled to its ends: each label once, at the first column reaching it;
+// the last column (997 of 1000 points, a step short of 50 kHz, whose grid
+// point lies a hair below by rounding) takes "50k".
+TEST(PolarMapDraw, LabelsReachTheEndsOfTheWidestRange) {
+  TPolarMap map = ComputedMap(1, 50000, 0, 999, 3, 1.0, -1.0);
+  map.freq.back() = 50000 * (1 - 1e-12);
+  RecordingContext ctx;
+  TGenFilter design(ctx, false);
+  RecordingCanvas canvas;
+  DrawPolarMap(canvas, map, design.settings->polarSettings, 1, 50000, 420);
+  const struct {
+    const char* text;
+    double f;
+  } labels[] = {{"1", 1}, {"2", 2}, {"5", 5}, {"10", 10}, {"20k", 20000}, {"50k", 50000}};
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.text);
+    const auto texts = canvas.FindText(label.text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->args[1], 390);
+    std::size_t column = 0;
+    while (column < 332 && map.freq[3 * column] < label.f * (1 - 1e-9)) ++column;
+    EXPECT_EQ(texts[0]->args[0], 90 + static_cast<int>(column));
+  }
 }
 
 TEST(PolarMapOfADesign, UsesItsGridRangeAndMapSlot) {

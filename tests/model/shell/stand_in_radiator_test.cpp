@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_grid.h"
 #include "core/components/component_kinds.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
@@ -65,12 +66,7 @@ class StandInRadiatorTest : public testing::Test {
 
   StandInRadiatorTest() {
     design.editMode = false;
-    auto& range = *design.Settings().activeRange;
-    range.nPoint = 100;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = true;
-    design.Settings().BuildFrequencyGrid();
+    UseAudioGrid(design, 100);
     draw.Join(draw.Add(CT_GENERATOR), {1});
     r1 = Resistor(kR1, 1, 2);
     r1->current().tol.enable = true;

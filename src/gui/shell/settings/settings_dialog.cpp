@@ -162,6 +162,7 @@ void SettingsDialog::BindSettings() {
   Select(schemaPrecision_, s.schemaPrecision - 2);
   // 4 to 7, 10
   for (const ComponentList& list : componentLists_) BindComponentList(list);
+  coneNote_->setVisible(coneList_->count() == 0);
   // 8, 9
   BindPositions();
   BindProbes();

@@ -158,6 +158,8 @@ class SettingsDialog : public QWidget {
   QLabel* tfErr_ = nullptr;
   QLabel* refFileName_ = nullptr;
   QLabel* powerFileName_ = nullptr;
+  QListWidget* coneList_ = nullptr;
+  QLabel* coneNote_ = nullptr;
   QLabel* timedomainFLabel_ = nullptr;
   QLabel* timedomainFUnit_ = nullptr;
   QLabel* polarMapMarginLabel_ = nullptr;

@@ -356,7 +356,16 @@ QWidget* SettingsDialog::BuildPolarPage() {
 QWidget* SettingsDialog::BuildConePage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(ComponentListWidget(page, "coneExShowList", SettingsList::ConeExShow));
+  coneList_ = ComponentListWidget(page, "coneExShowList", SettingsList::ConeExShow);
+  layout->addWidget(coneList_);
+  // The page holds nothing else: an empty list says why.
+  coneNote_ = new QLabel(
+      "No Thiele/Small driver, passive radiator or Klippel element in the design: no cone excursion to show.",
+      page);
+  coneNote_->setObjectName("coneExNote");
+  coneNote_->setWordWrap(true);
+  coneNote_->hide();
+  layout->addWidget(coneNote_);
   layout->addStretch(1);
   return page;
 }

@@ -149,7 +149,11 @@ std::string PolarMapEmptyText(const TGenFilter& design) {
 }
 
 std::string SilentPageText(int page, const TGenFilter& design) {
-  const bool soundPage = page == GP_SPL || page == GP_PHASE || page == GP_GROUPDELAY;
+  // The time view is transformed from the total pressure whatever the design
+  // holds: without a radiator that is the empty sum, whose impulse the view
+  // would draw at full height.
+  if (page == GP_TIME && !Holds(design, CL_RADIATORS)) return NoSoundText(design);
+  const bool soundPage = page == GP_SPL || page == GP_PHASE || page == GP_GROUPDELAY || page == GP_TIME;
   if (!soundPage || !Holds(design, CL_RADIATORS) || !SoundIsSilent(design)) return {};
   return "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
 }

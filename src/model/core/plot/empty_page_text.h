@@ -14,11 +14,12 @@ std::string EmptyPageText(int page, const TGenFilter& design);
 // while).
 std::string PolarMapEmptyText(const TGenFilter& design);
 
-// Why a sound page (SPL, phase, group delay) shows nothing though it has
-// curves: the design radiates, but every radiator's SPL and the total lie
-// at the floor of the dB conversion (-240 dB) at every grid point, as when
-// no generator drives a driver. Empty when there is sound, or for another
-// page.
+// Why a sound page (SPL, phase, group delay, time) shows nothing though it
+// has curves: the design radiates, but every radiator's SPL and the total
+// lie at the floor of the dB conversion (-240 dB) at every grid point, as
+// when no generator drives a driver; or, for the time page, which always
+// has its curve, nothing in the design radiates. Empty when there is
+// sound, or for another page.
 std::string SilentPageText(int page, const TGenFilter& design);
 
 // Why the impedance page draws no line though it has curves: every point

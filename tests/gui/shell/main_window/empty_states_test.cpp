@@ -73,6 +73,9 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
        "No driver or radiation element in the design: no sound to show."},
       {"group delay page", [this] { return Graph().EmptyNote(GP_GROUPDELAY); },
        "No driver or radiation element in the design: no sound to show."},
+      // Its curve is the transform of the empty sum: no impulse of nothing.
+      {"time page", [this] { return Graph().EmptyNote(GP_TIME); },
+       "No driver or radiation element in the design: no sound to show."},
       {"off-axis page", [this] { return Graph().EmptyNote(GP_OFFAXIS_OVERLAY); },
        "No driver or radiation element in the design: no sound to show."},
       {"impedance page", [this] { return Graph().EmptyNote(GP_IMPEDANCE); },
@@ -144,7 +147,8 @@ TEST_F(EmptyStates, EachSaysWhatIsMissing) {
 
 // Drivers that nothing drives: the Templates hold their enclosures without a
 // generator. The sound pages say so instead of drawing every curve along the
-// -240 dB floor; a driven design draws its curves without a word.
+// -240 dB floor (or, on the time page, the impulse of that floor); a driven
+// design draws its curves without a word.
 TEST_F(EmptyStates, SoundPagesOfUndrivenDriversSayNothingDrivesThem) {
   const auto simulate = [this] {
     auto* schema = dynamic_cast<TSchematic*>(window->schematic());
@@ -158,7 +162,8 @@ TEST_F(EmptyStates, SoundPagesOfUndrivenDriversSayNothingDrivesThem) {
   simulate();
   ASSERT_FALSE(current().editMode);
   const std::string silent = "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
-  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY}) EXPECT_EQ(Graph().EmptyNote(page).toStdString(), silent) << page;
+  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY, GP_TIME})
+    EXPECT_EQ(Graph().EmptyNote(page).toStdString(), silent) << page;
   EXPECT_EQ(Graph().EmptyNote(GP_IMPEDANCE), "");  // its generators draw their loads
 
   prompter.openPaths.push_back(TestDataPath("loudspeaker/wizard_vented.kav"));
@@ -167,7 +172,7 @@ TEST_F(EmptyStates, SoundPagesOfUndrivenDriversSayNothingDrivesThem) {
   ASSERT_EQ(current().nickName, "wizard_vented");
   simulate();
   ASSERT_FALSE(current().editMode);
-  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY}) EXPECT_EQ(Graph().EmptyNote(page), "") << page;
+  for (int page : {GP_SPL, GP_PHASE, GP_GROUPDELAY, GP_TIME}) EXPECT_EQ(Graph().EmptyNote(page), "") << page;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -523,5 +524,42 @@ TEST_F(settings_gui, BrowsedCurvesThatAreNotReadAreNamed) {
     prompter.shown.clear();
     Find<QPushButton>(button)->click();
     EXPECT_TRUE(prompter.shown.empty());
+  }
+}
+
+// The cone excursion page holds nothing but its list: a design without a
+// part that moves a cone says so there instead of an empty box; a design
+// with a T/S driver lists it without a word.
+TEST_F(settings_gui, ConeExcursionPageSaysWhyItsListIsEmpty) {
+  const struct {
+    const char* file;
+    int listed;
+  } cases[] = {{"shell/series_rc.kav", 0}, {"loudspeaker/sealed_woofer17.kav", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProjectReadResult read = ReadProjectFile(TestDataPath(c.file), ctx);
+    ASSERT_FALSE(read.designs.empty());
+    std::unique_ptr<TGenFilter> shown = std::move(read.designs.front());
+    current = shown.get();
+    delete dialog;
+    Open();
+    auto* pages = Find<QTabWidget>("pages");
+    QTabBar* bar = pages->tabBar();
+    int tab = 0;
+    while (tab < pages->count() && pages->tabText(tab) != "Cone excursion") ++tab;
+    ASSERT_LT(tab, pages->count());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    ASSERT_EQ(pages->currentIndex(), tab);
+    EXPECT_EQ(Find<QListWidget>("coneExShowList")->count(), c.listed);
+    auto* note = Find<QLabel>("coneExNote");
+    EXPECT_EQ(note->isVisible(), c.listed == 0);
+    if (c.listed == 0) {
+      EXPECT_EQ(note->text().toStdString(),
+                "No Thiele/Small driver, passive radiator or Klippel element in the design: no cone excursion "
+                "to show.");
+    }
+    delete dialog;
+    dialog = nullptr;
+    current = design.get();
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allocation_count.h"
+#include "audio_grid.h"
 #include "core/components/active_delay.h"
 #include "core/components/active_gain.h"
 #include "core/document/gen_filter.h"
@@ -19,11 +20,7 @@ TEST(SimRoadAllocation, SimulateAllocatesNothingOnceBuilt) {
   RecordingContext ctx;
   TGenFilter design(ctx, false);
   design.editMode = false;
-  auto& range = *design.Settings().activeRange;
-  range.nPoint = 1000;
-  range.fLowW = 20;
-  range.fHighW = 20000;
-  design.Settings().BuildFrequencyGrid();
+  UseAudioGrid(design, 1000);
 
   // Every kind this road drives: passives, a file impedance, both
   // transformers, op-amp, gain, summer and delay.

@@ -13,6 +13,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/components/passive_component.h"
 #include "core/document/program_values.h"
+#include "audio_grid.h"
 #include "recording_context.h"
 #include "schematic_builder.h"
 #include "core/support/angles.h"
@@ -25,14 +26,7 @@ class SimRoadCircuit : public testing::Test {
     design.editMode = false;
     UseGrid(true);
   }
-  void UseGrid(bool logarithmic) {
-    auto& range = *design.Settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = logarithmic;
-    design.Settings().BuildFrequencyGrid();
-  }
+  void UseGrid(bool logarithmic) { UseAudioGrid(design, 1000, logarithmic); }
   TPassiveComponent* Passive(int type, double value, int net1, int net2) {
     auto* part = draw.Add<TPassiveComponent>(type);
     part->current().val = value;

@@ -10,6 +10,7 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
+#include "audio_grid.h"
 #include "recording_context.h"
 #include "sim_fakes.h"
 #include "core/support/angles.h"
@@ -27,12 +28,7 @@ class SimRoad : public testing::Test {
   // The log grid 20..20000 Hz with 1000 points.
   SimRoad() {
     design.editMode = false;
-    auto& range = *settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = true;
-    settings().BuildFrequencyGrid();
+    UseAudioGrid(design, 1000);
   }
 
   SimFake* Add(int type) {

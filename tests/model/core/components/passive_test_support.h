@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "audio_grid.h"
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -23,12 +24,7 @@ class PassivePartsFixture : public testing::Test {
   TGenSettings& settings() { return design.Settings(); }
   // The design's grid with n points, logarithmic 20 Hz .. 20 kHz.
   void UseGrid(int n) {
-    auto& range = *settings().activeRange;
-    range.nPoint = n;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = true;
-    settings().BuildFrequencyGrid();
+    UseAudioGrid(design, n);
     settings().powerSettings.SetFlatWeights();
   }
   static std::string Saved(TComponentBase& c) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "audio_grid.h"
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
@@ -23,11 +24,7 @@ namespace {
 struct DrawnDesign {
   DrawnDesign() {
     design.editMode = false;
-    auto& range = *design.Settings().activeRange;
-    range.nPoint = 200;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    design.Settings().BuildFrequencyGrid();
+    UseAudioGrid(design, 200);
   }
   TComponentBase* Generator() {
     TComponentBase* generator = draw.Add(CT_GENERATOR);

@@ -3,6 +3,7 @@
 // element's extra transfer function.
 #include <cmath>
 
+#include "audio_grid.h"
 #include "../acoustic_fixture.h"
 #include "core/document/project_paths.h"
 #include "../data_test_support.h"
@@ -13,12 +14,7 @@ namespace {
 
 class CurveOwners : public PartsTest {
  protected:
-  CurveOwners() {
-    design.Settings().activeRange->fLowW = 20;
-    design.Settings().activeRange->fHighW = 20000;
-    design.Settings().activeRange->nPoint = 200;
-    design.Settings().BuildFrequencyGrid();
-  }
+  CurveOwners() { UseAudioGrid(design, 200); }
   // The first grid index at or above f.
   int IndexAt(double f) const {
     int i = 0;

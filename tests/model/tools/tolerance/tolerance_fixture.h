@@ -7,6 +7,7 @@
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "audio_grid.h"
 #include "recording_context.h"
 #include "schematic_builder.h"
 
@@ -17,14 +18,7 @@ class ToleranceDesign : public testing::Test {
     UseGrid(true);
   }
   // 20..20000 Hz, 1000 points; the linear grid steps 20 Hz (1000 Hz is 49).
-  void UseGrid(bool logarithmic) {
-    auto& range = *design.Settings().activeRange;
-    range.nPoint = 1000;
-    range.fLowW = 20;
-    range.fHighW = 20000;
-    range.logFScale = logarithmic;
-    design.Settings().BuildFrequencyGrid();
-  }
+  void UseGrid(bool logarithmic) { UseAudioGrid(design, 1000, logarithmic); }
   void Generator(int net) {
     TComponentBase* gen = draw.Add(CT_GENERATOR);
     draw.Join(gen, {net});
