@@ -321,7 +321,7 @@ void GraphWindow::DrawPolarMap(bool horizontal) {
 
 void GraphWindow::ShowPolarNote() {
   const QString note = design_ && !plots_.HasCurve(GP_POLAR)
-                           ? QString::fromStdString(gensettings::PolarPlotOffText(design_->Settings().polarSettings))
+                           ? QString::fromStdString(EmptyPageText(GP_POLAR, *design_))
                            : QString();
   polarNote_->setText(note);
   polarNote_->setVisible(!note.isEmpty());

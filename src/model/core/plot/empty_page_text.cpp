@@ -11,6 +11,7 @@
 #include "core/document/number_text.h"
 #include "core/document/program_values.h"
 #include "core/settings/gen_settings.h"
+#include "core/settings/polar_settings.h"
 #include "graph_assignment.h"
 #include "plot_xy_base.h"
 
@@ -132,6 +133,11 @@ std::string EmptyPageText(int page, const TGenFilter& design) {
       if (!design.tfShow)
         return "No transfer function chosen: tick \"Node difference\" and set its nodes (Settings: SPL/Xfer).";
       return "Nothing in the design gives a curve for this page.";
+    case GP_POLAR: {
+      if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
+      std::string off = gensettings::PolarPlotOffText(design.Settings().polarSettings);
+      return off.empty() ? "Nothing in the design gives a curve for this page." : off;
+    }
     case GP_VOLTAGE:
       return "No voltage probe chosen: set its two nodes (Settings: Voltage/Current).";
     case GP_CURRENT:

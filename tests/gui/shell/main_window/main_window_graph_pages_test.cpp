@@ -141,6 +141,10 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
       for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 96;
     EXPECT_GT(dark, 100) << p.picture;
   }
+  // The polar page says it above its plot, and names the missing driver
+  // before the design's polar settings.
+  graph.SetActivePage(GP_POLAR);
+  EXPECT_EQ(graph.PolarNote().toStdString(), "No driver or radiation element in the design: no sound to show.");
   // A generator that drives nothing has a curve, its load, far above the
   // page: the page says so instead of the missing generator.
   current().components.Append(CreateComponent(CT_GENERATOR, &current()));
