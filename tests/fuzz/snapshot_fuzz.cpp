@@ -1,5 +1,7 @@
 // A snapshot file (.snp, or the store's own file) opened into a store that
-// holds items already; the store is then redrawn, saved and read once more.
+// holds items already (in its first group and its last: the file's groups
+// replace them in order, and a file of fewer groups leaves the last one);
+// the store is then redrawn, saved and read once more.
 #include <sstream>
 
 #include "fuzz_support.h"
@@ -11,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SnapshotStore store;
   const double f[] = {20, 200, 2000, 20000};
   const double v[] = {80, 85, 90, 70};
-  for (int kind = 0; kind < SnapshotStore::kGroups; ++kind) store.AddItem(v, f, 4, 1, kind);
+  for (int kind : {0, SnapshotStore::kGroups - 1}) store.AddItem(v, f, 4, 1, kind);
   if (LoadSnapshotFile(store, path).result != SnapshotOpen::Read) return 0;
   for (SnapshotGroup& group : store.groups) {
     if (group.count() > SnapshotGroup::kMaxItems) __builtin_trap();
@@ -21,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   store.Save(out);
   SnapshotStore again;
-  std::istringstream in(out.str());
+  std::istringstream in(std::string(out.view()));
   std::string first;
   std::getline(in, first);
   // What the store writes reads back as it is: nothing is named replaced.
   if (!again.Load(in).replaced.empty()) __builtin_trap();
   std::ostringstream out2;
   again.Save(out2);
-  if (out2.str() != out.str()) __builtin_trap();
+  if (out2.view() != out.view()) __builtin_trap();
   return 0;
 }

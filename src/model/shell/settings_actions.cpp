@@ -350,11 +350,11 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
       if (choices[kImportReference]) settings.refSettings.Load(line, in);
       more = ReadLine(in, line);
     }
-    if (choices[kImportReference]) settings.refSettings.Refresh();
   }
   RepairLoadedSettings(settings, nullptr);
   settings.activeRange = &settings.rangeSettings[static_cast<std::size_t>(settings.numSetting)];
   if (!(settings.mDist >= TGenSettings::kMinDistance)) settings.mDist = TGenSettings::kMinDistance;
+  // Reads the reference curve, once, onto the grid the import leaves.
   settings.BuildFrequencyGrid();
   return outcome;
 }

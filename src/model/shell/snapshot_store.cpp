@@ -29,7 +29,12 @@ constexpr int kN = SnapshotItem::kPoints;
 void WriteData(std::ostream& out, std::string_view key, const std::array<double, kN>& values,
                std::string_view markerIndent) {
   out << key << "=\n";
-  for (double v : values) out << FmtE9(v) << '\n';
+  for (double v : values) {
+    // The number and its line end in one write.
+    NumText text = FmtE9(v);
+    text.buf[text.len++] = '\n';
+    out << text;
+  }
   out << markerIndent << kEndOfData << " \n";
 }
 
@@ -83,6 +88,9 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
   group.items.clear();
   group.selected = 0;
   std::string line;
+  // One buffer for every item's values, with room for an item's from the
+  // start rather than grown value by value.
+  std::vector<double> data;
   int dropped = 0;
   auto drop = [&](const char* why) {
     ++dropped;
@@ -95,7 +103,8 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
     // "N" is ignored: only the items read count.
     if (line.find("SnapShotItem") == std::string::npos) continue;
     auto item = std::make_unique<SnapshotItem>();
-    std::vector<double> data;
+    data.clear();
+    data.reserve(kN);
     std::string offsetText;
     const bool complete = ReadItem(in, *item, data, offsetText);
     if (!complete) {
@@ -325,6 +334,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   const RefusedValuesScope scope(refused);
   std::string line;
   std::vector<double> ignoredGrid;
+  ignoredGrid.reserve(kPoints);
   int groupsRead = 0;
   HeldTexts held;
   const std::pair<const char*, double*> settings[] = {{"fLow", &fLow},   {"fHigh", &fHigh}, {"minZ", &minZ},

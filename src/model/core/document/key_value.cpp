@@ -10,7 +10,13 @@ namespace {
 
 constexpr std::string_view kDelimiters = "= \t\n";
 
-bool IsDelimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
+// Compared one by one rather than with find (a library call per byte):
+// every byte of every key line and data block passes here.
+bool IsDelimiter(char c) {
+  for (char d : kDelimiters)
+    if (c == d) return true;
+  return false;
+}
 
 std::size_t SkipBlanks(std::string_view s) {
   std::size_t i = 0;

@@ -1,5 +1,7 @@
 #include "line_reader.h"
 
+#include <algorithm>
+#include <climits>
 #include <ios>
 #include <streambuf>
 
@@ -20,8 +22,19 @@ struct MemorySource {
   }
 };
 
-// A stream, byte by byte through its buffer: the stream is left just after
-// the line end, where the next reader of the stream expects it.
+// The bytes a stream buffer holds ready to be read (its get area), which
+// only a derived class may name.
+struct GetArea : std::streambuf {
+  static const char* Next(const std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+  static const char* End(const std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+  static void Advance(std::streambuf& b, std::size_t n) {
+    for (; n > 0; n -= std::min<std::size_t>(n, INT_MAX))
+      (b.*&GetArea::gbump)(static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
+  }
+};
+
+// A stream through its buffer: the stream is left just after the line end,
+// where the next reader of the stream expects it.
 struct StreamSource {
   using Traits = std::streambuf::traits_type;
   std::streambuf& buffer;
@@ -32,9 +45,26 @@ struct StreamSource {
     return c == Traits::eof() ? -1 : c;
   }
   void Skip() { buffer.sbumpc(); }
+  // The text is taken a held run of bytes at a time rather than byte by
+  // byte; a buffer that holds none is read a byte at a time.
   void TakeText() {
-    for (int c = buffer.sgetc(); c != Traits::eof() && c != '\n' && c != '\r'; c = buffer.snextc())
-      line.push_back(static_cast<char>(c));
+    for (;;) {
+      const char* begin = GetArea::Next(buffer);
+      const char* end = GetArea::End(buffer);
+      const char* stop = begin;
+      while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+      if (stop != begin) {
+        line.append(begin, stop);
+        GetArea::Advance(buffer, static_cast<std::size_t>(stop - begin));
+      }
+      if (stop < end) return;
+      const int c = buffer.sgetc();  // refills the held bytes
+      if (c == Traits::eof() || c == '\n' || c == '\r') return;
+      if (GetArea::Next(buffer) == GetArea::End(buffer)) {
+        line.push_back(static_cast<char>(c));
+        buffer.sbumpc();
+      }
+    }
   }
 };
 

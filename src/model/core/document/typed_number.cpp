@@ -47,14 +47,20 @@ NumberExtent ScanNumber(std::string_view text, bool comma) {
 // The value of a scanned number's text; nullopt when it is too large for a
 // double, or not 0 and too small for one.
 std::optional<double> ValueOf(std::string_view number, const NumberExtent& extent) {
-  // from_chars takes no '+' and no comma: read a copy with a point.
-  std::string copy(number.substr(number[0] == '+' ? 1 : 0));
-  for (char& c : copy) {
-    if (c == ',') c = '.';
+  // from_chars takes no '+' and no comma: a comma is read from a copy with
+  // a point (only then, as a copy of a longer number is an allocation).
+  std::string_view text = number.substr(number[0] == '+' ? 1 : 0);
+  std::string copy;
+  if (text.find(',') != std::string_view::npos) {
+    copy.assign(text);
+    for (char& c : copy) {
+      if (c == ',') c = '.';
+    }
+    text = copy;
   }
   double value = 0;
-  const char* end = copy.data() + copy.size();
-  const auto [stop, ec] = std::from_chars(copy.data(), end, value, std::chars_format::general);
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
   if (value == 0 && extent.nonZeroDigit) return std::nullopt;
   return value;

@@ -170,15 +170,13 @@ void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter)
         OfferToSubBlocks(line, in);
         more = ReadLine(in, line);
       }
-      // The curve files are read once, for the block as a whole.
-      refSettings.Refresh();
-      powerSettings.Refresh();
     }
   }
   RepairLoadedSettings(*this, prompter);
   activeRange = &rangeSettings[static_cast<std::size_t>(numSetting)];
   // NaN fails the comparison too.
   if (!(mDist >= kMinDistance)) mDist = kMinDistance;
+  // The curve files are read here, once, onto the grid the block sets.
   BuildFrequencyGrid();
 }
 

@@ -139,25 +139,75 @@ TEST(LineReader, AStreamKeepsItsPlaceForTheNextReader) {
   EXPECT_EQ(in.tellg(), 5);
 }
 
+// A source for the splitter the three readers share, over text in memory,
+// that counts every look at a byte (Peek, and each byte TakeText passes or
+// stops at).
+struct CountingSource {
+  explicit CountingSource(std::string_view t) : text(t) {}
+  std::string_view text;
+  std::size_t pos = 0;
+  std::string line;
+  long long looks = 0;
+
+  int Peek() {
+    ++looks;
+    return pos < text.size() ? static_cast<unsigned char>(text[pos]) : -1;
+  }
+  void Skip() { ++pos; }
+  void TakeText() {
+    while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') {
+      line.push_back(text[pos++]);
+      ++looks;
+    }
+    ++looks;
+  }
+};
+
 // Before, a run of lone CRs was read again at every line it ended (the
 // stream put the run back, the text reader looked along it for an LF): a
-// 200 kB project took over 20 s. Each byte is now read once.
+// 200 kB project took over 20 s. Each byte is now read once: the work is
+// counted, and a reader that looks along the run again at each of its lines
+// does about n*n/2 looks here, a thousand times the bound.
 TEST(LineReader, LoneCrRunsAreReadOnce) {
-  const std::string runs = "x\r" + std::string(200000, '\r') + "y" + std::string(100000, '\r');
+  const std::size_t n = 3000;
+  const std::string crs(n, '\r');
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t lines;
+  } cases[] = {
+      {"a run between two lines", "x\r" + crs + "y", n + 2},
+      {"a run that ends in an LF", "x" + crs + "\ny", 2},
+      {"a run at the start", crs + "y", n + 1},
+      {"a run at the end", "x" + crs, n},
+      {"only CRs", crs, n},
+  };
+  for (const auto& c : cases) {
+    CountingSource source(c.text);
+    LineSplitter splitter;
+    std::size_t lines = 0;
+    while (splitter.Next(source) != LineEnd::None) ++lines;
+    EXPECT_EQ(lines, c.lines) << c.what;
+    // At most two looks a byte, and a few a line for its end.
+    EXPECT_LE(source.looks, static_cast<long long>(2 * c.text.size() + 8)) << c.what;
+    // Every reader splits the run alike.
+    EXPECT_EQ(FromMemory(c.text).size(), c.lines) << c.what;
+  }
+
+  // The stream reader, byte by byte through a stream buffer that counts what
+  // it hands out: every byte once.
+  const std::string runs = "x\r" + crs + "y" + std::string(n / 2, '\r');
   OneByteAtATime bytes(runs);
   std::istream in(&bytes);
   const Lines lines = FromStream(in);
-  ASSERT_EQ(lines.size(), 300001u);  // x, 200000 empty lines, y, 99999 empty lines
-  EXPECT_EQ(lines[200001], "y");
+  ASSERT_EQ(lines.size(), n + n / 2 + 1);  // x, n empty lines, y, n/2 - 1 empty lines
+  EXPECT_EQ(lines[n + 1], "y");
   EXPECT_LE(bytes.handedOut, static_cast<long long>(runs.size()) + 1);
 
-  // By size: 8 MB of CRs would take days to split twice over.
-  const std::string big(8 << 20, '\r');
-  EXPECT_EQ(FromMemory(big).size(), big.size());
+  // The file reader, over a run that spans its pieces.
+  const std::string across(3 << 16, '\r');
   const std::string dir = MakeTestDir("line_reader_runs");
-  EXPECT_EQ(FromFile(WriteFile(dir, "crs", big)).size(), big.size());
-  std::istringstream stream(big);
-  EXPECT_EQ(FromStream(stream).size(), big.size());
+  EXPECT_EQ(FromFile(WriteFile(dir, "crs", across)).size(), across.size());
 }
 
 TEST(LineReader, TheFileReaderRefusesWhatNoReaderReads) {
