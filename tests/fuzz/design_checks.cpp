@@ -29,6 +29,7 @@ bool WithinPartLimit(const TGenFilter& design) {
 std::vector<std::unique_ptr<TGenFilter>> BuildDesigns(FuzzSession& session, const std::string& text) {
   std::istringstream in(text);
   ProjectBuild build = BuildProjectDesigns(in, *session.context, session.dir + "/");
+  session.forgetMissingFiles();
   if (!build.refusal.empty() && !build.designs.empty()) std::abort();
   if (static_cast<int>(build.designs.size()) > kMaxProjectDesigns) std::abort();
   for (const auto& design : build.designs)
@@ -53,6 +54,7 @@ std::string ExerciseDesign(TGenFilter& design) {
   const int page = design.page;
   for (int p = 0; p < 10; ++p) {
     RecordingCanvas canvas;
+    canvas.record = false;
     design.page = p;
     design.DrawSchematic(canvas, true);
   }

@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzSession& session = Session();
   const std::string path = session.writeFile("fixed.kav", AsText(data, size));
   TGenFilter design(*session.context, false);
-  if (ReadFixedDesign(design, path)) ExerciseDesign(design);
+  const bool read = ReadFixedDesign(design, path);
+  session.forgetMissingFiles();
+  if (read) ExerciseDesign(design);
   return 0;
 }

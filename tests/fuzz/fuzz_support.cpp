@@ -46,14 +46,15 @@ std::string FuzzSession::writeFile(const std::string& name, std::string_view byt
   return path;
 }
 
+void FuzzSession::forgetMissingFiles() {
+  context->missingFiles.clear();
+  context->missingFileReasons.clear();
+}
+
 FuzzSession& Session() {
   static FuzzSession session;
   ResetGlobals();
-  // What the context collects while a project is read belongs to that
-  // input: kept, it would grow with every run (and make every run look
-  // like a leak to the fuzzer, which then runs it twice).
-  session.context->missingFiles.clear();
-  session.context->missingFileReasons.clear();
+  session.forgetMissingFiles();
   return session;
 }
 

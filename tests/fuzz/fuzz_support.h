@@ -29,6 +29,11 @@ struct FuzzSession {
   std::string file(const std::string& name) const { return dir + "/" + name; }
   // Writes the bytes to file(name) and returns its path.
   std::string writeFile(const std::string& name, std::string_view bytes) const;
+  // Drops the data files the reader noted as missing, as the program does
+  // once it has shown them after an open. Kept until the next input, they
+  // would make each input that notes one look like a leak to the fuzzer,
+  // which then runs that input twice.
+  void forgetMissingFiles();
 
   std::string dir;  // without a trailing '/'
   SilentPrompter prompter;
@@ -37,7 +42,7 @@ struct FuzzSession {
 
 // The one session of the process, made on first use. Every input starts
 // from the program-wide defaults (ResetGlobals) and a context with no
-// missing files noted.
+// missing files noted (forgetMissingFiles).
 FuzzSession& Session();
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {

@@ -35,6 +35,9 @@ class RecordingCanvas : public Canvas {
 
   std::vector<Call> calls;
   CanvasPoint device{0, 0};  // reported device size; 0 x 0 until a test sets it
+  // Off: the calls are made and the state kept, but nothing is logged (a
+  // fuzz harness draws only to reach the drawing code).
+  bool record = true;
 
   // --- state -------------------------------------------------------------
   void setPen(const TPen& p) override {
@@ -198,6 +201,7 @@ class RecordingCanvas : public Canvas {
   }
   static std::vector<int> box(const CanvasRect& b) { return {b.left, b.top, b.right, b.bottom}; }
   void log(std::string op, std::vector<int> args, std::string_view text = {}) {
+    if (!record) return;
     Call c;
     c.line = op;
     for (int a : args) c.line += " " + std::to_string(a);

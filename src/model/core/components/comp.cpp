@@ -108,6 +108,10 @@ void TComp::Save(std::ostream& out, std::string_view indent) const {
 
 bool TComp::Load(std::string& line) {
   const std::string k = KeyStem();
+  // Every key below starts "<stem>.": a line that does not is passed over
+  // before the eight keys are put together (a reader offers each line to
+  // every value in turn).
+  if (!KeyMatches(line, k + ".")) return false;
   // Numbers only; a value outside the limits is kept as read (a unit file
   // holds its values to the hard limits itself).
   return ReadKeyChecked(line, k + ".val", val) ||

@@ -65,9 +65,11 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   pt[10] = {-5, 10};
   pt[11] = {-5, 8};
   labelCount = 3;
-  target.fill(TComplex(1, 0));
-  factor.fill(TComplex(1, 0));
   TDPoZeFiltList* pool = ArrayPool();
+  for (PoolArray<TComplex>* a : {&ReOverZe, &compliance, &Zm, &Ze, &velocity, &Zrad, &Zair}) a->Borrow(pool);
+  for (PoolArray<double>* a : {&excursion, &blAt, &cmsAt}) a->Borrow(pool);
+  target.Borrow(pool, TComplex(1, 0));
+  factor.Borrow(pool, TComplex(1, 0));
   if (pool) {
     for (double*& a : borrowed_) a = pool->GetRealArray();
   }

@@ -8,6 +8,7 @@
 #include "driver_filter.h"
 #include "loudspeaker/radiation/radiation_source.h"
 #include "core/plot/curve.h"
+#include "core/support/pool_array.h"
 #include "ts_speaker.h"
 
 // The Thiele/Small driver on the schematic (type 80): voice coil (or two),
@@ -21,6 +22,7 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
  public:
   static constexpr int kPoints = 1000;
   static constexpr int kMaxUnits = 4;
+  static_assert(kPoints == PoolArray<double>::kPoints);
 
   explicit TTSDriverComponent(TGenFilter* owner, int gridScale = 6);
   ~TTSDriverComponent() override;
@@ -69,20 +71,22 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   TTSSpeaker& unit() { return *units[dIndexClamped()]; }
   const TTSSpeaker& unit() const { return *units[dIndexClamped()]; }
 
-  std::array<TComplex, kPoints> ReOverZe{};
-  std::array<TComplex, kPoints> compliance{};
-  std::array<TComplex, kPoints> Zm{};
-  std::array<TComplex, kPoints> Ze{};
+  // The per-point arrays come from the array pool (PoolArray): zero, target
+  // and factor one, when the driver is made.
+  PoolArray<TComplex> ReOverZe;
+  PoolArray<TComplex> compliance;
+  PoolArray<TComplex> Zm;
+  PoolArray<TComplex> Ze;
   std::array<TComplex, 2 * kPoints> current{};
   std::array<TComplex, 2 * kPoints> voltage{};
-  std::array<TComplex, kPoints> velocity{};
-  std::array<double, kPoints> excursion{};
-  std::array<double, kPoints> blAt{};
-  std::array<double, kPoints> cmsAt{};
-  std::array<TComplex, kPoints> Zrad{};
-  std::array<TComplex, kPoints> Zair{};
-  std::array<TComplex, kPoints> target{};
-  std::array<TComplex, kPoints> factor{};
+  PoolArray<TComplex> velocity;
+  PoolArray<double> excursion;
+  PoolArray<double> blAt;
+  PoolArray<double> cmsAt;
+  PoolArray<TComplex> Zrad;
+  PoolArray<TComplex> Zair;
+  PoolArray<TComplex> target;
+  PoolArray<TComplex> factor;
   double airLoadFactor = 0.8;
   double power = 0;
   std::vector<std::unique_ptr<TTSSpeaker>> units;

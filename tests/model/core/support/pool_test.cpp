@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/support/pool.h"
+#include "core/support/pool_array.h"
 #include "core/support/dpozefilt.h"
 #include "scripted_prompter.h"
 
@@ -35,6 +36,33 @@ TEST_F(PoolTest, GivenBackArrayIsLentAgainWithItsContents) {
   EXPECT_EQ(c[999], TComplex(1.5, -2.5));
   EXPECT_EQ(r[999], 3.25);
   EXPECT_EQ(pool->complexArrayCount(), 1);
+  EXPECT_EQ(pool->realArrayCount(), 1);
+}
+
+// A part's pool array starts at its value though the block it is lent was
+// given back dirty, goes back to the pool with the part, and has memory of
+// its own without a pool.
+TEST_F(PoolTest, PoolArrayStartsFilledWhateverTheBlockHeld) {
+  TComplex* dirty = pool->GetComplexArray();
+  std::fill(dirty, dirty + TDPoZeFiltList::kArrayPoints, TComplex(7, 7));
+  pool->ReleaseComplexArray(dirty);
+  {
+    PoolArray<TComplex> a;
+    a.Borrow(pool.get(), TComplex(1, 0));
+    EXPECT_EQ(a.data(), dirty);
+    EXPECT_TRUE(std::all_of(a.data(), a.data() + a.size(), [](TComplex v) { return v == TComplex(1, 0); }));
+    PoolArray<double> r;
+    r.Borrow(pool.get());
+    r[999] = 2;
+  }
+  EXPECT_EQ(pool->GetComplexArray(), dirty);  // given back with the part
+  EXPECT_EQ(pool->complexArrayCount(), 1);
+  EXPECT_EQ(pool->realArrayCount(), 1);
+
+  PoolArray<double> own;
+  own.Borrow(nullptr);
+  own[999] = 1;
+  EXPECT_TRUE(std::all_of(own.data(), own.data() + 999, [](double v) { return v == 0; }));
   EXPECT_EQ(pool->realArrayCount(), 1);
 }
 
