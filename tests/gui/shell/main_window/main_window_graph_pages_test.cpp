@@ -145,6 +145,7 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
   // before the design's polar settings.
   graph.SetActivePage(GP_POLAR);
   EXPECT_EQ(graph.PolarNote().toStdString(), "No driver or radiation element in the design: no sound to show.");
+  SavePage(graph, GP_POLAR, test, "polar.png");
   // A generator that drives nothing has a curve, its load, far above the
   // page: the page says so instead of the missing generator.
   current().components.Append(CreateComponent(CT_GENERATOR, &current()));

@@ -222,14 +222,22 @@ TEST_F(WindowsAt1280x800, AWindowPlacedBeforeItExistsIsPlacedByItsFrame) {
 TEST_F(WindowsAt1280x800, AToolWindowOpenedLowIsMovedUpWhole) {
   StartInSimulate();
   const QRect area = AvailableAreaAt(QPoint(0, 0));
-  window->move(area.right() - window->frameGeometry().width() - 20, area.bottom() - window->frameGeometry().height() - 20);
-  Settle();
+  const QPoint low(area.right() - window->frameGeometry().width() - 20,
+                  area.bottom() - window->frameGeometry().height() - 20);
+  window->move(low);
+  // Window system events arrive when they do: wait for them, not for a time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == low; }, 5000));
   for (const char* item : {"Lumo tool", "Optimizer", "Tolerance analysis"}) {
     SCOPED_TRACE(item);
     QAction* action = window->action(item);
     ASSERT_NE(action, nullptr);
     action->trigger();
     Settle();
+    // Its place is checked below, with what it is if it never comes.
+    (void)QTest::qWaitFor([&] {
+      const QWidget* active = QApplication::activeWindow();
+      return active && active != window.get() && active->frameGeometry().bottomRight() == area.bottomRight();
+    }, 5000);
     QWidget* tool = QApplication::activeWindow();
     ASSERT_NE(tool, nullptr);
     ASSERT_NE(tool, window.get());
