@@ -280,11 +280,16 @@ void NetOptSettings::Save(std::ostream& out) {
 std::vector<std::string> NetOptSettings::Load(std::istream& in) {
   PresetReader reader(*this);
   std::string line;
+  bool closed = false;
   while (ReadLine(in, line)) {
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start != std::string::npos && line[start] == '}') break;
+    closed = start != std::string::npos && line[start] == '}';
+    if (closed) break;
     reader.Offer(line, in);
   }
+  // A preset cut short (a partial copy, a full disk) holds only what came
+  // before the cut; the rest keep their values, which the load warning says.
+  if (!closed) NoteRefusal(kEndsEarlyNote);
   return reader.flagged;
 }
 

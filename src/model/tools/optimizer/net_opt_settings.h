@@ -92,7 +92,10 @@ struct NetOptSettings {
   // Returns the values out of range or not finite (clamped or left as they
   // were) and the texts longer than their fields, "key=value" as the file
   // holds them, for one warning per load.
+  // A block without its closing line is noted as kEndsEarlyNote
+  // (loaded_values.h).
   std::vector<std::string> Load(std::istream& in);
+  static constexpr const char* kEndsEarlyNote = "the file ends early, without the preset's closing brace";
 
   NetOptTarget netOptTo = NetOptTarget::DriverOutput;
   NetOptFilter hp{.fc = 55, .slope = 12};

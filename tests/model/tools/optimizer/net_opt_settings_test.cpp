@@ -217,6 +217,31 @@ TEST_F(NetOptPresetsFile, ValuesOutsideTheWindowsFieldsKeepTheirDefaults) {
   }
 }
 
+// A file cut inside a preset keeps what came before the cut and says so;
+// a whole file says nothing.
+TEST_F(NetOptPresetsFile, AFileCutInsideAPresetIsNamed) {
+  const std::string path = dir + "/p.kav";
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "whole");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << "NetOptSettings\n{\n hp.order=4\n" << (cut ? " xoPoint[3].f_" : " lp.order=3\n}\n");
+    }
+    ctx.script().shown.clear();
+    NetOptPresetList list;
+    LoadNetOptPresets(path, list, ctx.script());
+    EXPECT_EQ(list.current().hp.order, 4);
+    if (!cut) {
+      EXPECT_TRUE(ctx.script().shown.empty());
+      continue;
+    }
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_NE(ctx.script().shown[0].text.find(path), std::string::npos);
+    EXPECT_NE(ctx.script().shown[0].text.find(NetOptSettings::kEndsEarlyNote), std::string::npos)
+        << ctx.script().shown[0].text;
+  }
+}
+
 // A missing file is no fault; a directory, a FIFO or a file without presets
 // is refused in one line each. All leave the default.
 TEST_F(NetOptPresetsFile, MissingDirectoryOrFifoLeavesTheDefault) {
