@@ -1,5 +1,5 @@
-// A per-user file read whole but with values out of range replaced (the
-// emulator's I/O settings, the optimizer presets) is not written over with
+// A per-user file read with values out of range replaced, or cut short (the
+// emulator's I/O settings, the optimizer presets), is not written over with
 // the replacements: saved unchanged it stays as it was; saved after a change
 // it is kept aside as "<name>.bad" first. The warning names the values and
 // says so.
@@ -31,33 +31,44 @@ struct FileCase {
   std::function<bool(const std::string& path, Prompter& prompter, bool change)> loadAndSave;
 };
 
+bool LoadAndSaveEmulator(const std::string& path, Prompter& prompter, bool change) {
+  TEmulatorInOut io;
+  LoadEmulatorSettings(path, io, prompter);
+  if (change) io.fs_ = 48000;
+  return SaveEmulatorSettings(path, io, prompter);
+}
+
+bool LoadAndSavePresets(const std::string& path, Prompter& prompter, bool change) {
+  NetOptPresetList list;
+  LoadNetOptPresets(path, list, prompter);
+  if (change) list.current().nickName = "changed";
+  return SaveNetOptPresets(path, list, prompter);
+}
+
+// Values out of range, and a file cut before its block's closing line (a
+// partial copy, a full disk).
 std::vector<FileCase> Cases() {
   return {
       {"Quenor_emulatorIOsettings.kav",
        "EmulatorIOSettings\n{\n fs_=2147483648\n gain=nan\n}\n",
        {"fs_=2147483648", "gain"},  // the value as the file holds it
-       [](const std::string& path, Prompter& prompter, bool change) {
-         TEmulatorInOut io;
-         LoadEmulatorSettings(path, io, prompter);
-         if (change) io.fs_ = 48000;
-         return SaveEmulatorSettings(path, io, prompter);
-       }},
+       LoadAndSaveEmulator},
+      {"Quenor_emulatorIOsettings.kav",
+       "EmulatorIOSettings\n{\n fs_=44100\n padsio.",
+       {TEmulatorInOut::kEndsEarlyNote},
+       LoadAndSaveEmulator},
+      {"Quenor_netoptsettings.kav", "NetOptSettings\n{\n hp.fc=1e308\n}\n", {"hp.fc"}, LoadAndSavePresets},
       {"Quenor_netoptsettings.kav",
-       "NetOptSettings\n{\n hp.fc=1e308\n}\n",
-       {"hp.fc"},
-       [](const std::string& path, Prompter& prompter, bool change) {
-         NetOptPresetList list;
-         LoadNetOptPresets(path, list, prompter);
-         if (change) list.current().nickName = "changed";
-         return SaveNetOptPresets(path, list, prompter);
-       }},
+       "NetOptSettings\n{\n hp.order=4\n xoPoint[3].f_",
+       {NetOptSettings::kEndsEarlyNote},
+       LoadAndSavePresets},
   };
 }
 
 TEST(ReplacedValuesFile, AFileWithReplacedValuesIsNotWrittenOverUnseen) {
   for (const FileCase& c : Cases()) {
     for (bool change : {false, true}) {
-      SCOPED_TRACE(c.name + (change ? ", changed" : ", unchanged"));
+      SCOPED_TRACE(c.name + ": " + c.damaged + (change ? ", changed" : ", unchanged"));
       const std::string path = MakeTestDir(change ? "changed" : "unchanged") + "/" + c.name;
       std::ofstream(path, std::ios::binary) << c.damaged;
       RecordingContext ctx;

@@ -110,7 +110,8 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   // The rate as the file writes it: past the int range it reads as the
   // largest int, and the warning names what the file holds.
   std::string fsText;
-  while (ReadLine(in, line) && !line.starts_with("}")) {
+  bool closed = false;
+  while (ReadLine(in, line) && !(closed = line.starts_with("}"))) {
     std::string text;
     // The value's text is taken before a read cuts the line.
     p.Hold(line);
@@ -134,6 +135,9 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
         LoadBackend(line, "paasio.", paasio))
       continue;
   }
+  // A file cut short (a partial copy, a full disk) holds only what came
+  // before the cut; the rest keep their values, which the warning says.
+  if (!closed && problemList) problemList->push_back(kEndsEarlyNote);
   if (waveAccess < 0 || waveAccess > 2) {
     p.Add("waveAccess", FmtInt(waveAccess).str());
     waveAccess = 1;

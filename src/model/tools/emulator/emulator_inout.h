@@ -53,7 +53,9 @@ class TEmulatorInOut {
 
   // The block after its header line; stops at a line beginning with "}" or
   // at the end. A value outside its range is mended and named in problems.
+  // A block without its closing line is named as kEndsEarlyNote.
   void LoadSettings(std::istream& in, std::vector<std::string>* problems);
+  static constexpr const char* kEndsEarlyNote = "the file ends early, without the settings' closing brace";
   // The whole block, header included.
   void SaveSettings(std::ostream& out) const;
 
