@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/components/component_group.h"
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -90,6 +91,7 @@ TEST_F(snapshot_sources, ListsByKind) {
 
 // The excursion sources are the parts the excursion check list shows: a
 // Klippel element's cone curve was left out of the snapshots.
+// Grouped or not, the same sources.
 TEST_F(snapshot_sources, EveryPartWithAConeCurveIsAnExcursionSource) {
   Add(CT_TSDRIVER, "T1");
   Add(CT_ABR, "P1");
@@ -98,6 +100,21 @@ TEST_F(snapshot_sources, EveryPartWithAConeCurveIsAnExcursionSource) {
   design.components.Rebuild();
   EXPECT_EQ(Texts(kSnapConeExcursion), (std::vector<std::string>{"T1", "P1", "K1"}));
   EXPECT_EQ(Texts(kSnapAirSpeed), (std::vector<std::string>{"Port1"}));
+
+  TGenFilter grouped(ctx, false);
+  TComponentGroup* group = TComponentGroup::Create(&grouped);
+  ASSERT_NE(group, nullptr);
+  TComponentLList& members = group->AddList();
+  for (const auto& [type, nick] : {std::pair{CT_TSDRIVER, "T1"}, {CT_ABR, "P1"}, {CT_KLIPPEL, "K1"}, {CT_PORT, "Port1"}}) {
+    TComponentBase* part = CreateComponent(type, &grouped);
+    part->SetNickName(nick);
+    members.Append(part);
+  }
+  grouped.components.Append(group);
+  grouped.components.Rebuild();
+  std::vector<std::string> cone;
+  for (const SnapshotSource& source : SnapshotSources(grouped, kSnapConeExcursion)) cone.push_back(source.text);
+  EXPECT_EQ(cone, Texts(kSnapConeExcursion));
 }
 
 TEST_F(snapshot_sources, ToleranceAndMeasurementEntries) {
