@@ -35,7 +35,12 @@ run_one() {
   # libFuzzer takes directories: the seeds are copied into the corpus.
   IFS=';' read -ra files <<< "$seeds"
   for f in "${files[@]}"; do [ -f "$f" ] && cp -n "$f" "$corpus/"; done
+  # Beyond the 100 rarest, a feature counts as rare while seen at most twice,
+  # not 255 times: at a few hundred runs a second the default keeps nearly
+  # every feature rare for minutes, and looking each one up among them took
+  # half of every run.
   "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=262144 \
+    -entropic_feature_frequency_threshold=2 \
     -dict="$dict" -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$regressions" >"$log" 2>&1
   local status=$?

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordingSchematicHost host;
   host.design = &design;
   RecordingSchematicSurface surface;
+  // The editor's drawing runs whole; nothing here reads what it drew.
+  surface.screenCanvas.record = false;
+  surface.cacheCanvas.record = false;
   SchematicController controller(host, *session.context);
   controller.setSurface(&surface);
   controller.copyPath = copy;

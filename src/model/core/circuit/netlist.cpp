@@ -7,6 +7,7 @@
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
+#include "part_cells.h"
 
 TSolderPoint::~TSolderPoint() {
   while (next) next = std::move(next->next);
@@ -54,9 +55,10 @@ void TCompNode::NumberNodes() {
   maxNode_ = highest;
 }
 
-// Collects the nodes of one build. Pin ends and lead boxes are taken once,
-// and a table per component answers "which node holds this pin" at once, so
-// the walk costs what the touch tests cost. The walk is depth first in the
+// Collects the nodes of one build. Pin ends and lead boxes are taken once
+// and filed by grid cell, and a table per component answers "which node
+// holds this pin" at once, so the walk costs what the touch tests near each
+// pin cost. The walk is depth first in the
 // order of the recursive description: every component of the list in order,
 // its pins touching the grown pin first, then the grown pin on its leads;
 // each new point is grown from before the walk goes on.
@@ -69,7 +71,9 @@ class TCompNode::Builder {
       part.c = c;
       c->UpdateGeometry();
       part.box = LeadBox(*c);
-      for (int k = 1; k <= c->lastPinIndex; ++k) part.pinEnd[k] = c->GetPinPos(k);
+      std::vector<GridPoint> ends;
+      for (int k = 1; k <= c->lastPinIndex; ++k) ends.push_back(part.pinEnd[k] = c->GetPinPos(k));
+      cells_.AddPart(part.box, ends);
       indexOf_[c] = static_cast<int>(parts_.size());
       parts_.push_back(part);
     }
@@ -105,6 +109,7 @@ class TCompNode::Builder {
   struct Frame {
     explicit Frame(Pin start) : from(start) {}
     Pin from;
+    PartCells::PartSet near;  // the components that may touch it
     int q = 0;          // component being looked at
     int i = 1;          // its next pin to test
     bool reverse = false;  // its own leads were tested against the grown pin
@@ -194,12 +199,11 @@ class TCompNode::Builder {
   // that touches those.
   void GrowFrom(Pin start) {
     std::vector<Frame> stack;
-    stack.emplace_back(start);
+    Push(stack, start);
     while (!stack.empty()) {
       Frame& f = stack.back();
       if (f.nextPending < f.pending.size()) {
-        const Pin next = f.pending[f.nextPending++];
-        stack.emplace_back(next);  // f may move; it is not used again here
+        Push(stack, f.pending[f.nextPending++]);  // f may move; it is not used again here
         continue;
       }
       f.pending.clear();
@@ -208,26 +212,34 @@ class TCompNode::Builder {
     }
   }
 
+  void Push(std::vector<Frame>& stack, Pin from) {
+    stack.emplace_back(from);
+    const Part& part = parts_[from.part];
+    cells_.Near(part.box, part.pinEnd[from.pin], stack.back().near);
+  }
+
   // Advances the frame to its next touching pin and queues what it added;
-  // false when the frame has looked at every component.
+  // false when the frame has looked at every component near it. Those not
+  // near it touch it nowhere: skipping them keeps the walk's order.
   bool Step(Frame& f) {
     const Part& from = parts_[f.from.part];
     TCompNode* node = from.node[f.from.pin];
-    for (; f.q < Count(); ++f.q, f.i = 1, f.reverse = false) {
-      if (f.q == f.from.part) continue;
-      const TComponentBase* other = parts_[f.q].c;
+    for (; (f.q = cells_.NextIn(f.near, f.q)) < Count(); ++f.q, f.i = 1, f.reverse = false) {
+      const int q = f.q;
+      if (q == f.from.part) continue;
+      const TComponentBase* other = parts_[q].c;
       for (; !f.reverse && f.i <= other->lastPinIndex; ++f.i) {
-        if (Held(f.q, f.i)) continue;
-        if (PinOnLead(f.from.part, parts_[f.q], f.i) != f.from.pin) continue;
-        AppendWithPartners(node, f.q, f.i, f.pending);
+        if (Held(q, f.i)) continue;
+        if (PinOnLead(f.from.part, parts_[q], f.i) != f.from.pin) continue;
+        AppendWithPartners(node, q, f.i, f.pending);
         ++f.i;
         return true;
       }
       if (!f.reverse) {
         f.reverse = true;
-        const int j = PinOnLead(f.q, from, f.from.pin);
-        if (j != -1 && !Held(f.q, j)) {
-          AppendWithPartners(node, f.q, j, f.pending);
+        const int j = PinOnLead(q, from, f.from.pin);
+        if (j != -1 && !Held(q, j)) {
+          AppendWithPartners(node, q, j, f.pending);
           return true;
         }
       }
@@ -239,6 +251,7 @@ class TCompNode::Builder {
   TCompNode* tail_;
   bool headUsed_ = false;
   std::vector<Part> parts_;
+  PartCells cells_;
   std::unordered_map<const TComponentBase*, int> indexOf_;
   std::unordered_map<const TCompNode*, TSolderPoint*> lastPoint_;
 };

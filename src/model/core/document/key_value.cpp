@@ -107,8 +107,11 @@ std::string KeptInteger(long long v) { return FmtInt(v).str(); }
 bool KeyMatches(std::string_view line, std::string_view key) {
   line.remove_prefix(SkipBlanks(line));
   key.remove_prefix(SkipBlanks(key));
-  if (line.empty() || key.empty()) return false;
-  return line.substr(0, key.size()) == key;
+  if (line.empty() || key.empty() || line.size() < key.size()) return false;
+  // Every reader offers each line to all its keys in turn: most offers end
+  // at the first letter, without a call to compare the rest.
+  if (line.front() != key.front()) return false;
+  return line.compare(0, key.size(), key) == 0;
 }
 
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out) {

@@ -1,7 +1,9 @@
 // The "DFilter" section of a driver: writing, reading and checking it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -39,6 +41,27 @@ void TDPoZeFilt::Save(std::ostream& out) const {
   out << "   }\n";
 }
 
+namespace {
+
+// The index of a coefficient line "aCoeff[<k>]...", written as the writer
+// writes it (no sign, no leading zero) and within the table; none else.
+std::optional<int> CoeffIndex(std::string_view line) {
+  const std::size_t open = line.find('[');
+  const std::size_t close = line.find(']', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = line.substr(open + 1, close - open - 1);
+  if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+  int k = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    k = k * 10 + (c - '0');
+  }
+  if (k >= TDPoZeFilt::kMaxCoeffs) return std::nullopt;
+  return k;
+}
+
+}  // namespace
+
 void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<std::string>* problems) {
   if (first.find("DFilter") == std::string::npos) return;
   int type = filterType;
@@ -56,12 +79,11 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
         ReadKeyBool(line, "useIter", useIter) || ReadKeyBool(line, "useAmpW", useAmpW) ||
         ReadKeyBool(line, "useDS", useDS) || ReadKeyInt(line, "N_CIRC=", N_CIRC))
       continue;
-    if (!KeyMatches(line, "aCoeff[") && !KeyMatches(line, "bCoeff[")) continue;
-    for (int k = 0; k < kMaxCoeffs; ++k) {
-      const std::string index = "[" + FmtInt(k).str() + "]";
-      if (ReadKeyDouble(line, "aCoeff" + index, aCoeff[static_cast<std::size_t>(k)]) ||
-          ReadKeyDouble(line, "bCoeff" + index, bCoeff[static_cast<std::size_t>(k)]))
-        break;
+    const bool a = KeyMatches(line, "aCoeff[");
+    if (!a && !KeyMatches(line, "bCoeff[")) continue;
+    if (const std::optional<int> k = CoeffIndex(line)) {
+      const std::string key = (a ? "aCoeff[" : "bCoeff[") + FmtInt(*k).str() + "]";
+      ReadKeyDouble(line, key, (a ? aCoeff : bCoeff)[static_cast<std::size_t>(*k)]);
     }
   }
   if (type != 0 && type != 1) {

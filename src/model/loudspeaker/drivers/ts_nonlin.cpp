@@ -319,14 +319,24 @@ void TTSNonLinModel::FitCms() {
 }
 
 void TTSNonLinModel::ComputeMeans() {
+  // The window grows by a point on each side per mean, so one running sum
+  // serves them all; it is compensated (Neumaier), so that each mean is as
+  // close to the exact one as a sum of its window taken afresh.
   auto means = [](const std::array<double, kGrid>& curve, std::array<double, kMeans>& out) {
+    double sum = curve[kZeroIndex];
+    double carry = 0;
+    auto add = [&](double v) {
+      const double t = sum + v;
+      carry += std::abs(sum) >= std::abs(v) ? (sum - t) + v : (v - t) + sum;
+      sum = t;
+    };
     out[0] = curve[kZeroIndex];
     for (int i = 1; i < kMeans; ++i) {
-      const int lo = std::max(0, kZeroIndex - i);
-      const int hi = std::min(kGrid - 1, kZeroIndex + i);
-      double sum = 0;
-      for (int k = lo; k <= hi; ++k) sum += curve[k];
-      out[i] = sum / (hi - lo + 1);
+      const int lo = kZeroIndex - i;
+      const int hi = kZeroIndex + i;
+      if (lo >= 0) add(curve[lo]);
+      if (hi < kGrid) add(curve[hi]);
+      out[i] = (sum + carry) / (std::min(kGrid - 1, hi) - std::max(0, lo) + 1);
     }
   };
   means(blCurve, meanBl);

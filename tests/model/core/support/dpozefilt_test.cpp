@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "core/support/pool.h"
 #include "core/support/dpozefilt.h"
@@ -41,6 +43,30 @@ TEST(DPoZeFilt, SetDefaultsRestoresTheDocumentedSettings) {
   EXPECT_TRUE(zero(f.aCoeff) && zero(f.bCoeff));
   EXPECT_TRUE(zero(f.targetMag) && zero(f.targetPhase) && zero(f.achievedMag) && zero(f.achievedPhase));
   EXPECT_EQ(f.Rres, 0.2) << "cable values belong to the driver, not to the defaults";
+}
+
+// A coefficient line is read into the entry its index names, written as the
+// writer writes it; any other index leaves every entry as it was.
+TEST(DPoZeFilt, CoefficientLinesFillTheEntryTheyName) {
+  struct Case {
+    const char* line;
+    int a, b;  // the entry that takes 7, or -1
+  };
+  const Case cases[] = {
+      {"    aCoeff[0]=7", 0, -1},     {"    bCoeff[29]=7", -1, 29},  {"aCoeff[12] 7", 12, -1},
+      {"    aCoeff[30]=7", -1, -1},   {"    aCoeff[05]=7", -1, -1},  {"    aCoeff[5x]=7", -1, -1},
+      {"    aCoeff[-1]=7", -1, -1},   {"    aCoeff[]=7", -1, -1},    {"    aCoeff[3=7", -1, -1},
+      {"    cCoeff[3]=7", -1, -1},    {"    bCoeff[99999999999]=7", -1, -1},
+  };
+  for (const Case& c : cases) {
+    TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
+    std::istringstream in(std::string(c.line) + "\n   }\n");
+    f.Load("   DFilter", in, nullptr);
+    for (int k = 0; k < TDPoZeFilt::kMaxCoeffs; ++k) {
+      EXPECT_EQ(f.aCoeff[static_cast<std::size_t>(k)], k == c.a ? 7 : 0) << c.line << " a" << k;
+      EXPECT_EQ(f.bCoeff[static_cast<std::size_t>(k)], k == c.b ? 7 : 0) << c.line << " b" << k;
+    }
+  }
 }
 
 TEST(DPoZeFilt, CurvesShowTheirArraysUnderTheOwnersName) {

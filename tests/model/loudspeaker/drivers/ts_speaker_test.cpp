@@ -224,6 +224,32 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& b) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// Each mean is the plain mean of its symmetric window, whatever the curve's
+// spread of magnitudes: checked against every window summed afresh in
+// extended precision.
+TEST(TSNonLinMeans, EachMeanIsItsWindowsMean) {
+  TTSNonLinModel m;
+  for (int k = 0; k < TTSNonLinModel::kGrid; ++k) {
+    m.blCurve[k] = 1e6 * std::sin(0.37 * k) + std::exp(-0.01 * k);  // large terms that cancel
+    m.cmsCurve[k] = 1e-3 + 1e-4 * (k % 7);
+  }
+  m.ComputeMeans();
+  for (int i = 0; i < TTSNonLinModel::kMeans; ++i) {
+    const int lo = std::max(0, TTSNonLinModel::kZeroIndex - i);
+    const int hi = std::min(TTSNonLinModel::kGrid - 1, TTSNonLinModel::kZeroIndex + i);
+    long double bl = 0, cms = 0, blAbs = 0;
+    for (int k = lo; k <= hi; ++k) {
+      bl += m.blCurve[k];
+      blAbs += std::fabs(m.blCurve[k]);
+      cms += m.cmsCurve[k];
+    }
+    const int n = hi - lo + 1;
+    // Within a few ulps of the size of the window's terms.
+    EXPECT_NEAR(m.meanBl[i], static_cast<double>(bl / n), 4e-16 * static_cast<double>(blAbs / n)) << i;
+    EXPECT_NEAR(m.meanCms[i], static_cast<double>(cms / n), 4e-16 * static_cast<double>(cms / n)) << i;
+  }
+}
+
 TEST_F(TSSpeaker, BinaryImport) {
   const std::string dir = MakeTestDir("ts_binary");
   const std::string path = dir + "/old.unt";

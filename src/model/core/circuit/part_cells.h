@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/plot/geometry.h"
+
+// Which parts may touch a place: every part's pin ends and lead box filed
+// by grid cell, so that growing a node looks at the parts near each pin
+// rather than at every part of the design. A box over many cells is kept
+// aside and offered to every look.
+class PartCells {
+ public:
+  // One bit per part, by number.
+  using PartSet = std::vector<std::uint64_t>;
+
+  // Parts are numbered from 0 in the order they are added.
+  void AddPart(const GridRect& box, const std::vector<GridPoint>& pinEnds);
+  // Every part that has a pin end inside `box` or whose lead box holds
+  // `point`, with others near them (the caller tests each).
+  void Near(const GridRect& box, GridPoint point, PartSet& out) const;
+  // The first part of the set numbered `from` or above; the part count
+  // when there is none.
+  int NextIn(const PartSet& set, int from) const;
+
+ private:
+  using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
+  static void Mark(const Cells& cells, std::uint64_t key, PartSet& out);
+
+  int parts_ = 0;
+  Cells pinEnds_;
+  Cells boxes_;
+  std::vector<int> wide_;  // parts whose lead box covers too many cells to file
+};
