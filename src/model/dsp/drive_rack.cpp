@@ -83,22 +83,6 @@ double DriveRackShelfSlope(int eqSlope) { return kSlopes[std::clamp(eqSlope, 0, 
 
 const char* DriveRackSlopeName(int eqSlope) { return kSlopeNames[std::clamp(eqSlope, 0, kDriveRackSlopes - 1)]; }
 
-TDriveRackResponse::TDriveRackResponse(const TDriveRackResponse& other)
-    : values_(other.values_ ? std::make_unique<Points>(*other.values_) : nullptr) {}
-
-TDriveRackResponse& TDriveRackResponse::operator=(const TDriveRackResponse& other) {
-  if (this != &other) values_ = other.values_ ? std::make_unique<Points>(*other.values_) : nullptr;
-  return *this;
-}
-
-TDriveRackResponse::Points& TDriveRackResponse::Values() {
-  if (!values_) {
-    values_ = std::make_unique<Points>();
-    values_->fill(1.0);
-  }
-  return *values_;
-}
-
 TDriveRack::TDriveRack() { SetRanges(); }
 
 void TDriveRack::SetRanges() {

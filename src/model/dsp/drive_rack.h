@@ -1,12 +1,12 @@
 #pragma once
 #include <array>
 #include <istream>
-#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
 
 #include "core/circuit/complex.h"
+#include "filter_response.h"
 #include "load_notes.h"
 #include "processor_filters.h"
 
@@ -36,31 +36,6 @@ struct TDriveRackC {
   double step = 1;  // a frequency ratio, or a gain step in dB
 };
 
-// A filter's response on the grid, each point 1 until the filter first
-// computes it: its memory is taken then, so the graphic bands, which never
-// enter a response, and the filters that stay off hold none.
-class TDriveRackResponse {
- public:
-  static constexpr std::size_t kPoints = 1000;
-
-  TDriveRackResponse() = default;
-  TDriveRackResponse(const TDriveRackResponse& other);
-  TDriveRackResponse& operator=(const TDriveRackResponse& other);
-  TDriveRackResponse(TDriveRackResponse&&) noexcept = default;
-  TDriveRackResponse& operator=(TDriveRackResponse&&) noexcept = default;
-
-  TComplex& operator[](std::size_t i) { return Values()[i]; }
-  TComplex operator[](std::size_t i) const { return values_ ? (*values_)[i] : TComplex(1.0); }
-  TComplex* data() { return Values().data(); }
-  void fill(TComplex value) { Values().fill(value); }
-
- private:
-  using Points = std::array<TComplex, kPoints>;
-  Points& Values();
-
-  std::unique_ptr<Points> values_;
-};
-
 class TDriveRack {
  public:
   struct TCData {
@@ -72,7 +47,7 @@ class TDriveRack {
     unsigned char eqType = kEqBell;
     unsigned char model = 0;
   };
-  static constexpr int kPoints = static_cast<int>(TDriveRackResponse::kPoints);
+  static constexpr int kPoints = static_cast<int>(FilterResponse::kPoints);
 
   TDriveRack();
 
@@ -93,7 +68,7 @@ class TDriveRack {
 
   std::span<const double> qTable;
   std::array<TCData, 2> data{};
-  TDriveRackResponse response;
+  FilterResponse response;
 
  private:
   // Whether v is exactly a point of one of the model's grid walks, so that

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "filter_response.h"
 #include "load_notes.h"
 #include "processor_block.h"
 #include "processor_filters.h"
@@ -41,7 +42,7 @@ class ProcessorChannel : public ProcessorBlock {
     bool isLowPass = false;
     std::array<TCData, 2> data{};
     std::string name;
-    std::array<TComplex, kPoints> response;
+    FilterResponse response;
   };
 
   // An EQ band "EQ1", …: low shelf (0), parametric (1), high shelf (2).
@@ -72,7 +73,7 @@ class ProcessorChannel : public ProcessorBlock {
     bool optQ = false;
     std::array<TCData, 2> data{};
     std::string name;
-    std::array<TComplex, kPoints> response;
+    FilterResponse response;
   };
 
   struct TCData {

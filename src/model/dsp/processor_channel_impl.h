@@ -16,9 +16,7 @@
 
 template <class Traits>
 ProcessorChannel<Traits>::XO::XO(std::string filterName, bool lowPass)
-    : isLowPass(lowPass), name(std::move(filterName)) {
-  response.fill(1.0);
-}
+    : isLowPass(lowPass), name(std::move(filterName)) {}
 
 template <class Traits>
 void ProcessorChannel<Traits>::XO::StoreValues(int index) {
@@ -80,9 +78,7 @@ bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
 // --- EQ band ---
 
 template <class Traits>
-ProcessorChannel<Traits>::EQ::EQ(std::string bandName) : name(std::move(bandName)) {
-  response.fill(1.0);
-}
+ProcessorChannel<Traits>::EQ::EQ(std::string bandName) : name(std::move(bandName)) {}
 
 template <class Traits>
 void ProcessorChannel<Traits>::EQ::StoreValues(int index) {

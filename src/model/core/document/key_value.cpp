@@ -108,10 +108,14 @@ bool KeyMatches(std::string_view line, std::string_view key) {
   line.remove_prefix(SkipBlanks(line));
   key.remove_prefix(SkipBlanks(key));
   if (line.empty() || key.empty() || line.size() < key.size()) return false;
-  // Every reader offers each line to all its keys in turn: most offers end
-  // at the first letter, without a call to compare the rest.
-  if (line.front() != key.front()) return false;
-  return line.compare(0, key.size(), key) == 0;
+  // Every reader offers each line to all its keys in turn, and many keys
+  // share a stem ("P_SPL.legend", "P_PHASE.legend"): most offers end within
+  // the first letters, without a call to compare the rest.
+  constexpr std::size_t kInline = 8;
+  std::size_t i = 0;
+  for (; i < key.size() && i < kInline; ++i)
+    if (line[i] != key[i]) return false;
+  return line.compare(i, key.size() - i, key.substr(i)) == 0;
 }
 
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out) {

@@ -14,7 +14,11 @@ TEST(KeyValue, KeyMatchesIsAPrefixMatchAfterBlanks) {
     bool matches;
   } cases[] = {{"   page=3", "page", true},  {"pageX=1", "page", true}, {"", "page", false},
                {"page=3", "", false},       {"   ", "page", false},    {"pag=3", "page", false},
-               {"  fLowW=1", "fLow=", false}, {"  fLow=20", "  fLow=", true}};
+               {"  fLowW=1", "fLow=", false}, {"  fLow=20", "  fLow=", true},
+               // Keys longer than the part compared letter by letter.
+               {" P_SPL.legend=1 2", " P_SPL.legend", true}, {" P_SPL.legenD=1", " P_SPL.legend", false},
+               {" P_SPL.callOutText=", " P_SPL.callout", false}, {"P_SPL.le", "P_SPL.legend", false},
+               {"P_SPL.lX", "P_SPL.lY", false}, {"P_SPL.lY", "P_SPL.lY", true}};
   for (const auto& c : cases) EXPECT_EQ(KeyMatches(c.line, c.key), c.matches) << c.line << " / " << c.key;
 }
 
