@@ -1,5 +1,6 @@
 #include "part_cells.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -39,23 +40,31 @@ void Set(PartCells::PartSet& set, int part) {
 
 void PartCells::AddPart(const GridRect& box, const std::vector<GridPoint>& pinEnds) {
   const int part = parts_++;
-  for (const GridPoint& p : pinEnds) pinEnds_[Key(CellOf(p.x), CellOf(p.y))].push_back(part);
+  sorted_ = false;
+  for (const GridPoint& p : pinEnds) pinEnds_.emplace_back(Key(CellOf(p.x), CellOf(p.y)), part);
   const std::int64_t cells = CellCount(box);
   if (cells == 0) return;
   if (cells > kMaxBoxCells) {
     wide_.push_back(part);
     return;
   }
-  ForEachCell(box, [&](std::uint64_t key) { boxes_[key].push_back(part); });
+  ForEachCell(box, [&](std::uint64_t key) { boxes_.emplace_back(key, part); });
+}
+
+void PartCells::Sort() {
+  if (sorted_) return;
+  std::sort(pinEnds_.begin(), pinEnds_.end());
+  std::sort(boxes_.begin(), boxes_.end());
+  sorted_ = true;
 }
 
 void PartCells::Mark(const Cells& cells, std::uint64_t key, PartSet& out) {
-  const auto found = cells.find(key);
-  if (found == cells.end()) return;
-  for (int part : found->second) Set(out, part);
+  auto at = std::lower_bound(cells.begin(), cells.end(), std::pair<std::uint64_t, int>(key, 0));
+  for (; at != cells.end() && at->first == key; ++at) Set(out, at->second);
 }
 
-void PartCells::Near(const GridRect& box, GridPoint point, PartSet& out) const {
+void PartCells::Near(const GridRect& box, GridPoint point, PartSet& out) {
+  Sort();
   const std::size_t words = (static_cast<std::size_t>(parts_) + 63) / 64;
   const std::int64_t cells = CellCount(box);
   if (cells > kMaxBoxCells) {

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/plot/geometry.h"
@@ -18,16 +18,19 @@ class PartCells {
   void AddPart(const GridRect& box, const std::vector<GridPoint>& pinEnds);
   // Every part that has a pin end inside `box` or whose lead box holds
   // `point`, with others near them (the caller tests each).
-  void Near(const GridRect& box, GridPoint point, PartSet& out) const;
+  void Near(const GridRect& box, GridPoint point, PartSet& out);
   // The first part of the set numbered `from` or above; the part count
   // when there is none.
   int NextIn(const PartSet& set, int from) const;
 
  private:
-  using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
+  // (cell, part) pairs sorted by cell: one block of memory per table.
+  using Cells = std::vector<std::pair<std::uint64_t, int>>;
+  void Sort();
   static void Mark(const Cells& cells, std::uint64_t key, PartSet& out);
 
   int parts_ = 0;
+  bool sorted_ = true;
   Cells pinEnds_;
   Cells boxes_;
   std::vector<int> wide_;  // parts whose lead box covers too many cells to file

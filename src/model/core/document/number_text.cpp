@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 #include <charconv>
@@ -36,10 +37,17 @@ NumText WrittenNumText(double v, char type, int precision) {
 }
 
 std::string WrittenText(double v, char type, int precision) {
-  std::string text(static_cast<std::size_t>(std::max(precision, 6)) + kLongestBesidesPrecision, '\0');
-  char* end = WriteNumber(text.data(), text.data() + text.size(), v, type, precision);
-  text.resize(static_cast<std::size_t>(end - text.data()));
-  return text;
+  const std::size_t room = static_cast<std::size_t>(std::max(precision, 6)) + kLongestBesidesPrecision;
+  // Every label and key of a design passes here: the usual precisions are
+  // written on the stack, and only the text itself is kept.
+  std::array<char, 512> local;
+  std::string heap;
+  char* first = local.data();
+  if (room > local.size()) {
+    heap.resize(room);
+    first = heap.data();
+  }
+  return std::string(first, WriteNumber(first, first + room, v, type, precision));
 }
 
 // "%#g": the precision's significant digits, trailing zeros kept; exponent
