@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 
 #include "core/components/component_array.h"
@@ -58,10 +59,10 @@ void TCompNode::NumberNodes() {
 // Collects the nodes of one build. Pin ends and lead boxes are taken once
 // and filed by grid cell, and a table per component answers "which node
 // holds this pin" at once, so the walk costs what the touch tests near each
-// pin cost. The walk is depth first in the
-// order of the recursive description: every component of the list in order,
-// its pins touching the grown pin first, then the grown pin on its leads;
-// each new point is grown from before the walk goes on.
+// pin cost. The walk is depth first in the order of the recursive
+// description: every component of the list in order, its pins touching the
+// grown pin first, then the grown pin on its leads; each new point is grown
+// from before the walk goes on.
 class TCompNode::Builder {
  public:
   Builder(TCompNode& root, TComponentArray& components) : root_(root), tail_(&root) {
@@ -71,9 +72,8 @@ class TCompNode::Builder {
       part.c = c;
       c->UpdateGeometry();
       part.box = LeadBox(*c);
-      std::vector<GridPoint> ends;
-      for (int k = 1; k <= c->lastPinIndex; ++k) ends.push_back(part.pinEnd[k] = c->GetPinPos(k));
-      cells_.AddPart(part.box, ends);
+      for (int k = 1; k <= c->lastPinIndex; ++k) part.pinEnd[k] = c->GetPinPos(k);
+      cells_.AddPart(part.box, std::span(part.pinEnd).subspan(1, static_cast<std::size_t>(std::max(c->lastPinIndex, 0))));
       indexOf_[c] = static_cast<int>(parts_.size());
       parts_.push_back(part);
     }

@@ -38,7 +38,7 @@ void Set(PartCells::PartSet& set, int part) {
 
 }  // namespace
 
-void PartCells::AddPart(const GridRect& box, const std::vector<GridPoint>& pinEnds) {
+void PartCells::AddPart(const GridRect& box, std::span<const GridPoint> pinEnds) {
   const int part = parts_++;
   sorted_ = false;
   for (const GridPoint& p : pinEnds) pinEnds_.emplace_back(Key(CellOf(p.x), CellOf(p.y)), part);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@ class PartCells {
   using PartSet = std::vector<std::uint64_t>;
 
   // Parts are numbered from 0 in the order they are added.
-  void AddPart(const GridRect& box, const std::vector<GridPoint>& pinEnds);
+  void AddPart(const GridRect& box, std::span<const GridPoint> pinEnds);
   // Every part that has a pin end inside `box` or whose lead box holds
   // `point`, with others near them (the caller tests each).
   void Near(const GridRect& box, GridPoint point, PartSet& out);

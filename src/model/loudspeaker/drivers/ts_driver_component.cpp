@@ -71,14 +71,14 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   target.Borrow(pool, TComplex(1, 0));
   factor.Borrow(pool, TComplex(1, 0));
   if (pool) {
-    for (double*& a : borrowed_) a = pool->GetRealArray();
+    for (PoolArray<double>& a : curveArrays_) a.Borrow(pool);
   }
   dFilt.Attach(this, pool, target.data(), factor.data());
-  zMag = borrowed_[0];
-  zPhase = borrowed_[1];
-  gMag = borrowed_[2];
-  gPhase = borrowed_[3];
-  hGDelay = borrowed_[4];
+  zMag = curveArrays_[0].data();
+  zPhase = curveArrays_[1].data();
+  gMag = curveArrays_[2].data();
+  gPhase = curveArrays_[3].data();
+  hGDelay = curveArrays_[4].data();
   InitCurve(zCurveMagOwn, zMag, 2, 1);
   InitCurve(zCurvePhaseOwn, zPhase, 2, 1);
   InitCurve(gCurveMagOwn, gMag, 3, 2);
@@ -105,13 +105,7 @@ TTSDriverComponent::TTSDriverComponent(TGenFilter* design, int scale)
   SelectUnit();
 }
 
-TTSDriverComponent::~TTSDriverComponent() {
-  if (!owner) return;
-  TDPoZeFiltList& pool = context().pool();
-  for (double* a : borrowed_) {
-    if (a) pool.ReleaseRealArray(a);
-  }
-}
+TTSDriverComponent::~TTSDriverComponent() = default;
 
 int TTSDriverComponent::dIndexClamped() const {
   return std::clamp(dIndex, 0, static_cast<int>(units.size()) - 1);

@@ -112,5 +112,7 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   // The per-unit configuration factors: terminal current
   // I = (V1 - g Bl u) / (f Ze).
   void ConfigFactors(double* f, double* g) const;
-  double* borrowed_[5] = {};
+  // The impedance and transfer curves' arrays, lent by the pool; none
+  // without one.
+  PoolArray<double> curveArrays_[5];
 };
