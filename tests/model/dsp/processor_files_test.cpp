@@ -115,7 +115,8 @@ TEST_F(ProcessorFiles, BypassAndGlobalRateSurviveReopening) {
 
 // Out-of-range values clamp with one warning per block naming them; every
 // clamped block responds finitely; a band on at Q 0 makes its design
-// singular; the file ends inside an EQ block and keeps what was read.
+// singular; the file ends inside an EQ block, keeps what was read and
+// says that it ends early.
 TEST_F(ProcessorFiles, HostileFileClampsWarnsAndStaysFinite) {
   auto designs = Read(TestDataPath("dsp/processors_hostile.kav"));
   ASSERT_EQ(designs.size(), 8u);
@@ -133,10 +134,11 @@ TEST_F(ProcessorFiles, HostileFileClampsWarnsAndStaysFinite) {
       {"hostile Naim type", {"biQuadType=9 (4 is used)", "Nf=7 (2 is used)"}},
       {"hostile Naim order", {"Nf=0 (1 is used)"}},
   };
-  // Then the singular design's message.
+  // Then the singular design's message, and the file's: it ends early.
   const auto& shown = ctx.script().shown;
-  ASSERT_EQ(shown.size(), expected.size() + 1);
-  EXPECT_NE(shown.back().text.find("Singular"), std::string::npos) << shown.back().text;
+  ASSERT_EQ(shown.size(), expected.size() + 2);
+  EXPECT_NE(shown[expected.size()].text.find("Singular"), std::string::npos) << shown[expected.size()].text;
+  EXPECT_NE(shown.back().text.find(TGenFilter::kEndsEarlyNote), std::string::npos) << shown.back().text;
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(designs[k]->nickName, expected[k].design);
     for (const std::string& note : expected[k].notes)

@@ -71,8 +71,12 @@ class TGenFilter {
   // builds its parts and its stored sets (each with its network); the
   // design's own network is not rebuilt and nothing is simulated. False
   // unless the block was read whole (loadEnd says why): the rest of the
-  // file should then not be read.
+  // file should then not be read. A design's block that ends without its
+  // closing line (a file cut short) keeps what came before the cut, and
+  // the cut is noted as kEndsEarlyNote (loaded_values.h) for the load's
+  // warning; a stored set's cut is the design's.
   bool Load(std::istream& in);
+  static constexpr const char* kEndsEarlyNote = "the file ends early, without the design's closing brace";
   // Writes the document block, header line included; with storeSets also
   // the used stored sets. Leaves `modified` alone: only a save that reached
   // the disk clears it (see project_file.h).

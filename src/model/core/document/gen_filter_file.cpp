@@ -13,6 +13,7 @@
 #include "core/settings/gen_settings.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
+#include "loaded_values.h"
 #include "core/components/opaque_component.h"
 #include "program_values.h"
 #include "prompter.h"
@@ -168,6 +169,9 @@ bool TGenFilter::Load(std::istream& in) {
     }
   }
 
+  // Every reading stops at the end of a file cut short, so the design's own
+  // loop is the one that meets it.
+  if (!haveLine && !sharedSettings) NoteRefusal(kEndsEarlyNote);
   if (loadEnd == LoadEnd::PartLimit || loadEnd == LoadEnd::StoredSetPartLimit) DropReadParts();
   components.Rebuild();
   if (components.head) components.head->ResolveReferences(true);

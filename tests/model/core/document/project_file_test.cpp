@@ -15,6 +15,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
+#include "core/document/loaded_values.h"
 #include "recording_context.h"
 #include "sweep_sampling.h"
 
@@ -224,6 +225,32 @@ void LoadEveryTruncation(const char* name) {
 TEST(ProjectFile, EveryTruncationOfTheWriterFormatLoads) { LoadEveryTruncation("writer_format.kav"); }
 
 TEST(ProjectFile, EveryTruncationOfTheHostileFileLoads) { LoadEveryTruncation("hostile.kav"); }
+
+// A design cut after any of its lines is noted once as ending early (the
+// load's warning names it); the whole file is not, nor a second design's
+// absence after a whole first one.
+TEST(ProjectFile, EveryCutOfADesignIsNotedOnceAndTheWholeFileNever) {
+  const std::string text = FileBytes(TestDataPath("writer_format.kav"));
+  RecordingContext ctx;
+  const auto notes = [&ctx](const std::string& cutText) {
+    std::vector<std::string> refused;
+    {
+      const RefusedValuesScope scope(refused);
+      ReadText(cutText, ctx);
+    }
+    return std::count(refused.begin(), refused.end(), std::string(TGenFilter::kEndsEarlyNote));
+  };
+  EXPECT_EQ(notes(text), 0);
+  EXPECT_EQ(notes(text + text), 0);
+  EXPECT_EQ(notes(text + "GenFilter\n{\n"), 1);
+  std::size_t cut = text.find('\n') + 1;  // after "GenFilter"
+  for (std::size_t step = 0; cut < text.size(); ++step) {
+    if (SweepStepRuns(step, false)) {
+      EXPECT_EQ(notes(text.substr(0, cut)), 1) << "cut at byte " << cut;
+    }
+    cut = text.find('\n', cut) + 1;
+  }
+}
 
 TEST(ProjectFile, FileWithoutDocumentHeaderOpensNothing) {
   RecordingContext ctx;
