@@ -87,7 +87,7 @@ class OnScreenKeeper : public QObject {
   void setAnchor(std::optional<QPoint> anchor, bool centred) {
     anchor_ = anchor;
     centred_ = centred;
-    if (anchor_) window_.move(*anchor_);
+    if (anchor_) MoveOwn(*anchor_);
     if (anchor_ || centred_) Apply();
   }
 
@@ -103,6 +103,10 @@ class OnScreenKeeper : public QObject {
       // (taken as such, the dialog jumped by that much at its next resize).
       if (!event->spontaneous()) {
         lastSet_ = window_.pos();
+        // The program's own move of a shown window is a new place asked
+        // for, as the user's is: kept as the anchor, a late frame or the
+        // next growth put it back where it first showed.
+        if (!movingOwn_ && anchor_ && window_.isVisible() && !settling_) anchor_ = window_.pos();
       } else if (window_.isVisible() && window_.pos() != lastSet_ && Framed(window_)) {
         anchor_ = window_.pos();
         centred_ = false;
@@ -179,7 +183,15 @@ class OnScreenKeeper : public QObject {
     const QPoint wanted = centred_ ? CentreOf(window_) : anchor_.value_or(window_.pos());
     const QRect frame(wanted, FrameSize(window_));
     const QPoint inside = TopLeftInside(frame, AvailableAreaAt(wanted));
+    movingOwn_ = true;
     MoveFrameTo(window_, inside);
+    movingOwn_ = false;
+  }
+
+  void MoveOwn(QPoint to) {
+    movingOwn_ = true;
+    window_.move(to);
+    movingOwn_ = false;
   }
 
   // A window taller or wider than the area is made as small as the area
@@ -227,6 +239,7 @@ class OnScreenKeeper : public QObject {
   bool settling_ = false;
   bool awaitingPlacement_ = false;  // shown without a place, not yet placed by the window manager
   bool followGrowth_ = true;
+  bool movingOwn_ = false;  // the keeper's own move: not a new anchor
 };
 
 OnScreenKeeper& Keep(QWidget& window, std::optional<QPoint> anchor, bool centred) {

@@ -41,19 +41,43 @@ namespace {
 // Before the window is shown, Qt cannot know the frame a window manager
 // adds, and the window manager may take the position for the client area
 // (the title bar then lies above the screen). Once the frame is known, the
-// frame's corner is moved where it belongs; tried for a second at most.
-void PlaceFrameOnceShown(QWidget& window, QPoint corner) {
-  auto* timer = new QTimer(&window);
-  timer->setInterval(50);
-  auto tries = std::make_shared<int>(20);
-  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, corner, tries] {
-    if (!window.isVisible()) return;
-    const bool framed = window.frameGeometry() != window.geometry();
-    if (framed && window.frameGeometry().topLeft() != corner) window.move(corner);
-    if (framed || --*tries <= 0) timer->deleteLater();
-  });
-  timer->start();
-}
+// frame's corner is moved where it belongs; tried for a second at most. A
+// window the program moves elsewhere meanwhile is left there: on a loaded
+// machine the frame came late and the window jumped back to the corner.
+class FrameToCornerOnceShown : public QObject {
+ public:
+  FrameToCornerOnceShown(QWidget& window, QPoint corner) : QObject(&window), window_(window), corner_(corner) {
+    window.installEventFilter(this);
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
+    timer_.start();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Move && !event->spontaneous() && !moving_ &&
+        window_.isVisible())
+      deleteLater();
+    return false;
+  }
+
+ private:
+  void Check() {
+    if (!window_.isVisible()) return;
+    const bool framed = window_.frameGeometry() != window_.geometry();
+    if (framed && window_.frameGeometry().topLeft() != corner_) {
+      moving_ = true;
+      window_.move(corner_);
+      moving_ = false;
+    }
+    if (framed || --tries_ <= 0) deleteLater();
+  }
+
+  QWidget& window_;
+  QPoint corner_;
+  QTimer timer_;
+  int tries_ = 20;
+  bool moving_ = false;
+};
 
 }  // namespace
 
@@ -66,7 +90,7 @@ void TQuenorMainForm::setUpMainWindow() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
   move(corner);
-  PlaceFrameOnceShown(*this, corner);
+  new FrameToCornerOnceShown(*this, corner);
   setMinimumSize(kMinWidth, kMinHeight);
   setMaximumSize(kMaxWidth, kMaxHeight);
   setWindowTitle(Caption());

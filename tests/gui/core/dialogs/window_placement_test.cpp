@@ -41,6 +41,20 @@ TEST(WindowPlacement, AWindowPlacedAtTheScreenCornerIsMovedInsideWhenShown) {
   EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
+// The program's own move of a shown window is the place it keeps: the next
+// growth (or a frame told late) put it back where it first showed.
+TEST(WindowPlacement, AWindowMovedByTheProgramKeepsItsNewPlaceAsItGrows) {
+  const QRect area = AvailableAreaAt(QPoint(0, 0));
+  QWidget window;
+  window.resize(200, 100);
+  PlaceWindowAt(window, area.topLeft() + QPoint(20, 20));
+  window.show();
+  const QPoint moved = area.topLeft() + QPoint(200, 150);
+  window.move(moved);
+  window.resize(260, 140);
+  EXPECT_EQ(window.pos(), moved);
+}
+
 // A window larger than the area that can shrink is made as small as the
 // area; one whose minimum is larger keeps its title bar on the screen.
 TEST(WindowPlacement, AWindowLargerThanTheAreaIsCappedToIt) {
