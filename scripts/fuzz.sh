@@ -24,7 +24,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DQUENOR_FUZZ=ON -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF >/dev/null \
-  && cmake --build "$build" --target quenor_fuzzers --parallel "$parallel" || exit 1
+  && cmake --build "$build" --target quenor_fuzzers --parallel || exit 1
 
 # One line per harness: name|program|dictionary|regressions|seed;seed;...
 mapfile -t harnesses < "$build/fuzz-harnesses.txt"
