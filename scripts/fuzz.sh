@@ -26,6 +26,13 @@ cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Rel
   -DQUENOR_FUZZ=ON -DQUENOR_BUILD_GUI=OFF -DQUENOR_BUILD_BENCH=OFF >/dev/null \
   && cmake --build "$build" --target quenor_fuzzers --parallel || exit 1
 
+# The allocator keeps the memory it frees instead of handing it back to the
+# system every few seconds: each hand-back (madvise) flushed the address
+# space on every processor and each page came back by a fault, a fifth of a
+# run in the project harness. Checking is the same; options given by the
+# caller come last and win.
+export ASAN_OPTIONS="allocator_release_to_os_interval_ms=-1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 # One line per harness: name|program|dictionary|regressions|seed;seed;...
 mapfile -t harnesses < "$build/fuzz-harnesses.txt"
 run_one() {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <cstdlib>
 #include <sstream>
 
 #include "core/components/component_array.h"
+#include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
 #include "fuzz_support.h"
@@ -13,6 +15,7 @@
 #include "core/plot/graph_plots.h"
 #include "core/document/program_values.h"
 #include "recording_canvas.h"
+#include "shell/schematic_controller.h"
 
 namespace {
 
@@ -51,8 +54,13 @@ std::string ExerciseDesign(TGenFilter& design) {
   plots.Apply(design, design.UpdateGraphs());
   plots.Detach();
 
+  // Every page that holds a part, and the one shown: an empty page draws
+  // nothing that came from the input.
   const int page = design.page;
-  for (int p = 0; p < 10; ++p) {
+  std::set<int> pages{page};
+  for (const TComponentBase* part : design.components.list(CL_ALL))
+    if (part->page >= 0 && part->page < SchematicController::kPages) pages.insert(part->page);
+  for (int p : pages) {
     RecordingCanvas canvas;
     canvas.record = false;
     design.page = p;
