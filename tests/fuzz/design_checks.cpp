@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "core/components/component_array.h"

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QScreen>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -36,51 +35,6 @@
 
 // --- StartupHooks ----------------------------------------------------------------
 
-namespace {
-
-// Before the window is shown, Qt cannot know the frame a window manager
-// adds, and the window manager may take the position for the client area
-// (the title bar then lies above the screen). Once the frame is known, the
-// frame's corner is moved where it belongs; tried for a second at most. A
-// window the program moves elsewhere meanwhile is left there: on a loaded
-// machine the frame came late and the window jumped back to the corner.
-class FrameToCornerOnceShown : public QObject {
- public:
-  FrameToCornerOnceShown(QWidget& window, QPoint corner) : QObject(&window), window_(window), corner_(corner) {
-    window.installEventFilter(this);
-    timer_.setInterval(50);
-    connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
-    timer_.start();
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::Move && !event->spontaneous() && !moving_ &&
-        window_.isVisible())
-      deleteLater();
-    return false;
-  }
-
- private:
-  void Check() {
-    if (!window_.isVisible()) return;
-    const bool framed = window_.frameGeometry() != window_.geometry();
-    if (framed && window_.frameGeometry().topLeft() != corner_) {
-      moving_ = true;
-      window_.move(corner_);
-      moving_ = false;
-    }
-    if (framed || --tries_ <= 0) deleteLater();
-  }
-
-  QWidget& window_;
-  QPoint corner_;
-  QTimer timer_;
-  int tries_ = 20;
-  bool moving_ = false;
-};
-
-}  // namespace
-
 void TQuenorMainForm::setUpMainWindow() {
   resize(kWidth, kHeight);
   // The frame, title bar included, at the top left corner of the screen's
@@ -89,8 +43,9 @@ void TQuenorMainForm::setUpMainWindow() {
   // above the screen, out of reach.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
-  move(corner);
-  new FrameToCornerOnceShown(*this, corner);
+  // Placed as every window is: once the window manager has framed it, the
+  // frame goes to the corner, unless it has been moved meanwhile.
+  PlaceWindowAt(*this, corner);
   setMinimumSize(kMinWidth, kMinHeight);
   setMaximumSize(kMaxWidth, kMaxHeight);
   setWindowTitle(Caption());
