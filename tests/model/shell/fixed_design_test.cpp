@@ -93,3 +93,28 @@ TEST(FixedDesign, AFileOfMorePartsThanADesignMayHoldIsRefusedInOneBox) {
     EXPECT_EQ(ctx.script().countCaption("Load component"), 1) << "the value that is no number";
   }
 }
+
+// A templates or scratch pad file cut short keeps what came before the cut
+// and says so in one box naming the file; a whole file says nothing.
+TEST(FixedDesign, AFileCutShortIsNamedInOneBox) {
+  const std::string dir = MakeTestDir("fixed-cut");
+  const std::string whole = "GenFilter\n{\n nickName=\nMine\n <##++--ENDOFSTRING--++##> \n" + Resistors(2) + "}\n";
+  const std::string cut = whole.substr(0, whole.rfind(" Component"));
+  for (const bool isCut : {false, true}) {
+    SCOPED_TRACE(isCut ? "cut" : "whole");
+    const std::string path = dir + "/templates.kav";
+    WriteBytes(path, isCut ? cut : whole);
+    RecordingContext ctx;
+    TGenFilter d(ctx, false);
+    EXPECT_TRUE(ReadFixedDesign(d, path));
+    EXPECT_EQ(d.components.liveCount, isCut ? 1 : 2);
+    if (!isCut) {
+      EXPECT_TRUE(ctx.script().shown.empty());
+      continue;
+    }
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].caption, kFixedDesignCaption);
+    EXPECT_NE(ctx.script().shown[0].text.find(path), std::string::npos);
+    EXPECT_NE(ctx.script().shown[0].text.find(TGenFilter::kEndsEarlyNote), std::string::npos);
+  }
+}
