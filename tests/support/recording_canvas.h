@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,7 @@ class RecordingCanvas : public Canvas {
     cur_ = {x, y};
   }
   void polyline(const CanvasPoint* pts, std::size_t count) override {
+    if (!record) return;
     std::vector<int> a;
     for (std::size_t i = 0; i < count; ++i) {
       a.push_back(pts[i].x);
@@ -98,22 +100,16 @@ class RecordingCanvas : public Canvas {
     log("polyline", std::move(a));
   }
   using Canvas::polyline;
-  void rectangle(const CanvasRect& b) override { log("rect", box(b)); }
+  void rectangle(const CanvasRect& b) override { log("rect", {b.left, b.top, b.right, b.bottom}); }
   void roundRect(const CanvasRect& b, int cw, int ch) override {
-    auto a = box(b);
-    a.push_back(cw);
-    a.push_back(ch);
-    log("roundRect", std::move(a));
+    log("roundRect", {b.left, b.top, b.right, b.bottom, cw, ch});
   }
-  void ellipse(const CanvasRect& b) override { log("ellipse", box(b)); }
-  void focusRect(const CanvasRect& b) override { log("focusRect", box(b)); }
+  void ellipse(const CanvasRect& b) override { log("ellipse", {b.left, b.top, b.right, b.bottom}); }
+  void focusRect(const CanvasRect& b) override { log("focusRect", {b.left, b.top, b.right, b.bottom}); }
 
   void beginView(const CanvasRect& b, int logicalW, int logicalH) override {
-    std::vector<int> args = box(b);
-    args.push_back(logicalW);
-    args.push_back(logicalH);
     stack_.push_back(s_);
-    log("beginView", args);
+    log("beginView", {b.left, b.top, b.right, b.bottom, logicalW, logicalH});
   }
   void endView() override {
     if (!stack_.empty()) {
@@ -133,17 +129,14 @@ class RecordingCanvas : public Canvas {
     return {TabbedWidth(text, tabStop, measure()), LineHeight()};
   }
   void drawTextBox(const CanvasRect& b, std::string_view text, TextBoxFlags f) override {
-    auto a = box(b);
-    a.push_back(f.alignRight);
-    a.push_back(f.wordBreak);
-    log("textBox", std::move(a), text);
+    log("textBox", {b.left, b.top, b.right, b.bottom, f.alignRight, f.wordBreak}, text);
   }
   CanvasRect measureTextBox(const CanvasRect& b, std::string_view text, TextBoxFlags f) override {
     const auto lines = BoxTextLines(text, b.width(), f.wordBreak, measure());
     return FittedTextBox(b, lines, LineHeight(), measure());
   }
 
-  void setClipRect(const CanvasRect& b) override { log("clip", box(b)); }
+  void setClipRect(const CanvasRect& b) override { log("clip", {b.left, b.top, b.right, b.bottom}); }
   void clearClip() override { log("noClip", {}); }
   CanvasPoint deviceSize() const override { return device; }
   void drawSymbol(std::string_view name, int x, int y) override { log("symbol", {x, y}, name); }
@@ -199,14 +192,18 @@ class RecordingCanvas : public Canvas {
   TextWidthFn measure() const {
     return [this](std::string_view t) { return Width(t); };
   }
-  static std::vector<int> box(const CanvasRect& b) { return {b.left, b.top, b.right, b.bottom}; }
-  void log(std::string op, std::vector<int> args, std::string_view text = {}) {
+  // Nothing is built unless recording: the fuzz harnesses draw thousands of
+  // calls a run.
+  void log(std::string_view op, std::initializer_list<int> args, std::string_view text = {}) {
+    if (record) log(op, std::vector<int>(args), text);
+  }
+  void log(std::string_view op, std::vector<int> args, std::string_view text = {}) {
     if (!record) return;
     Call c;
-    c.line = op;
+    c.op = std::string(op);
+    c.line = c.op;
     for (int a : args) c.line += " " + std::to_string(a);
     if (!text.empty()) c.line += " \"" + std::string(text) + "\"";
-    c.op = std::move(op);
     c.args = std::move(args);
     c.text = std::string(text);
     c.pen = s_.pen;
