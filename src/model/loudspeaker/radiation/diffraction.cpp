@@ -311,6 +311,7 @@ bool TDiffraction::TState::TStateW::IsUnchanged(const DiffractionGrid& grid, dou
 }
 
 TDiffraction::TState::TStateW& TDiffraction::TState::Lookup(double angleX, double angleY) {
+  if (entries.empty()) entries.resize(kEntries);
   for (TStateW& e : entries) --e.age;
   TStateW* oldest = nullptr;
   int lowest = 1000;
@@ -330,7 +331,6 @@ TDiffraction::TState::TStateW& TDiffraction::TState::Lookup(double angleX, doubl
   return *oldest;
 }
 
-TDiffraction::TDiffraction() : histogram(kBins, TComplex(0, 0)), spectrum(kBins, TComplex(0, 0)) {}
 
 void TDiffraction::Compute(TState& cache, const DiffractionGrid& grid, TFFT& fft, TComplex* out,
                            double radius, double dx, double dy, double dz, double distance,
@@ -353,7 +353,8 @@ void TDiffraction::Compute(TState& cache, const DiffractionGrid& grid, TFFT& fft
   }
   ++computations;
   const BaffleParams& p = baffle;
-  std::fill(histogram.begin(), histogram.end(), TComplex(0, 0));
+  histogram.assign(kBins, TComplex(0, 0));
+  spectrum.resize(kBins);
   histogram[0] = TComplex(1e-32, 0);
   angleX = std::clamp(angleX, -kMaxAngle, kMaxAngle);
   angleY = std::clamp(angleY, -kMaxAngle, kMaxAngle);

@@ -47,12 +47,10 @@ class TDiffraction {
       bool IsUnchanged(const DiffractionGrid& grid, double r, double x, double y, double z,
                        double dist, double ax, double ay, const BaffleParams& b);
     };
-    TState() : entries(kEntries) {}
     TStateW& Lookup(double angleX, double angleY);
+    // Made on the first lookup: most units are never diffracted.
     std::vector<TStateW> entries;
   };
-
-  TDiffraction();
 
   // Writes grid.count values into out. radius: piston radius (m); dx, dy:
   // offset from the baffle's driver origin; dz only marks a changed input;
@@ -63,6 +61,7 @@ class TDiffraction {
 
   // Histogram computations so far (tests watch the cache with it).
   long computations = 0;
+  // kBins each, made by the first computation.
   std::vector<TComplex> histogram;
   std::vector<TComplex> spectrum;
 };
