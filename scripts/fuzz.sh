@@ -29,9 +29,12 @@ cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Rel
 # The allocator keeps the memory it frees instead of handing it back to the
 # system every few seconds: each hand-back (madvise) flushed the address
 # space on every processor and each page came back by a fault, a fifth of a
-# run in the project harness. Checking is the same; options given by the
-# caller come last and win.
-export ASAN_OPTIONS="allocator_release_to_os_interval_ms=-1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# run in the project harness. The quarantine of freed memory is 64 MB, not
+# 256: the largest seed frees under 20 MB in one run, so a use after free
+# within an input is caught as before, and the smaller pool is a tenth
+# faster (fewer pages touched). Options given by the caller come last and
+# win.
+export ASAN_OPTIONS="allocator_release_to_os_interval_ms=-1:quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 # One line per harness: name|program|dictionary|regressions|seed;seed;...
 mapfile -t harnesses < "$build/fuzz-harnesses.txt"
@@ -45,9 +48,11 @@ run_one() {
   # Beyond the 100 rarest, a feature counts as rare while seen at most twice,
   # not 255 times: at a few hundred runs a second the default keeps nearly
   # every feature rare for minutes, and looking each one up among them took
-  # half of every run.
+  # half of every run. Cheaper inputs are chosen more often (up to 30 times):
+  # a few large seeds took a hundred times as long as the rest and, picked
+  # as often, halved the runs of the harnesses that read whole projects.
   "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=262144 \
-    -entropic_feature_frequency_threshold=2 \
+    -entropic_feature_frequency_threshold=2 -entropic_scale_per_exec_time=1 \
     -dict="$dict" -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$regressions" >"$log" 2>&1
   local status=$?
