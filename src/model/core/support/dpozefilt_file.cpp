@@ -43,6 +43,9 @@ void TDPoZeFilt::Save(std::ostream& out) const {
 
 namespace {
 
+// Of a line the reader cannot place, as much as names it in a warning.
+constexpr std::size_t kMaxSaidLine = 40;
+
 // The index of a coefficient line "aCoeff[<k>]...", written as the writer
 // writes it (no sign, no leading zero) and within the table; none else.
 std::optional<int> CoeffIndex(std::string_view line) {
@@ -84,6 +87,12 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
     if (const std::optional<int> k = CoeffIndex(line)) {
       const std::string key = (a ? "aCoeff[" : "bCoeff[") + FmtInt(*k).str() + "]";
       ReadKeyDouble(line, key, (a ? aCoeff : bCoeff)[static_cast<std::size_t>(*k)]);
+    } else if (problems) {
+      // An index the writer never writes names no entry: the line is said,
+      // not read into a guessed one.
+      std::string_view said(line);
+      said.remove_prefix(std::min(said.find_first_not_of(" \t"), said.size()));
+      problems->emplace_back(said.substr(0, kMaxSaidLine));
     }
   }
   if (type != 0 && type != 1) {

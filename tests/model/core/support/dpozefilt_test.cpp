@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/support/pool.h"
 #include "core/support/dpozefilt.h"
@@ -46,27 +48,42 @@ TEST(DPoZeFilt, SetDefaultsRestoresTheDocumentedSettings) {
 }
 
 // A coefficient line is read into the entry its index names, written as the
-// writer writes it; any other index leaves every entry as it was.
+// writer writes it; any other index leaves every entry as it was, and the
+// line is named among the section's problems.
 TEST(DPoZeFilt, CoefficientLinesFillTheEntryTheyName) {
   struct Case {
     const char* line;
-    int a, b;  // the entry that takes 7, or -1
+    int a, b;    // the entry that takes 7, or -1
+    bool named;  // the line is among the problems
   };
   const Case cases[] = {
-      {"    aCoeff[0]=7", 0, -1},     {"    bCoeff[29]=7", -1, 29},  {"aCoeff[12] 7", 12, -1},
-      {"    aCoeff[30]=7", -1, -1},   {"    aCoeff[05]=7", -1, -1},  {"    aCoeff[5x]=7", -1, -1},
-      {"    aCoeff[-1]=7", -1, -1},   {"    aCoeff[]=7", -1, -1},    {"    aCoeff[3=7", -1, -1},
-      {"    cCoeff[3]=7", -1, -1},    {"    bCoeff[99999999999]=7", -1, -1},
+      {"    aCoeff[0]=7", 0, -1, false},   {"    bCoeff[29]=7", -1, 29, false},
+      {"aCoeff[12] 7", 12, -1, false},     {"    aCoeff[30]=7", -1, -1, true},
+      {"    aCoeff[05]=7", -1, -1, true},  {"    aCoeff[5x]=7", -1, -1, true},
+      {"    aCoeff[-1]=7", -1, -1, true},  {"    aCoeff[]=7", -1, -1, true},
+      {"    aCoeff[3=7", -1, -1, true},    {"    cCoeff[3]=7", -1, -1, false},
+      {"    bCoeff[99999999999]=7", -1, -1, true},
   };
   for (const Case& c : cases) {
     TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
     std::istringstream in(std::string(c.line) + "\n   }\n");
-    f.Load("   DFilter", in, nullptr);
+    std::vector<std::string> problems;
+    f.Load("   DFilter", in, &problems);
     for (int k = 0; k < TDPoZeFilt::kMaxCoeffs; ++k) {
       EXPECT_EQ(f.aCoeff[static_cast<std::size_t>(k)], k == c.a ? 7 : 0) << c.line << " a" << k;
       EXPECT_EQ(f.bCoeff[static_cast<std::size_t>(k)], k == c.b ? 7 : 0) << c.line << " b" << k;
     }
+    std::string_view line(c.line);
+    line.remove_prefix(line.find_first_not_of(' '));
+    EXPECT_EQ(problems, c.named ? std::vector<std::string>{std::string(line)} : std::vector<std::string>{})
+        << c.line;
   }
+  // A long line is named by its start.
+  TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
+  std::istringstream in("aCoeff[7" + std::string(100, '0') + "]=1\n   }\n");
+  std::vector<std::string> problems;
+  f.Load("   DFilter", in, &problems);
+  EXPECT_EQ(problems, std::vector<std::string>{"aCoeff[7" + std::string(32, '0')});
 }
 
 TEST(DPoZeFilt, CurvesShowTheirArraysUnderTheOwnersName) {

@@ -198,6 +198,15 @@ TEST_F(DriverFilter, DamagedSectionLoadsCheckedValues) {
     }
     EXPECT_EQ(copy.units.size(), 1u) << c.damaged;
   }
+  // A coefficient line that names no entry is named among the problems.
+  {
+    std::string damaged = text;
+    damaged.replace(damaged.find("    aCoeff[0]=0.000000000e+00\n"), 30, "    aCoeff[05]=1.000000000e+00\n");
+    TTSDriverComponent copy(&design);
+    LoadInto(copy, damaged);
+    EXPECT_EQ(copy.loadProblems, std::vector<std::string>{"aCoeff[05]=1.000000000e+00"});
+    EXPECT_EQ(copy.EmulatorFilter()->aCoeff[5], 0);
+  }
   // Unstable poles are reflected into the unit circle on load.
   {
     std::string damaged = text;
