@@ -43,6 +43,10 @@ QListWidget* List(QWidget* parent, const char* name, const QRect& at) {
   l->setGeometry(at);
   l->setContextMenuPolicy(Qt::CustomContextMenu);
   l->setAcceptDrops(false);  // drops belong to the window, which picks the list
+  // A measurement is known by its file name: a long path gives up its
+  // start, not its end, and the whole path is the item's tooltip.
+  l->setTextElideMode(Qt::ElideLeft);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return l;
 }
 

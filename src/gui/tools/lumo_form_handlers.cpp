@@ -219,6 +219,11 @@ void TLumoForm::FillList(QListWidget* list) {
     }
     tool_->merge.GetSelected(n, &selection);
   }
+  // Items as wide as the list, so that a longer text is elided.
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    item->setSizeHint(QSize(list->viewport()->width(), list->sizeHintForRow(i)));
+  }
   list->setCurrentRow(selection);
   filling_ = false;
 }

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -200,6 +201,29 @@ TEST_F(gui_merge_window, TwelveFilesOnAnEmptyList) {
   EXPECT_EQ(model().add.Count(), 10);
   EXPECT_EQ(window->fileList->count(), 10);
   EXPECT_EQ(ctx.script().countCaption("Add item"), 2);
+}
+
+// A long path keeps its end, the file name, in sight: the item is no wider
+// than its list, which gives up the start of the text rather than scroll,
+// and the tooltip holds the whole path.
+TEST_F(gui_merge_window, ALongPathShowsItsFileName) {
+  const std::string deep = dir + "/" + std::string(80, 'd');
+  std::filesystem::create_directories(deep);
+  const std::string path = deep + "/near_field_woofer.frd";
+  std::ofstream(path, std::ios::binary) << "1 0 0\n60000 0 0\n";
+  const std::pair<int, QListWidget*> lists[] = {{0, window->fileList}, {1, window->mergeListLower}};
+  for (const auto& [page, list] : lists) {
+    window->PageCntrl->setCurrentIndex(page);
+    window->openPaths.push_back(QString::fromStdString(path));
+    window->AddFileClick(list);
+    ASSERT_EQ(list->count(), 1) << page;
+    const QListWidgetItem* item = list->item(0);
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(item->text()), list->viewport()->width());
+    EXPECT_LE(list->visualItemRect(item).width(), list->viewport()->width()) << page;
+    EXPECT_EQ(list->textElideMode(), Qt::ElideLeft) << page;
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << page;
+    EXPECT_EQ(item->toolTip(), QString::fromStdString(path)) << page;
+  }
 }
 
 TEST_F(gui_merge_window, HostileDropsWarnAndTheToolGoesOn) {
