@@ -331,7 +331,6 @@ TDiffraction::TState::TStateW& TDiffraction::TState::Lookup(double angleX, doubl
   return *oldest;
 }
 
-
 void TDiffraction::Compute(TState& cache, const DiffractionGrid& grid, TFFT& fft, TComplex* out,
                            double radius, double dx, double dy, double dz, double distance,
                            double angleX, double angleY, const BaffleParams& baffle) {
