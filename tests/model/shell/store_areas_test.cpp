@@ -11,7 +11,9 @@
 #include "core/components/component_group.h"
 #include "core/settings/gen_settings.h"
 #include "core/components/note.h"
+#include "core/components/active_delay.h"
 #include "core/components/passive_component.h"
+#include "core/document/program_values.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/unit_copies.h"
 #include "shell/store_areas.h"
@@ -339,6 +341,31 @@ TEST_F(StoreAreasTest, store_areas_AreasAreSavedWithTheProjectAndRecalledAfterOp
   for (TComponentBase* c : reopened->components.list(CL_TOPLEVEL))
     if (c->typeId == CT_RESISTOR) value = static_cast<TPassiveComponent*>(c)->current().val;
   EXPECT_EQ(value, 47);
+}
+
+// A stored set's parts get no per-point arrays until recalled; a delay among
+// them crashed the open, and the store, as its network was laid out.
+TEST_F(StoreAreasTest, store_areas_AStoredDelayOpensAndRecallsToTheSameResponse) {
+  ASSERT_TRUE(session.Open(TestDataPath("shell/delay_stored_set.kav")));
+  TGenFilter* opened = session.currentFilter();
+  ASSERT_NE(opened->StoredSet(1), nullptr);
+  auto delayResponse = [opened] {
+    for (TComponentBase* c : opened->components.list(CL_ALL))
+      if (c->typeId == CT_DELAY) {
+        const TComplex* h = static_cast<TDelayComponent*>(c)->response;
+        if (!h) break;
+        return std::vector<TComplex>(h, h + GetFreqPointCount());
+      }
+    return std::vector<TComplex>{};
+  };
+  const std::vector<TComplex> before = delayResponse();
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(before.back(), TComplex(1, 0)) << "a 1 ms delay turns the phase at the top of the grid";
+
+  ASSERT_TRUE(areas.StoreSet(2, false));
+  ASSERT_NE(opened->StoredSet(2), nullptr);
+  ASSERT_TRUE(areas.RecallSet(1));
+  EXPECT_EQ(delayResponse(), before);
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ void BindResponseBlock(TStampSite& s) {
   if (block) block->SetCurrentIndex(s.firstIndex);
 }
 
-// 62: the delay's response D(i).
+// 62: the delay's response D(i). A stored set's delay has no response
+// array (its parts get theirs when recalled): its network is only laid out.
 void StampDelay(TStampWriter& a, const TStampSite& s, int i) {
-  StampFollowing(a, s, TDelayComponent::kOutputPin, 1, s.response[i]);
+  StampFollowing(a, s, TDelayComponent::kOutputPin, 1, s.response ? s.response[i] : TComplex());
 }
 
 void BindDelay(TStampSite& s) {
