@@ -150,7 +150,10 @@ void ClampSetting(std::vector<std::string>& replaced, const HeldTexts& held, con
 // The top of a range kept a span above its bottom, as the window keeps it.
 void KeepApart(std::vector<std::string>& replaced, const HeldTexts& held, const char* key, double& top,
                double bottom, double span) {
-  if (top >= bottom + span) return;
+  // Ten digits are written: a pair the store set exactly `span` apart reads
+  // back apart by a little less or more, and is not a value to replace.
+  const double written = 1e-9 * (std::fabs(bottom) + std::fabs(top) + span);
+  if (top >= bottom + span - written) return;
   replaced.push_back(Named(held, key, top));
   top = bottom + span;
 }

@@ -345,6 +345,10 @@ TEST(snapshot_store, WhatTheWindowCanSetReadsBackUnchanged) {
       {5, 105, 0, 1, -100, 0.1, 1},
       {2000, 50000, 10000, 10001, -0.1, 1000, 100},
       {20, 20000, 0, 30, -1, 10, 30},
+      // Kept exactly apart by a clamp, in digits the file rounds: read back
+      // a hair closer than the span, they are still what was written.
+      {1234.56789012345, 1234.56789012345 + 100, 31.454964, 31.454964 + 1, -1, 10, 30},
+      {7.77777777777, 7.77777777777 + 100, 9999.12345678901, 9999.12345678901 + 1, -1, 10, 30},
   };
   for (const State& st : states) {
     SnapshotStore s;
