@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -219,11 +220,11 @@ void TLumoForm::FillList(QListWidget* list) {
     }
     tool_->merge.GetSelected(n, &selection);
   }
-  // Items as wide as the list, so that a longer text is elided.
-  for (int i = 0; i < list->count(); ++i) {
-    QListWidgetItem* item = list->item(i);
-    item->setSizeHint(QSize(list->viewport()->width(), list->sizeHintForRow(i)));
-  }
+  // Items as wide as the list, room for its scroll bar left, so that a
+  // longer text is elided: taken from the list's own size, which is set
+  // before it shows, and the same whether the scroll bar appears or not.
+  const int width = list->contentsRect().width() - list->verticalScrollBar()->sizeHint().width();
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(width, list->sizeHintForRow(i)));
   list->setCurrentRow(selection);
   filling_ = false;
 }

@@ -224,6 +224,18 @@ TEST_F(gui_merge_window, ALongPathShowsItsFileName) {
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << page;
     EXPECT_EQ(item->toolTip(), QString::fromStdString(path)) << page;
   }
+  // Enough files to bring the list's scroll bar: still no item passes it.
+  window->PageCntrl->setCurrentIndex(0);
+  for (int k = 0; k < 9; ++k) {
+    window->openPaths.push_back(QString::fromStdString(path));
+    window->AddFileClick(window->fileList);
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(window->fileList->verticalScrollBar()->isVisible());
+  for (int row = 0; row < window->fileList->count(); ++row)
+    EXPECT_LE(window->fileList->visualItemRect(window->fileList->item(row)).width(),
+              window->fileList->viewport()->width())
+        << row;
 }
 
 TEST_F(gui_merge_window, HostileDropsWarnAndTheToolGoesOn) {
