@@ -12,6 +12,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
+#include "core/document/unread_lines.h"
 #include "core/document/update_codes.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/settings_checks.h"
@@ -351,6 +352,9 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
       more = ReadLine(in, line);
     }
   }
+  // The block's lines stand two blanks in; deeper ones after its closing
+  // line are the rest of it, ended by a stray one.
+  if (more) SkipDeeperLines(in, line, 1);
   RepairLoadedSettings(settings, nullptr);
   settings.activeRange = &settings.rangeSettings[static_cast<std::size_t>(settings.numSetting)];
   if (!(settings.mDist >= TGenSettings::kMinDistance)) settings.mDist = TGenSettings::kMinDistance;

@@ -15,6 +15,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
+#include "core/document/unread_lines.h"
 #include "core/document/user_file_guard.h"
 #include "core/support/helpers.h"
 #include "core/document/release_stamp.h"
@@ -97,9 +98,23 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
     report.dropped.push_back("Snapshot group " + std::to_string(group.kind + 1) + ": an item " +
                              why + " was left out");
   };
+  // The group's lines stand two blanks in: a deeper one is the rest of an
+  // item a stray closing line ended.
+  UnreadLines unread;
+  const auto noteUnread = [&] {
+    for (std::string& note : unread.Notes())
+      report.dropped.push_back("Snapshot group " + std::to_string(group.kind + 1) + ": " + note);
+  };
   while (ReadLine(in, line)) {
-    if (BeginsWith(line, " }")) return true;
-    if (BeginsWith(line, "}")) return false;
+    if (BeginsWith(line, " }") || BeginsWith(line, "}")) {
+      noteUnread();
+      return BeginsWith(line, " }");
+    }
+    if (IsDeeperLine(line, 2)) {
+      unread.Skip(in, line);
+      continue;
+    }
+    unread.EndRun();
     // "N" is ignored: only the items read count.
     if (line.find("SnapShotItem") == std::string::npos) continue;
     auto item = std::make_unique<SnapshotItem>();
@@ -126,6 +141,7 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
     item->UpdateDisplay();
     group.items.push_back(std::move(item));
   }
+  noteUnread();
   return false;
 }
 
@@ -343,8 +359,16 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   const std::pair<const char*, double*> settings[] = {{"fLow", &fLow},   {"fHigh", &fHigh}, {"minZ", &minZ},
                                                       {"maxZ", &maxZ},   {"minGd", &minGd}, {"maxGd", &maxGd},
                                                       {"splRange", &splRange}};
+  // The store's own lines stand one blank in: a deeper one is the rest of
+  // a group a stray closing line ended.
+  UnreadLines unread;
   while (ReadLine(in, line)) {
     if (BeginsWith(line, "}")) break;
+    if (IsDeeperLine(line, 1)) {
+      unread.Skip(in, line);
+      continue;
+    }
+    unread.EndRun();
     for (auto [key, value] : settings) {
       const std::string indented = std::string(" ") + key;
       if (!KeyMatches(line, indented)) continue;
@@ -361,6 +385,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
+  for (std::string& note : unread.Notes()) report.dropped.push_back(std::move(note));
   // Numbers the key readers did not take whole come first, then the ranges.
   std::vector<std::string> replaced = std::move(refused);
   const std::vector<std::string> ranges = ClampDisplaySettings(held);

@@ -10,6 +10,7 @@
 #include "opaque_component.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "core/document/unread_lines.h"
 
 namespace {
 
@@ -35,8 +36,18 @@ void TComponentLList::Load(std::istream& in) {
   TGenFilter* design = owner ? owner->owner : nullptr;
   std::string line;
   std::string text;
+  // Lines of none of the list's kinds are the rest of a member a stray
+  // closing line ended.
+  UnreadLines unread;
+  bool opened = false;
   while (ReadLine(in, line)) {
     if (Holds(line, kEndOfList)) break;
+    const std::string_view trimmed = TrimmedBlanks(line);
+    if (trimmed.empty()) continue;
+    // The list's own opening line.
+    const bool opening = !opened && trimmed == "{";
+    opened = true;
+    if (opening) continue;
     if (ReadKeyString(line, in, "dText", text)) {
       CutTextField(text, kMaxDText);
       dText = text;
@@ -58,8 +69,13 @@ void TComponentLList::Load(std::istream& in) {
       if (design->components.readPastCapacity) return;  // in a group among the members
       // A renumbered copy must see the members read so far.
       if (GetRenumberOnLoad()) design->components.Rebuild();
+    } else {
+      unread.Skip(in, line);
+      continue;
     }
+    unread.EndRun();
   }
+  unread.NoteAll();
 }
 
 void TComponentGroup::Save(std::ostream& out) {

@@ -9,6 +9,7 @@
 #include "key_value.h"
 #include "loaded_values.h"
 #include "prompter.h"
+#include "unread_lines.h"
 #include "user_file_guard.h"
 
 namespace {
@@ -47,6 +48,9 @@ bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter
   {
     const RefusedValuesScope scope(refused);
     settings.Load(line, in, prompter);
+    // The file holds the block alone: lines after its closing line are the
+    // rest of it, ended by a stray one.
+    NoteUnreadRest(in);
   }
   if (refused.empty()) return true;
   // Saved as default, the file would lose the values it held: it is kept

@@ -20,6 +20,7 @@
 #include "number_text.h"
 #include "core/document/release_stamp.h"
 #include "core/document/key_list_writers.h"
+#include "unread_lines.h"
 
 namespace {
 
@@ -92,11 +93,24 @@ bool TGenFilter::Load(std::istream& in) {
 
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
+  UnreadLines unread;
+  bool storedSetRead = false;
   while (haveLine && !BeginsWithBrace(line)) {
     if (IsBlank(line)) {
       haveLine = ReadLine(in, line);
       continue;
     }
+    // The design's own lines stand one blank in: a deeper one is the rest of
+    // a section a stray closing line ended. Its stored sets come last, with
+    // only its set number after them: anything else there is the rest of a
+    // set a stray closing line ended.
+    if (IsDeeperLine(line, 1) ||
+        (storedSetRead && line.find("GenFilter Set") == std::string::npos && !KeyMatches(line, " setNum"))) {
+      unread.Skip(in, line);
+      haveLine = ReadLine(in, line);
+      continue;
+    }
+    unread.EndRun();
     const bool releaseRead = ReadKeyInts(line, " release", release);
     ReadKeyBool(line, " editMode", editMode);
     ReadText(line, in, " nickName", nickName, kMaxShortText);
@@ -159,6 +173,7 @@ bool TGenFilter::Load(std::istream& in) {
       } else if (!ReadStoredSet(in, &previousSlot)) {
         break;
       }
+      storedSetRead = true;
     }
     ReadKeyInt(line, " setNum", setNum);
 
@@ -169,6 +184,7 @@ bool TGenFilter::Load(std::istream& in) {
     }
   }
 
+  unread.NoteAll();
   // Every reading stops at the end of a file cut short, so the design's own
   // loop is the one that meets it.
   if (!haveLine && !sharedSettings) NoteRefusal(kEndsEarlyNote);

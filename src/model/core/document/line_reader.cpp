@@ -1,4 +1,5 @@
 #include "line_reader.h"
+#include "unread_lines.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,6 +81,10 @@ int OwedAtSlot() {
   static const int slot = std::ios_base::xalloc();
   return slot;
 }
+int LinesReadSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
 
 long Place(std::streambuf& buffer) { return static_cast<long>(buffer.in_avail()); }
 
@@ -114,6 +119,9 @@ bool ReadLine(std::istream& in, std::string& line) {
   const std::istream::sentry ready(in, true);
   if (!ready) return false;
   std::streambuf& buffer = *in.rdbuf();
+  // The stream's words grow to the highest slot first: a reference taken
+  // before a later slot grew them would dangle.
+  in.iword(std::max({OwedSlot(), OwedAtSlot(), LinesReadSlot()}));
   long& owed = in.iword(OwedSlot());
   long& owedAt = in.iword(OwedAtSlot());
   if (owed > 0 && Place(buffer) != owedAt) owed = 0;
@@ -124,5 +132,8 @@ bool ReadLine(std::istream& in, std::string& line) {
   if (owed > 0) owedAt = Place(buffer);
   if (end == LineEnd::None) in.setstate(std::ios::eofbit | std::ios::failbit);
   if (end == LineEnd::EndOfText) in.setstate(std::ios::eofbit);
+  if (end != LineEnd::None) ++in.iword(LinesReadSlot());
   return end != LineEnd::None;
 }
+
+long long LinesRead(std::istream& in) { return in.iword(LinesReadSlot()); }

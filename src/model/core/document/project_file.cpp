@@ -13,10 +13,14 @@
 #include "program_values.h"
 #include "project_paths.h"
 #include "prompter.h"
+#include "unread_lines.h"
 
 namespace {
 
-bool IsDocumentHeader(const std::string& line) { return line.find("GenFilter") != std::string::npos; }
+// A design's header; a stored set's ("GenFilter Set") belongs inside one.
+bool IsDocumentHeader(const std::string& line) {
+  return line.find("GenFilter") != std::string::npos && line.find("GenFilter Set") == std::string::npos;
+}
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
@@ -57,7 +61,9 @@ ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const st
   PrompterBatch batch(context.prompter());
   std::string line;
   bool haveLine = ReadNextContentLine(in, line);
+  UnreadLines unread;
   while (haveLine && IsDocumentHeader(line)) {
+    unread.EndRun();
     if (static_cast<int>(build.designs.size()) == kMaxProjectDesigns) {
       build.refusal = DesignLimitText();
       break;
@@ -71,7 +77,14 @@ ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const st
     build.designs.push_back(std::move(design));
     if (!whole) break;
     haveLine = ReadNextContentLine(in, line);
+    // Lines after a design that start none are the rest of one a stray
+    // closing line ended: named, and the designs after them read.
+    while (haveLine && !IsDocumentHeader(line)) {
+      unread.Skip(in, line);
+      haveLine = ReadNextContentLine(in, line);
+    }
   }
+  unread.NoteAll();
   if (!build.refusal.empty()) {
     // Nothing of a refused text stays, nor any warning it gave.
     build.designs.clear();

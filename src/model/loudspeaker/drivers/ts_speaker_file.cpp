@@ -25,6 +25,7 @@
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
 #include "core/document/release_stamp.h"
+#include "core/document/unread_lines.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ int TTSSpeaker::ReadText(std::istream& in) {
   // A unit cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest are defaults, which the load warning says.
   if (!closed && unitLines > 0) NoteRefusal(kEndsEarlyNote);
+  // A unit file holds the unit alone: lines after its closing line are the
+  // rest of it, ended by a stray one.
+  if (closed && unitLines > 0) NoteUnreadRest(in);
   // A parameter the file set outside its hard limits (Sd=-1, Re=1e308) is
   // refused as the binary form's reader refuses it (the defaults of hg and
   // lvc lie below theirs and stay).

@@ -1,0 +1,83 @@
+#include "unread_lines.h"
+
+#include "braced_block.h"
+#include "line_reader.h"
+#include "loaded_values.h"
+#include "text_format.h"
+
+namespace {
+
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The first line of a run as the warning shows it: a long one by its start.
+std::string ShownText(std::string_view line) {
+  if (line.size() <= kLongestNamedText) return DisplayText(line);
+  return DisplayText(line.substr(0, kLongestNamedText)) + "...";
+}
+
+}  // namespace
+
+bool IsDeeperLine(std::string_view line, std::size_t ownIndent) {
+  const std::size_t indent = line.find_first_not_of(" \t");
+  return indent != std::string_view::npos && indent > ownIndent;
+}
+
+void UnreadLines::Skip(std::istream& in, const std::string& line) {
+  const long long number = LinesRead(in);
+  // A brace alone holds nothing: it starts no run (some sections' readers
+  // stop at their last inner closing line and leave it to their parent).
+  const std::string_view trimmed = TrimmedBlanks(line);
+  if (!open_ && (trimmed == "{" || trimmed == "}")) return;
+  if (open_ && !runs_.empty()) {
+    runs_.back().last = number;
+  } else {
+    runs_.push_back({number, number, line});
+    open_ = true;
+  }
+  if (!StartsMultiLineValue(line)) return;
+  std::string text;
+  while (ReadLine(in, text)) {
+    runs_.back().last = LinesRead(in);
+    if (EndsMultiLineValue(text)) break;
+  }
+}
+
+std::vector<std::string> UnreadLines::Notes() const {
+  std::vector<std::string> notes;
+  for (const Run& run : runs_) {
+    const std::string from = "\"" + ShownText(run.text) + "\"";
+    if (run.first == run.last) {
+      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from +
+                      "): a closing line before it ended its block early");
+    } else {
+      notes.push_back("lines " + std::to_string(run.first) + " to " + std::to_string(run.last) +
+                      " were not read (from " + from + "): a closing line before them ended their block early");
+    }
+  }
+  return notes;
+}
+
+void UnreadLines::NoteAll() const {
+  for (std::string& note : Notes()) NoteRefusal(std::move(note));
+}
+
+bool NoteUnreadRest(std::istream& in) {
+  UnreadLines unread;
+  std::string line;
+  while (ReadLine(in, line))
+    if (!IsBlankLine(line)) unread.Skip(in, line);
+  unread.NoteAll();
+  return !unread.empty();
+}
+
+bool SkipDeeperLines(std::istream& in, std::string& line, std::size_t ownIndent) {
+  UnreadLines unread;
+  bool more = false;
+  while ((more = ReadLine(in, line))) {
+    if (IsBlankLine(line)) continue;
+    if (!IsDeeperLine(line, ownIndent)) break;
+    unread.Skip(in, line);
+  }
+  unread.NoteAll();
+  return more;
+}

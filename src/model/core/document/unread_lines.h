@@ -1,0 +1,58 @@
+#pragma once
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A block of a file ends at its closing line. A stray closing line ("}" or
+// " }" where none belongs) ends it early, and the lines of the block after it
+// then stand where its reader's parent reads: they are no part of anything
+// it reads. The readers name such lines here rather than pass over them, by
+// line number and the text the first one holds, for the load warning of the
+// file, the way a file cut short is named.
+
+// How many lines ReadLine (line_reader.h) has read from the stream: the
+// number of the line it read last.
+long long LinesRead(std::istream& in);
+
+// A reader's lines deeper than its own: a block reader whose lines start
+// with `ownIndent` blanks meets a line starting with more blanks only when
+// the block it belonged to had ended early.
+bool IsDeeperLine(std::string_view line, std::size_t ownIndent);
+
+// Runs of lines a reader did not read, each named once.
+class UnreadLines {
+ public:
+  // Adds the line ReadLine last read from `in`; a line opening a multi-line
+  // text or data block takes the block's lines with it, so none of them is
+  // read as a line of the reader's own. A lone brace starts no run: it holds
+  // nothing.
+  void Skip(std::istream& in, const std::string& line);
+  // A line the reader did read ends the run before it.
+  void EndRun() { open_ = false; }
+  bool empty() const { return runs_.empty(); }
+  // One note per run: "lines 12 to 23 were not read (from "  {"): a
+  // closing line before them ended their block early".
+  std::vector<std::string> Notes() const;
+  // Notes every run in the innermost RefusedValuesScope (loaded_values.h).
+  void NoteAll() const;
+
+ private:
+  struct Run {
+    long long first = 0;
+    long long last = 0;
+    std::string text;
+  };
+  std::vector<Run> runs_;
+  bool open_ = false;
+};
+
+// Reads what is left of `in` after the reader's block closed; its lines that
+// are not blank are noted as not read. True when there were any.
+bool NoteUnreadRest(std::istream& in);
+
+// Reads the lines that follow a block's closing line while they are deeper
+// than `ownIndent` (the rest of a block the closing line ended early; blank
+// lines pass), naming them as not read. `line` is then the first line that
+// is not deeper; false when the stream ended first.
+bool SkipDeeperLines(std::istream& in, std::string& line, std::size_t ownIndent);
