@@ -9,6 +9,7 @@
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
+#include "core/document/unread_lines.h"
 #include "core/document/prompter.h"
 #include "core/support/pool.h"
 #include "core/document/text_format.h"
@@ -415,6 +416,9 @@ void LoadComponentSection(TComponentBase& c, std::istream& in) {
     const RefusedValuesScope scope(refused);
     c.Load(in);
   }
+  // Lines a group's list did not read are the file's to name, with their
+  // line numbers.
+  std::erase_if(refused, [](const std::string& note) { return IsUnreadLinesNote(note) && NoteRefusal(note); });
   if (refused.empty() || !c.owner) return;
   std::string list;
   for (const std::string& note : refused) list += (list.empty() ? "" : ", ") + note;

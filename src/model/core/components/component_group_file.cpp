@@ -38,7 +38,7 @@ void TComponentLList::Load(std::istream& in) {
   std::string text;
   // Lines of none of the list's kinds are the rest of a member a stray
   // closing line ended.
-  UnreadLines unread;
+  UnreadLines unread(/*loneBracesHoldNothing=*/true);
   bool opened = false;
   while (ReadLine(in, line)) {
     if (Holds(line, kEndOfList)) break;

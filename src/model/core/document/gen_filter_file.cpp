@@ -93,7 +93,7 @@ bool TGenFilter::Load(std::istream& in) {
 
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
-  UnreadLines unread;
+  UnreadLines unread(/*loneBracesHoldNothing=*/true);
   bool storedSetRead = false;
   while (haveLine && !BeginsWithBrace(line)) {
     if (IsBlank(line)) {

@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr std::string_view kEndedEarly = " ended its block early";
+constexpr std::string_view kEndedEarlyRun = " ended their block early";
+
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The first line of a run as the warning shows it: a long one by its start.
@@ -24,10 +27,8 @@ bool IsDeeperLine(std::string_view line, std::size_t ownIndent) {
 
 void UnreadLines::Skip(std::istream& in, const std::string& line) {
   const long long number = LinesRead(in);
-  // A brace alone holds nothing: it starts no run (some sections' readers
-  // stop at their last inner closing line and leave it to their parent).
   const std::string_view trimmed = TrimmedBlanks(line);
-  if (!open_ && (trimmed == "{" || trimmed == "}")) return;
+  if (loneBracesHoldNothing_ && !open_ && (trimmed == "{" || trimmed == "}")) return;
   if (open_ && !runs_.empty()) {
     runs_.back().last = number;
   } else {
@@ -47,14 +48,18 @@ std::vector<std::string> UnreadLines::Notes() const {
   for (const Run& run : runs_) {
     const std::string from = "\"" + ShownText(run.text) + "\"";
     if (run.first == run.last) {
-      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from +
-                      "): a closing line before it ended its block early");
+      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + "): a closing line before it" +
+                      std::string(kEndedEarly));
     } else {
       notes.push_back("lines " + std::to_string(run.first) + " to " + std::to_string(run.last) +
-                      " were not read (from " + from + "): a closing line before them ended their block early");
+                      " were not read (from " + from + "): a closing line before them" + std::string(kEndedEarlyRun));
     }
   }
   return notes;
+}
+
+bool IsUnreadLinesNote(std::string_view note) {
+  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun);
 }
 
 void UnreadLines::NoteAll() const {

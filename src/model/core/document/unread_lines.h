@@ -23,10 +23,13 @@ bool IsDeeperLine(std::string_view line, std::size_t ownIndent);
 // Runs of lines a reader did not read, each named once.
 class UnreadLines {
  public:
+  // `loneBracesHoldNothing`: for readers of sections some of whose kinds'
+  // readers stop at their last inner closing line and leave it to them; a
+  // lone brace then starts no run.
+  explicit UnreadLines(bool loneBracesHoldNothing = false) : loneBracesHoldNothing_(loneBracesHoldNothing) {}
   // Adds the line ReadLine last read from `in`; a line opening a multi-line
   // text or data block takes the block's lines with it, so none of them is
-  // read as a line of the reader's own. A lone brace starts no run: it holds
-  // nothing.
+  // read as a line of the reader's own.
   void Skip(std::istream& in, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
@@ -45,7 +48,12 @@ class UnreadLines {
   };
   std::vector<Run> runs_;
   bool open_ = false;
+  bool loneBracesHoldNothing_;
 };
+
+// Whether a note is one of UnreadLines: a part's reader hands such notes on
+// to the file's warning rather than keep them in its own.
+bool IsUnreadLinesNote(std::string_view note);
 
 // Reads what is left of `in` after the reader's block closed; its lines that
 // are not blank are noted as not read. True when there were any.

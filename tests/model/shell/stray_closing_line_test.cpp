@@ -1,0 +1,230 @@
+// A stray closing line ends the block it stands in early. What the block's
+// reader then passes over is named in the load warning of the file (line
+// numbers, the text the first line holds), the way a file cut short is
+// named, and what follows is read: no design, part or value goes in silence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/components/component_types.h"
+#include "core/document/app_paths.h"
+#include "core/document/default_settings_file.h"
+#include "core/document/gen_filter.h"
+#include "core/document/project_file.h"
+#include "core/settings/gen_settings.h"
+#include "file_bytes.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_speaker.h"
+#include "recording_context.h"
+#include "scripted_prompter.h"
+#include "shell/settings_actions.h"
+#include "shell/snapshot_store.h"
+#include "test_environment.h"
+
+namespace {
+
+// The text with `stray` put in as line `at` (1-based).
+std::string WithLine(const std::string& text, int at, const std::string& stray) {
+  std::size_t pos = 0;
+  for (int line = 1; line < at; ++line) pos = text.find('\n', pos) + 1;
+  return text.substr(0, pos) + stray + "\n" + text.substr(pos);
+}
+
+// The text with `stray` put in after the first line holding `after`.
+std::string WithLineAfter(const std::string& text, const std::string& after, const std::string& stray) {
+  const std::size_t at = text.find(after);
+  EXPECT_NE(at, std::string::npos) << after;
+  const std::size_t next = text.find('\n', at) + 1;
+  return text.substr(0, next) + stray + "\n" + text.substr(next);
+}
+
+std::string WrittenFile(const std::string& dir, const std::string& name, const std::string& text) {
+  const std::string path = MakeTestDir(dir) + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string Saved(TGenFilter& design) {
+  std::ostringstream out;
+  design.storeSets = true;
+  design.Save(out);
+  return out.str();
+}
+
+int Parts(const TGenFilter& d) { return d.components.count(CL_ALL); }
+
+int StoredSets(const TGenFilter& d) {
+  int n = 0;
+  for (int k = 1; k < TGenFilter::kSetSlots; ++k) n += d.StoredSet(k) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// Before parts, between designs, inside a stored set, inside a group and in
+// a part's section: the warning names the lines not read; every design and
+// part the file holds outside them is read.
+TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
+  const struct Case {
+    const char* what;
+    const char* fixture;
+    int at;  // the stray line becomes this line
+    const char* stray;
+    std::vector<std::string> notes;  // the warning's notes; none: no warning
+    std::vector<int> parts;          // each design's parts read
+    std::vector<int> sets;           // each design's stored sets read
+  } cases[] = {
+      {"before the parts of the first of three designs", "shell/session3.kav", 11, "}",
+       {"lines 12 to 25 were not read (from \" Component 21\"): a closing line before them ended their block "
+        "early"},
+       {0, 0, 0}, {0, 0, 0}},
+      {"between designs", "shell/session3.kav", 25, "}",
+       {"line 25 was not read (\"}\"): a closing line before it ended its block early"}, {1, 0, 0}, {0, 0, 0}},
+      {"before the parts of a design alone", "shell/sets.kav", 8, "}",
+       {"lines 9 to 66 were not read (from \" Component 21\"): a closing line before them ended their block "
+        "early"},
+       {0}, {0}},
+      {"inside a stored set", "shell/sets.kav", 28, "}",
+       {"lines 29 to 41 were not read (from \" Component 21\"): a closing line before them ended their block "
+        "early",
+        "lines 44 to 66 were not read (from \"GenFilter Set\"): a closing line before them ended their block "
+        "early"},
+       {1}, {1}},
+      {"in a part's value block", "shell/sets.kav", 18, " }",
+       {"lines 19 to 20 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
+        "their block early"},
+       {1}, {2}},
+      {"inside a group", "shell/parts_in_groups_and_sets.kav", 54, " }",
+       {"lines 55 to 57 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
+        "their block early"},
+       {6}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = WithLine(FileBytes(TestDataPath(c.fixture)), c.at, c.stray);
+    const std::string path = WrittenFile("stray_project", "stray.kav", text);
+    RecordingContext ctx;
+    ProjectReadResult read = ReadProjectFile(path, ctx);
+    std::vector<std::string> shown;
+    for (const auto& s : ctx.script().shown)
+      if (s.caption == "Open project") shown.push_back(s.text);
+    if (c.notes.empty()) {
+      EXPECT_TRUE(shown.empty());
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0], RefusedValuesInFileText(path, c.notes));
+    }
+    ASSERT_EQ(read.designs.size(), c.parts.size());
+    for (std::size_t k = 0; k < c.parts.size(); ++k) {
+      EXPECT_EQ(Parts(*read.designs[k]), c.parts[k]) << "design " << k + 1;
+      EXPECT_EQ(StoredSets(*read.designs[k]), c.sets[k]) << "design " << k + 1;
+    }
+    // Saved and read again, the file is what was read, without a word.
+    std::string saved;
+    for (auto& d : read.designs) saved += Saved(*d);
+    const std::string again = WrittenFile("stray_project", "again.kav", saved);
+    RecordingContext second;
+    ProjectReadResult reread = ReadProjectFile(again, second);
+    EXPECT_TRUE(second.script().shown.empty());
+    std::string savedAgain;
+    for (auto& d : reread.designs) savedAgain += Saved(*d);
+    EXPECT_TRUE(savedAgain == saved);
+  }
+}
+
+// A stray closing line in a unit file before its Re: the rest is named, not
+// taken silently for the defaults of a unit that shows its maker as loaded.
+TEST(StrayClosingLine, AUnitFileNamesTheLinesItDidNotRead) {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+  design.components.Append(driver);
+  design.components.Rebuild();
+  const std::string text = FileBytes(TestDataPath("loudspeaker/woofer17.unt"));
+  const std::string path =
+      WrittenFile("stray_unit", "woofer17.unt", WithLine(text, 38, " }"));  // before Re.val
+  TTSSpeaker unit(driver);
+  EXPECT_TRUE(unit.LoadFromFile(path).unitRead);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  const std::string& shown = ctx.script().shown[0].text;
+  EXPECT_NE(shown.find("\"" + path + "\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("lines 39 to 231 were not read (from \"  Re.val=6.200000000e+00\")"), std::string::npos)
+      << shown;
+  EXPECT_EQ(unit.V(TTSSpeaker::kRe), 8.0);  // the default, said so
+}
+
+// The snapshot store: a stray closing line after a group's item count. The
+// item is named, so the store is kept as "<name>.bad" before it is written
+// without it.
+TEST(StrayClosingLine, TheSnapshotStoreNamesTheItemItDidNotRead) {
+  SnapshotStore written;
+  std::vector<double> f, v;
+  for (int i = 0; i < 200; ++i) {
+    f.push_back(20.0 * std::pow(1000.0, i / 199.0));
+    v.push_back(80.0);
+  }
+  written.AddItem(v.data(), f.data(), 200, 1, 0)->nickName = "Woofer";
+  written.AddItem(v.data(), f.data(), 200, 1, 1)->nickName = "Tweeter";
+  std::ostringstream out;
+  written.Save(out);
+  const std::string held = WithLineAfter(out.str(), "  N=1", " }");
+  const std::string path = WrittenFile("stray_snapshot", "Quenor_snapshot.kav", held);
+  std::filesystem::remove(path + ".bad");
+  SnapshotStore store;
+  const std::string warning = LoadSnapshotStoreFile(store, path);
+  EXPECT_NE(warning.find(path), std::string::npos) << warning;
+  EXPECT_NE(warning.find("lines 1018 to 2038 were not read (from \"  SnapShotItem\")"),
+            std::string::npos)
+      << warning;
+  EXPECT_EQ(store.groups[0].count(), 0);
+  EXPECT_EQ(store.groups[1].count(), 1);
+  // Left as it was at exit; kept aside when what it holds changes.
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path) == held);
+  store.groups[1].RemoveItem(0);
+  ASSERT_TRUE(SaveSnapshotFile(store, path).ok);
+  EXPECT_TRUE(FileBytes(path + ".bad") == held);
+}
+
+// The default settings and the settings import: a stray closing line after
+// infDist. What followed (the range sets, the graphs' records) is named, not
+// left at its defaults with a load that reports success.
+TEST(StrayClosingLine, TheSettingsReadersNameTheLinesTheyDidNotRead) {
+  const std::string fixture = FileBytes(TestDataPath("shell/settings_stray_close.kav"));
+  // The default settings file holds the block alone: its real closing
+  // line is not read either; the import stops at it.
+  const auto note = [](int last) {
+    return "lines 6 to " + std::to_string(last) +
+           " were not read (from \"  excessPhase=1\"): a closing line before them ended their block early";
+  };
+  {
+    const std::string dir = MakeTestDir("stray_default_settings");
+    const AppPaths paths(dir, dir, dir);
+    const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+    std::filesystem::remove(path + ".bad");
+    std::ofstream(path, std::ios::binary) << fixture;
+    ScriptedPrompter prompter;
+    TGenSettings settings;
+    EXPECT_TRUE(LoadDefaultSettings(settings, paths, &prompter));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(RefusedValuesInFileText(path, {note(415)})), std::string::npos)
+        << prompter.shown[0].text;
+    // Saved as default, the file read only in part is kept aside first.
+    ASSERT_TRUE(SaveDefaultSettings(settings, paths).ok);
+    EXPECT_TRUE(FileBytes(path + ".bad") == fixture);
+  }
+  {
+    ImportChoices choices;
+    choices.fill(true);
+    TGenSettings settings;
+    std::istringstream in(fixture);
+    const ImportOutcome outcome = ImportSettings(in, choices, settings);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.refused, std::vector<std::string>{note(414)});
+  }
+}
