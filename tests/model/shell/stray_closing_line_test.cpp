@@ -14,6 +14,7 @@
 #include "core/components/component_types.h"
 #include "core/document/app_paths.h"
 #include "core/document/default_settings_file.h"
+#include "core/document/loaded_values.h"
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"

@@ -1,6 +1,7 @@
 // Component groups: member lists, the framework operations a group passes
 // on to its members, and the value-set operations.
 #include "component_group.h"
+#include "component_group_limits.h"
 
 #include <algorithm>
 #include <map>
@@ -127,7 +128,7 @@ int TComponentGroup::CountFiled(const TComponentLList* list) const {
 // --- value sets --------------------------------------------------------------
 
 void TComponentGroup::CloneCurrentList() {
-  if (!current_ || !owner) return;
+  if (!current_ || !owner || ListCount() >= kMaxGroupLists) return;
   TComponentLList* source = current_;
   TComponentLList& copy = AddList();
   {

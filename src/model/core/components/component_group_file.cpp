@@ -1,15 +1,19 @@
 // The group section of the project file: the group frame, its member lists
 // with their texts, and every member's own section.
+#include <string>
 #include <string_view>
 
 #include "component_array.h"
 #include "component_group.h"
+#include "component_group_limits.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "opaque_component.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "core/document/braced_block.h"
+#include "core/document/loaded_values.h"
 #include "core/document/unread_lines.h"
 
 namespace {
@@ -20,6 +24,25 @@ constexpr int kHighestWizardType = TComponentGroup::WT_PASSIVE_HPLP;
 
 bool Holds(const std::string& line, std::string_view what) {
   return line.find(what) != std::string::npos;
+}
+
+// Passes over a list's lines through its end marker, its nested groups'
+// lists and texts included.
+void SkipList(std::istream& in) {
+  std::string line;
+  int depth = 1;
+  bool inText = false;
+  while (ReadLine(in, line)) {
+    if (inText) {
+      inText = !EndsMultiLineValue(line);
+    } else if (Holds(line, kEndOfList)) {
+      if (--depth == 0) return;
+    } else if (Holds(line, "ComponentList")) {
+      ++depth;
+    } else {
+      inText = StartsMultiLineValue(line);
+    }
+  }
 }
 
 }  // namespace
@@ -34,6 +57,9 @@ void TComponentLList::Save(std::ostream& out) {
 
 void TComponentLList::Load(std::istream& in) {
   TGenFilter* design = owner ? owner->owner : nullptr;
+  // A list holds the texts its file gives it, none it never held.
+  dText.clear();
+  nickName.clear();
   std::string line;
   std::string text;
   // Lines of none of the list's kinds are the rest of a member a stray
@@ -94,11 +120,17 @@ void TComponentGroup::Load(std::istream& in) {
   current_ = nullptr;
   lists_.clear();
   int readIndex = 0;
+  long long listsLeftOut = 0;
   if (LoadHeader(in)) {
     std::string line;
     while (ReadLine(in, line)) {
       if (Holds(line, kEndOfGroup)) break;
       // Case matters: "ComponentList" never matches the list's end marker.
+      if (Holds(line, "ComponentList") && ListCount() >= kMaxGroupLists) {
+        SkipList(in);
+        ++listsLeftOut;
+        continue;
+      }
       if (Holds(line, "ComponentList")) {
         lists_.push_back(std::make_unique<TComponentLList>(this));
         lists_.back()->Load(in);
@@ -114,6 +146,9 @@ void TComponentGroup::Load(std::istream& in) {
         wizardType = static_cast<unsigned char>(type >= 0 && type <= kHighestWizardType ? type : 0);
     }
   }
+  if (listsLeftOut > 0)
+    NoteRefusal(std::to_string(listsLeftOut) + " value sets past the " + std::to_string(kMaxGroupLists) +
+                " a group keeps were not read");
   // Every group has a current list, so drawing, filing and ungrouping
   // always have one to work on; a stale index names the list really used.
   if (lists_.empty()) lists_.push_back(std::make_unique<TComponentLList>(this));

@@ -20,6 +20,7 @@
 #include "number_text.h"
 #include "core/document/release_stamp.h"
 #include "core/document/key_list_writers.h"
+#include "text_format.h"
 #include "unread_lines.h"
 
 namespace {
@@ -49,10 +50,15 @@ bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
 
+// A text longer than its field is cut to it, and the cut named.
 bool ReadText(const std::string& line, std::istream& in, std::string_view key,
               std::string& field, std::size_t maxBytes) {
   if (!ReadKeyString(line, in, key, field)) return false;
+  const std::size_t held = field.size();
   CutTextField(field, maxBytes);
+  if (field.size() < held)
+    NoteRefusal(std::string(TrimmedBlanks(key)) + " (" + std::to_string(held) + " characters): the first " +
+                std::to_string(field.size()) + " are kept");
   return true;
 }
 
@@ -170,8 +176,12 @@ bool TGenFilter::Load(std::istream& in) {
       if (sharedSettings) {
         // Stored sets hold no stored sets of their own.
         strayLine = ReadBracedBlock(in).strayLine;
-      } else if (!ReadStoredSet(in, &previousSlot)) {
-        break;
+      } else {
+        // The sets a file holds are the design's: a slot taken twice is one
+        // taken in this file.
+        if (!storedSetRead)
+          for (int k = 1; k < kSetSlots; ++k) PutStoredSet(k, nullptr);
+        if (!ReadStoredSet(in, &previousSlot)) break;
       }
       storedSetRead = true;
     }
@@ -207,6 +217,7 @@ void TGenFilter::DropReadParts() {
 }
 
 bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
+  const long long headerLine = LinesRead(in);
   auto set = std::make_unique<TGenFilter>(owner, true, this);
   set->projectDir = projectDir;
   set->relativePaths = relativePaths;
@@ -220,6 +231,10 @@ bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
                        ? set->setNum
                        : std::min(*previousSlot + 1, kSetSlots - 1);
   *previousSlot = slot;
+  // The format has eight slots, one set each.
+  if (StoredSet(slot))
+    NoteRefusal("the stored set at line " + std::to_string(headerLine) + " takes slot " + std::to_string(slot) +
+                " of the " + std::to_string(kSetSlots - 1) + ": the one read there before it is not kept");
   set->setNum = slot;
   set->RebuildNetwork();
   PutStoredSet(slot, std::move(set));
