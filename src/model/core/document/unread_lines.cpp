@@ -29,16 +29,21 @@ void UnreadLines::Skip(std::istream& in, const std::string& line) {
   const long long number = LinesRead(in);
   const std::string_view trimmed = TrimmedBlanks(line);
   if (loneBracesHoldNothing_ && !open_ && (trimmed == "{" || trimmed == "}")) return;
-  if (open_ && !runs_.empty()) {
-    runs_.back().last = number;
-  } else {
-    runs_.push_back({number, number, line});
+  if (!open_) {
     open_ = true;
+    // Past the runs named one by one, a run is only counted.
+    if (runs_.size() < kMostRunsNamed) {
+      runs_.push_back({number, number, line});
+    } else {
+      ++runsNotNamed_;
+    }
   }
+  const bool named = runsNotNamed_ == 0;
+  if (named) runs_.back().last = number;
   if (!StartsMultiLineValue(line)) return;
   std::string text;
   while (ReadLine(in, text)) {
-    runs_.back().last = LinesRead(in);
+    if (named) runs_.back().last = LinesRead(in);
     if (EndsMultiLineValue(text)) break;
   }
 }
@@ -55,6 +60,9 @@ std::vector<std::string> UnreadLines::Notes() const {
                       " were not read (from " + from + "): a closing line before them" + std::string(kEndedEarlyRun));
     }
   }
+  if (runsNotNamed_ > 0)
+    notes.push_back(std::to_string(runsNotNamed_) + " more runs of lines were not read: closing lines before them" +
+                    std::string(kEndedEarlyRun));
   return notes;
 }
 

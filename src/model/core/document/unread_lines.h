@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class UnreadLines {
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   bool empty() const { return runs_.empty(); }
+  // Runs named one by one; those after them are counted in one note.
+  static constexpr std::size_t kMostRunsNamed = 20;
   // One note per run: "lines 12 to 23 were not read (from "  {"): a
   // closing line before them ended their block early".
   std::vector<std::string> Notes() const;
@@ -47,6 +50,7 @@ class UnreadLines {
     std::string text;
   };
   std::vector<Run> runs_;
+  long long runsNotNamed_ = 0;
   bool open_ = false;
   bool loneBracesHoldNothing_;
 };
