@@ -460,13 +460,12 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   if (held == 0) return 0;
   // The substitution writes every lane: the answers it holds move out first.
   TakeOutInPlace();
-  const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data());
+  // The substitution checks the bound of SolutionSound, as for a lane
+  // solved alone.
+  const unsigned within = sparse_.SubstituteLanes(laneRhs_.data(), soundLimit_);
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
-    // The substitution checked finiteness only: the bound of SolutionSound
-    // is checked here, as for a lane solved alone.
-    laneSingular_[lane] = !((finite >> lane) & 1u) ||
-                          !AllSound(n_, soundLimit_, [&](int k) { return sparse_.LaneSolution(lane, k); });
+    laneSingular_[lane] = !((within >> lane) & 1u);
   }
   inPlace_ = held;
   unsigned sound = 0;
