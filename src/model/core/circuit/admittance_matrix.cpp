@@ -76,10 +76,17 @@ void TAdmittanceMatrix::PlanPassOne() {
     for (const TLanePlain& plain : plain_) {
       pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
     }
+    // The pairs in rising slots: a node diagonal meets its pairs in the
+    // order its completion lists them (ground, the rows before, the rows
+    // after), and one whose slots stay empty subtracts 0, which changes
+    // nothing.
+    auto diagonalOf = [&](int row) { return row >= 1 && row <= nodeCount() ? diagSlot_[row] : -1; };
     for (const auto& [slots, responses] : pairs) {
       const int begin = static_cast<int>(pairResponses_.size());
       pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
-      pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size())});
+      // slots.second is never the scrap slot: its row and column are the pair's rows.
+      pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size()),
+                           diagonalOf(slotRow_[slots.second]), diagonalOf(slotColumn_[slots.second])});
       setWhole[slots.first] = setWhole[slots.second] = 1;
     }
   }
@@ -238,6 +245,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   };
   StartLaneAssembly(assembly);
   if (!pairSums_.empty()) {
+    // The pair sums complete the diagonals as they go.
     SumPlainLanes(assembly, pairSums_.data(), pairSums_.data() + pairSums_.size(), pairResponses_.data());
   } else {
     int plainBegin = 0;
@@ -246,8 +254,8 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
       plainBegin = step.plainEnd;
       if (step.call) stamp(*step.call);
     }
+    CompleteLaneDiagonals(assembly);
   }
-  CompleteLaneDiagonals(assembly);
   for (int pass = kPassSource; pass <= kPassLast; ++pass) {
     for (const TStampCall& call : calls_[pass]) stamp(call);
   }
