@@ -76,10 +76,17 @@ void TAdmittanceMatrix::PlanPassOne() {
     for (const TLanePlain& plain : plain_) {
       pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
     }
+    // The pairs in rising slots: a node diagonal meets its pairs in the
+    // order its completion lists them (ground, the rows before, the rows
+    // after), and one whose slots stay empty subtracts 0, which changes
+    // nothing.
+    auto diagonalOf = [&](int row) { return row >= 1 && row <= nodeCount() ? diagSlot_[row] : -1; };
     for (const auto& [slots, responses] : pairs) {
       const int begin = static_cast<int>(pairResponses_.size());
       pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
-      pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size())});
+      // slots.second is never the scrap slot: its row and column are the pair's rows.
+      pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size()),
+                           diagonalOf(slotRow_[slots.second]), diagonalOf(slotColumn_[slots.second])});
       setWhole[slots.first] = setWhole[slots.second] = 1;
     }
   }
@@ -238,6 +245,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   };
   StartLaneAssembly(assembly);
   if (!pairSums_.empty()) {
+    // The pair sums complete the diagonals as they go.
     SumPlainLanes(assembly, pairSums_.data(), pairSums_.data() + pairSums_.size(), pairResponses_.data());
   } else {
     int plainBegin = 0;
@@ -246,8 +254,8 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
       plainBegin = step.plainEnd;
       if (step.call) stamp(*step.call);
     }
+    CompleteLaneDiagonals(assembly);
   }
-  CompleteLaneDiagonals(assembly);
   for (int pass = kPassSource; pass <= kPassLast; ++pass) {
     for (const TStampCall& call : calls_[pass]) stamp(call);
   }
@@ -460,13 +468,12 @@ unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   if (held == 0) return 0;
   // The substitution writes every lane: the answers it holds move out first.
   TakeOutInPlace();
-  const unsigned finite = sparse_.SubstituteLanes(laneRhs_.data());
+  // The substitution checks the bound of SolutionSound, as for a lane
+  // solved alone.
+  const unsigned within = sparse_.SubstituteLanes(laneRhs_.data(), soundLimit_);
   for (unsigned rest = held; rest != 0; rest &= rest - 1) {
     const int lane = std::countr_zero(rest);
-    // The substitution checked finiteness only: the bound of SolutionSound
-    // is checked here, as for a lane solved alone.
-    laneSingular_[lane] = !((finite >> lane) & 1u) ||
-                          !AllSound(n_, soundLimit_, [&](int k) { return sparse_.LaneSolution(lane, k); });
+    laneSingular_[lane] = !((within >> lane) & 1u);
   }
   inPlace_ = held;
   unsigned sound = 0;

@@ -19,12 +19,16 @@ struct TLanePlain {
 
 // The plain admittances between one pair of rows, where no other kind
 // writes in pass 1: both slots take the sum of their negated responses
-// (responses[begin .. end), in stamping order), added to 0.
+// (responses[begin .. end), in stamping order), added to 0. The pair's
+// node diagonals (-1 for ground) then subtract it: taken in the pairs'
+// order, each diagonal subtracts its pairs in its completion's order.
 struct TLanePairSum {
   int slot;
   int mirror;
   int begin;
   int end;
+  int diagonal;
+  int mirrorDiagonal;
 };
 
 // The tiny random real each diagonal starts from, so that no row of a
@@ -63,7 +67,8 @@ void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std:
 void StartLaneAssembly(const TLaneAssembly& assembly);
 // The plain admittances [begin, end) in turn.
 void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);
-// Each pair's sum into its two slots.
+// Each pair's sum into its two slots, and subtracted from its diagonals:
+// the node diagonals are complete afterwards.
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
                    const TComplex* const* responses);
 // The node diagonals completed from what pass 1 wrote.

@@ -80,6 +80,7 @@ void TSparseLU::Prepare(int n, const std::vector<std::vector<int>>& rowColumns) 
   planColumnBits_ = patternColumns_;
   heldBits_.assign(words_, 0);
   compact_.assign(static_cast<std::size_t>(dim_) * dim_, -1);
+  ++numberings_;
   laneFresh_.assign(static_cast<std::size_t>(dim_) * dim_, 0);
   laneAt_.clear();
   laneNorms_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
@@ -427,6 +428,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
   lanesKept_ = extend;
   if (!extend) {
     from = 1;
+    ++numberings_;
     for (int at : laneAt_) compact_[at] = -1;
     laneAt_.clear();
     // The kept plans' lane lists use the numbering that ends here.
@@ -502,7 +504,17 @@ void TSparseLU::ListLaneOps(int from) {
 }
 
 unsigned TSparseLU::LoadLanes(TLaneLoad load) {
-  load.compact = compact_.data();
+  // Each entry's lane entry, listed once per numbering rather than looked
+  // up in the dim·dim table at every load.
+  const int count = load.rowBegin[load.n + 1];
+  if (loadListed_ != numberings_ || loadSparseAt_ != load.sparseAt ||
+      loadEntries_.size() != static_cast<std::size_t>(count)) {
+    loadEntries_.resize(static_cast<std::size_t>(count));
+    for (int e = 0; e < count; ++e) loadEntries_[static_cast<std::size_t>(e)] = compact_[load.sparseAt[e]];
+    loadListed_ = numberings_;
+    loadSparseAt_ = load.sparseAt;
+  }
+  load.entries = loadEntries_.data();
   load.lanes = lanes_.data();
   return LoadLaneSweep(load);
 }
@@ -561,7 +573,9 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
 
 // Substitute's steps on every lane at once; a zero factor is skipped per
 // lane, as Substitute skips it.
-unsigned TSparseLU::SubstituteLanes(const double* rhs) { return SubstituteLaneSweep(Sweep(), rhs); }
+unsigned TSparseLU::SubstituteLanes(const double* rhs, double limit) {
+  return SubstituteLaneSweep(Sweep(), rhs, limit);
+}
 
 // The plan follows the pattern, not the values: column k's candidates are
 // every unpivoted row the pattern grown by the plan's own fill-in gives

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -109,8 +110,9 @@ class TSparseLU {
   // row, at rhs[r·2·kLanes]: kLanes real parts, then kLanes imaginary; a
   // lane that did not hold gives nothing of use); LaneSolution reads
   // unknown i of a lane afterwards. The mask of the lanes whose every
-  // unknown is finite.
-  unsigned SubstituteLanes(const double* rhs);
+  // unknown is finite, or (with a limit) has both parts below the limit in
+  // magnitude.
+  unsigned SubstituteLanes(const double* rhs, double limit = HUGE_VAL);
   TComplex LaneSolution(int lane, int i) const {
     const double* e = &laneX_[static_cast<std::size_t>(i) * 2 * kLanes];
     return {e[lane], e[kLanes + lane]};
@@ -271,6 +273,13 @@ class TSparseLU {
   TLaneSweep Sweep();
   static int LaneRule(const TLaneSweep& sweep, const double* scale, int k, int lane, void* self);
   std::vector<int> compact_;         // dim·dim; -1 where no lane entry
+  // A new numbering of the lane entries renumbers the pattern's entries
+  // (an extended one numbers only fill-in); LoadLanes lists the load's
+  // lane entries once per numbering.
+  unsigned numberings_ = 0;
+  unsigned loadListed_ = ~0u;
+  const int* loadSparseAt_ = nullptr;
+  std::vector<int> loadEntries_;
   std::vector<int> laneAt_;          // per lane entry: its index into a_
   CacheLineVector<double> lanes_;
   CacheLineVector<double> laneNorms_;    // per column, kLanes

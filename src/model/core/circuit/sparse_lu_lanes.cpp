@@ -109,8 +109,8 @@ unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* s
   QUENOR_LANE_DISPATCH(Replay(sweep, live, scale, from))
 }
 
-unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs) {
-  QUENOR_LANE_DISPATCH(Substitute(sweep, rhs))
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs, double limit) {
+  QUENOR_LANE_DISPATCH(Substitute(sweep, rhs, limit))
 }
 
 unsigned LaneResidualSweep(const TLaneResidual& r) { QUENOR_LANE_DISPATCH(Residual(r)) }

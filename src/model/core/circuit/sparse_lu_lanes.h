@@ -68,16 +68,17 @@ struct TLaneSweep {
 // (slot s: kLaneCount real parts, then kLaneCount imaginary parts, at
 // values[s·2·kLaneCount]) and right-hand sides (row r's in the same form
 // at rhs[r·2·kLaneCount]); per row r its entries rowBegin[r] ..
-// rowBegin[r + 1]: the slot and the entry's index in the sparse system,
-// which compact turns into a lane entry. It writes the lanes' entries and
-// the row scales scale[r·kLaneCount + lane] (1/largest |Re| + |Im| of the
-// row).
+// rowBegin[r + 1]: the slot and the entry's index in the sparse system
+// (sparseAt), and the lane entry it goes to (entries, which TSparseLU
+// lists from sparseAt once per numbering of the lane entries). It writes
+// the lanes' entries and the row scales scale[r·kLaneCount + lane]
+// (1/largest |Re| + |Im| of the row).
 struct TLaneLoad {
   int n = 0;
   const int* rowBegin = nullptr;
   const int* slots = nullptr;
   const int* sparseAt = nullptr;
-  const int* compact = nullptr;
+  const int* entries = nullptr;
   const double* values = nullptr;
   const double* rhs = nullptr;
   double* lanes = nullptr;
@@ -93,9 +94,10 @@ unsigned LoadLaneSweep(const TLaneLoad& load);
 // (scale[r·kLaneCount + lane]); the mask of the lanes that held. A lane
 // outside `live`, or dropped on the way, keeps its entries. Substitution
 // of the lanes for their right-hand sides (as TLaneLoad reads them): the
-// mask of the lanes whose every unknown is finite.
+// mask of the lanes whose every unknown has both parts below `limit` in
+// magnitude (with an infinite limit: is finite).
 unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from);
-unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs);
+unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs, double limit);
 
 // The kernel sets, widest last. The widest the processor has runs, unless
 // a test or benchmark limits the choice (every set gives the same bits).
