@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 
 namespace {
 
@@ -68,3 +70,33 @@ QLabel* ShowRefusalNote(QWidget* field, const QString& text, bool outlivesWindow
   Showing() = note;
   return note;
 }
+
+namespace {
+constexpr const char* kRefusedProperty = "refusedText";
+constexpr const char* kOwnTipProperty = "refusedTextOwnTip";  // the tooltip the mark replaced
+}  // namespace
+
+void MarkRefusedText(QWidget* field, const QString& why) {
+  if (!HoldsRefusedText(field)) {
+    // A tint of the theme's own base, readable in light and dark themes.
+    QPalette palette = field->palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor red(220, 40, 40);
+    const auto mix = [](int a, int b) { return (3 * a + b) / 4; };
+    palette.setColor(QPalette::Base,
+                     QColor(mix(base.red(), red.red()), mix(base.green(), red.green()), mix(base.blue(), red.blue())));
+    field->setPalette(palette);
+    field->setProperty(kOwnTipProperty, field->toolTip());
+  }
+  field->setProperty(kRefusedProperty, true);
+  field->setToolTip(why);
+}
+
+void UnmarkRefusedText(QWidget* field) {
+  if (!HoldsRefusedText(field)) return;
+  field->setProperty(kRefusedProperty, false);
+  field->setPalette(QPalette());  // inherits again
+  field->setToolTip(field->property(kOwnTipProperty).toString());
+}
+
+bool HoldsRefusedText(const QWidget* field) { return field->property(kRefusedProperty).toBool(); }

@@ -11,3 +11,10 @@ class QWidget;
 // stays then, since an in-place editor closes as it refuses text on losing
 // the focus.
 QLabel* ShowRefusalNote(QWidget* field, const QString& text, bool outlivesWindow = false);
+
+// A field whose refused text is kept for the user to correct: its base is
+// tinted towards red and its tooltip says why, until UnmarkRefusedText.
+// The refresh of a marked field from the model leaves the typed text.
+void MarkRefusedText(QWidget* field, const QString& why);
+void UnmarkRefusedText(QWidget* field);
+bool HoldsRefusedText(const QWidget* field);

@@ -383,8 +383,9 @@ void TGsConfig::Layout(bool compute) {
   if (kind == 7 || kind == 8) {
     groupB->show();
     groupD->show();
-    aCoeffs->setPlainText(QString::fromStdString(b.baMatlab.data[0].aCoeffsS));
-    bCoeffs->setPlainText(QString::fromStdString(b.baMatlab.data[0].bCoeffsS));
+    // Text refused and kept for correcting stays until corrected.
+    if (!HoldsRefusedText(aCoeffs)) aCoeffs->setPlainText(QString::fromStdString(b.baMatlab.data[0].aCoeffsS));
+    if (!HoldsRefusedText(bCoeffs)) bCoeffs->setPlainText(QString::fromStdString(b.baMatlab.data[0].bCoeffsS));
   } else if (kind == 9) {
     groupE->show();
     const std::string& name = b.tFuncImported.data[0].curve->fName;
@@ -541,14 +542,19 @@ void TGsConfig::coeffsExit(bool numerator) {
   std::string& text = numerator ? block().baMatlab.data[0].bCoeffsS : block().baMatlab.data[0].aCoeffsS;
   QPlainTextEdit* memo = numerator ? bCoeffs : aCoeffs;
   const std::string typed = memo->toPlainText().toStdString();
-  if (typed == text) return;  // a focus that passed through changes nothing
-  // Refused whole and named: the block keeps the coefficients in use.
+  if (typed == text) {
+    UnmarkRefusedText(memo);  // a focus that passed through, or the text in use typed back
+    return;
+  }
+  // Refused whole and named: the block keeps the coefficients in use, the
+  // field the typed text, marked, for the user to correct.
   const std::string refusal = TypedCoefficientsRefusal(numerator ? "B" : "A", typed);
   if (!refusal.empty()) {
-    memo->setPlainText(QString::fromStdString(text));
+    MarkRefusedText(memo, QString::fromStdString(refusal));
     ShowRefusalNote(memo, QString::fromStdString(refusal));
     return;
   }
+  UnmarkRefusedText(memo);
   text = typed;
   Compute();
   Post27();

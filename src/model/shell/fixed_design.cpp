@@ -26,6 +26,9 @@ bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
     in.seekg(0);
   }
   design.projectDir = DirectoryOfPath(path);
+  // A refused file does not name the design: it stays the fixed entry the
+  // list shows, never one that looks like a user's new project.
+  const std::string name = design.nickName;
   Prompter& prompter = design.context().prompter();
   std::string refusal;
   {
@@ -46,6 +49,7 @@ bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
   }
   design.RebuildNetwork();
   if (refusal.empty()) return true;
+  design.nickName = name;
   prompter.warning(CannotOpenFileText(path, refusal), kFixedDesignCaption);
   return false;
 }

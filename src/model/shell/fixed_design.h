@@ -13,6 +13,6 @@ class TGenFilter;
 // the file does not open; false too, after one warning that names the file,
 // the count reached and the limit, when the design or a stored set of it
 // holds more parts than a design may: the design is then left without
-// parts and stored sets.
+// parts and stored sets, under the name it had before.
 bool ReadFixedDesign(TGenFilter& design, const std::string& path);
 inline constexpr const char* kFixedDesignCaption = "Read design";

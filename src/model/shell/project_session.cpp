@@ -209,7 +209,7 @@ bool ProjectSession::SaveSessionAs() {
 bool ProjectSession::SettleUnsavedChanges(TGenFilter& design, const char* caption) {
   if (!design.modified) return true;
   const Prompter::Answer answer = context_.prompter().question(
-      SaveChangesQuestion(DisplayText(design.nickName)), caption, Prompter::Buttons::YesNoCancel);
+      SaveChangesQuestion(DisplayText(design.nickName), DisplayText(design.fileName)), caption, Prompter::Buttons::YesNoCancel);
   switch (answer) {
     case Prompter::Answer::Yes:
       // A cancelled dialog or a failed save keeps the design open.

@@ -61,14 +61,15 @@ void SchematicController::Delete() {
     ForceRedraw(true);
     return;
   }
-  d->modified = true;
   // One question for all; the removal closes the windows bound to each
   // component (and to every member of a group) before it is destroyed.
+  // No leaves the design as it was, unmodified too.
   bool confirmed = !selection.empty() &&
                    context_.prompter().question("Do you really want to delete the component(s)",
                                                 "Delete component(s)",
                                                 Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
   if (confirmed) {
+    d->modified = true;
     for (TComponentBase* c : selection) d->RemoveComponent(c, true, &confirmed);
   } else {
     d->components.ClearSelection();
@@ -114,7 +115,7 @@ void SchematicController::Cut() {
     return;
   }
   if (selection.empty()) return;
-  d->modified = true;
-  // Nothing is deleted that could not be put aside first.
+  // Nothing is deleted that could not be put aside first; the deletion
+  // marks the design.
   if (Copy()) Delete();
 }

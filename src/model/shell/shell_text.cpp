@@ -57,8 +57,10 @@ std::vector<std::string> UniqueInOrder(const std::vector<std::string>& names) {
   return unique;
 }
 
-std::string SaveChangesQuestion(std::string_view nickName) {
-  return "Save changes to \"" + std::string(nickName) + "\" before closing?";
+std::string SaveChangesQuestion(std::string_view nickName, std::string_view fileName) {
+  const bool named = !fileName.empty() && fileName.find('*') == std::string_view::npos;
+  return "Save changes to \"" + std::string(nickName) + "\"" +
+         (named ? " (" + std::string(fileName) + ")" : std::string()) + " before closing?";
 }
 
 std::string NoDesignInFileText(std::string_view path) {

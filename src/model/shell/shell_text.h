@@ -22,7 +22,9 @@ std::string RecentFileCaption(std::string_view path);
 std::vector<std::string> UniqueInOrder(const std::vector<std::string>& names);
 
 // The question asked before a modified design is closed or the program quits.
-std::string SaveChangesQuestion(std::string_view nickName);
+// A design with a file names it too: a file and its copy, both open, share a
+// nickname.
+std::string SaveChangesQuestion(std::string_view nickName, std::string_view fileName = {});
 inline constexpr const char* kCloseProjectCaption = "Close project";
 inline constexpr const char* kQuitCaption = "Quit";
 

@@ -3,8 +3,12 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/components/radiator_items.h"
+#include "core/curves/data.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
+#include "core/plot/empty_page_text.h"
+#include "core/plot/graph_assignment.h"
+#include "core/settings/curve_file_settings.h"
 #include "core/settings/gen_settings.h"
 #include "loudspeaker/common/box_base.h"
 #include "settings_actions.h"
@@ -147,10 +151,37 @@ std::vector<SnapshotSource> SnapshotSources(TGenFilter& design, int kind) {
   return out;
 }
 
+namespace {
+
+// The design's total sound: nothing to take where the graph shows none (no
+// driver or radiation element, or every level at the -240 dB floor).
+std::string NoSoundRefusal(const TGenFilter& design, int kind) {
+  if (!ListsRadiators(kind)) return {};
+  const std::string why = design.components.list(CL_RADIATORS).empty() ? EmptyPageText(GP_SPL, design)
+                                                                        : SilentPageText(GP_SPL, design);
+  return why.empty() ? why : "Nothing to take. " + why;
+}
+
+// The reference curve is a measured file's: nothing to take while no file
+// of it has been read.
+std::string NoReferenceRefusal(const TGenFilter& design) {
+  const gensettings::RefSettings& reference = design.settings->refSettings;
+  if (reference.data && reference.data->valid) return {};
+  if (reference.fileName.empty() || reference.fileName.find('*') != std::string::npos)
+    return "Nothing to take: no reference curve file is chosen (Settings: SPL/Xfer).";
+  return "Nothing to take: the reference curve file \"" + reference.fileName +
+         "\" was not read (Settings: SPL/Xfer).";
+}
+
+}  // namespace
+
 std::string SnapshotRefusal(TGenFilter& design, int kind, int entry, const ToleranceCurves* tolerance) {
   const std::vector<SnapshotSource> sources = SnapshotSources(design, kind);
-  if (entry < 0 || entry >= static_cast<int>(sources.size())) return {};
-  if (sources[static_cast<std::size_t>(entry)].type != Type::Tolerance) return {};
+  if (entry < 0 || entry >= static_cast<int>(sources.size()) || !design.settings) return {};
+  const Type type = sources[static_cast<std::size_t>(entry)].type;
+  if (type == Type::Combined) return NoSoundRefusal(design, kind);
+  if (type == Type::Reference) return NoReferenceRefusal(design);
+  if (type != Type::Tolerance) return {};
   const TGenFilter* of = tolerance ? tolerance->design() : nullptr;
   if (!of || tolerance->count() <= 0)
     return "The tolerance analysis has no ended run to take: press Iterate in its window and let the run end.";

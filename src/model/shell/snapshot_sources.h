@@ -62,8 +62,9 @@ struct SnapshotTexts {
 
 // Why entry `entry` of the kind's list cannot be taken from the design, in
 // one line for the window: the tolerance analysis' curves are taken only
-// from a run on that design that has ended. Empty when nothing stands in
-// the way.
+// from a run on that design that has ended; the combined sound only where
+// the graph shows some; the reference only from a file that was read.
+// Empty when nothing stands in the way.
 std::string SnapshotRefusal(TGenFilter& design, int kind, int entry, const ToleranceCurves* tolerance);
 
 // Takes entry `entry` of the kind's list, resolved on the design now: its

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "core/document/program_values.h"
 #include "dsp/channel_dialog.h"
@@ -155,6 +157,27 @@ TEST_F(gui_dlg_dcx2496, RefreshShowsWithoutChanging) {
   EXPECT_FALSE(design->modified);
   EXPECT_EQ(Posts(), Codes({}));
   EXPECT_EQ(ComponentUi().active(), nullptr);
+}
+
+// A gain the optimizer left a hair below zero reads "0.0" on the schematic
+// as in the dialog, never "-0.0dB"; a real cut keeps its sign.
+TEST_F(gui_dlg_dcx2496, AGainThatRoundsToZeroShowsNoMinusSign) {
+  auto* ch = AddBlock<TBehringerDCX2496Component>(CT_DCX2496);
+  const auto gainLine = [ch] {
+    for (const SymbolLine& line : ch->SymbolLines())
+      if (line.text.rfind("Gain=", 0) == 0) return line.text;
+    return std::string();
+  };
+  TDCX2496* d = Open<TDCX2496>(*ch);
+  ASSERT_NE(d, nullptr);
+  for (const auto& [gain, shown] : {std::pair{-1e-6, "0.0"}, std::pair{-0.0, "0.0"}, std::pair{-0.1, "-0.1"}}) {
+    ch->data[0].gain_ = gain;
+    Refresh(d);
+    EXPECT_EQ(d->gain->text().toStdString(), shown) << gain;
+    EXPECT_EQ(gainLine(), "Gain=" + std::string(shown) + "dB") << gain;
+  }
+  d->close();
+  Settle();
 }
 
 TEST_F(gui_dlg_xta, UnitsFollowTheValueAndEditsSnap) {

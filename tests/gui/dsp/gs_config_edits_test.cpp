@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/refusal_note.h"
 #include "core/teditnum.h"
+#include "core/update_event.h"
+#include "core/document/update_codes.h"
 #include "core/ticheckbox.h"
 #include "core/param_grid.h"
 #include "gs_config_fixture.h"
@@ -206,8 +209,9 @@ TEST_F(gui_gsconfig_edits, CoefficientTextsCommitOnLeaving) {
 // Tab leaves a coefficient text, as every other field, and takes it. Typed
 // and Tab, pasted tab-separated or with CR LF, the text gives the same
 // first-order low-pass (A = 1 + s/fo); a junk token is refused whole and
-// named under the field: the block keeps its coefficients, the field shows
-// them again, and nothing is marked or posted.
+// named under the field: the block keeps its coefficients, the field the
+// typed text, marked, until corrected; the design is not marked and nothing
+// is posted.
 TEST_F(gui_gsconfig_edits, CoefficientTextsTakeAnyWhiteSpaceAndNameAJunkToken) {
   TGsConfig* d = Fresh(7, [](TGsComponent& b) {
     b.baMatlab.data[0]._fo = 6283.185;
@@ -261,13 +265,57 @@ TEST_F(gui_gsconfig_edits, CoefficientTextsTakeAnyWhiteSpaceAndNameAJunkToken) {
     if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == "refusalNote" && label->isVisible())
       note = label;
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->text(), "A: \"1,5\" is not a number; the coefficients are not changed");
-  EXPECT_EQ(d->aCoeffs->toPlainText(), "1 1\t");
+  const QString why = "A: \"1,5\" is not a number; the coefficients are not changed";
+  EXPECT_EQ(note->text(), why);
+  // The typed text stays for correcting, marked, the reason on its tooltip
+  // once the note has gone; a refresh of the window leaves it.
+  const QColor plainBase = d->bCoeffs->palette().color(QPalette::Base);
+  EXPECT_EQ(d->aCoeffs->toPlainText(), "1 1,5");
+  EXPECT_TRUE(HoldsRefusedText(d->aCoeffs));
+  EXPECT_NE(d->aCoeffs->palette().color(QPalette::Base), plainBase);
+  EXPECT_EQ(d->aCoeffs->toolTip(), why);
+  UpdateEvent setUp(UPD_DIALOG_SETUP);
+  QCoreApplication::sendEvent(d, &setUp);
+  EXPECT_EQ(d->aCoeffs->toPlainText(), "1 1,5");
   EXPECT_EQ(Saved(), before);
   EXPECT_FALSE(design->modified);
   EXPECT_TRUE(ctx.posted.empty());
   EXPECT_TRUE(lowPass());
   Picture(d, "gs_config_coefficient_refused");
+  // Corrected, it is taken and unmarked.
+  d->aCoeffs->setFocus();
+  Settle();
+  d->aCoeffs->moveCursor(QTextCursor::End);
+  QTest::keyClick(d->aCoeffs, Qt::Key_Backspace);
+  QTest::keyClick(d->aCoeffs, Qt::Key_Backspace);  // "1 1,5" less ",5"
+  QTest::keyClick(d->aCoeffs, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(block->baMatlab.data[0].aCoeffsS, "1 1");
+  EXPECT_FALSE(HoldsRefusedText(d->aCoeffs));
+  EXPECT_EQ(d->aCoeffs->palette().color(QPalette::Base), plainBase);
+  EXPECT_TRUE(d->aCoeffs->toolTip().isEmpty());
+  EXPECT_EQ(ctx.posted, std::vector<int>{27});
+}
+
+// A refused text typed into a window that is then closed (Escape) is gone:
+// the window opened again shows the coefficients in use.
+TEST_F(gui_gsconfig_edits, ARefusedCoefficientTextGoesWithTheWindow) {
+  TGsConfig* d = Fresh(7, [](TGsComponent& b) { b.baMatlab.data[0].aCoeffsS = "1 1"; });
+  ASSERT_NE(d, nullptr);
+  d->aCoeffs->setFocus();
+  Settle();
+  d->aCoeffs->selectAll();
+  QTest::keyClicks(d->aCoeffs, "1 x");
+  d->nickName->setFocus();
+  Settle();
+  ASSERT_TRUE(HoldsRefusedText(d->aCoeffs));
+  QTest::keyClick(d, Qt::Key_Escape);
+  Settle();
+  d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->aCoeffs->toPlainText(), "1 1");
+  EXPECT_FALSE(HoldsRefusedText(d->aCoeffs));
+  EXPECT_EQ(block->baMatlab.data[0].aCoeffsS, "1 1");
 }
 
 // The biquad's coefficient memo, quantised and as designed.

@@ -62,7 +62,8 @@ TEST(FixedDesign, AFileOfMorePartsThanADesignMayHoldIsRefusedInOneBox) {
     std::string body;
     std::string refusal;
   } cases[] = {
-      {"1001 parts", Resistors(1, "nan") + Resistors(TComponentArray::kCapacity),
+      {"1001 parts, named", " nickName=\nNew project\n <##++--ENDOFSTRING--++##> \n" + Resistors(1, "nan") +
+                                Resistors(TComponentArray::kCapacity),
        "design 1 holds more than the " + limit + " parts a design may hold: reading stopped at its part 1001"},
       {"a stored set of 1001 parts",
        Resistors(1, "nan") + "GenFilter Set\n{\n" + Resistors(TComponentArray::kCapacity + 1) + "}\n",
@@ -76,6 +77,7 @@ TEST(FixedDesign, AFileOfMorePartsThanADesignMayHoldIsRefusedInOneBox) {
     WriteBytes(path, "GenFilter\n{\n" + c.body + "}\n");
     RecordingContext ctx;
     TGenFilter d(ctx, false);
+    d.nickName = "User defined templates";
     const bool read = ReadFixedDesign(d, path);
     EXPECT_EQ(read, c.refusal.empty());
     if (!c.refusal.empty()) {
@@ -85,6 +87,7 @@ TEST(FixedDesign, AFileOfMorePartsThanADesignMayHoldIsRefusedInOneBox) {
       EXPECT_EQ(d.components.liveCount, 0);
       EXPECT_EQ(d.components.head, nullptr);
       EXPECT_EQ(d.StoredSet(1), nullptr);
+      EXPECT_EQ(d.nickName, "User defined templates") << "not the refused file's";
       continue;
     }
     EXPECT_EQ(d.components.liveCount, TComponentArray::kCapacity);

@@ -57,7 +57,9 @@ TEST_F(CloseTest, QuestionsTable) {
     EXPECT_EQ(session.CloseCurrent(), r.closed);
     ASSERT_EQ(prompter().shown.size(), 1u);
     EXPECT_TRUE(prompter().shown[0].isQuestion);
-    EXPECT_EQ(prompter().shown[0].text, "Save changes to \"Two-way\" before closing?");
+    EXPECT_EQ(prompter().shown[0].text,
+              r.hasFile ? "Save changes to \"Two-way\" (" + path + ") before closing?"
+                        : "Save changes to \"Two-way\" before closing?");
     EXPECT_EQ(prompter().shown[0].caption, "Close project");
     EXPECT_EQ(session.Count(), r.closed ? before - 1 : before);
     EXPECT_EQ(FileBytes(path) != saved, r.written);
@@ -101,7 +103,7 @@ TEST_F(CloseTest, QuittingAsksForEveryModifiedUserDesign) {
   EXPECT_FALSE(first.modified);
   EXPECT_TRUE(second.modified);
   ASSERT_EQ(prompter().shown.size(), 2u);
-  EXPECT_EQ(prompter().shown[1].text, "Save changes to \"Second\" before closing?");
+  EXPECT_EQ(prompter().shown[1].text, "Save changes to \"Second\" (" + second.fileName + ") before closing?");
   EXPECT_EQ(prompter().shown[1].caption, "Quit");
 
   first.modified = true;

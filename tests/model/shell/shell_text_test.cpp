@@ -48,4 +48,6 @@ TEST(ShellText, MissingFilesOnceEachInOrderOfAppearance) {
 
 TEST(ShellText, SaveChangesQuestion) {
   EXPECT_EQ(SaveChangesQuestion("Two-way"), "Save changes to \"Two-way\" before closing?");
+  EXPECT_EQ(SaveChangesQuestion("Two-way", "/p/two.kav"), "Save changes to \"Two-way\" (/p/two.kav) before closing?");
+  EXPECT_EQ(SaveChangesQuestion("Two-way", "*.kav"), "Save changes to \"Two-way\" before closing?");
 }

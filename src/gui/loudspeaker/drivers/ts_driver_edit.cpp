@@ -21,6 +21,7 @@
 
 #include "core/dialogs/dialog_support.h"
 #include "core/document/app_context.h"
+#include "core/document/app_paths.h"
 #include "core/document/gen_filter.h"
 #include "core/document/prompter.h"
 #include "core/document/text_format.h"
@@ -32,6 +33,7 @@
 #include "loudspeaker/enclosures/dialog_models.h"
 #include "loudspeaker/driver_edit_model.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/unsaved_units.h"
 #include "blcms_edit.h"
 #include "core/curves/data.h"
 #include "core/whole_scroll_area.h"
@@ -567,7 +569,8 @@ bool TTSDriverEdit::saveTo(const std::string& path) {
 void TTSDriverEdit::fileSave() {
   const std::string name = unit().fileName;
   // The placeholder "*.unt" is no file name: ask for one.
-  if (name.empty() || name.find('*') != std::string::npos) {
+  // So is a file the program ships: it is never written.
+  if (name.empty() || name.find('*') != std::string::npos || unit().IsShippedFile(name)) {
     fileSaveAs();
     return;
   }
@@ -591,7 +594,13 @@ void TTSDriverEdit::fileSave() {
 }
 
 void TTSDriverEdit::fileSaveAs() {
-  const std::optional<std::string> name = Chooser()(FileKind::SaveUnit, unit().fileName);
+  // A shipped unit's copy goes with the project, not beside the original.
+  std::string start = unit().fileName;
+  if (unit().IsShippedFile(start)) {
+    const std::string& projectDir = driver().owner->projectDir;
+    start = SuggestedUnitPath(unit(), projectDir.empty() ? AppPaths::workingDir() + "/" : projectDir);
+  }
+  const std::optional<std::string> name = Chooser()(FileKind::SaveUnit, start);
   if (!name || name->empty()) return;
   saveTo(*name);
 }

@@ -268,15 +268,19 @@ void TQuenorMainForm::BuildMenus() {
   fileMenu_ = bar->addMenu("File");
   // The platform's usual keys for the items that have one; New, Open and
   // the saves work from the schematic and graph windows too.
-  const auto withKey = [](QAction* item, QKeySequence::StandardKey key) {
+  // Where the desktop gives an item no key (Save As has none on several),
+  // it takes the usual one, so that each of these has a key everywhere.
+  const auto withKey = [](QAction* item, QKeySequence::StandardKey key, const char* usual = nullptr) {
     item->setShortcuts(key);
+    if (item->shortcuts().isEmpty() && usual) item->setShortcut(QKeySequence(QString::fromLatin1(usual)));
     item->setShortcutContext(Qt::ApplicationShortcut);
   };
   withKey(AddAction(fileMenu_, "New", &TQuenorMainForm::projNewMenuClick), QKeySequence::New);
   withKey(AddAction(fileMenu_, "Open...", &TQuenorMainForm::projOpenMenuClick), QKeySequence::Open);
   QMenu* save = fileMenu_->addMenu("Save");
   withKey(AddAction(save, "current project", &TQuenorMainForm::saveCurrentClick), QKeySequence::Save);
-  withKey(AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick), QKeySequence::SaveAs);
+  withKey(AddAction(save, "current project as..", &TQuenorMainForm::saveCurrentAsClick), QKeySequence::SaveAs,
+          "Ctrl+Shift+S");
   AddAction(save, "session", &TQuenorMainForm::saveSessionAsClick)->setVisible(false);
   AddAction(save, "session as...", &TQuenorMainForm::saveSessionAsClick);
   AddAction(fileMenu_, "Close", &TQuenorMainForm::editDeleteFilterMenuClick)->setShortcuts(QKeySequence::Close);

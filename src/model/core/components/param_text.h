@@ -5,7 +5,8 @@
 // A parameter's value in the parameter's own printf-style pattern ("%1.4f",
 // "%1.3e", "%2.1fdB"), locale-independent. A pattern speaks a plain subset
 // of printf: its first conversion, with a width and a precision and f, e or
-// E, and no flags; the rest of the pattern is text as it stands.
+// E, and no flags; the rest of the pattern is text as it stands. A value
+// that rounds to zero in the conversion shows without a minus sign.
 
 // The value in the pattern, its text around it. A pattern without a plain
 // conversion gives the value in exponent form ("%e").

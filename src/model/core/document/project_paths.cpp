@@ -146,6 +146,18 @@ void ResolveShippedFile(std::string& path, std::string_view resourceDir) {
   if (IsRegularFile(shipped)) path = std::move(shipped);
 }
 
+bool IsShippedFile(std::string_view path, std::string_view resourceDir) {
+  const std::string folder = DirectoryOfPath(path);
+  if (folder.empty() || resourceDir.empty()) return false;
+  // The same folder however it is spelled: "./", "..", a symbolic link.
+  std::error_code ec;
+  const std::filesystem::path own = std::filesystem::weakly_canonical(std::string(resourceDir), ec);
+  if (ec) return false;
+  const std::filesystem::path of = std::filesystem::weakly_canonical(WithSeparator(folder, '/'), ec);
+  if (ec) return false;
+  return (of / "").lexically_normal() == (own / "").lexically_normal();
+}
+
 std::string DirectoryOfPath(std::string_view path) {
   const std::size_t last = path.find_last_of("/\\");
   if (last == std::string_view::npos) return {};

@@ -28,6 +28,11 @@ void MakeAbsolutePath(std::string& path, std::string_view projectDir);
 // changes form, so files stay readable by every earlier reader.
 void ResolveShippedFile(std::string& path, std::string_view resourceDir);
 
+// Whether path names a file in resourceDir itself: one of the program's own
+// files, which are read and never written (the folder may be read-only, and
+// every later session reads them).
+bool IsShippedFile(std::string_view path, std::string_view resourceDir);
+
 // The directory part of a file path including its last separator, or empty
 // when the path has none.
 std::string DirectoryOfPath(std::string_view path);

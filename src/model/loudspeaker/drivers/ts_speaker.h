@@ -56,7 +56,8 @@ class TTSSpeaker {
 
   void InitParameters();
   // Writes the text form atomically; false (with a warning, nothing else
-  // changed) when the file cannot be written.
+  // changed) when the file cannot be written or is one of the program's own
+  // files.
   bool SaveToFile(const std::string& name);
   LoadResult LoadFromFile(const std::string& name);
   // The text form, for files and undo copies. Without relativeNames the
@@ -88,6 +89,9 @@ class TTSSpeaker {
   // Saving under fileName would write over a file that was not read as this
   // unit (a project, a curve, anything that is no unit): ask first.
   bool SaveReplacesForeignFile() const;
+  // Whether a file of that name is one the program ships (the Templates'
+  // woofer): it is never written, the unit is saved under a name of its own.
+  bool IsShippedFile(const std::string& name) const;
 
   TComp& P(int i) { return *params[i]; }
   double V(int i) const { return params[i]->val; }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/document/app_context.h"
+#include "core/document/app_paths.h"
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
@@ -228,6 +229,12 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
 }
 
 bool TTSSpeaker::SaveToFile(const std::string& name) {
+  if (IsShippedFile(name)) {
+    Warn("The driver file " + name + " is one of the program's own files and is never changed.\n"
+         "Save the unit under a name of its own.",
+         "Save driver unit");
+    return false;
+  }
   const WriteResult written = WriteFileAtomically(name, [this](std::ostream& out) {
     WriteText(out);
     return static_cast<bool>(out);
@@ -259,6 +266,10 @@ bool TTSSpeaker::SaveReplacesForeignFile() const {
   if (loaded || fileName.empty() || fileName.find('*') != std::string::npos) return false;
   std::error_code ec;
   return std::filesystem::exists(fileName, ec);
+}
+
+bool TTSSpeaker::IsShippedFile(const std::string& name) const {
+  return owner && owner->owner && ::IsShippedFile(name, owner->context().paths().resourceDir());
 }
 
 void TTSSpeaker::MarkSaved() {

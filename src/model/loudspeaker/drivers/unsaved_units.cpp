@@ -59,12 +59,14 @@ constexpr const char* kNoGivesFile = "\nNo: the project will reopen with the val
 constexpr const char* kNoGivesOther = "\nNo: the project will reopen with that other unit's values in its place.";
 
 // Why a unit is saved under a new name, never over its file: it has none,
-// its file was not read as a unit, or another unit was just saved there.
-enum class NewName { No, Untitled, ForeignFile, TakenThisSave };
+// its file was not read as a unit, is one the program ships, or another
+// unit was just saved there.
+enum class NewName { No, Untitled, ForeignFile, Shipped, TakenThisSave };
 
 NewName NewNameReason(const TTSSpeaker& unit, const std::vector<std::string>& savedPaths) {
   if (IsUntitled(unit)) return NewName::Untitled;
   if (unit.SaveReplacesForeignFile()) return NewName::ForeignFile;
+  if (unit.IsShippedFile(unit.fileName)) return NewName::Shipped;
   for (const std::string& path : savedPaths)
     if (path == unit.fileName) return NewName::TakenThisSave;
   return NewName::No;
@@ -80,6 +82,10 @@ std::string Question(const EditedUnit& edited, NewName reason) {
     case NewName::ForeignFile:
       return who + " was edited, and its file\n" + DisplayText(unit.fileName) +
              "\nis not a driver unit.\nSave it as a driver file first?" + kNoGivesDefault;
+    case NewName::Shipped:
+      return who + " was edited, and its file\n" + DisplayText(unit.fileName) +
+             "\nis one of the program's own files, which are never changed.\n"
+             "Save it as a driver file of its own first?" + kNoGivesFile;
     case NewName::TakenThisSave:
       return who + " was edited, and its file\n" + DisplayText(unit.fileName) +
              "\nwas just saved from another unit.\nSave it as a driver file of its own first?" + kNoGivesOther;

@@ -12,8 +12,8 @@ class TTSSpeaker;
 // Before a project is written, each unit of the designs and of their stored
 // sets with such edits is offered for saving, one question per unit, which
 // says what No loses: Yes saves its file (an untitled unit, one whose file
-// was not read as a unit, or one whose file another unit was just saved
-// to, first gets a name from choosePath), No writes the project referring
+// was not read as a unit or is one the program ships, or one whose file
+// another unit was just saved to, first gets a name from choosePath), No writes the project referring
 // to the file as it is on disk (reopened, the unit holds what the file
 // holds, or the default unit), Cancel stops. A unit with the same file
 // name and content as one already asked about (a stored set's copy) takes

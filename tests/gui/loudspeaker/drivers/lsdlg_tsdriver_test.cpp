@@ -354,6 +354,40 @@ TEST_F(lsdlg_tsdriver, SaveAsksBeforeWritingOverAFileThatWasNoUnit) {
   EXPECT_TRUE(ctx.script().shown.empty());
 }
 
+// A unit read from a file the program ships (the Templates' woofer) is
+// never saved over it: Save asks for a name, offered in the project's
+// folder after the model, and a name in the program's folder is refused.
+TEST_F(lsdlg_tsdriver, SaveNeverWritesAShippedUnitFile) {
+  const std::string shipped = ctx.paths().resourceDir() + "/Quenor_templates_woofer.unt";
+  std::filesystem::copy_file(TestDataPath("loudspeaker/woofer17.unt"), shipped,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string before = FileBytes(shipped);
+  const std::string dir = TestOutputDir();
+  design->projectDir = dir + "/";
+  ASSERT_TRUE(driver->unit().LoadFromFile(shipped).unitRead);
+  driver->unit().P(S::kRe).val = 6.4;
+  std::vector<std::string> starts;
+  std::optional<std::string> answer = shipped;
+  TTSDriverEdit::SetFileChooser([&](TTSDriverEdit::FileKind, const std::string& start) {
+    starts.push_back(start);
+    return answer;
+  });
+  TTSDriverEdit* d = Open();
+  ASSERT_NE(d, nullptr);
+  Pick(d, "Save...");  // the shipped file chosen again: refused
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_EQ(ctx.script().shown[0].caption, "Save driver unit");
+  EXPECT_NE(ctx.script().shown[0].text.find("one of the program's own files"), std::string::npos);
+  EXPECT_EQ(FileBytes(shipped), before);
+  EXPECT_TRUE(driver->unit().HasUnsavedEdits());
+  answer = dir + "/own_woofer.unt";
+  Pick(d, "Save...");
+  EXPECT_EQ(starts, std::vector<std::string>(2, dir + "/W17-08.unt"));
+  EXPECT_EQ(FileBytes(shipped), before);
+  EXPECT_EQ(driver->unit().fileName, *answer);
+  EXPECT_FALSE(driver->unit().HasUnsavedEdits());
+}
+
 TEST_F(lsdlg_tsdriver, FailedSaveKeepsTheUnitModified) {
   const std::string inTheWay = TestOutputDir() + "/a_directory.unt";
   std::filesystem::create_directories(inTheWay);

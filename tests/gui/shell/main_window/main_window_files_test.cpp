@@ -70,6 +70,15 @@ TEST_F(MainWindowTest, TheUsualKeysReachTheFileMenu) {
   prompter.boxes.queue(Prompter::Answer::No);  // do not save it
   QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(session().Count(), 5);
+  // Save and Save As, the latter on Ctrl+Shift+S where the desktop gives
+  // it no key (as here).
+  const std::string saved = dir + "/keyed.kav", savedAs = dir + "/keyed_as.kav";
+  prompter.savePaths = {saved, savedAs};
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(current().fileName, saved);
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(current().fileName, savedAs);
+  EXPECT_TRUE(std::filesystem::exists(savedAs));
 }
 
 TEST_F(MainWindowTest, MissingDataFilesAreReportedOnceEach) {
@@ -264,6 +273,30 @@ TEST_F(MainWindowTest, QuittingAsksAboutEveryModifiedDesign) {
     EXPECT_EQ(session().Count(), 5);
     window.reset();
   }
+}
+
+// A file and its copy open together share a nickname: each quit question
+// names its file.
+TEST_F(MainWindowTest, QuitQuestionsNameTheFilesOfOneNickname) {
+  Start();
+  const std::string original = dir + "/rc.kav", copy = dir + "/rc_copy.kav";
+  std::filesystem::copy_file(ShellData("series_rc.kav"), original);
+  std::filesystem::copy_file(ShellData("series_rc.kav"), copy);
+  prompter.openPaths = {original, copy};
+  window->action("Open...")->trigger();
+  window->action("Open...")->trigger();
+  ASSERT_EQ(session().Count(), 6);
+  ASSERT_EQ(session().Design(4).nickName, session().Design(5).nickName);
+  session().Design(4).modified = true;
+  session().Design(5).modified = true;
+  prompter.boxes.queue(Prompter::Answer::No);
+  prompter.boxes.queue(Prompter::Answer::No);
+  window->show();
+  EXPECT_TRUE(window->close());
+  ASSERT_EQ(prompter.boxes.shown.size(), 2u);
+  const std::string name = session().Design(4).nickName;
+  EXPECT_EQ(prompter.boxes.shown[0].text, "Save changes to \"" + name + "\" (" + original + ") before closing?");
+  EXPECT_EQ(prompter.boxes.shown[1].text, "Save changes to \"" + name + "\" (" + copy + ") before closing?");
 }
 
 }  // namespace

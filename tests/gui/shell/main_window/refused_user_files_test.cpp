@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/components/component_array.h"
 #include "core/document/app_paths.h"
 #include "core/document/data_file.h"
 #include "main_window_support.h"
@@ -78,6 +79,31 @@ INSTANTIATE_TEST_SUITE_P(
       name = name.substr(0, name.find('.'));
       return name + (test.param.padded ? "_padded" : "_unrecognised");
     });
+
+// A per-user templates file of more parts than a design may hold is refused
+// in one box; its entry stays "User defined templates", not named from the
+// refused file as if it were one of the user's new projects.
+TEST_F(MainWindowTest, ARefusedTemplatesFileLeavesTheEntryItsName) {
+  std::string path;
+  seedUserDir = [&](const std::string& userDir) {
+    path = userDir + "/" + AppPaths::kUserTemplates;
+    std::ofstream file(path, std::ios::binary);
+    file << "GenFilter\n{\n nickName=\nNew project\n <##++--ENDOFSTRING--++##> \n";
+    for (int k = 0; k <= TComponentArray::kCapacity; ++k)
+      file << " Component 21\n {\n  release=6 34 0 20080813\n  pt[0]=14 10\n  {\n   val=8\n  }\n }\n";
+    file << "}\n";
+  };
+  Start(true);
+  int told = 0;
+  for (const auto& shown : prompter.boxes.shown) told += shown.text.find(path) != std::string::npos;
+  EXPECT_EQ(told, 1);
+  QStringList items;
+  for (int i = 0; i < window->filterComboBox()->count(); ++i) items << window->filterComboBox()->itemText(i);
+  EXPECT_EQ(items, QStringList({" 1 Templates", " 2 User defined templates", " 3 Scratch pad", " 4 New project"}));
+  emit window->filterComboBox()->activated(1);
+  EXPECT_EQ(session().currentFilter()->nickName, "User defined templates");
+  EXPECT_EQ(session().currentFilter()->components.liveCount, 0);
+}
 
 // "Save as default" is the user's own request: it writes the file even when
 // the settings are the defaults that stood in for a refused file, which is

@@ -203,15 +203,24 @@ TEST_F(schematic_window, StandardKeysActOnlyWhereTheMenuOffersThem) {
   ClickTool("CapacitorBtn");
   Press({168, 120});
   ASSERT_EQ(count(), 2);
-  // Delete asks first; No keeps the part, Yes removes it.
+  // Delete asks first; No keeps the part and the design unmodified, as
+  // does Cut answered No; Yes removes it.
+  design.modified = false;
   Press({168, 120});  // selects the capacitor
   QTest::keyClick(window.get(), Qt::Key_Delete);
   ASSERT_EQ(ctx.script().countCaption("Delete component(s)"), 1);
   EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(design.modified);
+  Press({168, 120});
+  QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier);
+  ASSERT_EQ(ctx.script().countCaption("Delete component(s)"), 2);
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(design.modified);
   ctx.script().queue(Prompter::Answer::Yes);
   Press({168, 120});
   QTest::keyClick(window.get(), Qt::Key_Delete);
   EXPECT_EQ(count(), 1);
+  EXPECT_TRUE(design.modified);
 
   // Copy and paste: the copy floats until a press places it.
   Press({120, 120});  // selects the resistor
@@ -228,7 +237,7 @@ TEST_F(schematic_window, StandardKeysActOnlyWhereTheMenuOffersThem) {
   ctx.script().queue(Prompter::Answer::Yes);
   QTest::keyClick(window.get(), Qt::Key_Delete);
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(ctx.script().countCaption("Delete component(s)"), 2);
+  EXPECT_EQ(ctx.script().countCaption("Delete component(s)"), 3);
 }
 
 // Ctrl+V puts the copy at the grid point the mouse last moved over, not on

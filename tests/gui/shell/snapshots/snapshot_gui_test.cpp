@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/document/project_file.h"
+#include "core/settings/gen_settings.h"
 #include "core/teditnum.h"
 #include "recording_context.h"
 #include "shell/snapshot_store.h"
@@ -149,16 +151,16 @@ TEST_F(snapshot_gui, TransferAndImpedanceSnapshotsOfTheSeriesRc) {
 }
 
 TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
-  Snap("SPL mag", "Combined");
-  Snap("SPL mag", "Combined");
-  SnapshotGroup& spl = store.groups[kSnapSplMag];
-  ASSERT_EQ(spl.count(), 2);
+  Snap("Impedance mag", "Combined");
+  Snap("Impedance mag", "Combined");
+  SnapshotGroup& taken = store.groups[kSnapImpedanceMag];
+  ASSERT_EQ(taken.count(), 2);
   auto* nick = Find<QLineEdit>("nickName");
   nick->setFocus();
   nick->selectAll();
   QTest::keyClicks(nick, "Before the change");
   QTest::keyClick(nick, Qt::Key_Return);
-  EXPECT_EQ(spl.items[1]->nickName, "Before the change");
+  EXPECT_EQ(taken.items[1]->nickName, "Before the change");
   EXPECT_EQ(Find<QListWidget>("listBox")->item(1)->text(), "Before the change");
 
   savePath = TestOutputPath("rc.snp");
@@ -166,13 +168,13 @@ TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
   const std::string saved = FileBytes(savePath);
   QTest::mouseClick(Find<QPushButton>("Remove"), Qt::LeftButton);
   QTest::mouseClick(Find<QPushButton>("Remove"), Qt::LeftButton);
-  EXPECT_EQ(spl.count(), 0);
+  EXPECT_EQ(taken.count(), 0);
   EXPECT_TRUE(Find<QWidget>("itemBox")->isHidden());
 
   openPath = savePath;
   window->Open1Click();
-  ASSERT_EQ(spl.count(), 2);
-  EXPECT_EQ(spl.items[1]->nickName, "Before the change");
+  ASSERT_EQ(taken.count(), 2);
+  EXPECT_EQ(taken.items[1]->nickName, "Before the change");
   savePath = TestOutputPath("again.snp");
   window->SaveAs1Click();
   EXPECT_EQ(FileBytes(savePath), saved);
@@ -184,11 +186,39 @@ TEST_F(snapshot_gui, LabelsRemoveSaveAndOpen) {
   ASSERT_EQ(prompter.boxes.shown.size(), 1u);
   EXPECT_EQ(prompter.boxes.shown[0].text, "Not valid Quenor 6 snapshot file");
   EXPECT_EQ(prompter.boxes.shown[0].caption, "Open snapshot file");
-  EXPECT_EQ(spl.count(), 2);
+  EXPECT_EQ(taken.count(), 2);
 
   // Closing hides.
   window->close();
   EXPECT_TRUE(window->isHidden());
+}
+
+// A curve of nothing is not taken: the series RC has no driver, so its
+// combined sound is the -240 dB floor, and its reference curve file is
+// not there. The note says why, as for the tolerance curves without a run.
+TEST_F(snapshot_gui, NothingIsTakenOfASoundOrReferenceThatIsNotThere) {
+  Resimulate();
+  design->settings->refSettings.fileName = TestOutputPath("gone_reference.txt");
+  design->settings->refSettings.Refresh();
+  const auto note = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == "refusalNote" && label->isVisible())
+        return label->text().toStdString();
+    return std::string();
+  };
+  Snap("SPL mag", "Combined");
+  EXPECT_EQ(note(), "Nothing to take. No driver or radiation element in the design: no sound to show.");
+  Snap("SPL mag", "Reference");
+  EXPECT_EQ(note(), "Nothing to take: the reference curve file \"" + TestOutputPath("gone_reference.txt") +
+                        "\" was not read (Settings: SPL/Xfer).");
+  Snap("SPL phase", "Combined");
+  Snap("Groupdelay", "Combined");
+  Snap("Transfer function", "Reference");
+  for (const SnapshotGroup& group : store.groups) EXPECT_EQ(group.count(), 0);
+  EXPECT_TRUE(prompter.boxes.shown.empty());
+  // What is there is taken.
+  Snap("Impedance mag", "Combined");
+  EXPECT_EQ(store.groups[kSnapImpedanceMag].count(), 1);
 }
 
 TEST_F(snapshot_gui, SourcesFollowTheKindAndKeepTheChoice) {
@@ -217,11 +247,12 @@ TEST_F(snapshot_main, StoreOutlivesTheProgram) {
   SnapshotsWindow* snapshots = window->snapshotsWindow();
   ASSERT_NE(snapshots, nullptr);
   EXPECT_TRUE(window->action("Snapshot")->isEnabled());
+  snapshots->findChild<QListWidget*>("snapItem")->setCurrentRow(kSnapImpedanceMag);
   auto* sources = snapshots->findChild<QListWidget*>("sourceList");
   sources->setCurrentRow(0);
   snapshots->SnapBtnClick();
-  ASSERT_EQ(window->snapshotStore().groups[0].count(), 1);
-  const double first = window->snapshotStore().groups[0].items[0]->data[500];
+  ASSERT_EQ(window->snapshotStore().groups[kSnapImpedanceMag].count(), 1);
+  const double first = window->snapshotStore().groups[kSnapImpedanceMag].items[0]->data[500];
   window.reset();  // shutdown writes the store
 
   // Started again with the same user directory.
@@ -232,6 +263,7 @@ TEST_F(snapshot_main, StoreOutlivesTheProgram) {
   options.showSplash = false;
   options.runLogPath = dir + "/again.log";
   window = std::make_unique<TQuenorMainForm>(std::move(options));
-  ASSERT_EQ(window->snapshotStore().groups[0].count(), 1);
-  EXPECT_EQ(window->snapshotStore().groups[0].items[0]->data[500], first);
+  ASSERT_EQ(window->snapshotStore().groups[kSnapImpedanceMag].count(), 1);
+  // As the store writes it: ten significant digits.
+  EXPECT_NEAR(window->snapshotStore().groups[kSnapImpedanceMag].items[0]->data[500], first, 1e-8 * first);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "core/document/gen_filter.h"
 #include "core/document/project_paths.h"
@@ -140,4 +141,29 @@ TEST(ProjectPaths, AMissingShippedFileIsTheProgramsOwnCopy) {
   std::filesystem::rename(resources, dir + "/now/resources2");
   ResolveShippedFile(path, dir + "/now/resources2");
   EXPECT_EQ(path, dir + "/now/resources2/woofer.unt");
+}
+
+// A file of the program's own folder, however the name spells the folder;
+// a file of any other folder is not.
+TEST(ProjectPaths, ShippedFilesAreThoseOfTheResourceFolder) {
+  const std::string dir = MakeTestDir("shipped_folder");
+  const std::string resources = dir + "/resources";
+  std::filesystem::create_directories(resources);
+  std::filesystem::create_directories(dir + "/project/resources");
+  std::filesystem::create_symlink(resources, dir + "/link");
+  const std::pair<std::string, bool> cases[] = {
+      {resources + "/woofer.unt", true},
+      {resources + "/not_yet_there.unt", true},
+      {dir + "/project/../resources/woofer.unt", true},
+      {dir + "/link/woofer.unt", true},
+      {dir + "\\resources\\woofer.unt", true},
+      {dir + "/project/resources/woofer.unt", false},  // the project's own folder of that name
+      {dir + "/woofer.unt", false},
+      {resources + "/sub/woofer.unt", false},
+      {"woofer.unt", false},
+      {"", false},
+  };
+  for (const auto& [path, shipped] : cases) EXPECT_EQ(IsShippedFile(path, resources), shipped) << path;
+  EXPECT_FALSE(IsShippedFile(resources + "/woofer.unt", ""));
+  EXPECT_TRUE(IsShippedFile(resources + "/woofer.unt", resources + "/"));
 }

@@ -1,6 +1,7 @@
 // Driver units whose edits are not yet in their files, and the question
 // asked for each before a project is written.
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -171,6 +172,65 @@ TEST_F(UnsavedUnits, AFileThatWasNoUnitIsNeverSavedOver) {
   EXPECT_EQ(FileBytes(project), before);
   EXPECT_EQ(unit.fileName, dir + "/w17.unt");
   EXPECT_FALSE(unit.HasUnsavedEdits());
+}
+
+// Yes never writes a file the program ships (the Templates' woofer): such a
+// unit is saved under a name of its own, proposed in the project's folder,
+// as an untitled one is; a unit of the project's folder is saved over its
+// file.
+TEST_F(UnsavedUnits, YesNeverWritesTheProgramsOwnFiles) {
+  const std::string shipped = ctx.paths().resourceDir() + "/Quenor_templates_woofer.unt";
+  std::ofstream(shipped, std::ios::binary) << FileBytes(TestDataPath("loudspeaker/woofer17.unt"));
+  const std::string shippedBytes = FileBytes(shipped);
+  const std::string inProject = WooferCopy("woofer.unt");
+  TTSDriverComponent* driver = AddDriver();
+
+  struct Case {
+    const char* name;
+    std::string file;     // the unit's file ("" for an untitled unit)
+    std::string chosen;   // the name given in the dialog
+    bool goesOn;
+    std::string savedTo;  // the unit's file afterwards ("" when unsaved)
+    std::vector<std::string> offered;
+  };
+  const std::string own = dir + "/own.unt";
+  const Case cases[] = {
+      {"shipped", shipped, own, true, own, {dir + "/W17-08.unt"}},
+      {"shipped, its own name chosen", shipped, shipped, false, "", {dir + "/W17-08.unt"}},
+      {"shipped, no name", shipped, "", false, "", {dir + "/W17-08.unt"}},
+      {"in the project's folder", inProject, "", true, inProject, {}},
+      {"untitled", "", own, true, own, {dir + "/W17-08.unt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(own);
+    if (c.file.empty()) {
+      driver->AddUnit(nullptr);
+      driver->unit().model = "W17-08";
+    } else {
+      ASSERT_TRUE(driver->unit().LoadFromFile(c.file).unitRead);
+    }
+    TTSSpeaker& edited = driver->unit();
+    edited.P(S::kRe).val = 6.4;
+    prompter().shown.clear();
+    prompter().queue(Prompter::Answer::Yes);
+    chosen.clear();
+    answers.assign({c.chosen});
+    EXPECT_EQ(OfferToSaveEditedUnits(designs(), prompter(), chooser), c.goesOn);
+    EXPECT_EQ(FileBytes(shipped), shippedBytes);
+    EXPECT_EQ(chosen, c.offered);
+    EXPECT_EQ(edited.HasUnsavedEdits(), c.savedTo.empty());
+    if (!c.savedTo.empty()) {
+      EXPECT_EQ(edited.fileName, c.savedTo);
+    }
+    ASSERT_FALSE(prompter().shown.empty());
+    if (c.file == shipped) {
+      EXPECT_NE(prompter().shown[0].text.find(shipped + "\nis one of the program's own files"), std::string::npos)
+          << prompter().shown[0].text;
+    }
+    // The one refusal: the name chosen was the shipped file's.
+    EXPECT_EQ(prompter().shown.size(), c.chosen == shipped ? 2u : 1u);
+  }
 }
 
 TEST_F(UnsavedUnits, AUnitFileThatCannotBeWrittenStopsTheProjectSave) {
