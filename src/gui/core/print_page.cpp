@@ -5,6 +5,16 @@
 
 #include "shell/print_geometry.h"
 
+void PaintPageNote(QImage& picture, const QString& note) {
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setPen(Qt::black);
+  // A margin of a few characters, so that wrapped lines do not touch the edge.
+  const int margin = painter.fontMetrics().averageCharWidth() * 3;
+  painter.drawText(picture.rect().adjusted(margin, margin, -margin, -margin), Qt::AlignCenter | Qt::TextWordWrap,
+                   note);
+}
+
 void PaintPrintedPicture(QPainter& painter, QSizeF page, const QImage& picture, double fraction) {
   const PrintRect r = printRect(page.width(), page.height(), picture.width(), picture.height(), fraction);
   const QRect target(r.x, r.y, r.width, r.height);
