@@ -18,7 +18,9 @@ namespace {
 // The integer part of v + 0.5: the grid unit nearest a non-negative value.
 int Nearest(double v) { return static_cast<int>(v + 0.5); }
 
-// The last grid unit of the sheet a pin may stand on, across and down.
+// The grid units of the sheet a pin may stand on: one unit in from the
+// edges, so that its handle shows whole (a moved selection keeps as far).
+constexpr int kFirst = 1;
 constexpr int kLastX = kDrawingAreaWidth - 1;
 constexpr int kLastY = kDrawingAreaHeight - 1;
 
@@ -35,8 +37,8 @@ void KeepPinsOnSheet(TComponentBase& c) {
   }
   // Off the far edge first, so that a part larger than the sheet keeps its
   // top left pins on it.
-  const int dx = std::max(std::min(0, kLastX - highX), -lowX);
-  const int dy = std::max(std::min(0, kLastY - highY), -lowY);
+  const int dx = std::max(std::min(0, kLastX - highX), kFirst - lowX);
+  const int dy = std::max(std::min(0, kLastY - highY), kFirst - lowY);
   c.pt[0] = {c.pt[0].x + dx, c.pt[0].y + dy};
 }
 
@@ -330,8 +332,8 @@ bool TComponentBase::DragSelected(int x, int y) {
   if (!IsSelected()) return false;
   // The mouse held past the sheet's edge (outside the window) drags as at
   // the edge: a pin dropped off the sheet could not be grabbed again.
-  const double gx = std::clamp(static_cast<double>(x) / gridScale, 0.0, static_cast<double>(kLastX));
-  const double gy = std::clamp(static_cast<double>(y) / gridScale, 0.0, static_cast<double>(kLastY));
+  const double gx = std::clamp(static_cast<double>(x) / gridScale, double{kFirst}, double{kLastX});
+  const double gy = std::clamp(static_cast<double>(y) / gridScale, double{kFirst}, double{kLastY});
   const int h = GetSelectedItem();
   bool changed = false;
   if (h == 0) {

@@ -137,7 +137,7 @@ TEST_F(schematic_window, AWireDraggedOffTheSheetKeepsItsPinsOnIt) {
   auto expectOnSheet = [wire](const char* step) {
     for (int pin = 1; pin <= 2; ++pin) {
       const GridPoint p = wire->GetPinPos(pin);
-      EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x < kDrawingAreaWidth && p.y < kDrawingAreaHeight)
+      EXPECT_TRUE(p.x >= 1 && p.y >= 1 && p.x < kDrawingAreaWidth && p.y < kDrawingAreaHeight)
           << step << ": pin " << pin << " at " << p.x << "," << p.y;
     }
   };
