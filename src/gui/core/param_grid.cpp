@@ -144,12 +144,14 @@ void ParamGrid::onCellDoubleClicked(int row, int column) {
   const QPoint at = cellScreenPos(row, column);
   const QWidget* before = ComponentUi().lastValueEditor();
   block_->EditValue(row, at.x(), at.y(), false);
-  FitNewValueEditor(*this, kValueColumn, before);
+  FitNewValueEditor(*this, row, kValueColumn, before);
 }
 
-void FitNewValueEditor(const QTableWidget& grid, int valueColumn, const QWidget* before) {
+void FitNewValueEditor(const QTableWidget& grid, int row, int valueColumn, const QWidget* before) {
   auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor());
-  if (editor && editor != before) editor->fitCells(grid.columnWidth(valueColumn), grid.columnWidth(valueColumn + 1));
+  if (editor && editor != before)
+    editor->fitCells(grid.columnWidth(valueColumn), grid.columnWidth(valueColumn + 1),
+                     grid.rowHeight(row) - (grid.showGrid() ? 1 : 0));  // the grid line is the next row's
 }
 
 void ParamGrid::onItemChanged(QTableWidgetItem* item) {

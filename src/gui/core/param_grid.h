@@ -8,8 +8,9 @@
 // After a double click on a value cell opened a part's in-place editor (the
 // last value editor, if it is not `before`, the one open before the click):
 // the editor covers that cell and the unit cell on its right, its unit
-// drawn over the grid's. For every grid of name, value and unit columns.
-void FitNewValueEditor(const QTableWidget& grid, int valueColumn, const QWidget* before);
+// drawn over the grid's, and is no taller than the row (it hid the top of
+// the next row's value). For every grid of name, value and unit columns.
+void FitNewValueEditor(const QTableWidget& grid, int row, int valueColumn, const QWidget* before);
 
 // The parameter grid of a component dialog (filter and processor blocks,
 // the acoustic elements): 17 rows (or as many as set) of name, value and

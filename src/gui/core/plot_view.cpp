@@ -6,6 +6,7 @@
 #include "core/plot/plot_polar.h"
 #include "core/document/text_format.h"
 #include "plot_target.h"
+#include "print_page.h"
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -23,11 +24,7 @@ void PlotView::refresh() {
   image_.fill(Qt::white);
   // A page with nothing to show shows only why.
   if (plot_ && emptyNote_.isEmpty()) DrawPlotToImage(*plot_, image_);
-  if (!emptyNote_.isEmpty()) {
-    QPainter painter(&image_);
-    painter.setPen(Qt::black);
-    painter.drawText(image_.rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyNote_);
-  }
+  if (!emptyNote_.isEmpty()) PaintPageNote(image_, emptyNote_);
   update();
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 #include <QImage>
 #include <QSizeF>
+#include <QString>
 
 class QPainter;
 class QPrinter;
+
+// Fills the picture white and writes why its page is empty across it,
+// centred and wrapped, as the page says it on screen; for the printer and
+// the clipboard a page without curves then says the same.
+void PaintPageNote(QImage& picture, const QString& note);
 
 // Paints a picture onto a printed page of `page` device pixels (the
 // painter's origin at the page's physical corner): scaled to fit, then to

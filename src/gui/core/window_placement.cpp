@@ -263,6 +263,28 @@ QPoint TopLeftInside(const QRect& frame, const QRect& area) {
   return {x, y};
 }
 
+QPoint TopLeftBeside(const QRect& companion, QSize frame, const QRect& area) {
+  const QPoint candidates[] = {QPoint(companion.right() + 1, companion.top()),
+                               QPoint(companion.left() - frame.width(), companion.top()),
+                               QPoint(companion.left(), companion.bottom() + 1),
+                               QPoint(companion.left(), companion.top() - frame.height())};
+  // Each moved into the area along the companion's edge; the first that
+  // stands clear of the companion, else the one that covers least of it.
+  QPoint best;
+  qint64 leastCovered = -1;
+  for (const QPoint at : candidates) {
+    const QRect placed(TopLeftInside(QRect(at, frame), area), frame);
+    const QRect covered = placed.intersected(companion);
+    const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+    if (coveredArea == 0) return placed.topLeft();
+    if (leastCovered < 0 || coveredArea < leastCovered) {
+      leastCovered = coveredArea;
+      best = placed.topLeft();
+    }
+  }
+  return best;
+}
+
 int CaptionWidth(const QWidget& window) {
   if (window.windowFlags().testFlag(Qt::FramelessWindowHint) || window.windowTitle().isEmpty()) return 0;
   // Window managers draw captions in a bold face of about the program's
@@ -297,3 +319,8 @@ void BringWindowToFront(QWidget& window) {
 void CentreWindowOnScreen(QWidget& window) { Keep(window, std::nullopt, true); }
 
 void PlaceWindowAt(QWidget& window, QPoint at) { Keep(window, at, false); }
+
+void PlaceWindowBeside(QWidget& window, const QWidget& companion) {
+  const QRect frame(companion.pos(), FrameSize(companion));
+  PlaceWindowAt(window, TopLeftBeside(frame, FrameSize(window), AvailableAreaAt(frame.center())));
+}

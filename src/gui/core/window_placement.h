@@ -12,6 +12,13 @@
 // frame larger than the area keeps its top-left corner (title bar) inside.
 QPoint TopLeftInside(const QRect& frame, const QRect& area);
 
+// Where a frame of `frame` size goes beside the frame `companion` (a tool's
+// graph beside the tool): right of it, else left of it, else below, else
+// above, each level with the companion's edge and moved into `area` as
+// TopLeftInside does; the first that stands clear of the companion, or
+// when none does (a small screen), the one that covers least of it.
+QPoint TopLeftBeside(const QRect& companion, QSize frame, const QRect& area);
+
 // The available area of the screen at a global point (the window manager's
 // panels left out), else of the primary screen.
 QRect AvailableAreaAt(QPoint point);
@@ -26,6 +33,10 @@ int CaptionWidth(const QWidget& window);
 // the area, as far as its minimum size allows. When shown it is at least as wide as its caption
 // needs.
 void PlaceWindowAt(QWidget& window, QPoint at);
+// Puts the window beside its companion window (TopLeftBeside), so that
+// the two open side by side rather than one over the other, then keeps it
+// on the screen as PlaceWindowAt does.
+void PlaceWindowBeside(QWidget& window, const QWidget& companion);
 // The same rule for a window already put where it belongs (centred on its
 // owner, say): only moved as far as needed to stay on the screen.
 // With followGrowth false only its showing is watched (and the window

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kLineHeight = 14;
 constexpr int kTextWidth = 130;
+constexpr int kSmallestFontSize = 6;  // as the baffle card's lines: still legible
 
 }  // namespace
 
@@ -110,7 +111,15 @@ void ProcessorBlock::Draw(Canvas& canvas, bool editMode) {
   int y = t1.y * g;
   canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
   for (const SymbolLine& line : SymbolLines()) {
-    canvas.setFont(ComponentLabelFont(line.bold));
+    // A line wider than the text column is written smaller, so that it
+    // does not run into the text of a block placed beside (a DCX's EQ
+    // description).
+    CanvasFont font = ComponentLabelFont(line.bold);
+    canvas.setFont(font);
+    while (font.size > kSmallestFontSize && canvas.textExtent(line.text).x > kTextWidth) {
+      --font.size;
+      canvas.setFont(font);
+    }
     canvas.textOut(x, y, line.text);
     y += kLineHeight;
   }

@@ -10,6 +10,7 @@
 #include "core/components/radiated_sound.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/plot/empty_page_text.h"
 #include "core/plot/graph_assignment.h"
 #include "core/document/global_flag_scopes.h"
 #include "core/document/program_values.h"
@@ -85,6 +86,7 @@ bool PolarMapOutOfDate(const TPolarMap& map, const TGenFilter& design) {
 }
 
 bool ComputePolarMap(TGenFilter& design, bool horizontal) {
+  if (!PolarMapHasSound(design)) return false;
   const TGenSettings& settings = *design.settings;
   PolarMapGrid grid;
   grid.freq = settings.f.data();

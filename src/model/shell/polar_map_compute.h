@@ -65,7 +65,8 @@ inline constexpr const char* kPolarMapCaption = "Polar map";
 bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
                      PolarMapSources& sources, AppContext& context);
 // The same for one of the design's maps over its grid and displayed range;
-// the map keeps what the design was then.
+// the map keeps what the design was then. Nothing (false) for a design
+// without sound (PolarMapHasSound).
 bool ComputePolarMap(TGenFilter& design, bool horizontal);
 
 // A computed map no longer shows the design: a part was deleted or added

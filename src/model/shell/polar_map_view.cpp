@@ -61,6 +61,8 @@ void Line(Canvas& canvas, int x0, int y0, int x1, int y1) {
   canvas.lineTo(x1, y1);
 }
 
+CanvasFont MapFont() { return CanvasFont::Points(FontFamily::Sans, 10); }
+
 void SetPenColor(Canvas& canvas, int color) { canvas.setPen(TPen{color, PS_SOLID, 1}); }
 
 void DrawFrequencyScale(Canvas& canvas, const TPolarMap& map, double fLow, double fHigh) {
@@ -196,6 +198,15 @@ int PolarMapImageWidth(const TPolarMap& map) {
   return static_cast<int>(Columns(map) * map.columnWidth + kLeft + 30);
 }
 
+int PolarMapImageHeight(Canvas& canvas) {
+  constexpr int kBottomMargin = 5;
+  canvas.save();
+  canvas.setFont(MapFont());
+  const int labelHeight = canvas.textExtent("10k").y;
+  canvas.restore();
+  return kScaleY + labelHeight + kBottomMargin;
+}
+
 void DrawPolarMap(Canvas& canvas, const TPolarMap& map, const gensettings::PolarSettings& polar,
                   double fLow, double fHigh, int height) {
   if (GetFreqStep() != 1 || !map.valid) return;
@@ -204,7 +215,7 @@ void DrawPolarMap(Canvas& canvas, const TPolarMap& map, const gensettings::Polar
   SetPenColor(canvas, COLOR_WHITE);
   canvas.setBrush(COLOR_WHITE, true);
   canvas.rectangle({0, 0, width, height});
-  canvas.setFont(CanvasFont::Points(FontFamily::Sans, 10));
+  canvas.setFont(MapFont());
   canvas.setBackgroundOpaque(false);
   SetPenColor(canvas, COLOR_BLACK);
 

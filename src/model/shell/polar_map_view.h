@@ -20,6 +20,11 @@ int PolarMapColor(int mode, double d);
 // The width the picture of a computed map takes.
 int PolarMapImageWidth(const TPolarMap& map);
 
+// The height the whole picture takes on `canvas`: the map, the frequency
+// labels under it in the map's font, and a small margin. A picture drawn
+// shorter is cut.
+int PolarMapImageHeight(Canvas& canvas);
+
 // Draws a computed map with its frequency, level and angle scales and its
 // colour bar onto a canvas `height` pixels high and PolarMapImageWidth
 // wide. fLow and fHigh are the displayed range; frequency labels outside it

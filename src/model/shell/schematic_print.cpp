@@ -12,8 +12,9 @@ SchematicImageSize FittedSchematicSize(TGenFilter& design) {
     if (c->page != design.page) continue;
     c->UnionBounds(&r, false);
     // The text a component drew may reach beyond its pins.
-    r.right = std::max(r.right, c->labelRect.right / 6);
-    r.bottom = std::max(r.bottom, c->labelRect.bottom / 6);
+    // Rounded up: a part of a unit drawn is taken whole.
+    r.right = std::max(r.right, (c->labelRect.right + 5) / 6);
+    r.bottom = std::max(r.bottom, (c->labelRect.bottom + 5) / 6);
   }
   return {6 * r.right, 6 * r.bottom};
 }

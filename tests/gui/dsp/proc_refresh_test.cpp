@@ -1,11 +1,17 @@
 // Exactly the documented fields: opening, browsing and refreshing the five
 // processor dialogs leaves a saved design byte for byte as it was read, and
 // each edit changes only its own saved line.
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
+#include <algorithm>
+#include <string_view>
 #include <QTabWidget>
 #include <cstdlib>
 #include <fstream>
 
+#include "core/canvas_qpainter.h"
+#include "core/components/component_types.h"
 #include "core/document/project_file.h"
 #include "dsp/channel_dialog.h"
 #include "dsp/drive_rack_dialogs.h"
@@ -165,6 +171,38 @@ TEST_F(gui_dlg_proc_refresh, EachEditChangesItsOwnLine) {
     CloseAll();
     EXPECT_TRUE(design->modified);
     EXPECT_EQ(ChangedLines(SavedBlock()), c.lines);
+  }
+}
+
+// Each line a processor block writes beside its symbol keeps within its
+// text column, so that it does not run into a block placed beside: the
+// DCX's EQ description ran into the XTA block's text. The lines are
+// measured as written, on a real painter.
+class MeasuringCanvas : public QPainterCanvas {
+ public:
+  using QPainterCanvas::QPainterCanvas;
+  void textOut(int x, int y, std::string_view text) override {
+    if (y > lowestNameY) widest = std::max(widest, textExtent(text).x);
+    QPainterCanvas::textOut(x, y, text);
+  }
+  int lowestNameY = 0;  // the name above the symbol is not a line
+  int widest = 0;
+};
+
+TEST_F(gui_dlg_proc_refresh, SymbolLinesKeepToTheirColumn) {
+  QImage image(1200, 400, QImage::Format_RGB32);
+  for (int type : {CT_DRIVERACK_XO, CT_DRIVERACK_EQ, CT_DCX2496, CT_XTA_XO}) {
+    SCOPED_TRACE(type);
+    TComponentBase* block = Find<TComponentBase>(type);
+    ASSERT_NE(block, nullptr);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    MeasuringCanvas canvas(painter);
+    canvas.lowestNameY = block->GetLabelPos(0).y * block->gridScale;
+    block->Draw(canvas, false);
+    EXPECT_GT(canvas.widest, 0);
+    // The room between two blocks placed side by side on the sheet's grid.
+    EXPECT_LE(canvas.widest, 130);
   }
 }
 

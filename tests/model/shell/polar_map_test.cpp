@@ -311,7 +311,16 @@ TEST(PolarMapOfADesign, UsesItsGridRangeAndMapSlot) {
   range.fLow = 100;
   range.fHigh = 1000;
   design.settings->BuildFrequencyGrid();
-  // Nothing radiates: every cell is the level of the empty sum.
+  // Nothing radiates: no map, nothing posted; the page says why instead.
+  ASSERT_FALSE(ComputePolarMap(design, false));
+  EXPECT_FALSE(design.polarMap[1].valid);
+  EXPECT_TRUE(ctx.posted.empty());
+
+  // A Klippel element left out of the sum: every cell is the level of the
+  // empty sum.
+  SchematicBuilder draw(design);
+  draw.Add(CT_KLIPPEL)->combineR = false;
+  draw.Finish();
   ASSERT_TRUE(ComputePolarMap(design, false));
   const TPolarMap& vertical = design.polarMap[1];
   EXPECT_TRUE(vertical.valid);
@@ -342,6 +351,7 @@ TEST(PolarMapOfADesign, TellsWhenTheDesignChangedSince) {
   draw.Join(load, {1, 0});
   auto* spare = draw.Add<TPassiveComponent>(CT_CAPACITOR);
   draw.Join(spare, {2, 0});
+  draw.Add(CT_KLIPPEL)->combineR = false;  // something to map
   draw.Finish();
   design.Simulate();
   const TPolarMap& map = design.polarMap[0];

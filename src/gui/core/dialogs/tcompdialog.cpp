@@ -140,11 +140,15 @@ void TCompDialog::sitOver(QWidget* window) {
   origin_->installEventFilter(this);
 }
 
-void TCompDialog::fitCells(int valueWidth, int unitWidth) {
+void TCompDialog::fitCells(int valueWidth, int unitWidth, int rowHeight) {
   const QMargins margins = layout()->contentsMargins();
   const int spacing = static_cast<QHBoxLayout*>(layout())->spacing();
   comp_->setFixedWidth(std::max(valueWidth - margins.left(), comp_->minimumSizeHint().width()));
   unit_->setFixedWidth(std::max(0, unitWidth - spacing - margins.right()));
+  // As a table's own editor: without a frame, so that the row's height
+  // holds the text.
+  comp_->setFrame(false);
+  comp_->setFixedHeight(std::max(1, rowHeight - margins.top() - margins.bottom()));
 }
 
 void TCompDialog::handle(int code, long) {

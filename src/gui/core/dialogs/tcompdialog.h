@@ -37,8 +37,9 @@ class TCompDialog : public ComponentDialog {
   void FloorDbLimits(double level);
 
   // Opened on a grid's value cell: the field as wide as that cell and the
-  // unit as wide as the unit cell beside it, drawn over it.
-  void fitCells(int valueWidth, int unitWidth);
+  // unit as wide as the unit cell beside it, drawn over it; the editor as
+  // tall as the row, its field without a frame as a table's editor.
+  void fitCells(int valueWidth, int unitWidth, int rowHeight);
 
   TEditNum* comp() const { return comp_; }
   QLabel* unit() const { return unit_; }

@@ -110,11 +110,16 @@ class GraphWindow : public QMainWindow {
 
   // What Copy puts on the clipboard: a 672 x 469 picture of the active
   // plot, or the active sub-page's map picture (null before it is computed).
+  // A plot page that shows why it is empty gives that text.
   QImage CopyImage();
   void Copy();
   // Prints the active page onto the printer (already set up): a plot at
-  // 70 %, a map at 80 % of the page. False when there was nothing to print.
+  // 70 %, a map at 80 % of the page, whole; a page that shows why it is
+  // empty prints that text. False when there was nothing to print.
   bool PrintTo(QPrinter& printer);
+  // The picture PrintTo puts on the page, and the fraction of the page it
+  // takes; null when no page is shown.
+  QImage PrintedPicture(double* fraction);
   // The active page's curves (or the active map) as CSV through a safe
   // save; the error text on failure, empty on success.
   std::string ExportTo(const std::string& path);
@@ -125,6 +130,8 @@ class GraphWindow : public QMainWindow {
   QString PolarNote() const;
   // Why another page shows no curve (in its plot area), empty when it shows some.
   QString EmptyNote(int page) const;
+  // Either of the two above for a plot page.
+  QString PageNote(int page) const;
 
   // Pen and callout editing from any page or detached window. The editors
   // tell the owner to redraw the graphs (UPD_GRAPHS) themselves. Until the
@@ -170,6 +177,9 @@ class GraphWindow : public QMainWindow {
   void ShowPolarNote();
   // The reason on each page without curves.
   void ShowEmptyNotes();
+  // A plot page's picture of `size` for Copy and Print: the plot, or the
+  // text of why it is empty.
+  QImage PlotPicture(int page, QSize size);
 
   AppContext& context_;
   QPointer<QWidget> owner_;

@@ -9,6 +9,7 @@
 #include "core/document/app_context.h"
 #include "core/document/atomic_file.h"
 #include "core/document/gen_filter.h"
+#include "core/plot/empty_page_text.h"
 #include "core/settings/gen_settings.h"
 #include "core/plot_target.h"
 #include "core/document/prompter.h"
@@ -43,13 +44,25 @@ std::string AbscissaName(int page) {
 
 }  // namespace
 
+QString GraphWindow::PageNote(int page) const { return page == GP_POLAR ? PolarNote() : EmptyNote(page); }
+
+QImage GraphWindow::PlotPicture(int page, QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  if (page < 0) return picture;
+  const QString note = PageNote(page);
+  if (note.isEmpty()) {
+    DrawPlotToBitmap(Plot(page), picture);
+  } else {
+    PaintPageNote(picture, note);
+  }
+  return picture;
+}
+
 QImage GraphWindow::CopyImage() {
   const int page = ActivePage();
   if (page == kMapPage) return mapPage_->Picture(mapPage_->horizontalActive());
-  QImage picture(kCopyWidth, kCopyHeight, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  if (page >= 0) DrawPlotToBitmap(Plot(page), picture);
-  return picture;
+  return PlotPicture(page, QSize(kCopyWidth, kCopyHeight));
 }
 
 void GraphWindow::Copy() {
@@ -58,30 +71,32 @@ void GraphWindow::Copy() {
   if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
 }
 
-bool GraphWindow::PrintTo(QPrinter& printer) {
+QImage GraphWindow::PrintedPicture(double* fraction) {
   const int page = ActivePage();
-  if (page < 0) return false;
-  QImage picture;
-  double fraction = kPlotPrintFraction;
-  if (page == kMapPage) {
-    picture = mapPage_->Picture(mapPage_->horizontalActive());
-    fraction = kMapPrintFraction;
-  } else {
+  *fraction = page == kMapPage ? kMapPrintFraction : kPlotPrintFraction;
+  if (page < 0) return {};
+  if (page != kMapPage) return PlotPicture(page, QSize(kLogicalWidth, kLogicalHeight));
+  const bool horizontal = mapPage_->horizontalActive();
+  QImage picture = mapPage_->Picture(horizontal);
+  if (picture.isNull()) {
+    // Not computed: the page prints why, as it says on screen.
     picture = QImage(kLogicalWidth, kLogicalHeight, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    DrawPlotToBitmap(Plot(page), picture);
+    PaintPageNote(picture, design_ ? QString::fromStdString(PolarMapEmptyText(*design_)) : QString());
   }
+  return picture;
+}
+
+bool GraphWindow::PrintTo(QPrinter& printer) {
+  double fraction = 0;
+  const QImage picture = PrintedPicture(&fraction);
   if (picture.isNull()) return false;
   return PrintPicture(printer, picture, fraction);
 }
 
 void GraphWindow::Print() {
   if (!ready_) return;
-  const int page = ActivePage();
-  const bool mapMissing = page == kMapPage && mapPage_->Picture(mapPage_->horizontalActive()).isNull();
-  if (page < 0 || mapMissing) {
-    context_.prompter().warning(mapMissing ? "The polar map has not been computed" : "No page is shown",
-                                "Print");
+  if (ActivePage() < 0) {
+    context_.prompter().warning("No page is shown", "Print");
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,16 +18,13 @@
 #include "shell/polar_map_compute.h"
 #include "shell/polar_map_view.h"
 
-namespace {
-
-constexpr int kFallbackHeight = 400;  // before the page was ever laid out
-
-}  // namespace
-
 MapImage::MapImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void MapImage::setPicture(const QImage& picture) {
   picture_ = picture;
+  // The scroll area around shows the whole picture: a smaller window
+  // scrolls it rather than cutting it.
+  setMinimumSize(picture.isNull() ? QSize(0, 0) : picture.size());
   update();
 }
 
@@ -77,7 +75,11 @@ PolarMapPage::PolarMapPage(QWidget* parent) : QWidget(parent) {
     image->setResizeHook([this, horizontal] {
       if (isVisible()) Draw(horizontal);
     });
-    column->addWidget(image, 1);
+    auto* scroller = new QScrollArea(sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(image);
+    column->addWidget(scroller, 1);
     auto* button = new QPushButton("Compute", sheet);
     button->setToolTip("Compute polar map (Note!!, CPU hog!!)");
     button->setStatusTip(button->toolTip());
@@ -98,7 +100,7 @@ bool PolarMapPage::horizontalActive() const { return tabs_->currentIndex() == 0;
 void PolarMapPage::setHorizontalActive(bool horizontal) { tabs_->setCurrentIndex(horizontal ? 0 : 1); }
 
 void PolarMapPage::Compute(bool horizontal) {
-  if (!design_) return;
+  if (!design_ || !PolarMapHasSound(*design_)) return;
   {
     WaitCursor wait;
     ComputePolarMap(*design_, horizontal);
@@ -107,8 +109,10 @@ void PolarMapPage::Compute(bool horizontal) {
 }
 
 int PolarMapPage::PictureHeight() const {
-  const int h = images_[1]->height();
-  return h > 0 ? h : kFallbackHeight;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  QPainterCanvas canvas(painter);
+  return PolarMapImageHeight(canvas);
 }
 
 QImage PolarMapPage::Render(bool horizontal, int height) const {
@@ -116,7 +120,7 @@ QImage PolarMapPage::Render(bool horizontal, int height) const {
   const TPolarMap& map = design_->polarMap[horizontal ? 0 : 1];
   if (!map.valid) return {};
   const TGenSettings& settings = *design_->settings;
-  QImage picture(PolarMapImageWidth(map), std::max(1, height), QImage::Format_RGB32);
+  QImage picture(PolarMapImageWidth(map), std::max(height, PictureHeight()), QImage::Format_RGB32);
   picture.fill(Qt::white);
   QPainter painter(&picture);
   QPainterCanvas canvas(painter);
@@ -128,6 +132,7 @@ QImage PolarMapPage::Render(bool horizontal, int height) const {
 void PolarMapPage::Draw(bool horizontal) {
   if (GetFreqStep() != 1) return;
   MapImage& target = image(horizontal);
+  computeButton(horizontal).setEnabled(design_ && PolarMapHasSound(*design_));
   const bool valid = design_ && design_->polarMap[horizontal ? 0 : 1].valid;
   outOfDateNote(horizontal).setVisible(valid && PolarMapOutOfDate(design_->polarMap[horizontal ? 0 : 1], *design_));
   if (!valid) {
@@ -136,7 +141,7 @@ void PolarMapPage::Draw(bool horizontal) {
     return;
   }
   target.setEmptyNote({});
-  target.setPicture(Render(horizontal, target.height() > 0 ? target.height() : kFallbackHeight));
+  target.setPicture(Render(horizontal, target.height()));
 }
 
 QImage PolarMapPage::Picture(bool horizontal) const { return Render(horizontal, PictureHeight()); }

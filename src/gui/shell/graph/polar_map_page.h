@@ -39,9 +39,10 @@ class MapImage : public QWidget {
 
 // The "Polar map" page of the graph window: the sub-pages "Horizontal" and
 // "Vertical", each with the picture of the design's map in that direction
-// and a "Compute" button. A map is drawn only once computed; until then
-// its place says why there is none (nothing radiates, or Compute was not
-// pressed) and gives no readout. A map the design has changed since is
+// (scrolled when the window is smaller) and a "Compute" button. A map is
+// drawn only once computed; until then its place says why there is none
+// (nothing radiates, or Compute was not pressed) and gives no readout.
+// Compute is disabled while nothing radiates. A map the design has changed since is
 // drawn under a line that says so.
 class PolarMapPage : public QWidget {
  public:
@@ -64,10 +65,10 @@ class PolarMapPage : public QWidget {
   void Draw(bool horizontal);
   void DrawActive() { Draw(horizontalActive()); }
 
-  // The picture of a computed map for the clipboard and the printer: its
-  // own width, the vertical picture's height. Null when not computed.
+  // The picture of a computed map for the clipboard and the printer: the
+  // whole map with its scales, nothing cut. Null when not computed.
   QImage Picture(bool horizontal) const;
-  // The height pictures are drawn at: the vertical picture's.
+  // The height of the whole picture; on screen it is drawn at least so tall.
   int PictureHeight() const;
 
   MapImage& image(bool horizontal) { return *images_[horizontal ? 0 : 1]; }

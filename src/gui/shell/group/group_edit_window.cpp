@@ -283,7 +283,7 @@ void GroupEditWindow::EditCell(int row, int column) {
       editedPart_ = part;
       editedRow_ = row;
       // On its cell as in every parameter grid, its unit over the grid's.
-      FitNewValueEditor(*componentList_, 1, before);
+      FitNewValueEditor(*componentList_, row, 1, before);
       // Every part's committed value shows in the grid at once (a circuit
       // part's editor tells only the main window).
       if (auto* editor = qobject_cast<TCompDialog*>(ComponentUi().lastValueEditor()))

@@ -88,10 +88,13 @@ QPushButton* AreaButton(const QString& text, const QColor& color, QWidget* paren
   QFont f = b->font();
   f.setBold(true);
   b->setFont(f);
+  // The colour only while the button can be pressed: disabled (an unused
+  // area, or while the optimizer runs) it greys as any button does, which
+  // a style sheet's colour would override.
   QPalette pal = b->palette();
-  pal.setColor(QPalette::ButtonText, color);
+  pal.setColor(QPalette::Active, QPalette::ButtonText, color);
+  pal.setColor(QPalette::Inactive, QPalette::ButtonText, color);
   b->setPalette(pal);
-  b->setStyleSheet(QString("color: %1; font-weight: bold;").arg(color.name()));
   return b;
 }
 

@@ -116,6 +116,11 @@ EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContex
   }
   UpdateEmulation();
   timer_->start();
+  // Beside the emulator window: transient for the main window, the graph
+  // stays above it, and put where the window manager chose (the main
+  // window's own place) it hid the main window's menus and lists.
+  layout()->activate();  // the size it shows with, which the place beside it needs
+  PlaceWindowBeside(*graph_, *this);
   graph_->show();
 }
 

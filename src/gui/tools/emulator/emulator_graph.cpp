@@ -15,7 +15,7 @@ EmulatorGraph::EmulatorGraph(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setMinimumSize(150, 100);
   setMaximumSize(600, 400);
   resize(600, 400);
-  // Placed by the window manager, whole on the screen.
+  // Whole on the screen; the emulator window puts it beside itself.
   KeepWindowOnScreen(*this);
   magnitude.unit = "dB";
   magnitude.layer = 2;

@@ -19,6 +19,30 @@ namespace {
 // The integer part of v + 0.5: the grid unit nearest a non-negative value.
 int Nearest(double v) { return static_cast<int>(v + 0.5); }
 
+// The grid units of the sheet a pin may stand on: one unit in from the
+// edges, so that its handle shows whole (a moved selection keeps as far).
+constexpr int kFirst = 1;
+constexpr int kLastX = kDrawingAreaWidth - 1;
+constexpr int kLastY = kDrawingAreaHeight - 1;
+
+// Moves the part's origin the least that brings every pin onto the sheet,
+// where it can be grabbed again.
+void KeepPinsOnSheet(TComponentBase& c) {
+  int lowX = c.pt[0].x, highX = c.pt[0].x, lowY = c.pt[0].y, highY = c.pt[0].y;
+  for (int i = 1; i <= c.lastPinIndex; ++i) {
+    const GridPoint p = c.GetPinPos(i);
+    lowX = std::min(lowX, p.x);
+    highX = std::max(highX, p.x);
+    lowY = std::min(lowY, p.y);
+    highY = std::max(highY, p.y);
+  }
+  // Off the far edge first, so that a part larger than the sheet keeps its
+  // top left pins on it.
+  const int dx = std::max(std::min(0, kLastX - highX), kFirst - lowX);
+  const int dy = std::max(std::min(0, kLastY - highY), kFirst - lowY);
+  c.pt[0] = {c.pt[0].x + dx, c.pt[0].y + dy};
+}
+
 bool Within5(int x, int y, GridPoint p) { return std::abs(x - p.x) <= 5 && std::abs(y - p.y) <= 5; }
 
 GridPoint Turn(int quarterTurns, int x, int y) {
@@ -307,14 +331,17 @@ bool TComponentBase::SelectAt(int x, int y) {
 
 bool TComponentBase::DragSelected(int x, int y) {
   if (!IsSelected()) return false;
-  const double gx = static_cast<double>(x) / gridScale;
-  const double gy = static_cast<double>(y) / gridScale;
+  // The mouse held past the sheet's edge (outside the window) drags as at
+  // the edge: a pin dropped off the sheet could not be grabbed again.
+  const double gx = std::clamp(static_cast<double>(x) / gridScale, double{kFirst}, double{kLastX});
+  const double gy = std::clamp(static_cast<double>(y) / gridScale, double{kFirst}, double{kLastY});
   const int h = GetSelectedItem();
   bool changed = false;
   if (h == 0) {
-    GridPoint origin{Nearest(std::fabs(gx)), Nearest(std::fabs(gy))};
-    changed = !(origin == pt[0]);
-    pt[0] = origin;
+    const GridPoint before = pt[0];
+    pt[0] = {Nearest(gx), Nearest(gy)};
+    KeepPinsOnSheet(*this);
+    changed = !(before == pt[0]);
   } else {
     // Back into the component's own frame: the inverse of rot quarter turns.
     auto [ux, uy] = TurnF((4 - rot % 4) % 4, gx - pt[0].x, gy - pt[0].y);

@@ -148,8 +148,10 @@ std::string EmptyPageText(int page, const TGenFilter& design) {
   }
 }
 
+bool PolarMapHasSound(const TGenFilter& design) { return Holds(design, CL_RADIATORS); }
+
 std::string PolarMapEmptyText(const TGenFilter& design) {
-  if (!Holds(design, CL_RADIATORS)) return NoSoundText(design);
+  if (!PolarMapHasSound(design)) return NoSoundText(design);
   return "No map computed yet: press Compute to draw the levels over angle and frequency (every angle is "
          "simulated, which takes a while).";
 }

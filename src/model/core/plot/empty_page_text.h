@@ -14,6 +14,11 @@ std::string EmptyPageText(int page, const TGenFilter& design);
 // while).
 std::string PolarMapEmptyText(const TGenFilter& design);
 
+// The polar map has something to sum: a driver or radiation element. A map
+// of a design without one would only be the floor of the dB conversion, so
+// it is not computed and the page keeps saying why.
+bool PolarMapHasSound(const TGenFilter& design);
+
 // Why a sound page (SPL, phase, group delay, time) shows nothing though it
 // has curves: the design radiates, but every radiator's SPL and the total
 // lie at the floor of the dB conversion (-240 dB) at every grid point, as

@@ -136,4 +136,8 @@ void TBaffleComponent::Draw(Canvas& canvas, bool editMode) {
   canvas.polyline({at(posX, posZ), at(p1x, p1z), at(p1x - sn * D, p1z - c * D),
                    at(posX - sn * D, posZ - c * D), at(posX, posZ)});
   canvas.restore();
+  // The cabinet sketch may reach past the card's frame (a deep cabinet,
+  // its three-pixel pen): a fitted picture of the page takes what is drawn.
+  labelRect.right = std::max({labelRect.right, R + 1, x2 + n + 2});
+  labelRect.bottom = std::max({labelRect.bottom, B + 1, y2 + n + 2});
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <set>
+#include <string>
 
 #include "core/components/component_base.h"
 #include "core/window_placement.h"
@@ -26,6 +27,32 @@ TEST(WindowPlacement, LeastMoveIntoTheArea) {
       {{300, 300, 900, 700}, {0, 20}},   // too big: its top-left stays reachable
   };
   for (const Case& c : cases) EXPECT_EQ(TopLeftInside(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+// A tool's second window beside the tool's: right, else left, else below,
+// else above, never over it; with no room anywhere, where it covers least.
+TEST(WindowPlacement, BesideItsCompanionWhereThereIsRoom) {
+  const QRect area(0, 20, 1280, 760);
+  const QSize graph(600, 400);
+  struct Case {
+    const char* where;
+    QRect companion;
+    QPoint expected;
+  } cases[] = {
+      {"right", {100, 120, 500, 300}, {600, 120}},
+      {"right, moved up into the area", {100, 500, 500, 300}, {600, 380}},
+      {"left", {700, 120, 500, 300}, {100, 120}},
+      {"below", {300, 20, 700, 300}, {300, 320}},
+      {"above", {300, 440, 700, 300}, {300, 40}},
+      {"nowhere: left, covering least", {200, 100, 1000, 600}, {0, 100}},
+  };
+  for (const Case& c : cases) {
+    const QPoint at = TopLeftBeside(c.companion, graph, area);
+    EXPECT_EQ(at, c.expected) << c.where;
+    if (std::string(c.where).rfind("nowhere", 0) != 0) {
+      EXPECT_FALSE(QRect(at, graph).intersects(c.companion)) << c.where;
+    }
+  }
 }
 
 TEST(WindowPlacement, AWindowPlacedAtTheScreenCornerIsMovedInsideWhenShown) {

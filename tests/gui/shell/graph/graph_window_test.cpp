@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,6 +41,7 @@
 #include "shell/graph/graph_window.h"
 #include "shell/graph/polar_map_page.h"
 #include "core/print_page.h"
+#include "shell/print_geometry.h"
 #include "core/support/angles.h"
 
 namespace {
@@ -74,6 +78,9 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
   QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &event);
 }
+
+// A closed box on a driver: a design with sound, for the polar map.
+constexpr const char* kSoundingDesign = "../xcheck/closed_box.kav";
 
 // The graph window over a simulated design, as the main window sets it up.
 class GraphWindowTest : public ::testing::Test {
@@ -382,26 +389,69 @@ TEST_F(GraphWindowTest, CopyPutsA672By469PictureOnTheClipboard) {
   EXPECT_EQ(graph->Readout(), before);
 }
 
-TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
+// A design without sound: the map page says so, and Compute is disabled
+// with it; a Compute asked all the same leaves the line, computes nothing
+// and posts nothing (an all-blue map at the bottom of its scale showed).
+TEST_F(GraphWindowTest, PolarMapOfADesignWithoutSoundStaysItsReason) {
   graph->SetActivePage(GraphWindow::kMapPage);
   QCoreApplication::processEvents();
   PolarMapPage& page = graph->MapPage();
-  // Before Compute the page says where the map goes why there is none
-  // (nothing of the RC design radiates); Compute draws the map all the same.
-  EXPECT_TRUE(page.image(true).picture().isNull());
-  EXPECT_EQ(page.image(true).emptyNote(), "No driver or radiation element in the design: no sound to show.");
+  const QString reason = "No driver or radiation element in the design: no sound to show.";
+  for (bool horizontal : {true, false}) {
+    page.setHorizontalActive(horizontal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.image(horizontal).emptyNote(), reason);
+    EXPECT_FALSE(page.computeButton(horizontal).isEnabled()) << horizontal;
+    QTest::mouseClick(&page.computeButton(horizontal), Qt::LeftButton);
+    context.posted.clear();
+    graph->ComputePolarMap(horizontal);
+    EXPECT_TRUE(context.posted.empty());
+    EXPECT_FALSE(design->polarMap[horizontal ? 0 : 1].valid);
+    EXPECT_EQ(page.image(horizontal).emptyNote(), reason);
+    EXPECT_TRUE(page.image(horizontal).picture().isNull());
+  }
   EXPECT_TRUE(graph->CopyImage().isNull());
+}
+
+// The rows a map picture shows: a cell's colour at the row of angle a
+// (the rows are 4 pixels apart from +90 at the top).
+QColor MapCell(const QImage& picture, int column, double angle) {
+  return picture.pixelColor(90 + column, 25 + static_cast<int>(4 * (90 - angle) / 2));
+}
+
+// Whether a horizontal band of the picture holds anything but white.
+bool BandIsInked(const QImage& picture, int top, int bottom) {
+  for (int y = top; y < bottom && y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixelColor(x, y) != QColor(Qt::white)) return true;
+  return false;
+}
+
+TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
+  Open(kSoundingDesign);
+  graph->SetActivePage(GraphWindow::kMapPage);
+  QCoreApplication::processEvents();
+  PolarMapPage& page = graph->MapPage();
+  // Before Compute the page says where the map goes why there is none.
+  EXPECT_TRUE(page.image(true).picture().isNull());
+  EXPECT_TRUE(page.image(true).emptyNote().startsWith("No map computed yet")) << page.image(true).emptyNote().toStdString();
+  EXPECT_TRUE(graph->CopyImage().isNull());
+  ASSERT_TRUE(page.computeButton(true).isEnabled());
 
   context.posted.clear();
-  graph->ComputePolarMap(true);
+  QTest::mouseClick(&page.computeButton(true), Qt::LeftButton);
   EXPECT_EQ(context.posted, std::vector<int>{UPD_RESIMULATE_GRAPHS});
   ASSERT_TRUE(design->polarMap[0].valid);
   EXPECT_TRUE(page.image(true).emptyNote().isEmpty());
   EXPECT_EQ(page.image(true).picture().width(), 720);
 
+  // The copy is the whole map: every row down to -90 degrees and the
+  // frequency labels under it, whatever the window's size.
   const QImage copied = graph->CopyImage();
   EXPECT_EQ(copied.width(), 720);
-  EXPECT_EQ(copied.height(), page.image(false).height());
+  EXPECT_EQ(copied.height(), page.PictureHeight());
+  EXPECT_NE(MapCell(copied, 300, -90), QColor(Qt::white));
+  EXPECT_TRUE(BandIsInked(copied, 25 + 365, copied.height()));
   copied.save(QString::fromStdString(TestOutputPath("polar_map.png")));
 
   // The readout over the picture, and "----" left of the map.
@@ -423,6 +473,102 @@ TEST_F(GraphWindowTest, PolarMapComputedDrawnCopiedAndExported) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header.rfind("angle_deg,", 0), 0u);
+}
+
+// At the window's opening size the map is taller and wider than its
+// place: it is drawn whole and scrolled, not cut at -30 degrees.
+TEST_F(GraphWindowTest, ASmallWindowScrollsTheWholeMap) {
+  Open(kSoundingDesign);
+  graph->resize(600, 419);
+  graph->SetActivePage(GraphWindow::kMapPage);
+  QCoreApplication::processEvents();
+  PolarMapPage& page = graph->MapPage();
+  QTest::mouseClick(&page.computeButton(true), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  MapImage& image = page.image(true);
+  EXPECT_EQ(image.picture().height(), page.PictureHeight());
+  EXPECT_GE(image.height(), page.PictureHeight());
+  auto* scroller = qobject_cast<QScrollArea*>(image.parentWidget()->parentWidget());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_LT(scroller->viewport()->height(), page.PictureHeight());
+  EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+}
+
+// What goes on the printed page, painted onto a page-sized picture as the
+// printer gets it.
+QImage PrintedPage(GraphWindow& graph) {
+  double fraction = 0;
+  const QImage picture = graph.PrintedPicture(&fraction);
+  QImage page(1240, 1754, QImage::Format_RGB32);  // A4 at 150 dpi
+  page.fill(Qt::white);
+  if (picture.isNull()) return page;
+  QPainter painter(&page);
+  PaintPrintedPicture(painter, page.size(), picture, fraction);
+  return page;
+}
+
+// The map prints whole, computed in one direction or both: every row and
+// the frequency scale (printed, it was a strip of the 90 degree row, or cut
+// at -30 degrees).
+TEST_F(GraphWindowTest, ThePolarMapPrintsWhole) {
+  Open(kSoundingDesign);
+  graph->SetActivePage(GraphWindow::kMapPage);
+  QCoreApplication::processEvents();
+  PolarMapPage& page = graph->MapPage();
+  QTest::mouseClick(&page.computeButton(true), Qt::LeftButton);
+  for (bool both : {false, true}) {
+    SCOPED_TRACE(both ? "both computed" : "horizontal only");
+    if (both) {
+      page.setHorizontalActive(false);
+      QTest::mouseClick(&page.computeButton(false), Qt::LeftButton);
+      page.setHorizontalActive(true);
+    }
+    double fraction = 0;
+    const QImage picture = graph->PrintedPicture(&fraction);
+    EXPECT_EQ(fraction, 0.8);
+    EXPECT_EQ(picture.height(), page.PictureHeight());
+    EXPECT_NE(MapCell(picture, 300, -90), QColor(Qt::white));
+    EXPECT_NE(MapCell(picture, 300, 90), QColor(Qt::white));
+    EXPECT_TRUE(BandIsInked(picture, 25 + 365, picture.height()));
+    // On the page: the frequency scale under the map is there too.
+    const QImage printed = PrintedPage(*graph);
+    printed.save(QString::fromStdString(TestOutputPath(both ? "printed_map_both.png" : "printed_map.png")));
+    const PrintRect r = printRect(printed.width(), printed.height(), picture.width(), picture.height(), fraction);
+    EXPECT_GT(r.height, printed.height() / 4);
+    EXPECT_TRUE(BandIsInked(printed, r.y + (25 + 365) * r.height / picture.height(), r.y + r.height));
+  }
+}
+
+// A page without curves prints (and copies) the reason it shows on screen,
+// not a blank page: Voltage without probes, the polar plot without a
+// frequency, and a map not computed.
+TEST_F(GraphWindowTest, AnEmptyPagePrintsItsReason) {
+  for (int page : {static_cast<int>(GP_VOLTAGE), static_cast<int>(GP_POLAR), GraphWindow::kMapPage}) {
+    SCOPED_TRACE(page);
+    graph->SetActivePage(page);
+    QCoreApplication::processEvents();
+    const QString note = page == GraphWindow::kMapPage ? graph->MapPage().image(true).emptyNote() : graph->PageNote(page);
+    ASSERT_FALSE(note.isEmpty());
+    double fraction = 0;
+    const QImage picture = graph->PrintedPicture(&fraction);
+    ASSERT_FALSE(picture.isNull());
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    PaintPageNote(expected, note);
+    EXPECT_EQ(picture, expected);
+    EXPECT_TRUE(BandIsInked(picture, 0, picture.height()));
+    if (page != GraphWindow::kMapPage) {
+      QImage copied(GraphWindow::kCopyWidth, GraphWindow::kCopyHeight, QImage::Format_RGB32);
+      PaintPageNote(copied, note);
+      EXPECT_EQ(graph->CopyImage(), copied);
+    }
+  }
+  const std::string dir = MakeTestDir("graph_print_empty");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir + "/voltage.pdf"));
+  graph->SetActivePage(GP_VOLTAGE);
+  EXPECT_TRUE(graph->PrintTo(printer));
 }
 
 TEST(GraphPrint, PictureLandsOnThePrintRectangle) {
@@ -449,7 +595,11 @@ TEST_F(GraphWindowTest, PrintingToPdfWritesAFile) {
   const std::string dir = MakeTestDir("graph_print");
   for (int activePage : {static_cast<int>(GP_IMPEDANCE), GraphWindow::kMapPage}) {
     graph->SetActivePage(activePage);
-    if (activePage == GraphWindow::kMapPage) graph->ComputePolarMap(true);
+    if (activePage == GraphWindow::kMapPage) {
+      Open(kSoundingDesign);
+      graph->SetActivePage(activePage);
+      graph->ComputePolarMap(true);
+    }
     const QString path = QString::fromStdString(dir + "/page" + std::to_string(activePage) + ".pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -565,7 +715,7 @@ TEST_F(GraphWindowTest, PenAndCalloutEditsReachTheHooks) {
 
 // Every shown page of two designs as pictures for inspection.
 TEST(GraphWindowRender, EveryShownPage) {
-  for (const char* fixture : {"shell/series_rc.kav", "../xcheck/lr2_twoway.kav"}) {
+  for (const char* fixture : {"shell/series_rc.kav", "../xcheck/lr2_twoway.kav", kSoundingDesign}) {
     RecordingContext context;
     auto design = LoadSimulated(TestDataPath(fixture), context);
     ASSERT_TRUE(design) << fixture;

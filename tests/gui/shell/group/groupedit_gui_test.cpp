@@ -153,7 +153,7 @@ TEST_F(groupedit_gui, GridShowsTheValueItsEditorCommitted) {
 // The in-place editor opened on a value cell sits on that cell and covers
 // it and the unit cell beside it, its unit over the grid's, as in every
 // parameter grid: not a few pixels off, not with a second unit beside the
-// cell's own.
+// cell's own, not taller than the row.
 TEST_F(groupedit_gui, TheValueEditorSitsOnItsCell) {
   auto w = std::make_unique<GroupEditWindow>(*group, QPoint(50, 50), services, nullptr);
   w->show();
@@ -178,6 +178,9 @@ TEST_F(groupedit_gui, TheValueEditorSitsOnItsCell) {
     EXPECT_LE(field.right(), unitLeft);
     EXPECT_GE(shownUnit.left(), unitLeft);
     EXPECT_LE(editor->frameGeometry().right(), unitRight);
+    // No taller than its row: the next row's value stays whole in sight.
+    QCoreApplication::processEvents();
+    EXPECT_LE(editor->frameGeometry().height(), value.height()) << "row " << value.height();
     EXPECT_FALSE(editor->unit()->text().isEmpty());
     if (row == 4) Save(*editor, "group_grid_value_editor.png");
     QTest::keyClick(editor->comp(), Qt::Key_Escape);

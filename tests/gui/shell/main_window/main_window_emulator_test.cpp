@@ -2,12 +2,14 @@
 // the seeded settings file, its window from the Tools menu, and the settings
 // written back at exit (a failed write is told).
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/document/atomic_file.h"
 #include "main_window_support.h"
+#include "core/window_placement.h"
 #include "shell/main_window/tool_window_set.h"
 #include "tools/emulator/emulator_dialog.h"
 #include "tools/emulator/emulator_engine.h"
@@ -45,6 +47,14 @@ TEST_F(MainWindowEmulator, OpensItsWindowAndWritesItsSettingsAtExit) {
   EXPECT_TRUE(dialog->graph()->isVisible());
   EXPECT_EQ(dialog->windowTitle(), "Emulator");
   EXPECT_EQ(dialog->pos(), window->pos() + QPoint(100, 100));
+  // Its graph window opens beside it, by the rule of the window placement
+  // (on this small screen it cannot stand clear of it), never at the main
+  // window's place, which it then hid.
+  QCoreApplication::processEvents();
+  const QRect graphFrame = dialog->graph()->frameGeometry();
+  EXPECT_EQ(graphFrame.topLeft(), TopLeftBeside(dialog->frameGeometry(), graphFrame.size(),
+                                                AvailableAreaAt(dialog->frameGeometry().center())));
+  EXPECT_NE(graphFrame.topLeft(), window->frameGeometry().topLeft());
   EXPECT_FALSE(current().modified);
 
   window->emulatorEngine()->io().fs_ = 48000;

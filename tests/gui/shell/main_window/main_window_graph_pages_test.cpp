@@ -1,6 +1,10 @@
 // The graph window's pages of designs opened in the main window, as a new
 // user sees them: the time-domain and polar pages, with their pictures.
 #include <QCoreApplication>
+#include <QTest>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <algorithm>
@@ -154,6 +158,27 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
   Deliver();
   EXPECT_TRUE(graph.EmptyNote(GP_IMPEDANCE).startsWith("The impedance curves lie above the range shown"))
       << graph.EmptyNote(GP_IMPEDANCE).toStdString();
+}
+
+// The schematic's Copy of the baffle design takes the card whole: the
+// cabinet sketch reaches past the card's frame, and the picture was sized
+// from the frame (the right 33 pixels were cut).
+TEST_F(MainWindowGraphPages, CopyingTheBaffleCardTakesItWhole) {
+  OpenInSimulateMode(TestDataPath("loudspeaker/e2e_baffle.kav"));
+  TSchematic* schema = ShowSchematic();
+  ASSERT_NE(schema, nullptr);
+  QCoreApplication::processEvents();
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(schema->findChild<QPushButton*>("CopyBtn"), Qt::LeftButton);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  copied.save(QString::fromStdString(TestOutputPath("baffle_copy.png")));
+  // The last column and row hold nothing drawn: nothing runs off the picture.
+  const QColor white(Qt::white);
+  for (int y = 0; y < copied.height(); ++y)
+    ASSERT_EQ(copied.pixelColor(copied.width() - 1, y), white) << "right edge at y " << y;
+  for (int x = 0; x < copied.width(); ++x)
+    ASSERT_EQ(copied.pixelColor(x, copied.height() - 1), white) << "bottom edge at x " << x;
 }
 
 }  // namespace

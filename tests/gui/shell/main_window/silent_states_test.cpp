@@ -176,6 +176,7 @@ TEST_F(SilentStates, APolarMapOfAChangedDesignSaysItIsOutOfDate) {
   load->current().val = 8;
   draw.Join(load, {1, 0});
   TComponentBase* spare = draw.Add(CT_CAPACITOR);
+  draw.Add(CT_KLIPPEL)->combineR = false;  // something to map: a design without sound has none
   Resimulate();
   Graph().SetActivePage(GraphWindow::kMapPage);
   PolarMapPage& map = Graph().MapPage();

@@ -125,6 +125,43 @@ TEST_F(schematic_window, DrawsAnRcCircuitWithTheMouseAndSimulatesIt) {
   EXPECT_EQ(ctx.opened.back().first, CT_RESISTOR);
 }
 
+// A wire dragged by its middle handle moves whole; dropped at the sheet's
+// corner or past its edges (the mouse held outside the window), every pin
+// stays on the sheet, where it can be grabbed again. So does a pin handle.
+TEST_F(schematic_window, AWireDraggedOffTheSheetKeepsItsPinsOnIt) {
+  ClickTool("WireBtn");
+  Press({216, 120});
+  TComponentBase* wire = Nth(0);
+  ASSERT_NE(wire, nullptr);
+  ASSERT_EQ(wire->typeId, CT_WIRE);
+  auto expectOnSheet = [wire](const char* step) {
+    for (int pin = 1; pin <= 2; ++pin) {
+      const GridPoint p = wire->GetPinPos(pin);
+      EXPECT_TRUE(p.x >= 1 && p.y >= 1 && p.x < kDrawingAreaWidth && p.y < kDrawingAreaHeight)
+          << step << ": pin " << pin << " at " << p.x << "," << p.y;
+    }
+  };
+  QPoint middle = PixelOf(wire->pt[0]);
+  const int length = wire->GetPinPos(2).x - wire->GetPinPos(1).x;
+  const struct {
+    const char* step;
+    QPoint to;
+  } drops[] = {{"corner", {0, 0}}, {"past the top left", {-400, -300}}, {"past the bottom right", {5000, 4000}}};
+  for (const auto& drop : drops) {
+    Press(middle);
+    Drag(middle, drop.to);
+    expectOnSheet(drop.step);
+    EXPECT_EQ(wire->GetPinPos(2).x - wire->GetPinPos(1).x, length) << drop.step << ": moved whole";
+    middle = PixelOf(wire->pt[0]);
+  }
+  // Back in the open, then its pin 1 dragged past the top left.
+  Press(middle);
+  Drag(middle, {300, 300});
+  Press(PixelOf(wire->pt[0]));
+  Drag(PixelOf(wire->GetPinPos(1)), {-200, -200});
+  expectOnSheet("pin 1 past the top left");
+}
+
 TEST_F(schematic_window, ModelSideChangesOfTabAndPageRunNoHandler) {
   design.modified = false;
   design.editMode = false;
@@ -178,6 +215,33 @@ TEST_F(schematic_window, PostedRecallOfAreasOneToEight) {
   UpdateEvent zero(0);
   QCoreApplication::sendEvent(window.get(), &zero);
   EXPECT_EQ(recalled, std::vector<int>{3});
+}
+
+// The blue of a recall button shows only while it can be pressed: an
+// unused area's button, as a used one's while the optimizer runs, is grey.
+TEST_F(schematic_window, RecallButtonsAreBlueOnlyWhenTheyCanBePressed) {
+  auto bluePixels = [](QWidget& button) {
+    const QImage shot = button.grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        blue += c.blue() > 150 && c.red() < 90 && c.green() < 90;
+      }
+    return blue;
+  };
+  auto* r1 = window->findChild<QPushButton*>("r1Btn");
+  ASSERT_NE(r1, nullptr);
+  ASSERT_FALSE(r1->isEnabled());
+  EXPECT_EQ(bluePixels(*r1), 0) << "an unused area";
+  design.setUsed[1] = true;
+  window->syncControls();
+  ASSERT_TRUE(r1->isEnabled());
+  EXPECT_GT(bluePixels(*r1), 0) << "a used area";
+  host.optimizerRuns = true;
+  window->syncControls();
+  ASSERT_FALSE(r1->isEnabled());
+  EXPECT_EQ(bluePixels(*r1), 0) << "while the optimizer runs";
 }
 
 TEST_F(schematic_window, TheWindowCannotBeClosed) {
