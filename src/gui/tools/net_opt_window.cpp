@@ -30,6 +30,7 @@
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/box_volume_lock.h"
 #include "tools/optimizer/net_opt_settings.h"
 #include "core/asking_window.h"
 #include "core/curve_file_dialog.h"
@@ -446,7 +447,7 @@ QWidget* NetOptWindow::BuildTargetPage() {
       if (c->typeId != CT_BOX) continue;
       if (k++ == row) static_cast<TBoxComponent*>(c)->lockSumVolume = item->checkState() == Qt::Checked;
     }
-    preset().boxTotalVolume = NetOptSearch::LockedBoxVolume(*design);
+    preset().boxTotalVolume = LockedBoxVolume(*design);
     boxTotalVolume->setValue();
   });
 

@@ -25,6 +25,7 @@
 #include "core/document/app_context.h"
 #include "core/document/design_data_context.h"
 #include "core/document/gen_filter.h"
+#include "loudspeaker/enclosures/box_volume_lock.h"
 #include "core/document/number_text.h"
 #include "core/support/helpers.h"
 #include "core/document/program_values.h"
@@ -378,7 +379,7 @@ void NetOptWindow::FillBoxVolumeList() {
   if (TGenFilter* design = p_.currentDesign()) {
     for (TComponentBase* c : design->components.list(CL_BOXES))
       if (c->typeId == CT_BOX) rows.emplace_back(c->nickName, static_cast<TBoxComponent*>(c)->lockSumVolume);
-    preset().boxTotalVolume = NetOptSearch::LockedBoxVolume(*design);
+    preset().boxTotalVolume = LockedBoxVolume(*design);
   }
   FillCheckList(boxTotalVolumeList, rows);
   boxTotalVolume->setValue();

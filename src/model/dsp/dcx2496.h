@@ -13,7 +13,6 @@ struct Dcx2496Traits {
   static constexpr double kFs = 96000;
   static constexpr double kCutoff = 48000;
   static constexpr int kBands = 9;
-  static constexpr bool kSnaps = true;
   static constexpr bool kBypassLine = true;
   static constexpr const char* kNickPrefix = "DCX2496 ";
   // The low-pass cutoff line of the description has no blanks around "=".
@@ -27,6 +26,9 @@ struct Dcx2496Traits {
   static double SnapFreq(double f) { return DCX2496SnapFreq(f); }
   static double SnapQ(double q) { return DCX2496SnapQ(q); }
   static double SnapGain(double g) { return DCX2496SnapGain(g); }
+  static double StepFreq(double v, bool up, double s) { return DCX2496StepFreq(v, up, s); }
+  static double StepQ(double v, bool up, double s) { return DCX2496StepQ(v, up, s); }
+  static double StepGain(double v, bool up, double s) { return DCX2496StepGain(v, up, s); }
 };
 
 extern template class ProcessorChannel<Dcx2496Traits>;

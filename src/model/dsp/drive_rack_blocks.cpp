@@ -349,3 +349,58 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   for (TDriveRackEQ& b : geq) b.data[0].Q.val = 10.0;
   ApplyModel();
 }
+
+// --- the optimizer's moves ---
+
+void DriveRackBlock::MoveOptimizerValues(OptimizerMoves& moves) {
+  const std::function<void()> recompute = [this] { Compute(GridS()); };
+  const double step = moves.NewDeviceStep();
+  Common& common = current();
+  if (optGain) {
+    const OptimizerMoves::Stepper gain = [this, &common, step](double v, bool up) {
+      common.gain_ = v;
+      StepGain(up, step);
+      return common.gain_;
+    };
+    moves.DeviceTrial(common.gain_, gain, recompute);
+  }
+  if (optDelay) moves.DeviceTrial(common.delay_, moves.NewDelayStepper(), recompute);
+  MoveFilterValues(moves, step, recompute);
+}
+
+void DriveRackBlock::MoveValue(OptimizerMoves& moves, TDriveRack& filter, TDriveRackC& value,
+                               void (TDriveRack::*stepper)(bool, double), double step,
+                               const std::function<void()>& recompute) {
+  const OptimizerMoves::Stepper move = [&filter, &value, stepper, step](double v, bool up) {
+    value.val = v;
+    (filter.*stepper)(up, step);
+    return value.val;
+  };
+  moves.DeviceTrial(value.val, move, recompute);
+}
+
+void DriveRackBlock::SnapOptimizerValues() {
+  SnapToGrid();
+  Compute(GridS());
+}
+
+void TDriveRackXOComponent::MoveFilterValues(OptimizerMoves& moves, double step,
+                                             const std::function<void()>& recompute) {
+  for (TDriveRackXO* xo : {&hpFilter, &lpFilter}) {
+    auto& d = xo->data[0];
+    if (!d.freq.opt || d.xoType == kXoOff) continue;
+    MoveValue(moves, *xo, d.freq, &TDriveRack::StepFreq, step, recompute);
+  }
+}
+
+void TDriveRackEQComponent::MoveFilterValues(OptimizerMoves& moves, double step,
+                                             const std::function<void()>& recompute) {
+  const int count = std::min<int>(peqCount, static_cast<int>(peq.size()));
+  for (int k = 0; k < count; ++k) {
+    TDriveRackEQ& band = peq[static_cast<std::size_t>(k)];
+    auto& d = band.data[0];
+    if (d.freq.opt) MoveValue(moves, band, d.freq, &TDriveRack::StepFreq, step, recompute);
+    if (d.Q.opt && d.eqType == kEqBell) MoveValue(moves, band, d.Q, &TDriveRack::StepQ, step, recompute);
+    if (d.gain.opt) MoveValue(moves, band, d.gain, &TDriveRack::StepGain, step, recompute);
+  }
+}

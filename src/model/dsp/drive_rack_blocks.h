@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ class DriveRackBlock : public ProcessorBlock {
   void SnapGain();
   void StepGain(bool up, double s);
   void Compute(const TComplex* s) override;
+  // A pass moves the marked values in device steps on the records in place
+  // (the delay by a random delay step); a run's stop snaps the block
+  // (SnapToGrid) and computes its response anew.
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
+  void SnapOptimizerValues() override;
+  virtual void SnapToGrid() = 0;
 
   bool optGain = false;
   bool optDelay = false;
@@ -35,6 +42,11 @@ class DriveRackBlock : public ProcessorBlock {
  protected:
   // Multiplies F by the active filters' or bands' responses.
   virtual void MultiplyFilters(const TComplex* s, int count) = 0;
+  // The filters' or bands' marked values, after the common ones.
+  virtual void MoveFilterValues(OptimizerMoves& moves, double step, const std::function<void()>& recompute) = 0;
+  // One value of a filter or band, moved by the filter's own stepper.
+  void MoveValue(OptimizerMoves& moves, TDriveRack& filter, TDriveRackC& value,
+                 void (TDriveRack::*stepper)(bool, double), double step, const std::function<void()>& recompute);
   // The name, "Bypassed", gain and delay lines.
   std::vector<std::string> DescribeHead();
   std::vector<SymbolLine> SymbolHead();
@@ -55,7 +67,7 @@ class TDriveRackXOComponent : public DriveRackBlock {
   // The model into both filters, their ranges, then SnapToGrid.
   void ApplyModel();
   // Output gain, then each filter's frequency.
-  void SnapToGrid();
+  void SnapToGrid() override;
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   std::vector<std::string> Describe() override;
@@ -69,6 +81,7 @@ class TDriveRackXOComponent : public DriveRackBlock {
 
  protected:
   void MultiplyFilters(const TComplex* s, int count) override;
+  void MoveFilterValues(OptimizerMoves& moves, double step, const std::function<void()>& recompute) override;
   void ReadBlockLines(std::string& line, std::istream& in) override;
 };
 
@@ -96,7 +109,7 @@ class TDriveRackEQComponent : public DriveRackBlock {
   void ApplyModel();
   // Output gain; each parametric band's frequency, Q and gain; each
   // graphic band's gain.
-  void SnapToGrid();
+  void SnapToGrid() override;
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
   std::vector<std::string> Describe() override;
@@ -112,6 +125,7 @@ class TDriveRackEQComponent : public DriveRackBlock {
 
  protected:
   void MultiplyFilters(const TComplex* s, int count) override;
+  void MoveFilterValues(OptimizerMoves& moves, double step, const std::function<void()>& recompute) override;
   void ReadBlockLines(std::string& line, std::istream& in) override;
 
  private:

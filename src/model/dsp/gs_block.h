@@ -59,7 +59,9 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
   static int KindOfText(const std::string& text);
 
   void StoreValues(int index) override;
-  bool HasOptimizerValues() const override { return true; }
+  // A pass walks each marked row (gs_block_optimizer.cpp).
+  OptimizerStage optimizerStage() const override { return OptimizerStage::FilterBlocks; }
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // gs_block_draw.cpp

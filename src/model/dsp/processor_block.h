@@ -41,7 +41,7 @@ class ProcessorBlock : public TActiveComponent, public TBlockResponse {
   ProcessorBlock(int typeId, TGenFilter* owner, const std::string& nickPrefix);
   ~ProcessorBlock() override;
   // The frequencies, Qs, gains and delays of the processor's filters.
-  bool HasOptimizerValues() const override { return true; }
+  OptimizerStage optimizerStage() const override { return OptimizerStage::Processors; }
 
   const TComplex* ResponseArray() const override { return totalResp.H.data(); }
   void SetCurrentIndex(int index) override { currentIndex = index; }

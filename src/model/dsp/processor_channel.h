@@ -32,7 +32,7 @@ class ProcessorChannel : public ProcessorBlock {
     void StoreValues(int index);
     void RestoreValues(int index);
     void Compute(const TComplex* s);
-    void SnapToGrid() requires Traits::kSnaps;
+    void SnapToGrid();
     void Save(std::ostream& out) const;
     // The block after its name line; false when the section or file ended.
     bool Load(std::istream& in, LoadNotes& notes);
@@ -61,7 +61,7 @@ class ProcessorChannel : public ProcessorBlock {
     void StoreValues(int index);
     void RestoreValues(int index);
     void Compute(const TComplex* s);
-    void SnapToGrid() requires Traits::kSnaps;
+    void SnapToGrid();
     void Save(std::ostream& out) const;
     bool Load(std::istream& in, LoadNotes& notes);
     EqBand Band() const;
@@ -88,9 +88,13 @@ class ProcessorChannel : public ProcessorBlock {
 
   void StoreValues(int index) override;
   void RestoreValues(int index) override;
-  // Every filter's frequency and every band's frequency, Q and gain onto
-  // the device's grid; gain and delay stay.
-  void SnapToGrid() requires Traits::kSnaps;
+  // The output gain, every filter's frequency and every band's frequency,
+  // Q and gain onto the device's grid; the delay stays.
+  void SnapToGrid();
+  // A pass moves the marked values in device steps (the delay by a random
+  // delay step); a run's stop snaps them and computes the response anew.
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
+  void SnapOptimizerValues() override;
   void Compute(const TComplex* s) override;
   std::vector<std::string> Describe() override;
   std::vector<SymbolLine> SymbolLines() override;

@@ -49,11 +49,8 @@ void ProcessorChannel<Traits>::XO::Compute(const TComplex* s) {
 }
 
 template <class Traits>
-void ProcessorChannel<Traits>::XO::SnapToGrid() requires Traits::kSnaps {
-  // The constraint should keep this body out of a device without a grid;
-  // Clang 14 still instantiates members of nested classes, so the body
-  // guards itself as well.
-  if constexpr (Traits::kSnaps) data[0].freq_ = Traits::SnapFreq(data[0].freq_);
+void ProcessorChannel<Traits>::XO::SnapToGrid() {
+  data[0].freq_ = Traits::SnapFreq(data[0].freq_);
 }
 
 template <class Traits>
@@ -113,12 +110,10 @@ void ProcessorChannel<Traits>::EQ::Compute(const TComplex* s) {
 }
 
 template <class Traits>
-void ProcessorChannel<Traits>::EQ::SnapToGrid() requires Traits::kSnaps {
-  if constexpr (Traits::kSnaps) {  // see XO::SnapToGrid
-    data[0].freq_ = Traits::SnapFreq(data[0].freq_);
-    data[0].Q_ = Traits::SnapQ(data[0].Q_);
-    data[0].gain_ = Traits::SnapGain(data[0].gain_);
-  }
+void ProcessorChannel<Traits>::EQ::SnapToGrid() {
+  data[0].freq_ = Traits::SnapFreq(data[0].freq_);
+  data[0].Q_ = Traits::SnapQ(data[0].Q_);
+  data[0].gain_ = Traits::SnapGain(data[0].gain_);
 }
 
 template <class Traits>
@@ -193,11 +188,39 @@ void ProcessorChannel<Traits>::RestoreValues(int index) {
 }
 
 template <class Traits>
-void ProcessorChannel<Traits>::SnapToGrid() requires Traits::kSnaps {
-  if constexpr (Traits::kSnaps) {  // see XO::SnapToGrid
-    lpFilter.SnapToGrid();
-    hpFilter.SnapToGrid();
-    for (EQ& b : bands) b.SnapToGrid();
+void ProcessorChannel<Traits>::SnapToGrid() {
+  data[0].gain_ = Traits::SnapGain(data[0].gain_);
+  lpFilter.SnapToGrid();
+  hpFilter.SnapToGrid();
+  for (EQ& b : bands) b.SnapToGrid();
+}
+
+template <class Traits>
+void ProcessorChannel<Traits>::SnapOptimizerValues() {
+  SnapToGrid();
+  Compute(GridS());
+}
+
+template <class Traits>
+void ProcessorChannel<Traits>::MoveOptimizerValues(OptimizerMoves& moves) {
+  auto recompute = [this] { Compute(GridS()); };
+  const double step = moves.NewDeviceStep();
+  auto device = [step](double (*f)(double, bool, double)) {
+    return OptimizerMoves::Stepper([f, step](double v, bool up) { return f(v, up, step); });
+  };
+  TCData& common = data[0];
+  if (optGain) moves.DeviceTrial(common.gain_, device(&Traits::StepGain), recompute);
+  if (optDelay) moves.DeviceTrial(common.delay_, moves.NewDelayStepper(), recompute);
+  for (XO* xo : {&hpFilter, &lpFilter}) {
+    if (!xo->optFreq || xo->data[0].xoType == kXoOff) continue;
+    moves.DeviceTrial(xo->data[0].freq_, device(&Traits::StepFreq), recompute);
+  }
+  for (EQ& band : bands) {
+    auto& b = band.data[0];
+    if (!b.on_) continue;
+    if (band.optFreq) moves.DeviceTrial(b.freq_, device(&Traits::StepFreq), recompute);
+    if (band.optGain) moves.DeviceTrial(b.gain_, device(&Traits::StepGain), recompute);
+    if (band.optQ && b.eqType == kEqBell) moves.DeviceTrial(b.Q_, device(&Traits::StepQ), recompute);
   }
 }
 

@@ -7,14 +7,12 @@
 #include "xta_grid.h"
 
 // The XTA DP224/DP226 output channel (type 46): filters at 48 kHz, eight
-// bands, α = sin w0/(2Q), shelves at the set frequency; no snap of its own
-// (the dialog snaps each edit).
+// bands, α = sin w0/(2Q), shelves at the set frequency.
 struct XtaTraits {
   static constexpr int kTypeId = CT_XTA_XO;
   static constexpr double kFs = 48000;
   static constexpr double kCutoff = 24000;
   static constexpr int kBands = 8;
-  static constexpr bool kSnaps = false;
   static constexpr bool kBypassLine = false;
   static constexpr const char* kNickPrefix = "XTA ";
   static constexpr const char* kLpFcDescribe = "  fc = ";
@@ -24,6 +22,12 @@ struct XtaTraits {
   static std::span<const XoType> XoTypes();
   static std::span<const BesselCorrection> Bessel();
   static std::string FreqText(double f) { return XTAFormatFreq(f); }
+  static double SnapFreq(double f) { return XTASnapFreq(f); }
+  static double SnapQ(double q) { return XTASnapQ(q); }
+  static double SnapGain(double g) { return XTASnapGain(g); }
+  static double StepFreq(double v, bool up, double s) { return XTAStepFreq(v, up, s); }
+  static double StepQ(double v, bool up, double s) { return XTAStepQ(v, up, s); }
+  static double StepGain(double v, bool up, double s) { return XTAStepGain(v, up, s); }
 };
 
 extern template class ProcessorChannel<XtaTraits>;

@@ -3,8 +3,8 @@
 #include <string>
 
 // The XTA DP224/DP226 settings grid: 1/36 octave about 1 kHz, 96 Q values,
-// gain in 0.1 dB steps. The dialog snaps; the optimizer's steps only keep
-// values inside the ranges.
+// gain in 0.1 dB steps. The dialog snaps each edit and the optimizer's stop
+// snaps what it moved; its steps only keep values inside the ranges.
 
 extern const std::array<double, 96> kXtaQTable;
 // 1000·2^(−204/36), the lowest frequency setting, as the device states it.

@@ -8,7 +8,7 @@
 
 void RunShutdown(ShutdownParts& p) {
   p.hooks.closeEmulatorWindow();
-  if (const WriteResult saved = p.recent.SaveRecentFiles(p.paths.userFile(AppPaths::kRecentFiles)); !saved.ok)
+  if (const WriteResult saved = p.recent.SaveRecentFiles(p.paths.seededUserFile(AppPaths::kRecentFiles)); !saved.ok)
     p.hooks.warnNotSaved(SaveFailureText(saved), "Recent files");
   p.hooks.clearClipboard();
   if (p.session.Count() > 0) {

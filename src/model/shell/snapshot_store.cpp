@@ -27,18 +27,6 @@ namespace {
 
 constexpr int kN = SnapshotItem::kPoints;
 
-void WriteData(std::ostream& out, std::string_view key, const std::array<double, kN>& values,
-               std::string_view markerIndent) {
-  out << key << "=\n";
-  for (double v : values) {
-    // The number and its line end in one write.
-    NumText text = FmtE9(v);
-    text.buf[text.len++] = '\n';
-    out << text;
-  }
-  out << markerIndent << kEndOfData << " \n";
-}
-
 // Reads one item block; false when the file or the store's block ended in it.
 // The offset's text is kept as the file holds it, for naming it when it is
 // replaced.
@@ -323,7 +311,7 @@ void SnapshotStore::Save(std::ostream& out) const {
   WriteKeyE9(out, " minGd", minGd);
   WriteKeyE9(out, " maxGd", maxGd);
   WriteKeyE9(out, " splRange", splRange);
-  WriteData(out, " F", F, " ");
+  WriteKeyData(out, " F", F, " ");
   for (const SnapshotGroup& group : groups) {
     out << " SnapShotGroup\n {\n";
     WriteKeyInts(out, "  release", kRelease);
@@ -338,7 +326,7 @@ void SnapshotStore::Save(std::ostream& out) const {
       WriteKeyString(out, "   description", item->description, "   ");
       WriteKeyString(out, "   nickName", item->nickName, "   ");
       WriteKeyString(out, "   fileName", item->fileName, "   ");
-      WriteData(out, "   data", item->data, "   ");
+      WriteKeyData(out, "   data", item->data, "   ");
       out << "  }\n";
     }
     out << " }\n";

@@ -61,7 +61,7 @@ StartupResult RunStartup(StartupParts& p) {
   TGenFilter& userTemplates = p.session.AppendDesign(std::make_unique<TGenFilter>(p.context, false));
   userTemplates.nickName = ProjectSession::kUserTemplatesName;
   log.Line("421 User Templates");
-  ReadFixedDesign(userTemplates, paths.userFile(AppPaths::kUserTemplates));
+  ReadFixedDesign(userTemplates, paths.seededUserFile(AppPaths::kUserTemplates));
 
   log.Line("429 TNetOptSettings");
   p.hooks.createOptimizerPreset();
@@ -79,7 +79,7 @@ StartupResult RunStartup(StartupParts& p) {
     TGenFilter& scratchPad = p.session.New();
     log.Line("534 Scratch pad");
     scratchPad.nickName = ProjectSession::kScratchPadName;
-    ReadFixedDesign(scratchPad, paths.userFile(AppPaths::kScratchPad));
+    ReadFixedDesign(scratchPad, paths.seededUserFile(AppPaths::kScratchPad));
     p.session.New();
   }
 
@@ -87,7 +87,7 @@ StartupResult RunStartup(StartupParts& p) {
   p.shell.updateEditMode();
   p.shell.redrawSchematic();
   p.shell.updateDriverSetControls();
-  if (const std::string refused = p.recent.LoadRecentFiles(paths.userFile(AppPaths::kRecentFiles));
+  if (const std::string refused = p.recent.LoadRecentFiles(paths.seededUserFile(AppPaths::kRecentFiles));
       !refused.empty()) {
     p.context.prompter().warning(refused, "Recent files");
   }

@@ -85,8 +85,9 @@ class StoreAreas {
   // Empties a used area after the question. False when nothing changed.
   bool DeleteStoredSet(int area);
 
-  // The rule of the recall buttons: enabled for the used areas, all
-  // disabled while the optimizer runs. Entry 0 is no area.
+  // The rule of the recall buttons the schematic window follows: enabled
+  // for the used areas, all disabled while the optimizer runs. Entry 0 is
+  // no area.
   static std::array<bool, 9> RecallButtonsEnabled(const TGenFilter& design, bool optimizerRunning);
   // "Current : R%d".
   static std::string CurrentSetText(int area);

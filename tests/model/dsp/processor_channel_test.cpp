@@ -140,13 +140,17 @@ TEST_F(Dcx2496XtaChannel, StoreAndRestoreMoveValuesButNotMarks) {
   EXPECT_TRUE(dcx->optGain);
 }
 
-TEST_F(Dcx2496XtaChannel, SnapToGridMovesFiltersAndBandsOnly) {
+// The output gain snaps as the bands' gains do (change 421); the delay
+// stays.
+TEST_F(Dcx2496XtaChannel, SnapToGridMovesTheGainFiltersAndBands) {
   TBehringerDCX2496Component* dcx = Dcx();
   dcx->data[0].gain_ = 1.234;
+  dcx->data[0].delay_ = 1.234e-4;
   dcx->lpFilter.data[0].freq_ = 2765;
   dcx->bands[3].data[0] = {1, 0, 1005, 3.06, 0.7, false};
   dcx->SnapToGrid();
-  EXPECT_EQ(dcx->data[0].gain_, 1.234);
+  EXPECT_NEAR(dcx->data[0].gain_, 1.2, 1e-12);
+  EXPECT_EQ(dcx->data[0].delay_, 1.234e-4);
   EXPECT_EQ(dcx->lpFilter.data[0].freq_, 2790);
   EXPECT_EQ(dcx->bands[3].data[0].freq_, 1000);
   EXPECT_EQ(dcx->bands[3].data[0].Q_, 0.71);

@@ -140,7 +140,8 @@ void TKavWizard::RefreshPanel() {
   const int type = group_.wizardType;
   FillList(*aListLabel, *aList, WizardDesign::AList(type));
   FillList(*bListLabel, *bList, WizardDesign::BList(type));
-  const bool grid = (type >= 1 && type <= 6) || type == 13;
+  const bool grid = (type >= TComponentGroup::WT_LOWPASS_2 && type <= TComponentGroup::WT_PARALLEL_RESONANCE) ||
+                    type == TComponentGroup::WT_PASSIVE_HPLP;
   componentList->setVisible(grid);
   if (!grid) return;
   const QSignalBlocker blocker(componentList);

@@ -10,17 +10,8 @@
 #include "graph_window.h"
 #include "plot_view_sync.h"
 
-namespace {
-
-constexpr std::array<const char*, GP_COUNT> kCaptions = {
-    "Sound pressure level", "Phase", "Impedance", "Voltage", "Current", "Transfer function",
-    "Group delay", "Cone excursion", "Air speed", "Impulse/step (time domain response)", " ",
-    "Off axis response (overlay)", " ", "Polar plot", "Horn throat impedance", "In-box pressure"};
-
-}  // namespace
-
 QString DetachedGraph::CaptionFor(int page) {
-  return page >= 0 && page < GP_COUNT ? QString(kCaptions[page]) : QString();
+  return page >= 0 && page < GP_COUNT ? QString(kGraphPageTable[page].window) : QString();
 }
 
 DetachedGraph::DetachedGraph(QWidget* owner, int page, GraphWindow& graph)

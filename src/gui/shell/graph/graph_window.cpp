@@ -26,17 +26,6 @@
 
 namespace {
 
-constexpr std::array<const char*, GraphWindow::kPageCount> kCaptions = {
-    "SPL mag",        "SPL phase",         "Impedance", "Voltage",          "Current",
-    "Xfer func",      "Group delay",       "Cone excursion", "Air speed",   "Time domain",
-    "Equalizer",      "Off axis, overlay", "Off axis, surface", "Polar plot", "Throat Z",
-    "In-box pressure", "Polar map"};
-
-// Shown before the first redraw; the pages that exist only for some designs
-// follow their plots from then on, and two pages are never shown.
-constexpr std::array<bool, GraphWindow::kPageCount> kShownAtStart = {
-    true, true, true,  false, false, true, true,  false, false,
-    true, false, true, false, false, false, false, false};
 // Shown by the construction after its first redraw ("In-box pressure"
 // follows its plot again from the next redraw on).
 constexpr std::array<int, 5> kShownAfterStart = {GP_POLAR, GraphWindow::kMapPage, GP_VOLTAGE,
@@ -163,15 +152,15 @@ void GraphWindow::BuildPages() {
   tabs_->tabBar()->installEventFilter(this);
   for (int p = 0; p < kPlotPages; ++p) {
     sheets_[p] = BuildPlotSheet(p);
-    tabs_->addTab(sheets_[p], kCaptions[p]);
+    tabs_->addTab(sheets_[p], kGraphPageTable[p].tab);
   }
   mapPage_ = new PolarMapPage(tabs_);
   mapPage_->setReadoutHook([this](const QString& text) {
     if (ready_) SetReadout(text);
   });
   sheets_[kMapPage] = mapPage_;
-  tabs_->addTab(mapPage_, kCaptions[kMapPage]);
-  for (int p = 0; p < kPageCount; ++p) SetTabShown(p, kShownAtStart[p]);
+  tabs_->addTab(mapPage_, kGraphPageTable[kMapPage].tab);
+  for (int p = 0; p < kPageCount; ++p) SetTabShown(p, kGraphPageTable[p].shownAtStart);
   tabs_->setCurrentIndex(GP_SPL);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/plot/graph_pages.h"
 #include "core/plot/graph_plots.h"
 #include "core/plot_view.h"
 #include "core/print_setup.h"
@@ -35,9 +36,10 @@ class GraphWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int kPlotPages = 16;
-  static constexpr int kMapPage = 16;   // the polar map, after the 16 plots
-  static constexpr int kPageCount = 17;
+  // The model's table of pages (core/plot/graph_pages.h).
+  static constexpr int kPlotPages = GP_COUNT;
+  static constexpr int kMapPage = kGraphMapPage;  // the polar map, after the plots
+  static constexpr int kPageCount = kGraphPageCount;
   static constexpr int kLogicalWidth = 961;
   static constexpr int kLogicalHeight = 691;
   static constexpr int kCopyWidth = 672;

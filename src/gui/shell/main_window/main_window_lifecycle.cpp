@@ -99,7 +99,7 @@ void TQuenorMainForm::createGraphWindow() {
 
 void TQuenorMainForm::createOptimizerPreset() {
   presets_ = std::make_unique<NetOptPresetList>();
-  LoadNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
+  LoadNetOptPresets(context_->paths().seededUserFile(AppPaths::kOptimizerPresets), *presets_,
                     context_->prompter());
 }
 
@@ -110,7 +110,7 @@ void TQuenorMainForm::createEmulator() {
     engine_ = std::make_unique<EmulatorEngine>(
         context_->simulationLock, context_->fft(), context_->fftWork(), DefaultAudioBackends(),
         [this] { return currentFilter(); });
-    LoadEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
+    LoadEmulatorSettings(context_->paths().seededUserFile(AppPaths::kEmulatorSettings), engine_->io(),
                          context_->prompter());
     emulator_ = engine_.get();
   }
@@ -124,7 +124,7 @@ void TQuenorMainForm::createEmulator() {
       EmulatorDialog::Hooks hooks;
       hooks.design = [this] { return currentFilter(); };
       hooks.modifiedChanged = [this] { UpdateModifiedLabel(); };
-      hooks.settingsPath = context_->paths().userFile(AppPaths::kEmulatorSettings);
+      hooks.settingsPath = context_->paths().seededUserFile(AppPaths::kEmulatorSettings);
       hooks.reinitializeAudio = [this] {
         std::string error;
         if (audio_ && !audio_->Reinitialize(error)) prompter_->warning(AudioFailedText(error), kAudioOffCaption);
@@ -198,7 +198,7 @@ void TQuenorMainForm::createSnapshotStore() { snapshots_ = std::make_unique<Snap
 void TQuenorMainForm::loadSnapshotStore() {
   if (!snapshots_) return;
   const std::string warning =
-      LoadSnapshotStoreFile(*snapshots_, context_->paths().userFile(AppPaths::kSnapshots));
+      LoadSnapshotStoreFile(*snapshots_, context_->paths().seededUserFile(AppPaths::kSnapshots));
   if (!warning.empty()) prompter_->warning(warning, "Snapshots");
 }
 
@@ -208,7 +208,7 @@ void TQuenorMainForm::closeEmulatorWindow() {
   if (tools_) tools_->closeEmulatorWindow();
   if (engine_) {
     engine_->StopStream();
-    SaveEmulatorSettings(context_->paths().userFile(AppPaths::kEmulatorSettings), engine_->io(),
+    SaveEmulatorSettings(context_->paths().seededUserFile(AppPaths::kEmulatorSettings), engine_->io(),
                          context_->prompter());
   }
 }
@@ -225,7 +225,7 @@ void TQuenorMainForm::deleteGraphWindow() {
 
 void TQuenorMainForm::saveOptimizerPresets() {
   if (presets_)
-    SaveNetOptPresets(context_->paths().userFile(AppPaths::kOptimizerPresets), *presets_,
+    SaveNetOptPresets(context_->paths().seededUserFile(AppPaths::kOptimizerPresets), *presets_,
                       context_->prompter());
 }
 
@@ -233,7 +233,7 @@ void TQuenorMainForm::deleteOptimizerPreset() { presets_.reset(); }
 
 void TQuenorMainForm::saveSnapshotStore() {
   if (!snapshots_) return;
-  const std::string path = context_->paths().userFile(AppPaths::kSnapshots);
+  const std::string path = context_->paths().seededUserFile(AppPaths::kSnapshots);
   const WriteResult result = SaveSnapshotFile(*snapshots_, path);
   if (!result.ok) prompter_->warning("Could not save \"" + result.path + "\":\n" + result.reason, "Snapshots");
 }

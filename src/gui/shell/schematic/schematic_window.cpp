@@ -34,6 +34,7 @@
 #include "schematic_tools.h"
 #include "dsp/passive_hplp_wizard.h"
 #include "shell/schematic_grid.h"
+#include "shell/store_areas.h"
 
 namespace {
 
@@ -498,12 +499,12 @@ void TSchematic::present() {
 void TSchematic::syncControls() {
   TGenFilter* d = Design();
   if (!d) return;
-  const bool optimizerRuns = parts_.host->optimizerRunning();
+  const std::array<bool, 9> recallable = StoreAreas::RecallButtonsEnabled(*d, parts_.host->optimizerRunning());
   for (int i = 1; i <= 8; ++i) {
     const QString name = QString::fromStdString(d->setName[i]);
     ShowAreaName(*storeBtn_[i], name);
     ShowAreaName(*recallBtn_[i], name);
-    recallBtn_[i]->setEnabled(d->setUsed[i] && !optimizerRuns);
+    recallBtn_[i]->setEnabled(recallable[static_cast<std::size_t>(i)]);
   }
   const QSignalBlocker block(pageList_);
   pageList_->setCurrentIndex(d->page);

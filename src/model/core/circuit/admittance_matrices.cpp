@@ -165,6 +165,7 @@ void TAdmittanceMatrices::SetDenseOnly(bool on) {
 void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   const int only = node != 0 ? SubCircuitOf(node) : -1;
   if ((node != 0 && only < 0) || lanes < 1) return;
+  if (first == 0) rng_.Seed(seed_);
   // Point by point, each point draws every solved matrix's jitter in
   // turn: lane l's generator starts l points' draws ahead.
   int drawsPerPoint = 0;
@@ -207,6 +208,7 @@ bool TAdmittanceMatrices::CommitLane(int lane, int node) {
 }
 
 bool TAdmittanceMatrices::Solve(int freqIndex, int node) {
+  if (freqIndex == 0) rng_.Seed(seed_);
   bool singular = false;
   if (node == 0) {
     for (auto& m : matrices_) {

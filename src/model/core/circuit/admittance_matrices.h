@@ -93,8 +93,14 @@ class TAdmittanceMatrices {
   // user is told once per netlist, not at every simulation.
   bool TellDroppedOnce();
 
-  // The jitter generator starts from kJitterSeed; tests may choose another.
-  void SetSeed(std::uint32_t seed) { rng_.Seed(seed); }
+  // The jitter generator restarts from its seed (kJitterSeed unless a test
+  // chooses another) at grid index 0, the first point of every sweep: a
+  // sweep's numbers depend on its own points alone, so recomputing, an
+  // undo and a recall give the very same bits.
+  void SetSeed(std::uint32_t seed) {
+    seed_ = seed;
+    rng_.Seed(seed);
+  }
   // Every sub-circuit solves densely (the reference method).
   void SetDenseOnly(bool on);
   // Every sub-circuit runs the full sparse method at every point instead of
@@ -116,6 +122,7 @@ class TAdmittanceMatrices {
   std::vector<std::unique_ptr<TAdmittanceMatrix>> matrices_;
   std::vector<int> subOf_;  // node -> sub-circuit, -1 none
   std::vector<TComplex> result_;
+  std::uint32_t seed_ = kJitterSeed;
   TRandom rng_{kJitterSeed};
   TSolverStatus status_;
   std::array<int, kLanes> laneIndex_{};

@@ -110,3 +110,15 @@ void TDelayComponent::Load(std::istream& in) {
         ReadKeyBool(line, "useGlobalFs", v.useGlobalFs) || ReadKeyBool(line, "showDelay", showDelay);
   });
 }
+
+void TDelayComponent::MoveOptimizerValues(OptimizerMoves& moves) {
+  if (!owner) return;
+  const double d = moves.NewDelayStep();
+  const double v = values[0].delay;
+  moves.TwoSided(
+      [this](double value) {
+        values[0].delay = value;
+        ComputeDelayResponse(owner->Settings());
+      },
+      v + d, v - d);
+}

@@ -25,7 +25,11 @@ class TDelayComponent : public TComponentBase {
   ~TDelayComponent() override;
 
   void StoreValues(int index) override;
-  bool HasOptimizerValues() const override { return true; }
+  // A pass tries the delay d seconds up and down (it may go below 0); the
+  // trials solve the sub-circuit of the output node.
+  OptimizerStage optimizerStage() const override { return OptimizerStage::Delays; }
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
+  int OptimizerNode() const override { return outputNode; }
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp

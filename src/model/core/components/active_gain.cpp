@@ -93,3 +93,9 @@ void TGainComponent::Save(std::ostream& out) {
 void TGainComponent::ReadBlockLines(std::string& line, std::istream& in) {
   ReadSectionKeys(in, [this](std::string& key) { values[0].re.Load(key) || values[0].im.Load(key); });
 }
+
+void TGainComponent::MoveOptimizerValues(OptimizerMoves& moves) {
+  TComp& gain = values[0].re;
+  moves.Walk([&gain] { return gain.val; }, [&gain](double value) { gain.SetValue(value); }, gain.optUp,
+             moves.NewFactor());
+}

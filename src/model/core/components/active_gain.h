@@ -21,7 +21,9 @@ class TGainComponent : public TActiveComponent {
   explicit TGainComponent(TGenFilter* owner);
 
   void StoreValues(int index) override;
-  bool HasOptimizerValues() const override { return true; }
+  // A pass walks the real part of the gain; the solver reads it itself.
+  OptimizerStage optimizerStage() const override { return OptimizerStage::Gains; }
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
   void RestoreValues(int index) override;
   void UpdateGeometry() override;
   void Draw(Canvas& canvas, bool editMode) override;  // active_draw.cpp

@@ -85,9 +85,10 @@ class TComponentArray {
 };
 
 class TGenFilter;
-// The single factory: a new component of the type, or null after a message
-// (unknown id, or the design holds 1000 components already). The component
-// is not filed anywhere; the caller appends it and rebuilds.
+// How a design makes a part: a new component of the type from its kind's
+// factory (component_kinds.h), or null after a message (unknown id, or the
+// design holds 1000 components already). The component is not filed
+// anywhere; the caller appends it and rebuilds.
 TComponentBase* CreateComponent(int typeId, TGenFilter* owner);
 // The factory for the readers of files: as CreateComponent, but a design
 // that holds kCapacity parts already gets no warning for a part of a known

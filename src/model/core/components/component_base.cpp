@@ -170,8 +170,6 @@ bool TComponentBase::IsInEnclosureCard(TGenFilter* design) {
   return group && group->ShownAsEnclosureCard();
 }
 
-bool TComponentBase::HasOptimizerValues() const { return roles().parameterList; }
-
 bool TComponentBase::IsOptimizerTarget() {
   if (!owner || !context().optimizerVisible()) return false;
   // A part takes part when it is marked (in the optimizer's list or its
@@ -190,10 +188,6 @@ bool TComponentBase::IsOptimizerTarget() {
 // --- geometry ----------------------------------------------------------
 
 GridPoint TComponentBase::RotatePoint(int x, int y) { return Turn(rot, x, y); }
-
-std::pair<double, double> TComponentBase::RotatePointF(double x, double y) {
-  return TurnF(rot, x, y);
-}
 
 GridPoint TComponentBase::GetPinPos(int pin) {
   if (pin < 1 || pin > kMaxPins) return pt[0];

@@ -11,6 +11,7 @@
 #include "core/circuit/complex.h"
 #include "component_types.h"
 #include "core/plot/geometry.h"
+#include "optimizer_moves.h"
 
 class Canvas;
 struct KindRoles;
@@ -98,7 +99,6 @@ class TComponentBase {
   virtual bool ClearSelection();                                   // 28
   virtual void Rotate() {}                                         // 29
   virtual GridPoint RotatePoint(int x, int y);                     // 30
-  virtual std::pair<double, double> RotatePointF(double x, double y);  // 31
   virtual TComponentBase* Ungroup() { return nullptr; }            // 32
   virtual void LinkMembers();                                      // 33, forwards
   // 34..37: simulate-mode clicks at a pixel point; they go through the
@@ -146,10 +146,15 @@ class TComponentBase {
   // The emulator's filter of a driver kind that the emulator plays (the
   // measured-data and the Thiele/Small driver); none here.
   virtual TDPoZeFilt* EmulatorFilter() { return nullptr; }
-  // Holds values the optimizer can move once the part is marked: here the
-  // kinds with a parameter list; the circuit parts and blocks with values
-  // of their own say so themselves.
-  virtual bool HasOptimizerValues() const;
+  // How the network optimizer treats the kind's values, as
+  // AppendToleranceItems says it for the tolerance run: the group of a pass
+  // that moves them (None here: nothing to move), the moves themselves, the
+  // sub-circuit a trial solves (the node of pin 1, else of pin 2), and the
+  // snap onto the device's grid when a run stops (nothing here).
+  virtual OptimizerStage optimizerStage() const { return OptimizerStage::None; }
+  virtual void MoveOptimizerValues(OptimizerMoves& moves) {}
+  virtual int OptimizerNode() const { return nodeOfPin[1] != 0 ? nodeOfPin[1] : nodeOfPin[2]; }
+  virtual void SnapOptimizerValues() {}
   // The schematic symbol Draw shows, empty for none; here the circuit
   // kinds' (component_draw.cpp), a kind of a subsystem names its own.
   virtual std::string SymbolName() const;
@@ -169,6 +174,8 @@ class TComponentBase {
   int FindPinOnLead(int x, int y, int onPage);
   void ExtendRect(GridRect* r);
   bool IsOptimizerTarget();
+  // Holds values the optimizer can move once the part is marked.
+  bool HasOptimizerValues() const { return optimizerStage() != OptimizerStage::None; }
   void SetGName(std::string text);     // cut to 19 bytes
   void SetNickName(std::string text);  // cut to 49 bytes
   AppContext& context() const;

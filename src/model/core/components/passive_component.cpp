@@ -272,7 +272,14 @@ void TPassiveComponent::Compute(const TComplex* s) {
   }
 }
 
-bool TPassiveComponent::HasOptimizerValues() const { return HasValue(); }
+OptimizerStage TPassiveComponent::optimizerStage() const {
+  return HasValue() ? OptimizerStage::Parts : OptimizerStage::None;
+}
+
+void TPassiveComponent::MoveOptimizerValues(OptimizerMoves& moves) {
+  moves.Walk([this] { return current().val; }, [this](double value) { SetValue(value); }, moves.PartDirection(),
+             moves.NewFactor());
+}
 
 bool TPassiveComponent::ReadsBack() const {
   return owner && HasValue() && owner->Settings().powerSettings.enable;

@@ -106,8 +106,11 @@ class TPassiveComponent : public TComponentBase {
   // Only resistors, inductors and capacitors add up their stress, and only
   // while the power settings ask for it.
   bool ReadsBack() const override;
-  // Resistors, inductors and capacitors; not a wire, switch or imported impedance.
-  bool HasOptimizerValues() const override;
+  // Resistors, inductors and capacitors, in the circuit parts' group; not a
+  // wire, switch or imported impedance. A pass walks the value by random
+  // factors, in the direction of the part's place.
+  OptimizerStage optimizerStage() const override;
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
   // A resistor's, an inductor's or a capacitor's value, when toleranced.
   void AppendToleranceItems(std::vector<ToleranceItem>& items) override;
 

@@ -128,7 +128,7 @@ std::string AppPaths::TempDirFromEnvironment(bool* privateTemp) {
 
 std::string AppPaths::resourceFile(const std::string& name) const { return resourceDir_ + "/" + name; }
 
-std::string AppPaths::userFile(const std::string& name) const {
+std::string AppPaths::seededUserFile(const std::string& name) const {
   const std::string path = userDir_ + "/" + name;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) return path;

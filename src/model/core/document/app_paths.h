@@ -55,7 +55,7 @@ class AppPaths {
   // The per-user file; a missing one is seeded once from a shipped copy of
   // the same name, an existing one is never overwritten. Creates the user
   // directory when needed.
-  std::string userFile(const std::string& name) const;
+  std::string seededUserFile(const std::string& name) const;
   // A fresh unique file name in the temp directory, prefix + six characters
   // + suffix (the file is created empty with O_EXCL, so the name stays
   // ours); remembered for emptyTemp. Empty when no file could be made.

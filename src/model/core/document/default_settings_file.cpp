@@ -24,11 +24,11 @@ FileWriter WriterOf(TGenSettings& settings) {
 }  // namespace
 
 WriteResult SaveDefaultSettings(TGenSettings& settings, const AppPaths& paths) {
-  return WriteUserFile(paths.userFile(AppPaths::kDefaultSettings), WriterOf(settings), UserFileWrite::Asked);
+  return WriteUserFile(paths.seededUserFile(AppPaths::kDefaultSettings), WriterOf(settings), UserFileWrite::Asked);
 }
 
 bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter* prompter) {
-  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
   // A file that is there but no settings block is refused like the other
   // per-user files: told once, kept from being written over unasked.
   const auto refuse = [&](const std::string& reason) {

@@ -223,10 +223,15 @@ bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key
 }
 
 void WriteKeyData(std::ostream& out, std::string_view key, std::span<const double> values,
-                  std::string_view indent) {
+                  std::string_view markerIndent) {
   out << key << "=\n";
-  for (double v : values) out << indent << FmtE9(v) << '\n';
-  out << indent << kEndOfData << '\n';
+  for (double v : values) {
+    // The number and its line end in one write.
+    NumText text = FmtE9(v);
+    text.buf[text.len++] = '\n';
+    out << text;
+  }
+  out << markerIndent << kEndOfData << " \n";
 }
 
 std::vector<std::string_view> SplitTokens(std::string_view line) {

@@ -93,8 +93,10 @@ void WriteKeyString(std::ostream& out, std::string_view key, std::string_view te
 // places.
 bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key,
                  std::vector<double>& out);
+// Writes "<key>=", one number a line, then markerIndent, the end-of-data
+// marker and a blank (the snapshot store's data blocks).
 void WriteKeyData(std::ostream& out, std::string_view key, std::span<const double> values,
-                  std::string_view indent);
+                  std::string_view markerIndent);
 
 // Splits the text after the first token into values (used by readers that
 // take a line apart themselves, such as the section headers).

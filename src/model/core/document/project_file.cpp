@@ -149,13 +149,6 @@ bool WriteProjectFile(const std::string& path, const std::vector<TGenFilter*>& d
   return true;
 }
 
-bool SaveDesignAs(TGenFilter& design, const std::string& path, Prompter& prompter) {
-  if (!WriteProjectFile(path, {&design}, prompter)) return false;
-  design.fileName = path;
-  design.projectDir = DirectoryOfPath(path);
-  return true;
-}
-
 void WriteDesignBlock(std::ostream& out, TGenFilter& design) { design.Save(out); }
 
 bool ReadDesignBlock(std::istream& in, TGenFilter& design) {

@@ -61,9 +61,7 @@ std::string PartLimitText(const TGenFilter& design, int number);
 // sets. Clears `modified` of the designs written only on success.
 bool WriteProjectFile(const std::string& path, const std::vector<TGenFilter*>& designs,
                       Prompter& prompter);
-// File > Save as: writes the design alone; on success it takes the path as
-// its fileName and the path's directory as its projectDir.
-bool SaveDesignAs(TGenFilter& design, const std::string& path, Prompter& prompter);
+// (File > Save and Save as write one design through ProjectSession::SaveDesign.)
 
 // In-memory copies (clone, store areas): the design's block as it would be
 // written, and a block read back into a fresh design. ReadDesignBlock reads

@@ -7,17 +7,15 @@
 #include "core/components/component_types.h"
 #include "core/components/radiator_items.h"
 #include "curve.h"
+#include "graph_pages.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/program_values.h"
 
-namespace {
+// The design keeps a legend and a callout per plot page.
+static_assert(TGenFilter::kGraphPages == GP_COUNT);
 
-constexpr std::array<const char*, GP_COUNT> kCaptions = {
-    "SPL mag",        "SPL phase",          "Impedance", "Voltage",
-    "Current",        "Xfer func",          "Group delay", "Cone excursion",
-    "Air speed",      "Time domain",        "Equalizer", "Off axis, overlay",
-    "Off axis, surface", "Polar plot",      "Throat Z",  "In-box pressure"};
+namespace {
 
 bool IsFrequencyPage(int page) {
   return (page >= GP_SPL && page <= GP_AIRSPEED) || page == GP_OFFAXIS_OVERLAY ||
@@ -224,7 +222,7 @@ GraphAssignment AssignGraphs(TGenFilter& d) {
   DisplayedIndexWindow(s.f.data(), count, GetFreqStep(), range.fLow, range.fHigh, &g.lo, &g.hi);
 
   for (int p = 0; p < GP_COUNT; ++p) {
-    g.pages[p].caption = kCaptions[p];
+    g.pages[p].caption = kGraphPageTable[p].tab;
     if (IsFrequencyPage(p)) {
       g.pages[p].hasXRange = true;
       g.pages[p].xMin = range.fLow;

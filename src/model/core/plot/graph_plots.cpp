@@ -2,36 +2,11 @@
 
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "graph_pages.h"
 #include "plot_polar.h"
 #include "plot_xy.h"
 
 namespace {
-
-struct PageUnits {
-  const char* left;   // nullptr: the group comes from elsewhere
-  const char* right;  // nullptr: no right axis
-};
-
-// Units of every page's axes; the time and polar pages get their groups
-// from the settings, and the equalizer and surface pages show nothing.
-constexpr std::array<PageUnits, GP_COUNT> kUnits = {{
-    {"dB", "deg"},    // SPL mag
-    {"deg", nullptr},  // SPL phase
-    {"Ohm", "deg"},   // Impedance
-    {"Veff", nullptr},
-    {"A", nullptr},
-    {"dB", "deg"},    // Xfer func
-    {"ms", nullptr},  // Group delay
-    {"mm p-p", nullptr},
-    {"m/s", nullptr},
-    {nullptr, nullptr},  // Time domain
-    {"", nullptr},       // Equalizer
-    {"dB", nullptr},     // Off axis, overlay
-    {"", nullptr},       // Off axis, surface
-    {nullptr, nullptr},  // Polar plot
-    {"", nullptr},       // Throat Z
-    {"dB Pa", nullptr},
-}};
 
 constexpr int kLeftLayer = 2;
 constexpr int kRightLayer = 1;
@@ -61,13 +36,13 @@ GraphPlots::GraphPlots() {
       continue;
     }
     plot.xUnit = "Hz";
-    const PageUnits& units = kUnits[p];
+    const GraphPageInfo& units = kGraphPageTable[p];
     groups_[p][0].layer = kLeftLayer;
-    groups_[p][0].unit = units.left;
+    groups_[p][0].unit = units.leftUnit;
     plot.groups[0] = &groups_[p][0];
-    if (units.right) {
+    if (units.rightUnit) {
       groups_[p][1].layer = kRightLayer;
-      groups_[p][1].unit = units.right;
+      groups_[p][1].unit = units.rightUnit;
       plot.groups[1] = &groups_[p][1];
     }
   }

@@ -13,6 +13,7 @@
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/components/kind_roles.h"
 #include "core/components/param_text.h"
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
@@ -240,4 +241,24 @@ bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click) {
     return false;
   return c.context().openComponentEditor(
       c, click ? AppContext::EditAction::Click : AppContext::EditAction::Edit, x, y);
+}
+
+OptimizerStage TBoxComponentBase::optimizerStage() const {
+  return roles().parameterList ? OptimizerStage::Parameterised : OptimizerStage::None;
+}
+
+void TBoxComponentBase::MoveOptimizerValues(OptimizerMoves& moves) {
+  const double first = moves.NewFactor();
+  const bool rules = OptimizerFollowsRules();
+  for (int k = 0; k < paramCount; ++k) {
+    TComp* p = params[static_cast<std::size_t>(k)];
+    if (!p || !p->opt) continue;
+    moves.Walk([p] { return p->val; },
+               [this, p](double value) {
+                 p->SetValue(value);
+                 Compute(nullptr);
+               },
+               p->optUp, first);
+    if (rules) ParameterChanged(k);
+  }
 }

@@ -44,6 +44,14 @@ class TBoxComponentBase : public TComponentBase {
 
   // 49: the T/S driver applies its dependency rules; nothing here.
   virtual void ParameterChanged(int gridIndex) {}
+  // A pass walks every parameter marked for the optimizer, all probes by
+  // one factor, each walk followed by the kind's dependency rules when they
+  // apply.
+  // (Each kind that keeps its parameter list says so in its roles.)
+  OptimizerStage optimizerStage() const override;
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
+  // Whether the optimizer's changes run ParameterChanged: here always.
+  virtual bool OptimizerFollowsRules() const { return true; }
   // 50: the kinds copy the nickname into their curve titles.
   virtual void UpdateCurveNames() {}
 

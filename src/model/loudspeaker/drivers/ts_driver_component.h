@@ -43,6 +43,9 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   void Compute(const TComplex* s) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
   void ParameterChanged(int gridIndex) override;
+  // The optimizer's changes run the rules only while the unit computes its
+  // dependent values itself.
+  bool OptimizerFollowsRules() const override { return unit().autoCompute; }
   void UpdateCurveNames() override;
   TDPoZeFilt* EmulatorFilter() override { return dFilt.get(); }
   // The current unit's Re, Mmd, Cms and Bl, those toleranced.

@@ -30,6 +30,8 @@ class TBoxComponent : public TBoxComponentBase {
   void Compute(const TComplex* s) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
   void UpdateCurveNames() override;
+  // box_volume_lock.cpp
+  void MoveOptimizerValues(OptimizerMoves& moves) override;
 
   // The acoustic compliance the network uses (m^3/Pa).
   double Compliance() const;

@@ -16,6 +16,9 @@
 #include "port_component.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 
+// The wizard types by name (TComponentGroup::WizardType).
+using enum TComponentGroup::WizardType;
+
 namespace {
 
 constexpr char kCaption[] = "Wizard";
@@ -87,12 +90,12 @@ struct DriverValues {
 }  // namespace
 
 const char* WizardDesign::TypeName(int type) {
-  return type >= 0 && type < kTypeCount ? kTypeNames[type] : "";
+  return type >= WT_NONE && type < kTypeCount ? kTypeNames[type] : "";
 }
 
 WizardDesign::ChoiceList WizardDesign::AList(int type) {
   switch (type) {
-    case 7:
+    case WT_CLOSED_BOX:
       return {"Alignment",
               {"Q=0.5,  Critically damped", "Q=0.577 Bessel, max flat delay resp.",
                "Q=0.707 Butterworth, max flat amplitude resp.", "Q=0.8   Equal ripple resp",
@@ -100,15 +103,15 @@ WizardDesign::ChoiceList WizardDesign::AList(int type) {
                "Q=1.1   Chebychev, equal ripple resp.", "Q=1.2   Chebychev, equal ripple resp.",
                "Q=1.5   Chebychev, equal ripple resp."},
               2};
-    case 8: return {"Alignment", {"SBB4 / BB4", "QB3 / SQB3", "SC4 / C4"}, 0};
-    case 10: return {"Passband ripple", {"0.0dB", "0.35dB", "1.25dB"}, 0};
+    case WT_BASS_REFLEX: return {"Alignment", {"SBB4 / BB4", "QB3 / SQB3", "SC4 / C4"}, 0};
+    case WT_BANDPASS_1: return {"Passband ripple", {"0.0dB", "0.35dB", "1.25dB"}, 0};
     default: return {};
   }
 }
 
 WizardDesign::ChoiceList WizardDesign::BList(int type) {
-  if (type == 8) return {"Box Q factor", {"Q=3", "Q=7", "Q=15"}, 0};
-  if (type == 10) {
+  if (type == WT_BASS_REFLEX) return {"Box Q factor", {"Q=3", "Q=7", "Q=15"}, 0};
+  if (type == WT_BANDPASS_1) {
     ChoiceList list{"Sensitivity", {}, 8};
     for (int g = -8; g <= 8; ++g) list.items.push_back(FmtInt(g).str() + "dB");
     return list;
@@ -143,7 +146,7 @@ WizardDesign::~WizardDesign() = default;
 
 std::vector<TComp*> WizardDesign::targets(int type) {
   std::vector<TComp*> out;
-  if (type < 0 || type >= kTypeCount) return out;
+  if (type < WT_NONE || type >= kTypeCount) return out;
   for (auto& t : targets_[type]) out.push_back(t.get());
   return out;
 }
@@ -161,12 +164,12 @@ void WizardDesign::loadFromGroup() {
   auto v = [this](const char* name) { return group.GetPartValue(name); };
   auto set = [&](const char* name, double value) { target(type, name).val = value; };
   switch (type) {
-    case 1:
-    case 2: {
+    case WT_LOWPASS_2:
+    case WT_HIGHPASS_2: {
       const double r1 = v("R1"), r2 = v("R2"), c1 = v("C1"), c2 = v("C2");
       const double w0 = 1 / std::sqrt(r1 * r2 * c1 * c2);
       set("fc", w0 / kTwoPiRounded);
-      if (type == 1) {
+      if (type == WT_LOWPASS_2) {
         set("Q", 1 / (w0 * c2 * (r1 + r2)));
         set("Rref", r2);
       } else {
@@ -176,7 +179,7 @@ void WizardDesign::loadFromGroup() {
       paramCount = 3;
       break;
     }
-    case 3: {
+    case WT_HIGHPASS_EQ_2: {
       const double r1 = v("R1"), r2 = v("R2"), r3 = v("R3"), c1 = v("C1"), c2 = v("C2"), c3 = v("C3");
       set("fo", 1 / (kTwoPiRounded * r1 * std::sqrt(c1 * c2)));
       set("Qo", std::sqrt(c1 / c2) * r1 / (2 * r1 + r2));
@@ -186,7 +189,7 @@ void WizardDesign::loadFromGroup() {
       paramCount = 5;
       break;
     }
-    case 4: {
+    case WT_PASSIVE_ALLPASS: {
       const double l = v("L"), c = v("C");
       const double f0 = 1 / (kTwoPiRounded * std::sqrt(l * c));
       set("Td", 1e6 / (4 * f0));
@@ -194,17 +197,17 @@ void WizardDesign::loadFromGroup() {
       paramCount = 2;
       break;
     }
-    case 5:
-    case 6: {
+    case WT_SERIES_RESONANCE:
+    case WT_PARALLEL_RESONANCE: {
       const double l = v("L"), c = v("C"), r = v("R");
       const double w0 = 1 / std::sqrt(l * c);
       set("fo", w0 / kTwoPiRounded);
-      set("Q", type == 5 ? w0 * l / r : r / (w0 * l));
-      set(type == 5 ? "Rmin" : "Rmax", r);
+      set("Q", type == WT_SERIES_RESONANCE ? w0 * l / r : r / (w0 * l));
+      set(type == WT_SERIES_RESONANCE ? "Rmin" : "Rmax", r);
       paramCount = 3;
       break;
     }
-    case 13: paramCount = lpPartCount >= 1 && hpPartCount >= 1 ? 3 : 2; break;
+    case WT_PASSIVE_HPLP: paramCount = lpPartCount >= 1 && hpPartCount >= 1 ? 3 : 2; break;
     default: break;
   }
 }
@@ -216,15 +219,15 @@ void WizardDesign::setPart(WizardOutcome& out, const std::string& name, double v
 
 WizardOutcome WizardDesign::apply(int type, const WizardChoices& choices) {
   WizardOutcome out;
-  if (type >= 1 && type <= 6) {
+  if (type >= WT_LOWPASS_2 && type <= WT_PARALLEL_RESONANCE) {
     applyFilter(type, out);
-  } else if (type == 13) {
+  } else if (type == WT_PASSIVE_HPLP) {
     applyLadder(out);
     out.solve = true;
-  } else if (type >= 7 && type <= 11) {
+  } else if (type >= WT_CLOSED_BOX && type <= WT_BANDPASS_3) {
     applyEnclosure(type, choices, out);
   } else {
-    out.solve = type == 0 || type == 12;
+    out.solve = type == WT_NONE || type == WT_BANDPASS_2;
   }
   return out;
 }
@@ -232,7 +235,7 @@ WizardOutcome WizardDesign::apply(int type, const WizardChoices& choices) {
 void WizardDesign::applyFilter(int type, WizardOutcome& out) {
   auto t = [&](const char* name) { return target(type, name).val; };
   switch (type) {
-    case 1: {
+    case WT_LOWPASS_2: {
       const double rref = t("Rref"), q = t("Q");
       const double c = 1 / (kTwoPiRounded * t("fc") * rref * 2 * q);
       setPart(out, "R1", rref);
@@ -241,7 +244,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
       setPart(out, "C2", c);
       break;
     }
-    case 2: {
+    case WT_HIGHPASS_2: {
       const double cref = t("Cref"), q = t("Q");
       const double r = 1 / (kTwoPiRounded * t("fc") * cref * 2 * q);
       setPart(out, "R1", r);
@@ -250,7 +253,7 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
       setPart(out, "C2", cref);
       break;
     }
-    case 3: {
+    case WT_HIGHPASS_EQ_2: {
       const double fo = t("fo"), qo = t("Qo"), fp = t("fp"), qp = t("Qp"), cref = t("Cref");
       const double d = qo / qp - fp / fo;
       const double k = (fo / fp - qo / qp) / d;
@@ -269,18 +272,18 @@ void WizardDesign::applyFilter(int type, WizardOutcome& out) {
       setPart(out, "C3", (fp / fo) * (fp / fo) * m * m * cref);
       break;
     }
-    case 4: {
+    case WT_PASSIVE_ALLPASS: {
       const double w0 = kTwoPiRounded / (4 * t("Td") * 1e-6);
       const double c = 1 / (w0 * t("Znom"));
       setPart(out, "L", 1 / (w0 * w0 * c));
       setPart(out, "C", c);
       break;
     }
-    case 5:
-    case 6: {
+    case WT_SERIES_RESONANCE:
+    case WT_PARALLEL_RESONANCE: {
       const double w = kTwoPiRounded * t("fo"), q = t("Q");
-      const double r = t(type == 5 ? "Rmin" : "Rmax");
-      const double l = type == 5 ? r * q / w : r / (w * q);
+      const double r = t(type == WT_SERIES_RESONANCE ? "Rmin" : "Rmax");
+      const double l = type == WT_SERIES_RESONANCE ? r * q / w : r / (w * q);
       setPart(out, "R", r);
       setPart(out, "L", l);
       setPart(out, "C", 1 / (w * w * l));
@@ -356,12 +359,12 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
     out.messages.push_back({text.empty() ? "Cannot find loudspeaker unit" : text, "Error"});
     return;
   }
-  TBoxComponent* mainBox = type <= 9 ? members.box1 : nullptr;
-  TBoxComponent* frontBox = type >= 10 ? members.box1 : nullptr;
+  TBoxComponent* mainBox = type <= WT_PASSIVE_RADIATOR ? members.box1 : nullptr;
+  TBoxComponent* frontBox = type >= WT_BANDPASS_1 ? members.box1 : nullptr;
   TBoxComponent* rearBox = members.box2;
-  TPortComponent* mainPort = type == 8 || type == 10 ? members.port1 : nullptr;
-  TPortComponent* frontPort = type == 11 ? members.port1 : nullptr;
-  TPortComponent* rearPort = type == 11 ? members.port2 : nullptr;
+  TPortComponent* mainPort = type == WT_BASS_REFLEX || type == WT_BANDPASS_1 ? members.port1 : nullptr;
+  TPortComponent* frontPort = type == WT_BANDPASS_3 ? members.port1 : nullptr;
+  TPortComponent* rearPort = type == WT_BANDPASS_3 ? members.port2 : nullptr;
   TABRComponent* radiator = members.abr;
 
   const TTSSpeaker& unit = driver->unit();
@@ -378,7 +381,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
   const double nVas = std::max(1, driver->nUnits) * vas;
 
   switch (type) {
-    case 7: {
+    case WT_CLOSED_BOX: {
       const int item = std::clamp(choices.a, 0, 8);
       const double qtc = kClosedBoxQtc[item];
       if (qtc <= 1.01 * qts) {
@@ -389,7 +392,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
       out.written.push_back("Box");
       break;
     }
-    case 8: {
+    case WT_BASS_REFLEX: {
       const int boxQ = std::clamp(choices.b, 0, 2);
       const auto which = static_cast<alignment::VentedAlignment>(std::clamp(choices.a, 0, 2));
       const alignment::Tuning t = alignment::Vented(which, boxQ, qts);
@@ -401,7 +404,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
       out.written.push_back("Port");
       break;
     }
-    case 9: {
+    case WT_PASSIVE_RADIATOR: {
       const AlignmentRadiatorRow& row = alignment::Radiator()[alignment::RadiatorRow(qts)];
       const double volume = nVas / row.alpha / (1 + 0.2 * 0.3);
       const double fb = row.h * fs;
@@ -436,7 +439,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
       out.written.push_back("ABR");
       break;
     }
-    case 10: {
+    case WT_BANDPASS_1: {
       const int ripple = std::clamp(choices.a, 0, 2);
       const int gain = std::clamp(choices.b, 0, 16);
       const double qbp = alignment::Bandpass1()[gain].qbp[ripple];
@@ -449,7 +452,7 @@ void WizardDesign::applyEnclosure(int type, const WizardChoices& choices, Wizard
       out.written.push_back("Port");
       break;
     }
-    case 11: {
+    case WT_BANDPASS_3: {
       const AlignmentBandpass3Row& row = alignment::Bandpass3()[alignment::Bandpass3Row(qts)];
       SetBox(*frontBox, row.vf * nVas, 30, 0);
       SetBox(*rearBox, row.vr * nVas, 30, 0);

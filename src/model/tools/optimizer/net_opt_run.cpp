@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "core/components/component_array.h"
-#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
-#include "dsp/dcx2496.h"
-#include "dsp/drive_rack_blocks.h"
+#include "core/components/component_base.h"
 
 NetOptRun::NetOptRun(TGenFilter& design, TRandom& random, NetOptSearchHooks hooks)
     : design_(design), source_(design), objective_(source_), search_(design, objective_, random, std::move(hooks)) {}
@@ -41,31 +39,8 @@ std::string NetOptRun::StartRefusal(TGenFilter& design) {
 }
 
 void NetOptRun::SnapProcessors(TGenFilter& design) {
-  for (TComponentBase* c : design.components.list(CL_ALL)) {
-    if (!c->IsOptimizerTarget()) continue;
-    switch (c->typeId) {
-      case CT_DCX2496: {
-        auto* block = static_cast<TBehringerDCX2496Component*>(c);
-        block->SnapToGrid();
-        block->Compute(block->GridS());
-        break;
-      }
-      case CT_DRIVERACK_XO: {
-        auto* block = static_cast<TDriveRackXOComponent*>(c);
-        block->SnapToGrid();
-        block->Compute(block->GridS());
-        break;
-      }
-      case CT_DRIVERACK_EQ: {
-        auto* block = static_cast<TDriveRackEQComponent*>(c);
-        block->SnapToGrid();
-        block->Compute(block->GridS());
-        break;
-      }
-      default:
-        break;  // XTA values stay where the search left them
-    }
-  }
+  for (TComponentBase* c : design.components.list(CL_ALL))
+    if (c->IsOptimizerTarget()) c->SnapOptimizerValues();
 }
 
 void NetOptRun::Stop(NetOptSettings& s) {

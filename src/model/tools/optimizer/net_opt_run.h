@@ -25,10 +25,9 @@ class NetOptRun {
   // fast mode (else 1), the target computed. Refused (false) while the
   // design is in edit mode.
   bool Start(NetOptSettings& s);
-  // Ends a run: the processor models that are optimizer targets snap to
-  // their device grids (DCX2496, DriveRack crossover and equalizer; XTA
-  // stays), FreqStep 1, the target, every component and the response
-  // computed again.
+  // Ends a run: the parts that are optimizer targets snap their values
+  // onto their devices' grids (SnapProcessors), FreqStep 1, the target,
+  // every component and the response computed again.
   void Stop(NetOptSettings& s);
   // The timer's tick: false when nothing should run (not running, or the
   // design went into edit mode, which stops the run); true when the owner
@@ -47,7 +46,10 @@ class NetOptRun {
   // Edit mode, no part a pass could change, or nothing marked. Empty when
   // a run can start.
   static std::string StartRefusal(TGenFilter& design);
-  // The processor models of the design that take part snap to their grids.
+  // The parts of the design that take part snap their values to their
+  // devices' grids, each as its kind says (TComponentBase::
+  // SnapOptimizerValues: the processors' output gain, frequencies, Qs and
+  // gains; the delays stay).
   static void SnapProcessors(TGenFilter& design);
 
  private:

@@ -6,34 +6,54 @@
 
 #include "core/circuit/simulation_status.h"
 #include "core/components/component_array.h"
-#include "core/components/active_delay.h"
-#include "core/components/active_gain.h"
 #include "core/components/component_base.h"
-#include "core/components/component_types.h"
-#include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/support/random.h"
-#include "loudspeaker/enclosures/abr_component.h"
-#include "loudspeaker/enclosures/box_component.h"
-#include "loudspeaker/enclosures/port_component.h"
-#include "loudspeaker/drivers/ts_driver_component.h"
-#include "loudspeaker/drivers/ts_speaker.h"
 #include "net_opt_objective.h"
-#include "core/components/kind_roles.h"
 
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// The kinds with a list of parameters, as each says (the T/S driver, the
-// enclosure elements, the radiation element, the horn and the Klippel
-// element).
-bool IsParameterised(int type) { return RolesOfKind(type).parameterList; }
 }  // namespace
 
-int NetOptSearch::TouchedNode(const TComponentBase& c) {
-  return c.nodeOfPin[1] != 0 ? c.nodeOfPin[1] : c.nodeOfPin[2];
-}
+// The moves one part's kind makes in a pass: each trial solves the part's
+// sub-circuit, and each move reports the error it kept.
+class NetOptSearch::PassMoves final : public OptimizerMoves {
+ public:
+  PassMoves(NetOptSearch& search, NetOptSettings& s, int node, bool* partUp)
+      : search_(search), s_(s), node_(node), partUp_(partUp ? partUp : &ownUp_) {}
+
+  double NewFactor(double scale) override {
+    return 1 + search_.random_.Next() * scale * 2 * s_.stepSize / TRandom::kMax;
+  }
+  void Walk(const Getter& get, const Setter& set, bool& up, double factor, bool keepFactor) override {
+    search_.AfterValue(search_.Walk(s_, NetOptWalkTarget{get, set, &up, node_}, factor, keepFactor));
+  }
+  void TwoSided(const Setter& set, double up, double down) override {
+    search_.AfterValue(search_.TwoSided(s_, set, up, down, node_));
+  }
+  double NewDelayStep() override { return search_.NewDelayStep(s_); }
+  double NewDeviceStep() override { return search_.NewDeviceStep(s_); }
+  Stepper NewDelayStepper() override { return search_.RandomDelayStep(s_); }
+  void DeviceTrial(double& value, const Stepper& step, const std::function<void()>& recompute) override {
+    search_.AfterValue(search_.DeviceTrial(s_, value, step, node_, recompute));
+  }
+  double Evaluate() override { return search_.Evaluate(s_, node_); }
+  void Report(double best) override { search_.AfterValue(best); }
+  bool& PartDirection() override { return *partUp_; }
+  bool LockedTotalVolume(double& total) const override {
+    if (!s_.box.lockTotalVolume || s_.netOptTo == NetOptTarget::Impedance) return false;
+    total = s_.boxTotalVolume;
+    return true;
+  }
+
+ private:
+  NetOptSearch& search_;
+  NetOptSettings& s_;
+  int node_;
+  bool ownUp_ = false;
+  bool* partUp_;
+};
 
 NetOptSearch::NetOptSearch(TGenFilter& design, NetOptObjective& objective, TRandom& random,
                            NetOptSearchHooks hooks)
@@ -89,6 +109,34 @@ double NetOptSearch::TwoSided(NetOptSettings& s, const std::function<void(double
   return keepUp ? eUp : eDown;
 }
 
+double NetOptSearch::NewDeviceStep(const NetOptSettings& s) {
+  return random_.Next() * s.stepSize / TRandom::kMax;
+}
+
+double NetOptSearch::DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, int node,
+                                 const std::function<void()>& recompute) {
+  const double v = value;
+  // Up and down both start from v.
+  const double up = step(v, true);
+  value = v;
+  const double down = step(v, false);
+  value = v;
+  auto set = [&value, &recompute](double x) {
+    value = x;
+    recompute();
+  };
+  return TwoSided(s, set, up, down, node);
+}
+
+double NetOptSearch::NewDelayStep(const NetOptSettings& s) {
+  return random_.Next() * s.stepSize * 1e-4 / TRandom::kMax;
+}
+
+NetOptSearch::DeviceStepper NetOptSearch::RandomDelayStep(const NetOptSettings& s) {
+  const double d = NewDelayStep(s);
+  return [d](double v, bool up) { return up ? v + d : std::max(0.0, v - d); };
+}
+
 void NetOptSearch::AfterValue(double best) {
   lastError = best;
   if (hooks_.showError) hooks_.showError(best);
@@ -96,122 +144,20 @@ void NetOptSearch::AfterValue(double best) {
   if (TakePendingMessage(message)) alarms.push_back(message);
 }
 
-void NetOptSearch::VisitPassiveParts(NetOptSettings& s) {
-  const auto& parts = design_.components.list(CL_RLC);
-  const int count = std::min(static_cast<int>(parts.size()), kMaxParts);
-  for (int position = passCounter; position < count; ++position) {
-    TComponentBase* c = parts[position];
-    if (!c->IsOptimizerTarget()) continue;
-    if (c->typeId != CT_RESISTOR && c->typeId != CT_INDUCTOR && c->typeId != CT_CAPACITOR) continue;
-    auto* part = static_cast<TPassiveComponent*>(c);
-    const NetOptWalkTarget v{[part] { return part->current().val; },
-                             [part](double value) { part->SetValue(value); },
-                             &partStepUp[position], TouchedNode(*c)};
-    AfterValue(Walk(s, v, NewFactor(s)));
-  }
-}
-
-// Delays (62), in chain order: a two-sided step of d seconds, which may go
-// below 0.
-void NetOptSearch::VisitDelays(NetOptSettings& s) {
-  for (TComponentBase* c : design_.components.list(CL_DELAYS)) {
-    if (c->typeId != CT_DELAY || !c->IsOptimizerTarget()) continue;
-    auto* delay = static_cast<TDelayComponent*>(c);
-    const double d = NewDelayStep(s);
-    const double v = delay->values[0].delay;
-    auto set = [this, delay](double value) {
-      delay->values[0].delay = value;
-      delay->ComputeDelayResponse(design_.Settings());
-    };
-    AfterValue(TwoSided(s, set, v + d, v - d, delay->outputNode));
-  }
-}
-
-// Gains (63): a walk on the gain; the solver reads the value itself.
-void NetOptSearch::VisitGains(NetOptSettings& s) {
-  for (TComponentBase* c : design_.components.list(CL_GAINS)) {
-    if (c->typeId != CT_GAIN || !c->IsOptimizerTarget()) continue;
-    TComp& gain = static_cast<TGainComponent*>(c)->values[0].re;
-    const NetOptWalkTarget v{[&gain] { return gain.val; }, [&gain](double value) { gain.SetValue(value); },
-                             &gain.optUp, TouchedNode(*c)};
-    AfterValue(Walk(s, v, NewFactor(s)));
-  }
-}
-
-double NetOptSearch::LockedBoxVolume(TGenFilter& design) {
-  double sum = 0;
-  for (TComponentBase* c : design.components.list(CL_BOXES)) {
-    if (c->typeId != CT_BOX) continue;
-    auto* box = static_cast<TBoxComponent*>(c);
-    if (box->lockSumVolume) sum += box->current().V.val;
-  }
-  return sum;
-}
-
-void NetOptSearch::RebalanceLockedBoxes(TGenFilter& design, const TBoxComponent& changed,
-                                        double total) {
-  int count = 0;
-  double sum = 0;
-  for (TComponentBase* c : design.components.list(CL_BOXES)) {
-    if (c->typeId != CT_BOX || !static_cast<TBoxComponent*>(c)->lockSumVolume) continue;
-    sum += static_cast<TBoxComponent*>(c)->current().V.val;
-    ++count;
-  }
-  if (count < 2) return;
-  const double delta = (sum - total) / (count - 1);
-  for (TComponentBase* c : design.components.list(CL_BOXES)) {
-    auto* box = static_cast<TBoxComponent*>(c);
-    if (c->typeId != CT_BOX || !box->lockSumVolume || box == &changed) continue;
-    TComp& v = box->current().V;
-    v.val = std::clamp(v.val - delta, v.minVal, v.maxVal);
-    box->Compute(nullptr);
-  }
-}
-
-void NetOptSearch::RefreshBoxBoundParts(TGenFilter& design) {
-  for (TComponentBase* c : design.components.list(CL_ALL)) {
-    if (c->typeId == CT_PORT) {
-      static_cast<TPortComponent*>(c)->UpdateTuning();
-      c->Compute(nullptr);
-    } else if (c->typeId == CT_ABR) {
-      static_cast<TABRComponent*>(c)->UpdateDependentParameters(-1);
-      c->Compute(nullptr);
-    }
-  }
-}
-
-// The acoustic kinds with parameter lists, in chain order: a walk on every
-// parameter marked for the optimizer, each followed by the kind's
-// dependency rules.
-void NetOptSearch::VisitParameterised(NetOptSettings& s) {
+void NetOptSearch::VisitStage(NetOptSettings& s, OptimizerStage stage) {
+  int place = 0;
   for (TComponentBase* c : design_.components.list(CL_ALL)) {
-    bool volumeChanged = false;
-    const int type = c->typeId;
-    if (!IsParameterised(type)) continue;
+    if (c->optimizerStage() != stage) continue;
+    bool* partUp = nullptr;
+    if (stage == OptimizerStage::Parts) {
+      const int at = place++;
+      if (at >= kMaxParts) break;
+      if (at < passCounter) continue;
+      partUp = &partStepUp[static_cast<std::size_t>(at)];
+    }
     if (!c->IsOptimizerTarget()) continue;
-    auto* element = static_cast<TBoxComponentBase*>(c);
-    const bool dependent =
-        type != CT_TSDRIVER || static_cast<TTSDriverComponent*>(c)->unit().autoCompute;
-    const double first = NewFactor(s);
-    for (int k = 0; k < element->paramCount; ++k) {
-      TComp* p = element->params[k];
-      if (!p || !p->opt) continue;
-      const NetOptWalkTarget v{[p] { return p->val; },
-                               [p, c](double value) {
-                                 p->SetValue(value);
-                                 c->Compute(nullptr);
-                               },
-                               &p->optUp, TouchedNode(*c)};
-      AfterValue(Walk(s, v, first));
-      if (dependent) element->ParameterChanged(k);
-      if (type == CT_BOX && k == 0) volumeChanged = true;
-    }
-    auto* box = type == CT_BOX ? static_cast<TBoxComponent*>(c) : nullptr;
-    if (box && box->lockSumVolume && s.box.lockTotalVolume && s.netOptTo != NetOptTarget::Impedance) {
-      RebalanceLockedBoxes(design_, *box, s.boxTotalVolume);
-      volumeChanged = true;
-    }
-    if (volumeChanged) RefreshBoxBoundParts(design_);
+    PassMoves moves(*this, s, c->OptimizerNode(), partUp);
+    c->MoveOptimizerValues(moves);
   }
 }
 
@@ -225,12 +171,7 @@ void NetOptSearch::Iterate(NetOptSettings& s) {
   passCounter = (passCounter + 1) % 4;
   singularThisPass_ = false;
   if (running) {
-    VisitPassiveParts(s);
-    VisitDelays(s);
-    VisitFilterBlocks(s);
-    VisitGains(s);
-    VisitProcessors(s);
-    VisitParameterised(s);
+    for (OptimizerStage stage : kOptimizerStages) VisitStage(s, stage);
   }
   objective_.ComputeResponse(s, 0);
   lastError = objective_.ComputeError(s);

@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "core/components/component_array.h"
+#include "core/components/optimizer_moves.h"
 #include "net_opt_settings.h"
 
-class DriveRackBlock;
 class NetOptObjective;
-class TDriveRack;
-class TDriveRackEQComponent;
-class TDriveRackXOComponent;
-struct TDriveRackC;
-class TBoxComponent;
 class TComponentBase;
 class TGenFilter;
 class TRandom;
@@ -39,9 +34,11 @@ struct NetOptWalkTarget {
 };
 
 // The randomized coordinate search of the network optimizer: each pass
-// varies every marked value of the design by random factors (passive parts
-// from the pass counter's position on) and keeps a change only while it
-// lowers the error. The random numbers come from the injected generator,
+// varies every marked value of the design (passive parts from the pass
+// counter's position on) and keeps a change only while it lowers the
+// error. Each kind says how its values move (TComponentBase::
+// MoveOptimizerValues with the moves of optimizer_moves.h); the search
+// draws, evaluates and keeps. The random numbers come from the injected generator,
 // so seeded runs repeat exactly.
 class NetOptSearch {
  public:
@@ -73,24 +70,13 @@ class NetOptSearch {
   // One step of a device value each way from where it is (both start from
   // it); the better stays, as in TwoSided.
   using DeviceStepper = std::function<double(double v, bool up)>;
-  double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, TComponentBase& owner,
+  double DeviceTrial(NetOptSettings& s, double& value, const DeviceStepper& step, int node,
                      const std::function<void()>& recompute);
   // A delay step d = r stepSize 1e-4 / TRandom::kMax s.
   double NewDelayStep(const NetOptSettings& s);
   // A processor's delay step: d drawn now, up by d or down by d to no less
   // than 0.
   DeviceStepper RandomDelayStep(const NetOptSettings& s);
-
-  // The node whose sub-circuit a change of the part touches.
-  static int TouchedNode(const TComponentBase& c);
-
-  // The sum of the volumes of the boxes whose volume is locked (m^3).
-  static double LockedBoxVolume(TGenFilter& design);
-  // The locked boxes other than `changed` take up the difference to the
-  // total in equal parts, each within its own limits.
-  static void RebalanceLockedBoxes(TGenFilter& design, const TBoxComponent& changed, double total);
-  // Ports and passive radiators follow the volume of their box.
-  static void RefreshBoxBoundParts(TGenFilter& design);
 
   bool running = false;
   int passCounter = 0;
@@ -100,21 +86,10 @@ class NetOptSearch {
   long long evaluations = 0;  // trials evaluated since the search was made
 
  private:
-  void VisitPassiveParts(NetOptSettings& s);
-  void VisitDelays(NetOptSettings& s);
-  void VisitGains(NetOptSettings& s);
-  void VisitFilterBlocks(NetOptSettings& s);
-  void VisitProcessors(NetOptSettings& s);
-  template <class Channel, class Grid>
-  void VisitChannel(NetOptSettings& s, Channel& channel, const Grid& grid);
-  void VisitDriveRackCommon(NetOptSettings& s, DriveRackBlock& block, double step,
-                            const std::function<void()>& recompute);
-  void VisitDriveRackValue(NetOptSettings& s, TDriveRack& filter, TDriveRackC& value,
-                           void (TDriveRack::*stepper)(bool, double), double step, DriveRackBlock& block,
-                           const std::function<void()>& recompute);
-  void VisitDriveRack(NetOptSettings& s, TDriveRackXOComponent& block);
-  void VisitDriveRack(NetOptSettings& s, TDriveRackEQComponent& block);
-  void VisitParameterised(NetOptSettings& s);
+  class PassMoves;
+  // Every marked part whose kind moves its values in the stage, in chain
+  // order (the circuit parts from the pass counter's place on).
+  void VisitStage(NetOptSettings& s, OptimizerStage stage);
   void AfterValue(double best);
 
   TGenFilter& design_;

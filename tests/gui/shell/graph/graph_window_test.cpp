@@ -30,6 +30,7 @@
 #include "test_environment.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
+#include "core/plot/graph_pages.h"
 #include "core/plot/plot_xy.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
@@ -171,6 +172,22 @@ TEST_F(GraphWindowTest, HornThroatImpedancePage) {
   graph->SetActivePage(GP_SPL);
   QCoreApplication::processEvents();
   EXPECT_TRUE(graph->grab().toImage().save(QString::fromStdString(TestOutputPath("spl.png"))));
+}
+
+// The window's tabs and a plot's detached window take their captions from
+// the model's one table of pages (they stood in three places, a row left
+// out compiled as a null).
+TEST_F(GraphWindowTest, TabsAndDetachedWindowsAreCaptionedFromThePageTable) {
+  auto* tabs = graph->findChild<QTabWidget*>();
+  ASSERT_TRUE(tabs);
+  ASSERT_EQ(tabs->count(), kGraphPageCount);
+  for (int p = 0; p < kGraphPageCount; ++p) {
+    EXPECT_EQ(tabs->tabText(p).toStdString(), kGraphPageTable[static_cast<std::size_t>(p)].tab) << p;
+    if (p < GraphWindow::kPlotPages)
+      EXPECT_EQ(DetachedGraph::CaptionFor(p).toStdString(), kGraphPageTable[static_cast<std::size_t>(p)].window) << p;
+  }
+  EXPECT_EQ(tabs->tabText(GraphWindow::kMapPage), "Polar map");
+  EXPECT_EQ(DetachedGraph::CaptionFor(GP_SPL), "Sound pressure level");
 }
 
 // Right from the first tab and Left from the last visit every shown tab in

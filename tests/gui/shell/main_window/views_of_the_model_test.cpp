@@ -93,9 +93,10 @@ class ViewsOfTheModel : public MainWindowTest {
   }
 };
 
-// The optimizer's Stop puts a DCX2496 channel's frequency on the device's
-// steps; the channel's open dialog shows that value, not the one of the
-// last pass (3119 Hz shown while the part held 3110 Hz).
+// The optimizer's Stop puts a DCX2496 channel's frequency and output gain
+// on the device's steps; the channel's open dialog shows those values, not
+// the ones of the last pass (3119 Hz shown while the part held 3110 Hz; a
+// gain of -3.633752861 dB kept by the model and shown as -3.6).
 TEST_F(ViewsOfTheModel, AnOpenDcxDialogShowsTheSnappedValueAfterAnOptimizerStop) {
   window->action("New")->trigger();
   Deliver();
@@ -110,6 +111,7 @@ TEST_F(ViewsOfTheModel, AnOpenDcxDialogShowsTheSnappedValueAfterAnOptimizerStop)
   dcx->lpFilter.optFreq = true;
   dcx->lpFilter.data[0].xoType = 1;
   dcx->lpFilter.data[0].freq_ = 3110;
+  dcx->optGain = true;
   draw.Finish();
   Schematic().resize(1000, 700);
   Schematic().show();
@@ -129,6 +131,7 @@ TEST_F(ViewsOfTheModel, AnOpenDcxDialogShowsTheSnappedValueAfterAnOptimizerStop)
   ASSERT_TRUE(optimizer->IsRunning());
   // A pass left the frequency between two steps, and the dialog shows it.
   dcx->lpFilter.data[0].freq_ = 3119;
+  dcx->data[0].gain_ = -3.633752861;
   window->context().postToActiveComponentDialog(UPD_DIALOG_VALUES);
   QCoreApplication::sendPostedEvents(dialog);
   ASSERT_EQ(dialog->lpFreq->text().toDouble(), 3119);
@@ -138,6 +141,8 @@ TEST_F(ViewsOfTheModel, AnOpenDcxDialogShowsTheSnappedValueAfterAnOptimizerStop)
   QCoreApplication::sendPostedEvents(dialog);
   EXPECT_EQ(dcx->lpFilter.data[0].freq_, 3110);
   EXPECT_EQ(dialog->lpFreq->text().toDouble(), 3110) << dialog->lpFreq->text().toStdString();
+  EXPECT_EQ(dcx->data[0].gain_, DCX2496SnapGain(-3.633752861));
+  EXPECT_EQ(dialog->gain->text().toDouble(), dcx->data[0].gain_) << dialog->gain->text().toStdString();
   dialog->grab().save(QString::fromStdString(TestOutputPath("dcx_after_stop.png")));
 }
 

@@ -373,7 +373,7 @@ TEST_F(settings_gui, ImportAndSaveAsDefault) {
   EXPECT_TRUE(ctx.posted.empty());
 
   dialog->SaveAsDefaultClick();
-  const std::string saved = paths.userFile(AppPaths::kDefaultSettings);
+  const std::string saved = paths.seededUserFile(AppPaths::kDefaultSettings);
   std::ostringstream block;
   S().Save(block);
   EXPECT_EQ(FileBytes(saved), block.str());

@@ -63,9 +63,6 @@ TEST_F(ComponentBaseTest, QuarterTurnsAndLeads) {
   for (auto [rot, expected] : turns) {
     c->rot = rot;
     EXPECT_EQ(c->RotatePoint(-4, 0), expected) << "rot " << rot;
-    auto [fx, fy] = c->RotatePointF(-4.0, 0.0);
-    EXPECT_EQ(fx, expected.x);
-    EXPECT_EQ(fy, expected.y);
   }
   c->rot = 1;
   c->UpdateGeometry();

@@ -132,22 +132,22 @@ TEST(AppPaths, UserFilesAreSeededOnceAndNeverOverwritten) {
   WriteText(resources + "/Quenor_scratch_pad.kav", "");
   AppPaths paths(resources, user, MakeTestDir("t"));
 
-  const std::string templates = paths.userFile(AppPaths::kUserTemplates);
+  const std::string templates = paths.seededUserFile(AppPaths::kUserTemplates);
   EXPECT_EQ(templates, user + "/Quenor_user_templates.kav");
   EXPECT_EQ(FileBytes(templates), "shipped templates\r\n");
 
   // An empty shipped file seeds an empty user file.
-  const std::string scratch = paths.userFile(AppPaths::kScratchPad);
+  const std::string scratch = paths.seededUserFile(AppPaths::kScratchPad);
   EXPECT_TRUE(fs::is_regular_file(scratch));
   EXPECT_EQ(fs::file_size(scratch), 0u);
 
   // The user's own version wins over a newer shipped one.
   WriteText(templates, "my templates");
   WriteText(resources + "/Quenor_user_templates.kav", "newer shipped templates");
-  EXPECT_EQ(FileBytes(paths.userFile(AppPaths::kUserTemplates)), "my templates");
+  EXPECT_EQ(FileBytes(paths.seededUserFile(AppPaths::kUserTemplates)), "my templates");
 
   // Without a shipped copy nothing is created.
-  const std::string recent = paths.userFile(AppPaths::kRecentFiles);
+  const std::string recent = paths.seededUserFile(AppPaths::kRecentFiles);
   EXPECT_EQ(recent, user + "/Quenor_init.kav");
   EXPECT_FALSE(fs::exists(recent));
 

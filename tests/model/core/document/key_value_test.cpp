@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/document/key_value.h"
+#include "core/document/number_text.h"
 
 namespace {
 
@@ -141,6 +142,10 @@ TEST(KeyValue, DataBlocksReadEveryNumber) {
   std::ostringstream out;
   const double values[] = {1.5, -2, 3e-7};
   WriteKeyData(out, "  spl", values, "  ");
+  // One number a line, the marker after its indent and a blank, as the
+  // snapshot store writes its data blocks.
+  EXPECT_EQ(out.str(), "  spl=\n" + FmtE9(1.5).str() + "\n" + FmtE9(-2).str() + "\n" + FmtE9(3e-7).str() + "\n  " +
+                           std::string(kEndOfData) + " \n");
   std::istringstream in(out.str());
   std::string first;
   ReadLine(in, first);

@@ -373,11 +373,9 @@ TEST(ProjectFile, SaveWritesAtomicallyAndClearsModifiedOnlyOnSuccess) {
   d.modified = true;
 
   const std::string path = dir + "/design.kav";
-  ASSERT_TRUE(SaveDesignAs(d, path, ctx.prompter()));
+  ASSERT_TRUE(WriteProjectFile(path, {&d}, ctx.prompter()));
   EXPECT_FALSE(d.modified);
   EXPECT_TRUE(d.storeSets);
-  EXPECT_EQ(d.fileName, path);
-  EXPECT_EQ(d.projectDir, dir + "/");
   const std::string saved = FileBytes(path);
 
   // A "directory" that is a regular file.

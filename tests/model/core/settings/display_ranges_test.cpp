@@ -172,7 +172,7 @@ TEST(DisplayRanges, AProjectNamesEveryRangeItCannotShow) {
 // The same block as the default-settings file: one warning at every load.
 TEST(DisplayRanges, TheDefaultSettingsFileNamesThemToo) {
   AppPaths paths(MakeTestDir("resources"), MakeTestDir("user"), MakeTestDir("temp"));
-  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
   std::ofstream(path, std::ios::binary) << FileBytes(TestDataPath("settings/display_ranges.kav"));
   for (int load = 0; load < 2; ++load) {
     ScriptedPrompter prompter;

@@ -236,7 +236,7 @@ TEST(GenSettingsDefaultFile, SavedInTheUserDirectoryAndReadByNewDesigns) {
 // line, once a run; the fresh settings keep their defaults.
 TEST(GenSettingsDefaultFile, AFileOfNoSettingsIsRefusedWithOneLine) {
   AppPaths paths(MakeTestDir("resources"), MakeTestDir("user-garbage"), MakeTestDir("temp"));
-  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
   std::ofstream(path, std::ios::binary) << "mDist=3\nnot a settings file\n";
   ScriptedPrompter prompter;
   auto fresh = NewSettings();
@@ -262,7 +262,7 @@ TEST(GenSettingsDefaultFile, RefusedValuesAreNamedInOneWarningPerLoad) {
          at = text.find(from, at + std::string(to).size()))
       text.replace(at, std::string(from).size(), to);
   }
-  const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+  const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
   std::ofstream(path, std::ios::binary) << text;
 
   for (int load = 0; load < 2; ++load) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "../../core/plot/plot_test_support.h"
@@ -14,6 +15,7 @@
 #include "dsp/dcx2496_grid.h"
 #include "dsp/drive_rack_blocks.h"
 #include "dsp/xta.h"
+#include "dsp/xta_grid.h"
 #include "tools/optimizer/plot_xy_opt.h"
 
 namespace {
@@ -107,9 +109,11 @@ TEST_F(NetOptRunTest, StartSaysWhyItRunsNothing) {
   }
 }
 
-// After Stop the DCX2496's frequencies, Qs and gains lie on its grid; its
-// output gain and delay stay, and so does every XTA value.
-TEST_F(NetOptRunTest, StopSnapsTheDcx2496ButNotTheXta) {
+// After Stop every processor's frequencies, Qs and gains lie on its grid,
+// the output gain too (a DCX2496 gain of -3.633752861 dB was shown as
+// -3.6 while the simulation used the value the device cannot be set to);
+// the delays stay.
+TEST_F(NetOptRunTest, StopSnapsEveryProcessorValueButTheDelay) {
   Generator(1);
   auto* dcx = draw.Add<TBehringerDCX2496Component>(CT_DCX2496);
   draw.Join(dcx, {1, 2});
@@ -120,9 +124,12 @@ TEST_F(NetOptRunTest, StopSnapsTheDcx2496ButNotTheXta) {
   dcx->lpFilter.data[0].xoType = 1;
   dcx->lpFilter.data[0].freq_ = 1234.567;
   dcx->bands[0].data[0] = {.eqType = 1, .freq_ = 777.7, .gain_ = 1.234, .Q_ = 1.111, .on_ = true};
-  dcx->data[0].gain_ = 0.123;
+  dcx->data[0].gain_ = -3.633752861;
   dcx->data[0].delay_ = 1.23e-4;
   xta->lpFilter.data[0].freq_ = 1234.567;
+  xta->bands[0].data[0] = {.eqType = 1, .freq_ = 777.7, .gain_ = 1.234, .Q_ = 1.111, .on_ = true};
+  xta->data[0].gain_ = 0.123;
+  xta->data[0].delay_ = 1.23e-4;
   design.RebuildNetwork();
   design.Simulate();
   NetOptRun run(design, random);
@@ -133,15 +140,26 @@ TEST_F(NetOptRunTest, StopSnapsTheDcx2496ButNotTheXta) {
   EXPECT_EQ(dcx->bands[0].data[0].freq_, DCX2496SnapFreq(777.7));
   EXPECT_EQ(dcx->bands[0].data[0].gain_, DCX2496SnapGain(1.234));
   EXPECT_EQ(dcx->bands[0].data[0].Q_, DCX2496SnapQ(1.111));
-  EXPECT_EQ(dcx->data[0].gain_, 0.123);
+  EXPECT_EQ(dcx->data[0].gain_, DCX2496SnapGain(-3.633752861));
+  EXPECT_DOUBLE_EQ(dcx->data[0].gain_, -3.6);
   EXPECT_EQ(dcx->data[0].delay_, 1.23e-4);
-  EXPECT_EQ(xta->lpFilter.data[0].freq_, 1234.567);
+  EXPECT_EQ(xta->lpFilter.data[0].freq_, XTASnapFreq(1234.567));
+  EXPECT_NE(xta->lpFilter.data[0].freq_, 1234.567);
+  EXPECT_EQ(xta->bands[0].data[0].freq_, XTASnapFreq(777.7));
+  EXPECT_EQ(xta->bands[0].data[0].gain_, XTASnapGain(1.234));
+  EXPECT_EQ(xta->bands[0].data[0].Q_, XTASnapQ(1.111));
+  EXPECT_EQ(xta->data[0].gain_, XTASnapGain(0.123));
+  EXPECT_EQ(xta->data[0].delay_, 1.23e-4);
+  // The response the design shows is that of the snapped values.
+  const std::array<TComplex, ProcessorResponse::kPoints> shown = dcx->totalResp.H;
+  dcx->Compute(dcx->GridS());
+  EXPECT_EQ(dcx->totalResp.H, shown);
 }
 
 // A pass moves every marked device value of a band that is on, one device
-// step at a time; a band that is off never moves. After Stop the DCX2496's
-// and DriveRack's values lie on their grids (snapping again changes
-// nothing); XTA values and the delays stay where the search left them.
+// step at a time; a band that is off never moves. After Stop every moved
+// value lies on its device's grid (snapping again changes nothing); the
+// delays stay where the search left them.
 TEST_F(NetOptRunTest, ProcessorValuesMoveInDeviceStepsAndSnapAtStop) {
   Generator(1);
   auto* dcx = draw.Add<TBehringerDCX2496Component>(CT_DCX2496);
@@ -174,15 +192,18 @@ TEST_F(NetOptRunTest, ProcessorValuesMoveInDeviceStepsAndSnapAtStop) {
   EXPECT_NE(dcx->data[0].delay_, 1e-4);
   EXPECT_EQ(dcx->bands[1].data[0], offBand);
 
-  const double xtaGain = xta->data[0].gain_, delay = dcx->data[0].delay_;
+  const double delay = dcx->data[0].delay_;
   run.Stop(s);
   const auto dcxBand = dcx->bands[0].data[0];
   const auto rackLp = rack->lpFilter.data[0].freq.val;
+  const double xtaGain = xta->data[0].gain_;
   dcx->SnapToGrid();
   rack->SnapToGrid();
+  xta->SnapToGrid();
   EXPECT_EQ(dcx->bands[0].data[0], dcxBand);
   EXPECT_EQ(rack->lpFilter.data[0].freq.val, rackLp);
   EXPECT_EQ(xta->data[0].gain_, xtaGain);
+  EXPECT_EQ(xta->data[0].gain_, XTASnapGain(xtaGain));
   EXPECT_EQ(dcx->data[0].delay_, delay);
 }
 

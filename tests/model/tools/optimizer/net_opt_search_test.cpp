@@ -10,6 +10,7 @@
 #include "core/components/component_array.h"
 #include "core/support/random.h"
 #include "loudspeaker/enclosures/box_component.h"
+#include "loudspeaker/enclosures/box_volume_lock.h"
 #include "fake_response_source.h"
 #include "tools/optimizer/net_opt_objective.h"
 
@@ -197,13 +198,13 @@ TEST(LockedBoxes, TheOthersTakeUpTheChangeInEqualParts) {
     boxes.push_back(box);
   }
   design.components.Rebuild();
-  const double total = NetOptSearch::LockedBoxVolume(design);
+  const double total = LockedBoxVolume(design);
   EXPECT_NEAR(total, 0.06, 1e-15);
   boxes[0]->current().V.val = 0.012;
-  NetOptSearch::RebalanceLockedBoxes(design, *boxes[0], total);
+  RebalanceLockedBoxes(design, *boxes[0], total);
   EXPECT_NEAR(boxes[1]->current().V.val, 0.019, 1e-15);
   EXPECT_NEAR(boxes[2]->current().V.val, 0.029, 1e-15);
-  EXPECT_NEAR(NetOptSearch::LockedBoxVolume(design), 0.06, 1e-15);
+  EXPECT_NEAR(LockedBoxVolume(design), 0.06, 1e-15);
 }
 
 }  // namespace
