@@ -25,9 +25,6 @@ template <>
 struct DeviceDialog<Dcx2496Traits> {
   static constexpr const char* kCaption = TDCX2496::kCaption;
   static constexpr bool kUnitByValue = false;
-  static constexpr double kFreqStep = 1.1;
-  static constexpr double kEqGainMin = -15, kQMax = 10;
-  static constexpr ProcessorDialog::CommonLimits kLimits{-15, 15, 0.1, 1.0, 0.01167, 1e-5, 0.001};
   static QString About() {
     return "Behringer DCX2496\n\nThe maker's web site tells more about the DCX2496 "
            "loudspeaker management system.";
@@ -38,9 +35,6 @@ template <>
 struct DeviceDialog<XtaTraits> {
   static constexpr const char* kCaption = TXTAXOD::kCaption;
   static constexpr bool kUnitByValue = true;
-  static inline const double kFreqStep = std::pow(2.0, 1.0 / 36);
-  static constexpr double kEqGainMin = -25, kQMax = 128;
-  static constexpr ProcessorDialog::CommonLimits kLimits{-40, 15, 0.1, 1.0, 1, 2e-6, 0.001};
   static QString About() {
     return "XTA\n\nThe maker's web site tells more about the DP224 and DP226 "
            "audio management systems.";
@@ -61,10 +55,10 @@ ChannelDialog<Traits>::ChannelDialog(QWidget* owner, Channel& c, QPoint at)
 
   BindCommon({&c.data[0].gain_, &c.data[0].delay_, &c.data[0].bypass, &c.data[0].invert, &c.optGain,
               &c.optDelay},
-             Device::kLimits);
-  for (TEditNum* f : {hpFreq, lpFreq, eqFreq}) f->init("%1.0f", 20, 20000, Device::kFreqStep, 1.5, EMode::Multiplicative);
-  eqGain->init("%1.1f", Device::kEqGainMin, 15, 0.1, 1.0, EMode::Additive);
-  eqQ->init("%1.2f", 0.1, Device::kQMax, 1.1, 1.5, EMode::Multiplicative);
+             Traits::kGain, Traits::kDelay);
+  for (TEditNum* f : {hpFreq, lpFreq, eqFreq}) f->init(Traits::kFreq);
+  eqGain->init(Traits::kEqGain);
+  eqQ->init(Traits::kQ);
   hpFreq->setRef(&c.hpFilter.data[0].freq_);
   lpFreq->setRef(&c.lpFilter.data[0].freq_);
   hpOpt->setRef(&c.hpFilter.optFreq);
@@ -158,7 +152,8 @@ void ChannelDialog<Traits>::ShowFreq(TEditNum& field, QLabel& unit) {
   if constexpr (DeviceDialog<Traits>::kUnitByValue) {
     if (const double* f = field.field().boundDouble()) {
       const FreqDisplay d = xtaFreqDisplay(*f);
-      field.init(d.format, 20, 20000, DeviceDialog<Traits>::kFreqStep, 1.5, EMode::Multiplicative);
+      field.init(Traits::kFreq);
+      field.format(d.format);
       field.setScale(d.scale);
       unit.setText(d.unit);
     }

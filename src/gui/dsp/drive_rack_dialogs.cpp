@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr ProcessorDialog::CommonLimits kLimits{-12, 12, 0.5, 2, 0.1, 1e-5, 0.001};
 // Entries an arrow key moves the Q: one, five with Ctrl.
 constexpr int kQKeyEntries = 1;
 constexpr int kQKeyBigEntries = 5;
@@ -45,7 +44,8 @@ DriveRackDialog::DriveRackDialog(QWidget* owner, DriveRackBlock& b, QPoint at, c
     if (ready_ && i >= 0) modelChange(i);
   });
   DriveRackBlock::Common& c = b.current();
-  BindCommon({&c.gain_, &c.delay_, &c.bypass, &c.invert, &b.optGain, &b.optDelay}, kLimits);
+  BindCommon({&c.gain_, &c.delay_, &c.bypass, &c.invert, &b.optGain, &b.optDelay}, DriveRackBlock::kTypedGain,
+             DriveRackBlock::kDelay);
 }
 
 void DriveRackDialog::SetUpFreq(TEditNum& field, TDriveRack& filter) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dsp/gs_values.h"
 #include "core/component_ui_registry.h"
 #include "core/curves/data.h"
 #include "core/dialogs/dialog_support.h"
@@ -109,23 +110,22 @@ TGsConfig::TGsConfig(QWidget* owner, TGsComponent& b, QPoint at)
   setWindowTitle(kCaption);
   BuildForm();
   fcMult_ = b.lpHp.data[0].fcMult;
-  fcMult->init("%1.1f", 1, 100000, 10, 100, EMode::Additive);
+  fcMult->init(GsValues::kFcMult);
   fcMult->setRef(&fcMult_);
   useFcMult->setRef(&b.lpHp.data[0].useFcMult);
   optFcMult->setRef(&b.lpHp.optFcMult);
   opt->setRef(&b.optM);
-  fo->init("%1.2f", 1, 800000, 1, 100, EMode::Additive);
+  fo->init(GsValues::kFs);
   bypass->setRef(&b.data[0].bypass);
-  tFuncOffset->init("%1.2f", -200, 200, 0.2, 5, EMode::Additive);
+  tFuncOffset->init(GsValues::kOffset);
   tFuncOffset->setRef(&b.tFuncImported.data[0].offset);
-  tFuncMinLevel->init("%1.2f", -200, 200, 0.2, 5, EMode::Additive);
+  tFuncMinLevel->init(GsValues::kMinLevel);
   tFuncMinLevel->setRef(&b.tFuncImported.data[0].minLevel);
-  tFuncDelay->init("%1.2f", -0.01, 0.01, 2e-7, 5e-6, EMode::Additive);
-  tFuncDelay->setScale(1e6);
+  tFuncDelay->init(GsValues::kDelay);
   tFuncDelay->setRef(&b.tFuncImported.data[0].delay);
-  firFcLP->init("%1.1f", 1, 200000, 10, 1000, EMode::Additive);
+  firFcLP->init(GsValues::kFirFcLp);
   firFcLP->setRef(&b.fir.fcLp);
-  firFcHP->init("%1.1f", 0, 200000, 10, 1000, EMode::Additive);
+  firFcHP->init(GsValues::kFirFcHp);
   firFcHP->setRef(&b.fir.fcHp);
   firN->init("%1.0f", 33, 4097, 2, 200, EMode::Additive);
   firN->setRef(&b.fir.N);

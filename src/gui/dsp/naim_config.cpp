@@ -42,7 +42,7 @@ TNaimDSPBiQuadConfig::TNaimDSPBiQuadConfig(QWidget* owner, TNaimDSPBiQuadCompone
     : ComponentDialog(owner, kToolFlags, &b) {
   setWindowTitle(kCaption);
   BuildForm();
-  fo->init("%1.2f", 1, 200000, 1, 100, EMode::Additive);
+  fo->init(TNaimDSPBiQuadComponent::kSampleRate);
   fo->setRef(&b.sampleRate);
   useGlobalFs->setRef(&b.useGlobalFs);
   bypass->setRef(&b.bypass);

@@ -188,11 +188,11 @@ void ProcessorDialog::BindBox(TICheckBox& box, bool* flag, int code) {
   box.setRef(flag);
 }
 
-void ProcessorDialog::BindCommon(const CommonRefs& refs, const CommonLimits& limits) {
-  gain->init("%1.1f", limits.gainMin, limits.gainMax, limits.gainStep, limits.gainBig, EMode::Additive);
+void ProcessorDialog::BindCommon(const CommonRefs& refs, const ValueSpec& gainSpec,
+                                 const ValueSpec& delaySpec) {
+  gain->init(gainSpec);
   gain->setRef(refs.gain);
-  delay->init("%1.2f", 0, limits.delayMax, limits.delayStep, limits.delayBig, EMode::Additive);
-  delay->setScale(1000);
+  delay->init(delaySpec);
   delay->setRef(refs.delay);
   BindBox(*bypass, refs.bypass, kSwitch);
   BindBox(*invert, refs.invert, kSwitch);

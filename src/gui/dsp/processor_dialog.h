@@ -21,6 +21,7 @@ class QStatusBar;
 class QTabWidget;
 class QVBoxLayout;
 class TEditNum;
+struct ValueSpec;
 class TGenSettings;
 class TICheckBox;
 struct ProcessorResponse;
@@ -63,12 +64,6 @@ class ProcessorDialog : public ComponentDialog {
   // An optimise mark without a code of its own: the design is modified.
   static constexpr int kMarkOnly = 0x4000;
 
-  // Limits of the gain and delay fields: gain (dB) min, max, step, big
-  // step; delay (s) max, step, big step.
-  struct CommonLimits {
-    double gainMin, gainMax, gainStep, gainBig;
-    double delayMax, delayStep, delayBig;
-  };
   struct CommonRefs {
     double* gain;
     double* delay;
@@ -105,7 +100,8 @@ class ProcessorDialog : public ComponentDialog {
   PlotView* AddPlotTab(QWidget* tab, QVBoxLayout* layout, ProcessorResponse& record);
   // The "About" tab with its text.
   void AddAboutTab(const QString& text);
-  void BindCommon(const CommonRefs& refs, const CommonLimits& limits);
+  // The gain and delay fields as the block's values describe them.
+  void BindCommon(const CommonRefs& refs, const ValueSpec& gainSpec, const ValueSpec& delaySpec);
   // Controls as the dialogs make them: a drop-down list, a numeric field
   // and an "opt" box notifying this dialog with code.
   static QComboBox* NewList(QWidget* parent, const QStringList& items);

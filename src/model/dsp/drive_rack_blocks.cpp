@@ -95,7 +95,7 @@ void DriveRackBlock::SaveHead(std::ostream& out) {
 
 bool DriveRackBlock::OfferCommonKey(std::string& line) {
   Common& d = current();
-  return ReadKeyDouble(line, "gain_", d.gain_) || ReadKeyDouble(line, "delay_", d.delay_) ||
+  return ReadKeyChecked(line, kGain, d.gain_) || ReadKeyChecked(line, kDelay, d.delay_) ||
          ReadKeyBool(line, "optGain", optGain) || ReadKeyBool(line, "optDelay", optDelay) ||
          ReadKeyBool(line, "invert", d.invert) || ReadKeyBool(line, "bypass", d.bypass) ||
          ReadKeyByte(line, "driveRackModel", d.driveRackModel);

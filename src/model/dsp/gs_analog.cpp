@@ -10,6 +10,7 @@
 #include "core/document/number_text.h"
 #include "gs_block.h"
 #include "core/components/param_text.h"
+#include "gs_values.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void LpHp::Save(std::ostream& out) {
 
 bool LpHp::Load(std::string& line, std::istream&) {
   TCData& d = data[0];
-  if (ReadKeyInt(line, "lpHp.N", d.N) || ReadKeyDouble(line, "fcMult", d.fcMult) ||
+  if (ReadKeyInt(line, "lpHp.N", d.N) || ReadKeyChecked(line, GsValues::kFcMult, d.fcMult) ||
       ReadKeyBool(line, "useFcMult", d.useFcMult) || ReadKeyBool(line, "optFcMult", optFcMult))
     return true;
   for (int k = 0; k < kSections; ++k)

@@ -15,6 +15,7 @@
 #include "core/curves/data.h"
 #include "core/support/angles.h"
 #include "core/components/param_text.h"
+#include "gs_values.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ void BAMatlab::Save(std::ostream& out) {
 
 bool BAMatlab::Load(std::string& line, std::istream& in) {
   TCData& d = data[0];
-  return ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyDouble(line, "_fs", d._fs) ||
-         ReadKeyDouble(line, "_fo", d._fo) || ReadKeyString(line, in, "aCoeffsS", d.aCoeffsS) ||
+  return ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, d._fs) ||
+         ReadKeyChecked(line, GsValues::kFo, d._fo) || ReadKeyString(line, in, "aCoeffsS", d.aCoeffsS) ||
          ReadKeyString(line, in, "bCoeffsS", d.bCoeffsS);
 }
 
@@ -259,8 +260,9 @@ bool TFuncImported::Load(std::string& line, std::istream& in) {
     Invalidate();
     return true;
   }
-  return ReadKeyDouble(line, "offset", d.offset) || ReadKeyDouble(line, "minLevel", d.minLevel) ||
-         ReadKeyByte(line, "magPhase", d.magPhase) || ReadKeyDouble(line, "delay", d.delay);
+  return ReadKeyChecked(line, GsValues::kOffset, d.offset) ||
+         ReadKeyChecked(line, GsValues::kMinLevel, d.minLevel) || ReadKeyByte(line, "magPhase", d.magPhase) ||
+         ReadKeyChecked(line, GsValues::kDelay, d.delay);
 }
 
 void TFuncImported::Repair(GsLoadNotes& notes) {

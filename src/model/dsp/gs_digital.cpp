@@ -9,6 +9,7 @@
 #include "core/document/number_text.h"
 #include "gs_block.h"
 #include "core/components/param_text.h"
+#include "gs_values.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void PoleZeroD::Save(std::ostream& out) {
 
 bool PoleZeroD::Load(std::string& line, std::istream&) {
   TCData& d = data[0];
-  if (ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyDouble(line, "_fs", d._fs)) return true;
+  if (ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, d._fs)) return true;
   for (std::size_t k = 0; k < kPairs; ++k)
     if (d.F[k].Load(line) || d.r[k].Load(line)) return true;
   return false;
@@ -299,7 +300,7 @@ bool BiQuadD::Load(std::string& line, std::istream&) {
     d.biQuadType = type;
     return true;
   }
-  if (ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyDouble(line, "_fs", d._fs) ||
+  if (ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, d._fs) ||
       ReadKeyInt(line, "Nf", d.Nf) || ReadKeyInt(line, "nBits", d.nBits) || ReadKeyInt(line, "Qval", d.Qval))
     return true;
   for (TComp* p : {&d.fo, &d.Q, &d.fp1, &d.Qp1, &d.fp2, &d.Qp2, &d.K, &d.S})

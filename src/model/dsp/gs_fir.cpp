@@ -12,6 +12,7 @@
 #include "core/document/number_text.h"
 #include "gs_block.h"
 #include "core/components/param_text.h"
+#include "gs_values.h"
 
 const char* const FIR::kWindowNames[5] = {"Bartlett", "Hamming", "Blackman", "Blackman-Harris 67dB",
                                           "Blackman-Harris 92dB"};
@@ -139,9 +140,9 @@ void FIR::Save(std::ostream& out) {
 }
 
 bool FIR::Load(std::string& line, std::istream&) {
-  return ReadKeyBool(line, "useGlobalFs", useGlobalFs) || ReadKeyDouble(line, "_fs", _fs) ||
+  return ReadKeyBool(line, "useGlobalFs", useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, _fs) ||
          ReadKeyByte(line, "firWinType", firWinType) || ReadKeyInt(line, "N", N) ||
-         ReadKeyDouble(line, "fcLp", fcLp) || ReadKeyDouble(line, "fcHp", fcHp) ||
+         ReadKeyChecked(line, GsValues::kFirFcLp, fcLp) || ReadKeyChecked(line, GsValues::kFirFcHp, fcHp) ||
          ReadKeyBool(line, "nonCausal", nonCausal);
 }
 

@@ -243,7 +243,7 @@ void TNaimDSPBiQuadComponent::Save(std::ostream& out) {
 void TNaimDSPBiQuadComponent::ReadBlockLines(std::string&, std::istream& in) {
   ReadSectionKeys(in, [&](std::string& line) {
     if (ReadKeyBool(line, "bypass", bypass) || ReadKeyInt(line, "biQuadType", biQuadType) ||
-        ReadKeyInt(line, "Nf", Nf) || ReadKeyDouble(line, "sampleRate", sampleRate) ||
+        ReadKeyInt(line, "Nf", Nf) || ReadKeyChecked(line, kSampleRate, sampleRate) ||
         ReadKeyBool(line, "useGlobalFs", useGlobalFs))
       return;
     for (TComp* p : {&gain, &fo, &Q, &K, &S})
@@ -252,10 +252,6 @@ void TNaimDSPBiQuadComponent::ReadBlockLines(std::string&, std::istream& in) {
   LoadNotes notes;
   ClampLoaded(biQuadType, 0, kTypes - 1, "biQuadType", notes);
   ClampLoaded(Nf, 1, 2, "Nf", notes);
-  if (!std::isfinite(sampleRate) || sampleRate <= 0) {
-    notes.push_back("sampleRate=" + FmtE9(sampleRate).str() + " (" + FmtE9(kDefaultFs).str() + " is used)");
-    sampleRate = kDefaultFs;
-  }
   const std::pair<TComp*, double> comps[] = {{&gain, 1.0}, {&fo, 1000}, {&Q, 0.707}, {&K, 2.0}, {&S, 0.5}};
   for (auto [p, v] : comps) RepairComp(*p, v, notes);
   WarnRepairedValues(*this, notes);

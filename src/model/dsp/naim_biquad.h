@@ -7,6 +7,7 @@
 #include "core/components/active_component.h"
 #include "core/components/block_response.h"
 #include "core/components/comp.h"
+#include "core/components/value_spec.h"
 #include "response_mini_plot.h"
 
 // One biquad element of a Naim DSP processor (type 130): a first- or
@@ -57,7 +58,8 @@ class TNaimDSPBiQuadComponent : public TActiveComponent, public TBlockResponse {
   TComp fo, Q, K, S, gain;
   std::array<TComp*, 3> activeParams{};
   double a0 = 1, a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0, g = 1;
-  double sampleRate = 44100;
+  double sampleRate = 44100;  // kSampleRate
+  static constexpr ValueSpec kSampleRate{"sampleRate", {1, 200000}, "%1.2f", 1, 100};
   bool useGlobalFs = false;
   bool bypass = false;
   int headerRow = 0;  // the main grid's header row of the block

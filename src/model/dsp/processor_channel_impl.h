@@ -65,7 +65,7 @@ void ProcessorChannel<Traits>::XO::Save(std::ostream& out) const {
 template <class Traits>
 bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
-    ReadKeyDouble(line, "freq_", data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
+    ReadKeyChecked(line, Traits::kFreq, data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyByte(line, "xoType", data[0].xoType);
   });
   ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, (name + " xoType").c_str(), notes);
@@ -146,8 +146,8 @@ template <class Traits>
 bool ProcessorChannel<Traits>::EQ::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
-    ReadKeyDouble(line, "freq_", d.freq_) || ReadKeyDouble(line, "Q_", d.Q_) ||
-        ReadKeyDouble(line, "gain_", d.gain_) || ReadKeyBool(line, "optFreq", optFreq) ||
+    ReadKeyChecked(line, Traits::kFreq, d.freq_) || ReadKeyChecked(line, Traits::kQ, d.Q_) ||
+        ReadKeyChecked(line, Traits::kEqGain, d.gain_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyBool(line, "optQ", optQ) || ReadKeyBool(line, "optGain", optGain) ||
         ReadKeyBool(line, "on_", d.on_) || ReadKeyByte(line, "eqType", d.eqType) ||
         ReadKeyByte(line, "eqSlope", d.eqSlope);
@@ -321,7 +321,7 @@ void ProcessorChannel<Traits>::Save(std::ostream& out) {
 template <class Traits>
 bool ProcessorChannel<Traits>::OfferChannelKey(std::string& line) {
   TCData& d = data[0];
-  return ReadKeyDouble(line, "gain_", d.gain_) || ReadKeyDouble(line, "delay_", d.delay_) ||
+  return ReadKeyChecked(line, Traits::kGain, d.gain_) || ReadKeyChecked(line, Traits::kDelay, d.delay_) ||
          ReadKeyBool(line, "optGain", optGain) || ReadKeyBool(line, "optDelay", optDelay) ||
          ReadKeyBool(line, "invert", d.invert) || ReadKeyBool(line, "bypass", d.bypass);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/components/component_types.h"
+#include "core/components/value_spec.h"
 #include "processor_channel.h"
 #include "xta_grid.h"
 
@@ -18,6 +19,15 @@ struct XtaTraits {
   static constexpr const char* kLpFcDescribe = "  fc = ";
   static constexpr BiquadOptions::Alpha kEqAlpha = BiquadOptions::Alpha::HalfOverQ;
   static constexpr bool kShelfCornerScaled = false;
+  // The values' one description (gain in dB, delay in s shown in ms); the
+  // frequency steps by a 36th of an octave, and its field's format and unit
+  // follow the value (XTAFormatFreq).
+  static constexpr ValueSpec kGain{"gain_", {-40, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueSpec kDelay{"delay_", {0, 1}, "%1.2f", 2e-6, 0.001, 1000};
+  static constexpr ValueSpec kFreq{"freq_", {20, 20000}, "%1.0f", 1.0194406437021448, 1.5, 1,
+                                   EMode::Multiplicative};
+  static constexpr ValueSpec kEqGain{"gain_", {-25, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueSpec kQ{"Q_", {0.1, 128}, "%1.2f", 1.1, 1.5, 1, EMode::Multiplicative};
 
   static std::span<const XoType> XoTypes();
   static std::span<const BesselCorrection> Bessel();

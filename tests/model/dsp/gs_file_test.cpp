@@ -213,7 +213,7 @@ TEST_F(GsFile, HostileValuesAreReadIntoRange) {
       {bq + "    Nf=0\n", [](TGsComponent& b) { return b.biQuadD.data[0].Nf == 1; }},
       {bq + "    nBits=0\n", [](TGsComponent& b) { return b.biQuadD.data[0].nBits == -1; }},
       {bq + "    nBits=2000\n", [](TGsComponent& b) { return b.biQuadD.data[0].nBits == 53; }},
-      {lp + "    fcMult=0\n", [](TGsComponent& b) { return b.lpHp.data[0].fcMult == 1; }},
+      {lp + "    fcMult=0\n", [](TGsComponent& b) { return b.lpHp.data[0].fcMult == 1000; }},
       {lp + "    fc[1].val=nan\n", [](TGsComponent& b) { return b.lpHp.data[0].fc[0].val == 1000; }},
       {"    gsType=\nB(s)/A(s) Matlab analog directform\n" + kEnd + "    aCoeffsS=\n" + many + "\n" + kEnd +
            "    bCoeffsS=\n1\n" + kEnd,

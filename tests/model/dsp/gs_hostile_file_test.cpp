@@ -45,9 +45,9 @@ TEST(GsHostileFile, EveryValueReadsWithOneWarningAndSimulatesFinite) {
     d.RebuildNetwork();
     d.editMode = false;
     d.Simulate(true);
+    // A rate of 0, outside the field's range, keeps the default.
     if (zeroRate) {
-      EXPECT_TRUE(d.singular) << d.nickName;
-      continue;
+      EXPECT_NE(ctx.script().shown[0].text.find("_fs=0 ("), std::string::npos) << d.nickName;
     }
     EXPECT_FALSE(d.singular) << d.nickName;
     for (int i = 0; i < GetFreqPointCount(); ++i) {

@@ -215,8 +215,9 @@ TEST_F(Dcx2496XtaChannel, SectionReadsBackWithoutLoss) {
   EXPECT_TRUE(ctx.script().shown.empty());
 }
 
-// Enumerations outside their tables are clamped with one warning; values
-// are otherwise kept as read (no snapping).
+// Enumerations outside their tables are clamped with one warning; numbers
+// outside their fields' ranges keep their defaults (named by the file's
+// reader, ValueSpecTable); values inside are kept as read (no snapping).
 TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   TXTAXOComponent* xta = Xta();
   const std::string own = "    gain_=7.77\n    LPFilter\n    {\n     xoType=9\n     freq_=12.5\n    }\n"
@@ -225,10 +226,10 @@ TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   LoadSection(*back, WithOwnLines(*xta, own));
   EXPECT_EQ(back->data[0].gain_, 7.77);
   EXPECT_EQ(back->lpFilter.data[0].xoType, 7);
-  EXPECT_EQ(back->lpFilter.data[0].freq_, 12.5);
+  EXPECT_EQ(back->lpFilter.data[0].freq_, 1000);  // 12.5 Hz is below 20 Hz
   EXPECT_EQ(back->bands[1].data[0].eqType, 2);  // 300 as a byte is 44
   EXPECT_EQ(back->bands[1].data[0].eqSlope, 1);
-  EXPECT_EQ(back->bands[1].data[0].Q_, 500);
+  EXPECT_EQ(back->bands[1].data[0].Q_, 1);  // 500 is above 128
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   const std::string& text = ctx.script().shown[0].text;
   EXPECT_NE(text.find(back->nickName), std::string::npos);

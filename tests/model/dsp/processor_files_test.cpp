@@ -115,8 +115,9 @@ TEST_F(ProcessorFiles, BypassAndGlobalRateSurviveReopening) {
 
 // Out-of-range values clamp with one warning per block naming them; every
 // clamped block responds finitely; a band on at Q 0 makes its design
-// singular; the file ends inside an EQ block, keeps what was read and
-// says that it ends early.
+// Q of 0, outside the field's range, keeps its default and is named; the
+// file ends inside an EQ block, keeps what was read and says that it ends
+// early.
 TEST_F(ProcessorFiles, HostileFileClampsWarnsAndStaysFinite) {
   auto designs = Read(TestDataPath("dsp/processors_hostile.kav"));
   ASSERT_EQ(designs.size(), 8u);
@@ -133,11 +134,11 @@ TEST_F(ProcessorFiles, HostileFileClampsWarnsAndStaysFinite) {
       {"hostile XTA", {"LPFilter xoType=8 (7 is used)", "EQ2 eqType=255 (2 is used)"}},
       {"hostile Naim type", {"biQuadType=9 (4 is used)", "Nf=7 (2 is used)"}},
       {"hostile Naim order", {"Nf=0 (1 is used)"}},
+      {"hostile DCX2496 Q 0", {"Q_=0.000000000e+00 (1.000000000e+00 is used)"}},
   };
-  // Then the singular design's message, and the file's: it ends early.
+  // Then the file's message: it ends early.
   const auto& shown = ctx.script().shown;
-  ASSERT_EQ(shown.size(), expected.size() + 2);
-  EXPECT_NE(shown[expected.size()].text.find("Singular"), std::string::npos) << shown[expected.size()].text;
+  ASSERT_EQ(shown.size(), expected.size() + 1);
   EXPECT_NE(shown.back().text.find(TGenFilter::kEndsEarlyNote), std::string::npos) << shown.back().text;
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(designs[k]->nickName, expected[k].design);
@@ -169,8 +170,7 @@ TEST_F(ProcessorFiles, HostileFileClampsWarnsAndStaysFinite) {
   EXPECT_EQ(naimA->Nf, 2);
   EXPECT_EQ(FirstOf<TNaimDSPBiQuadComponent>(*designs[5], CT_NAIM_BIQUAD)->Nf, 1);
 
-  EXPECT_EQ(designs[6]->nickName, "hostile DCX2496 Q 0");
-  EXPECT_TRUE(designs[6]->singular);
+  EXPECT_EQ(FirstOf<TBehringerDCX2496Component>(*designs[6], CT_DCX2496)->bands[0].data[0].Q_, 1.0);
   EXPECT_EQ(designs[7]->nickName, "hostile file end");
   auto* cut = FirstOf<TBehringerDCX2496Component>(*designs[7], CT_DCX2496);
   EXPECT_EQ(cut->bands[2].data[0].freq_, 4321);

@@ -20,6 +20,7 @@
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
 #include "core/window_placement.h"
+#include "core/components/part_number.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TGainConfig::TGainConfig(QWidget* owner, TComponentBase& gain, QPoint at)
 
   setWindowTitle("Gain");
   PlaceWindowAt(*this, at);
-  num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);
+  num->init(kPartNumber);
   num->setRef(&number_);
   opt->setRef(&g.optM);
   setUp();
@@ -169,7 +170,7 @@ TDelayConfig::TDelayConfig(QWidget* owner, TComponentBase& part, QPoint at)
 
   setWindowTitle("Delay");
   PlaceWindowAt(*this, at);
-  num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);
+  num->init(kPartNumber);
   num->setRef(&number_);
   useGlobalFs->setRef(&d.values[0].useGlobalFs);
   showDelay->setRef(&d.showDelay);
@@ -183,8 +184,9 @@ void TDelayConfig::showFields() {
   const bool global = v.useGlobalFs;
   fs->setEnabled(!global);
   delay->setEnabled(!global);
-  fs->init("%2.1f", -100000, 100000, 10, 1000, EMode::Additive);
-  delay->init(global ? "%1.4e" : "%2.3e", -1e32, 1e32, 1e-6, 1e-4, EMode::Additive);
+  fs->init(TDelayComponent::kRate);
+  delay->init(TDelayComponent::kDelay);
+  if (global) delay->format("%1.4e");
   fs->setRef(&v.fs);
   delay->setRef(&v.delay);
   if (global && d.owner) {
@@ -236,7 +238,8 @@ TGenConfig::TGenConfig(QWidget* owner, TComponentBase& generator, QPoint at)
   grid->addWidget(sourceVoltage, 2, 0, 1, 2);
   setWindowTitle("Generator");
   PlaceWindowAt(*this, at);
-  val->init("%2.3f", TGeneratorComponent::kMinGain, TGeneratorComponent::kMaxGain, 1e-32, 100, EMode::Additive);
+  val->init(TGeneratorComponent::kGain);
+  val->steps(1e-32, 100, EMode::Additive);
   val->setRef(&g.val);
   ShowNickName(*nickName, g);
   ShowSourceVoltage();

@@ -15,6 +15,7 @@
 #include "core/document/update_codes.h"
 #include "dialog_support.h"
 #include "core/window_placement.h"
+#include "core/components/part_number.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   PlaceWindowAt(*this, at);
 
   // Bindings; every value is shown by the set-up pass below.
-  num->init("%1.0f", 1, 999, 1, 1, EMode::Additive);
+  num->init(kPartNumber);
   num->setRef(&number_);
   opt->setRef(&p.optM);
   tolBox->setRef(&p.current().tol.enable);

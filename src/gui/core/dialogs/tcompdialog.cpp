@@ -23,6 +23,7 @@
 #include "core/update_event.h"
 #include "dialog_support.h"
 #include "core/window_placement.h"
+#include "core/components/part_number.h"
 
 namespace {
 
@@ -50,20 +51,26 @@ TCompDialog::TCompDialog(QWidget* owner, QPoint at, TComponentBase& component)
   build(at, FieldWidth(component.typeId));
   switch (component.typeId) {
     case CT_GENERATOR:
-      comp_->init("%2.3f", 1e-30, 1e30, 0.05, 0.2, EMode::Additive);
+      comp_->init(TGeneratorComponent::kGain);
       comp_->setRef(&static_cast<TGeneratorComponent&>(component).val);
       break;
     case CT_GAIN:
-      comp_->init("%1.4e", -1e32, 1e30, 1.05, 1.2, EMode::Multiplicative);
-      comp_->setRef(&static_cast<TGainComponent&>(component).values[0].re.val);
+      {
+        TComp& re = static_cast<TGainComponent&>(component).values[0].re;
+        comp_->init("%1.4e", re.hardMin, re.hardMax, 1.05, 1.2, EMode::Multiplicative);
+        comp_->setRef(&re.val);
+      }
       break;
     case CT_DELAY:
-      comp_->init("%1.4e", 1e-32, 1e32, 1.05, 1.2, EMode::Multiplicative);
+      // The dialog's range; steps and form of the value's own size.
+      comp_->init(TDelayComponent::kDelay);
+      comp_->format("%1.4e");
+      comp_->steps(1.05, 1.2, EMode::Multiplicative);
       comp_->setRef(&static_cast<TDelayComponent&>(component).values[0].delay);
       unit_->setText("s");
       break;
     case CT_CONNECTOR:
-      comp_->init("%1.0f", 1, 1000, 1, 1, EMode::Additive);
+      comp_->init(kPartNumber);
       comp_->setRef(&component.num);
       break;
     default:

@@ -33,6 +33,12 @@ TEditNum* NotifyingField(QWidget* dialog, int code, const char* format, double m
   return e;
 }
 
+TEditNum* NotifyingField(QWidget* dialog, int code, const ValueSpec& spec) {
+  TEditNum* e = NotifyingField(dialog, code, spec.format, 0, 0, 1, 1, 1);
+  e->init(spec);
+  return e;
+}
+
 void ShowReferenceList(QComboBox& combo, const ReferenceList& list) {
   const QSignalBlocker blocker(&combo);
   combo.clear();

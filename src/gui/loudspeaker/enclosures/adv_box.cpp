@@ -274,9 +274,9 @@ QGroupBox* TAdvBox::MakePortGroup(ParamGrid*& grid, QComboBox*& units, TEditNum*
   auto* box = new QGroupBox(this);
   QGridLayout* l = MemberGroup(box, grid, 4, 4);
   units = UnitsCombo(box);
-  loss = NotifyingField(this, kSwitchBits, "%2.2f", 1, 100, 0.1, 1.0, 1);
+  loss = NotifyingField(this, kSwitchBits, TPortComponent::kLoss);
   loss->setToolTip("Loss factor multiplier (1.0 = Beranek's loss factor)");
-  ecm = NotifyingField(this, kSwitchBits, "%2.2f", 1, 10, 0.05, 0.5, 1);
+  ecm = NotifyingField(this, kSwitchBits, TPortComponent::kEndCorrection);
   ecm->setToolTip("End correction multiplier (1.0 = Beranek's end correction)");
   nonLin = NotifyingBox("Nonlinear modeling", this, kSwitchBits);
   for (QWidget* w : std::initializer_list<QWidget*>{loss, ecm, nonLin}) w->setParent(box);
@@ -294,7 +294,7 @@ QGroupBox* TAdvBox::MakeAbrGroup() {
   auto* box = new QGroupBox("Passive radiator", this);
   QGridLayout* l = MemberGroup(box, abr1_list, 8, 3);
   abr1_nUnits = UnitsCombo(box);
-  abr1_xmax = NotifyingField(this, kSwitchBits, "%2.1f", 0.1, 100, 1.0, 10.0, 1);
+  abr1_xmax = NotifyingField(this, kSwitchBits, TABRComponent::kXmax);
   abr1_xmax->setToolTip("Maximum excursion, mm peak to peak");
   abr1_enableNonLin = NotifyingBox("Nonlinear modeling", this, kSwitchBits);
   abr1_xmax->setParent(box);

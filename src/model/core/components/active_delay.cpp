@@ -106,7 +106,7 @@ void TDelayComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
   TCData& v = values[0];
   ReadSectionKeys(in, [&](std::string& line) {
-    ReadKeyDouble(line, "delay", v.delay) || ReadKeyDouble(line, "fs", v.fs) ||
+    ReadKeyChecked(line, kDelay, v.delay) || ReadKeyChecked(line, kRate, v.fs) ||
         ReadKeyBool(line, "useGlobalFs", v.useGlobalFs) || ReadKeyBool(line, "showDelay", showDelay);
   });
 }

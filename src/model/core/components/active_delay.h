@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component_base.h"
+#include "value_spec.h"
 
 class TGenSettings;
 
@@ -16,10 +17,14 @@ class TDelayComponent : public TComponentBase {
   static constexpr int kOutputPin = 2;
 
   struct TCData {
-    double delay = 1e-4;       // seconds
-    double fs = 10000.0;       // 1/delay, 0 for no delay
+    double delay = 1e-4;       // seconds (kDelay)
+    double fs = 10000.0;       // 1/delay, 0 for no delay (kRate)
     bool useGlobalFs = false;  // one sample of the design's _fs instead
   };
+
+  // The values' one description; the optimizer may move the delay below 0.
+  static constexpr ValueSpec kDelay{"delay", {-1e32, 1e32}, "%2.3e", 1e-6, 1e-4};
+  static constexpr ValueSpec kRate{"fs", {-100000, 100000}, "%2.1f", 10, 1000};
 
   explicit TDelayComponent(TGenFilter* owner);
   ~TDelayComponent() override;

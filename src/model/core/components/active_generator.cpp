@@ -58,5 +58,5 @@ void TGeneratorComponent::Save(std::ostream& out) {
 // section's last two lines are left to the document reader.
 void TGeneratorComponent::ReadBlockLines(std::string& line, std::istream& in) {
   while (ReadLine(in, line) && line.find(" }") == std::string::npos)
-    ReadKeyChecked(line, "val", val, {kMinGain, kMaxGain});
+    ReadKeyChecked(line, kGain, val);
 }

@@ -11,6 +11,7 @@
 #include "core/document/number_text.h"
 #include "core/document/release_stamp.h"
 #include "core/document/key_list_writers.h"
+#include "part_number.h"
 
 namespace {
 
@@ -110,12 +111,9 @@ bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
   for (int k = 0; k < labelCount && k < 3; ++k)
     if (ReadPoint(line, LabelKey(k), pt[9 + k], clampedPoints_)) return true;
   int value = 0;
-  if (ReadKeyInt(line, "num", value)) {
-    // A pasted or cloned copy keeps its fresh number; the one it copies
-    // moves its references (see the reference pairs).
-    (GetRenumberOnLoad() ? loadedNum : num) = value;
-    return true;
-  }
+  // A pasted or cloned copy keeps its fresh number; the one it copies
+  // moves its references (see the reference pairs).
+  if (ReadKeyChecked(line, kPartNumber, GetRenumberOnLoad() ? loadedNum : num)) return true;
   std::string text;
   if (ReadKeyString(line, in, "gname", text)) {
     SetGName(std::move(text));

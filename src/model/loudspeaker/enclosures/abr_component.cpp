@@ -257,13 +257,7 @@ void TABRComponent::Load(std::istream& in) {
         return;
       }
       if (ReadKeyBool(line, "enableNonLin", d.enableNonLin)) return;
-      if (ReadKeyDouble(line, "xmax", d.xmax)) {
-        if (!(std::isfinite(d.xmax) && d.xmax > 0)) {
-          loadProblems.push_back("xmax=" + FmtE(d.xmax).str());
-          d.xmax = 100;
-        }
-        return;
-      }
+      if (ReadKeyChecked(line, kXmax, d.xmax)) return;
       if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return;
       ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen);
     });

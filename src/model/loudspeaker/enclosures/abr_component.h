@@ -4,6 +4,7 @@
 
 #include "box_bound_component.h"
 #include "loudspeaker/radiation/radiation_source.h"
+#include "core/components/value_spec.h"
 #include "core/plot/curve.h"
 
 class TBoxComponent;
@@ -17,11 +18,14 @@ class TABRComponent : public TBoxBoundComponent, public RadiationSource {
   // Grid rows of the parameters, as UpdateDependentParameters names them.
   enum Row { kRmp = 0, kMmp, kCmp, kSd, kVap, kQmp, kFp, kFb };
 
+  // Largest excursion, mm peak to peak.
+  static constexpr ValueSpec kXmax{"xmax", {0.1, 100}, "%2.1f", 1.0, 10.0};
+
   struct TCData {
     explicit TCData(TComponentBase* owner);
     TComp Qmp, Rmp, Mmp, Cmp, Vap, Sd, fp, fb;
     bool enableNonLin = false;
-    double xmax = 100;  // mm peak to peak
+    double xmax = 100;  // mm peak to peak (kXmax)
     int nUnits = 1;
   };
 

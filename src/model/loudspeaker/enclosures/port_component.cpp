@@ -260,8 +260,8 @@ void TPortComponent::Load(std::istream& in) {
       if (ReadKeyInt(line, "refNum", refNum)) return;
       if (ReadUnitCount(line, d.nUnits, loadProblems)) return;
       if (ReadKeyBool(line, "enableNonLin", d.enableNonLin)) return;
-      if (ReadKeyDouble(line, "loss", d.loss)) return;
-      if (ReadKeyDouble(line, "ecm", d.ecm)) return;
+      if (ReadKeyChecked(line, kLoss, d.loss)) return;
+      if (ReadKeyChecked(line, kEndCorrection, d.ecm)) return;
       if (ReadKeyBool(line, "showRef", showRef)) return;
       if (ReadKeyBool(line, "combineR", combineR)) return;
       if (ReadKeyBools(line, "showh", flags)) {

@@ -4,6 +4,7 @@
 
 #include "box_bound_component.h"
 #include "loudspeaker/radiation/radiation_source.h"
+#include "core/components/value_spec.h"
 #include "core/plot/curve.h"
 
 class TBoxComponent;
@@ -17,13 +18,17 @@ class TPortComponent : public TBoxBoundComponent, public RadiationSource {
   static constexpr int kPoints = 1000;
   static constexpr double kCompressionSpeed = 15.3;  // m/s
 
+  // Multipliers of Beranek's loss factor and end correction.
+  static constexpr ValueSpec kLoss{"loss", {1, 100}, "%2.2f", 0.1, 1.0};
+  static constexpr ValueSpec kEndCorrection{"ecm", {1, 10}, "%2.2f", 0.05, 0.5};
+
   struct TCData {
     explicit TCData(TComponentBase* owner);
     TComp length, area, radius, Fb;
     int nUnits = 1;
     bool enableNonLin = false;
-    double loss = 1.0;  // loss factor multiplier
-    double ecm = 1.0;   // end-correction multiplier
+    double loss = 1.0;  // loss factor multiplier (kLoss)
+    double ecm = 1.0;   // end-correction multiplier (kEndCorrection)
   };
 
   explicit TPortComponent(TGenFilter* owner, int gridScale = 6);

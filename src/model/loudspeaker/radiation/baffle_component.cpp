@@ -10,28 +10,12 @@
 
 namespace {
 
-constexpr double kMinSize = 0.001;
-
 std::string Fmt1(double v) { return FmtFixed(v, 1).str(); }
 std::string Fmt2(double v) { return FmtFixed(v, 2).str(); }
 // "%2.0f": whole degrees, at least two characters wide.
 std::string Degrees(double v) {
   std::string text = FmtFixed(v, 0).str();
   return text.size() < 2 ? " " + text : text;
-}
-
-// A value no dialog could have produced takes its default; the sizes stay
-// above 1 mm so that the card and the source clamp never divide by zero.
-void Repair(BaffleParams& p) {
-  const BaffleParams d;
-  double* values[] = {&p.W, &p.H, &p.D, &p.xo, &p.yo, &p.posX, &p.posY, &p.posZ,
-                      &p.obsY, &p.obsPhiX, &p.nearBoundaryFc, &p.reflCoeff};
-  const double defaults[] = {d.W, d.H, d.D, d.xo, d.yo, d.posX, d.posY, d.posZ,
-                             d.obsY, d.obsPhiX, d.nearBoundaryFc, d.reflCoeff};
-  for (std::size_t k = 0; k < std::size(values); ++k)
-    if (!std::isfinite(*values[k])) *values[k] = defaults[k];
-  for (double* size : {&p.W, &p.H, &p.D})
-    if (*size < kMinSize) *size = kMinSize;
 }
 
 }  // namespace
@@ -128,15 +112,12 @@ void TBaffleComponent::Load(std::istream& in) {
       return;
     }
     // Longer keys first: a key matches as a prefix of the line.
-    ReadKeyBool(line, "enableNearBoundary", enableNearBoundary) ||
-        ReadKeyBool(line, "enableDiffract", enableDiffract) ||
-        ReadKeyDouble(line, "nearBoundaryFc", nearBoundaryFc) ||
-        ReadKeyDouble(line, "reflCoeff", reflCoeff) || ReadKeyDouble(line, "obsPhiX", obsPhiX) ||
-        ReadKeyDouble(line, "obsY", obsY) || ReadKeyDouble(line, "posX", posX) ||
-        ReadKeyDouble(line, "posY", posY) || ReadKeyDouble(line, "posZ", posZ) ||
-        ReadKeyDouble(line, "xo", xo) || ReadKeyDouble(line, "yo", yo) ||
-        ReadKeyDouble(line, "W", W) || ReadKeyDouble(line, "H", H) || ReadKeyDouble(line, "D", D);
+    if (ReadKeyBool(line, "enableNearBoundary", enableNearBoundary) ||
+        ReadKeyBool(line, "enableDiffract", enableDiffract))
+      return;
+    // A value outside its range keeps its default and is named.
+    for (const BaffleValue& v : kBaffleValues)
+      if (ReadKeyChecked(line, v.spec, this->*v.field)) return;
   });
-  Repair(*this);
   UpdateGeometry();
 }

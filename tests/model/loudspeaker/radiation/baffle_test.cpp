@@ -52,10 +52,13 @@ TEST_F(baffle_component, FileRoundTripAndRepairs) {
 
   struct Case { const char* keys; double BaffleParams::*field; double expect; } cases[] = {
       {"   W=1.0\n", &BaffleParams::reflCoeff, 0.8},
-      {"   H=0\n", &BaffleParams::H, 0.001},
-      {"   W=0\n", &BaffleParams::W, 0.001},
+      // Outside the dialog's range: the default stays (the table test of
+      // every value names them).
+      {"   H=0\n", &BaffleParams::H, 1.0},
+      {"   W=0\n", &BaffleParams::W, 0.5},
+      {"   W=1e300\n", &BaffleParams::W, 0.5},
       {"   H=nan\n", &BaffleParams::H, 1.0},
-      {"   D=-5\n", &BaffleParams::D, 0.001}};
+      {"   D=-5\n", &BaffleParams::D, 0.3}};
   for (const Case& c : cases) {
     TBaffleComponent z(&design);
     std::istringstream block(std::string(" {\n  {\n") + c.keys + "  }\n }\n");

@@ -1,0 +1,76 @@
+// Every editor of a value takes the limits of its one description, the
+// limits its file reader holds it to: the in-place editor and the dialog of
+// a generator, a connector and a delay agree.
+#include <QLineEdit>
+
+#include "core/components/active_delay.h"
+#include "core/components/active_generator.h"
+#include "core/components/part_number.h"
+#include "core/dialogs/block_configs.h"
+#include "core/dialogs/tcompdialog.h"
+#include "core/teditnum.h"
+#include "dialog_fixture.h"
+
+namespace {
+
+class gui_value_spec_editors : public DialogFixture {};
+
+void ExpectLimits(const TEditNum& field, const ValueSpec& spec, const char* which) {
+  EXPECT_EQ(field.field().minValue(), spec.range.lo) << which;
+  EXPECT_EQ(field.field().maxValue(), spec.range.hi) << which;
+}
+
+TEST_F(gui_value_spec_editors, GeneratorGainInPlaceAndInItsDialog) {
+  auto* g = Add<TGeneratorComponent>(CT_GENERATOR);
+  const QPoint p = Inside(*g);
+  ASSERT_TRUE(g->Click(p.x(), p.y()));
+  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  ASSERT_NE(editor, nullptr);
+  ExpectLimits(*editor->comp(), TGeneratorComponent::kGain, "in place");
+  // A gain the file reader would replace is refused as it is typed.
+  Type(editor->comp(), "1e20");
+  Enter(editor->comp());
+  EXPECT_EQ(g->val, 1.0);
+  Type(editor->comp(), "1e12");
+  Enter(editor->comp());
+  EXPECT_EQ(g->val, 1e12);
+  Deactivate(editor);
+  Settle();
+
+  ASSERT_TRUE(g->Edit(p.x(), p.y()));
+  auto* dialog = qobject_cast<TGenConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  ExpectLimits(*dialog->val, TGeneratorComponent::kGain, "dialog");
+}
+
+TEST_F(gui_value_spec_editors, ConnectorNumberInPlace) {
+  auto* c = Add(CT_CONNECTOR);
+  const QPoint p = Inside(*c);
+  ASSERT_TRUE(c->Click(p.x(), p.y()));
+  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  ASSERT_NE(editor, nullptr);
+  ExpectLimits(*editor->comp(), kPartNumber, "in place");
+  const int before = c->num;
+  Type(editor->comp(), "1000");
+  Enter(editor->comp());
+  EXPECT_EQ(c->num, before);
+}
+
+TEST_F(gui_value_spec_editors, DelayInPlaceAndInItsDialog) {
+  auto* dl = Add<TDelayComponent>(CT_DELAY);
+  const QPoint p = Inside(*dl);
+  ASSERT_TRUE(dl->Edit(p.x(), p.y()));
+  auto* dialog = qobject_cast<TDelayConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  ExpectLimits(*dialog->delay, TDelayComponent::kDelay, "dialog delay");
+  ExpectLimits(*dialog->fs, TDelayComponent::kRate, "dialog rate");
+  ExpectLimits(*dialog->num, kPartNumber, "dialog number");
+  dialog->close();
+  Settle();
+  // The grid's in-place editor of the delay.
+  auto* editor = new TCompDialog(nullptr, p, *dl);
+  ExpectLimits(*editor->comp(), TDelayComponent::kDelay, "in place");
+  delete editor;
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Every numeric value with one description (ValueSpec) is read from a file
+// within the range its editors allow: a number outside is named with the
+// file's text and the value used, and a save writes that value.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/components/active_delay.h"
+#include "core/components/active_generator.h"
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
+#include "core/components/part_number.h"
+#include "core/document/gen_filter.h"
+#include "core/document/number_text.h"
+#include "core/document/typed_number.h"
+#include "dsp/dcx2496.h"
+#include "dsp/drive_rack_blocks.h"
+#include "dsp/gs_block.h"
+#include "dsp/gs_values.h"
+#include "dsp/naim_biquad.h"
+#include "dsp/xta.h"
+#include "loudspeaker/enclosures/abr_component.h"
+#include "loudspeaker/enclosures/port_component.h"
+#include "loudspeaker/radiation/baffle_component.h"
+#include "recording_context.h"
+
+namespace {
+
+using Field = std::function<double(TComponentBase&)>;
+
+struct Row {
+  int typeId;
+  const ValueSpec& spec;
+  Field field;
+  int gsType = -1;  // a G(s) block's kind holding the key
+};
+
+template <class T>
+Field Of(double (*get)(T&)) {
+  return [get](TComponentBase& c) { return get(dynamic_cast<T&>(c)); };
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows{
+      {CT_PORT, TPortComponent::kLoss, Of<TPortComponent>([](TPortComponent& p) { return p.current().loss; })},
+      {CT_PORT, TPortComponent::kEndCorrection,
+       Of<TPortComponent>([](TPortComponent& p) { return p.current().ecm; })},
+      {CT_ABR, TABRComponent::kXmax, Of<TABRComponent>([](TABRComponent& p) { return p.current().xmax; })},
+      {CT_DCX2496, Dcx2496Traits::kGain,
+       Of<TBehringerDCX2496Component>([](TBehringerDCX2496Component& b) { return b.data[0].gain_; })},
+      {CT_DCX2496, Dcx2496Traits::kDelay,
+       Of<TBehringerDCX2496Component>([](TBehringerDCX2496Component& b) { return b.data[0].delay_; })},
+      {CT_DCX2496, Dcx2496Traits::kFreq,
+       Of<TBehringerDCX2496Component>([](TBehringerDCX2496Component& b) { return b.lpFilter.data[0].freq_; })},
+      {CT_DCX2496, Dcx2496Traits::kQ,
+       Of<TBehringerDCX2496Component>([](TBehringerDCX2496Component& b) { return b.bands[0].data[0].Q_; })},
+      {CT_XTA_XO, XtaTraits::kGain, Of<TXTAXOComponent>([](TXTAXOComponent& b) { return b.data[0].gain_; })},
+      {CT_XTA_XO, XtaTraits::kDelay, Of<TXTAXOComponent>([](TXTAXOComponent& b) { return b.data[0].delay_; })},
+      {CT_XTA_XO, XtaTraits::kFreq,
+       Of<TXTAXOComponent>([](TXTAXOComponent& b) { return b.lpFilter.data[0].freq_; })},
+      {CT_XTA_XO, XtaTraits::kQ, Of<TXTAXOComponent>([](TXTAXOComponent& b) { return b.bands[0].data[0].Q_; })},
+      {CT_DRIVERACK_XO, DriveRackBlock::kGain,
+       Of<DriveRackBlock>([](DriveRackBlock& b) { return b.current().gain_; })},
+      {CT_DRIVERACK_XO, DriveRackBlock::kDelay,
+       Of<DriveRackBlock>([](DriveRackBlock& b) { return b.current().delay_; })},
+      {CT_DRIVERACK_EQ, DriveRackBlock::kGain,
+       Of<DriveRackBlock>([](DriveRackBlock& b) { return b.current().gain_; })},
+      {CT_DRIVERACK_EQ, DriveRackBlock::kDelay,
+       Of<DriveRackBlock>([](DriveRackBlock& b) { return b.current().delay_; })},
+      {CT_NAIM_BIQUAD, TNaimDSPBiQuadComponent::kSampleRate,
+       Of<TNaimDSPBiQuadComponent>([](TNaimDSPBiQuadComponent& b) { return b.sampleRate; })},
+      {CT_GENERATOR, TGeneratorComponent::kGain,
+       Of<TGeneratorComponent>([](TGeneratorComponent& g) { return g.val; })},
+      {CT_DELAY, TDelayComponent::kDelay, Of<TDelayComponent>([](TDelayComponent& d) { return d.values[0].delay; })},
+      {CT_DELAY, TDelayComponent::kRate, Of<TDelayComponent>([](TDelayComponent& d) { return d.values[0].fs; })},
+  };
+  for (const BaffleValue& v : kBaffleValues) {
+    const auto field = v.field;
+    rows.push_back({CT_BAFFLE, v.spec, [field](TComponentBase& c) {
+                      return static_cast<BaffleParams&>(dynamic_cast<TBaffleComponent&>(c)).*field;
+                    }});
+  }
+  // The G(s) values: read back through the saved section (each kind files
+  // only its own keys).
+  for (const ValueSpec* spec : {&GsValues::kFs, &GsValues::kFo, &GsValues::kFcMult, &GsValues::kOffset,
+                                &GsValues::kMinLevel, &GsValues::kDelay, &GsValues::kFirFcLp,
+                                &GsValues::kFirFcHp})
+    rows.push_back({CT_GS, *spec, nullptr});
+  for (const ValueSpec* spec : {&kPartNumber})
+    for (int type : {CT_CONNECTOR, CT_PORT, CT_DELAY}) rows.push_back({type, *spec, nullptr});
+  return rows;
+}
+
+std::string SectionOf(TComponentBase& c) {
+  std::ostringstream out;
+  c.Save(out);
+  return out.str();
+}
+
+// The first line of the section whose key is the value's: where it starts
+// and ends, nullopt-like npos when none.
+std::pair<std::size_t, std::size_t> KeyLine(const std::string& section, std::string_view key) {
+  std::size_t at = 0;
+  while (at < section.size()) {
+    const std::size_t end = section.find('\n', at);
+    const std::string_view line(section.data() + at, (end == std::string::npos ? section.size() : end) - at);
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string_view::npos && line.substr(start, key.size()) == key &&
+        line.substr(start + key.size(), 1) == "=")
+      return {at + start, end};
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return {std::string::npos, std::string::npos};
+}
+
+// The text after the key on its line in the section.
+std::string ValueIn(const std::string& section, std::string_view key) {
+  const auto [from, to] = KeyLine(section, key);
+  if (from == std::string::npos) return "(no key " + std::string(key) + ")";
+  return section.substr(from + key.size() + 1, to - from - key.size() - 1);
+}
+
+struct Part {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  TComponentBase* c = nullptr;
+
+  explicit Part(const Row& row) {
+    c = CreateComponent(row.typeId, &design);
+    design.components.Append(c);
+    design.components.Rebuild();
+    if (row.gsType >= 0) {
+      auto& g = static_cast<TGsComponent&>(*c);
+      g.data[0].gsType = row.gsType;
+      g.SelectKind();
+    }
+  }
+  void Load(const std::string& section) {
+    std::istringstream in(section);
+    std::string first;
+    std::getline(in, first);
+    LoadComponentSection(*c, in);
+  }
+};
+
+// The G(s) rows take the first kind whose section holds their key.
+std::vector<Row> ResolvedRows() {
+  std::vector<Row> rows = Rows();
+  for (Row& row : rows) {
+    if (row.typeId != CT_GS) continue;
+    for (int k = 0; k < TGsComponent::kKinds && row.gsType < 0; ++k) {
+      Row probe = row;
+      probe.gsType = k;
+      Part part(probe);
+      if (KeyLine(SectionOf(*part.c), row.spec.key).first != std::string::npos) row.gsType = k;
+    }
+  }
+  return rows;
+}
+
+std::string Name(const Row& row) {
+  return "type " + FmtInt(row.typeId).str() + " key " + row.spec.key +
+         (row.gsType >= 0 ? " kind " + FmtInt(row.gsType).str() : "");
+}
+
+}  // namespace
+
+TEST(ValueSpecTable, EveryKeyIsFiledAndTheDescriptionHoldsItsDefault) {
+  for (const Row& row : ResolvedRows()) {
+    SCOPED_TRACE(Name(row));
+    Part part(row);
+    const std::string saved = SectionOf(*part.c);
+    ASSERT_NE(KeyLine(saved, row.spec.key).first, std::string::npos) << saved;
+    const std::optional<double> held = readFileNumber(ValueIn(saved, row.spec.key));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(row.spec.range.Holds(*held)) << *held;
+    EXPECT_LE(row.spec.range.lo, row.spec.range.hi);
+  }
+}
+
+TEST(ValueSpecTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSavedAsSaid) {
+  for (const Row& row : ResolvedRows()) {
+    for (const char* text : {"1e300", "-1e300", "nan"}) {
+      SCOPED_TRACE(Name(row) + " text " + text);
+      Part part(row);
+      const std::string saved = SectionOf(*part.c);
+      const std::string used = ValueIn(saved, row.spec.key);
+      const auto [from, to] = KeyLine(saved, row.spec.key);
+      ASSERT_NE(from, std::string::npos);
+      std::string section = saved;
+      section.replace(from, to - from, std::string(row.spec.key) + "=" + text);
+      part.Load(section);
+      ASSERT_EQ(part.ctx.script().shown.size(), 1u);
+      const std::string& warning = part.ctx.script().shown[0].text;
+      const std::string named = std::string(row.spec.key) + "=" + text + " (" + used + " is used)";
+      EXPECT_NE(warning.find(named), std::string::npos) << warning;
+      EXPECT_EQ(ValueIn(SectionOf(*part.c), row.spec.key), used);
+      if (row.field) {
+        EXPECT_EQ(row.field(*part.c), *readFileNumber(used));
+      }
+    }
+  }
+}
+
+TEST(ValueSpecTable, TheRangesEndsAreTaken) {
+  for (const Row& row : ResolvedRows()) {
+    if (&row.spec == &kPartNumber) continue;  // a number moves references
+    for (const double v : {row.spec.range.lo, row.spec.range.hi}) {
+      SCOPED_TRACE(Name(row) + " value " + FmtE9(v).str());
+      Part part(row);
+      const std::string saved = SectionOf(*part.c);
+      const auto [from, to] = KeyLine(saved, row.spec.key);
+      std::string section = saved;
+      section.replace(from, to - from, std::string(row.spec.key) + "=" + FmtE9(v).str());
+      part.Load(section);
+      EXPECT_TRUE(part.ctx.script().shown.empty()) << part.ctx.script().shown[0].text;
+      if (row.field) {
+        EXPECT_EQ(row.field(*part.c), v);
+      }
+    }
+  }
+}
