@@ -44,7 +44,6 @@ bool KeyMatches(std::string_view line, std::string_view key);
 // ("val=8 ohm").
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
-// A flag is 0 or 1; any other value is noted as a token that is not one.
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
 inline bool ReadKeyDouble(std::string& line, std::string_view key, double& out) {
   return ReadKeyDoubles(line, key, std::span<double>(&out, 1));

@@ -14,7 +14,6 @@
 #include "polar_settings.h"
 #include "position_settings.h"
 #include "range_settings.h"
-#include "settings_choices.h"
 #include "timedomain_settings.h"
 #include "core/document/release_stamp.h"
 
@@ -47,7 +46,7 @@ class TGenSettings {
   static constexpr int kPositions = 20;
   static constexpr int kProbes = 10;
   static constexpr double kMinDistance = 0.5;
-  static constexpr int kMaxPrintScale = kSchemaPrintScaleChoices.hi;
+  static constexpr int kMaxPrintScale = 5;
 
   // owner: the running program (its resource directory becomes programDir,
   // its FFT cache serves the time view); may be null.
