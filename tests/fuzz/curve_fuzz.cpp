@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string curve = session.writeFile("curve.frd", AsText(data, size));
   LookUpEverywhere(curve, TDataKind::Spl);
   LookUpEverywhere(curve, TDataKind::Impedance);
-  for (auto& design : BuildDesigns(session, DesignUsingCurve(session, curve))) ExerciseDesign(*design);
+  for (auto& design : BuildDesigns(session, DesignUsingCurve(session, curve)))
+    AbortUnlessSaveReadsBack(session, *design, ExerciseDesign(*design));
   return 0;
 }

@@ -73,6 +73,21 @@ std::string ExerciseDesign(TGenFilter& design) {
   return out.str();
 }
 
+std::unique_ptr<TGenFilter> AbortUnlessSaveReadsBack(FuzzSession& session, const TGenFilter& design,
+                                                     const std::string& saved) {
+  const int before = session.prompter.warnings;
+  auto again = BuildDesigns(session, saved);
+  // A read that named nothing saves a text that names nothing either; one
+  // that named a text it keeps as it stands (for the user to mend) names
+  // it again.
+  if (again.size() != 1 || (before == 0 && session.prompter.warnings != 0)) std::abort();
+  again.front()->storeSets = design.storeSets;
+  std::ostringstream out;
+  again.front()->Save(out);
+  if (out.view() != saved) std::abort();
+  return std::move(again.front());
+}
+
 void AbortUnlessSplFinite(const TGenFilter& design) {
   for (int i = 0; i < GetFreqPointCount(); i += GetFreqStep()) {
     const auto at = static_cast<std::size_t>(i);

@@ -18,6 +18,16 @@ std::vector<std::unique_ptr<TGenFilter>> BuildDesigns(FuzzSession& session, cons
 // saved text.
 std::string ExerciseDesign(TGenFilter& design);
 
+// Taken or named: the text a design saved (ExerciseDesign) reads back to a
+// design that saves the same text, with nothing named when nothing was
+// named so far.
+// What a read could not use it named, and the save writes what was used;
+// so a value, line or part lost without a word shows as a difference.
+// Returns the design read back.
+// Saved as `design` was (its stored sets or not).
+std::unique_ptr<TGenFilter> AbortUnlessSaveReadsBack(FuzzSession& session, const TGenFilter& design,
+                                                     const std::string& saved);
+
 // Aborts unless every SPL and impedance point (magnitude and phase) of the
 // design's last simulation (the grid ExerciseDesign set) is a finite
 // number: no NaN reaches a curve from a file.

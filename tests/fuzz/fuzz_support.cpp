@@ -55,6 +55,7 @@ FuzzSession& Session() {
   static FuzzSession session;
   ResetGlobals();
   session.forgetMissingFiles();
+  session.prompter.warnings = 0;
   return session;
 }
 

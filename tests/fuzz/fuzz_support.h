@@ -15,8 +15,12 @@
 
 class SilentPrompter : public Prompter {
  public:
-  void warning(const std::string&, const std::string&) override {}
+  // Counted, so that a harness can tell a read that named something (a
+  // value replaced, a line skipped) from one that took every line.
+  void warning(const std::string&, const std::string&) override { ++warnings; }
   Answer question(const std::string&, const std::string&, Buttons) override { return Answer::Yes; }
+
+  int warnings = 0;
 };
 
 struct FuzzSession {
@@ -41,8 +45,8 @@ struct FuzzSession {
 };
 
 // The one session of the process, made on first use. Every input starts
-// from the program-wide defaults (ResetGlobals) and a context with no
-// missing files noted (forgetMissingFiles).
+// from the program-wide defaults (ResetGlobals), a context with no missing
+// files noted (forgetMissingFiles) and no warning counted.
 FuzzSession& Session();
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,7 @@
 // second block imports. Each design is then simulated, shown and saved,
 // and every block's grid rows, arrow steps, optimizer parameters, stored
 // sets and description are exercised; the saved design must read back to
-// the same text.
-#include <cstdlib>
+// the same text (AbortUnlessSaveReadsBack).
 #include <sstream>
 #include <vector>
 
@@ -80,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExerciseDesign(*design);
     for (TComponentBase* c : design->components.list(CL_GS_BLOCKS))
       ExerciseBlock(static_cast<TGsComponent&>(*c));
-    // What the program writes, it reads back the same.
-    const std::string saved = Save(*design);
-    auto reread = BuildDesigns(session, saved);
-    if (reread.size() != 1 || Save(*reread[0]) != saved) std::abort();
+    // What the program writes, it reads back the same, naming nothing
+    // when the input named nothing.
+    AbortUnlessSaveReadsBack(session, *design, Save(*design));
   }
   return 0;
 }

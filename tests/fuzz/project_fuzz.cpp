@@ -3,8 +3,10 @@
 // to that). Every design it builds, stored sets included, is simulated on a
 // small grid, shown, drawn and saved to memory; the saved text must build
 // again to the same parts, in the design and in each stored set: a save
-// after an open never writes fewer parts than were read. The files the
-// designs name may come with the input (WriteCompanionFiles).
+// after an open never writes fewer parts than were read. Taken or named:
+// the saved text reads back with nothing named and saves the same text
+// (AbortUnlessSaveReadsBack). The files the designs name may come with the
+// input (WriteCompanionFiles).
 #include <cstdlib>
 #include <vector>
 
@@ -33,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto& design : BuildDesigns(session, text)) {
     design->storeSets = true;
     const std::string saved = ExerciseDesign(*design);
-    auto again = BuildDesigns(session, saved);
-    if (again.size() != 1 || PartCounts(*again.front()) != PartCounts(*design)) std::abort();
+    if (PartCounts(*AbortUnlessSaveReadsBack(session, *design, saved)) != PartCounts(*design)) std::abort();
   }
   return 0;
 }

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TGenFilter design(*session.context, false);
     std::istringstream in(text);
     ImportSettings(in, choices, *design.settings);
-    ExerciseDesign(design);
+    const std::string saved = ExerciseDesign(design);
     AbortUnlessSplFinite(design);
+    AbortUnlessSaveReadsBack(session, design, saved);
   }
   return 0;
 }

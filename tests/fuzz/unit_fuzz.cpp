@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // whenever the unit enables them.
   ReplaceLine(project, "nonLinMod=0", "  nonLinMod=1");
   for (auto& design : BuildDesigns(session, project)) {
-    ExerciseDesign(*design);
+    const std::string saved = ExerciseDesign(*design);
     AbortUnlessSplFinite(*design);
+    AbortUnlessSaveReadsBack(session, *design, saved);
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/components/component_types.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "device_grid.h"
@@ -325,11 +326,14 @@ void TDriveRackEQComponent::Save(std::ostream& out) {
 void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   TCData& d = data[0];
   LoadNotes notes;
+  const RefusedValuesScope refused(notes);  // choices the block does not offer
   std::string line;
   bool open = true;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (OfferCommonKey(line) || ReadKeyByte(line, "eqPrePost", d.eqPrePost) ||
-        ReadKeyByte(line, "eqType", d.eqType) || ReadKeyByte(line, "eqMode480", d.eqMode480) ||
+    // Every model places its graphic bands after the parametric ones and
+    // no band kind of its own (ApplyModel): those are the only choices.
+    if (OfferCommonKey(line) || ReadKeyChoice(line, "eqPrePost", d.eqPrePost, ChoiceRange{1, 1}) ||
+        ReadKeyChoice(line, "eqType", d.eqType, ChoiceRange{0, 0}) || ReadKeyByte(line, "eqMode480", d.eqMode480) ||
         ReadKeyByte(line, "eqMode240Lo", d.eqMode240Lo) || ReadKeyByte(line, "eqMode240Hi", d.eqMode240Hi) ||
         ReadKeyByte(line, "eqMode260", d.eqMode260))
       continue;
@@ -344,7 +348,6 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   ClampLoaded(d.eqMode240Lo, 0, 1, "eqMode240Lo", notes);
   ClampLoaded(d.eqMode240Hi, 0, 1, "eqMode240Hi", notes);
   ClampLoaded(d.eqMode260, 0, 3, "eqMode260", notes);
-  ClampLoaded(d.eqPrePost, 0, 1, "eqPrePost", notes);
   WarnRepairedValues(*this, notes);
   for (TDriveRackEQ& b : geq) b.data[0].Q.val = 10.0;
   ApplyModel();

@@ -66,11 +66,7 @@ const char* TGsComponent::GetKindName(int i) {
   return i >= 1 && i <= kKinds ? kKindNames[i - 1] : "";
 }
 
-int TGsComponent::KindOfText(const std::string& text) {
-  for (int k = 0; k < kKinds; ++k)
-    if (std::string_view(kKindNames[k]).find(text) != std::string_view::npos) return k;
-  return -1;
-}
+std::span<const char* const> TGsComponent::KindNames() { return kKindNames; }
 
 void TGsComponent::SelectKind() {
   const int type = data[0].gsType;
@@ -180,11 +176,8 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   ReadSectionKeys(in, [&](std::string& line) {
     std::string text;
     if (ReadKeyString(line, in, "gsType", text)) {
-      const int k = KindOfText(text);
-      if (k >= 0) {
-        data[0].gsType = k;
-        SelectKind();
-      }
+      TakeTextChoice("gsType", text, KindNames(), data[0].gsType);
+      SelectKind();
       return;
     }
     if (ReadKeyBool(line, "bypass", data[0].bypass) || data[0].gain.Load(line)) return;

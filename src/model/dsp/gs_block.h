@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,8 @@ class TGsComponent : public TActiveComponent, public TBlockResponse {
   void SelectKind();
   // Name i − 1 of the kind table ("LP filter" for 1).
   static const char* GetKindName(int i);
-  // The first kind name holding the text, or −1.
-  static int KindOfText(const std::string& text);
+  // The kind names in table order, as saved under gsType.
+  static std::span<const char* const> KindNames();
 
   void StoreValues(int index) override;
   // A pass walks each marked row (gs_block_optimizer.cpp).

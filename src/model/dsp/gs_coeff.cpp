@@ -9,6 +9,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "gs_block.h"
@@ -248,11 +249,7 @@ void TFuncImported::Save(std::ostream& out) {
 
 bool TFuncImported::Load(std::string& line, std::istream& in) {
   TCData& d = data[0];
-  int subtract = 0;
-  if (ReadKeyInt(line, "subtract", subtract)) {
-    d.subtract = subtract != 0;
-    return true;
-  }
+  if (ReadKeyBool(line, "subtract", d.subtract)) return true;
   std::string name;
   if (ReadKeyString(line, in, "tFunc", name)) {
     if (owner.owner && name.find('*') == std::string::npos) owner.owner->MakeAbsolutePath(name);
@@ -261,8 +258,8 @@ bool TFuncImported::Load(std::string& line, std::istream& in) {
     return true;
   }
   return ReadKeyChecked(line, GsValues::kOffset, d.offset) ||
-         ReadKeyChecked(line, GsValues::kMinLevel, d.minLevel) || ReadKeyByte(line, "magPhase", d.magPhase) ||
-         ReadKeyChecked(line, GsValues::kDelay, d.delay);
+         ReadKeyChecked(line, GsValues::kMinLevel, d.minLevel) ||
+         ReadKeyChoice(line, "magPhase", d.magPhase, ChoiceRange{0, 2}) || ReadKeyChecked(line, GsValues::kDelay, d.delay);
 }
 
 void TFuncImported::Repair(GsLoadNotes& notes) {

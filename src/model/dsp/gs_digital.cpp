@@ -5,6 +5,7 @@
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "gs_block.h"
@@ -295,11 +296,7 @@ void BiQuadD::Save(std::ostream& out) {
 
 bool BiQuadD::Load(std::string& line, std::istream&) {
   TCData& d = data[0];
-  unsigned char type = 0;
-  if (ReadKeyByte(line, "biQuadType", type)) {
-    d.biQuadType = type;
-    return true;
-  }
+  if (ReadKeyChoice(line, "biQuadType", d.biQuadType, ChoiceRange{kLowPass, kAllPass})) return true;
   if (ReadKeyBool(line, "useGlobalFs", d.useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, d._fs) ||
       ReadKeyInt(line, "Nf", d.Nf) || ReadKeyInt(line, "nBits", d.nBits) || ReadKeyInt(line, "Qval", d.Qval))
     return true;
@@ -310,7 +307,6 @@ bool BiQuadD::Load(std::string& line, std::istream&) {
 
 void BiQuadD::Repair(GsLoadNotes& notes) {
   TCData& d = data[0];
-  NoteInt(notes, "biQuadType", d.biQuadType, 0, 6);
   NoteInt(notes, "Nf", d.Nf, 1, 2);
   if (d.nBits != -1 && (d.nBits < 2 || d.nBits > 53)) {
     const int used = d.nBits < 2 ? -1 : 53;

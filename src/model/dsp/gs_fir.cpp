@@ -7,6 +7,7 @@
 #include "core/support/fft.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
@@ -57,7 +58,7 @@ bool FIR::DesignTaps() {
   const double fs = Fs();
   const int kLp = Bin(fcLp, fs), kHp = Bin(fcHp, fs);
   const int n = std::clamp(N, kMinTaps, kMaxTaps);
-  const int window = std::clamp<int>(firWinType, 0, 4);
+  const int window = std::clamp<int>(firWinType, 0, kWindows - 1);
   const DesignKey key{n, kLp, kHp, window};
   if (key == designed_) return true;
   if (!spectrum_) {
@@ -141,7 +142,7 @@ void FIR::Save(std::ostream& out) {
 
 bool FIR::Load(std::string& line, std::istream&) {
   return ReadKeyBool(line, "useGlobalFs", useGlobalFs) || ReadKeyChecked(line, GsValues::kFs, _fs) ||
-         ReadKeyByte(line, "firWinType", firWinType) || ReadKeyInt(line, "N", N) ||
+         ReadKeyChoice(line, "firWinType", firWinType, ChoiceRange{0, kWindows - 1}) || ReadKeyInt(line, "N", N) ||
          ReadKeyChecked(line, GsValues::kFirFcLp, fcLp) || ReadKeyChecked(line, GsValues::kFirFcHp, fcHp) ||
          ReadKeyBool(line, "nonCausal", nonCausal);
 }
@@ -150,10 +151,6 @@ void FIR::Repair(GsLoadNotes& notes) {
   const int n = std::clamp(N, kMinTaps, kMaxTaps);
   if (n != N) notes.push_back("N=" + FmtInt(N).str() + " (" + FmtInt(n).str() + " is used)");
   N = n;
-  if (firWinType > 4) {
-    notes.push_back("firWinType=" + FmtInt(firWinType).str() + " (4 is used)");
-    firWinType = 4;
-  }
   for (auto [key, v, used] : {std::tuple{"_fs", &_fs, 48000.0}, std::tuple{"fcLp", &fcLp, 1000.0},
                               std::tuple{"fcHp", &fcHp, 500.0}}) {
     if (std::isfinite(*v)) continue;

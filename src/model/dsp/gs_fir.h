@@ -12,7 +12,8 @@ class FIR : public GsBase {
   static constexpr int kBins = 131072;
   static constexpr int kMinTaps = 33;
   static constexpr int kMaxTaps = 4097;
-  static const char* const kWindowNames[5];
+  static constexpr int kWindows = 5;  // the window choices of firWinType
+  static const char* const kWindowNames[kWindows];
 
   explicit FIR(TGsComponent& owner);
   ~FIR() override;

@@ -16,6 +16,7 @@
 #include "core/document/update_codes.h"
 #include "core/settings/gen_settings.h"
 #include "core/settings/settings_checks.h"
+#include "core/settings/settings_choices.h"
 #include "core/settings/settings_ranges.h"
 #include "loudspeaker/common/box_base.h"
 
@@ -323,10 +324,9 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
   more = ReadLine(in, line);
   while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
     if (choices[kImportGeneral]) {
-      unsigned char byte = 0;
       ReadKeyBool(line, "infDist", settings.infDist);
       ReadKeyChecked(line, "mDist", settings.mDist, kDistanceRange);
-      if (ReadKeyByte(line, "snapType", byte)) settings.snapType = static_cast<std::int8_t>(byte);
+      ReadKeyChoice(line, "snapType", settings.snapType, kSnapTypeChoices);
       ReadKeyBool(line, "showGroupBorders", settings.showGroupBorders);
       ReadKeyBool(line, "showNodeNum", settings.showNodeNum);
     }

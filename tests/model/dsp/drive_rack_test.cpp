@@ -325,6 +325,20 @@ TEST_F(DriveRackBlocks, LoadingSnapsAndClampsWithOneWarning) {
   for (const auto& g : eqBack->geq) EXPECT_EQ(g.data[0].Q.val, 10.0);
 }
 
+// The equalizer's own band kind and band order are the same for every model:
+// another value in the file is named, not taken as the one used.
+TEST_F(DriveRackBlocks, EqualizerKindAndOrderOtherThanTheModelsAreNamed) {
+  TDriveRackEQComponent* eq = Eq();
+  TDriveRackEQComponent* back = Eq();
+  ctx.script().shown.clear();
+  LoadSection(*back, WithOwnLines(*eq, "    eqType=2\n    eqPrePost=0\n"));
+  EXPECT_EQ(back->data[0].eqType, 0);
+  EXPECT_EQ(back->data[0].eqPrePost, 1);
+  ASSERT_EQ(ctx.script().shown.size(), 1u);
+  EXPECT_NE(ctx.script().shown[0].text.find("eqType=2 (0 is used)"), std::string::npos) << ctx.script().shown[0].text;
+  EXPECT_NE(ctx.script().shown[0].text.find("eqPrePost=0 (1 is used)"), std::string::npos);
+}
+
 // The component's gain snap gives a negative zero for -0.2 dB; a step
 // up from 19.5 dB stops at 20. A new crossover's filters sit at 1000 Hz
 // until it is saved and reopened, then at 1007.9368 Hz.

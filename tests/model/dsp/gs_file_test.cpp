@@ -1,6 +1,7 @@
 // The transfer-function block's section of the project file.
 #include <algorithm>
 #include <functional>
+#include <span>
 
 #include "core/document/number_text.h"
 #include "core/curves/data.h"
@@ -101,17 +102,41 @@ TEST_F(GsFile, EveryKindReadsAndWritesItsSectionByteForByte) {
   EXPECT_TRUE(ctx.script().shown.empty());
 }
 
-TEST_F(GsFile, KindTextsPickTheFirstNameHoldingThem) {
+// Every kind name reads as its kind without a word; any other text is named
+// with the kind used, which the save then writes: a name cut short takes
+// the first name holding it, a text no name holds leaves the kind as it was.
+TEST_F(GsFile, KindTextsOtherThanANameAreNamedWithTheKindUsed) {
+  const std::span<const char* const> names = TGsComponent::KindNames();
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(TGsComponent::kKinds));
   struct Case {
-    const char* text;
+    std::string text;
     int kind;
-  } cases[] = {{"HP filter", 1}, {"FIR", 12}, {"Bi-Quad", 11}, {"", 0}, {"Digital Bi-Quad X", 5}};
+    std::string note;  // empty: nothing named
+  };
+  std::vector<Case> cases;
+  for (int k = 0; k < TGsComponent::kKinds; ++k) cases.push_back({names[static_cast<std::size_t>(k)], k, ""});
+  const std::string kept = names[5];
+  cases.push_back({"HP Filter", 5, "gsType=HP Filter (" + kept + " is used)"});
+  cases.push_back({"Digital Bi-Quad X", 5, "gsType=Digital Bi-Quad X (" + kept + " is used)"});
+  cases.push_back({"FIR", 12, "gsType=FIR (Digital FIR is used)"});
+  cases.push_back({"HP", 1, "gsType=HP (HP filter is used)"});
+  cases.push_back({"", 0, "gsType= (LP filter is used)"});
   for (const Case& c : cases) {
+    ctx.script().shown.clear();
     TGsComponent* b = Add();
     b->data[0].gsType = 5;
     b->SelectKind();
-    LoadSection(*b, SectionWith("    gsType=\n" + std::string(c.text) + "\n" + kEnd));
+    LoadSection(*b, SectionWith("    gsType=\n" + c.text + "\n" + kEnd));
     EXPECT_EQ(b->data[0].gsType, c.kind) << c.text;
+    const std::string saved = SectionOf(*b);
+    EXPECT_NE(saved.find("    gsType=\n" + std::string(names[static_cast<std::size_t>(c.kind)]) + "\n"), std::string::npos)
+        << c.text;
+    if (c.note.empty()) {
+      EXPECT_TRUE(ctx.script().shown.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(ctx.script().shown.size(), 1u) << c.text;
+    EXPECT_NE(ctx.script().shown[0].text.find(c.note), std::string::npos) << ctx.script().shown[0].text;
   }
 }
 
@@ -207,8 +232,8 @@ TEST_F(GsFile, HostileValuesAreReadIntoRange) {
       {lp + "    lpHp.N=0\n", [](TGsComponent& b) { return b.lpHp.data[0].N == 1; }},
       {fir + "    N=5000\n", [](TGsComponent& b) { return b.fir.N == 4097; }},
       {fir + "    N=-3\n", [](TGsComponent& b) { return b.fir.N == 33; }},
-      {fir + "    firWinType=12\n", [](TGsComponent& b) { return b.fir.firWinType == 4; }},
-      {bq + "    biQuadType=9\n", [](TGsComponent& b) { return b.biQuadD.data[0].biQuadType == 6; }},
+      {fir + "    firWinType=12\n", [](TGsComponent& b) { return b.fir.firWinType == 1; }},  // kept
+      {bq + "    biQuadType=9\n", [](TGsComponent& b) { return b.biQuadD.data[0].biQuadType == BiQuadD::kLowPass; }},
       {bq + "    Nf=7\n", [](TGsComponent& b) { return b.biQuadD.data[0].Nf == 2; }},
       {bq + "    Nf=0\n", [](TGsComponent& b) { return b.biQuadD.data[0].Nf == 1; }},
       {bq + "    nBits=0\n", [](TGsComponent& b) { return b.biQuadD.data[0].nBits == -1; }},

@@ -9,6 +9,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "opaque_component.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
@@ -141,9 +142,7 @@ void TComponentGroup::Load(std::istream& in) {
       ReadKeyBool(line, "showNickName", showNickName);
       ReadKeyBool(line, "showdList", showdList);
       ReadKeyBool(line, "useAdvWizard", useAdvWizard);
-      int type = wizardType;
-      if (ReadKeyInt(line, "wizardType", type))
-        wizardType = static_cast<unsigned char>(type >= 0 && type <= kHighestWizardType ? type : 0);
+      ReadKeyChoice(line, "wizardType", wizardType, ChoiceRange{0, kHighestWizardType});
     }
   }
   if (listsLeftOut > 0)

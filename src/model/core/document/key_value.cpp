@@ -129,8 +129,9 @@ bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out) {
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out) {
   return ReadTokens(
       line, key, out, [](std::string_view t) -> std::optional<bool> {
+        // A flag is a choice of 0 and 1: any other number is no answer.
         const std::optional<int> v = readFileInteger(t);
-        return v ? std::optional<bool>(*v != 0) : std::nullopt;
+        return v && kFlagChoices.Holds(*v) ? std::optional<bool>(*v != 0) : std::nullopt;
       },
       KeptInteger);
 }

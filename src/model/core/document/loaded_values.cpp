@@ -65,6 +65,36 @@ bool ReadKeyChecked(std::string& line, std::string_view key, double& field, Valu
   return true;
 }
 
+bool ReadKeyChoice(std::string& line, std::string_view key, int& field, ChoiceRange choices) {
+  std::string text;
+  if (!ReadKeyText(line, key, text)) return false;
+  if (text.empty()) return true;  // no value: the field keeps its own
+  const std::optional<int> value = readFileInteger(text);
+  if (value && choices.Holds(*value)) {
+    field = *value;
+  } else {
+    NoteRefusedText(key, text, FmtInt(field).str());
+  }
+  return true;
+}
+
+void TakeTextChoice(std::string_view key, std::string_view text, std::span<const char* const> names,
+                    int& field) {
+  const auto count = static_cast<int>(names.size());
+  for (int k = 0; k < count; ++k) {
+    if (text != names[static_cast<std::size_t>(k)]) continue;
+    field = k;
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (std::string_view(names[static_cast<std::size_t>(k)]).find(text) == std::string_view::npos) continue;
+    field = k;
+    break;
+  }
+  const std::string_view used = field >= 0 && field < count ? names[static_cast<std::size_t>(field)] : "";
+  NoteRefusedText(key, text, used);
+}
+
 std::string RefusedValuesInFileText(std::string_view path, const std::vector<std::string>& notes) {
   std::string list;
   for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,36 @@ bool NoteRefusal(std::string note);
 // as it was and is noted with its text (NoteRefusedText). True when the key
 // matched.
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range = {});
+
+// The numbered choices a key may hold: lo..hi, every one in between (a
+// flag holds 0 or 1).
+struct ChoiceRange {
+  int lo = 0;
+  int hi = 0;
+  bool Holds(long long v) const { return v >= lo && v <= hi; }
+};
+inline constexpr ChoiceRange kFlagChoices{0, 1};
+
+// Reads a numbered choice: a value that is not one integer of `choices`
+// leaves `field` as it was and is noted with what is used
+// ("mapColor=7 (0 is used)"). True when the key matched. Every key whose
+// value is one of a list is read here (flags by ReadKeyBools, texts by
+// TakeTextChoice), so an unknown choice is never taken as another.
+bool ReadKeyChoice(std::string& line, std::string_view key, int& field, ChoiceRange choices);
+template <typename T>
+bool ReadKeyChoice(std::string& line, std::string_view key, T& field, ChoiceRange choices) {
+  int value = static_cast<int>(field);
+  if (!ReadKeyChoice(line, key, value, choices)) return false;
+  field = static_cast<T>(value);
+  return true;
+}
+
+// Takes a text that names one of `names` into `field` (its index). A text
+// that is no name but part of one (a shortened name) takes the first name
+// that holds it; a text no name holds leaves `field` as it was. Either is
+// noted with the name used ("gsType=HP Filter (LP filter is used)").
+void TakeTextChoice(std::string_view key, std::string_view text, std::span<const char* const> names,
+                    int& field);
 
 // The load warning of a file: "The file "<path>" holds values that cannot
 // be used: <notes>.\nThe defaults are used instead."

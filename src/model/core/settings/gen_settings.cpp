@@ -8,6 +8,7 @@
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
+#include "settings_choices.h"
 #include "settings_ranges.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
@@ -119,24 +120,23 @@ void TGenSettings::Save(std::ostream& out) {
 }
 
 void TGenSettings::LoadMainKeys(std::string& line) {
-  unsigned char byte = 0;
   ReadKeyInts(line, "release", release);
   ReadKeyBool(line, "infDist", infDist);
   ReadKeyBool(line, "excessPhase", excessPhase);
   ReadKeyChecked(line, "mDist", mDist, kDistanceRange);
-  if (ReadKeyByte(line, "snapType", byte)) snapType = static_cast<std::int8_t>(byte);
+  ReadKeyChoice(line, "snapType", snapType, kSnapTypeChoices);
   ReadKeyBool(line, "showGroupBorders", showGroupBorders);
   ReadKeyBool(line, "showNodeNum", showNodeNum);
   ReadKeyBool(line, "showLegends", showLegends);
   ReadKeyBool(line, "showCallouts", showCallouts);
-  if (ReadKeyByte(line, "schemaPrintScale", byte)) schemaPrintScale = static_cast<std::int8_t>(byte);
+  ReadKeyChoice(line, "schemaPrintScale", schemaPrintScale, kSchemaPrintScaleChoices);
   ReadKeyInt(line, "schemaPrecision", schemaPrecision);
   ReadKeyInt(line, "numSetting", numSetting);
   ReadKeyChecked(line, "powerResponseOffset", powerResponseOffset, kPowerResponseOffsetRange);
   ReadKeyBool(line, "showPowerResponse", showPowerResponse);
   ReadKeyBool(line, "showOffAxisOverlay", showOffAxisOverlay);
   ReadKeyPen(line, "hCurveMagPowerResponse", weightedSumCurve.pen);
-  ReadKeyByte(line, "nonLinMod", nonLinMod);
+  ReadKeyChoice(line, "nonLinMod", nonLinMod, kNonLinModChoices);
   ReadKeyBool(line, "enableOffAxisDiffract", enableOffAxisDiffract);
   ReadKeyChecked(line, "_fs", _fs, kDigitalRateRange);
   ReadKeyBool(line, "powerRespRMS", powerRespRMS);

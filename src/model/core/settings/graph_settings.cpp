@@ -2,6 +2,7 @@
 
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
+#include "settings_choices.h"
 #include "settings_ranges.h"
 #include "core/document/settings_block.h"
 
@@ -27,7 +28,7 @@ void SplSettings::Load(std::string& line, std::istream& in) {
   ReadSubBlockLines(line, in, [this](std::string& l) {
     ReadKeyChecked(l, "range", range, kSplRangeRange);
     ReadKeyChecked(l, "headRoom", headRoom, kHeadRoomRange);
-    ReadKeyInt(l, "showIndividual", showIndividual);
+    ReadKeyChoice(l, "showIndividual", showIndividual, kShowIndividualChoices);
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
     ReadKeyBool(l, "showReference", showReference);

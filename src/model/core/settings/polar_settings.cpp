@@ -3,6 +3,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
+#include "settings_choices.h"
 #include "core/document/number_text.h"
 #include "core/document/key_list_writers.h"
 
@@ -69,9 +70,9 @@ void PolarSettings::Load(std::string& line, std::istream& in) {
     ReadKeyBool(l, "normalize", normalize);
     ReadKeyBool(l, "polar180", polar180);
     ReadKeyBool(l, "enablePolarDiffract", enablePolarDiffract);
-    ReadKeyByte(l, "mapNormalize", mapNormalize);
-    ReadKeyByte(l, "mapColor", mapColor);
-    ReadKeyByte(l, "direction", direction);
+    ReadKeyChoice(l, "mapNormalize", mapNormalize, kMapNormalizeChoices);
+    ReadKeyChoice(l, "mapColor", mapColor, kMapColorChoices);
+    ReadKeyChoice(l, "direction", direction, kDirectionChoices);
     ReadKeyChecked(l, "mapMargin", mapMargin);
     for (std::size_t i = 0; i < curve.size(); ++i) {
       ReadKeyPen(l, "hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);

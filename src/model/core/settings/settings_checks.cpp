@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gen_settings.h"
+#include "settings_choices.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -102,7 +103,7 @@ void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
   }
   RepairImpedanceAxis(repairs, settings.impedanceSettings);
   RepairTimeView(repairs, settings.timedomainSettings);
-  if (settings.schemaPrintScale < 0 || settings.schemaPrintScale > TGenSettings::kMaxPrintScale) {
+  if (!kSchemaPrintScaleChoices.Holds(settings.schemaPrintScale)) {
     Report(repairs, "schemaPrintScale=" + NumberText(settings.schemaPrintScale), "0");
     settings.schemaPrintScale = 0;
   }

@@ -4,6 +4,7 @@
 
 #include "core/document/key_value.h"
 #include "core/document/settings_block.h"
+#include "settings_choices.h"
 
 namespace gensettings {
 
@@ -52,7 +53,7 @@ void TimedomainSettings::Load(std::string& line, std::istream& in) {
     ReadKeyInt(l, "ND", ND);
     ReadKeyInt(l, "f_", f_);
     ReadKeyInt(l, "fs", fs);
-    ReadKeyByte(l, "type", type);
+    ReadKeyChoice(l, "type", type, kResponseTypeChoices);
     ReadKeyPen(l, "hCurve", curve.pen);
   });
 }

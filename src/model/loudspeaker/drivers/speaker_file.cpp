@@ -5,6 +5,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
@@ -103,14 +104,9 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
         ReadKeyBool(line, "tFuncEnable", tFuncEnable) || ReadKeyBool(line, "enPhaseLag", enPhaseLag) ||
         ReadKeyPen(line, "hCurveMag", curve.pen))
       continue;
-    if (ReadKeyInt(line, "splData->splSmoooth", v)) {
-      splData->splSmoooth = static_cast<std::uint8_t>(v);
+    if (ReadKeyChoice(line, "splData->splSmoooth", splData->splSmoooth, ChoiceRange{kSmoothNone, kSmoothWide}) ||
+        ReadKeyChoice(line, "splData->dShape", splData->dShape, ChoiceRange{kCircular, kRectangular}))
       continue;
-    }
-    if (ReadKeyInt(line, "splData->dShape", v)) {
-      splData->dShape = static_cast<std::uint8_t>(v);
-      continue;
-    }
     if (ReadKeyInt(line, "offAxisModel", v)) {
       if (v < 0 || v > 2) {
         problems.push_back("offAxisModel=" + FmtInt(v).str());

@@ -11,6 +11,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/components/passive_component.h"
 #include "core/document/text_format.h"
 #include "recording_canvas.h"
@@ -130,10 +131,23 @@ TEST_F(GroupFile, groups_IndexNamesTheListActuallyCurrent) {
   }
 }
 
-TEST_F(GroupFile, groups_WizardTypeOutsideItsRangeReadsAsPlainGroup) {
-  for (auto [written, read] : {std::pair{12, 12}, std::pair{13, 13}, std::pair{14, 0}, std::pair{-3, 0}}) {
-    auto group = ReadGroup(Section(1, 0, written));
-    EXPECT_EQ(group->wizardType, read) << written;
+// A design type no wizard knows reads as a plain group, and is named so.
+TEST_F(GroupFile, groups_WizardTypeOutsideItsRangeReadsAsPlainGroupAndIsNamed) {
+  struct Case {
+    int written;
+    int read;
+    const char* note;  // empty: nothing named
+  };
+  for (const Case& c : {Case{12, 12, ""}, Case{13, 13, ""}, Case{14, 0, "wizardType=14 (0 is used)"},
+                        Case{99, 0, "wizardType=99 (0 is used)"}, Case{-3, 0, "wizardType=-3 (0 is used)"}}) {
+    std::vector<std::string> notes;
+    std::unique_ptr<TComponentGroup> group;
+    {
+      const RefusedValuesScope scope(notes);
+      group = ReadGroup(Section(1, 0, c.written));
+    }
+    EXPECT_EQ(group->wizardType, c.read) << c.written;
+    EXPECT_EQ(notes, std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/settings/gen_settings.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
 #include "gen_settings_test_support.h"
@@ -186,20 +187,43 @@ TEST(GenSettingsBlock, ImpedanceBottomIsAtLeastPointOne) {
   EXPECT_EQ(settings->impedanceSettings.minZ, 0.1);
 }
 
-TEST(GenSettingsBlock, ByteFieldsKeepTheirLowByte) {
-  std::string text = SaveText(*NewSettings());
-  text = ReplaceLine(text, "  snapType=0", "  snapType=255");
-  text = ReplaceLine(text, "  nonLinMod=0", "  nonLinMod=257");
-  text = ReplaceLine(text, "   mapColor=0", "   mapColor=258");
-  text = ReplaceLine(text, "   direction=0", "   direction=513");
-  text = ReplaceLine(text, "   type=0", "   type=259");
-  auto settings = NewSettings();
-  LoadText(*settings, text);
-  EXPECT_EQ(settings->snapType, -1);
-  EXPECT_EQ(settings->nonLinMod, 1);
-  EXPECT_EQ(settings->polarSettings.mapColor, 2);
-  EXPECT_EQ(settings->polarSettings.direction, 1);
-  EXPECT_EQ(settings->timedomainSettings.type, 3);
+// A numbered choice or a flag outside its list is no other choice: the
+// setting keeps its value, which the warning names and the save writes
+// (a byte field once took the low byte: -1 became 255, 258 became 2).
+TEST(GenSettingsBlock, ChoicesOutsideTheirListAreNamedAndKept) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"  snapType=0", "  snapType=255", "snapType=255 (0 is used)"},
+      {"  snapType=0", "  snapType=-1", "snapType=-1 (0 is used)"},
+      {"  nonLinMod=0", "  nonLinMod=257", "nonLinMod=257 (0 is used)"},
+      {"  schemaPrintScale=0", "  schemaPrintScale=-1", "schemaPrintScale=-1 (0 is used)"},
+      {"  schemaPrintScale=0", "  schemaPrintScale=6", "schemaPrintScale=6 (0 is used)"},
+      {"   mapNormalize=2", "   mapNormalize=99", "mapNormalize=99 (2 is used)"},
+      {"   mapNormalize=2", "   mapNormalize=-1", "mapNormalize=-1 (2 is used)"},
+      {"   mapColor=0", "   mapColor=7", "mapColor=7 (0 is used)"},
+      {"   mapColor=0", "   mapColor=258", "mapColor=258 (0 is used)"},
+      {"   direction=0", "   direction=513", "direction=513 (0 is used)"},
+      {"   type=0", "   type=4", "type=4 (0 is used)"},
+      {"   showIndividual=0", "   showIndividual=3", "showIndividual=3 (0 is used)"},
+      {"  infDist=1", "  infDist=-1", "infDist=-1 (1 is used)"},
+      {"  excessPhase=0", "  excessPhase=99", "excessPhase=99 (0 is used)"},
+      {"   enableF= 0 0 0 0 0 0 0 0 0 0", "   enableF= 0 0 2 0 0 0 0 0 0 0", "enableF=2 (0 is used)"},
+  };
+  const std::string base = SaveText(*NewSettings());
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;  // the file's load warning names them
+    auto settings = NewSettings();
+    {
+      const RefusedValuesScope scope(notes);
+      LoadText(*settings, ReplaceLine(base, c.from, c.to));
+    }
+    EXPECT_EQ(SaveText(*settings), base) << c.to;
+    EXPECT_EQ(notes, std::vector<std::string>{c.note});
+  }
 }
 
 TEST(GenSettingsBlock, NumberedHeadersTakeOnlyTheirOwnNumber) {
@@ -315,10 +339,6 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        [](const TGenSettings& s) { return s.timedomainSettings.f_ == 1; }},
       {"   f_=1000", "   f_=300000", "f_",
        [](const TGenSettings& s) { return s.timedomainSettings.f_ == 200000; }},
-      {"  schemaPrintScale=0", "  schemaPrintScale=6", "schemaPrintScale",
-       [](const TGenSettings& s) { return s.schemaPrintScale == 0; }},
-      {"  schemaPrintScale=0", "  schemaPrintScale=255", "schemaPrintScale",
-       [](const TGenSettings& s) { return s.schemaPrintScale == 0; }},
       // Each end within its limits, but backwards: no graph would show.
       {"   fHigh=2.000000000e+04", "   fHigh=5.000000000e+02\n   fLow=9.000000000e+03", "fLow",
        [](const TGenSettings& s) { return s.rangeSettings[0].fLow == 20 && s.rangeSettings[0].fHigh == 20000; }},

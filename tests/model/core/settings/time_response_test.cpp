@@ -287,7 +287,8 @@ TEST(time_response, DamagedBlockIsClamped) {
   EXPECT_EQ(f.td.ND, 8192);
   EXPECT_EQ(f.td.fs, 8000);
   EXPECT_EQ(f.td.f_, 1);
-  EXPECT_EQ(f.td.type, 7);
+  EXPECT_EQ(f.td.type, 0);  // no view shows type 7: named on reading, the impulse kept
+  f.td.type = 7;            // set directly, it computes nothing
   f.td.curve.name = "before";
   f.Compute();
   for (double v : f.Y()) ASSERT_EQ(v, 0);
