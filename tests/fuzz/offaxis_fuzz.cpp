@@ -1,6 +1,11 @@
 // An imported off-axis file, read in both formats (the off-axis text form
 // and the Praxis polar form) and interpolated over frequencies and
-// directions, also as a second unit that uses the first one's data.
+// directions, also as a second unit that uses the first one's data. A
+// file is taken whole or refused with nothing kept; what is taken holds
+// only levels within the curve bounds, so every gain is finite.
+#include <cmath>
+#include <cstdlib>
+
 #include "fuzz_support.h"
 #include "core/curves/data.h"
 #include "loudspeaker/radiation/offaxis.h"
@@ -24,7 +29,10 @@ class FuzzOffAxisOwner : public OffAxisOwner {
 void Interpolate(const TOffAxis& set) {
   for (double f : {0.0, 10.0, 100.0, 1234.5, 20000.0, 1e6})
     for (double h : {-3.2, -0.5, 0.0, 0.3, 1.6, 7.0})
-      for (double v : {-1.6, 0.0, 0.8}) set.Interpolate(f, h, v);
+      for (double v : {-1.6, 0.0, 0.8}) {
+        const TComplex g = set.Interpolate(f, h, v);
+        if (!std::isfinite(g.real()) || !std::isfinite(g.imag())) std::abort();
+      }
 }
 
 }  // namespace
@@ -37,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TOffAxis first(&firstOwner);
     first.fName = path;
     first.LoadFromFile();
+    if (first.loadProblem.refused() != first.records.empty()) std::abort();
     Interpolate(first);
     FuzzOffAxisOwner secondOwner(model, &first);
     TOffAxis second(&secondOwner);

@@ -37,6 +37,10 @@ CoefficientText ReadCoefficientText(std::string_view text) {
   return read;
 }
 
+bool CoefficientText::onlyZeros() const {
+  return !numbers.empty() && std::all_of(numbers.begin(), numbers.end(), [](double v) { return v == 0; });
+}
+
 std::string QuotedToken(std::string_view token) {
   std::string shown(token);
   CutText(shown, kQuotedBytes);
@@ -51,5 +55,6 @@ std::string TypedCoefficientsRefusal(std::string_view polynomial, std::string_vi
   if (read.numbers.size() > kMaxCoefficients)
     return name + ": " + FmtInt(static_cast<long long>(read.numbers.size())).str() + " numbers, more than the " +
            FmtInt(static_cast<long long>(kMaxCoefficients)).str() + " used; the coefficients are not changed";
+  if (name == "A" && read.onlyZeros()) return name + ": only zeros, no denominator; the coefficients are not changed";
   return {};
 }

@@ -15,6 +15,9 @@ struct CoefficientText {
   std::string badToken;         // the first token that is not a number
 
   bool refused() const { return !badToken.empty(); }
+  // Numbers, all of them 0: as a denominator no filter (it divides by
+  // nothing), so the block passes the signal unchanged.
+  bool onlyZeros() const;
 };
 CoefficientText ReadCoefficientText(std::string_view text);
 
@@ -22,8 +25,8 @@ CoefficientText ReadCoefficientText(std::string_view text);
 inline constexpr std::size_t kMaxCoefficients = 100;
 
 // Why `text`, typed as the coefficients of `polynomial` ("B", "A"), is not
-// taken: a token that is not a number, or more than kMaxCoefficients
-// numbers; empty when it is taken.
+// taken: a token that is not a number, more than kMaxCoefficients numbers,
+// or an A of zeros alone; empty when it is taken.
 std::string TypedCoefficientsRefusal(std::string_view polynomial, std::string_view text);
 
 // A token as a message quotes it: shown readable, long ones cut.

@@ -56,8 +56,8 @@ PolyValue Horner(Coefficients first, Coefficients last, TComplex x) {
 
 // B / A. Only the denominator is guarded, and only where it vanishes within
 // the rounding of its own terms (a pole on the grid point): a small filter is
-// not a vanishing one, its scale divides out. A denominator of zeros alone
-// takes 1e-12.
+// not a vanishing one, its scale divides out. (A denominator of zeros alone
+// never comes here: such a block passes the signal unchanged.)
 TComplex Ratio(const PolyValue& b, const PolyValue& a) {
   const double floor = a.terms > 0 ? std::numeric_limits<double>::epsilon() * a.terms : 1e-12;
   return b.value / (std::abs(a.value) <= floor ? TComplex(floor, 0) : a.value);
@@ -74,8 +74,9 @@ void WriteText(std::ostream& out, std::string_view key, const std::string& text)
 BAMatlab::BAMatlab(TGsComponent& block) : GsStoredSetKind(block) {}
 
 void BAMatlab::ParseCoefficients() {
+  const CoefficientText a = ReadCoefficientText(data[0].aCoeffsS);
   B = ReadCoefficientText(data[0].bCoeffsS).numbers;
-  A = ReadCoefficientText(data[0].aCoeffsS).numbers;
+  A = a.onlyZeros() ? std::vector<double>() : a.numbers;
   if (B.size() > kMaxCoefficients) B.resize(kMaxCoefficients);
   if (A.size() > kMaxCoefficients) A.resize(kMaxCoefficients);
 }
@@ -144,9 +145,13 @@ void BAMatlab::Repair(GsLoadNotes& notes) {
   for (auto [key, text] : {std::pair{"aCoeffsS", &data[0].aCoeffsS}, std::pair{"bCoeffsS", &data[0].bCoeffsS}}) {
     const CoefficientText read = ReadCoefficientText(*text);
     const std::size_t n = read.numbers.size();
+    constexpr const char* kUnchanged = " (the block passes the signal unchanged)";
     if (read.refused())
-      notes.push_back(std::string(key) + " holds " + QuotedToken(read.badToken) +
-                      ", not a number (the block passes the signal unchanged)");
+      notes.push_back(std::string(key) + " holds " + QuotedToken(read.badToken) + ", not a number" + kUnchanged);
+    else if (n == 0)
+      notes.push_back(std::string(key) + " holds no number" + kUnchanged);
+    else if (text == &data[0].aCoeffsS && read.onlyZeros())
+      notes.push_back(std::string(key) + " holds only zeros" + kUnchanged);
     else if (n > kMaxCoefficients)
       notes.push_back(std::string(key) + " holds " + FmtInt(static_cast<long long>(n)).str() +
                       " numbers (the first " + FmtInt(static_cast<long long>(kMaxCoefficients)).str() +

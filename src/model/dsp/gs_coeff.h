@@ -34,7 +34,8 @@ class BAMatlab : public GsStoredSetKind<BAMatlab> {
 
   // B and A from the texts (coefficient_text.h), the first
   // kMaxCoefficients of each; a text holding a token that is not a number
-  // gives none, and the block passes the signal unchanged.
+  // gives none, so does an A of zeros alone, and the block passes the
+  // signal unchanged.
   void ParseCoefficients();
   // The whole record is the stored set.
   static void CopyRecord(TCData& to, const TCData& from) { to = from; }

@@ -102,9 +102,7 @@ void SchematicController::PasteAt(GridPoint target) {
     while (ReadLine(in, line)) {
       if (line.empty() || line[0] == '}') break;
       if (line.find("Component") == std::string::npos) continue;
-      const auto tokens = SplitTokens(line);
-      const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      TComponentBase* c = CreateReadComponent(typeId, d);
+      TComponentBase* c = CreateReadComponent(std::string_view(line), d);
       if (!c) {
         if (d->components.readPastCapacity) break;
         SkipSection(in);

@@ -5,6 +5,7 @@
 
 #include "core/document/number_text.h"
 #include "core/curves/data.h"
+#include "dsp/coefficient_text.h"
 #include "gs_test_support.h"
 #include "scripted_prompter.h"
 
@@ -199,6 +200,43 @@ TEST_F(GsFile, CoefficientTextsWithTabsReadAndAJunkTokenIsNamed) {
   EXPECT_NE(SectionOf(*c).find("    bCoeffsS=\n2\t3\n1oo\n"), std::string::npos);
   Grid({100, 1000});
   EXPECT_EQ(H(*c), TComplex(1, 0));
+}
+
+// A text without a number and an A of zeros alone are no polynomial: the
+// block passes the signal unchanged, as with a junk token, and the load
+// warning says so (an A of "0 0" gave a +240 dB block without a word).
+TEST_F(GsFile, CoefficientTextsTheBlockCannotUseAreNamed) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* named;  // nullptr: taken silently
+  } cases[] = {
+      {"1 1", "1", nullptr},
+      {"", "1", "aCoeffsS holds no number (the block passes the signal unchanged)"},
+      {" \t", "1", "aCoeffsS holds no number (the block passes the signal unchanged)"},
+      {"1 1", "", "bCoeffsS holds no number (the block passes the signal unchanged)"},
+      {"0 0", "1", "aCoeffsS holds only zeros (the block passes the signal unchanged)"},
+      {"0", "1 2", "aCoeffsS holds only zeros (the block passes the signal unchanged)"},
+      {"1x", "1", "aCoeffsS holds \"1x\", not a number (the block passes the signal unchanged)"},
+      {"1 1", "0 0", nullptr},  // a numerator of zeros is a mute block, as typed
+  };
+  Grid({100, 1000});
+  const std::string head = "    gsType=\nB(s)/A(s) Matlab analog directform\n" + kEnd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    ctx.script().shown.clear();
+    TGsComponent* b = Add();
+    LoadSection(*b, SectionWith(head + "    aCoeffsS=\n" + c.a + "\n" + kEnd + "    bCoeffsS=\n" + c.b + "\n" + kEnd));
+    if (!c.named) {
+      EXPECT_TRUE(ctx.script().shown.empty());
+      continue;
+    }
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_NE(ctx.script().shown[0].text.find(c.named), std::string::npos) << ctx.script().shown[0].text;
+    EXPECT_EQ(H(*b), TComplex(1, 0));
+  }
+  EXPECT_EQ(TypedCoefficientsRefusal("A", "0 0"), "A: only zeros, no denominator; the coefficients are not changed");
+  EXPECT_EQ(TypedCoefficientsRefusal("B", "0 0"), "");
 }
 
 TEST_F(GsFile, LongCoefficientTextsStayWhole) {

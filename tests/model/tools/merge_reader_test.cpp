@@ -10,7 +10,7 @@ using merge_reader = MergeFixture;
 
 const char* const kDialects[] = {"loudspeaker/tabs_crlf.frd",   "loudspeaker/comments.frd",
                                  "loudspeaker/csv.frd",         "loudspeaker/sci.frd",
-                                 "loudspeaker/long_comment.frd", "loudspeaker/nan_line.frd",
+                                 "loudspeaker/long_comment.frd",
                                  "tools/merge/no_final_newline.frd"};
 
 void ExpectSameBits(const TDataK& a, const TDataK& b, int n) {

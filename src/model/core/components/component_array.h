@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TComponentBase;
@@ -94,6 +95,12 @@ TComponentBase* CreateComponent(int typeId, TGenFilter* owner);
 // that holds kCapacity parts already gets no warning for a part of a known
 // kind; readPastCapacity is set instead, and the reader stops.
 TComponentBase* CreateReadComponent(int typeId, TGenFilter* owner);
+// The same for a section's header line as a file holds it ("Component 23"),
+// the one reader of its type id: an id that is not a whole number
+// (readFileInteger) is named and the part left out.
+TComponentBase* CreateReadComponent(std::string_view headerLine, TGenFilter* owner);
+// The warning for such an id, naming it as the file holds it.
+std::string UnreadableComponentTypeText(std::string_view typeText);
 // The warning for a section of a kind not known here: a statement, since
 // the user can only take note of it.
 std::string UnknownComponentText(int typeId);

@@ -6,6 +6,9 @@
 #include "core/document/gen_filter.h"
 #include "opaque_component.h"
 #include "core/document/prompter.h"
+#include "core/document/key_value.h"
+#include "core/document/typed_number.h"
+#include "core/document/text_format.h"
 
 std::string UnknownComponentText(int typeId) {
   return "The file holds a component of a kind this release does not know (type " +
@@ -49,4 +52,22 @@ TComponentBase* CreateReadComponent(int typeId, TGenFilter* owner) {
     return nullptr;
   }
   return CreateKnownKind(typeId, owner);
+}
+
+std::string UnreadableComponentTypeText(std::string_view typeText) {
+  return "The file holds a component whose type \"" + DisplayText(typeText) +
+         "\" is not a whole number; it was left out.";
+}
+
+TComponentBase* CreateReadComponent(std::string_view headerLine, TGenFilter* owner) {
+  if (!owner) return nullptr;
+  const auto tokens = SplitTokens(headerLine);
+  const std::string_view typeText = tokens.size() > 1 ? tokens[1] : std::string_view();
+  // The id is read whole: "23.9e9x" is no capacitor (23).
+  const std::optional<int> typeId = readFileInteger(typeText);
+  if (!typeId) {
+    owner->context().prompter().warning(UnreadableComponentTypeText(typeText), "Unknown component");
+    return nullptr;
+  }
+  return CreateReadComponent(*typeId, owner);
 }

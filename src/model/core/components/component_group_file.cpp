@@ -82,9 +82,7 @@ void TComponentLList::Load(std::istream& in) {
       CutTextField(text, kMaxNickName);
       nickName = text;
     } else if (Holds(line, "Component")) {
-      const auto tokens = SplitTokens(line);
-      const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      TComponentBase* member = design ? CreateReadComponent(typeId, design) : nullptr;
+      TComponentBase* member = design ? CreateReadComponent(std::string_view(line), design) : nullptr;
       // A design past its part limit is read no further.
       if (design && design->components.readPastCapacity) return;
       if (!member) {

@@ -35,9 +35,10 @@ class LoadProblems {
   // named as the file holds it and takes the fallback.
   template <typename Usable>
   bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Usable usable) {
+    const bool noValue = HoldsEmptyValue(line, key);
     std::string text;
     if (!ReadKeyText(line, key, text)) return false;
-    if (text.empty()) return true;  // no value: the field keeps its own
+    if (text.empty() && !noValue) return true;  // a line an earlier key took
     const std::optional<double> value = readFileNumber(text);
     if (value && usable(*value)) {
       field = *value;

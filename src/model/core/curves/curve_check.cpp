@@ -1,10 +1,10 @@
 #include "curve_check.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
+#include "core/document/typed_number.h"
 #include "data.h"
 #include "data_text.h"
 
@@ -12,27 +12,34 @@ namespace {
 
 constexpr std::size_t kShownChars = 80;
 
-// A whole token in C notation, at most followed by the comma that separates
-// it from the next ("100, 86, 5"). "20,5" and "eighty" are no numbers,
-// though the reader would take 20 and 0 from them.
+// A whole token read by the files' number rule (readFileNumber), at most
+// followed by the comma that separates it from the next ("100, 86, 5").
+// "20,5", "eighty", "nan", "inf" and "1e999" are no numbers, though the
+// reader would take 20, 0 or a value that is not finite from them.
 bool IsNumber(std::string_view token) {
   if (!token.empty() && token.back() == ',') token.remove_suffix(1);
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  return ec == std::errc() && end == token.data() + token.size();
+  return readFileNumber(token).has_value();
 }
 
-std::string Shown(std::string_view line) {
-  std::string text = DisplayText(line.substr(0, kShownChars));
-  if (line.size() > kShownChars) text += "...";
-  return text;
+// The first `count` tokens of a data line are numbers by the rule.
+bool AllNumbers(std::string_view line, int count) {
+  std::string_view tokens[3];
+  SplitDataTokens(line, tokens, count);
+  for (int k = 0; k < count; ++k)
+    if (!IsNumber(tokens[k])) return false;
+  return true;
 }
 
 // Within [lo, hi]; NaN is not.
 bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 }  // namespace
+
+std::string ShownLine(std::string_view line) {
+  std::string text = DisplayText(line.substr(0, kShownChars));
+  if (line.size() > kShownChars) text += "...";
+  return text;
+}
 
 CurveFileProblem::Kind DataLineOutOfBounds(const double* numbers, int count, TDataKind kind) {
   using Kind = CurveFileProblem::Kind;
@@ -68,21 +75,17 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
     double numbers[3];
     const int n = ParseDataNumbers(line, numbers);
     if (n == 0) return true;
-    std::string_view tokens[3];
-    SplitDataTokens(line, tokens, n);
-    for (int k = 0; k < n; ++k) {
-      if (!IsNumber(tokens[k])) {
-        problem = {Kind::NotNumbers, lineNumber, Shown(line)};
-        return false;
-      }
+    if (!AllNumbers(line, n)) {
+      problem = {Kind::NotNumbers, lineNumber, ShownLine(line)};
+      return false;
     }
     const double f = numbers[0];
     if (previous > 0 && !(f > previous)) {
-      problem = {Kind::NotRising, lineNumber, Shown(line)};
+      problem = {Kind::NotRising, lineNumber, ShownLine(line)};
       return false;
     }
     if (const Kind bound = DataLineOutOfBounds(numbers, n, kind); bound != Kind::None) {
-      problem = {bound, lineNumber, Shown(line)};
+      problem = {bound, lineNumber, ShownLine(line)};
       return false;
     }
     previous = f;
@@ -95,8 +98,10 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
 
 CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber) {
   double numbers[3];
-  const CurveFileProblem::Kind bound = DataLineOutOfBounds(numbers, ParseDataNumbers(line, numbers), TDataKind::Spl);
-  if (bound != CurveFileProblem::Kind::None) return {bound, lineNumber, Shown(line)};
+  const int n = ParseDataNumbers(line, numbers);
+  if (!AllNumbers(line, n)) return {CurveFileProblem::Kind::NotNumbers, lineNumber, ShownLine(line)};
+  const CurveFileProblem::Kind bound = DataLineOutOfBounds(numbers, n, TDataKind::Spl);
+  if (bound != CurveFileProblem::Kind::None) return {bound, lineNumber, ShownLine(line)};
   return {};
 }
 

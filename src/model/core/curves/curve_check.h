@@ -7,10 +7,10 @@ class TData;
 enum class TDataKind : std::uint8_t;
 
 // Why a measured-curve file was not taken. The reader skips the lines that
-// hold no frequency (headers, comments, blank lines, lines with a number
-// that is not finite); every line it reads must be numbers in the file's own
-// notation (a point is the decimal separator, a comma only separates
-// numbers), and the frequencies of a curve must rise. A file that breaks
+// hold no frequency (headers, comments, blank lines: no finite frequency
+// above 0 in front); every line it reads must be numbers by the files'
+// number rule (readFileNumber: a point is the decimal separator, a comma
+// only separates numbers; "nan", "inf", "1e999" are none), and the frequencies of a curve must rise. A file that breaks
 // either rule would give a curve of wrong values, so it is not used at all.
 struct CurveFileProblem {
   enum class Kind {
@@ -48,6 +48,9 @@ inline constexpr double kMaxSplLevelDb = 200;
 // at 20 kHz; beyond it a degree is below the number's precision.
 inline constexpr double kMaxPhaseDegrees = 1e6;
 
+// A line as a problem's text shows it: readable, long ones cut.
+std::string ShownLine(std::string_view line);
+
 // The bound a data line's numbers (frequency, magnitude, phase; `count` of
 // them) break for a curve of `kind`, or None.
 CurveFileProblem::Kind DataLineOutOfBounds(const double* numbers, int count, TDataKind kind);
@@ -57,8 +60,9 @@ CurveFileProblem::Kind DataLineOutOfBounds(const double* numbers, int count, TDa
 // lines only: whether the curve reaches the grid is the reader's.
 CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind);
 
-// The bound one line of a levels file (frequency, dB, phase), numbered
-// `lineNumber`, breaks, or None: the SPL curve's bounds.
+// The rule one line of a levels file (frequency, dB, phase), numbered
+// `lineNumber`, breaks, or None: numbers by the rule, within the SPL
+// curve's bounds.
 CurveFileProblem CheckLevelLine(std::string_view line, int lineNumber);
 
 // Why the file was refused, in one line without the file's name ("line 12

@@ -59,11 +59,10 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
 int ParseDataNumbers(std::string_view line, double (&numbers)[3]) {
   std::string_view tokens[3];
   const int n = SplitDataTokens(line, tokens, 3);
-  for (int k = 0; k < n; ++k) {
-    numbers[k] = ParseDouble(tokens[k]);
-    if (!std::isfinite(numbers[k])) return 0;
-  }
-  if (n == 0 || !(numbers[0] > 0)) return 0;
+  for (int k = 0; k < n; ++k) numbers[k] = ParseDouble(tokens[k]);
+  // Only the leading frequency tells a comment from data: "629 nan" is a
+  // data line whose level no reader takes, and it is named.
+  if (n == 0 || !std::isfinite(numbers[0]) || !(numbers[0] > 0)) return 0;
   return n;
 }
 

@@ -31,9 +31,9 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
 
 // The numbers of a data line: its first tokens (at most three) read with
 // ParseDouble. Returns how many were present, or 0 when the line holds no
-// data: no token, a first number that is not a finite frequency above 0, or
-// a non-finite number among the three (it would spread into every later
-// grid point).
+// data: no token, or a first number that is not a finite frequency above 0.
+// A data line may hold a level or phase that is not finite ("629 nan"): the
+// checks of curve_check.h refuse such a file and name the line.
 int ParseDataNumbers(std::string_view line, double (&numbers)[3]);
 
 // The angles h and v behind "OFF AXIS" in an off-axis block line, separated

@@ -155,9 +155,7 @@ bool TGenFilter::Load(std::istream& in) {
 
     std::optional<std::string> strayLine;
     if (line.find("Component") != std::string::npos) {
-      const auto tokens = SplitTokens(line);
-      const int typeId = tokens.size() > 1 ? ParseInt(tokens[1]) : 0;
-      if (TComponentBase* c = CreateReadComponent(typeId, this)) {
+      if (TComponentBase* c = CreateReadComponent(std::string_view(line), this)) {
         LoadComponentSection(*c, in);
         components.Append(c);
       } else if (!components.readPastCapacity) {

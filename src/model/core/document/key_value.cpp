@@ -71,6 +71,23 @@ std::string_view ValueText(std::string_view line) {
   return line.substr(i, end - i);
 }
 
+}  // namespace
+
+bool HoldsEmptyValue(std::string_view line, std::string_view key) {
+  key.remove_prefix(SkipBlanks(key));
+  while (!key.empty() && (key.back() == '=' || key.back() == ' ')) key.remove_suffix(1);
+  line.remove_prefix(SkipBlanks(line));
+  if (!line.starts_with(key)) return false;
+  line.remove_prefix(key.size());
+  // The "=" is what tells "key=" from a line an earlier key cut to its key.
+  if (line.find('=') == std::string_view::npos) return false;
+  for (char c : line)
+    if (!IsDelimiter(c)) return false;
+  return true;
+}
+
+namespace {
+
 // A key of one value whose line holds more ("val=8 ohm") is not read: the
 // value is not what the line says.
 bool OneValueWithMore(std::string_view line, std::size_t values) {
@@ -82,6 +99,11 @@ bool OneValueWithMore(std::string_view line, std::size_t values) {
 template <typename T, typename Convert, typename Kept>
 bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert, Kept kept) {
   if (!KeyMatches(line, key)) return false;
+  if (!out.empty() && HoldsEmptyValue(line, key)) {
+    NoteRefusedText(key, "", kept(out[0]));
+    SplitValues(line, [](std::size_t, std::string_view) { return false; });
+    return true;
+  }
   if (OneValueWithMore(line, out.size())) {
     NoteRefusedText(key, ValueText(line), kept(out[0]));
     SplitValues(line, [](std::size_t, std::string_view) { return false; });

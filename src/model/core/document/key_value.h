@@ -41,7 +41,7 @@ bool KeyMatches(std::string_view line, std::string_view key);
 // a token that is not one number leaves its entry as it was and is noted
 // with its text and what the entry keeps (NoteRefusedText); so is the
 // line's whole value text where one value is read and more follows it
-// ("val=8 ohm").
+// ("val=8 ohm"), and a key without a value ("val=", HoldsEmptyValue).
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
@@ -56,6 +56,11 @@ inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
 }
 // Bytes keep their low byte, as the fields they fill are one byte wide.
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
+// True when the line is the key, its "=" and no value ("val=", the key
+// offered whole): the file gives the key no value, which a reader names as
+// it names a value it cannot read. A line an earlier key cut to its key (no
+// "=") and a longer key with the same start ("valX=") are not.
+bool HoldsEmptyValue(std::string_view line, std::string_view key);
 // When the key matches, the text after the key as the file holds it
 // (without the blanks around it; empty when there is none), for readers
 // that check a one-value key's text themselves.

@@ -53,9 +53,10 @@ bool NoteRefusal(std::string note) {
 }
 
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
+  const bool noValue = HoldsEmptyValue(line, key);
   std::string text;
   if (!ReadKeyText(line, key, text)) return false;
-  if (text.empty()) return true;  // no value: the field keeps its own
+  if (text.empty() && !noValue) return true;  // a line an earlier key took
   const std::optional<double> value = readFileNumber(text);
   if (value && range.Holds(*value)) {
     field = *value;

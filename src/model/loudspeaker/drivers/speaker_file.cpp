@@ -141,7 +141,10 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   if (impData->valid) impData->LoadFromFile("");
   if (tFuncData->valid) tFuncData->LoadFromFile("");
   if (!offAxis.LoadFromFile() && offAxis.fName.find('*') == std::string::npos) {
-    if (DataContext* context = Context()) context->ReportMissingFile(offAxis.fName);
+    if (DataContext* context = Context())
+      context->ReportMissingFile(offAxis.fName, offAxis.loadProblem.kind == CurveFileProblem::Kind::NotOpened
+                                                    ? std::string()
+                                                    : OffAxisLoadReason(offAxis, offAxisModel != 1));
   }
 }
 

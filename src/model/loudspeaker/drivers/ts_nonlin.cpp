@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "core/document/typed_number.h"
@@ -46,25 +48,37 @@ int KeepAscending(std::vector<TablePoint>& points, std::array<double, 1000>& xs,
 bool ExcursionFits(double x) { return x > -200 && x < 200; }
 bool ValueFits(double v) { return v > 0 && v < 100; }
 
+// A table's lines as a unit file holds them: for each index below the
+// count, the text after "=" of its line when the file gave one.
+using HeldTableLines = std::vector<std::optional<std::string>>;
+
 // The points of a table read from a file that fit the limits, sorted as a
-// typed table is. The first point refused goes to `problems` as its line
-// shows it, with the count of the others (a count above the lines given
-// leaves points of zeros).
-int KeepReadPoints(std::string_view key, int n, std::array<double, 1000>& xs, std::array<double, 1000>& values,
-                   std::vector<std::string>& problems) {
+// typed table is. A point is taken only from a line of exactly two numbers
+// (readFileNumber); the first point left out goes to `problems` as the file
+// holds it, with the count of the others (a count above the lines given
+// leaves points missing).
+int KeepReadPoints(std::string_view key, const HeldTableLines& held, std::array<double, 1000>& xs,
+                   std::array<double, 1000>& values, std::vector<std::string>& problems) {
   std::vector<TablePoint> points;
   std::string first;
   int refused = 0;
-  for (int i = 0; i < n; ++i) {
-    const double x = xs[static_cast<std::size_t>(i)];
-    const double v = values[static_cast<std::size_t>(i)];
-    if (ExcursionFits(x) && ValueFits(v)) {
-      points.push_back({x, v});
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    std::optional<double> x, v;
+    if (held[i]) {
+      const auto t = Tokens(*held[i]);
+      if (t.size() == 2) {
+        x = readFileNumber(t[0]);
+        v = readFileNumber(t[1]);
+      }
+    }
+    if (x && v && ExcursionFits(*x) && ValueFits(*v)) {
+      points.push_back({*x, *v});
     } else if (refused++ == 0) {
-      first = std::string(key) + "[" + FmtInt(i).str() + "]=" + FmtE(x).str() + " " + FmtE(v).str();
+      const std::string name = std::string(key) + "[" + FmtInt(static_cast<long long>(i)).str() + "]";
+      first = held[i] ? RefusedTextNote(name, *held[i], "no point") : name + " is not in the file (no point is used)";
     }
   }
-  if (refused > 1) first += " (and " + FmtInt(refused - 1).str() + (refused == 2 ? " more point)" : " more points)");
+  if (refused > 1) first += ", and " + FmtInt(refused - 1).str() + (refused == 2 ? " more point" : " more points");
   if (refused > 0) problems.push_back(first);
   return KeepAscending(points, xs, values);
 }
@@ -111,20 +125,20 @@ std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string
   return points;
 }
 
-// The "x_Bl_user[i]=x value" lines: index and the two numbers.
-bool ReadTableLine(std::string_view line, std::string_view key, int n, std::array<double, 1000>& xs,
-                   std::array<double, 1000>& values) {
+// The "x_Bl_user[i]=x value" lines: the text after "=" kept by index;
+// an index that is not a whole number below the count is no point of the
+// table (the count is read before the lines).
+bool ReadTableLine(std::string_view line, std::string_view key, HeldTableLines& held) {
   std::size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos || line.substr(start, key.size()) != key) return false;
   const std::size_t open = start + key.size();
   if (open >= line.size() || line[open] != '[') return false;
   const std::size_t eq = line.find('=', open);
-  if (eq == std::string_view::npos) return true;
-  const int index = ParseInt(line.substr(open + 1));
-  if (index < 0 || index >= n) return true;  // beyond the count: ignored
-  const auto tokens = Tokens(line.substr(eq + 1));
-  if (!tokens.empty()) xs[index] = ParseDouble(tokens[0]);
-  if (tokens.size() > 1) values[index] = ParseDouble(tokens[1]);
+  const std::size_t close = line.find(']', open);
+  if (eq == std::string_view::npos || close == std::string_view::npos || close > eq) return true;
+  const std::optional<int> index = readFileInteger(line.substr(open + 1, close - open - 1));
+  if (!index || *index < 0 || *index >= static_cast<int>(held.size())) return true;  // beyond the count: ignored
+  held[static_cast<std::size_t>(*index)] = std::string(TrimmedBlanks(line.substr(eq + 1)));
   return true;
 }
 
@@ -169,29 +183,32 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
   if (header.find("NonLinModel") == std::string::npos) return false;
   blValid = false;
   cmsValid = false;
+  HeldTableLines heldBl(static_cast<std::size_t>(std::clamp(n_Bl_user, 0, kTable)));
+  HeldTableLines heldCms(static_cast<std::size_t>(std::clamp(n_Cms_user, 0, kTable)));
   std::string line;
   while (ReadLine(in, line) && !line.starts_with("  }")) {
-    if (ReadTableLine(line, "x_Bl_user", n_Bl_user, xBl, blUser)) {
+    if (ReadTableLine(line, "x_Bl_user", heldBl)) {
       blValid = true;
       continue;
     }
-    if (ReadTableLine(line, "x_Cms_user", n_Cms_user, xCms, cmsUser)) {
+    if (ReadTableLine(line, "x_Cms_user", heldCms)) {
       cmsValid = true;
       continue;
     }
     if (ReadKeyBool(line, "enable", enable)) continue;
-    for (auto [key, count] : {std::pair{"n_Bl_user", &n_Bl_user}, {"n_Cms_user", &n_Cms_user}}) {
+    for (auto [key, count, held] : {std::tuple{"n_Bl_user", &n_Bl_user, &heldBl}, {"n_Cms_user", &n_Cms_user, &heldCms}}) {
       if (ReadKeyInt(line, key, *count)) {
         if (*count < 0 || *count > kTable) {
           problems.push_back(std::string(key) + "=" + FmtInt(*count).str());
           *count = std::clamp(*count, 0, kTable);
         }
+        held->resize(static_cast<std::size_t>(*count));
         break;
       }
     }
   }
-  n_Bl_user = KeepReadPoints("x_Bl_user", n_Bl_user, xBl, blUser, problems);
-  n_Cms_user = KeepReadPoints("x_Cms_user", n_Cms_user, xCms, cmsUser, problems);
+  n_Bl_user = KeepReadPoints("x_Bl_user", heldBl, xBl, blUser, problems);
+  n_Cms_user = KeepReadPoints("x_Cms_user", heldCms, xCms, cmsUser, problems);
   if (n_Bl_user == 0) blValid = false;
   if (n_Cms_user == 0) cmsValid = false;
   FitBl();

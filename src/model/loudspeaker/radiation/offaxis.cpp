@@ -3,64 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/document/text_format.h"
 #include "core/curves/data.h"
 #include "core/curves/data_text.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "core/support/angles.h"
-
-namespace {
-
-constexpr float kNoLevel = -640;  // dB, what a zero magnitude gives
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The next blank-separated token of text, which is advanced past it.
-std::string_view NextToken(std::string_view& text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  std::size_t e = i;
-  while (e < text.size() && !IsBlank(text[e])) ++e;
-  std::string_view token = text.substr(i, e - i);
-  text.remove_prefix(e);
-  return token;
-}
-
-// Lines of a text with the byte-order mark and CRs gone.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  ForEachTextLine(text, [&lines](std::string_view line) {
-    lines.push_back(line);
-    return true;
-  });
-  return lines;
-}
-
-}  // namespace
-
-void TOffAxisFreq::ParseLine(std::string_view line) {
-  const bool vertical = line.substr(0, 2) == "V:";
-  float* angles = vertical ? angleV : angleH;
-  float* levels = vertical ? levelV : levelH;
-  int& count = vertical ? countV : countH;
-  NextToken(line);  // the "H:" or "V:" prefix
-  for (std::string_view token = NextToken(line); !token.empty(); token = NextToken(line)) {
-    const std::size_t colon = token.find(':');
-    // "30:" without a level (or a token without a colon) is no pair.
-    if (colon == std::string_view::npos || colon + 1 >= token.size()) continue;
-    const double angle = ParseDouble(token.substr(0, colon));
-    const double level = ParseDouble(token.substr(colon + 1));
-    if (!std::isfinite(angle) || !std::isfinite(level)) continue;
-    if (count == 0 && angle > 0) {
-      angles[0] = 0;
-      levels[0] = 0;
-      count = 1;
-    }
-    if (count >= kMaxTextPairs) continue;
-    angles[count] = static_cast<float>(angle);
-    levels[count] = static_cast<float>(level);
-    ++count;
-  }
-}
 
 double TOffAxisFreq::GetLevel(double h, double v) const {
   constexpr double kNotComputed = -1000;
@@ -99,6 +46,7 @@ bool TOffAxis::LoadFromFile() {
   ascending = false;
   loaded = false;
   loadProblem = {};
+  loadRule.clear();
   DataContext* context = owner_ ? owner_->Context() : nullptr;
   const std::string projectDir = context ? context->ProjectDirectory() : std::string();
   std::string opened, text, why;
@@ -109,7 +57,7 @@ bool TOffAxis::LoadFromFile() {
     } else {
       ReadPraxis(text);
     }
-    if (records.empty()) loadProblem.kind = CurveFileProblem::Kind::NoData;
+    if (records.empty() && !loadProblem.refused()) loadProblem.kind = CurveFileProblem::Kind::NoData;
   } else {
     loadProblem = {CurveFileProblem::Kind::NotOpened, 0, why};
   }
@@ -118,91 +66,6 @@ bool TOffAxis::LoadFromFile() {
   for (std::size_t k = 1; k < records.size() && ascending; ++k)
     ascending = records[k - 1].freq <= records[k].freq;
   return loaded;
-}
-
-void TOffAxis::ReadText(std::string_view text) {
-  TOffAxisFreq* current = nullptr;
-  ForEachTextLine(text, [&](std::string_view line) {
-    const std::string_view head = line.substr(0, 2);
-    if (head == "F:" && line.size() > 2) {
-      const double f = ParseDouble(line.substr(2));
-      if (f > 1 && f < 100000) {
-        // Beyond the last record slot the records and their pairs are dropped.
-        if (static_cast<int>(records.size()) >= kMaxRecords) {
-          current = nullptr;
-        } else {
-          records.emplace_back();
-          records.back().freq = f;
-          current = &records.back();
-        }
-      }
-    } else if ((head == "H:" || head == "V:") && current) {
-      current->ParseLine(line);
-    }
-    return true;
-  });
-}
-
-void TOffAxis::ReadPraxis(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
-  std::size_t at = 0;
-  auto next = [&](std::string_view& line) {
-    if (at >= lines.size()) return false;
-    line = lines[at++];
-    return true;
-  };
-  std::string_view line;
-  for (int k = 0; k < 3; ++k)
-    if (!next(line)) return;
-  if (!next(line)) return;
-  const int n = ParseInt(line);
-  const int records0 = std::clamp(n, 0, kMaxRecords);
-  records.assign(static_cast<std::size_t>(records0), TOffAxisFreq{});
-  std::vector<double> reference(static_cast<std::size_t>(records0), 0.0);
-
-  do {
-    if (!next(line)) return;
-  } while (line.find("****Measured Data****") == std::string_view::npos);
-  if (!next(line)) return;
-  for (int row = 0; row < n; ++row) {
-    if (!next(line)) return;
-    if (row >= records0) continue;
-    std::string_view tokens[2];
-    const int t = SplitDataTokens(line, tokens, 2);
-    records[static_cast<std::size_t>(row)].freq = t > 0 ? ParseDouble(tokens[0]) : 0;
-    reference[static_cast<std::size_t>(row)] = t > 1 ? std::fabs(ParseDouble(tokens[1])) : 0;
-  }
-  if (!next(line) || ParseInt(line) != 3) return;
-  for (int k = 0; k < 32; ++k)
-    if (!next(line)) return;
-  if (!next(line)) return;
-  const int a = std::max(0, ParseInt(line));
-  const int used = std::min(a, TOffAxisFreq::kSlots);
-  for (TOffAxisFreq& r : records) r.countH = r.countV = used;
-  for (int k = 0; k < 3; ++k)
-    if (!next(line)) return;
-  for (int c = 0; c < a; ++c) {
-    if (!next(line)) return;
-    if (c >= TOffAxisFreq::kSlots) continue;
-    const float angle = static_cast<float>(ParseDouble(line));
-    for (TOffAxisFreq& r : records) r.angleH[c] = r.angleV[c] = angle;
-  }
-  if (records.empty()) return;
-  for (int c = 0; c < a; ++c) {
-    for (int k = 0; k < records0; ++k) {
-      if (!next(line)) return;
-      if (c >= TOffAxisFreq::kSlots) continue;
-      const double m = std::fabs(ParseDouble(line));
-      TOffAxisFreq& r = records[static_cast<std::size_t>(k)];
-      double& ref = reference[static_cast<std::size_t>(k)];
-      if (records[0].angleH[c] == 0) ref = m;
-      float level = static_cast<float>(20 * std::log10(m / (ref + 1e-32) + 1e-32));
-      // A magnitude or reference read as nan or inf, or a quotient past the
-      // float range, takes the level of a zero magnitude.
-      if (!std::isfinite(level)) level = kNoLevel;
-      r.levelH[c] = r.levelV[c] = level;
-    }
-  }
 }
 
 const TOffAxis* TOffAxis::SetInUse() const {
@@ -244,9 +107,33 @@ TComplex TOffAxis::Interpolate(double f, double h, double v) const {
   return {g * std::cos(theta), -g * std::sin(theta)};
 }
 
+namespace {
+
+// What the set's file was looked for as, for a file without data.
+std::string NoDataText(bool praxis) {
+  return std::string("no off-axis data ") +
+         (praxis ? "in the Praxis polar format" : "(\"F:\" lines, each with its \"H:\" and \"V:\" angle:level pairs)");
+}
+
+std::string AtLine(int line) { return line > 0 ? ", line " + FmtInt(line).str() : std::string(); }
+
+}  // namespace
+
+std::string OffAxisLoadReason(const TOffAxis& set, bool praxis) {
+  const CurveFileProblem& p = set.loadProblem;
+  if (!set.loadRule.empty()) {
+    return (p.line > 0 ? "line " + FmtInt(p.line).str() : std::string("the file")) + set.loadRule +
+           (p.text.empty() ? "" : ": " + p.text);
+  }
+  if (p.kind == CurveFileProblem::Kind::NoData) return NoDataText(praxis);
+  return CurveLoadReason(p);
+}
+
 std::string OffAxisLoadFailureText(const TOffAxis& set, bool praxis) {
-  if (set.loadProblem.kind != CurveFileProblem::Kind::NoData) return CurveFileFailureText(set.fName, set.loadProblem);
-  return "\"" + DisplayText(set.fName) + "\" holds no off-axis data " +
-         (praxis ? "in the Praxis polar format" : "(\"F:\" lines, each with its \"H:\" and \"V:\" angle:level pairs)") +
-         ": the file is not used.";
+  const CurveFileProblem& p = set.loadProblem;
+  const std::string name = "\"" + DisplayText(set.fName) + "\"";
+  if (!set.loadRule.empty())
+    return name + AtLine(p.line) + set.loadRule + (p.text.empty() ? "" : ":\n" + p.text) + "\nThe file is not used.";
+  if (p.kind != CurveFileProblem::Kind::NoData) return CurveFileFailureText(set.fName, p);
+  return name + " holds " + NoDataText(praxis) + ": the file is not used.";
 }

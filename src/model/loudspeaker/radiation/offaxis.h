@@ -23,6 +23,10 @@ class OffAxisOwner {
   virtual DataContext* Context() const = 0;
 };
 
+// An off-axis angle, in degrees, either way: a full turn. Beyond it an
+// angle is no direction a table is measured in.
+inline constexpr double kMaxOffAxisAngle = 360;
+
 // Imported off-axis levels (dB, relative to on axis) at one frequency.
 struct TOffAxisFreq {
   static constexpr int kSlots = 50;
@@ -36,8 +40,13 @@ struct TOffAxisFreq {
   int countH = 0;
   int countV = 0;
 
-  // Adds the "angle:level" pairs of one "H:" or "V:" line.
-  void ParseLine(std::string_view line);
+  // What a pair line may break: a token that is not "angle:level" as two
+  // numbers (readFileNumber), an angle beyond ±kMaxOffAxisAngle, a level
+  // beyond the SPL curves' bounds.
+  enum class PairFault { None, NotAPair, AngleOutOfRange, LevelOutOfRange };
+  // Adds the "angle:level" pairs of one "H:" or "V:" line; at the first
+  // fault the pairs before it are kept and the fault returned.
+  PairFault ParseLine(std::string_view line);
   // Level (dB) towards h, v (degrees).
   double GetLevel(double h, double v) const;
 };
@@ -50,7 +59,9 @@ class TOffAxis {
   explicit TOffAxis(OffAxisOwner* owner = nullptr) : owner_(owner) {}
 
   // Reads fName in the owner's format; on failure loadProblem says why (it
-  // did not open, or held no record), for the caller to report.
+  // did not open, held no record, or a line breaks the format's rules: the
+  // file is then refused whole, nothing of it is used), for the caller to
+  // report.
   bool LoadFromFile();
   // The gain towards h, v (radians) at f (Hz), with its minimum-phase-like
   // lag; 1+0j without data.
@@ -61,7 +72,11 @@ class TOffAxis {
   std::string fName = "*.txt";
   std::vector<TOffAxisFreq> records;
   bool loaded = false;
-  CurveFileProblem loadProblem;  // NotOpened or NoData; None when loaded
+  CurveFileProblem loadProblem;  // None when loaded
+  // The rule the line loadProblem names breaks (" is not ..."), for the
+  // rules of the off-axis formats alone; empty for the curve files' rules
+  // (the SPL level bounds) and for NotOpened and NoData.
+  std::string loadRule;
   // Set by LoadFromFile when the record frequencies ascend (none is NaN):
   // Interpolate may then search them by halves.
   bool ascending = false;
@@ -69,6 +84,8 @@ class TOffAxis {
  private:
   void ReadText(std::string_view text);
   void ReadPraxis(std::string_view text);
+  // Refuses the file: records dropped, the line (0: none) and rule noted.
+  void Refuse(CurveFileProblem::Kind kind, int line, std::string_view text, std::string rule);
   const TOffAxis* SetInUse() const;
 
   OffAxisOwner* owner_ = nullptr;
@@ -77,3 +94,5 @@ class TOffAxis {
 // Why the unit's off-axis file was not taken, naming it and the format
 // looked for; empty when it was read.
 std::string OffAxisLoadFailureText(const TOffAxis& set, bool praxis);
+// The same in one line without the file's name, for a list of files.
+std::string OffAxisLoadReason(const TOffAxis& set, bool praxis);

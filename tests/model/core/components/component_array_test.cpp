@@ -167,6 +167,46 @@ TEST_F(ComponentArrayTest, UnknownIdsAreRefused) {
   EXPECT_EQ(array.liveCount, 0);
 }
 
+// The one reader of a section header's type id, which the design, a
+// group's member list and a paste share: the id is read whole, so
+// "23.9e9x" is no capacitor; one that is not a whole number is named as
+// the file holds it and the part left out.
+TEST_F(ComponentArrayTest, AHeaderTypeIdIsReadWholeOrNamed) {
+  struct Case {
+    const char* line;
+    int type;  // 0: left out
+    const char* named;
+  } cases[] = {
+      {" Component 23", 23, nullptr},
+      {" Component +23", 23, nullptr},
+      {"Component\t21", 21, nullptr},
+      {" Component 23.9e9x", 0, "23.9e9x"},
+      {" Component 21x", 0, "21x"},
+      {" Component 0x15", 0, "0x15"},
+      {" Component 2.1e1", 0, "2.1e1"},
+      {" Component 99999999999", 0, "99999999999"},
+      {" Component", 0, "\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ctx.script().shown.clear();
+    TComponentBase* part = CreateReadComponent(std::string_view(c.line), &design);
+    if (c.type) {
+      ASSERT_NE(part, nullptr);
+      EXPECT_EQ(part->typeId, c.type);
+      EXPECT_TRUE(ctx.script().shown.empty());
+      delete part;
+      continue;
+    }
+    EXPECT_EQ(part, nullptr);
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    EXPECT_EQ(ctx.script().shown[0].caption, "Unknown component");
+    EXPECT_NE(ctx.script().shown[0].text.find(c.named), std::string::npos) << ctx.script().shown[0].text;
+    EXPECT_NE(ctx.script().shown[0].text.find("not a whole number"), std::string::npos);
+  }
+  EXPECT_EQ(array.liveCount, 0);
+}
+
 TEST_F(ComponentArrayTest, AFullDesignRefusesEveryId) {
   for (int i = 0; i < TComponentArray::kCapacity; ++i) ASSERT_NE(Add(CT_WIRE), nullptr);
   EXPECT_EQ(array.liveCount, 1000);

@@ -32,7 +32,15 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
       {"csv with blanks", "\"Frequency\",\"SPL\",\"Phase\"\n20,80,10\n100, 86, 5\n1000,90,-20\n", Kind::None, 0},
       {"two numbers and one", "20 80\n100\n", Kind::None, 0},
       {"extra columns", "20 80 10 0.5 x\n100 86 5 0.5 y\n", Kind::None, 0},
-      {"reader skips a nan line", "20 80 10\n500 nan 0\n1000 90 0\n", Kind::None, 0},
+      {"a line without a finite frequency is a comment", "20 80 10\nnan 80 0\ninf 80 0\n1e999 80 0\n1000 90 0\n",
+       Kind::None, 0},
+      {"a nan level is named", "20 80 10\n500 nan 0\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"an inf level is named", "20 80 10\n629 inf 0\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"a level past a double is named", "20 80 10\n629 1e999 0\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"a nan phase is named", "20 80 10\n629 99.4 nan\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"a hex level is named", "20 80 10\n629 0x1p+6 0\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"a level reading as 0 is named", "20 80 10\n629 1e-400 0\n1000 90 0\n", Kind::NotNumbers, 2},
+      {"a finite level beyond the bound", "20 80 10\n629 1.7e308 0\n1000 90 0\n", Kind::LevelOutOfRange, 2},
       {"empty", "", Kind::NoData, 0},
       {"header only", "* measured\nFreq SPL Phase\n\n", Kind::NoData, 0},
       {"zeros only", "0 0 0\n0 0 0\n", Kind::NoData, 0},
@@ -173,6 +181,8 @@ TEST(CurveCheck, FixturesBeyondTheBoundsEitherWayAreNotUsed) {
       {"curves/impedance_least_double.zma", TDataKind::Impedance, Kind::NotAnImpedance, 4},
       {"curves/phase_1e20.frd", TDataKind::Spl, Kind::PhaseOutOfRange, 3},
       {"curves/phase_1e20.frd", TDataKind::Impedance, Kind::PhaseOutOfRange, 3},
+      // "500 nan 0" has a frequency: a data line whose level is no number.
+      {"loudspeaker/nan_line.frd", TDataKind::Spl, Kind::NotNumbers, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

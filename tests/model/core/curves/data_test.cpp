@@ -17,7 +17,7 @@ TEST(tdata_dialects, EveryDialectGivesThePlainBits) {
   TData plain(&ctx, TDataKind::Spl);
   ASSERT_TRUE(plain.LoadFromFile(TestDataPath("loudspeaker/plain.frd")));
   for (const char* name : {"tabs_crlf.frd", "comments.frd", "csv.frd", "sci.frd",
-                           "long_comment.frd", "nan_line.frd"}) {
+                           "long_comment.frd"}) {
     SCOPED_TRACE(name);
     TData d(&ctx, TDataKind::Spl);
     EXPECT_TRUE(d.LoadFromFile(TestDataPath(std::string("loudspeaker/") + name)));
@@ -311,7 +311,9 @@ TEST(tdata_hostile, DamagedFilesStayBounded) {
   struct Case { std::string name, text; bool valid; } cases[] = {
       {"long", "100 90 0\n" + longLine + "1000 90 0\n", true},
       {"many", many, true},
-      {"nan", "nan 80 0\n100 nan 0\n1e999 80 0\n100 1e999 0\n1000 80 0\n", true},
+      {"nan", "nan 80 0\n1e999 80 0\ninf 80 0\n1000 80 0\n", true},
+      {"nan level", "100 nan 0\n1000 80 0\n", false},
+      {"1e999 level", "100 1e999 0\n1000 80 0\n", false},
       {"binary", std::string("\0\xff\x01\n\x80\x81 1 2\r\r\r\n", 12), false},
       {"truncated", "100 90", true},
       {"commas", ",,,,\n,,1000,,\n", true},

@@ -130,6 +130,49 @@ TEST(FileNumber, EveryKeyReaderTakesTheNumberWholeOrNamesIt) {
   }
 }
 
+// A key the file gives without its value ("val=") is named as one it gives
+// a value the reader cannot take: the field keeps what it held, and the
+// note says so. A line an earlier key cut to its key (no "=") and a longer
+// key with the same start are not such a key.
+TEST(FileNumber, AKeyWithoutItsValueIsNamed) {
+  struct Case {
+    std::string line;
+    const char* key;
+    const char* note;  // nullptr: nothing to name
+  } cases[] = {
+      {"   val=", "val", "val= (2.500000000e+00 is used)"},
+      {"   val= \t", "val", "val= (2.500000000e+00 is used)"},
+      {"    hp.fc=", "hp.fc", "hp.fc= (2.500000000e+00 is used)"},
+      {" fLow=", " fLow", "fLow= (2.500000000e+00 is used)"},
+      {"   val", "val", nullptr},       // cut by an earlier key
+      {"   valX=", "val", nullptr},     // another key
+      {"   val=3", "val", nullptr},     // taken
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> notes;
+    const RefusedValuesScope scope(notes);
+    std::string line = c.line;
+    double plain = 2.5;
+    ASSERT_TRUE(ReadKeyDouble(line, c.key, plain));
+    line = c.line;
+    double checked = 2.5;
+    ASSERT_TRUE(ReadKeyChecked(line, c.key, checked));
+    line = c.line;
+    int whole = 7;
+    ASSERT_TRUE(ReadKeyInt(line, c.key, whole));
+    if (!c.note) {
+      EXPECT_TRUE(notes.empty());
+      continue;
+    }
+    EXPECT_EQ(plain, 2.5);
+    EXPECT_EQ(checked, 2.5);
+    EXPECT_EQ(whole, 7);
+    const std::string integerNote = std::string(c.note).substr(0, std::string(c.note).find('(')) + "(7 is used)";
+    EXPECT_EQ(notes, (std::vector<std::string>{c.note, c.note, integerNote}));
+  }
+}
+
 // A unit or any other word after a one-value key's number: the line does
 // not say that number, so it is not read.
 TEST(FileNumber, TextAfterAOneValueKeyIsNotDropped) {

@@ -432,7 +432,7 @@ TEST_F(MeasuredDriver, OffAxisLoadSaysWhyItFailed) {
   EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, false),
             "\"" + path + "\" holds no off-axis data (\"F:\" lines, each with its \"H:\" and \"V:\" angle:level "
             "pairs): the file is not used.");
-  WriteTextFile(path, "F: 1000\nH: 30:-3\n");
+  WriteTextFile(path, "F: 1000\nH: 30:-3\nV: 0:0\n");
   EXPECT_TRUE(u.offAxis.LoadFromFile());
   EXPECT_FALSE(u.offAxis.loadProblem.refused());
   EXPECT_EQ(OffAxisLoadFailureText(u.offAxis, false), "");

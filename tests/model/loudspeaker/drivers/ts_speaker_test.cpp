@@ -490,7 +490,37 @@ TEST_F(TSSpeaker, HostileTables) {
   EXPECT_EQ(u.nonLin->n_Bl_user, 1);
   EXPECT_EQ(u.nonLin->blUser[0], 5);
   ASSERT_EQ(u.loadProblems.size(), 3u);
-  EXPECT_EQ(u.loadProblems[2], "x_Bl_user[1]=0.000000e+00 0.000000e+00 (and 998 more points)");
+  EXPECT_EQ(u.loadProblems[2], "x_Bl_user[1] is not in the file (no point is used), and 998 more points");
+}
+
+// A table line is two numbers read whole by the files' number rule; any
+// other is named as the file holds it and its point left out.
+TEST_F(TSSpeaker, TableLinesAreTwoWholeNumbersOrNamed) {
+  struct Case {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"-3 5.7", true},          {"-3.0e0 +5.7", true},   {"-3junk 5.7e0xyz", false}, {"0x10 4.9e-324", false},
+      {"3 0x1p2", false},        {"-3 5.7 9", false},     {"-3", false},              {"", false},
+      {"nan 5.7", false},        {"-3 1e999", false},     {"-3 inf", false},          {"-3 5,7", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(std::string(" Driver unit\n {\n  NonLinModel\n  {\n   n_Bl_user=2\n") +
+                          "   x_Bl_user[0]=-5 5\n   x_Bl_user[1]=" + c.text + "\n  }\n }\n");
+    TTSSpeaker u(driver);
+    u.ReadText(in);
+    if (c.taken) {
+      EXPECT_TRUE(u.loadProblems.empty());
+      ASSERT_EQ(u.nonLin->n_Bl_user, 2);
+      EXPECT_EQ(u.nonLin->xBl[1], -3);
+      EXPECT_EQ(u.nonLin->blUser[1], 5.7);
+    } else {
+      EXPECT_EQ(u.loadProblems, std::vector<std::string>{"x_Bl_user[1]=" + std::string(c.text) + " (no point is used)"});
+      ASSERT_EQ(u.nonLin->n_Bl_user, 1);
+      EXPECT_EQ(u.nonLin->xBl[0], -5);
+    }
+  }
 }
 
 
@@ -682,8 +712,8 @@ TEST_F(TSSpeaker, TablePointsOutsideTheLimitsAreRefusedAndNamed) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   const std::string& warning = ctx.script().shown[0].text;
   EXPECT_NE(warning.find(path), std::string::npos) << warning;
-  EXPECT_NE(warning.find("x_Bl_user[0]=nan 4.800000e+00 (and 1 more point)"), std::string::npos) << warning;
-  EXPECT_NE(warning.find("x_Cms_user[1]=0.000000e+00 0.000000e+00"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("x_Bl_user[0]=nan 4.8 (no point is used), and 1 more point"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("x_Cms_user[1]=0 0 (no point is used)"), std::string::npos) << warning;
   const TTSNonLinModel& m = *unit.nonLin;
   ASSERT_EQ(m.n_Bl_user, 3);
   EXPECT_EQ(m.xBl[0], -4);  // sorted

@@ -53,7 +53,7 @@ TEST(offaxis_text, RecordAndPairLimits) {
   FakeUnit unit;
   std::string sixty = "F: 1000\nH:";
   for (int k = 1; k <= 60; ++k) sixty += " " + std::to_string(k) + ":-" + std::to_string(k);
-  sixty += " 30:\n";
+  sixty += "\nV: 0:0\n";
   TOffAxis many = ReadText(unit, sixty);
   ASSERT_EQ(many.Count(), 1);
   EXPECT_EQ(many.records[0].countH, 49);
@@ -141,7 +141,7 @@ TEST(offaxis_interpolate, SearchMatchesTheScan) {
   }
   EXPECT_EQ(set.Interpolate(set.records[7].freq, 0.2, 0), scan.Interpolate(set.records[7].freq, 0.2, 0));
 
-  TOffAxis descending = ReadText(unit, "F: 1000\nH: 30:-3\nF: 500\nH: 30:-9\nF: 2000\nH: 30:-1\n", "desc.txt");
+  TOffAxis descending = ReadText(unit, "F: 1000\nH: 30:-3\nV: 0:0\nF: 500\nH: 30:-9\nV: 0:0\nF: 2000\nH: 30:-1\nV: 0:0\n", "desc.txt");
   EXPECT_FALSE(descending.ascending);
   EXPECT_EQ(descending.Count(), 3);
 }
@@ -177,58 +177,96 @@ TEST(offaxis_praxis, ReadsLevelsForBothPlanes) {
   EXPECT_NEAR(set.records[1].GetLevel(45, 0), -9.0309, 1e-4);
 }
 
-// Levels that are not finite (nan or inf read, a quotient past the float
-// range) are stored as a zero magnitude's level.
-TEST(offaxis_praxis, NonFiniteLevelsBecomeFloor) {
-  FakeUnit unit;
-  unit.model = 2;
-  std::string s = "h\nh\nh\n3 frequencies\nh\n****Measured Data****\nskip\n";
-  s += "100 1\n1000 1\n10000 1\n3\n";
-  for (int k = 0; k < 32; ++k) s += "skip\n";
-  s += "2\nskip\nskip\nskip\n0\n30\n";
-  // Angle 0: the references of the three records; angle 30: magnitudes.
-  s += "1\n1e999\n1e-300\n";
-  s += "nan\n0.5\n1e300\n";
-  TOffAxis set = ReadText(unit, s, "nan.pxd");
-  ASSERT_EQ(set.Count(), 3);
-  EXPECT_FLOAT_EQ(set.records[0].levelH[1], -640);  // magnitude nan
-  EXPECT_FLOAT_EQ(set.records[1].levelH[0], -640);  // reference inf
-  EXPECT_FLOAT_EQ(set.records[2].levelH[1], -640);  // 1e300 / 1e-300
-  for (const TOffAxisFreq& r : set.records)
-    for (int c = 0; c < r.countH; ++c) {
-      EXPECT_TRUE(std::isfinite(r.levelH[c]));
-      EXPECT_TRUE(std::isfinite(r.levelV[c]));
-    }
+// The Praxis fixture with line `number` (1-based) replaced by `text`, or
+// the file cut after it when `text` is null.
+std::string PraxisWithLine(int number, const char* text) {
+  const double m[3] = {2, 1, 0.5};
+  const std::string whole = Praxis(3, 3, 3, 3, 3, m);
+  std::string out;
+  std::size_t at = 0;
+  for (int k = 1; at < whole.size(); ++k) {
+    const std::size_t end = whole.find('\n', at);
+    if (k == number && !text) return out;
+    out += (k == number ? std::string(text) : whole.substr(at, end - at)) + "\n";
+    at = end + 1;
+  }
+  return out;
 }
 
-TEST(offaxis_hostile, DamagedPraxisAndTextFiles) {
-  FakeUnit unit;
-  unit.model = 2;
+// Every number of either off-axis format is read by the files' number rule,
+// each level held to the SPL curves' bounds and each angle to a full turn:
+// a line that breaks a rule refuses the file whole, named with its line and
+// text. (Praxis fixture: rows on lines 8 to 10, "3" on 11, the count of
+// angles on 44, the angles on 48 to 50, magnitudes from 51 by angle, then
+// by frequency.)
+TEST(offaxis_hostile, EveryLineBreakingTheNumberRuleRefusesTheFileNamed) {
+  using Kind = CurveFileProblem::Kind;
   const double m[3] = {2, 1, 0.5};
-  struct Case { const char* name; std::string text; int records; } cases[] = {
-      {"N=-3", Praxis(-3, 3, 3, 3, 3, m), 0},
-      {"A=-3", Praxis(3, 3, 3, -3, 0, nullptr), 3},
-      {"A=80", Praxis(3, 3, 3, 80, 80, m), 3},
-      {"N=20000, 3 rows", Praxis(20000, 3, 3, 3, 3, m), 16383},
-      {"not 3", Praxis(3, 3, 4, 3, 3, m), 3},
-      {"cut", Praxis(3, 3, 3, 3, 3, m).substr(0, 150), 3},
-      {"garbage", std::string("\xff\xfe\0\n\n", 5), 0},
-      {"huge A", Praxis(3, 3, 3, 2000000000, 2, nullptr), 3}};
+  struct Case {
+    int model;
+    std::string text;
+    Kind kind;
+    int line;
+    const char* named;  // in the message
+  } cases[] = {
+      {1, "F: 1000\nH: 30:-2dB 60:-6x 90:0x1p+3\nV: 0:0\n", Kind::NotNumbers, 2, "\"angle:level\" pairs of numbers"},
+      {1, "F: 1000\nH: 30:-2 60:-6 90:0x1p+3\nV: 0:0\n", Kind::NotNumbers, 2, "90:0x1p+3"},
+      {1, "F: 1000\nH: 30:1e300\nV: 0:0\n", Kind::LevelOutOfRange, 2, "between -200 and 200 dB"},
+      {1, "F: 1000\nH: 30:1e20\nV: 0:0\n", Kind::LevelOutOfRange, 2, "30:1e20"},
+      {1, "F: 1000\nH: 30:201\nV: 0:0\n", Kind::LevelOutOfRange, 2, "30:201"},
+      {1, "F: 1000\nV: 0:0\nH: 1e6:-3\n", Kind::NotNumbers, 3, "an angle must lie between -360 and 360 degrees"},
+      {1, "F: 1000\nH: 30:-3\nF: 2000\nH: 30:-4\n", Kind::NotNumbers, 0, "holds no \"V:\" pairs"},
+      {1, "F: 1000\nV: 30:-3\n", Kind::NotNumbers, 0, "holds no \"H:\" pairs"},
+      {1, "F: 1000abc\nH: 30:-3\nV: 0:0\n", Kind::NotNumbers, 1, "a frequency in Hz"},
+      {1, "F: 1000\nH: 30:\nV: 0:0\n", Kind::NotNumbers, 2, "H: 30:"},
+      {1, "F: 1000\nH: 30:-1\nV: nan:1 5:-1\n", Kind::NotNumbers, 3, "nan:1"},
+      {2, PraxisWithLine(54, "abc"), Kind::NotNumbers, 54, "not a magnitude"},
+      {2, PraxisWithLine(54, "1e300"), Kind::LevelOutOfRange, 54, "1e300"},
+      {2, PraxisWithLine(11, nullptr), Kind::NotNumbers, 0, "ends before its angles"},
+      {2, PraxisWithLine(4, "9 frequencies"), Kind::NotNumbers, 11, "not a frequency above 0 and a magnitude"},
+      {2, PraxisWithLine(9, "1000abc 2"), Kind::NotNumbers, 9, "1000abc 2"},
+      {2, PraxisWithLine(9, ""), Kind::NotNumbers, 9, "not a frequency above 0"},
+      {2, PraxisWithLine(49, "1e300"), Kind::NotNumbers, 49, "an angle must lie between"},
+      {2, PraxisWithLine(4, "-3 frequencies"), Kind::NotNumbers, 4, "count of frequencies"},
+      {2, PraxisWithLine(44, "-3"), Kind::NotNumbers, 44, "count of angles"},
+      {2, PraxisWithLine(11, "4"), Kind::NotNumbers, 11, "the line \"3\""},
+      {2, Praxis(3, 3, 3, 2000000000, 2, nullptr), Kind::NotNumbers, 0, "ends before all its angles"},
+      {2, Praxis(3, 3, 3, 3, 3, m).substr(0, 150), Kind::NotNumbers, 0, "ends before"},
+  };
   for (const Case& c : cases) {
-    TOffAxis set = ReadText(unit, c.text, "h.pxd");
-    EXPECT_EQ(set.Count(), c.records) << c.name;
-    for (const TOffAxisFreq& r : set.records) {
-      ASSERT_LE(r.countH, 50) << c.name;
-      ASSERT_GE(r.countH, 0) << c.name;
+    SCOPED_TRACE(c.text.substr(0, 60));
+    FakeUnit unit;
+    unit.model = c.model;
+    const TOffAxis set = ReadText(unit, c.text, c.model == 1 ? "oa.txt" : "oa.pxd");
+    EXPECT_FALSE(set.loaded);
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_EQ(set.loadProblem.kind, c.kind);
+    EXPECT_EQ(set.loadProblem.line, c.line);
+    const std::string message = OffAxisLoadFailureText(set, c.model == 2);
+    EXPECT_NE(message.find(set.fName), std::string::npos) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_NE(message.find("The file is not used."), std::string::npos) << message;
+    if (c.line > 0) {
+      EXPECT_NE(message.find("line " + std::to_string(c.line)), std::string::npos) << message;
     }
+    EXPECT_FALSE(OffAxisLoadReason(set, c.model == 2).empty());
     const TComplex g = set.Interpolate(1000, 0.5, -0.5);
-    EXPECT_TRUE(std::isfinite(g.real()) && std::isfinite(g.imag())) << c.name;
+    EXPECT_EQ(g, TComplex(1, 0));
   }
-  unit.model = 1;
-  const std::string longLine = "H: " + std::string(100000, '1') + ":-3\n";
-  TOffAxis text = ReadText(unit, "F: 1000\n" + longLine + "V: nan:1 2:inf :: : 5:-1\n");
-  ASSERT_EQ(text.Count(), 1);
-  EXPECT_EQ(text.records[0].countV, 2);  // (0, 0) and (5, −1)
+}
+
+// The same fixtures with their numbers written right read as they say; a
+// zero magnitude stays silence's floor.
+TEST(offaxis_hostile, TheFixturesWrittenRightAreRead) {
+  FakeUnit unit;
+  TOffAxis text = ReadText(unit, "F: 1000\nH: 30:-2 60:-6 90:-12\nV: 0:0 90:-12\n");
+  ASSERT_TRUE(text.loaded);
+  EXPECT_NEAR(text.records[0].GetLevel(90, 0), -12, 1e-9);
+  unit.model = 2;
+  TOffAxis praxis = ReadText(unit, PraxisWithLine(54, "0"), "zero.pxd");
+  ASSERT_TRUE(praxis.loaded);
+  EXPECT_FLOAT_EQ(praxis.records[0].levelH[1], -640);
+  EXPECT_FALSE(ReadText(unit, std::string("\xff\xfe\0\n\n", 5), "g.pxd").loaded);
 }
 
 }  // namespace

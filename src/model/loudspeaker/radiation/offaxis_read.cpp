@@ -1,0 +1,223 @@
+// The two off-axis file formats' readers. Every number is read by the files'
+// number rule (readFileNumber, readFileInteger), every level held to the SPL
+// curves' bounds and every angle to ±kMaxOffAxisAngle; a line that breaks a
+// rule refuses the whole file, named with its line, as a curve file is.
+#include <cmath>
+#include <optional>
+
+#include "core/curves/data_text.h"
+#include "core/document/number_text.h"
+#include "core/document/text_format.h"
+#include "core/document/typed_number.h"
+#include "offaxis.h"
+
+namespace {
+
+constexpr float kNoLevel = -640;  // dB, what a zero magnitude gives
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-separated token of text, which is advanced past it.
+std::string_view NextToken(std::string_view& text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  std::size_t e = i;
+  while (e < text.size() && !IsBlank(text[e])) ++e;
+  std::string_view token = text.substr(i, e - i);
+  text.remove_prefix(e);
+  return token;
+}
+
+bool AngleFits(double angle) { return std::fabs(angle) <= kMaxOffAxisAngle; }
+bool LevelFits(double level) { return level >= kMinSplLevelDb && level <= kMaxSplLevelDb; }
+
+std::string AngleRule() {
+  return ": an angle must lie between " + FmtGeneral(-kMaxOffAxisAngle, 6).str() + " and " +
+         FmtGeneral(kMaxOffAxisAngle, 6).str() + " degrees";
+}
+
+constexpr const char* kNotPairs = " is not \"angle:level\" pairs of numbers (a point for decimals)";
+constexpr const char* kNotFrequency = " is not \"F:\" and a frequency in Hz as a number (a point for decimals)";
+
+}  // namespace
+
+TOffAxisFreq::PairFault TOffAxisFreq::ParseLine(std::string_view line) {
+  const bool vertical = line.substr(0, 2) == "V:";
+  float* angles = vertical ? angleV : angleH;
+  float* levels = vertical ? levelV : levelH;
+  int& count = vertical ? countV : countH;
+  NextToken(line);  // the "H:" or "V:" prefix
+  for (std::string_view token = NextToken(line); !token.empty(); token = NextToken(line)) {
+    const std::size_t colon = token.find(':');
+    if (colon == std::string_view::npos) return PairFault::NotAPair;
+    const std::optional<double> angle = readFileNumber(token.substr(0, colon));
+    const std::optional<double> level = readFileNumber(token.substr(colon + 1));
+    if (!angle || !level) return PairFault::NotAPair;
+    if (!AngleFits(*angle)) return PairFault::AngleOutOfRange;
+    if (!LevelFits(*level)) return PairFault::LevelOutOfRange;
+    if (count == 0 && *angle > 0) {
+      angles[0] = 0;
+      levels[0] = 0;
+      count = 1;
+    }
+    if (count >= kMaxTextPairs) continue;
+    angles[count] = static_cast<float>(*angle);
+    levels[count] = static_cast<float>(*level);
+    ++count;
+  }
+  return PairFault::None;
+}
+
+void TOffAxis::Refuse(CurveFileProblem::Kind kind, int line, std::string_view text, std::string rule) {
+  records.clear();
+  loadProblem = {kind, line, ShownLine(text)};
+  loadRule = std::move(rule);
+}
+
+void TOffAxis::ReadText(std::string_view text) {
+  using Kind = CurveFileProblem::Kind;
+  TOffAxisFreq* current = nullptr;
+  int lineNumber = 0;
+  ForEachTextLine(text, [&](std::string_view line) {
+    ++lineNumber;
+    const std::string_view head = line.substr(0, 2);
+    if (head == "F:" && line.size() > 2) {
+      const std::optional<double> f = readFileNumber(TrimmedBlanks(line.substr(2)));
+      if (!f) {
+        Refuse(Kind::NotNumbers, lineNumber, line, kNotFrequency);
+        return false;
+      }
+      if (*f > 1 && *f < 100000) {
+        // Beyond the last record slot the records and their pairs are dropped.
+        if (static_cast<int>(records.size()) >= kMaxRecords) {
+          current = nullptr;
+        } else {
+          records.emplace_back();
+          records.back().freq = *f;
+          current = &records.back();
+        }
+      }
+    } else if ((head == "H:" || head == "V:") && current) {
+      switch (current->ParseLine(line)) {
+        case TOffAxisFreq::PairFault::None: break;
+        case TOffAxisFreq::PairFault::NotAPair: Refuse(Kind::NotNumbers, lineNumber, line, kNotPairs); return false;
+        case TOffAxisFreq::PairFault::AngleOutOfRange:
+          Refuse(Kind::NotNumbers, lineNumber, line, AngleRule());
+          return false;
+        case TOffAxisFreq::PairFault::LevelOutOfRange: Refuse(Kind::LevelOutOfRange, lineNumber, line, {}); return false;
+      }
+    }
+    return true;
+  });
+  if (loadProblem.refused() || records.empty()) return;
+  // A file of one plane alone would have that plane stand for the other
+  // everywhere: every level counted twice, without a word.
+  bool planes[2] = {false, false};
+  for (const TOffAxisFreq& r : records) {
+    planes[0] = planes[0] || r.countH > 0;
+    planes[1] = planes[1] || r.countV > 0;
+  }
+  if (!planes[0]) Refuse(Kind::NotNumbers, 0, {}, " holds no \"H:\" pairs: each plane needs its own line");
+  else if (!planes[1]) Refuse(Kind::NotNumbers, 0, {}, " holds no \"V:\" pairs: each plane needs its own line");
+}
+
+namespace {
+
+// The Praxis polar text format's lines, read in order, each numbered.
+class PraxisLines {
+ public:
+  explicit PraxisLines(std::string_view text) {
+    ForEachTextLine(text, [this](std::string_view line) {
+      lines_.push_back(line);
+      return true;
+    });
+  }
+  bool Next(std::string_view& line) {
+    if (at_ >= lines_.size()) return false;
+    line = lines_[at_++];
+    return true;
+  }
+  bool Skip(int count) {
+    std::string_view line;
+    for (int k = 0; k < count; ++k)
+      if (!Next(line)) return false;
+    return true;
+  }
+  int Number() const { return static_cast<int>(at_); }  // of the line last read
+
+ private:
+  std::vector<std::string_view> lines_;
+  std::size_t at_ = 0;
+};
+
+std::string_view FirstToken(std::string_view line) {
+  std::string_view tokens[1];
+  return SplitDataTokens(line, tokens, 1) > 0 ? tokens[0] : std::string_view();
+}
+
+}  // namespace
+
+void TOffAxis::ReadPraxis(std::string_view text) {
+  using Kind = CurveFileProblem::Kind;
+  PraxisLines lines(text);
+  std::string_view line;
+  const auto endsEarly = [&](const char* before) { Refuse(Kind::NotNumbers, 0, {}, std::string(" ends before ") + before); };
+  const auto refuseLine = [&](const std::string& rule) { Refuse(Kind::NotNumbers, lines.Number(), line, rule); };
+  // A file of fewer lines than the count's is no Praxis file: no data.
+  if (!lines.Skip(3) || !lines.Next(line)) return;
+  const std::optional<int> n = readFileInteger(FirstToken(line));
+  if (!n || *n < 0) return refuseLine(" does not begin with the count of frequencies (a whole number)");
+  const int records0 = std::min(*n, kMaxRecords);
+  records.assign(static_cast<std::size_t>(records0), TOffAxisFreq{});
+  std::vector<double> reference(static_cast<std::size_t>(records0), 0.0);
+
+  do {
+    if (!lines.Next(line)) return endsEarly("its \"****Measured Data****\" line");
+  } while (line.find("****Measured Data****") == std::string_view::npos);
+  if (!lines.Skip(1)) return endsEarly("its frequency rows");
+  for (int row = 0; row < *n; ++row) {
+    if (!lines.Next(line)) return endsEarly("all its frequency rows");
+    std::string_view tokens[2];
+    const int t = SplitDataTokens(line, tokens, 2);
+    const std::optional<double> f = t == 2 ? readFileNumber(tokens[0]) : std::nullopt;
+    const std::optional<double> r = t == 2 ? readFileNumber(tokens[1]) : std::nullopt;
+    if (!f || !r || !(*f > 0)) return refuseLine(" is not a frequency above 0 and a magnitude as numbers (a point for decimals)");
+    if (row >= records0) continue;
+    records[static_cast<std::size_t>(row)].freq = *f;
+    reference[static_cast<std::size_t>(row)] = std::fabs(*r);
+  }
+  if (!lines.Next(line)) return endsEarly("its angles");
+  if (readFileInteger(FirstToken(line)) != 3) return refuseLine(" is not the line \"3\" that opens the angles");
+  if (!lines.Skip(32) || !lines.Next(line)) return endsEarly("its count of angles");
+  const std::optional<int> a = readFileInteger(FirstToken(line));
+  if (!a || *a < 1) return refuseLine(" does not begin with the count of angles (a whole number above 0)");
+  const int used = std::min(*a, TOffAxisFreq::kSlots);
+  for (TOffAxisFreq& rec : records) rec.countH = rec.countV = used;
+  if (!lines.Skip(3)) return endsEarly("its angles");
+  for (int c = 0; c < *a; ++c) {
+    if (!lines.Next(line)) return endsEarly("all its angles");
+    const std::optional<double> angle = readFileNumber(FirstToken(line));
+    if (!angle) return refuseLine(" is not an angle as a number (a point for decimals)");
+    if (!AngleFits(*angle)) return refuseLine(AngleRule());
+    if (c >= TOffAxisFreq::kSlots) continue;
+    for (TOffAxisFreq& rec : records) rec.angleH[c] = rec.angleV[c] = static_cast<float>(*angle);
+  }
+  if (records.empty()) return;
+  for (int c = 0; c < *a; ++c) {
+    for (int k = 0; k < records0; ++k) {
+      if (!lines.Next(line)) return endsEarly("all its magnitudes");
+      const std::optional<double> read = readFileNumber(FirstToken(line));
+      if (!read) return refuseLine(" is not a magnitude as a number (a point for decimals)");
+      if (c >= TOffAxisFreq::kSlots) continue;
+      const double m = std::fabs(*read);
+      TOffAxisFreq& rec = records[static_cast<std::size_t>(k)];
+      double& ref = reference[static_cast<std::size_t>(k)];
+      if (records[0].angleH[c] == 0) ref = m;
+      // A zero magnitude is silence, its own floor; any other level is held
+      // to the SPL curves' bounds.
+      const double level = 20 * std::log10(m / (ref + 1e-32) + 1e-32);
+      if (m != 0 && !LevelFits(level)) return Refuse(Kind::LevelOutOfRange, lines.Number(), line, {});
+      rec.levelH[c] = rec.levelV[c] = m == 0 ? kNoLevel : static_cast<float>(level);
+    }
+  }
+}
