@@ -183,8 +183,9 @@ TEST_F(GraphWindowTest, TabsAndDetachedWindowsAreCaptionedFromThePageTable) {
   ASSERT_EQ(tabs->count(), kGraphPageCount);
   for (int p = 0; p < kGraphPageCount; ++p) {
     EXPECT_EQ(tabs->tabText(p).toStdString(), kGraphPageTable[static_cast<std::size_t>(p)].tab) << p;
-    if (p < GraphWindow::kPlotPages)
+    if (p < GraphWindow::kPlotPages) {
       EXPECT_EQ(DetachedGraph::CaptionFor(p).toStdString(), kGraphPageTable[static_cast<std::size_t>(p)].window) << p;
+    }
   }
   EXPECT_EQ(tabs->tabText(GraphWindow::kMapPage), "Polar map");
   EXPECT_EQ(DetachedGraph::CaptionFor(GP_SPL), "Sound pressure level");
