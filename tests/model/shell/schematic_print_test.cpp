@@ -65,7 +65,8 @@ TEST_F(SchematicPrint, schematic_TheFittedPictureHoldsThePageOnly) {
   EXPECT_EQ(FittedSchematicSize(design), (SchematicImageSize{132, 132}));
   TComponentBase* r = Add(CT_RESISTOR, {10, 10});
   r->labelRect = {60, 30, 301, 170};
-  EXPECT_EQ(FittedSchematicSize(design), (SchematicImageSize{300, 168}));
+  // A part of a unit drawn is taken whole: 301 pixels take 51 units.
+  EXPECT_EQ(FittedSchematicSize(design), (SchematicImageSize{306, 174}));
 }
 
 TEST_F(SchematicPrint, schematic_ComponentListByKindThenNumber) {

@@ -166,8 +166,11 @@ TEST_F(ComponentBaseTest, DraggingHandles) {
 
   c->ClearSelection();
   c->selected[0] = true;
+  // Dragged past the sheet's left edge: the part stops with its leftmost pin
+  // one unit in, where it can be grabbed again.
   EXPECT_TRUE(c->DragSelected(-31 * 6 - 2, 40 * 6 + 4));
-  EXPECT_EQ(c->pt[0], (GridPoint{31, 41}));
+  EXPECT_EQ(c->pt[0], (GridPoint{8, 41}));
+  EXPECT_EQ(c->GetPinPos(1).x, 1);
 }
 
 TEST_F(ComponentBaseTest, AcousticKindsShareOneNumbering) {
