@@ -204,7 +204,8 @@ TEST_F(GsKinds, TinyCoefficientsKeepTheirRatio) {
   H(*b);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(b->responseMag[i], -20, 1e-9) << i;
   // A pole on a grid point (u = j at 1 kHz) keeps the response finite; a
-  // denominator of zeros alone takes the floor 1e-12.
+  // denominator of zeros alone is no filter: the block passes the signal
+  // unchanged (and a file's load warning says so).
   b->data[0].gsType = 7;
   b->SelectKind();
   b->baMatlab.data[0]._fo = kTwoPiRounded * 1000;
@@ -214,7 +215,7 @@ TEST_F(GsKinds, TinyCoefficientsKeepTheirRatio) {
   EXPECT_GT(std::abs(b->response[1]), 1e-14 / 1e-12);
   b->baMatlab.data[0].aCoeffsS = "0";
   H(*b);
-  EXPECT_NEAR(std::abs(b->response[0]), 1e-14 / 1e-12, 1e-12);
+  EXPECT_EQ(b->response[0], TComplex(1, 0));
 }
 
 // Any white space separates coefficients: a tab left by the Tab key, a

@@ -31,10 +31,16 @@ TEST_F(merge_hostile, LongCommentAfterOnePoint) {
 
 TEST_F(merge_hostile, NonFiniteAndNegativeLinesAreSkipped) {
   TAddData& plain = AddText("plain", kPlain);
-  TAddData& bad = AddText("bad", "-5 80 0\n20 80 10\nnan 80 0\n100 86 5\n1e999 90 0\n1000 nan 0\n"
+  TAddData& bad = AddText("bad", "-5 80 0\n20 80 10\nnan 80 0\n100 86 5\n1e999 90 0\n"
                                  "1000 90 -20\n10000 84 -170\n20000 78 170\n");
   for (int i = 0; i < 500; ++i) ASSERT_EQ(bad.data[i], plain.data[i]) << i;
   ExpectFinite(bad);
+  // A line with a frequency holds numbers: "1000 nan 0" refuses the file.
+  const std::size_t before = prompter().shown.size();
+  TAddData& nanLevel = AddText("nan level", "20 80 10\n1000 nan 0\n20000 78 170\n");
+  ASSERT_EQ(prompter().shown.size(), before + 1);
+  EXPECT_NE(prompter().shown.back().text.find("line 2"), std::string::npos) << prompter().shown.back().text;
+  ExpectFinite(nanLevel);
 }
 
 TEST_F(merge_hostile, HugePhaseReturnsAtOnce) {

@@ -188,6 +188,23 @@ TEST_F(GroupFile, groups_AMemberTheFactoryRefusesIsSkippedWhole) {
   EXPECT_EQ(ctx.script().countCaption("Unknown component"), 1);
 }
 
+// A member whose header's type id is not a whole number is no capacitor
+// (23): it is named and left out, and the members after it are read.
+TEST_F(GroupFile, groups_AMemberWithATypeIdThatIsNoWholeNumberIsNamed) {
+  TPassiveComponent r(CT_RESISTOR, &design);
+  r.SetGName("kept");
+  std::string member = Saved(r);
+  member.replace(member.find(" Component 21"), 13, " Component 23.9e9x");
+  std::string text = Section(1, 0);
+  text.insert(text.find("   <##++--ENDOFCOMPONENTLIST"), member + Saved(r));
+  auto group = ReadGroup(text);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->CurrentList()->Count(), 1);
+  EXPECT_EQ(group->CurrentList()->first->typeId, CT_RESISTOR);
+  ASSERT_EQ(ctx.script().countCaption("Unknown component"), 1);
+  EXPECT_NE(ctx.script().shown.back().text.find("\"23.9e9x\" is not a whole number"), std::string::npos);
+}
+
 TEST_F(GroupFile, groups_ADesignWithNestedGroupsSavesAndLoadsByteForByte) {
   auto* outer = TComponentGroup::Create(&design);
   auto* inner = TComponentGroup::Create(&design);

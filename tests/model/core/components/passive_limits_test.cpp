@@ -48,6 +48,7 @@ TEST_F(PassiveLimits, AFileGivesOnlyValuesThePartCanTake) {
       {CT_CAPACITOR, "1e30", true},       {CT_CAPACITOR, "1.797e308", false},
       {CT_CAPACITOR, "0", false},         {CT_CAPACITOR, "-1e-6", false},
       {CT_CAPACITOR, "9e-31", false},
+      {CT_RESISTOR, "", false},           {CT_CAPACITOR, "", false},  // "val=": no value is named
   };
   for (const Case& c : cases) {
     for (const char* key : {"val", "minVal", "maxVal"}) {
