@@ -87,7 +87,7 @@ TEST_F(gui_dlg_compdialog, GainEditorStepsAndRefusesOutsideItsLimits) {
   QTest::keyClick(editor->comp(), Qt::Key_Up, Qt::ControlModifier);
   EXPECT_NEAR(g->values[0].re.val, 1.26, 1e-12);
   ctx.posted.clear();
-  for (const char* typed : {"-2e32", "1.5e30"}) {
+  for (const char* typed : {"-2e32", "2e32"}) {  // outside the hard limits, as in the dialog
     Type(editor->comp(), typed);
     Enter(editor->comp());
   }
