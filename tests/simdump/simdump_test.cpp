@@ -212,7 +212,8 @@ TEST_F(SimDump, CurvesAlsoWriteTheTimeSignal) {
     std::uint8_t type;
     const char* column;
   };
-  const Case cases[] = {{0, "impulse"}, {1, "step"}, {2, "energyTime"}, {3, "squareWave"}, {9, "y"}};
+  // A type outside the settings' list is named on reading and the impulse kept.
+  const Case cases[] = {{0, "impulse"}, {1, "step"}, {2, "energyTime"}, {3, "squareWave"}, {9, "impulse"}};
   std::vector<std::unique_ptr<TGenFilter>> designs;
   for (const Case& c : cases) {
     designs.push_back(NewDesign(std::string("Type ") + c.column));

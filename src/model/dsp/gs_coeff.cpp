@@ -142,13 +142,21 @@ bool BAMatlab::Load(std::string& line, std::istream& in) {
 }
 
 void BAMatlab::Repair(GsLoadNotes& notes) {
+  // A block of this kind starts with both texts empty and is saved so until
+  // the user types one: that untouched block passes the signal unchanged by
+  // design. Only a text missing beside one that was given is named.
+  const auto blank = [](const std::string& text) {
+    const CoefficientText read = ReadCoefficientText(text);
+    return read.numbers.empty() && !read.refused();
+  };
+  const bool untouched = blank(data[0].aCoeffsS) && blank(data[0].bCoeffsS);
   for (auto [key, text] : {std::pair{"aCoeffsS", &data[0].aCoeffsS}, std::pair{"bCoeffsS", &data[0].bCoeffsS}}) {
     const CoefficientText read = ReadCoefficientText(*text);
     const std::size_t n = read.numbers.size();
     constexpr const char* kUnchanged = " (the block passes the signal unchanged)";
     if (read.refused())
       notes.push_back(std::string(key) + " holds " + QuotedToken(read.badToken) + ", not a number" + kUnchanged);
-    else if (n == 0)
+    else if (n == 0 && !untouched)
       notes.push_back(std::string(key) + " holds no number" + kUnchanged);
     else if (text == &data[0].aCoeffsS && read.onlyZeros())
       notes.push_back(std::string(key) + " holds only zeros" + kUnchanged);

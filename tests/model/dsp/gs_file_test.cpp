@@ -219,6 +219,7 @@ TEST_F(GsFile, CoefficientTextsTheBlockCannotUseAreNamed) {
       {"0", "1 2", "aCoeffsS holds only zeros (the block passes the signal unchanged)"},
       {"1x", "1", "aCoeffsS holds \"1x\", not a number (the block passes the signal unchanged)"},
       {"1 1", "0 0", nullptr},  // a numerator of zeros is a mute block, as typed
+      {"", "", nullptr},        // a new block of this kind, nothing typed yet
   };
   Grid({100, 1000});
   const std::string head = "    gsType=\nB(s)/A(s) Matlab analog directform\n" + kEnd;

@@ -206,7 +206,7 @@ TEST(StrayClosingLine, TheSettingsReadersNameTheLinesTheyDidNotRead) {
   {
     const std::string dir = MakeTestDir("stray_default_settings");
     const AppPaths paths(dir, dir, dir);
-    const std::string path = paths.userFile(AppPaths::kDefaultSettings);
+    const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
     std::filesystem::remove(path + ".bad");
     std::ofstream(path, std::ios::binary) << fixture;
     ScriptedPrompter prompter;

@@ -234,7 +234,9 @@ TEST_F(schematic_window, RecallButtonsAreBlueOnlyWhenTheyCanBePressed) {
   ASSERT_NE(r1, nullptr);
   ASSERT_FALSE(r1->isEnabled());
   EXPECT_EQ(bluePixels(*r1), 0) << "an unused area";
-  design.setUsed[1] = true;
+  auto stored = std::make_unique<TGenFilter>(design.context(), true, &design);
+  stored->storeText = "Stored";
+  design.PutStoredSet(1, std::move(stored));
   window->syncControls();
   ASSERT_TRUE(r1->isEnabled());
   EXPECT_GT(bluePixels(*r1), 0) << "a used area";
