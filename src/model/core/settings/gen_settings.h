@@ -46,7 +46,6 @@ class TGenSettings {
   static constexpr int kPositions = 20;
   static constexpr int kProbes = 10;
   static constexpr double kMinDistance = 0.5;
-  static constexpr int kMaxPrintScale = 5;
 
   // owner: the running program (its resource directory becomes programDir,
   // its FFT cache serves the time view); may be null.
