@@ -146,7 +146,7 @@ WizardDesign::~WizardDesign() = default;
 
 std::vector<TComp*> WizardDesign::targets(int type) {
   std::vector<TComp*> out;
-  if (type < WT_NONE || type >= kTypeCount) return out;
+  if (!(type >= WT_NONE && type < kTypeCount)) return out;
   for (auto& t : targets_[type]) out.push_back(t.get());
   return out;
 }
