@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/document/damaged_lines.h"
 #include "core/document/data_file.h"
 #include "core/document/key_value.h"
 #include "core/document/user_file_guard.h"
@@ -26,7 +27,9 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   // a line too long for a path, or paths past the tenth, were not written
   // by this program: the list is then read only in part.
   std::string leftOut;
+  int number = 1;
   while (ReadLine(in, line)) {
+    ++number;
     // A repeated path is the entry already taken.
     if (line.empty() || std::find(recentFiles.begin(), recentFiles.end(), line) != recentFiles.end()) continue;
     if (static_cast<int>(recentFiles.size()) == kMaxEntries) {
@@ -37,6 +40,13 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
       if (leftOut.empty()) leftOut = "a line longer than " + std::to_string(kMaxLineLength) + " characters left out";
       continue;
     }
+    // A NUL or another control byte is in no path this list wrote: the
+    // file would open as the part before it, the title show the rest.
+    if (HoldsDamagingByte(line)) {
+      if (leftOut.empty())
+        leftOut = "line " + std::to_string(number) + " \"" + ShownDamagedLine(line) + "\" left out, a control byte";
+      continue;
+    }
     if (IsReadableRegularFile(line)) recentFiles.push_back(line);
   }
   recentOut = recentFiles;
@@ -45,8 +55,9 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
 }
 
 void RecentFiles::AddRecentFile(const std::string& path) {
-  // A line end inside a name would split it into two entries of the file.
-  if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return;
+  // A line end inside a name would split it into two entries of the file;
+  // another control byte would have the line left out at the next start.
+  if (path.empty() || HoldsDamagingByte(path)) return;
   // Nor would the list read a path longer than its lines.
   if (path.size() > kMaxLineLength) return;
   auto found = std::find(recentOut.begin(), recentOut.end(), path);

@@ -25,7 +25,8 @@ class RecentFiles {
 
   // Clears both lists, then keeps each path of the file
   // (after its first line) whose file opens for reading, once (a repeated
-  // line is the same entry), up to ten. A
+  // line is the same entry), up to ten. A line holding a control byte (a
+  // NUL) is left out and named in the returned warning. A
   // missing file leaves both lists empty. A file that is there but cannot
   // be read or does not start with the release line is refused: the lists
   // stay empty, the file is kept from being written over

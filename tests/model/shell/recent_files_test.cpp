@@ -155,3 +155,43 @@ TEST(RecentFiles, AFailedSaveIsNoError) {
   EXPECT_EQ(recent.recentOut.size(), 1u);
   EXPECT_FALSE(recent.SaveRecentFiles(dir + "/missing/Quenor_init.kav").ok);
 }
+
+// A line holding a NUL or another control byte is no path the list wrote:
+// opened, the file would be the part before the byte and the title would
+// show the rest. It is left out and named; a path holding one is never
+// added.
+TEST(RecentFiles, ALineWithAControlByteIsLeftOutAndNamed) {
+  const std::string dir = MakeTestDir("recent-control");
+  const std::string a = MakeFile(dir, "a.kav");
+  const std::string b = MakeFile(dir, "b.kav");
+  std::string fixture = FileBytes(ShellData("recent_files_nul.kav"));
+  for (std::size_t at; (at = fixture.find("@DIR@")) != std::string::npos;) fixture.replace(at, 5, dir);
+  const std::size_t nul = fixture.find('\0');
+  ASSERT_NE(nul, std::string::npos);
+  for (const char byte : {'\0', '\x1b', '\x7f', '\r'}) {
+    std::string text = fixture;
+    text[nul] = byte;
+    // A list read in part is named once a run: one list for each byte.
+    const std::string list = dir + "/list" + std::to_string(int(byte)) + ".kav";
+    WriteBytes(list, text);
+    RecentFiles recent;
+    const std::string warning = recent.LoadRecentFiles(list);
+    const std::vector<std::string> kept = {b};
+    if (byte == '\r') {
+      // A CR ends the line: the rest is a line of its own, no path.
+      EXPECT_EQ(recent.recentFiles, (std::vector<std::string>{a, b}));
+      EXPECT_EQ(warning, "");
+      continue;
+    }
+    EXPECT_EQ(recent.recentFiles, kept) << int(byte);
+    EXPECT_NE(warning.find(list), std::string::npos) << warning;
+    EXPECT_NE(warning.find("line 2 \"" + dir.substr(0, 20)), std::string::npos) << warning;
+    EXPECT_EQ(warning.find(byte), std::string::npos) << warning;
+    EXPECT_NE(warning.find("a control byte"), std::string::npos) << warning;
+    for (const auto& item : recent.BuildRecentFilesMenu()) EXPECT_EQ(item.caption.find(byte), std::string::npos);
+  }
+  RecentFiles recent;
+  recent.AddRecentFile(a + std::string(1, '\0') + " - the rest");
+  recent.AddRecentFile(a + "\x1b");
+  EXPECT_TRUE(recent.recentOut.empty());
+}

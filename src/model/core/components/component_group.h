@@ -26,10 +26,20 @@ class TComponentLList {
 
   // The list block: "   ComponentList" ... "   }".
   void Save(std::ostream& out);
+  // How the reading of a list ended.
+  enum class LoadEnd {
+    Marker,    // its end marker
+    NextList,  // the next list's "ComponentList" line, which it took
+    GroupEnd,  // the group's end marker, which it took
+    Stopped,   // the end of the file, or the design's part limit
+  };
   // Reads after the "   ComponentList" line up to the list's end marker
-  // (or the end of the file). A member whose type the factory refuses is
-  // skipped whole.
-  void Load(std::istream& in);
+  // (or the end of the file). A list without its marker ends where the next
+  // list or the group's end begins, named in the innermost
+  // RefusedValuesScope (loaded_values.h): the next list's lines are never
+  // read as its own. A member whose type the factory refuses is skipped
+  // whole.
+  LoadEnd Load(std::istream& in);
   // Raises *max over the members that share the numbering of typeId,
   // nested groups included.
   void GetMaxNumber(int typeId, int* max);
@@ -45,6 +55,10 @@ class TComponentLList {
   std::string dText = "Description";
   TComponentGroup* owner = nullptr;
   std::string nickName = "Component group";
+
+ private:
+  // Names a list read without its end marker and the line that ended it.
+  void NoteMissingEnd(const std::string& line, long long number, bool nextList) const;
 };
 
 // A schematic symbol holding one or more alternative member lists; the

@@ -56,7 +56,7 @@ void TComponentLList::Save(std::ostream& out) {
   out << "   " << kEndOfList << "\n   }\n";
 }
 
-void TComponentLList::Load(std::istream& in) {
+TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
   TGenFilter* design = owner ? owner->owner : nullptr;
   // A list holds the texts its file gives it, none it never held.
   dText.clear();
@@ -67,8 +67,18 @@ void TComponentLList::Load(std::istream& in) {
   // closing line ended.
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
   bool opened = false;
+  LoadEnd end = LoadEnd::Stopped;
   while (ReadLine(in, line)) {
-    if (Holds(line, kEndOfList)) break;
+    if (Holds(line, kEndOfList)) {
+      end = LoadEnd::Marker;
+      break;
+    }
+    // Case matters: "ComponentList" never matches the group's end marker.
+    if (Holds(line, "ComponentList") || Holds(line, kEndOfGroup)) {
+      end = Holds(line, kEndOfGroup) ? LoadEnd::GroupEnd : LoadEnd::NextList;
+      NoteMissingEnd(line, LinesRead(in), end == LoadEnd::NextList);
+      break;
+    }
     const std::string_view trimmed = TrimmedBlanks(line);
     if (trimmed.empty()) continue;
     // The list's own opening line.
@@ -84,14 +94,14 @@ void TComponentLList::Load(std::istream& in) {
     } else if (Holds(line, "Component")) {
       TComponentBase* member = design ? CreateReadComponent(std::string_view(line), design) : nullptr;
       // A design past its part limit is read no further.
-      if (design && design->components.readPastCapacity) return;
+      if (design && design->components.readPastCapacity) return LoadEnd::Stopped;
       if (!member) {
         SkipSection(in);
         continue;
       }
       Append(member);
       LoadComponentSection(*member, in);
-      if (design->components.readPastCapacity) return;  // in a group among the members
+      if (design->components.readPastCapacity) return LoadEnd::Stopped;  // in a group among the members
       // A renumbered copy must see the members read so far.
       if (GetRenumberOnLoad()) design->components.Rebuild();
     } else {
@@ -101,6 +111,13 @@ void TComponentLList::Load(std::istream& in) {
     unread.EndRun();
   }
   unread.NoteAll();
+  return end;
+}
+
+void TComponentLList::NoteMissingEnd(const std::string& line, long long number, bool nextList) const {
+  const int place = owner ? owner->ListCount() : 1;
+  NoteRefusal(MissingEndMarkerNote("value set " + std::to_string(place) + " \"" + nickName + "\"", number, line,
+                                   nextList ? "where the next value set begins" : "the group's end"));
 }
 
 void TComponentGroup::Save(std::ostream& out) {
@@ -122,18 +139,24 @@ void TComponentGroup::Load(std::istream& in) {
   long long listsLeftOut = 0;
   if (LoadHeader(in)) {
     std::string line;
-    while (ReadLine(in, line)) {
-      if (Holds(line, kEndOfGroup)) break;
+    // A list without its end marker took the next list's first line.
+    bool listBegun = false;
+    while (listBegun || ReadLine(in, line)) {
       // Case matters: "ComponentList" never matches the list's end marker.
-      if (Holds(line, "ComponentList") && ListCount() >= kMaxGroupLists) {
+      const bool listLine = listBegun || Holds(line, "ComponentList");
+      listBegun = false;
+      if (!listLine && Holds(line, kEndOfGroup)) break;
+      if (listLine && ListCount() >= kMaxGroupLists) {
         SkipList(in);
         ++listsLeftOut;
         continue;
       }
-      if (Holds(line, "ComponentList")) {
+      if (listLine) {
         lists_.push_back(std::make_unique<TComponentLList>(this));
-        lists_.back()->Load(in);
+        const TComponentLList::LoadEnd end = lists_.back()->Load(in);
         if (owner && owner->components.readPastCapacity) break;
+        if (end == TComponentLList::LoadEnd::GroupEnd) break;
+        listBegun = end == TComponentLList::LoadEnd::NextList;
         continue;
       }
       ReadKeyInt(line, "index", readIndex);

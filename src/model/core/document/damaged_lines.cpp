@@ -16,8 +16,11 @@ bool IsDamagingByte(char c) {
   return (byte < 0x20 && c != '\t') || byte == 0x7f;
 }
 
-// The line as a note: control bytes spelled out, long lines cut.
-std::string Shown(std::string_view line) {
+}  // namespace
+
+bool HoldsDamagingByte(std::string_view line) { return std::any_of(line.begin(), line.end(), IsDamagingByte); }
+
+std::string ShownDamagedLine(std::string_view line) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
@@ -37,8 +40,6 @@ std::string Shown(std::string_view line) {
   return shown;
 }
 
-}  // namespace
-
 int BlankDamagedLines(std::string& text) {
   TextLines lines(text);
   std::string_view line;
@@ -46,8 +47,8 @@ int BlankDamagedLines(std::string& text) {
   int damaged = 0;
   while (lines.Next(line)) {
     ++number;
-    if (std::none_of(line.begin(), line.end(), IsDamagingByte)) continue;
-    if (++damaged <= kNamedLines) NoteRefusal(Shown(line) + " (line " + std::to_string(number) + ", a damaged byte)");
+    if (!HoldsDamagingByte(line)) continue;
+    if (++damaged <= kNamedLines) NoteRefusal(ShownDamagedLine(line) + " (line " + std::to_string(number) + ", a damaged byte)");
     const std::size_t at = static_cast<std::size_t>(line.data() - text.data());
     std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(at), line.size(), ' ');
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // A text file the program wrote holds no control bytes but tabs and line
 // ends; a line with another one (a NUL from a damaged disk or transfer,
@@ -10,3 +11,9 @@
 // length, and its number; after a few, the rest are counted in one note.
 // Returns how many lines were blanked.
 int BlankDamagedLines(std::string& text);
+
+// Whether a line holds such a control byte (a line end counts as one).
+bool HoldsDamagingByte(std::string_view line);
+// The line as its note names it: control bytes spelled out, cut to a
+// readable length.
+std::string ShownDamagedLine(std::string_view line);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kEndedEarly = " ended its block early";
 constexpr std::string_view kEndedEarlyRun = " ended their block early";
+constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -67,7 +68,13 @@ std::vector<std::string> UnreadLines::Notes() const {
 }
 
 bool IsUnreadLinesNote(std::string_view note) {
-  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun);
+  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.find(kMissingEnd) != std::string_view::npos;
+}
+
+std::string MissingEndMarkerNote(std::string_view block, long long number, std::string_view line,
+                                 std::string_view where) {
+  return std::string(block) + std::string(kMissingEnd) + std::to_string(number) + " (\"" + ShownText(line) +
+         "\"), " + std::string(where);
 }
 
 void UnreadLines::NoteAll() const {

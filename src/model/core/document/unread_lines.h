@@ -55,8 +55,16 @@ class UnreadLines {
   bool loneBracesHoldNothing_;
 };
 
-// Whether a note is one of UnreadLines: a part's reader hands such notes on
-// to the file's warning rather than keep them in its own.
+// A block read without its end marker, ended at line `number` (holding
+// `line`), where something else begins: "value set 1 "First" has no end
+// marker: it ends at line 40 ("ComponentList"), where the next value set
+// begins".
+std::string MissingEndMarkerNote(std::string_view block, long long number, std::string_view line,
+                                 std::string_view where);
+
+// Whether a note is one of UnreadLines or MissingEndMarkerNote: a part's
+// reader hands such notes on to the file's warning, which names lines,
+// rather than keep them in its own.
 bool IsUnreadLinesNote(std::string_view note);
 
 // Reads what is left of `in` after the reader's block closed; its lines that

@@ -729,3 +729,55 @@ TEST_F(TSSpeaker, TablePointsOutsideTheLimitsAreRefusedAndNamed) {
 }
 
 }  // namespace
+
+std::string Written(const TTSSpeaker& unit) {
+  std::ostringstream out;
+  unit.WriteText(out, false);
+  return out.str();
+}
+
+// Every line end a unit file may hold reads as the same unit: file names
+// (multi-line texts) keep no CR of a CR-only or CR CR LF file.
+TEST_F(TSSpeaker, EveryLineEndReadsTheSameUnit) {
+  const std::string dir = MakeTestDir("ts_line_ends");
+  const std::string crOnly = FileBytes(TestDataPath("loudspeaker/woofer17_cr.unt"));
+  ASSERT_EQ(crOnly.find('\n'), std::string::npos);
+  std::string lf = crOnly;
+  std::replace(lf.begin(), lf.end(), '\r', '\n');
+  const auto ended = [&](const char* end) {
+    std::string text;
+    for (char c : lf) c == '\n' ? text += end : text += c;
+    return text;
+  };
+  TTSSpeaker reference(driver);
+  ctx.script().shown.clear();
+  reference.LoadFromFile(TestDataPath("loudspeaker/woofer17.unt"));
+  ASSERT_TRUE(ctx.script().shown.empty());
+  for (const char* end : {"\n", "\r\n", "\r", "\r\r\n"}) {
+    const std::string path = dir + "/w.unt";
+    std::ofstream(path, std::ios::binary) << ended(end);
+    TTSSpeaker unit(driver);
+    EXPECT_TRUE(unit.LoadFromFile(path).unitRead);
+    EXPECT_TRUE(ctx.script().shown.empty()) << ctx.script().shown[0].text;
+    EXPECT_EQ(unit.hf.fName.find_first_of("\r\n"), std::string::npos) << unit.hf.fName;
+    EXPECT_EQ(unit.manufacturer.find('\r'), std::string::npos) << unit.manufacturer;
+    EXPECT_EQ(Written(unit), Written(reference)) << testing::PrintToString(std::string(end));
+  }
+  // The way in: a closed-box project opening its CR-only unit.
+  std::filesystem::copy_file(TestDataPath("loudspeaker/woofer17_cr.unt"), dir + "/woofer17.unt");
+  std::filesystem::copy_file(TestDataPath("loudspeaker/sealed_woofer17.kav"), dir + "/sealed.kav");
+  ctx.script().shown.clear();
+  ProjectReadResult read = ReadProjectFile(dir + "/sealed.kav", ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  EXPECT_TRUE(ctx.script().shown.empty()) << ctx.script().shown[0].text;
+  int units = 0;
+  for (TComponentBase* c = read.designs[0]->components.head; c; c = c->next) {
+    auto* owner = dynamic_cast<TTSDriverComponent*>(c);
+    if (!owner) continue;
+    ++units;
+    // The project makes the curve's name whole ("..\\curves\\...").
+    EXPECT_EQ(owner->unit().hf.fName, std::filesystem::path(dir).parent_path().string() + "/curves/woofer17_hf.txt");
+    EXPECT_EQ(owner->unit().manufacturer, reference.manufacturer);
+  }
+  EXPECT_EQ(units, 1);
+}
