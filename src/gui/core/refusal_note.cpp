@@ -35,10 +35,26 @@ QPointer<QLabel>& Showing() {
   return note;
 }
 
+QScreen* ScreenOf(QPoint at, const QWidget* field) {
+  QScreen* screen = QGuiApplication::screenAt(at);
+  return screen ? screen : field->screen();
+}
+
+// The note's size for its text in its own font (the label's own measure,
+// frame and indent included): one line, wrapped at the screen's width when
+// longer, so that no word is cut.
+QSize FitText(QLabel& note, const QScreen* screen) {
+  note.ensurePolished();
+  const QSize line = note.sizeHint();
+  const int widest = screen ? screen->availableGeometry().width() : line.width();
+  if (line.width() <= widest) return line;
+  note.setWordWrap(true);
+  return {widest, note.heightForWidth(widest)};
+}
+
 // Under the field, moved as little as needed to show whole.
 QPoint OnScreen(QPoint at, QSize size, const QWidget* field) {
-  const QScreen* screen = QGuiApplication::screenAt(at);
-  if (!screen) screen = field->screen();
+  const QScreen* screen = ScreenOf(at, field);
   if (!screen) return at;
   const QRect area = screen->availableGeometry();
   const int x = qMax(area.left(), qMin(at.x(), area.right() + 1 - size.width()));
@@ -62,8 +78,12 @@ QLabel* ShowRefusalNote(QWidget* field, const QString& text, bool outlivesWindow
   note->setAutoFillBackground(true);
   note->setFrameStyle(QFrame::Box | QFrame::Plain);
   note->setMargin(2);
-  note->adjustSize();
-  note->move(OnScreen(field->mapToGlobal(QPoint(0, field->height())), note->size(), field));
+  const QPoint under = field->mapToGlobal(QPoint(0, field->height()));
+  QScreen* screen = ScreenOf(under, field);
+  // Measured in the font of the screen it shows on.
+  if (screen) note->setScreen(screen);
+  note->resize(FitText(*note, screen));
+  note->move(OnScreen(under, note->size(), field));
   if (!outlivesWindow) new FollowWindow(field->window(), note);
   note->show();
   QTimer::singleShot(kShownMs, note, &QWidget::close);

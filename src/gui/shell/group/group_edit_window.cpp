@@ -16,6 +16,7 @@
 #include "core/component_ui_registry.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/components/component_group.h"
+#include "core/components/component_group_limits.h"
 #include "core/document/gen_filter.h"
 #include "core/document/text_format.h"
 #include "core/param_grid.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kMaxDescriptionChars = 200;
+constexpr const char* kCloneTip = "Clone current setting";
 
 // The steps a switch asks of this window and of the main window.
 class WindowHooks : public GroupEditHooks {
@@ -85,7 +87,7 @@ GroupEditWindow::GroupEditWindow(TComponentGroup& group, QPoint topLeft,
   auto* side = new QVBoxLayout;
   cloneGroup_ = new QPushButton("Clone", this);
   cloneGroup_->setObjectName("cloneGroup");
-  cloneGroup_->setToolTip("Clone current setting");
+  cloneGroup_->setToolTip(kCloneTip);
   deleteGroup_ = new QPushButton("Delete", this);
   deleteGroup_->setObjectName("deleteGroup");
   deleteGroup_->setToolTip("Delete current setting");
@@ -182,6 +184,11 @@ void GroupEditWindow::FillSettings(int flags) {
   for (int i = 0; i < group_.ListCount(); ++i)
     groupList_->addItem(QString::fromStdString(group_.List(i).nickName));
   groupList_->setCurrentIndex(group_.index);
+  // A full group makes no clone: the button says why instead of doing nothing.
+  const bool full = group_.ListCount() >= kMaxGroupLists;
+  cloneGroup_->setEnabled(!full);
+  cloneGroup_->setToolTip(full ? QString("No clone: a group keeps at most %1 value sets").arg(kMaxGroupLists)
+                               : QString(kCloneTip));
 }
 
 void GroupEditWindow::UpdateInfo() {

@@ -1,6 +1,7 @@
 #include "schematic_menu_presenter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -16,6 +17,10 @@ QAction* AddItem(QMenu& menu, const char* text, bool enabled, SchematicCommand c
 }  // namespace
 
 SchematicCommand QMenuPresenter::show(SchematicMenu which, const SchematicMenuState& s, int x, int y) {
+  // A press that reached the schematic while an earlier menu was still up
+  // closes that menu and its open submenus first: left up, they would stay
+  // live under the new menu and the window its item opens.
+  while (QWidget* earlier = QApplication::activePopupWidget()) earlier->close();
   QMenu menu(canvas_);
   if (which == SchematicMenu::Full) {
     menu.setObjectName("imageMenu");

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <memory>
 
 #include "core/component_ui_registry.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/teditnum.h"
 #include "core/components/component_group.h"
+#include "core/components/component_group_limits.h"
 #include "core/components/component_types.h"
 #include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
@@ -122,6 +125,37 @@ TEST_F(groupedit_gui, PropertiesWindowSwitchesRenamesAndSteps) {
   QTest::mouseClick(w->findChild<QPushButton*>("cloneGroup"), Qt::LeftButton);
   EXPECT_EQ(group->ListCount(), 2);
   EXPECT_EQ(w->groupList()->count(), 2);
+  w->close();
+}
+
+// A group keeps at most kMaxGroupLists value sets: the clone that reaches
+// the limit is the last, then Clone is greyed and its tooltip (shown on the
+// greyed button too) says why; Delete makes room again.
+TEST_F(groupedit_gui, CloneSaysWhyAFullGroupMakesNoClone) {
+  while (group->ListCount() < kMaxGroupLists - 1) group->AddList();
+  auto* w = new GroupEditWindow(*group, QPoint(50, 50), services, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  auto* clone = w->findChild<QPushButton*>("cloneGroup");
+  ASSERT_NE(clone, nullptr);
+  EXPECT_TRUE(clone->isEnabled());
+  EXPECT_EQ(clone->toolTip(), "Clone current setting");
+  QTest::mouseClick(clone, Qt::LeftButton);
+  EXPECT_EQ(group->ListCount(), kMaxGroupLists);
+  EXPECT_FALSE(clone->isEnabled());
+  const QString why = "No clone: a group keeps at most 1000 value sets";
+  EXPECT_EQ(clone->toolTip(), why);
+  QTest::mouseClick(clone, Qt::LeftButton);
+  EXPECT_EQ(group->ListCount(), kMaxGroupLists);
+  QHelpEvent hover(QEvent::ToolTip, clone->rect().center(), clone->mapToGlobal(clone->rect().center()));
+  QApplication::sendEvent(clone, &hover);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), why);
+  QToolTip::hideText();
+  QTest::mouseClick(w->findChild<QPushButton*>("deleteGroup"), Qt::LeftButton);
+  EXPECT_EQ(group->ListCount(), kMaxGroupLists - 1);
+  EXPECT_TRUE(clone->isEnabled());
+  EXPECT_EQ(clone->toolTip(), "Clone current setting");
   w->close();
 }
 

@@ -20,10 +20,13 @@
 #include "core/teditnum.h"
 #include "loudspeaker/enclosures/box_component.h"
 #include "loudspeaker/enclosures/box_family_config.h"
+#include "loudspeaker/enclosures/horn_component.h"
+#include "loudspeaker/enclosures/horn_config.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_driver_edit.h"
 #include "../main_window/main_window_support.h"
 #include "core/support/angles.h"
+#include "refusal_note_check.h"
 
 namespace {
 
@@ -317,6 +320,35 @@ TEST_F(typed_values_gui, BoxFillStaysWithinAHundredPercent) {
   Type(cell->comp(), "70");
   QTest::keyClick(cell->comp(), Qt::Key_Return);
   EXPECT_DOUBLE_EQ(box->current().fill.val, 0.7);
+}
+
+// The horn's speed of sound typed out of range in its in-place editor, the
+// window at the screen's right edge: the note says why in whole, on screen.
+TEST_F(typed_values_gui, HornSpeedOfSoundNoteShowsWhole) {
+  auto* horn = Add<THornComponent>(CT_HORN);
+  ASSERT_TRUE(ComponentUi().open(*horn, AppContext::EditAction::Edit, 10, 10));
+  auto* dialog = qobject_cast<THornConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  const QRect area = dialog->screen()->availableGeometry();
+  dialog->move(area.right() + 1 - dialog->frameGeometry().width(), area.top() + 40);
+  Settle();
+  ParamGrid* grid = dialog->componentList;
+  int row = -1;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (grid->item(r, 0)->text().trimmed() == "Co") row = r;
+  ASSERT_GE(row, 0);
+  TCompDialog* cell = DoubleClick(grid, row);
+  ASSERT_NE(cell, nullptr);
+  Settle();
+  Type(cell->comp(), "400");
+  QTest::keyClick(cell->comp(), Qt::Key_Return);
+  EXPECT_EQ(horn->current().co.val, 340);
+  QLabel* note = cell->comp()->refusalNote();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), "400 is out of range; allowed: 200 to 340");
+  EXPECT_EQ(RefusalNoteCut(*note).toStdString(), "");
 }
 
 }  // namespace
