@@ -21,6 +21,7 @@
 #include "curve_files.h"
 #include "core/curves/data.h"
 #include "core/components/kind_roles.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void TRadiationComponent::PostSolve(const TComplex* x, int i) {
   TComplex p = f * (TComplex(0, -0.5) * d) / radImpedance[i] * acoustics::kRho /
                acoustics::kRefPressure;
   if (invert) p = -p;
-  if (!(std::abs(p) >= 1e-32)) p = TComplex(1e-32, 0);
+  if (!(std::abs(p) >= kLevelFloor)) p = TComplex(kLevelFloor, 0);
   pressure[i] = p;
 }
 
