@@ -95,20 +95,12 @@ void TRadiationComponent::ResolveReferences(bool followChain) {
 }
 
 void TRadiationComponent::CollectReferences(std::vector<TRefPair>& pairs) {
-  pairs.push_back({loadedNum, refNum});
+  AppendReferencePair(*this, pairs);
   TComponentBase::CollectReferences(pairs);
 }
 
 void TRadiationComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
-  if (*count >= 0 && *count < static_cast<int>(pairs.size())) {
-    const TRefPair& p = pairs[*count];
-    if (p.refNum != -1) {
-      refNum = p.refNum + num - p.loadedNum;
-    } else if (p.loadedNum != -1) {
-      refNum = -1;
-    }
-    ++*count;
-  }
+  TakeReferencePair(*this, count, pairs);
   TComponentBase::RemapReferences(count, pairs);
 }
 
