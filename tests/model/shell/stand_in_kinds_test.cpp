@@ -1,6 +1,6 @@
 // Kinds the core and the shell have never heard of, registered by the test
 // as a subsystem registers its kinds (docs/architecture.md, "Adding a
-// component kind"): a signal block and an enclosure member. What each says it
+// component kind"): a signal block, a circuit part and an enclosure member. What each says it
 // is (KindRoles, its stamp entry, its own Describe) is all the filing, the
 // drivers' rounds, the preparation before the solve, the solver, the
 // component list and the radiation elements' references go by.
@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kBlockType = 251;   // ids no file and no subsystem uses
 constexpr int kMemberType = 252;
+constexpr int kPartType = 253;
 constexpr double kGain = 0.5;
 
 // Pin 1 in, pin 2 out: the output follows the input times kGain, and the
@@ -60,7 +61,29 @@ class StandInMember : public TComponentBase {
   explicit StandInMember(TGenFilter* owner) : TComponentBase(kMemberType, 2, 6, owner) {}
 };
 
-void AddStandInStamps(TStampTable& table) { table.Set(kBlockType, ResponseBlockStamp()); }
+// A two-terminal circuit part of 4 ohm, stamped by its own entry; its pin
+// 2 voltage is kept after every solve.
+class StandInPart : public TComponentBase {
+ public:
+  static constexpr int kPoints = 1000;
+
+  explicit StandInPart(TGenFilter* owner) : TComponentBase(kPartType, 2, 6, owner) {}
+  void PostSolve(const TComplex* result, int freqIndex) override {
+    if (result && freqIndex >= 0 && freqIndex < kPoints)
+      pin2[static_cast<std::size_t>(freqIndex)] = result[nodeOfPin[2]];
+  }
+
+  std::array<TComplex, kPoints> pin2{};
+};
+
+void StampQuarterSiemens(TStampWriter& a, const TStampSite& site, int) {
+  StampOffDiagonal(a, site, TComplex(0.25, 0));
+}
+
+void AddStandInStamps(TStampTable& table) {
+  table.Set(kBlockType, ResponseBlockStamp());
+  table.Set(kPartType, TStampKind{kPassAdmittance, 0, StampQuarterSiemens, nullptr});
+}
 
 class StandInKindsTest : public testing::Test {
  protected:
@@ -73,6 +96,8 @@ class StandInKindsTest : public testing::Test {
     AddStamps(&AddStandInStamps);
     RegisterKind(kMemberType, [](TGenFilter* owner) -> TComponentBase* { return new StandInMember(owner); },
                  {.acoustic = true, .acousticRole = AcousticRole::Port});
+    RegisterKind(kPartType, [](TGenFilter* owner) -> TComponentBase* { return new StandInPart(owner); },
+                 {.readsBackFirst = true});
   }
 
   // A generator on net 1, the block from net 1 to net 2, 4 ohm from net 2
@@ -114,6 +139,25 @@ TEST_F(StandInKindsTest, ASignalBlockIsFiledPreparedAndSolvedAsItSays) {
   for (int i = 0; i < design.Settings().activeRange->nPoint; ++i) {
     EXPECT_NEAR(block->output[static_cast<std::size_t>(i)].real(), kGain * vIn, 1e-12) << i;
     EXPECT_NEAR(block->output[static_cast<std::size_t>(i)].imag(), 0, 1e-12) << i;
+  }
+}
+
+TEST_F(StandInKindsTest, ACircuitPartIsStampedByItsOwnEntry) {
+  // The part from net 2 to net 3 and 4 ohm from net 3 to ground halve the
+  // block's output.
+  auto* part = dynamic_cast<StandInPart*>(CreateBuiltKind(kPartType, &design));
+  ASSERT_NE(part, nullptr);
+  draw.Place(part);
+  draw.Join(part, {2, 3});
+  auto* lower = draw.Add<TPassiveComponent>(CT_RESISTOR);
+  lower->current().val = 4;
+  draw.Join(lower, {3, 0});
+  draw.Finish();
+  ASSERT_FALSE(design.Simulate(true).skipped);
+  const double vIn = design.Settings().activeRange->vIn;
+  for (int i = 0; i < design.Settings().activeRange->nPoint; ++i) {
+    EXPECT_NEAR(part->pin2[static_cast<std::size_t>(i)].real(), kGain * vIn / 2, 1e-12) << i;
+    EXPECT_NEAR(part->pin2[static_cast<std::size_t>(i)].imag(), 0, 1e-12) << i;
   }
 }
 
