@@ -16,6 +16,7 @@
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/update_codes.h"
+#include "core/support/level_floor.h"
 
 PolarMapGeometry polarMapGeometry(int first, int last) {
   PolarMapGeometry g;
@@ -65,7 +66,7 @@ bool ComputePolarMap(TPolarMap& map, bool horizontal, const PolarMapGrid& grid,
   };
   for (int row = 0; row < TPolarMap::kRows; ++row) {
     const double angle = 90.0 - 2.0 * row;
-    std::fill(sum.begin(), sum.end(), TComplex(1e-32, 0));
+    std::fill(sum.begin(), sum.end(), TComplex(kLevelFloor, 0));
     if (horizontal) {
       sources.Collect(angle, 0.0, add);
     } else {

@@ -57,7 +57,7 @@ inline constexpr const char* kPolarMapFastModeText = "Cannot compute polar map w
 inline constexpr const char* kPolarMapCaption = "Polar map";
 
 // Computes the horizontal (angles (a, 0)) or vertical ((0, a)) map for
-// a = +90, +88 ... -90: each cell is 20 log10(|1e-32 + sum| + 1e-12) of the
+// a = +90, +88 ... -90: each cell is 20 log10(|kLevelFloor + sum| + 1e-12) of the
 // sources' responses. QuickSimulation is on meanwhile and restored on every
 // way out; afterwards UPD_RESIMULATE_GRAPHS is posted so that the design's
 // own results are computed again. In the optimizer's fast mode (FreqStep

@@ -51,16 +51,19 @@ bool SchematicController::KeyCommand(SchematicCommand command) {
   return true;
 }
 
+bool SchematicController::DropFloating(TGenFilter& d) {
+  if (!floating) return false;
+  // The next left press still places a component of the preview's type.
+  DestroyFloating();
+  d.modified = true;
+  ForceRedraw(true);
+  return true;
+}
+
 void SchematicController::Delete() {
   TGenFilter* d = design();
   if (!d) return;
-  if (floating) {
-    // The next left press still places a component of the type.
-    DestroyFloating();
-    d->modified = true;
-    ForceRedraw(true);
-    return;
-  }
+  if (DropFloating(*d)) return;
   // One question for all; the removal closes the windows bound to each
   // component (and to every member of a group) before it is destroyed.
   // No leaves the design as it was, unmodified too.
@@ -107,13 +110,7 @@ bool SchematicController::Copy() {
 void SchematicController::Cut() {
   TGenFilter* d = design();
   if (!d) return;
-  if (floating) {
-    // The preview goes; the next left press still places its type.
-    DestroyFloating();
-    d->modified = true;
-    ForceRedraw(true);
-    return;
-  }
+  if (DropFloating(*d)) return;
   if (selection.empty()) return;
   // Nothing is deleted that could not be put aside first; the deletion
   // marks the design.

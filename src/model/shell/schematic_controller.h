@@ -126,6 +126,9 @@ class SchematicController {
   bool AnyComponentSelected() const;
   void ShowMenu(SchematicMenu menu, SchematicMenuState state, int x, int y);
   void DestroyFloating();
+  // Delete and cut of a floating preview: it goes and the design is marked;
+  // false when there is none.
+  bool DropFloating(TGenFilter& d);
   void ForceNextRedraw() { lastDrawnGrid.x = mouseGrid.x - 1; }
   bool Placing() const { return floating != nullptr; }
   // Drawing helpers (schematic_redraw.cpp).

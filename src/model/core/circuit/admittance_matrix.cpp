@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "complex_ops.h"
-#include "core/components/component_base.h"
 #include "crout_lu.h"
 #include "core/support/random.h"
 
@@ -163,14 +162,6 @@ void TAdmittanceMatrix::RecordPattern() {
 
 bool TAdmittanceMatrix::HasNode(int node) const {
   return node != 0 && std::binary_search(nodes_.begin(), nodes_.end(), node);
-}
-
-bool TAdmittanceMatrix::HasComponent(const TComponentBase* component) const {
-  if (!component) return false;
-  for (int k = 1; k <= component->lastPinIndex; ++k) {
-    if (HasNode(component->nodeOfPin[k])) return true;
-  }
-  return false;
 }
 
 TComplex TAdmittanceMatrix::Entry(int r, int c) const {

@@ -8,7 +8,6 @@
 #include "sparse_lu.h"
 #include "stamp_table.h"
 
-class TComponentBase;
 class TRandom;
 
 // One component's stamp in one sub-circuit.
@@ -79,8 +78,6 @@ class TAdmittanceMatrix {
 
   // The node is one of the sub-circuit's (ground is not).
   bool HasNode(int node) const;
-  // One of the component's pins lies on one of the sub-circuit's nodes.
-  bool HasComponent(const TComponentBase* component) const;
 
   const std::vector<int>& nodes() const { return nodes_; }
   int nodeCount() const { return static_cast<int>(nodes_.size()); }

@@ -19,16 +19,17 @@
 #include "simulation_status.h"
 #include "solver_access.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
-constexpr TComplex kEmptySum(1e-32, 0);
+constexpr TComplex kEmptySum(kLevelFloor, 0);
 constexpr double kNoLevel = -640;  // below any level a polar slot can reach
 
-// Every magnitude that goes into a logarithm is at least 1e-32.
+// Every magnitude that goes into a logarithm is at least kLevelFloor.
 TComplex Clamped(TComplex sum, double* magnitude) {
   *magnitude = cplx::Abs(sum);
-  if (!(*magnitude < 1e-32)) return sum;
+  if (!(*magnitude < kLevelFloor)) return sum;
   *magnitude = std::abs(kEmptySum);
   return kEmptySum;
 }

@@ -18,6 +18,7 @@
 #include "solver_access.h"
 #include "core/document/number_text.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -200,8 +201,8 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
         const TComplex den = v[tfDen[1]] - v[tfDen[0]];
         if (HasPositiveModulus(den)) h = cplx::Quotient(v[tfNum[1]] - v[tfNum[0]], den);
         double magnitude = cplx::Abs(h);
-        if (!(magnitude >= 1e-32)) {
-          h = TComplex(1e-32, 0);
+        if (!(magnitude >= kLevelFloor)) {
+          h = TComplex(kLevelFloor, 0);
           magnitude = std::abs(h);
         }
         tfMag[i] = 20 * std::log10(magnitude);

@@ -15,6 +15,7 @@
 #include "core/document/number_text.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   // The tests decide as std::abs would, without its square root where a
   // part alone reaches the limit (the usual case, once per grid point).
   // The limit follows the source level: an impedance is the same at any.
-  const double nothing = 1e-32 * (owner ? SourceLevelScaleOf(owner->matrices.get()) : 1.0);
+  const double nothing = kLevelFloor * (owner ? SourceLevelScaleOf(owner->matrices.get()) : 1.0);
   if (cplx::ModulusBelow(current, nothing)) {
     z = 1e9;  // no current: an open output
   } else if (cplx::ModulusBelow(voltage, nothing)) {

@@ -29,7 +29,7 @@ class TGeneratorComponent : public TActiveComponent {
   // every level the input voltage gives solves to the same impedances and
   // transfers; beyond them the levels and powers computed from the
   // solution leave what a number holds or what the absolute floors of the
-  // levels (1e-32) let through.
+  // levels (kLevelFloor) let through.
   static constexpr double kMinGain = 1e-12;
   static constexpr double kMaxGain = 1e12;
   static constexpr ValueSpec kGain{"val", {kMinGain, kMaxGain}, "%2.3f", 0.05, 0.2};

@@ -10,6 +10,7 @@
 #include "core/support/pool.h"
 #include "core/document/program_values.h"
 #include "core/document/update_codes.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ void TPassiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   if (!result || !ReadsBack()) return;
   const TGenSettings& settings = owner->Settings();
   if (freqIndex == 0) {
-    powerSum = currentSquareSum = voltageSquareSum = 1e-32;
+    powerSum = currentSquareSum = voltageSquareSum = kLevelFloor;
     return;
   }
   if (freqIndex < 0 || freqIndex >= kMaxFreqPoints) return;

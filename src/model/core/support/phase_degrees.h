@@ -17,7 +17,7 @@ inline double PhaseDegrees(std::complex<double> v) {
 }
 
 // Impedances, and values already kept off exactly 0 where they are made
-// (a 1e-32 added, a floor): no offset, so the phase of a tiny real part is
+// (kLevelFloor added, level_floor.h): no offset, so the phase of a tiny real part is
 // the value's own.
 inline double PhaseDegreesNoOffset(std::complex<double> v) {
   return std::atan2(v.imag(), v.real()) * kDegreesPerRadian;

@@ -262,3 +262,18 @@ void TBoxComponentBase::MoveOptimizerValues(OptimizerMoves& moves) {
     if (rules) ParameterChanged(k);
   }
 }
+
+void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs) {
+  pairs.push_back({c.loadedNum, c.refNum});
+}
+
+void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs) {
+  if (*count < 0 || *count >= static_cast<int>(pairs.size())) return;
+  const TRefPair& p = pairs[*count];
+  if (p.refNum != -1) {
+    c.refNum = p.refNum + c.num - p.loadedNum;
+  } else if (p.loadedNum != -1) {
+    c.refNum = -1;
+  }
+  ++*count;
+}

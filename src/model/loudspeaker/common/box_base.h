@@ -113,6 +113,12 @@ bool ReadLineForKind(std::istream& in, std::string& line);
 // (not in an enclosure card, inside the bounds, on the current page).
 bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click);
 
+// Reference pairs as every referencing box-family kind keeps them: its own
+// loaded number and refNum, and after a paste or a group copy the refNum
+// moved by as much as the part's number moved.
+void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs);
+void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs);
+
 // One warning per load naming the values a file held that could not be
 // used (nothing when the list is empty).
 void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems);

@@ -13,6 +13,7 @@
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/common/acoustics.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ void TDriverComponent::PostSolve(const TComplex* x, int i) {
   if (!x || i < 0 || i >= kPoints) return;
   const double vIn = InputVoltage(owner);
   const TComplex d = x[nodeOfPin[1]] - x[nodeOfPin[2]];
-  TComplex v((d.real() + 1e-32) / vIn, d.imag() / vIn);
+  TComplex v((d.real() + kLevelFloor) / vIn, d.imag() / vIn);
   if (current().invert) v = -v;
   voltage[i] = v;
   voltMag[i] = 20 * std::log10(std::abs(v) + 1e-12);
@@ -275,7 +276,7 @@ void TDriverComponent::ComputeAtPosition(double h, double v, int index) {
   const int n = d.UsedUnits();
 
   for (int i = from; i < to; i += step) {
-    response[i] = TComplex(1e-32, 0);
+    response[i] = TComplex(kLevelFloor, 0);
     if (d.elConn == 1) {
       for (int k = 0; k < n; ++k) d.units[static_cast<std::size_t>(k)]->drive[i] = voltage[i];
       continue;

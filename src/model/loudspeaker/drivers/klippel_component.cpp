@@ -10,6 +10,7 @@
 #include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/common/acoustics.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void TKlippelComponent::PostSolve(const TComplex* x, int i) {
   if (!x || i < 0 || i >= kPoints) return;
   const TComplex v = x[nodeOfPin[1]] - x[nodeOfPin[2]];
   pinVoltage[i] = v;
-  const TComplex target(v.real() + 1e-32, v.imag());
+  const TComplex target(v.real() + kLevelFloor, v.imag());
   filterTarget[i] = target;
   response[i] = target;
   vMag[i] = 20 * std::log10(std::abs(target));

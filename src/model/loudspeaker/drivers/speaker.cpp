@@ -20,6 +20,7 @@
 #include "driver_component.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void TSpeaker::Compute(const TComplex* driveIn, double gain, double hDeg, double
     const std::uint8_t shape = spl.dShape;
     for (int i = from; i < to; i += step) {
       const TComplex base = blocks ? spl.GetOffAxisValue(i, hBlock, vBlock) : smoothed[static_cast<std::size_t>(i)];
-      const TComplex x = TComplex(1e-32, 0) + amp * gain * s.scSPL * base * driveIn[i];
+      const TComplex x = TComplex(kLevelFloor, 0) + amp * gain * s.scSPL * base * driveIn[i];
       const double phi = turnPerHz * f[i];
       TComplex out;
       if (blocks || shape > kRectangular) {
@@ -216,7 +217,7 @@ void TSpeaker::Compute(const TComplex* driveIn, double gain, double hDeg, double
   } else {
     const double amp = st.infDist ? 1.0 : 1 / std::max(0.01, distance);
     for (int i = from; i < to; i += step) {
-      const TComplex x = TComplex(1e-32, 0) + amp * gain * s.scSPL * smoothed[static_cast<std::size_t>(i)] * driveIn[i];
+      const TComplex x = TComplex(kLevelFloor, 0) + amp * gain * s.scSPL * smoothed[static_cast<std::size_t>(i)] * driveIn[i];
       response[static_cast<std::size_t>(i)] = x * offAxis.Interpolate(f[i], aH, aV) * Turn(turnPerHz * f[i]);
     }
   }

@@ -17,6 +17,7 @@
 #include "loudspeaker/radiation/curve_files.h"
 #include "loudspeaker/common/radiating_curves.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ void TTSDriverComponent::ConfigFactors(double* f, double* g) const {
 }
 
 double TTSDriverComponent::DissipatedPower() const {
-  double p = 1e-32;
+  double p = kLevelFloor;
   if (!owner || !owner->settings || !workArray) return p;
   const auto& psd = owner->settings->powerSettings.psd;
   const int count = std::min<int>(GetFreqPointCount(), static_cast<int>(psd.size()));
@@ -374,7 +375,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   const TGenSettings& st = *owner->settings;
   const TComplex v1 = x[nodeOfPin[1]] - x[nodeOfPin[2]];
   voltage[i] = v1;
-  target[i] = v1 + TComplex(1e-32, 0);
+  target[i] = v1 + TComplex(kLevelFloor, 0);
   const double vIn = st.activeRange ? st.activeRange->vIn : 1.0;
   if (gMag) gMag[i] = 20 * std::log10(std::abs(v1) / vIn + 1e-12);
   if (gPhase) gPhase[i] = PhaseDegrees(v1);
@@ -389,7 +390,7 @@ void TTSDriverComponent::PostSolve(const TComplex* x, int i) {
   // With one unit (and for "2-2") that is the coil current again, bit for bit.
   const TComplex terminal =
       g == k && f == 1.0 ? current[i] : (v1 - g * blAt[i] * u) / (f * ze);
-  const TComplex zt = (v1 + TComplex(1e-32, 0)) / (terminal + TComplex(1e-32, 0));
+  const TComplex zt = (v1 + TComplex(kLevelFloor, 0)) / (terminal + TComplex(kLevelFloor, 0));
   if (workArray) workArray[i] = zt;
   if (zMag) zMag[i] = std::abs(zt);
   if (zPhase) zPhase[i] = PhaseDegreesNoOffset(zt);

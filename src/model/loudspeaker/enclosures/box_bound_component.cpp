@@ -3,8 +3,10 @@
 #include "box_component.h"
 #include "enclosure_parts.h"
 
+void TBoxBoundComponent::ResolveOwnReference() { ResolveBoxReference(*this); }
+
 void TBoxBoundComponent::ResolveReferences(bool followChain) {
-  ResolveBoxReference(*this);
+  ResolveOwnReference();
   TComponentBase::ResolveReferences(followChain);
 }
 

@@ -3,9 +3,10 @@
 
 #include "loudspeaker/common/box_base.h"
 
-// A box-family element tied to the box it references (the port and the
-// passive radiator): it resolves, copies and draws that reference, and a
-// click opens the box family's editor.
+// A box-family element tied to the element it references (the port and the
+// passive radiator to their box, the box load to its T/S driver): it
+// resolves, copies and draws that reference, and a click opens the box
+// family's editor.
 class TBoxBoundComponent : public TBoxComponentBase {
  public:
   using TBoxComponentBase::TBoxComponentBase;
@@ -18,4 +19,9 @@ class TBoxBoundComponent : public TBoxComponentBase {
   bool Edit(int x, int y) override;
 
   bool showRef = false;
+
+ protected:
+  // Finds what refNum names, or drops a reference that names nothing of the
+  // right kind; the port and the passive radiator look for their box.
+  virtual void ResolveOwnReference();
 };

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "box_bound_component.h"
 #include "loudspeaker/common/box_base.h"
 #include "core/plot/curve.h"
 
@@ -50,27 +51,19 @@ class TBoxComponent : public TBoxComponentBase {
 
 // The box load (type 81): the air-load mass of a referenced T/S driver, or
 // one acoustic ohm without a reference.
-class TBoxLoadComponent : public TBoxComponentBase {
+class TBoxLoadComponent : public TBoxBoundComponent {
  public:
   static constexpr int kPoints = 1000;
 
   explicit TBoxLoadComponent(TGenFilter* owner, int gridScale = 6);
 
-  void ResolveReferences(bool followChain) override;
-  void CollectReferences(std::vector<TRefPair>& pairs) override;
-  void RemapReferences(int* count, const std::vector<TRefPair>& pairs) override;
   std::string SymbolName() const override { return LiesHorizontal() ? "boxlh" : "boxlv"; }
-  void DrawReference(Canvas& canvas, bool editMode) override;
-  bool Click(int x, int y) override;
-  bool Edit(int x, int y) override;
   void Save(std::ostream& out) override;
   void Load(std::istream& in) override;
 
   const TComplex* loadArray = nullptr;  // what the stamp reads
-  bool showRef = false;
   std::array<TComplex, kPoints> ownLoad;
-};
 
-// Reference pairs as every referencing box-family kind keeps them.
-void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs);
-void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs);
+ protected:
+  void ResolveOwnReference() override;
+};

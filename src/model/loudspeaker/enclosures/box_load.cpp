@@ -8,23 +8,8 @@
 #include "core/document/number_text.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 
-void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs) {
-  pairs.push_back({c.loadedNum, c.refNum});
-}
-
-void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs) {
-  if (*count < 0 || *count >= static_cast<int>(pairs.size())) return;
-  const TRefPair& p = pairs[*count];
-  if (p.refNum != -1) {
-    c.refNum = p.refNum + c.num - p.loadedNum;
-  } else if (p.loadedNum != -1) {
-    c.refNum = -1;
-  }
-  ++*count;
-}
-
 TBoxLoadComponent::TBoxLoadComponent(TGenFilter* design, int scale)
-    : TBoxComponentBase(CT_BOXLOAD, 2, scale, design) {
+    : TBoxBoundComponent(CT_BOXLOAD, 2, scale, design) {
   ownLoad.fill(TComplex(1, 0));
   loadArray = ownLoad.data();
   showParam = false;
@@ -33,7 +18,7 @@ TBoxLoadComponent::TBoxLoadComponent(TGenFilter* design, int scale)
   UpdateGeometry();
 }
 
-void TBoxLoadComponent::ResolveReferences(bool followChain) {
+void TBoxLoadComponent::ResolveOwnReference() {
   refComponent = FindReferenced(owner, refNum, [](int t) { return t == CT_TSDRIVER; });
   auto* driver = dynamic_cast<TTSDriverComponent*>(refComponent);
   if (!driver) {
@@ -43,25 +28,7 @@ void TBoxLoadComponent::ResolveReferences(bool followChain) {
   } else {
     loadArray = driver->Zair.data();
   }
-  TComponentBase::ResolveReferences(followChain);
 }
-
-void TBoxLoadComponent::CollectReferences(std::vector<TRefPair>& pairs) {
-  AppendReferencePair(*this, pairs);
-  TComponentBase::CollectReferences(pairs);
-}
-
-void TBoxLoadComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
-  TakeReferencePair(*this, count, pairs);
-  TComponentBase::RemapReferences(count, pairs);
-}
-
-void TBoxLoadComponent::DrawReference(Canvas& canvas, bool editMode) {
-  DrawReferenceLine(canvas, editMode, showRef);
-}
-
-bool TBoxLoadComponent::Click(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, true); }
-bool TBoxLoadComponent::Edit(int x, int y) { return OpenBoxFamilyEditor(*this, x, y, false); }
 
 void TBoxLoadComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);

@@ -21,6 +21,7 @@
 #include "curve_files.h"
 #include "core/curves/data.h"
 #include "core/components/kind_roles.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -94,20 +95,12 @@ void TRadiationComponent::ResolveReferences(bool followChain) {
 }
 
 void TRadiationComponent::CollectReferences(std::vector<TRefPair>& pairs) {
-  pairs.push_back({loadedNum, refNum});
+  AppendReferencePair(*this, pairs);
   TComponentBase::CollectReferences(pairs);
 }
 
 void TRadiationComponent::RemapReferences(int* count, const std::vector<TRefPair>& pairs) {
-  if (*count >= 0 && *count < static_cast<int>(pairs.size())) {
-    const TRefPair& p = pairs[*count];
-    if (p.refNum != -1) {
-      refNum = p.refNum + num - p.loadedNum;
-    } else if (p.loadedNum != -1) {
-      refNum = -1;
-    }
-    ++*count;
-  }
+  TakeReferencePair(*this, count, pairs);
   TComponentBase::RemapReferences(count, pairs);
 }
 
@@ -166,7 +159,7 @@ void TRadiationComponent::PostSolve(const TComplex* x, int i) {
   TComplex p = f * (TComplex(0, -0.5) * d) / radImpedance[i] * acoustics::kRho /
                acoustics::kRefPressure;
   if (invert) p = -p;
-  if (!(std::abs(p) >= 1e-32)) p = TComplex(1e-32, 0);
+  if (!(std::abs(p) >= kLevelFloor)) p = TComplex(kLevelFloor, 0);
   pressure[i] = p;
 }
 

@@ -19,6 +19,7 @@
 #include "core/curves/data.h"
 #include "radiation_component.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
   const int from = freqIndex < 0 ? 0 : freqIndex;
   const int to = freqIndex < 0 ? count : std::min(count, freqIndex + 1);
 
-  for (int i = from; i < to; i += step) response[i] = TComplex(1e-32, 0);
+  for (int i = from; i < to; i += step) response[i] = TComplex(kLevelFloor, 0);
   const double g = a * kRadiansPerDegreeRounded, h = b * kRadiansPerDegreeRounded;
   const int units = source->RadiatingUnits();
   const double r = source->PistonRadius();
@@ -140,7 +141,7 @@ void TRadiationComponent::ComputeAtPosition(double a, double b, int freqIndex) {
   }
 
   // A plain offset of 1 multiplies by 1 + j0, which leaves a sum that
-  // started at 1e-32 + j0 as it is.
+  // started at kLevelFloor + j0 as it is.
   const bool transfer = tFuncEnable && tFuncData && tFuncData->valid;
   if (transfer || tFuncOffset != 1.0) {
     for (int i = from; i < to; i += step)

@@ -8,6 +8,7 @@
 #include "lumo_settings.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 constexpr int kItemSlots = 19;
@@ -36,7 +37,7 @@ void SetUpResultCurves(TLumoSettings& settings, TCurves& mag, TCurves& phase, TC
 
 void FloorAndConvert(int n, TComplex* values, double* db, double* degrees) {
   for (int i = 0; i < n; ++i) {
-    if (!(std::abs(values[i]) >= 1e-32)) values[i] = TComplex(1e-32, 0);
+    if (!(std::abs(values[i]) >= kLevelFloor)) values[i] = TComplex(kLevelFloor, 0);
     db[i] = 20 * std::log10(std::abs(values[i]));
     degrees[i] = PhaseDegreesNoOffset(values[i]);
   }
@@ -95,7 +96,7 @@ std::vector<LumoListEntry> TAdd::ListEntries() const {
 
 void TAdd::Sum() {
   const int n = lumoSettings->n();
-  rawTotal_.assign(n, TComplex(1e-32, 0));
+  rawTotal_.assign(n, TComplex(kLevelFloor, 0));
   for (auto& item : list.items) {
     if (!item->enabled) continue;
     item->Evaluate(this, refRadius);

@@ -63,5 +63,5 @@ class TAdd {
 // -180..180) over the arrays given.
 void SetUpResultCurves(TLumoSettings& settings, TCurves& mag, TCurves& phase, TCurve& magCurve,
                        TCurve& phaseCurve, const double* db, const double* degrees);
-// The result's dB and degrees, with the sum's floor of 1e-32.
+// The result's dB and degrees, with the sum's floor, kLevelFloor.
 void FloorAndConvert(int n, TComplex* values, double* db, double* degrees);

@@ -15,6 +15,7 @@
 #include "core/document/text_line_file.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool SameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-double LumoDb(double magnitude) { return 20 * std::log10(std::max(magnitude, 1e-32)); }
+double LumoDb(double magnitude) { return 20 * std::log10(std::max(magnitude, kLevelFloor)); }
 
 TDataK::TDataK(TLumoSettings& settings)
     : dB(TLumoSettings::kPoints, 0.0),

@@ -133,5 +133,5 @@ class TMergeData : public TDataK {
   std::vector<TComplex> lastData_;
 };
 
-// 20 log10 of a magnitude, with 0 counted as 1e-32 (-640 dB).
+// 20 log10 of a magnitude, with 0 counted as kLevelFloor (-640 dB).
 double LumoDb(double magnitude);

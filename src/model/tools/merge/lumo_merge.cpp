@@ -8,6 +8,7 @@
 #include "lumo_settings.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 constexpr int kItemSlots = 19;
@@ -76,7 +77,7 @@ std::vector<LumoListEntry> TMerge::ListEntries(int list) const {
 void TMerge::Merge() {
   const int n = lumoSettings->n();
   const double* f = lumoSettings->f();
-  std::fill_n(result.begin(), n, TComplex(1e-32, 0));
+  std::fill_n(result.begin(), n, TComplex(kLevelFloor, 0));
   TMergeData* lower = GetSelected(Lower);
   TMergeData* upper = GetSelected(Upper);
   if (lower) {

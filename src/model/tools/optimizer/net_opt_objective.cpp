@@ -9,6 +9,7 @@
 #include "net_opt_source.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
+#include "core/support/level_floor.h"
 
 namespace {
 
@@ -150,13 +151,13 @@ SimulationStatus NetOptObjective::ComputeResponse(const NetOptSettings& s, int n
   }
   const SimulationStatus status = source_.solve(node);
   const int radiators = std::min(source_.radiatorCount(), NetOptResponseSource::kMaxRadiators);
-  for (int i = 0; i < n; i += step) sum[i] = TComplex(1e-32, 0);
+  for (int i = 0; i < n; i += step) sum[i] = TComplex(kLevelFloor, 0);
   for (int k = 0; k < radiators; ++k) {
     if (!source_.radiatorSelected(k)) continue;
     for (int i = 0; i < n; i += step) sum[i] += source_.radiatorResponse(k, i);
   }
   for (int i = 0; i < n; i += step) {
-    const double re = sum[i].real() + 1e-32, im = sum[i].imag();
+    const double re = sum[i].real() + kLevelFloor, im = sum[i].imag();
     summed[i] = 20 * std::log10(std::sqrt(re * re + im * im));
     responsePhase[i] = PhaseDegrees(sum[i]);
     response[i] = summed[i];

@@ -105,8 +105,8 @@ TEST_F(SolverTest, NodesNoGeneratorReachesStayZeroAndAreNotStamped) {
   R({48, 10}, false, 1.0);
   Rebuild();
   ASSERT_EQ(M().count(), 1);
-  EXPECT_FALSE(M().matrix(0).HasComponent(loose));
-  EXPECT_TRUE(M().matrix(0).HasComponent(g));
+  for (int k = 1; k <= loose->lastPinIndex; ++k) EXPECT_EQ(M().SubCircuitOf(loose->nodeOfPin[k]), -1);
+  EXPECT_EQ(M().SubCircuitOf(g->nodeOfPin[1]), 0);
   EXPECT_FALSE(M().matrix(0).HasNode(0));
   const int looseNode = loose->nodeOfPin[2];
   EXPECT_EQ(M().SubCircuitOf(looseNode), -1);
