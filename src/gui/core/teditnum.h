@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/components/num_field.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "core/document/update_codes.h"
 
 // A numeric edit field bound to a double or an int of the model. A committed
@@ -27,7 +27,7 @@ class TEditNum : public QLineEdit {
   void init(std::string_view fmt, double min, double max, double step, double bigStep,
             EMode mode);
   // Limits, steps, format and scale from the value's one description.
-  void init(const ValueSpec& spec) { InitField(field_, spec); }
+  void init(const ValueDescription& spec) { InitField(field_, spec); }
   void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
                    double bigStepDb);
   void limits(double min, double max) { field_.limits(min, max); }

@@ -188,8 +188,8 @@ void ProcessorDialog::BindBox(TICheckBox& box, bool* flag, int code) {
   box.setRef(flag);
 }
 
-void ProcessorDialog::BindCommon(const CommonRefs& refs, const ValueSpec& gainSpec,
-                                 const ValueSpec& delaySpec) {
+void ProcessorDialog::BindCommon(const CommonRefs& refs, const ValueDescription& gainSpec,
+                                 const ValueDescription& delaySpec) {
   gain->init(gainSpec);
   gain->setRef(refs.gain);
   delay->init(delaySpec);

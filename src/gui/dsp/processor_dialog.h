@@ -21,7 +21,7 @@ class QStatusBar;
 class QTabWidget;
 class QVBoxLayout;
 class TEditNum;
-struct ValueSpec;
+struct ValueDescription;
 class TGenSettings;
 class TICheckBox;
 struct ProcessorResponse;
@@ -101,7 +101,7 @@ class ProcessorDialog : public ComponentDialog {
   // The "About" tab with its text.
   void AddAboutTab(const QString& text);
   // The gain and delay fields as the block's values describe them.
-  void BindCommon(const CommonRefs& refs, const ValueSpec& gainSpec, const ValueSpec& delaySpec);
+  void BindCommon(const CommonRefs& refs, const ValueDescription& gainSpec, const ValueDescription& delaySpec);
   // Controls as the dialogs make them: a drop-down list, a numeric field
   // and an "opt" box notifying this dialog with code.
   static QComboBox* NewList(QWidget* parent, const QStringList& items);

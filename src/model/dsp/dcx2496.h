@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/components/component_types.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "dcx2496_grid.h"
 #include "processor_channel.h"
 
@@ -21,11 +21,11 @@ struct Dcx2496Traits {
   static constexpr BiquadOptions::Alpha kEqAlpha = BiquadOptions::Alpha::OverRoot2Q;
   static constexpr bool kShelfCornerScaled = true;
   // The values' one description (gain in dB, delay in s shown in ms).
-  static constexpr ValueSpec kGain{"gain_", {-15, 15}, "%1.1f", 0.1, 1.0};
-  static constexpr ValueSpec kDelay{"delay_", {0, 0.01167}, "%1.2f", 1e-5, 0.001, 1000};
-  static constexpr ValueSpec kFreq{"freq_", {20, 20000}, "%1.0f", 1.1, 1.5, 1, EMode::Multiplicative};
-  static constexpr ValueSpec kEqGain{"gain_", {-15, 15}, "%1.1f", 0.1, 1.0};
-  static constexpr ValueSpec kQ{"Q_", {0.1, 10}, "%1.2f", 1.1, 1.5, 1, EMode::Multiplicative};
+  static constexpr ValueDescription kGain{"gain_", {-15, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueDescription kDelay{"delay_", {0, 0.01167}, "%1.2f", 1e-5, 0.001, 1000};
+  static constexpr ValueDescription kFreq{"freq_", {20, 20000}, "%1.0f", 1.1, 1.5, 1, EMode::Multiplicative};
+  static constexpr ValueDescription kEqGain{"gain_", {-15, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueDescription kQ{"Q_", {0.1, 10}, "%1.2f", 1.1, 1.5, 1, EMode::Multiplicative};
 
   static std::span<const XoType> XoTypes();
   static std::span<const BesselCorrection> Bessel();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "drive_rack.h"
 #include "processor_block.h"
 
@@ -18,9 +18,9 @@ class DriveRackBlock : public ProcessorBlock {
   // The values' one description. The output gain may hold ±20 dB (the
   // optimizer's reach, so also a file's); typed, the device's ±12 dB. The
   // delay in s, shown in ms.
-  static constexpr ValueSpec kGain{"gain_", {-20, 20}, "%1.1f", 0.5, 2};
-  static constexpr ValueSpec kTypedGain{"gain_", {-12, 12}, "%1.1f", 0.5, 2};
-  static constexpr ValueSpec kDelay{"delay_", {0, 0.1}, "%1.2f", 1e-5, 0.001, 1000};
+  static constexpr ValueDescription kGain{"gain_", {-20, 20}, "%1.1f", 0.5, 2};
+  static constexpr ValueDescription kTypedGain{"gain_", {-12, 12}, "%1.1f", 0.5, 2};
+  static constexpr ValueDescription kDelay{"delay_", {0, 0.1}, "%1.2f", 1e-5, 0.001, 1000};
 
   // Output gain ±20 dB in whole 0.5 dB steps.
   void SnapGain();

@@ -7,7 +7,7 @@
 #include "core/components/active_component.h"
 #include "core/components/block_response.h"
 #include "core/components/comp.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "response_mini_plot.h"
 
 // One biquad element of a Naim DSP processor (type 130): a first- or
@@ -59,7 +59,7 @@ class TNaimDSPBiQuadComponent : public TActiveComponent, public TBlockResponse {
   std::array<TComp*, 3> activeParams{};
   double a0 = 1, a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0, g = 1;
   double sampleRate = 44100;  // kSampleRate
-  static constexpr ValueSpec kSampleRate{"sampleRate", {1, 200000}, "%1.2f", 1, 100};
+  static constexpr ValueDescription kSampleRate{"sampleRate", {1, 200000}, "%1.2f", 1, 100};
   bool useGlobalFs = false;
   bool bypass = false;
   int headerRow = 0;  // the main grid's header row of the block

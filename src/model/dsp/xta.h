@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/components/component_types.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "processor_channel.h"
 #include "xta_grid.h"
 
@@ -22,12 +22,12 @@ struct XtaTraits {
   // The values' one description (gain in dB, delay in s shown in ms); the
   // frequency steps by a 36th of an octave, and its field's format and unit
   // follow the value (XTAFormatFreq).
-  static constexpr ValueSpec kGain{"gain_", {-40, 15}, "%1.1f", 0.1, 1.0};
-  static constexpr ValueSpec kDelay{"delay_", {0, 1}, "%1.2f", 2e-6, 0.001, 1000};
-  static constexpr ValueSpec kFreq{"freq_", {20, 20000}, "%1.0f", 1.0194406437021448, 1.5, 1,
+  static constexpr ValueDescription kGain{"gain_", {-40, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueDescription kDelay{"delay_", {0, 1}, "%1.2f", 2e-6, 0.001, 1000};
+  static constexpr ValueDescription kFreq{"freq_", {20, 20000}, "%1.0f", 1.0194406437021448, 1.5, 1,
                                    EMode::Multiplicative};
-  static constexpr ValueSpec kEqGain{"gain_", {-25, 15}, "%1.1f", 0.1, 1.0};
-  static constexpr ValueSpec kQ{"Q_", {0.1, 128}, "%1.2f", 1.1, 1.5, 1, EMode::Multiplicative};
+  static constexpr ValueDescription kEqGain{"gain_", {-25, 15}, "%1.1f", 0.1, 1.0};
+  static constexpr ValueDescription kQ{"Q_", {0.1, 128}, "%1.2f", 1.1, 1.5, 1, EMode::Multiplicative};
 
   static std::span<const XoType> XoTypes();
   static std::span<const BesselCorrection> Bessel();

@@ -217,7 +217,7 @@ TEST_F(Dcx2496XtaChannel, SectionReadsBackWithoutLoss) {
 
 // Enumerations outside their tables are clamped with one warning; numbers
 // outside their fields' ranges keep their defaults (named by the file's
-// reader, ValueSpecTable); values inside are kept as read (no snapping).
+// reader, ValueDescriptionTable); values inside are kept as read (no snapping).
 TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   TXTAXOComponent* xta = Xta();
   const std::string own = "    gain_=7.77\n    LPFilter\n    {\n     xoType=9\n     freq_=12.5\n    }\n"

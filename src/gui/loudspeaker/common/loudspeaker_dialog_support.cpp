@@ -33,7 +33,7 @@ TEditNum* NotifyingField(QWidget* dialog, int code, const char* format, double m
   return e;
 }
 
-TEditNum* NotifyingField(QWidget* dialog, int code, const ValueSpec& spec) {
+TEditNum* NotifyingField(QWidget* dialog, int code, const ValueDescription& spec) {
   TEditNum* e = NotifyingField(dialog, code, spec.format, 0, 0, 1, 1, 1);
   e->init(spec);
   return e;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "component_base.h"
-#include "value_spec.h"
+#include "value_description.h"
 
 class TGenSettings;
 
@@ -23,8 +23,8 @@ class TDelayComponent : public TComponentBase {
   };
 
   // The values' one description; the optimizer may move the delay below 0.
-  static constexpr ValueSpec kDelay{"delay", {-1e32, 1e32}, "%2.3e", 1e-6, 1e-4};
-  static constexpr ValueSpec kRate{"fs", {-100000, 100000}, "%2.1f", 10, 1000};
+  static constexpr ValueDescription kDelay{"delay", {-1e32, 1e32}, "%2.3e", 1e-6, 1e-4};
+  static constexpr ValueDescription kRate{"fs", {-100000, 100000}, "%2.1f", 10, 1000};
 
   explicit TDelayComponent(TGenFilter* owner);
   ~TDelayComponent() override;

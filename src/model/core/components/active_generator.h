@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "active_component.h"
-#include "value_spec.h"
+#include "value_description.h"
 
 // The signal generator (type 40): an ideal voltage source of val times the
 // design's input voltage from its pin to ground, whose current is an extra
@@ -32,7 +32,7 @@ class TGeneratorComponent : public TActiveComponent {
   // levels (kLevelFloor) let through.
   static constexpr double kMinGain = 1e-12;
   static constexpr double kMaxGain = 1e12;
-  static constexpr ValueSpec kGain{"val", {kMinGain, kMaxGain}, "%2.3f", 0.05, 0.2};
+  static constexpr ValueDescription kGain{"val", {kMinGain, kMaxGain}, "%2.3f", 0.05, 0.2};
 
  protected:
   void ReadBlockLines(std::string& line, std::istream& in) override;

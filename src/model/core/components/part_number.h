@@ -1,6 +1,6 @@
 #pragma once
-#include "value_spec.h"
+#include "value_description.h"
 
 // A part's number (TComponentBase::num), as every editor and the reader
 // take it.
-inline constexpr ValueSpec kPartNumber{"num", {1, 999}, "%1.0f", 1, 1};
+inline constexpr ValueDescription kPartNumber{"num", {1, 999}, "%1.0f", 1, 1};

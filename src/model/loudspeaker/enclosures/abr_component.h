@@ -4,7 +4,7 @@
 
 #include "box_bound_component.h"
 #include "loudspeaker/radiation/radiation_source.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "core/plot/curve.h"
 
 class TBoxComponent;
@@ -19,7 +19,7 @@ class TABRComponent : public TBoxBoundComponent, public RadiationSource {
   enum Row { kRmp = 0, kMmp, kCmp, kSd, kVap, kQmp, kFp, kFb };
 
   // Largest excursion, mm peak to peak.
-  static constexpr ValueSpec kXmax{"xmax", {0.1, 100}, "%2.1f", 1.0, 10.0};
+  static constexpr ValueDescription kXmax{"xmax", {0.1, 100}, "%2.1f", 1.0, 10.0};
 
   struct TCData {
     explicit TCData(TComponentBase* owner);

@@ -4,7 +4,7 @@
 
 #include "box_bound_component.h"
 #include "loudspeaker/radiation/radiation_source.h"
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 #include "core/plot/curve.h"
 
 class TBoxComponent;
@@ -19,8 +19,8 @@ class TPortComponent : public TBoxBoundComponent, public RadiationSource {
   static constexpr double kCompressionSpeed = 15.3;  // m/s
 
   // Multipliers of Beranek's loss factor and end correction.
-  static constexpr ValueSpec kLoss{"loss", {1, 100}, "%2.2f", 0.1, 1.0};
-  static constexpr ValueSpec kEndCorrection{"ecm", {1, 10}, "%2.2f", 0.05, 0.5};
+  static constexpr ValueDescription kLoss{"loss", {1, 100}, "%2.2f", 0.1, 1.0};
+  static constexpr ValueDescription kEndCorrection{"ecm", {1, 10}, "%2.2f", 0.05, 0.5};
 
   struct TCData {
     explicit TCData(TComponentBase* owner);

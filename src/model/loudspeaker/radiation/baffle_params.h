@@ -1,5 +1,5 @@
 #pragma once
-#include "core/components/value_spec.h"
+#include "core/components/value_description.h"
 
 // The baffle and room a unit radiates from, as the edge-diffraction engine
 // reads them. Lengths in metres, angles in degrees.
@@ -23,23 +23,23 @@ struct BaffleParams {
   // the source clamp divide by them) and at most 5 m: the diffraction work
   // grows with the size, and a file must not make an open take unbounded
   // time. Lengths are shown in mm, the low-pass in kHz.
-  static constexpr ValueSpec kW{"W", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
-  static constexpr ValueSpec kH{"H", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
-  static constexpr ValueSpec kD{"D", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
-  static constexpr ValueSpec kXo{"xo", {0, 5}, "%2.1f", 0.01, 0.1, 1000};
-  static constexpr ValueSpec kYo{"yo", {0, 5}, "%2.1f", 0.01, 0.1, 1000};
-  static constexpr ValueSpec kPosX{"posX", {0, 5}, "%2.2f", 0.1, 0.5};
-  static constexpr ValueSpec kPosY{"posY", {0, 5}, "%2.2f", 0.1, 0.5};
-  static constexpr ValueSpec kPosZ{"posZ", {0, 5}, "%2.2f", 0.1, 0.5};
-  static constexpr ValueSpec kObsY{"obsY", {0, 5}, "%2.2f", 0.1, 0.5};
-  static constexpr ValueSpec kObsPhiX{"obsPhiX", {-45, 90}, "%2.0f", 1, 5};
-  static constexpr ValueSpec kNearBoundaryFc{"nearBoundaryFc", {100, 10000}, "%2.1f", 100, 1000, 0.001};
-  static constexpr ValueSpec kReflCoeff{"reflCoeff", {0.5, 1}, "%2.2f", 0.05, 0.1};
+  static constexpr ValueDescription kW{"W", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
+  static constexpr ValueDescription kH{"H", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
+  static constexpr ValueDescription kD{"D", {0.001, 5}, "%2.1f", 0.01, 0.1, 1000};
+  static constexpr ValueDescription kXo{"xo", {0, 5}, "%2.1f", 0.01, 0.1, 1000};
+  static constexpr ValueDescription kYo{"yo", {0, 5}, "%2.1f", 0.01, 0.1, 1000};
+  static constexpr ValueDescription kPosX{"posX", {0, 5}, "%2.2f", 0.1, 0.5};
+  static constexpr ValueDescription kPosY{"posY", {0, 5}, "%2.2f", 0.1, 0.5};
+  static constexpr ValueDescription kPosZ{"posZ", {0, 5}, "%2.2f", 0.1, 0.5};
+  static constexpr ValueDescription kObsY{"obsY", {0, 5}, "%2.2f", 0.1, 0.5};
+  static constexpr ValueDescription kObsPhiX{"obsPhiX", {-45, 90}, "%2.0f", 1, 5};
+  static constexpr ValueDescription kNearBoundaryFc{"nearBoundaryFc", {100, 10000}, "%2.1f", 100, 1000, 0.001};
+  static constexpr ValueDescription kReflCoeff{"reflCoeff", {0.5, 1}, "%2.2f", 0.05, 0.1};
 };
 
 // Every numeric value of a baffle with its field.
 struct BaffleValue {
-  const ValueSpec& spec;
+  const ValueDescription& spec;
   double BaffleParams::*field;
 };
 inline constexpr BaffleValue kBaffleValues[] = {

@@ -13,14 +13,14 @@
 
 namespace {
 
-class gui_value_spec_editors : public DialogFixture {};
+class gui_value_description_editors : public DialogFixture {};
 
-void ExpectLimits(const TEditNum& field, const ValueSpec& spec, const char* which) {
+void ExpectLimits(const TEditNum& field, const ValueDescription& spec, const char* which) {
   EXPECT_EQ(field.field().minValue(), spec.range.lo) << which;
   EXPECT_EQ(field.field().maxValue(), spec.range.hi) << which;
 }
 
-TEST_F(gui_value_spec_editors, GeneratorGainInPlaceAndInItsDialog) {
+TEST_F(gui_value_description_editors, GeneratorGainInPlaceAndInItsDialog) {
   auto* g = Add<TGeneratorComponent>(CT_GENERATOR);
   const QPoint p = Inside(*g);
   ASSERT_TRUE(g->Click(p.x(), p.y()));
@@ -43,7 +43,7 @@ TEST_F(gui_value_spec_editors, GeneratorGainInPlaceAndInItsDialog) {
   ExpectLimits(*dialog->val, TGeneratorComponent::kGain, "dialog");
 }
 
-TEST_F(gui_value_spec_editors, ConnectorNumberInPlace) {
+TEST_F(gui_value_description_editors, ConnectorNumberInPlace) {
   auto* c = Add(CT_CONNECTOR);
   const QPoint p = Inside(*c);
   ASSERT_TRUE(c->Click(p.x(), p.y()));
@@ -56,7 +56,7 @@ TEST_F(gui_value_spec_editors, ConnectorNumberInPlace) {
   EXPECT_EQ(c->num, before);
 }
 
-TEST_F(gui_value_spec_editors, DelayInPlaceAndInItsDialog) {
+TEST_F(gui_value_description_editors, DelayInPlaceAndInItsDialog) {
   auto* dl = Add<TDelayComponent>(CT_DELAY);
   const QPoint p = Inside(*dl);
   ASSERT_TRUE(dl->Edit(p.x(), p.y()));

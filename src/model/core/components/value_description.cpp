@@ -1,4 +1,4 @@
-#include "value_spec.h"
+#include "value_description.h"
 
 #include <optional>
 
@@ -6,7 +6,7 @@
 #include "core/document/number_text.h"
 #include "core/document/typed_number.h"
 
-bool ReadKeyChecked(std::string& line, const ValueSpec& spec, int& field) {
+bool ReadKeyChecked(std::string& line, const ValueDescription& spec, int& field) {
   std::string text;
   if (!ReadKeyText(line, spec.key, text)) return false;
   if (text.empty()) return true;  // no value: the field keeps its own

@@ -9,7 +9,7 @@
 // its file key, the range it may take and how an editor shows and steps it.
 // The editors that change the value and the reader that takes it from a
 // file all use this one description, so they cannot disagree.
-struct ValueSpec {
+struct ValueDescription {
   const char* key;             // as the file names it
   ValueRange range;            // in the stored unit
   const char* format = "%g";   // how an editor shows it
@@ -20,15 +20,15 @@ struct ValueSpec {
 };
 
 // A field set up as the description says: limits, steps, format and scale.
-inline void InitField(NumField& field, const ValueSpec& spec) {
+inline void InitField(NumField& field, const ValueDescription& spec) {
   field.init(spec.format, spec.range.lo, spec.range.hi, spec.step, spec.bigStep, spec.mode);
   field.setScale(spec.scale);
 }
 
 // Reads the value's key; a number outside its range is refused and named
 // with the file's text and the value kept (ReadKeyChecked).
-inline bool ReadKeyChecked(std::string& line, const ValueSpec& spec, double& field) {
+inline bool ReadKeyChecked(std::string& line, const ValueDescription& spec, double& field) {
   return ReadKeyChecked(line, spec.key, field, spec.range);
 }
 // The same for a whole number: a text that is no integer is refused too.
-bool ReadKeyChecked(std::string& line, const ValueSpec& spec, int& field);
+bool ReadKeyChecked(std::string& line, const ValueDescription& spec, int& field);

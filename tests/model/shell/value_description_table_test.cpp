@@ -1,4 +1,4 @@
-// Every numeric value with one description (ValueSpec) is read from a file
+// Every numeric value with one description (ValueDescription) is read from a file
 // within the range its editors allow: a number outside is named with the
 // file's text and the value used, and a save writes that value.
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ using Field = std::function<double(TComponentBase&)>;
 
 struct Row {
   int typeId;
-  const ValueSpec& spec;
+  const ValueDescription& spec;
   Field field;
   int gsType = -1;  // a G(s) block's kind holding the key
 };
@@ -85,11 +85,11 @@ std::vector<Row> Rows() {
   }
   // The G(s) values: read back through the saved section (each kind files
   // only its own keys).
-  for (const ValueSpec* spec : {&GsValues::kFs, &GsValues::kFo, &GsValues::kFcMult, &GsValues::kOffset,
+  for (const ValueDescription* spec : {&GsValues::kFs, &GsValues::kFo, &GsValues::kFcMult, &GsValues::kOffset,
                                 &GsValues::kMinLevel, &GsValues::kDelay, &GsValues::kFirFcLp,
                                 &GsValues::kFirFcHp})
     rows.push_back({CT_GS, *spec, nullptr});
-  for (const ValueSpec* spec : {&kPartNumber})
+  for (const ValueDescription* spec : {&kPartNumber})
     for (int type : {CT_CONNECTOR, CT_PORT, CT_DELAY}) rows.push_back({type, *spec, nullptr});
   return rows;
 }
@@ -169,7 +169,7 @@ std::string Name(const Row& row) {
 
 }  // namespace
 
-TEST(ValueSpecTable, EveryKeyIsFiledAndTheDescriptionHoldsItsDefault) {
+TEST(ValueDescriptionTable, EveryKeyIsFiledAndTheDescriptionHoldsItsDefault) {
   for (const Row& row : ResolvedRows()) {
     SCOPED_TRACE(Name(row));
     Part part(row);
@@ -182,7 +182,7 @@ TEST(ValueSpecTable, EveryKeyIsFiledAndTheDescriptionHoldsItsDefault) {
   }
 }
 
-TEST(ValueSpecTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSavedAsSaid) {
+TEST(ValueDescriptionTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSavedAsSaid) {
   for (const Row& row : ResolvedRows()) {
     for (const char* text : {"1e300", "-1e300", "nan"}) {
       SCOPED_TRACE(Name(row) + " text " + text);
@@ -206,7 +206,7 @@ TEST(ValueSpecTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSavedAsSai
   }
 }
 
-TEST(ValueSpecTable, TheRangesEndsAreTaken) {
+TEST(ValueDescriptionTable, TheRangesEndsAreTaken) {
   for (const Row& row : ResolvedRows()) {
     if (&row.spec == &kPartNumber) continue;  // a number moves references
     for (const double v : {row.spec.range.lo, row.spec.range.hi}) {
