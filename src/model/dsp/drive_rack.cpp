@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "device_grid.h"
@@ -89,14 +92,14 @@ void TDriveRack::SetRanges() {
   TCData& d = data[0];
   if (d.model >= kDriveRackModels) return;
   const bool fine = d.model >= 5;
-  d.freq.minVal = fine ? 19.7 : 20;
-  d.freq.maxVal = fine ? 20159 : 20000;
+  d.freq.minVal = fine ? DriveRackBandValues::kFreq.range.lo : 20;
+  d.freq.maxVal = fine ? DriveRackBandValues::kFreq.range.hi : 20000;
   d.freq.step = fine ? 1.02930223664349 : 1.0594630943593;
-  d.gain.minVal = -12;
-  d.gain.maxVal = 12;
+  d.gain.minVal = DriveRackBandValues::kGain.range.lo;
+  d.gain.maxVal = DriveRackBandValues::kGain.range.hi;
   d.gain.step = 0.5;
-  d.Q.minVal = fine ? 0.105 : 0.2;
-  d.Q.maxVal = 16;
+  d.Q.minVal = fine ? DriveRackBandValues::kQ.range.lo : 0.2;
+  d.Q.maxVal = DriveRackBandValues::kQ.range.hi;
   d.Q.optScale = 2;
   d.gain.optScale = 2;
   qTable = fine ? std::span<const double>(kQTableB) : std::span<const double>(kQTableA);
@@ -113,6 +116,24 @@ void CopyValues(const TDriveRack::TCData& from, TDriveRack::TCData& to) {
   to.eqType = from.eqType;
   to.eqSlope = from.eqSlope;
 }
+
+// While a band reads its section, a value it refuses is named with the band
+// ("PEQ 1 gain.val=99 (0.000000000e+00 is used)"): every band holds the same keys.
+class BandRefusals {
+ public:
+  explicit BandRefusals(const std::string& band) : band_(band), scope_(std::make_unique<RefusedValuesScope>(notes_)) {}
+  ~BandRefusals() {
+    scope_.reset();
+    for (const std::string& note : notes_) NoteRefusal(band_ + " " + note);
+  }
+  BandRefusals(const BandRefusals&) = delete;
+  BandRefusals& operator=(const BandRefusals&) = delete;
+
+ private:
+  const std::string& band_;
+  std::vector<std::string> notes_;
+  std::unique_ptr<RefusedValuesScope> scope_;
+};
 
 }  // namespace
 
@@ -232,8 +253,9 @@ void TDriveRackXO::Save(std::ostream& out) const {
 
 bool TDriveRackXO::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
+  const BandRefusals refusals(name);
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
-    ReadKeyDouble(line, "freq.val", d.freq.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
+    ReadKeyChecked(line, DriveRackBandValues::kFreq, d.freq.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
         ReadKeyByte(line, "xoType", d.xoType);
   });
   ClampLoaded(d.xoType, 0, kDriveRackXoTypes - 1, (name + " xoType").c_str(), notes);
@@ -290,9 +312,10 @@ void TDriveRackEQ::Save(std::ostream& out) const {
 
 bool TDriveRackEQ::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
+  const BandRefusals refusals(name);
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
-    ReadKeyDouble(line, "freq.val", d.freq.val) || ReadKeyDouble(line, "Q.val", d.Q.val) ||
-        ReadKeyDouble(line, "gain.val", d.gain.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
+    ReadKeyChecked(line, DriveRackBandValues::kFreq, d.freq.val) || ReadKeyChecked(line, DriveRackBandValues::kQ, d.Q.val) ||
+        ReadKeyChecked(line, DriveRackBandValues::kGain, d.gain.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
         ReadKeyBool(line, "Q.opt", d.Q.opt) || ReadKeyBool(line, "gain.opt", d.gain.opt) ||
         ReadKeyByte(line, "eqType", d.eqType) || ReadKeyByte(line, "eqSlope", d.eqSlope);
   });

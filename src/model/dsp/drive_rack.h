@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/circuit/complex.h"
+#include "core/components/value_description.h"
 #include "filter_response.h"
 #include "load_notes.h"
 #include "processor_filters.h"
@@ -25,6 +26,15 @@ const XoType& DriveRackXoType(int xoType);
 // The shelf slope S of an eqSlope index and its name ("3dB/oct" …).
 double DriveRackShelfSlope(int eqSlope);
 const char* DriveRackSlopeName(int eqSlope);
+
+// A band's values as a file holds them: the widest any model allows (the
+// 260 and 221 models reach 19.7..20159 Hz and Q 0.105); each model's own
+// limits and grid then hold the value (SetRanges, SnapToGrid).
+struct DriveRackBandValues {
+  static constexpr ValueDescription kFreq{"freq.val", {19.7, 20159}};
+  static constexpr ValueDescription kQ{"Q.val", {0.105, 16}};
+  static constexpr ValueDescription kGain{"gain.val", {-12, 12}};
+};
 
 // One quantised device parameter.
 struct TDriveRackC {

@@ -1,8 +1,10 @@
 #include "gs_coeff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "biquad_cookbook.h"
 #include "coefficient_text.h"
@@ -44,12 +46,12 @@ struct PolyValue {
   double terms = 0;
 };
 template <class Coefficients>
-PolyValue Horner(Coefficients first, Coefficients last, TComplex x) {
+PolyValue Horner(Coefficients first, Coefficients last, TComplex x, double scale = 1) {
   PolyValue p;
   const double r = std::abs(x);
   for (; first != last; ++first) {
-    p.value = p.value * x + *first;
-    p.terms = p.terms * r + std::fabs(*first);
+    p.value = p.value * x + *first / scale;
+    p.terms = p.terms * r + std::fabs(*first / scale);
   }
   return p;
 }
@@ -61,6 +63,36 @@ PolyValue Horner(Coefficients first, Coefficients last, TComplex x) {
 TComplex Ratio(const PolyValue& b, const PolyValue& a) {
   const double floor = a.terms > 0 ? std::numeric_limits<double>::epsilon() * a.terms : 1e-12;
   return b.value / (std::abs(a.value) <= floor ? TComplex(floor, 0) : a.value);
+}
+
+double LargestMagnitude(const std::vector<double>& c) {
+  double m = 0;
+  for (double v : c) m = std::max(m, std::fabs(v));
+  return m > 0 ? m : 1;
+}
+
+// B(x) / A(x), first coefficient of the highest power (or, `inPowersOfX`,
+// of x^0: the digital form in z^-1), evaluated so that no
+// step overflows where the ratio itself is finite: each polynomial is divided
+// by its largest coefficient, and beyond |x| = 1 both run in 1/x from their
+// last coefficient, the powers and scales joined at the end in logarithms.
+// (Straight, "1e300 1e300 1e300" over itself overflowed to inf / inf above
+// 20 Hz, and the solver took the NaN for a singular design.)
+TComplex ScaledRatio(const std::vector<double>& B, const std::vector<double>& A, TComplex x, bool inPowersOfX = false) {
+  const double bScale = LargestMagnitude(B), aScale = LargestMagnitude(A);
+  const double r = std::abs(x);
+  if (inPowersOfX)  // |z^-1| = 1: only the scales can overflow
+    return Ratio(Horner(B.rbegin(), B.rend(), x, bScale), Horner(A.rbegin(), A.rend(), x, aScale)) * (bScale / aScale);
+  if (r <= 1) {
+    return Ratio(Horner(B.begin(), B.end(), x, bScale), Horner(A.begin(), A.end(), x, aScale)) * (bScale / aScale);
+  }
+  const TComplex y = 1.0 / x;
+  const TComplex head = Ratio(Horner(B.rbegin(), B.rend(), y, bScale), Horner(A.rbegin(), A.rend(), y, aScale));
+  // Horner from the last coefficient gives x^-(n-1) P(x): the powers' ratio
+  // is x^((nB-1)-(nA-1)).
+  const double powers = static_cast<double>(B.size()) - static_cast<double>(A.size());
+  const double logMagnitude = powers * std::log(r) + std::log(bScale) - std::log(aScale);
+  return head * std::polar(std::exp(logMagnitude), powers * std::arg(x));
 }
 
 void WriteText(std::ostream& out, std::string_view key, const std::string& text) {
@@ -96,15 +128,13 @@ void BAMatlab::Compute(const TComplex* s) {
       const double theta = fi / fs * kTwoPiRounded;
       const TComplex z1(std::cos(theta), -std::sin(theta));
       // Horner in z⁻¹ from the last coefficient.
-      owner.response[static_cast<std::size_t>(i)] =
-          Ratio(Horner(B.rbegin(), B.rend(), z1), Horner(A.rbegin(), A.rend(), z1));
+      owner.response[static_cast<std::size_t>(i)] = ScaledRatio(B, A, z1, true);
     });
     return;
   }
   ForVisited([&](int i) {
     const TComplex u = s[i] / d._fo;
-    owner.response[static_cast<std::size_t>(i)] =
-        Ratio(Horner(B.begin(), B.end(), u), Horner(A.begin(), A.end(), u));
+    owner.response[static_cast<std::size_t>(i)] = ScaledRatio(B, A, u);
   });
 }
 

@@ -240,6 +240,45 @@ TEST_F(GsFile, CoefficientTextsTheBlockCannotUseAreNamed) {
   EXPECT_EQ(TypedCoefficientsRefusal("B", "0 0"), "");
 }
 
+// Coefficients at the ends of the double's range give the ratio they stand
+// for: a block of equal B and A passes the signal unchanged at every grid
+// point, where evaluating term by term overflowed to inf / inf (NaN), which
+// the solver reported as "singular at 20 Hz".
+TEST_F(GsFile, HugeCoefficientsGiveTheirRatioWithoutOverflow) {
+  std::string power99 = "1", many = "1e307";
+  for (int k = 1; k < 100; ++k) power99 += " 0";
+  for (int k = 1; k < 60; ++k) many += " 1e307";
+  struct Case {
+    const char* kind;
+    std::string a, b;
+    std::function<TComplex(TComplex u)> h;  // of u = s / fo (digital: unused)
+  } cases[] = {
+      {"B(s)/A(s) Matlab analog directform", "1e300 1e300 1e300", "1e300 1e300 1e300", [](TComplex) { return 1.0; }},
+      {"B(s)/A(s) Matlab analog directform", power99, power99, [](TComplex) { return 1.0; }},
+      {"B(s)/A(s) Matlab analog directform", "1e300 1e300", "1e300",
+       [](TComplex u) { return 1.0 / (u + 1.0); }},
+      {"B(s)/A(s) Matlab analog directform", "1e-300 0 1e-300", "1e-300 0 0",
+       [](TComplex u) { return u * u / (u * u + 1.0); }},
+      {"B(z)/A(z) Matlab digital directform", many, many, [](TComplex) { return 1.0; }},
+  };
+  const std::vector<double> grid{20, 1000, 20000, 60000};
+  Grid(grid);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind + std::string(" ") + c.b.substr(0, 20) + " / " + c.a.substr(0, 20));
+    TGsComponent* b = Add();
+    LoadSection(*b, SectionWith("    gsType=\n" + std::string(c.kind) + "\n" + kEnd + "    aCoeffsS=\n" + c.a +
+                                "\n" + kEnd + "    bCoeffsS=\n" + c.b + "\n" + kEnd));
+    EXPECT_TRUE(ctx.script().shown.empty());
+    b->Compute(design.Settings().s.data());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const TComplex want = c.h(design.Settings().s[i] / b->baMatlab.data[0]._fo);
+      const TComplex got = b->response[i];
+      ASSERT_TRUE(std::isfinite(got.real()) && std::isfinite(got.imag())) << grid[i];
+      EXPECT_NEAR(std::abs(got - want), 0, 1e-12 * std::abs(want)) << grid[i] << " Hz: " << got;
+    }
+  }
+}
+
 TEST_F(GsFile, LongCoefficientTextsStayWhole) {
   std::string text;
   while (text.size() < 1500) text += "0.125 ";

@@ -13,10 +13,12 @@
 #include "core/components/component_array.h"
 #include "core/components/component_types.h"
 #include "core/components/part_number.h"
+#include "core/components/trafo.h"
 #include "core/document/gen_filter.h"
 #include "core/document/number_text.h"
 #include "core/document/typed_number.h"
 #include "dsp/dcx2496.h"
+#include "dsp/drive_rack.h"
 #include "dsp/drive_rack_blocks.h"
 #include "dsp/gs_block.h"
 #include "dsp/gs_values.h"
@@ -89,6 +91,20 @@ std::vector<Row> Rows() {
                                 &GsValues::kMinLevel, &GsValues::kDelay, &GsValues::kFirFcLp,
                                 &GsValues::kFirFcHp})
     rows.push_back({CT_GS, *spec, nullptr});
+  // A DriveRack band's values (the first band of each block's section).
+  for (const ValueDescription* spec : {&DriveRackBandValues::kFreq, &DriveRackBandValues::kQ,
+                                       &DriveRackBandValues::kGain})
+    rows.push_back({CT_DRIVERACK_EQ, *spec, nullptr});
+  rows.push_back({CT_DRIVERACK_XO, DriveRackBandValues::kFreq, nullptr});
+  // A transformer's turns.
+  for (std::size_t k = 0; k < 2; ++k)
+    rows.push_back({CT_TRAFO, TwoWindings::kTurnsValues[k], [k](TComponentBase& c) {
+                      return dynamic_cast<TTrafoComponent&>(c).values[0].*TwoWindings::kTurns[k];
+                    }});
+  for (std::size_t k = 0; k < 3; ++k)
+    rows.push_back({CT_TRAFO3, ThreeWindings::kTurnsValues[k], [k](TComponentBase& c) {
+                      return dynamic_cast<TTrafo3Component&>(c).values[0].*ThreeWindings::kTurns[k];
+                    }});
   for (const ValueDescription* spec : {&kPartNumber})
     for (int type : {CT_CONNECTOR, CT_PORT, CT_DELAY}) rows.push_back({type, *spec, nullptr});
   return rows;
@@ -223,4 +239,20 @@ TEST(ValueDescriptionTable, TheRangesEndsAreTaken) {
       }
     }
   }
+}
+
+// Every band of a DriveRack block holds the same keys: a refused one is
+// named with its band.
+TEST(ValueDescriptionTable, ADriveRackBandsRefusalNamesTheBand) {
+  Part part({CT_DRIVERACK_EQ, DriveRackBandValues::kGain, nullptr});
+  std::string section = SectionOf(*part.c);
+  const std::size_t band = section.find("PEQ2");
+  ASSERT_NE(band, std::string::npos);
+  const std::size_t gain = section.find("gain.val=", band);
+  section.replace(gain, section.find('\n', gain) - gain, "gain.val=99");
+  part.Load(section);
+  ASSERT_EQ(part.ctx.script().shown.size(), 1u);
+  EXPECT_NE(part.ctx.script().shown[0].text.find("PEQ2 gain.val=99 (0.000000000e+00 is used)"), std::string::npos)
+      << part.ctx.script().shown[0].text;
+  EXPECT_EQ(dynamic_cast<TDriveRackEQComponent&>(*part.c).peq[1].data[0].gain.val, 0);
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-TEditNum* Turns(QWidget* dialog, double* ref, const QString& hint) {
+TEditNum* Turns(QWidget* dialog, double* ref, const ValueDescription& spec, const QString& hint) {
   auto* e = new TEditNum(dialog);
   e->setToolTip(hint);
-  e->init("%2.4f", 1e-32, 1e32, 0.01, 0.1, EMode::Additive);
+  e->init(spec);
   e->setNotifyParent(dialog, WM_UPDATE_NOTIFY, 1, 0);
   e->setFixedWidth(80);
   e->setRef(ref);
@@ -32,14 +32,14 @@ TTrafoConfigBase::TTrafoConfigBase(QWidget* owner, TComponentBase& trafo, QPoint
   nickName->setToolTip("Nickname of component");
   grid->addWidget(new QLabel("Name", this), 0, 0);
   grid->addWidget(nickName, 0, 1);
-  N1 = Turns(this, n1, "Turns of winding 1");
-  N2 = Turns(this, n2, "Turns of winding 2");
+  N1 = Turns(this, n1, ThreeWindings::kTurnsValues[0], "Turns of winding 1");
+  N2 = Turns(this, n2, ThreeWindings::kTurnsValues[1], "Turns of winding 2");
   grid->addWidget(new QLabel("N1", this), 1, 0);
   grid->addWidget(N1, 1, 1);
   grid->addWidget(new QLabel("N2", this), 2, 0);
   grid->addWidget(N2, 2, 1);
   if (n3) {
-    N3 = Turns(this, n3, "Turns of winding 3");
+    N3 = Turns(this, n3, ThreeWindings::kTurnsValues[2], "Turns of winding 3");
     grid->addWidget(new QLabel("N3", this), 3, 0);
     grid->addWidget(N3, 3, 1);
   }

@@ -1,35 +1,17 @@
 #include "trafo.h"
 
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "active_shared.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
-#include "core/document/prompter.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 
 namespace {
 
-constexpr double kMinTurns = 1e-32;
-constexpr double kMaxTurns = 1e32;
-
 std::string Ratio(double n1, double n2) {
   return FmtFixed(n1, 4).str() + ":" + FmtFixed(n2, 4).str();
-}
-
-// Turns feed straight into the solver's ratios: a value no turns field
-// could hold is brought into its range (a non-number takes the default),
-// and the user hears of it.
-void CheckTurns(TComponentBase& part, const char* key, double& turns, double fallback) {
-  if (std::isfinite(turns) && turns >= kMinTurns && turns <= kMaxTurns) return;
-  const double used = std::isfinite(turns) ? std::clamp(turns, kMinTurns, kMaxTurns) : fallback;
-  if (part.owner)
-    part.context().prompter().warning(part.nickName + ": the turns " + key + "=" + NumberText(turns) +
-                                        " read from the file are unusable. " + NumberText(used) +
-                                        " is used instead.",
-                                      "Transformer");
-  turns = used;
 }
 
 // Lead of pin k: from the pin down (or up) to the winding's level c, then
@@ -45,10 +27,17 @@ void SetWindingLead(TComponentBase& part, int pin, int level) {
   part.leadCount[pin] = 3;
 }
 
-// The older single-number form: a ratio 1 : value.
+// The older single-number form: a ratio 1 : value, held to the turns'
+// range like N2. A refused ratio keeps both windings as they were.
 bool ReadRatio(std::string& line, double& n1, double& n2) {
   double value = n2;
-  if (!ReadKeyDouble(line, "ratio", value)) return false;
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    if (!ReadKeyChecked(line, "ratio", value, TurnsOf("ratio").range)) return false;
+  }
+  for (std::string& note : refused) NoteRefusal(std::move(note));
+  if (!refused.empty()) return true;
   n1 = 1.0;
   n2 = value;
   return true;
@@ -106,7 +95,7 @@ void TWindingsComponent<Windings>::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
   for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
-    WriteKeyE9(out, std::string("   ") + Windings::kTurnsKeys[k], values[0].*Windings::kTurns[k]);
+    WriteKeyE9(out, std::string("   ") + Windings::kTurnsValues[k].key, values[0].*Windings::kTurns[k]);
   WriteKeyString(out, "   nickName", nickName, "   ");
   out << "  }\n }\n";
 }
@@ -118,13 +107,10 @@ void TWindingsComponent<Windings>::Load(std::istream& in) {
   ReadSectionKeys(in, [&](std::string& line) {
     if (ReadRatio(line, v.N1, v.N2)) return;
     for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
-      if (ReadKeyDouble(line, Windings::kTurnsKeys[k], v.*Windings::kTurns[k])) return;
+      if (ReadKeyChecked(line, Windings::kTurnsValues[k], v.*Windings::kTurns[k])) return;
     std::string name;
     if (ReadKeyString(line, in, "nickName", name)) SetNickName(std::move(name));
   });
-  const TCData defaults;
-  for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
-    CheckTurns(*this, Windings::kTurnsKeys[k], v.*Windings::kTurns[k], defaults.*Windings::kTurns[k]);
 }
 
 template class TWindingsComponent<TwoWindings>;

@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "component_base.h"
+#include "value_description.h"
+
+// The turns of one winding, as its dialog edits them and the file holds
+// them: any ratio a solver can stamp.
+inline constexpr ValueDescription TurnsOf(const char* key) {
+  return {key, {1e-32, 1e32}, "%2.4f", 0.01, 0.1};
+}
 
 // The turns of a two-winding transformer and how the windings' leads run.
 struct TwoWindings {
@@ -13,7 +20,7 @@ struct TwoWindings {
   double N2 = 2.0;
 
   static constexpr std::array<double TwoWindings::*, 2> kTurns{&TwoWindings::N1, &TwoWindings::N2};
-  static constexpr std::array<const char*, 2> kTurnsKeys{"N1", "N2"};
+  static constexpr std::array<ValueDescription, 2> kTurnsValues{TurnsOf("N1"), TurnsOf("N2")};
   static constexpr std::array<int, 4> kLeadLevels{2, 2, -2, -2};
 };
 
@@ -25,7 +32,7 @@ struct ThreeWindings {
 
   static constexpr std::array<double ThreeWindings::*, 3> kTurns{&ThreeWindings::N1, &ThreeWindings::N2,
                                                                  &ThreeWindings::N3};
-  static constexpr std::array<const char*, 3> kTurnsKeys{"N1", "N2", "N3"};
+  static constexpr std::array<ValueDescription, 3> kTurnsValues{TurnsOf("N1"), TurnsOf("N2"), TurnsOf("N3")};
   static constexpr std::array<int, 6> kLeadLevels{-3, -1, 1, 3, -3, 3};
 };
 

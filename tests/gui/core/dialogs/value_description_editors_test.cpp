@@ -8,6 +8,8 @@
 #include "core/components/part_number.h"
 #include "core/dialogs/block_configs.h"
 #include "core/dialogs/tcompdialog.h"
+#include "core/dialogs/trafo_config.h"
+#include "core/components/trafo.h"
 #include "core/teditnum.h"
 #include "dialog_fixture.h"
 
@@ -71,6 +73,29 @@ TEST_F(gui_value_description_editors, DelayInPlaceAndInItsDialog) {
   auto* editor = new TCompDialog(nullptr, p, *dl);
   ExpectLimits(*editor->comp(), TDelayComponent::kDelay, "in place");
   delete editor;
+}
+
+// The turns fields take what the reader takes: a typed 0 or 1e40 is refused
+// as a file's is, the range's end is taken.
+TEST_F(gui_value_description_editors, TransformerTurnsInTheirDialog) {
+  auto* t = Add<TTrafo3Component>(CT_TRAFO3);
+  const QPoint p = Inside(*t);
+  ASSERT_TRUE(t->Click(p.x(), p.y()));
+  auto* dialog = qobject_cast<TTrafo3Config*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  TEditNum* fields[] = {dialog->N1, dialog->N2, dialog->N3};
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_NE(fields[k], nullptr);
+    ExpectLimits(*fields[k], ThreeWindings::kTurnsValues[k], ThreeWindings::kTurnsValues[k].key);
+  }
+  for (const char* refused : {"0", "-2", "1e40"}) {
+    Type(dialog->N2, refused);
+    Enter(dialog->N2);
+    EXPECT_EQ(t->values[0].N2, 1.0) << refused;
+  }
+  Type(dialog->N2, "1e32");
+  Enter(dialog->N2);
+  EXPECT_EQ(t->values[0].N2, 1e32);
 }
 
 }  // namespace

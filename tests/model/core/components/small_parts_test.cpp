@@ -75,35 +75,49 @@ TEST_F(SmallParts, LegacyRatioKeyAndTheLastLineWins) {
   EXPECT_EQ(Warnings(), 0);
 }
 
-TEST_F(SmallParts, UnusableTurnsAreRepairedWithAWarning) {
+// Turns the dialog refuses are refused from a file too: the winding keeps
+// its turns, and the load warning names the file's text and what is used.
+TEST_F(SmallParts, TurnsOutsideTheDialogsRangeAreNamedWithWhatIsUsed) {
   struct Case {
     const char* keys;
-    double n2;
-    const char* caption;  // no number at all is the reader's to name
+    const char* named;
   } cases[] = {
-      {"   N2=0\n", 1e-32, "Transformer"},      {"   N2=-2\n", 1e-32, "Transformer"},
-      {"   N2=nan\n", 2.0, "Load component"},   {"   N2=inf\n", 2.0, "Load component"},
-      {"   N2=1e40\n", 1e32, "Transformer"},    {"   ratio=-inf\n", 2.0, "Load component"},
+      {"   N2=0\n", "N2=0 (2.000000000e+00 is used)"},
+      {"   N2=-2\n", "N2=-2 (2.000000000e+00 is used)"},
+      {"   N2=nan\n", "N2=nan (2.000000000e+00 is used)"},
+      {"   N2=inf\n", "N2=inf (2.000000000e+00 is used)"},
+      {"   N2=1e40\n", "N2=1e40 (2.000000000e+00 is used)"},
+      {"   ratio=-inf\n", "ratio=-inf (2.000000000e+00 is used)"},
+      {"   N1=3\n   ratio=0\n", "ratio=0 (2.000000000e+00 is used)"},
   };
   for (const Case& c : cases) {
     auto* t = Add<TTrafoComponent>(CT_TRAFO);
     const int before = Warnings();
     LoadSection(*t, TrafoSection(c.keys));
-    EXPECT_EQ(t->values[0].N2, c.n2) << c.keys;
-    EXPECT_EQ(t->values[0].N1, 1.0) << c.keys;
+    EXPECT_EQ(t->values[0].N2, 2.0) << c.keys;
+    EXPECT_EQ(t->values[0].N1, std::string(c.keys).find("N1=3") == std::string::npos ? 1.0 : 3.0) << c.keys;
     ASSERT_EQ(Warnings(), before + 1) << c.keys;
-    EXPECT_EQ(ctx.script().shown.back().caption, c.caption);
-    EXPECT_NE(ctx.script().shown.back().text.find(std::string(c.keys).substr(3, 3)), std::string::npos);
+    EXPECT_EQ(ctx.script().shown.back().caption, "Load component");
+    EXPECT_NE(ctx.script().shown.back().text.find(c.named), std::string::npos) << ctx.script().shown.back().text;
+    std::ostringstream saved;
+    t->Save(saved);
+    EXPECT_NE(saved.str().find("N2=2.000000000e+00"), std::string::npos) << saved.str();
   }
-  EXPECT_EQ(ctx.script().shown[1].text,
-            "Trafo 2: the turns N2=-2 read from the file are unusable. 1.000000e-32 is used instead.");
+  // The ends of the range are taken.
+  auto* ends = Add<TTrafoComponent>(CT_TRAFO);
+  int before = Warnings();
+  LoadSection(*ends, TrafoSection("   N1=1e-32\n   N2=1e32\n"));
+  EXPECT_EQ(ends->values[0].N1, 1e-32);
+  EXPECT_EQ(ends->values[0].N2, 1e32);
+  EXPECT_EQ(Warnings(), before);
 
   auto* three = Add<TTrafo3Component>(CT_TRAFO3);
-  const int before = Warnings();
+  before = Warnings();
   LoadSection(*three, " Component 27\n {\n  {\n   N1=nan\n   N3=-1e-40\n  }\n }\n");
   EXPECT_EQ(three->values[0].N1, 1.0);
-  EXPECT_EQ(three->values[0].N3, 1e-32);
-  EXPECT_EQ(Warnings(), before + 2);
+  EXPECT_EQ(three->values[0].N3, 1.0);
+  ASSERT_EQ(Warnings(), before + 1);
+  EXPECT_NE(ctx.script().shown.back().text.find("N3=-1e-40 (1.000000000e+00 is used)"), std::string::npos);
 }
 
 TEST_F(SmallParts, TransformerLeadsFoldOntoTheWindings) {
