@@ -27,6 +27,7 @@
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/radiation/baffle_component.h"
+#include "loudspeaker/radiation/radiation_component.h"
 #include "recording_context.h"
 
 namespace {
@@ -96,6 +97,12 @@ std::vector<Row> Rows() {
                                        &DriveRackBandValues::kGain})
     rows.push_back({CT_DRIVERACK_EQ, *spec, nullptr});
   rows.push_back({CT_DRIVERACK_XO, DriveRackBandValues::kFreq, nullptr});
+  // A radiation element's offsets and aims (the first unit's) and the
+  // extra transfer function's offset.
+  for (const ValueDescription* spec :
+       {&TRadiationComponent::kOffsetX, &TRadiationComponent::kOffsetY, &TRadiationComponent::kOffsetZ,
+        &TRadiationComponent::kAimX, &TRadiationComponent::kAimY, &TRadiationComponent::kTFuncOffset})
+    rows.push_back({CT_RADIATION, *spec, nullptr});
   // A transformer's turns.
   for (std::size_t k = 0; k < 2; ++k)
     rows.push_back({CT_TRAFO, TwoWindings::kTurnsValues[k], [k](TComponentBase& c) {
@@ -133,11 +140,13 @@ std::pair<std::size_t, std::size_t> KeyLine(const std::string& section, std::str
   return {std::string::npos, std::string::npos};
 }
 
-// The text after the key on its line in the section.
+// The first value after the key on its line in the section (a key that
+// holds one value per unit: the first unit's).
 std::string ValueIn(const std::string& section, std::string_view key) {
   const auto [from, to] = KeyLine(section, key);
   if (from == std::string::npos) return "(no key " + std::string(key) + ")";
-  return section.substr(from + key.size() + 1, to - from - key.size() - 1);
+  const std::string values = section.substr(from + key.size() + 1, to - from - key.size() - 1);
+  return values.substr(0, values.find(' '));
 }
 
 struct Part {

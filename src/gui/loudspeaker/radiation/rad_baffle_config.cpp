@@ -1,5 +1,7 @@
 #include "rad_baffle_config.h"
 
+#include <cmath>
+
 #include "loudspeaker/common/loudspeaker_dialog_support.h"
 
 #include <QComboBox>
@@ -167,16 +169,16 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   location = new QGroupBox("Rel. location", this);
   auto* l = new QGridLayout(location);
   unitNum = new QComboBox(location);
-  dX = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dY = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dZ = NotifyingField(this, 2, "%2.1f", -10, 10, 0.002, 0.01, 1000);
+  dX = NotifyingField(this, 2, TRadiationComponent::kOffsetX);
+  dY = NotifyingField(this, 2, TRadiationComponent::kOffsetY);
+  dZ = NotifyingField(this, 2, TRadiationComponent::kOffsetZ);
   l->addWidget(new QLabel("Unit"), 0, 0);
   l->addWidget(unitNum, 0, 1);
   Row(l, 1, "mm", {{"dX", dX}, {"dY", dY}, {"dZ", dZ}}, "");
   orientation = new QGroupBox("Orientation", location);
   auto* o = new QGridLayout(orientation);
-  phiX = NotifyingField(this, 2, "%2.1f", -180, 180, 1, 10, 1);
-  phiY = NotifyingField(this, 2, "%2.1f", -180, 180, 1, 10, 1);
+  phiX = NotifyingField(this, 2, TRadiationComponent::kAimX);
+  phiY = NotifyingField(this, 2, TRadiationComponent::kAimY);
   Row(o, 0, "deg", {{"X", phiX}, {"Y", phiY}}, "");
   l->addWidget(orientation, 2, 0, 1, 8);
   top->addWidget(location, 3, 0, 1, 3);
@@ -201,7 +203,8 @@ TRadConfig::TRadConfig(QWidget* owner, TRadiationComponent& r, QPoint at)
   tFuncOffset = new TEditNum(this);
   tFuncOffset->setNotifyParent(this, WM_UPDATE_NOTIFY, 2, 0);
   tFuncOffset->setFixedWidth(60);
-  tFuncOffset->init20Log10("%2.1f", -200, 200, 0.1, 2);
+  const ValueRange offset = TRadiationComponent::kTFuncOffset.range;
+  tFuncOffset->init20Log10("%2.1f", 20 * std::log10(offset.lo), 20 * std::log10(offset.hi), 0.1, 2);
   tFuncEnable = NotifyingBox("Enable", this, 2);
   e->addWidget(tFuncFilename, 0, 0, 1, 3);
   e->addWidget(browseBtn, 0, 3);

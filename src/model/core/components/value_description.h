@@ -1,8 +1,10 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/components/num_field.h"
+#include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 
 // One numeric value of a part, block or setting as the program knows it:
@@ -29,6 +31,10 @@ inline void InitField(NumField& field, const ValueDescription& spec) {
 // with the file's text and the value kept (ReadKeyChecked).
 inline bool ReadKeyChecked(std::string& line, const ValueDescription& spec, double& field) {
   return ReadKeyChecked(line, spec.key, field, spec.range);
+}
+// The same for a key that holds one value per unit ("dX=0.1 0.2 0 0").
+inline bool ReadKeyChecked(std::string& line, const ValueDescription& spec, std::span<double> fields) {
+  return ReadKeyDoubles(line, spec.key, fields, spec.range);
 }
 // The same for a whole number: a text that is no integer is refused too.
 bool ReadKeyChecked(std::string& line, const ValueDescription& spec, int& field);

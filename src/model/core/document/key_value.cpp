@@ -144,6 +144,14 @@ bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> o
   return ReadTokens(line, key, out, readFileNumber, KeptNumber);
 }
 
+bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out, const ValueRange& range) {
+  const auto inRange = [&range](std::string_view t) -> std::optional<double> {
+    const std::optional<double> v = readFileNumber(t);
+    return v && range.Holds(*v) ? v : std::nullopt;
+  };
+  return ReadTokens(line, key, out, inRange, KeptNumber);
+}
+
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out) {
   return ReadTokens(line, key, out, readFileInteger, KeptInteger);
 }

@@ -43,6 +43,10 @@ bool KeyMatches(std::string_view line, std::string_view key);
 // line's whole value text where one value is read and more follows it
 // ("val=8 ohm"), and a key without a value ("val=", HoldsEmptyValue).
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out);
+// The same, a number outside `range` refused and noted like a token that is
+// no number.
+struct ValueRange;
+bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out, const ValueRange& range);
 bool ReadKeyInts(std::string& line, std::string_view key, std::span<int> out);
 bool ReadKeyBools(std::string& line, std::string_view key, std::span<bool> out);
 inline bool ReadKeyDouble(std::string& line, std::string_view key, double& out) {

@@ -3,7 +3,6 @@
 #include "radiation_component.h"
 
 #include <cmath>
-#include <limits>
 #include <tuple>
 
 #include "loudspeaker/common/acoustics.h"
@@ -165,30 +164,6 @@ void TRadiationComponent::PostSolve(const TComplex* x, int i) {
 
 // --- file block --------------------------------------------------------------
 
-void TRadiationComponent::KeepUsableNumbers(std::vector<std::string>& problems) {
-  // A damaged number would spread into every response of the element. An
-  // offset past 1000 km is damaged too: none is real, and a huge one
-  // overflows the near-field distance.
-  constexpr double kMaxOffset = 1e6;  // m
-  constexpr double kAnyAim = std::numeric_limits<double>::max();
-  const std::tuple<const char*, std::array<double, kUnits>*, double> quads[] = {
-      {"dX", &dX, kMaxOffset}, {"dY", &dY, kMaxOffset}, {"dZ", &dZ, kMaxOffset},
-      {"phiX", &phiX, kAnyAim}, {"phiY", &phiY, kAnyAim}};
-  for (auto [key, values, limit] : quads) {
-    bool named = false;
-    for (double& v : *values) {
-      if (std::fabs(v) <= limit) continue;
-      v = 0;
-      if (!named) problems.push_back(key);
-      named = true;
-    }
-  }
-  if (!std::isfinite(tFuncOffset)) {
-    tFuncOffset = 1.0;
-    problems.push_back("tFuncOffset");
-  }
-}
-
 void TRadiationComponent::Save(std::ostream& out) {
   TBoxComponentBase::Save(out);
   WriteKeyInt(out, "    invert", invert ? 1 : 0);
@@ -232,13 +207,13 @@ void TRadiationComponent::Load(std::istream& in) {
       if (ReadKeyBool(line, "showRef", showRef)) return;
       if (ReadKeyInt(line, "baffleRef", baffleRef)) return;
       if (ReadKeyBool(line, "diffractOnly", diffractOnly)) return;
-      if (ReadKeyDoubles(line, "dX", dX)) return;
-      if (ReadKeyDoubles(line, "dY", dY)) return;
-      if (ReadKeyDoubles(line, "dZ", dZ)) return;
+      if (ReadKeyChecked(line, kOffsetX, dX)) return;
+      if (ReadKeyChecked(line, kOffsetY, dY)) return;
+      if (ReadKeyChecked(line, kOffsetZ, dZ)) return;
       if (ReadKeyBool(line, "tFuncData->flat", file.flat)) return;
       if (ReadKeyBool(line, "tFuncData->valid", file.valid)) return;
       if (ReadKeyBool(line, "tFuncEnable", tFuncEnable)) return;
-      if (ReadKeyDouble(line, "tFuncOffset", tFuncOffset)) return;
+      if (ReadKeyChecked(line, kTFuncOffset, tFuncOffset)) return;
       if (ReadKeyString(line, in, "tFuncData->fName", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         file.fName = std::move(text);
@@ -252,8 +227,8 @@ void TRadiationComponent::Load(std::istream& in) {
         dType = static_cast<std::uint8_t>(type);
         return;
       }
-      if (ReadKeyDoubles(line, "phiX", phiX)) return;
-      if (ReadKeyDoubles(line, "phiY", phiY)) return;
+      if (ReadKeyChecked(line, kAimX, phiX)) return;
+      if (ReadKeyChecked(line, kAimY, phiY)) return;
       if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;
       if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return;
       if (ReadKeyBools(line, "showh", flags)) {
@@ -263,7 +238,6 @@ void TRadiationComponent::Load(std::istream& in) {
       ReadKeyBool(line, "combineR", combineR);
     });
   }
-  KeepUsableNumbers(loadProblems);
   SetTransferFunctionFile(*this, file);
   ReportLoadProblems(*this, loadProblems);
   UpdateCurveNames();

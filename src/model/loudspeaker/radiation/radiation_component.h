@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baffle_component.h"
+#include "core/components/value_description.h"
 #include "loudspeaker/common/box_base.h"
 #include "core/plot/curve.h"
 #include "diffraction.h"
@@ -82,6 +83,14 @@ class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
   std::uint8_t dType = 0;  // 0 none, 1 "Add", 2 "Sub"
   std::array<double, kUnits> dX{}, dY{}, dZ{};  // unit offsets, m
   std::array<double, kUnits> phiX{}, phiY{};    // unit aims, degrees
+  // The dialog's and the file's one description of each (offsets shown in
+  // mm; the extra transfer function's offset is a gain, shown in dB).
+  static constexpr ValueDescription kOffsetX{"dX", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kOffsetY{"dY", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kOffsetZ{"dZ", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kAimX{"phiX", {-180, 180}, "%2.1f", 1, 10};
+  static constexpr ValueDescription kAimY{"phiY", {-180, 180}, "%2.1f", 1, 10};
+  static constexpr ValueDescription kTFuncOffset{"tFuncOffset", {1e-10, 1e10}};  // -200..200 dB
   std::unique_ptr<TData> tFuncData;              // extra transfer function
   bool tFuncEnable = false;
   double tFuncOffset = 1.0;
@@ -98,7 +107,6 @@ class TRadiationComponent : public TBoxComponentBase, public BaffleUser {
   void DrawNoSourceMark(Canvas& canvas);
   // Offsets, aims and the gain read as non-finite numbers, and offsets past
   // 1000 km, take their defaults and are named in problems.
-  void KeepUsableNumbers(std::vector<std::string>& problems);
   // The baffle numbered baffleRef (the last one so numbered), or null.
   TBaffleComponent* FindBaffle() const;
   // The T/S driver's extras over the whole grid (radiation_position.cpp).

@@ -4,10 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "../lsdlg_fixture.h"
 #include "core/components/component_types.h"
+#include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/update_event.h"
 #include "loudspeaker/radiation/baffle_component.h"
@@ -18,6 +22,28 @@
 #include "loudspeaker/drivers/ts_driver_component.h"
 
 namespace {
+
+// A field of a dialog holds its value to the reader's range: its limits are
+// the description's, a typed number just outside either end is refused
+// (the value stays), and each end is taken.
+void ExpectTheReadersRange(TEditNum& field, const ValueDescription& spec, const double& value) {
+  SCOPED_TRACE(spec.key);
+  EXPECT_EQ(field.field().minValue(), spec.range.lo);
+  EXPECT_EQ(field.field().maxValue(), spec.range.hi);
+  const double scale = field.field().scale();
+  const auto type = [&field](double shown) {
+    field.setText(QString::number(shown, 'g', 17));
+    QTest::keyClick(&field, Qt::Key_Return);
+  };
+  for (const double end : {spec.range.lo, spec.range.hi}) {
+    const double before = value;
+    const double shown = end * scale;
+    type(shown + (end == spec.range.hi ? 1 : -1) * (std::fabs(shown) * 0.01 + 1));
+    EXPECT_EQ(value, before) << "past " << end;
+    type(shown);
+    EXPECT_DOUBLE_EQ(value, end);
+  }
+}
 
 class lsdlg_radiation : public LsDialogFixture {
  protected:
@@ -134,6 +160,38 @@ TEST_F(lsdlg_radiation, BaffleFieldsKeepTheirLimits) {
   EXPECT_TRUE(baffle->enableNearBoundary);
   EXPECT_EQ(ctx.posted.size(), posted + 1);
   EXPECT_EQ(ctx.posted.back(), UPD_RESIMULATE_REDRAW);
+}
+
+TEST_F(lsdlg_radiation, BaffleFieldsTakeTheReadersRange) {
+  auto* baffle = Add<TBaffleComponent>(CT_BAFFLE);
+  auto* d = Open<TBaffleConfig>(*baffle);
+  ASSERT_NE(d, nullptr);
+  TEditNum* fields[] = {d->baffleW,    d->baffleH,    d->baffleD,    d->baffleX,
+                        d->baffleY,    d->bafflePosX, d->bafflePosY, d->bafflePosZ,
+                        d->baffleObsY, d->baffleObsPhiX, d->nearBoundaryFc, d->reflCoeff};
+  ASSERT_EQ(std::size(fields), std::size(kBaffleValues));
+  for (std::size_t k = 0; k < std::size(fields); ++k)
+    ExpectTheReadersRange(*fields[k], kBaffleValues[k].spec, static_cast<BaffleParams&>(*baffle).*kBaffleValues[k].field);
+}
+
+TEST_F(lsdlg_radiation, ElementFieldsTakeTheReadersRange) {
+  auto* driver = Add<TTSDriverComponent>(CT_TSDRIVER);
+  auto* rad = Add<TRadiationComponent>(CT_RADIATION);
+  rad->refNum = driver->num;
+  rad->ResolveReferences(false);
+  auto* d = Open<TRadConfig>(*rad);
+  ASSERT_NE(d, nullptr);
+  ExpectTheReadersRange(*d->dX, TRadiationComponent::kOffsetX, rad->dX[0]);
+  ExpectTheReadersRange(*d->dY, TRadiationComponent::kOffsetY, rad->dY[0]);
+  ExpectTheReadersRange(*d->dZ, TRadiationComponent::kOffsetZ, rad->dZ[0]);
+  ExpectTheReadersRange(*d->phiX, TRadiationComponent::kAimX, rad->phiX[0]);
+  ExpectTheReadersRange(*d->phiY, TRadiationComponent::kAimY, rad->phiY[0]);
+  // The offset is shown in dB: 200 dB is the range's top, 201 is refused.
+  for (auto [typed, want] : {std::pair{"201", 1.0}, {"200", 1e10}, {"-201", 1e10}, {"-200", 1e-10}}) {
+    d->tFuncOffset->setText(typed);
+    QTest::keyClick(d->tFuncOffset, Qt::Key_Return);
+    EXPECT_NEAR(rad->tFuncOffset, want, want * 1e-12) << typed;
+  }
 }
 
 }  // namespace

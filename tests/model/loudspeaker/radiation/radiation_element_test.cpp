@@ -120,18 +120,35 @@ TEST_F(radiation_file, NonFiniteNumbersTakeTheirDefaults) {
   EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
 }
 
-// An offset so far that its square overflows would make the near-field
-// response NaN: it is damaged input like a non-finite one.
-TEST_F(radiation_file, OffsetsBeyondReachTakeTheirDefaults) {
+// An offset or aim its dialog refuses is refused from the file too (an
+// offset so far that its square overflows made the near-field response
+// NaN): each is named with what is used, and the save writes that.
+TEST_F(radiation_file, OffsetsAndAimsOutsideTheDialogsRangeAreNamed) {
   std::string text = Saved(*c_.element);
-  const std::size_t at = text.find("    dX=");
-  text.replace(at, text.find('\n', at) - at, "    dX=1e200 -2e6 1e6 0.5");
+  const auto replaceLine = [&text](const std::string& key, const std::string& value) {
+    const std::size_t at = text.find("    " + key + "=");
+    text.replace(at, text.find('\n', at) - at, "    " + key + "=" + value);
+  };
+  replaceLine("dX", "1e200 -2e6 10.5 0.5");
+  replaceLine("dZ", "-10 10 0 0");
+  replaceLine("phiY", "181 -180 180 -190");
+  replaceLine("tFuncOffset", "1e11");
   const int warnings = c_.ctx.script().countCaption("Load component");
   auto read = Read(text);
-  EXPECT_EQ(read->dX, (std::array<double, 4>{0, 0, 1e6, 0.5}));
-  EXPECT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
+  EXPECT_EQ(read->dX, (std::array<double, 4>{0, 0, 0, 0.5}));
+  EXPECT_EQ(read->dZ, (std::array<double, 4>{-10, 10, 0, 0}));
+  EXPECT_EQ(read->phiY, (std::array<double, 4>{0, -180, 180, 0}));
+  EXPECT_EQ(read->tFuncOffset, 1.0);
+  ASSERT_EQ(c_.ctx.script().countCaption("Load component"), warnings + 1);
+  const std::string& warning = c_.ctx.script().shown.back().text;
+  for (const char* named : {"dX=1e200 (0.000000000e+00 is used)", "dX=-2e6 (0.000000000e+00 is used)",
+                            "dX=10.5 (0.000000000e+00 is used)", "phiY=181 (0.000000000e+00 is used)",
+                            "phiY=-190 (0.000000000e+00 is used)", "tFuncOffset=1e11 (1.000000000e+00 is used)"})
+    EXPECT_NE(warning.find(named), std::string::npos) << named << " in " << warning;
+  const std::string saved = Saved(*read);
+  EXPECT_NE(saved.find("dX=0.000000000e+00 0.000000000e+00 0.000000000e+00 5.000000000e-01"), std::string::npos)
+      << saved;
   // Loaded into the case's own element, every near-field point is finite.
-  c_.element->dX = {1e200, 0, 0, 0};
   std::istringstream in(text);
   std::string header;
   ReadLine(in, header);
