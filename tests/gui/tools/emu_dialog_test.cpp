@@ -513,6 +513,34 @@ TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {
   EXPECT_EQ(f.designedKind(), 0);
 }
 
+// The filter's fields take the range its file reader takes: a number just
+// past either end is refused as typed, as it is refused from a file.
+TEST_F(EmuDialog, FilterFieldsTakeTheReadersRange) {
+  TTSDriverComponent* driver = AddDriver();
+  Open();
+  TDPoZeFilt& f = *driver->EmulatorFilter();
+  const struct {
+    TEditNum* field;
+    const ValueDescription& spec;
+    double* value;
+  } rows[] = {{dialog->C, TDPoZeFilt::kCcap, &f.Ccap},
+              {dialog->R, TDPoZeFilt::kRres, &f.Rres},
+              {dialog->L, TDPoZeFilt::kLind, &f.Lind},
+              {dialog->delay, TDPoZeFilt::kDelay, &f.delay}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.spec.key);
+    EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo);
+    EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi);
+    const double shownTop = row.spec.range.hi * row.spec.scale;
+    const double before = *row.value;
+    Type(row.field, QString::number(shownTop * 1.01).toStdString().c_str());
+    EXPECT_EQ(*row.value, before);
+    Type(row.field, QString::number(shownTop, 'f', 6).toStdString().c_str());
+    EXPECT_DOUBLE_EQ(*row.value, row.spec.range.hi) << row.field->text().toStdString();
+  }
+  EXPECT_EQ(dialog->protNetFreq->field().maxValue(), TDPoZeFilt::kProtNetFreq.range.hi);
+}
+
 TEST_F(EmuDialog, HiddenControlsAreBoundToTheSelectedFilter) {
   TTSDriverComponent* driver = AddDriver();
   TDPoZeFilt& f = *driver->EmulatorFilter();

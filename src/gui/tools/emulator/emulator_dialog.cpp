@@ -73,6 +73,14 @@ TEditNum* Number(QWidget* parent, const char* fmt, double min, double max, doubl
   return e;
 }
 
+// A field of a value with one description, the file reader's too.
+TEditNum* Number(QWidget* parent, const ValueDescription& spec) {
+  auto* e = new TEditNum(parent);
+  e->init(spec);
+  e->setFixedWidth(70);
+  return e;
+}
+
 }  // namespace
 
 EmulatorDialog::EmulatorDialog(QWidget* owner, EmulatorEngine& engine, AppContext& context, Hooks hooks)
@@ -153,11 +161,9 @@ void EmulatorDialog::BuildDriverGroup() {
   grid->addWidget(new QLabel("Order / taps", box), 2, 0);
   grid->addWidget(N, 2, 1);
   grid->addWidget(NC, 2, 2, 1, 2);
-  C = Number(box, "%2.2f", 0, 0.001, 1e-7, 1e-6);
-  C->setScale(1e6);
-  R = Number(box, "%2.3f", 0, 10, 0.001, 1);
-  L = Number(box, "%2.2f", 0, 1, 1e-6, 0.001);
-  L->setScale(1e6);
+  C = Number(box, TDPoZeFilt::kCcap);
+  R = Number(box, TDPoZeFilt::kRres);
+  L = Number(box, TDPoZeFilt::kLind);
   grid->addWidget(new QLabel("C (uF)", box), 3, 0);
   grid->addWidget(C, 3, 1);
   grid->addWidget(new QLabel("R (ohm)", box), 4, 0);
@@ -168,10 +174,9 @@ void EmulatorDialog::BuildDriverGroup() {
   useIter = new TICheckBox("Iterative fit algorithm", box);
   grid->addWidget(useAmpW, 6, 0, 1, 4);
   grid->addWidget(useIter, 7, 0, 1, 4);
-  delay = Number(box, "%2.2f", -0.02, 0.02, 1e-6, 0.001);
-  delay->setScale(1e6);
+  delay = Number(box, TDPoZeFilt::kDelay);
   protNet = new TICheckBox("Protection network", box);
-  protNetFreq = Number(box, "%2.0f", 0, 20000, 100, 1000);
+  protNetFreq = Number(box, TDPoZeFilt::kProtNetFreq);
   useDS = new TICheckBox("Downsampled filter", box);
   for (QWidget* w : std::initializer_list<QWidget*>{delay, protNet, protNetFreq, useDS}) w->hide();
   QStringList maps{"Null"};

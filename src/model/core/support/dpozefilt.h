@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "core/components/value_description.h"
 #include "core/plot/curve.h"
 #include "filter_cascade.h"
 #include "pool.h"
@@ -104,6 +105,14 @@ class TDPoZeFilt {
   std::array<double, kCurvePoints> targetPhase{};  // degrees
   std::array<double, kCurvePoints> achievedMag{};
   std::array<double, kCurvePoints> achievedPhase{};
+
+  // The values the emulator dialog edits, as it and the file reader take
+  // them (C and L shown in µ, the delay in µs).
+  static constexpr ValueDescription kDelay{"delay", {-0.02, 0.02}, "%2.2f", 1e-6, 0.001, 1e6};
+  static constexpr ValueDescription kRres{"Rres", {0, 10}, "%2.3f", 0.001, 1};
+  static constexpr ValueDescription kLind{"Lind", {0, 1}, "%2.2f", 1e-6, 0.001, 1e6};
+  static constexpr ValueDescription kCcap{"Ccap", {0, 0.001}, "%2.2f", 1e-7, 1e-6, 1e6};
+  static constexpr ValueDescription kProtNetFreq{"prot_NetFreq", {0, 20000}, "%2.0f", 100, 1000};
 
   unsigned char filterType = 1;  // 0 IIR, 1 circular convolution (FIR)
   bool active = true;

@@ -71,10 +71,10 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   std::string line;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
-        ReadKeyDouble(line, "delay", delay) || ReadKeyDouble(line, "scale", scale) ||
-        ReadKeyBool(line, "protNet", protNet) || ReadKeyInt(line, "prot_NetFreq", prot_NetFreq) ||
-        ReadKeyDouble(line, "Rres", Rres) || ReadKeyDouble(line, "Lind", Lind) ||
-        ReadKeyDouble(line, "Ccap", Ccap) || ReadKeyInt(line, "mapL", mapL) ||
+        ReadKeyChecked(line, kDelay, delay) || ReadKeyDouble(line, "scale", scale) ||
+        ReadKeyBool(line, "protNet", protNet) || ReadKeyChecked(line, kProtNetFreq, prot_NetFreq) ||
+        ReadKeyChecked(line, kRres, Rres) || ReadKeyChecked(line, kLind, Lind) ||
+        ReadKeyChecked(line, kCcap, Ccap) || ReadKeyInt(line, "mapL", mapL) ||
         ReadKeyInt(line, "mapR", mapR) || ReadKeyPen(line, "hG1_", curveTargetMag.pen) ||
         ReadKeyPen(line, "hG1p", curveTargetPhase.pen) ||
         ReadKeyPen(line, "hG2_", curveAchievedMag.pen) ||

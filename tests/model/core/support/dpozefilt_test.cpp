@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/loaded_values.h"
 #include "core/support/pool.h"
 #include "core/support/dpozefilt.h"
 
@@ -84,6 +85,30 @@ TEST(DPoZeFilt, CoefficientLinesFillTheEntryTheyName) {
   std::vector<std::string> problems;
   f.Load("   DFilter", in, &problems);
   EXPECT_EQ(problems, std::vector<std::string>{"aCoeff[7" + std::string(32, '0')});
+}
+
+// The values the emulator dialog edits are held to its fields' range when
+// read: one outside keeps the filter's value and is named with the file's
+// text and what is used; each end is taken.
+TEST(DPoZeFilt, DialogValuesOutsideTheirRangeAreNamedWithWhatIsUsed) {
+  TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
+  std::istringstream in("    delay=0.5\n    Rres=-1\n    Lind=1\n    Ccap=1e300\n    prot_NetFreq=30000\n   }\n");
+  std::vector<std::string> refused, problems;
+  {
+    const RefusedValuesScope scope(refused);
+    f.Load("   DFilter", in, &problems);
+  }
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(refused, (std::vector<std::string>{"delay=0.5 (0.000000000e+00 is used)", "Rres=-1 (0.000000000e+00 is used)",
+                                               "Ccap=1e300 (0.000000000e+00 is used)", "prot_NetFreq=30000 (500 is used)"}));
+  EXPECT_EQ(f.delay, 0);
+  EXPECT_EQ(f.Rres, 0);
+  EXPECT_EQ(f.Lind, 1);
+  EXPECT_EQ(f.Ccap, 0);
+  EXPECT_EQ(f.prot_NetFreq, 500);
+  std::ostringstream saved;
+  f.Save(saved);
+  EXPECT_NE(saved.str().find("delay=0.000000000e+00"), std::string::npos) << saved.str();
 }
 
 TEST(DPoZeFilt, CurvesShowTheirArraysUnderTheOwnersName) {
