@@ -1,5 +1,7 @@
 #include "driver_edit.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -141,9 +143,9 @@ QWidget* TDriverEdit::buildGeneralPage() {
   auto* heating = new QGroupBox("Voice coil heating", page);
   auto* hg = new QGridLayout(heating);
   vcHeatEnable = NotifyingBox("Enable", this, 18);
-  vcHeatIncrement = NotifyingField(this, 18, "%1.0f", 0, 200, 1, 10, 1);
-  vcHeatCoeff = NotifyingField(this, 18, "%1.3f", 0, 0.02, 0.0001, 0.001, 100);
-  vcHeatKperW = NotifyingField(this, 18, "%1.3f", 0, 100, 0.1, 1, 1);
+  vcHeatIncrement = NotifyingField(this, 18, TDriver::kVcHeatIncrement);
+  vcHeatCoeff = NotifyingField(this, 18, TDriver::kVcHeatCoeff);
+  vcHeatKperW = NotifyingField(this, 18, TDriver::kVcHeatKperW);
   hg->addWidget(vcHeatEnable, 0, 0, 1, 3);
   Field(hg, 1, 0, "Temp. increment", vcHeatIncrement, "K");
   Field(hg, 2, 0, "Heat coefficient", vcHeatCoeff, "%/K");
@@ -183,11 +185,11 @@ QWidget* TDriverEdit::buildUnitPage() {
 
   auto* place = new QGroupBox("Position and orientation", page);
   auto* p = new QGridLayout(place);
-  dX = NotifyingField(this, 1, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dY = NotifyingField(this, 1, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  dZ = NotifyingField(this, 1, "%2.1f", -10, 10, 0.002, 0.01, 1000);
-  phiX = NotifyingField(this, 1, "%2.1f", -90, 90, 1, 10, 1);
-  phiY = NotifyingField(this, 1, "%2.1f", -90, 90, 1, 10, 1);
+  dX = NotifyingField(this, 1, TSpeaker::kOffsetX);
+  dY = NotifyingField(this, 1, TSpeaker::kOffsetY);
+  dZ = NotifyingField(this, 1, TSpeaker::kOffsetZ);
+  phiX = NotifyingField(this, 1, TSpeaker::kAimX);
+  phiY = NotifyingField(this, 1, TSpeaker::kAimY);
   Field(p, 0, 0, "dX", dX);
   Field(p, 0, 2, "dY", dY);
   Field(p, 0, 4, "dZ", dZ);
@@ -208,8 +210,8 @@ QWidget* TDriverEdit::buildUnitPage() {
   scSpl = new TEditNum(this);
   scSpl->setNotifyParent(this, WM_UPDATE_NOTIFY, 2, 0);
   scSpl->setFixedWidth(64);
-  scSpl->init20Log10("%2.1f", -200, 200, 0.1, 2);
-  splDelay = NotifyingField(this, 1, "%2.1f", -0.001, 0.001, 1e-6, 1e-4, 1e6);
+  scSpl->init20Log10("%2.1f", 20 * std::log10(TSpeaker::kSplScale.range.lo), 20 * std::log10(TSpeaker::kSplScale.range.hi), 0.1, 2);
+  splDelay = NotifyingField(this, 1, TSpeaker::kDelay);
   splSmooth = new QComboBox(imported);
   for (const char* item : kSmoothingItems) splSmooth->addItem(item);
   smoothLabel = new QLabel("Smoothing", imported);
@@ -235,7 +237,8 @@ QWidget* TDriverEdit::buildUnitPage() {
   tFuncOffset = new TEditNum(this);
   tFuncOffset->setNotifyParent(this, WM_UPDATE_NOTIFY, 1, 0);
   tFuncOffset->setFixedWidth(64);
-  tFuncOffset->init20Log10("%2.1f", -200, 200, 0.1, 2);
+  tFuncOffset->init20Log10("%2.1f", 20 * std::log10(TSpeaker::kTFuncOffset.range.lo),
+                           20 * std::log10(TSpeaker::kTFuncOffset.range.hi), 0.1, 2);
   tFuncEnable = NotifyingBox("Enable", this, 1);
   tg->addWidget(tFuncFilename, 0, 0, 1, 4);
   tg->addWidget(tFuncBrowse, 0, 4);
@@ -254,8 +257,8 @@ QWidget* TDriverEdit::buildUnitPage() {
   dShape = new QComboBox(offAxisGroup);
   dShape->addItems({"Circular", "Rectangular"});
   shapeLabel = new QLabel("Shape", offAxisGroup);
-  a = NotifyingField(this, 1, "%2.1f", 0, 1, 0.002, 0.01, 1000);
-  h = NotifyingField(this, 1, "%2.1f", 0, 1, 0.002, 0.01, 1000);
+  a = NotifyingField(this, 1, TSpeaker::kRadius);
+  h = NotifyingField(this, 1, TSpeaker::kHeight);
   aLabel = new QLabel("Radius", offAxisGroup);
   hLabel = new QLabel("Height", offAxisGroup);
   aUnit = new QLabel("mm", offAxisGroup);
@@ -275,7 +278,7 @@ QWidget* TDriverEdit::buildUnitPage() {
   auto* zg = new QGridLayout(imp);
   impFilename = FileField(imp);
   impBrowse = PlainButton("Browse", imp);
-  scImp = NotifyingField(this, 2, "%2.1f", 0.0001, 10, 0.1, 1, 1);
+  scImp = NotifyingField(this, 2, TSpeaker::kImpScale);
   impAs1 = NotifyingBox("As drv 1", this, 2);
   zg->addWidget(impFilename, 0, 0, 1, 4);
   zg->addWidget(impBrowse, 0, 4);

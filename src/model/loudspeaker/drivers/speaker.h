@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/circuit/complex.h"
+#include "core/components/value_description.h"
 #include "core/plot/curve.h"
 #include "core/curves/data.h"
 #include "loudspeaker/radiation/diffraction.h"
@@ -80,6 +81,21 @@ class TSpeaker : public OffAxisOwner {
   TDiffraction::TState diffState;
   std::uint8_t offAxisModel = kPistonModel;
   TOffAxis offAxis;
+  // The driver editor's and the file's one description of each unit value
+  // (offsets and sizes shown in mm, the delay in µs; the SPL scale and the
+  // transfer function's offset are gains, shown in dB: -200..200).
+  static constexpr ValueDescription kOffsetX{"dX", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kOffsetY{"dY", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kOffsetZ{"dZ", {-10, 10}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kAimX{"phiX", {-90, 90}, "%2.1f", 1, 10};
+  static constexpr ValueDescription kAimY{"phiY", {-90, 90}, "%2.1f", 1, 10};
+  static constexpr ValueDescription kRadius{"radius", {0, 1}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kHeight{"height", {0, 1}, "%2.1f", 0.002, 0.01, 1000};
+  static constexpr ValueDescription kSplScale{"scSPL", {1e-10, 1e10}};
+  static constexpr ValueDescription kImpScale{"scImp", {0.0001, 10}, "%2.1f", 0.1, 1};
+  static constexpr ValueDescription kDelay{"delay", {-0.001, 0.001}, "%2.1f", 1e-6, 1e-4, 1e6};
+  static constexpr ValueDescription kTFuncOffset{"tFuncOffset", {1e-10, 1e10}};
+
   double dX = 0, dY = 0, dZ = 0;
   double phiX = 0, phiY = 0;  // degrees
   double radius = 0.01;
@@ -129,6 +145,11 @@ class TDriver {
   std::uint8_t elConn = 0;  // 0 "Series", 1 "Parallel"
   std::string dText;
   std::string nickName;
+  // The voice-coil heating's values as the driver editor and the file take
+  // them (the coefficient shown in %/K).
+  static constexpr ValueDescription kVcHeatIncrement{"vcHeatIncrement", {0, 200}, "%1.0f", 1, 10};
+  static constexpr ValueDescription kVcHeatCoeff{"vcHeatCoeff", {0, 0.02}, "%1.3f", 0.0001, 0.001, 100};
+  static constexpr ValueDescription kVcHeatKperW{"vcHeatKperW", {0, 100}, "%1.3f", 0.1, 1};
   double vcHeatIncrement = 0;  // K
   double vcHeatCoeff = 0.0039;  // 1/K
   double vcHeatKperW = 0;       // K/W

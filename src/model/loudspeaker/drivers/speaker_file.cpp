@@ -27,13 +27,6 @@ bool ReadPath(const std::string& line, std::istream& in, const TGenFilter* desig
   return true;
 }
 
-// A non-finite number takes its default and is named.
-void KeepFinite(double& v, double fallback, std::string_view key, std::vector<std::string>& problems) {
-  if (std::isfinite(v)) return;
-  problems.push_back(std::string(key) + "=" + (std::isnan(v) ? "nan" : "inf"));
-  v = fallback;
-}
-
 }  // namespace
 
 void TSpeaker::Save(std::ostream& out) const {
@@ -79,16 +72,16 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   int v = 0;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     struct DoubleKey {
-      const char* key;
+      const ValueDescription& spec;
       double* value;
     };
-    const DoubleKey doubles[] = {{"dX", &dX},         {"dY", &dY},         {"dZ", &dZ},
-                                 {"phiX", &phiX},     {"phiY", &phiY},     {"radius", &radius},
-                                 {"height", &height}, {"scSPL", &scSPL},   {"scImp", &scImp},
-                                 {"delay", &delay},   {"tFuncOffset", &tFuncOffset}};
+    const DoubleKey doubles[] = {{kOffsetX, &dX},    {kOffsetY, &dY},         {kOffsetZ, &dZ},
+                                 {kAimX, &phiX},     {kAimY, &phiY},          {kRadius, &radius},
+                                 {kHeight, &height}, {kSplScale, &scSPL},     {kImpScale, &scImp},
+                                 {kDelay, &delay},   {kTFuncOffset, &tFuncOffset}};
     bool taken = false;
     for (const DoubleKey& k : doubles) {
-      if (ReadKeyDouble(line, k.key, *k.value)) {
+      if (ReadKeyChecked(line, k.spec, *k.value)) {
         taken = true;
         break;
       }
@@ -125,18 +118,6 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
       offAxis.fName = text;
     }
   }
-  KeepFinite(dX, 0, "dX", problems);
-  KeepFinite(dY, 0, "dY", problems);
-  KeepFinite(dZ, 0, "dZ", problems);
-  KeepFinite(phiX, 0, "phiX", problems);
-  KeepFinite(phiY, 0, "phiY", problems);
-  KeepFinite(radius, 0.01, "radius", problems);
-  KeepFinite(height, 0.01, "height", problems);
-  KeepFinite(scSPL, 1.0, "scSPL", problems);
-  KeepFinite(scImp, 1.0, "scImp", problems);
-  KeepFinite(delay, 0, "delay", problems);
-  KeepFinite(tFuncOffset, 1.0, "tFuncOffset", problems);
-
   if (splData->valid) splData->LoadFromFile("");
   if (impData->valid) impData->LoadFromFile("");
   if (tFuncData->valid) tFuncData->LoadFromFile("");
@@ -209,8 +190,8 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       if (owner) owner->dType = static_cast<std::uint8_t>(v);
       continue;
     }
-    if (ReadKeyDouble(line, "vcHeatIncrement", vcHeatIncrement) ||
-        ReadKeyDouble(line, "vcHeatCoeff", vcHeatCoeff) || ReadKeyDouble(line, "vcHeatKperW", vcHeatKperW))
+    if (ReadKeyChecked(line, kVcHeatIncrement, vcHeatIncrement) ||
+        ReadKeyChecked(line, kVcHeatCoeff, vcHeatCoeff) || ReadKeyChecked(line, kVcHeatKperW, vcHeatKperW))
       continue;
     if (ReadKeyString(line, in, "dText", text)) {
       SetText(text);
@@ -218,7 +199,4 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       SetNickName(text);
     }
   }
-  KeepFinite(vcHeatIncrement, 0, "vcHeatIncrement", problems);
-  KeepFinite(vcHeatCoeff, 0.0039, "vcHeatCoeff", problems);
-  KeepFinite(vcHeatKperW, 0, "vcHeatKperW", problems);
 }

@@ -12,6 +12,7 @@
 #include "../acoustic_fixture.h"
 #include "core/document/project_file.h"
 #include "../data_test_support.h"
+#include "core/document/number_text.h"
 #include "core/support/dpozefilt.h"
 #include "loudspeaker/drivers/driver_component.h"
 
@@ -229,6 +230,42 @@ TEST(MeasuredDriverFile, DamagedValuesLoadWithOneWarningAndFiniteCurves) {
     EXPECT_TRUE(AllFinite(d.splMag.data(), n)) << c.name;
     EXPECT_TRUE(AllFinite(d.zMag, n)) << c.name;
     EXPECT_TRUE(AllFinite(d.groupDelay.data(), n)) << c.name;
+  }
+}
+
+// Every unit and setup value the driver editor edits is read by the range
+// its field takes: a value outside is named with the file's text and the
+// value used, and the save writes that value.
+TEST(MeasuredDriverFile, ValuesOutsideTheEditorsRangeAreNamedAndSavedAsSaid) {
+  const std::string dir = MakeTestDir("MeasuredDriverFile_Ranges") + "/";
+  const std::string pristine = DriverProject(dir);
+  const ValueDescription* specs[] = {&TSpeaker::kOffsetX,     &TSpeaker::kOffsetY,       &TSpeaker::kOffsetZ,
+                                     &TSpeaker::kAimX,        &TSpeaker::kAimY,          &TSpeaker::kRadius,
+                                     &TSpeaker::kHeight,      &TSpeaker::kSplScale,      &TSpeaker::kImpScale,
+                                     &TSpeaker::kDelay,       &TSpeaker::kTFuncOffset,   &TDriver::kVcHeatIncrement,
+                                     &TDriver::kVcHeatCoeff,  &TDriver::kVcHeatKperW};
+  for (const ValueDescription* spec : specs) {
+    for (const double past : {spec->range.hi * 2 + 1, spec->range.lo - std::fabs(spec->range.lo) - 1}) {
+      const std::string key = "    " + std::string(spec->key) + "=";
+      const std::string typed = FmtE9(past).str();
+      SCOPED_TRACE(key + typed);
+      std::string text = pristine;
+      const std::size_t at = text.find(key);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, text.find('\n', at) - at, key + typed);
+      auto r = ReadBack(text, dir);
+      ASSERT_TRUE(r->driver);
+      ASSERT_EQ(r->ctx.script().countCaption("Load component"), 1);
+      const std::string& warning = r->ctx.script().shown.back().text;
+      const std::string named = std::string(spec->key) + "=" + typed + " (";
+      const std::size_t from = warning.find(named);
+      ASSERT_NE(from, std::string::npos) << warning;
+      const std::size_t usedAt = from + named.size();
+      const std::string used = warning.substr(usedAt, warning.find(" is used)", usedAt) - usedAt);
+      const std::string saved = Written(*r->designs.front());
+      EXPECT_NE(saved.find(key + used + "\n"), std::string::npos) << used;
+      EXPECT_EQ(saved.find(key + typed + "\n"), std::string::npos);
+    }
   }
 }
 
