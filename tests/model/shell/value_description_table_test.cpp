@@ -24,6 +24,7 @@
 #include "dsp/gs_values.h"
 #include "dsp/naim_biquad.h"
 #include "dsp/xta.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/enclosures/abr_component.h"
 #include "loudspeaker/enclosures/port_component.h"
 #include "loudspeaker/radiation/baffle_component.h"
@@ -103,6 +104,8 @@ std::vector<Row> Rows() {
        {&TRadiationComponent::kOffsetX, &TRadiationComponent::kOffsetY, &TRadiationComponent::kOffsetZ,
         &TRadiationComponent::kAimX, &TRadiationComponent::kAimY, &TRadiationComponent::kTFuncOffset})
     rows.push_back({CT_RADIATION, *spec, nullptr});
+  rows.push_back({CT_TSDRIVER, TTSDriverComponent::kAirLoadFactor,
+                  Of<TTSDriverComponent>([](TTSDriverComponent& d) { return d.airLoadFactor; })});
   // A transformer's turns.
   for (std::size_t k = 0; k < 2; ++k)
     rows.push_back({CT_TRAFO, TwoWindings::kTurnsValues[k], [k](TComponentBase& c) {

@@ -331,7 +331,7 @@ TBoxLConfig::TBoxLConfig(QWidget* owner, TBoxComponentBase& load, QPoint at)
   nickName = new QLineEdit(this);
   refNum = new QComboBox(this);
   refNum->setToolTip("The Thiele/Small driver whose air load this is");
-  B = NotifyingField(this, 2, "%2.2f", 0.01, 10, 0.1, 1, 1);
+  B = NotifyingField(this, 2, TTSDriverComponent::kAirLoadFactor);
   B->setToolTip("Air-load factor of the driver's box side");
   form->addWidget(new QLabel("Name", this), 0, 0);
   form->addWidget(nickName, 0, 1, 1, 2);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings/gen_settings.h"
+#include "core/settings/settings_ranges.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "settings_dialog.h"
@@ -108,8 +109,8 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   Rows range(page, "Range...");
   rangeSet_ = Combo(range.box, "rangeSet", {}, &SettingsDialog::rangeSetChange);
   range.add(rangeSet_);
-  fLow_ = Edit(range.box, "fLow", "%2.0f", 1, 10000, 1, 20, kChangeDisplayLow);
-  fHigh_ = Edit(range.box, "fHigh", "%2.0f", 100, 50000, 20, 1000, kChangeDisplayHigh);
+  fLow_ = Edit(range.box, "fLow", "%2.0f", kDisplayFLowRange.lo, kDisplayFLowRange.hi, 1, 20, kChangeDisplayLow);
+  fHigh_ = Edit(range.box, "fHigh", "%2.0f", kDisplayFHighRange.lo, kDisplayFHighRange.hi, 20, 1000, kChangeDisplayHigh);
   auto* display = new QWidget(range.box);
   auto* displayRow = new QHBoxLayout(display);
   displayRow->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +119,8 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   displayRow->addWidget(fHigh_);
   displayRow->addWidget(Caption("Hz", display));
   range.add("Display", display);
-  fLowW_ = Edit(range.box, "fLowW", "%2.2f", 0.01, 10000, 1, 20, kChangeWorkingLow);
-  fHighW_ = Edit(range.box, "fHighW", "%2.0f", 100, 50000, 20, 1000, kChangeWorkingHigh);
+  fLowW_ = Edit(range.box, "fLowW", "%2.2f", 0.01, kWorkingFLowRange.hi, 1, 20, kChangeWorkingLow);
+  fHighW_ = Edit(range.box, "fHighW", "%2.0f", kWorkingFHighRange.lo, kWorkingFHighRange.hi, 20, 1000, kChangeWorkingHigh);
   auto* working = new QWidget(range.box);
   auto* workingRow = new QHBoxLayout(working);
   workingRow->setContentsMargins(0, 0, 0, 0);
@@ -327,7 +328,7 @@ QWidget* SettingsDialog::BuildPolarPage() {
   connect(polarShowList_, &QListWidget::itemChanged, this, &SettingsDialog::PolarChecked);
   connect(polarShowList_, &QListWidget::currentRowChanged, this, [this](int) { BindPolar(); });
   plot.add(polarShowList_);
-  polarFreq_ = Edit(plot.box, "polarFreq", "%2.1f", 1, 50000, 10, 1000, kChangePolar);
+  polarFreq_ = Edit(plot.box, "polarFreq", "%2.1f", kPolarFreqRange.lo, kPolarFreqRange.hi, 10, 1000, kChangePolar);
   plot.add("Freq", polarFreq_, "Hz");
   polarDir_ = Combo(plot.box, "polarDir", {"Vertical", "Horizontal"}, &SettingsDialog::polarDirChange);
   plot.add("Plane", polarDir_);

@@ -4,6 +4,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
 #include "settings_choices.h"
+#include "settings_ranges.h"
 #include "core/document/number_text.h"
 #include "core/document/key_list_writers.h"
 
@@ -66,7 +67,7 @@ void PolarSettings::Load(std::string& line, std::istream& in) {
   ReadSubBlockLines(line, in, [this](std::string& l) {
     ReadKeyBool(l, "enableAll", enableAll);
     ReadKeyBools(l, "enableF", enableF);
-    ReadKeyDoubles(l, "freq", freq);
+    ReadKeyDoubles(l, "freq", freq, kPolarFreqRange);
     ReadKeyBool(l, "normalize", normalize);
     ReadKeyBool(l, "polar180", polar180);
     ReadKeyBool(l, "enablePolarDiffract", enablePolarDiffract);

@@ -15,8 +15,8 @@ void ReadKeys(RangeSettings& r, std::string& line, std::istream& in) {
   ReadSubBlockLines(line, in, [&r](std::string& l) {
     ReadKeyChecked(l, "fLow=", r.fLow, kDisplayFLowRange);
     ReadKeyChecked(l, "fHigh=", r.fHigh, kDisplayFHighRange);
-    ReadKeyDouble(l, "fLowW=", r.fLowW);
-    ReadKeyDouble(l, "fHighW=", r.fHighW);
+    ReadKeyChecked(l, "fLowW=", r.fLowW, kWorkingFLowRange);
+    ReadKeyChecked(l, "fHighW=", r.fHighW, kWorkingFHighRange);
     ReadKeyInt(l, "nPoint=", r.nPoint);
     ReadKeyChecked(l, "vIn=", r.vIn, kInputVoltageRange);
     ReadKeyBool(l, "logFScale", r.logFScale);

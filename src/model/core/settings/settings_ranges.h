@@ -11,6 +11,12 @@ inline constexpr ValueRange kPowerResponseOffsetRange{-90, 90};   // dB
 inline constexpr ValueRange kInputVoltageRange{0.01, 1000};       // V
 inline constexpr ValueRange kDisplayFLowRange{1, 10000};         // Hz, lowest shown frequency
 inline constexpr ValueRange kDisplayFHighRange{100, 50000};      // Hz, highest shown frequency
+// The working range's ends. Its low end may be 0 Hz on a linear scale (a
+// logarithmic one needs more, which the settings check holds and the
+// dialog's 0.01 Hz floor keeps); only its top is the field's.
+inline constexpr ValueRange kWorkingFLowRange{0, 10000};          // Hz
+inline constexpr ValueRange kWorkingFHighRange{100, 50000};       // Hz
+inline constexpr ValueRange kPolarFreqRange{1, 50000};            // Hz, a polar plot's frequency
 inline constexpr ValueRange kSplRangeRange{1, 120};              // dB, span of the SPL axis
 inline constexpr ValueRange kHeadRoomRange{0, 10};               // dB, above the highest level
 inline constexpr ValueRange kMinGroupDelayRange{-100, -0.1};     // ms, bottom of the group-delay axis

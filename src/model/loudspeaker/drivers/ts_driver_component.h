@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/components/value_description.h"
 #include "loudspeaker/common/box_base.h"
 #include "driver_filter.h"
 #include "loudspeaker/radiation/radiation_source.h"
@@ -90,6 +91,8 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   PoolArray<TComplex> Zair;
   PoolArray<TComplex> target;
   PoolArray<TComplex> factor;
+  // The air load's factor B as the box dialog's field and the file take it.
+  static constexpr ValueDescription kAirLoadFactor{"B_", {0.01, 10}, "%2.2f", 0.1, 1};
   double airLoadFactor = 0.8;
   double power = 0;
   std::vector<std::unique_ptr<TTSSpeaker>> units;

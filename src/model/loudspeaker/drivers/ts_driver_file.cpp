@@ -109,7 +109,7 @@ void TTSDriverComponent::Load(std::istream& in) {
         return;
       }
       if (ReadKeyBool(line, "vcHeatEnable", vcHeatEnable)) return;
-      if (ReadKeyDouble(line, "B_", airLoadFactor)) return;
+      if (ReadKeyChecked(line, kAirLoadFactor, airLoadFactor)) return;
       if (ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen)) return;
       if (ReadKeyPen(line, "zCurvePhase", zCurvePhaseOwn.pen)) return;
       if (ReadKeyPen(line, "gCurveMag", gCurveMagOwn.pen)) return;

@@ -321,12 +321,8 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        [](const TGenSettings& s) {
          return s.rangeSettings[0].fLowW == 1 && s.rangeSettings[0].fHighW == 50000 && s.f[0] == 1;
        }},
-      {"   fHighW=5.000000000e+04", "   fHighW=1", "fHighW",
+      {"   fHighW=5.000000000e+04", "   fHighW=5.000000000e+03\n   fLowW=6000", "fLowW",
        [](const TGenSettings& s) { return s.rangeSettings[0].fLowW == 1 && s.rangeSettings[0].fHighW == 50000; }},
-      {"   fHighW=5.000000000e+04", "   fHighW=-1e308", "fHighW",
-       [](const TGenSettings& s) { return s.rangeSettings[0].fHighW == 50000; }},
-      {"   fLowW=1.000000000e+00", "   fLowW=-1", "fLowW",
-       [](const TGenSettings& s) { return s.rangeSettings[0].fLowW == 1; }},
       {"   N_=1024", "   N_=1000", "N_",
        [](const TGenSettings& s) { return s.timedomainSettings.N_ == 1024; }},
       {"   ND=1024", "   ND=0", "ND",
@@ -355,6 +351,48 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
     EXPECT_NE(prompter.shown[0].text.find(std::string(c.key) + "="), std::string::npos)
         << prompter.shown[0].text;
   }
+}
+
+// The working range's ends and the polar frequencies are held to their
+// fields' ranges as they are read: one outside is named with what is used,
+// in the warning of the file being read.
+TEST(GenSettingsBlock, WorkingRangeAndPolarFrequenciesOutsideTheirFieldsAreNamed) {
+  const std::string base = SaveText(*NewSettings());
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* named;
+  } cases[] = {
+      {"   fHighW=5.000000000e+04", "   fHighW=1", "RangeSettings0 fHighW=1 (5.000000000e+04 is used)"},
+      {"   fHighW=5.000000000e+04", "   fHighW=-1e308", "RangeSettings0 fHighW=-1e308 (5.000000000e+04 is used)"},
+      {"   fHighW=5.000000000e+04", "   fHighW=1e300", "RangeSettings0 fHighW=1e300 (5.000000000e+04 is used)"},
+      {"   fLowW=1.000000000e+00", "   fLowW=20000", "RangeSettings0 fLowW=20000 (1.000000000e+00 is used)"},
+      {"   fLowW=1.000000000e+00", "   fLowW=-1", "RangeSettings0 fLowW=-1 (1.000000000e+00 is used)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> refused;
+    auto settings = NewSettings();
+    {
+      const RefusedValuesScope scope(refused);
+      LoadText(*settings, ReplaceLine(base, c.from, c.to));
+    }
+    EXPECT_EQ(refused, std::vector<std::string>{c.named}) << c.to;
+    EXPECT_EQ(settings->rangeSettings[0].fLowW, 1);
+    EXPECT_EQ(settings->rangeSettings[0].fHighW, 50000);
+  }
+  const std::size_t at = base.find("   freq=");
+  ASSERT_NE(at, std::string::npos);
+  std::string polar = base;
+  polar.replace(at, polar.find('\n', at) - at, "   freq=0 2000 60000");
+  std::vector<std::string> refused;
+  auto settings = NewSettings();
+  {
+    const RefusedValuesScope scope(refused);
+    LoadText(*settings, polar);
+  }
+  EXPECT_EQ(refused, (std::vector<std::string>{"freq=0 (1.000000000e+03 is used)", "freq=60000 (1.000000000e+03 is used)"}));
+  EXPECT_EQ(settings->polarSettings.freq[1], 2000);
+  EXPECT_EQ(settings->polarSettings.freq[2], 1000);
 }
 
 TEST(GenSettingsBlock, ValidValuesGiveNoWarning) {
