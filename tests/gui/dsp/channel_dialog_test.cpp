@@ -5,12 +5,14 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "core/document/program_values.h"
 #include "dsp/channel_dialog.h"
+#include "core/teditnum.h"
 #include "dsp/processor_edit.h"
 #include "proc_dialog_fixture.h"
 
@@ -18,6 +20,48 @@ namespace {
 
 class gui_dlg_dcx2496 : public ProcDialogFixture {};
 class gui_dlg_xta : public ProcDialogFixture {};
+
+// Each field of a channel dialog takes the range its file reader takes (the
+// channel's one description of the value); a number typed far past the top
+// changes nothing, as the same number in a file is refused.
+template <class Traits, class Dialog, class Block>
+void ExpectTheReadersRanges(Dialog& d, Block& ch) {
+  const struct {
+    TEditNum* field;
+    const ValueDescription& spec;
+    const double* value;  // null: the field is not typed into (its group is off)
+  } rows[] = {{d.gain, Traits::kGain, &ch.data[0].gain_},
+              {d.delay, Traits::kDelay, &ch.data[0].delay_},
+              {d.hpFreq, Traits::kFreq, nullptr},
+              {d.lpFreq, Traits::kFreq, nullptr},
+              {d.eqFreq, Traits::kFreq, nullptr},
+              {d.eqGain, Traits::kEqGain, nullptr},
+              {d.eqQ, Traits::kQ, nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.spec.key);
+    EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo);
+    EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi);
+    if (!row.value) continue;
+    const double before = *row.value;
+    row.field->setText(QString::number((row.spec.range.hi * 2 + 1) * row.spec.scale, 'f', 3));
+    QTest::keyClick(row.field, Qt::Key_Return);
+    EXPECT_EQ(*row.value, before);
+  }
+}
+
+TEST_F(gui_dlg_dcx2496, FieldsTakeTheReadersRanges) {
+  auto* ch = AddBlock<TBehringerDCX2496Component>(CT_DCX2496);
+  TDCX2496* d = Open<TDCX2496>(*ch);
+  ASSERT_NE(d, nullptr);
+  ExpectTheReadersRanges<Dcx2496Traits>(*d, *ch);
+}
+
+TEST_F(gui_dlg_xta, FieldsTakeTheReadersRanges) {
+  auto* ch = AddBlock<TXTAXOComponent>(CT_XTA_XO);
+  TXTAXOD* d = Open<TXTAXOD>(*ch);
+  ASSERT_NE(d, nullptr);
+  ExpectTheReadersRanges<XtaTraits>(*d, *ch);
+}
 
 TEST_F(gui_dlg_dcx2496, EditsSnapToTheDeviceAndResimulate) {
   auto* ch = AddBlock<TBehringerDCX2496Component>(CT_DCX2496);

@@ -6,6 +6,9 @@
 #include <QTabWidget>
 #include <cmath>
 
+#include "core/teditnum.h"
+#include "dsp/drive_rack.h"
+#include "dsp/drive_rack_blocks.h"
 #include "dsp/drive_rack_dialogs.h"
 #include "proc_dialog_fixture.h"
 
@@ -177,6 +180,42 @@ TEST_F(gui_dlg_driverack, EqualizerBandsQTableAndShelfModes) {
   EXPECT_EQ(d->eqFreq->text(), "1189");
   EXPECT_EQ(d->eqQ->text(), "5.71");
   EXPECT_EQ(Posts(), Codes({27}));
+}
+
+// The band fields take each model's limits, which lie within the band
+// values' description the file reader holds them to; the fine models reach
+// its ends. The gain and delay fields take the block's own descriptions.
+TEST_F(gui_dlg_driverack, BandFieldsLieWithinTheReadersRanges) {
+  auto* eq = AddBlock<TDriveRackEQComponent>(CT_DRIVERACK_EQ);
+  TDriveRack260i* d = Open<TDriveRack260i>(*eq);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->gain->field().minValue(), DriveRackBlock::kTypedGain.range.lo);
+  EXPECT_EQ(d->gain->field().maxValue(), DriveRackBlock::kTypedGain.range.hi);
+  EXPECT_EQ(d->delay->field().minValue(), DriveRackBlock::kDelay.range.lo);
+  EXPECT_EQ(d->delay->field().maxValue(), DriveRackBlock::kDelay.range.hi);
+  for (int model = 0; model < kDriveRackModels; ++model) {
+    SCOPED_TRACE(model);
+    d->model->setCurrentIndex(model);
+    emit d->model->activated(model);
+    Settle();
+    const bool fine = model >= 5;
+    const struct {
+      TEditNum* field;
+      const ValueDescription& spec;
+      bool reachesEnds;
+    } rows[] = {{d->eqFreq, DriveRackBandValues::kFreq, fine},
+                {d->eqGain, DriveRackBandValues::kGain, true},
+                {d->eqQ, DriveRackBandValues::kQ, fine}};
+    for (const auto& row : rows) {
+      if (row.field->isHidden()) continue;
+      EXPECT_GE(row.field->field().minValue(), row.spec.range.lo) << row.spec.key;
+      EXPECT_LE(row.field->field().maxValue(), row.spec.range.hi) << row.spec.key;
+      if (row.reachesEnds) {
+        EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo) << row.spec.key;
+        EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi) << row.spec.key;
+      }
+    }
+  }
 }
 
 TEST_F(gui_dlg_driverack, RefreshAndBrowsingChangeNothing) {
