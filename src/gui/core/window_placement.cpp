@@ -15,6 +15,44 @@
 
 namespace {
 
+// A strut that keeps a caption's width in a layout that fixes its window's
+// size. In a column or a grid a spacer of that width is a minimum; in a row
+// its width would add to the items' beside it, so there it takes only the
+// width the row's items lack, worked out anew at every layout pass (the
+// items shown change). Before, every row-laid dialog (the kinds' dialogs,
+// the emulator) grew by the caption's width of blank space at its right.
+class CaptionStrut : public QSpacerItem {
+ public:
+  CaptionStrut(QBoxLayout* row, int width)
+      : QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), row_(row), width_(width) {}
+  void setWidth(int width) { width_ = width; }
+  QSize sizeHint() const override { return {Width(), 0}; }
+  QSize minimumSize() const override { return sizeHint(); }
+  QSize maximumSize() const override { return sizeHint(); }
+
+ private:
+  int Width() const {
+    if (!row_) return width_;
+    int taken = 0;
+    int shown = 0;
+    for (int i = 0; i < row_->count(); ++i) {
+      QLayoutItem* item = row_->itemAt(i);
+      if (item == this || item->isEmpty()) continue;
+      taken += item->sizeHint().width();
+      ++shown;
+    }
+    if (shown > 1) taken += std::max(0, row_->spacing()) * (shown - 1);
+    return std::max(0, width_ - taken);
+  }
+
+  QBoxLayout* row_;  // null: a column or a grid
+  int width_;
+};
+
+bool IsRow(const QBoxLayout& box) {
+  return box.direction() == QBoxLayout::LeftToRight || box.direction() == QBoxLayout::RightToLeft;
+}
+
 // The frame around a window before the window manager has framed it (its
 // margins are only known once it is mapped): those of a framed top-level
 // window of the program, the same window manager's decoration.
@@ -214,12 +252,13 @@ class OnScreenKeeper : public QObject {
     if (!layout || layout->sizeConstraint() != QLayout::SetFixedSize) return;
     const int width = CaptionWidth(window_) - layout->contentsMargins().left() - layout->contentsMargins().right();
     if (strut_) {
-      strut_->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      strut_->setWidth(width);
       layout->invalidate();
       return;
     }
-    strut_ = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    strut_ = new CaptionStrut(box && IsRow(*box) ? box : nullptr, width);
+    if (box) {
       box->addSpacerItem(strut_);
     } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
       grid->addItem(strut_, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
@@ -230,7 +269,7 @@ class OnScreenKeeper : public QObject {
   }
 
   QWidget& window_;
-  QSpacerItem* strut_ = nullptr;  // owned by the window's layout
+  CaptionStrut* strut_ = nullptr;  // owned by the window's layout
   QTimer* frameWatch_ = nullptr;
   int frameTries_ = 0;
   std::optional<QPoint> anchor_;

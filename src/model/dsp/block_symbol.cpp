@@ -1,5 +1,7 @@
 #include "block_symbol.h"
 
+#include <algorithm>
+
 #include "core/components/label_draw.h"
 
 #include "core/components/component_base.h"
@@ -10,6 +12,22 @@ constexpr int kLineHeight = 14;
 constexpr int kValueRight = 70;
 constexpr int kUnitLeft = 75;
 constexpr int kTextWidth = 100;
+constexpr int kUnitGap = kUnitLeft - kValueRight;
+
+// Where the value column ends: at kValueRight, or further right where a
+// name and its value would touch there (" b1" and "-1.572360" read as
+// "b1-1.572360"), a space's width apart.
+int ValueRight(Canvas& canvas, const std::vector<GsDrawLine>& lines) {
+  int right = kValueRight;
+  for (const GsDrawLine& line : lines) {
+    if (line.value.empty()) continue;
+    canvas.setFont(ComponentLabelFont());
+    const int name = canvas.textExtent(line.name).x + canvas.textExtent(" ").x;
+    canvas.setFont(ComponentLabelFont(line.bold));
+    right = std::max(right, name + canvas.textExtent(line.value).x);
+  }
+  return right;
+}
 
 }  // namespace
 
@@ -46,6 +64,8 @@ void DrawBlockValueLines(Canvas& canvas, TComponentBase& block, const std::vecto
   canvas.textOut(t0.x * g, t0.y * g, block.nickName);
   const int x = t1.x * g;
   int y = t1.y * g;
+  const int valueRight = ValueRight(canvas, lines);
+  int right = x + kTextWidth;
   for (const GsDrawLine& line : lines) {
     canvas.setFont(ComponentLabelFont());
     canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
@@ -53,15 +73,16 @@ void DrawBlockValueLines(Canvas& canvas, TComponentBase& block, const std::vecto
     if (!line.value.empty()) {
       canvas.setFont(ComponentLabelFont(line.bold));
       canvas.setTextAlign(Canvas::AlignRight, Canvas::AlignTop);
-      canvas.textOut(x + kValueRight, y, line.value);
+      canvas.textOut(x + valueRight, y, line.value);
     }
     if (!line.unit.empty()) {
       canvas.setFont(ComponentLabelFont());
       canvas.setTextAlign(Canvas::AlignLeft, Canvas::AlignTop);
-      canvas.textOut(x + kUnitLeft, y, line.unit);
+      canvas.textOut(x + valueRight + kUnitGap, y, line.unit);
+      right = std::max(right, x + valueRight + kUnitGap + canvas.textExtent(line.unit).x);
     }
     y += kLineHeight;
   }
-  block.labelRect = {x, t1.y * g, x + kTextWidth, y};
+  block.labelRect = {x, t1.y * g, std::max(right, x + valueRight), y};
   canvas.restore();
 }

@@ -21,7 +21,8 @@ class ShellHooks {
   // The window part of ShowCurrentProject, called after the current design
   // was activated: refill the project combo (ProjectSession::ComboItems), author,
   // description and file name, the menu state, rebind the settings dialog,
-  // give the graph window the design's settings, refresh the optimizer's
+  // give the graph window the design's settings and curves (a refresh, so
+  // that no page keeps the design shown before), refresh the optimizer's
   // controls, rebuild the emulator's frequency tables and refresh a visible
   // emulator window.
   virtual void showCurrentProject(TGenFilter& current) {}

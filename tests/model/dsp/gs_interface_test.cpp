@@ -294,10 +294,12 @@ TEST_F(GsInterface, DrawsBodyNameAndLines) {
   ASSERT_EQ(gain.size(), 3u);
   EXPECT_EQ(gain[0]->text, "gain");
   EXPECT_EQ(gain[1]->text, "0.00");
-  EXPECT_EQ(gain[1]->args[0], 154);
+  // The values end at +70 from the names, or further right where one
+  // would touch its name (the coefficient lines, in these test metrics).
+  EXPECT_GE(gain[1]->args[0], 154);
   EXPECT_EQ(gain[1]->h, Canvas::AlignRight);
   EXPECT_EQ(gain[2]->text, "dB");
-  EXPECT_EQ(gain[2]->args[0], 159);
+  EXPECT_EQ(gain[2]->args[0], gain[1]->args[0] + 5);
   EXPECT_EQ(TextsAt(canvas, 164)[0]->text, " fc[1]");
   EXPECT_EQ(TextsAt(canvas, 178)[1]->text, "0.7070");
   EXPECT_EQ(TextsAt(canvas, 192)[2]->text, "Hz");

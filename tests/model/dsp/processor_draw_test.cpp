@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/components/label_draw.h"
+#include "dsp/block_symbol.h"
 #include "dsp/dcx2496.h"
 #include "dsp/drive_rack_blocks.h"
 #include "dsp/naim_biquad.h"
@@ -165,10 +167,45 @@ TEST_F(ProcessorDraw, NaimFrameInsetAndColumns) {
   ASSERT_GE(texts.size(), 4u);
   const int column = texts[1].args[0];  // "gain"
   EXPECT_EQ(texts[1].text, "gain");
-  EXPECT_EQ(texts[2].args[0], column + 70);
+  // The values end at +70, or further right where one would touch its name
+  // (the coefficient lines, in these test metrics); the units follow.
+  const int valueRight = texts[2].args[0];
+  EXPECT_GE(valueRight, column + 70);
   EXPECT_EQ(texts[2].h, RecordingCanvas::AlignRight);
+  for (const auto& t : texts) {
+    if (t.h == RecordingCanvas::AlignRight) {
+      EXPECT_EQ(t.args[0], valueRight) << t.text;
+    }
+  }
   EXPECT_EQ(texts[3].text, "dB");
-  EXPECT_EQ(texts[3].args[0], column + 75);
+  EXPECT_EQ(texts[3].args[0], valueRight + 5);
+}
+
+// A value too wide for its column moves the column right, so that no name
+// and value touch (" b1" and "-1.572360" read as "b1-1.572360" on screen),
+// and the label rectangle takes the lines whole; short values keep the
+// column at +70.
+TEST_F(ProcessorDraw, AWideValueMovesTheColumnInsteadOfTouchingItsName) {
+  auto* b = AddBlock<TNaimDSPBiQuadComponent>(CT_NAIM_BIQUAD);
+  b->pt[0] = {20, 20};
+  b->UpdateGeometry();
+  RecordingCanvas canvas;
+  const std::vector<GsDrawLine> lines = {{" g", "1.115472", ""}, {" b1", "-1.5723600000000", "dB"}};
+  DrawBlockValueLines(canvas, *b, lines);
+  const auto texts = Only(canvas.calls, "text");
+  ASSERT_EQ(texts.size(), 6u);  // the name, then name and value of each line, and the unit
+  const int column = texts[1].args[0];
+  const int valueRight = texts[4].args[0];
+  EXPECT_EQ(texts[4].text, "-1.5723600000000");
+  EXPECT_GT(valueRight, column + 70);
+  EXPECT_EQ(texts[2].args[0], valueRight);  // one column for every value
+  const auto width = [&](const std::string& text) {
+    canvas.setFont(ComponentLabelFont());
+    return canvas.textExtent(text).x;
+  };
+  EXPECT_GE(valueRight - width(texts[4].text), column + width(texts[3].text) + width(" "));
+  EXPECT_EQ(texts[5].args[0], valueRight + 5);  // the unit after it
+  EXPECT_GE(b->labelRect.right, texts[5].args[0] + width("dB"));
 }
 
 }  // namespace

@@ -47,7 +47,11 @@ DetachedGraph::DetachedGraph(QWidget* owner, int page, GraphWindow& graph)
   resize(kMaxWidth, kMaxHeight);
 }
 
-void DetachedGraph::Redraw() { view_->refresh(); }
+void DetachedGraph::Redraw() {
+  // The page's reason shows here too, in place of an empty picture.
+  view_->setEmptyNote(graph_.PageNote(page_));
+  view_->refresh();
+}
 
 QString DetachedGraph::Readout() const { return readoutPanel_->text(); }
 

@@ -309,9 +309,11 @@ void GraphWindow::DrawPolarMap(bool horizontal) {
 
 
 void GraphWindow::ShowPolarNote() {
-  const QString note = design_ && !plots_.HasCurve(GP_POLAR)
-                           ? QString::fromStdString(EmptyPageText(GP_POLAR, *design_))
-                           : QString();
+  QString note;
+  if (design_) {
+    note = QString::fromStdString(plots_.HasCurve(GP_POLAR) ? NotSimulatedText(*design_)
+                                                            : EmptyPageText(GP_POLAR, *design_));
+  }
   polarNote_->setText(note);
   polarNote_->setVisible(!note.isEmpty());
 }
@@ -325,6 +327,7 @@ void GraphWindow::ShowEmptyNotes() {
         note = EmptyPageText(page, *design_);
       } else {
         note = SilentPageText(page, *design_);
+        if (note.empty()) note = NotSimulatedText(*design_);
         if (note.empty()) note = OffScalePageText(page, *design_, plots_.plot(page));
       }
     }

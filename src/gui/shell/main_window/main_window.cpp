@@ -213,6 +213,7 @@ void TQuenorMainForm::BuildControls() {
 
   saveCurBtn_ = new QPushButton("Save", client);
   saveCurBtn_->setGeometry(338, 6, 70, 24);
+  saveCurBtn_->setObjectName("saveCurBtn");
   saveCurBtn_->setToolTip("Save current project");
   connect(saveCurBtn_, &QPushButton::clicked, this, &TQuenorMainForm::saveCurrentClick);
 
@@ -359,6 +360,14 @@ void TQuenorMainForm::UpdateMenuState() {
   const bool user = session_ && session_->currentIsUserDesign();
   for (const char* caption : {"Close", "current project", "current project as.."}) {
     if (QAction* item = action(caption)) item->setEnabled(user);
+  }
+  // The button greys with "current project" (its click did nothing on the
+  // fixed entries), and says why on its tooltip.
+  if (saveCurBtn_) {
+    saveCurBtn_->setEnabled(user);
+    saveCurBtn_->setToolTip(user ? "Save current project"
+                                 : "The templates and the scratch pad are not saved as projects: copy their "
+                                   "parts into a project of your own");
   }
 }
 

@@ -40,7 +40,13 @@ void TQuenorMainForm::showCurrentProject(TGenFilter& current) {
   fName_->setText(Shown(current.fileName));
   UpdateMenuState();
   if (schematic_) schematic_->DesignShown(current);
-  if (graph_) graph_->AttachSettings(&current);
+  if (graph_) {
+    // The pages show this design from the first moment: never the curves
+    // of the design shown before, and an empty page says why (a new design
+    // has not been simulated yet).
+    graph_->AttachSettings(&current);
+    graph_->Refresh(current);
+  }
   if (genSettingsDialog_) genSettingsDialog_->BindSettings();
   refreshSnapshotSources();
   if (tools_ && tools_->optimizer()) tools_->optimizer()->RefreshControls();

@@ -139,6 +139,7 @@ SimulationStatus TGenFilter::ComputeTotals(bool quiet) {
   }
   ComputeOnAxisTotal(onAxis);
   ComputeTotalImpedance();
+  totalsComputed_ = true;
   return simStatus;
 }
 

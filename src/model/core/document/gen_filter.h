@@ -127,6 +127,9 @@ class TGenFilter {
   // and only the components of the first of them read back.
   SimulationStatus SolveNetwork(int node = 0);
   SimulationStatus ComputeTotals(bool quiet = false);
+  // The totals were computed once: the result arrays hold results, not the
+  // zeros of a design made or opened in edit mode and never simulated.
+  bool HasComputedTotals() const { return totalsComputed_; }
   // The next ComputeComponents computes every component anew, also those
   // whose values and grid did not change since their last computation.
   void ForgetComputedValues() { gridVersion_.Forget(); }
@@ -224,4 +227,5 @@ class TGenFilter {
   SimulationLists simLists_;
   GridVersion gridVersion_;
   bool storedSet_ = false;
+  bool totalsComputed_ = false;
 };

@@ -166,6 +166,11 @@ std::string SilentPageText(int page, const TGenFilter& design) {
   return "No sound: no generator drives a driver or radiation element (every level is at -240 dB).";
 }
 
+std::string NotSimulatedText(const TGenFilter& design) {
+  if (design.HasComputedTotals()) return {};
+  return "Not simulated yet: switch the schematic to Simulate to compute the curves.";
+}
+
 std::string FlatRunText(const TGenFilter& design) {
   const bool driven = Holds(design, CL_GENERATORS);
   const bool radiates = Holds(design, CL_RADIATORS);

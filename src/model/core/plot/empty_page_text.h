@@ -35,6 +35,11 @@ std::string SilentPageText(int page, const TGenFilter& design);
 // page.
 std::string OffScalePageText(int page, const TGenFilter& design, const TPlotXYBase& plot);
 
+// Why a page draws nothing of its curves: the design was never simulated
+// (made or opened in edit mode), so they hold no results yet. Empty once
+// it was.
+std::string NotSimulatedText(const TGenFilter& design);
+
 // Why a run over the design (as the tolerance analysis) gives flat curves,
 // in one line for a status bar: no generator drives it, or nothing
 // radiates, or both. Empty when the design is driven and radiates.

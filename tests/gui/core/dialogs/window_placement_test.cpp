@@ -2,7 +2,10 @@
 // kind's dialog, opened from a click at each corner of the screen, lies
 // inside the screen's available area, moved no further than needed, and is
 // wide enough for its caption.
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <set>
 #include <string>
@@ -97,6 +100,40 @@ TEST(WindowPlacement, AWindowLargerThanTheAreaIsCappedToIt) {
   rigid.show();
   EXPECT_EQ(rigid.size(), rigid.minimumSize());
   EXPECT_TRUE(area.contains(rigid.frameGeometry().topLeft()));
+}
+
+// A window whose row layout fixes its size keeps its caption whole, and a
+// row wider than the caption takes no more than its items: the caption's
+// strut is a minimum, not a width added beside them (the emulator and every
+// kind's dialog showed that much blank at their right).
+TEST(WindowPlacement, ARowLaidWindowIsAsWideAsItsItemsOrItsCaption) {
+  for (const bool wide : {true, false}) {
+    QWidget window;
+    window.setWindowTitle("Emulator");
+    auto* row = new QHBoxLayout(&window);
+    auto* first = new QLabel(wide ? QString(60, 'x') : QString("x"), &window);
+    auto* second = new QLabel(&window);
+    second->setText(wide ? QString(40, 'y') : QString("y"));
+    row->addWidget(first);
+    row->addWidget(second);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    PlaceWindowAt(window, AvailableAreaAt(QPoint(0, 0)).topLeft() + QPoint(20, 20));
+    window.show();
+    QCoreApplication::processEvents();
+    const int items = first->sizeHint().width() + second->sizeHint().width() + row->spacing() +
+                      row->contentsMargins().left() + row->contentsMargins().right();
+    EXPECT_GE(window.width(), CaptionWidth(window)) << wide;
+    EXPECT_GE(window.width(), items) << wide;
+    if (wide) {
+      ASSERT_GT(items, CaptionWidth(window));
+      EXPECT_EQ(window.width(), items);
+    }
+    // A row that loses an item still keeps the caption whole.
+    second->hide();
+    first->setText("x");
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.width(), CaptionWidth(window)) << wide;
+  }
 }
 
 class WindowPlacementOfKinds : public DialogFixture {};

@@ -4,11 +4,16 @@
 #include <QTest>
 #include <QPushButton>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "test_environment.h"
 #include "core/components/component_array.h"
@@ -21,7 +26,9 @@
 #include "core/update_event.h"
 #include "main_window_support.h"
 #include "shell/graph/graph_host.h"
+#include "shell/graph/detached_graph.h"
 #include "shell/graph/graph_window.h"
+#include "shell/graph/polar_map_page.h"
 #include "shell/schematic/schematic_window.h"
 
 namespace {
@@ -158,6 +165,93 @@ TEST_F(MainWindowGraphPages, TheEmptyPagesOfANewDesignSayWhy) {
   Deliver();
   EXPECT_TRUE(graph.EmptyNote(GP_IMPEDANCE).startsWith("The impedance curves lie above the range shown"))
       << graph.EmptyNote(GP_IMPEDANCE).toStdString();
+}
+
+// What a page of the table says of its emptiness: the plot page's note, or
+// the polar map's (its horizontal sub-page); empty while the page draws.
+QString PageNoteOf(GraphWindow& graph, int page) {
+  return page == GraphWindow::kMapPage ? graph.MapPage().image(true).emptyNote() : graph.PageNote(page);
+}
+
+// A new design's pages say why they are empty from the moment the graph
+// window shows them, before any Simulate: the same line the first Simulate
+// gives, on every shown page of the table; and none keeps the curves of the
+// design shown before. Before, they were blank until the first Simulate,
+// or drew the previous design's curves.
+TEST_F(MainWindowGraphPages, EveryPageOfANewDesignSaysWhyItIsEmptyBeforeTheFirstSimulate) {
+  for (const bool afterADesignWithSound : {false, true}) {
+    SCOPED_TRACE(afterADesignWithSound ? "after a design with sound" : "at start");
+    if (afterADesignWithSound) {
+      OpenInSimulateMode(TestDataPath("loudspeaker/sealed_woofer17.kav"));
+    } else {
+      Start(true);
+    }
+    window->action("New")->trigger();
+    Deliver();
+    ASSERT_TRUE(current().editMode);
+    TSchematic* schema = ShowSchematic();
+    ASSERT_NE(schema, nullptr);
+    QTest::mouseClick(schema->findChild<QPushButton*>("showGraph"), Qt::LeftButton);
+    GraphWindow& graph = *window->graph()->graphWindow();
+    ASSERT_TRUE(graph.isVisible());
+    std::array<QString, kGraphPageCount> before;
+    int shown = 0;
+    for (int page = 0; page < kGraphPageCount; ++page) {
+      if (!graph.PageVisible(page)) continue;
+      ++shown;
+      graph.SetActivePage(page);
+      before[static_cast<std::size_t>(page)] = PageNoteOf(graph, page);
+      EXPECT_FALSE(before[static_cast<std::size_t>(page)].isEmpty()) << kGraphPageTable[static_cast<std::size_t>(page)].tab;
+    }
+    EXPECT_GE(shown, 10);
+    const TCurves* spl = graph.Plot(GP_SPL).groups[0];
+    EXPECT_TRUE(!spl || !spl->curves[0]) << "the woofer's curves stayed";
+
+    QTabBar* bar = schema->modeTabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    Deliver();
+    ASSERT_FALSE(current().editMode);
+    for (int page = 0; page < kGraphPageCount; ++page) {
+      if (!graph.PageVisible(page)) continue;
+      graph.SetActivePage(page);
+      EXPECT_EQ(PageNoteOf(graph, page).toStdString(), before[static_cast<std::size_t>(page)].toStdString())
+          << kGraphPageTable[static_cast<std::size_t>(page)].tab;
+    }
+    window.reset();
+  }
+}
+
+// A design opened in edit mode was never simulated: a page with curves says
+// so in their place (they hold no results, only zeros), on the main page, a
+// detached one and its print, until the first Simulate draws them.
+TEST_F(MainWindowGraphPages, ADesignNeverSimulatedSaysSoOnItsPages) {
+  Start(true);
+  std::string text = FileBytes(TestDataPath("loudspeaker/sealed_woofer17.kav"));
+  const std::size_t mode = text.find(" editMode=0");
+  ASSERT_NE(mode, std::string::npos);
+  text.replace(mode, 11, " editMode=1");
+  const std::string copy = MakeDir("edit") + "/sealed_edit.kav";
+  std::ofstream(copy, std::ios::binary) << text;
+  prompter.openPaths.push_back(copy);
+  window->action("Open...")->trigger();
+  Deliver();
+  ASSERT_TRUE(current().editMode);
+  GraphWindow& graph = *window->graph()->graphWindow();
+  const QString never = "Not simulated yet: switch the schematic to Simulate to compute the curves.";
+  for (const int page : {GP_SPL, GP_PHASE, GP_IMPEDANCE, GP_GROUPDELAY, GP_TIME})
+    EXPECT_EQ(graph.PageNote(page).toStdString(), never.toStdString()) << kGraphPageTable[static_cast<std::size_t>(page)].tab;
+  QTest::mouseClick(&graph.CloneBox(GP_SPL), Qt::LeftButton);
+  ASSERT_NE(graph.Detached(GP_SPL), nullptr);
+  EXPECT_EQ(graph.Detached(GP_SPL)->view().emptyNote(), never);
+
+  TSchematic* schema = ShowSchematic();
+  QTabBar* bar = schema->modeTabs()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  Deliver();
+  ASSERT_FALSE(current().editMode);
+  for (const int page : {GP_SPL, GP_PHASE, GP_IMPEDANCE, GP_GROUPDELAY, GP_TIME})
+    EXPECT_EQ(graph.PageNote(page), "") << kGraphPageTable[static_cast<std::size_t>(page)].tab;
+  EXPECT_EQ(graph.Detached(GP_SPL)->view().emptyNote(), "");
 }
 
 // The schematic's Copy of the baffle design takes the card whole: the

@@ -2,6 +2,7 @@
 // over the size limit) is told in one line and is still the same file,
 // byte for byte, after the program started and ended: the defaults that
 // stood in for it were never written over it.
+#include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 
@@ -103,6 +104,16 @@ TEST_F(MainWindowTest, ARefusedTemplatesFileLeavesTheEntryItsName) {
   emit window->filterComboBox()->activated(1);
   EXPECT_EQ(session().currentFilter()->nickName, "User defined templates");
   EXPECT_EQ(session().currentFilter()->components.liveCount, 0);
+  // Its Save button greys as its File > Save items do, and says why: its
+  // click did nothing and said nothing.
+  auto* save = window->findChild<QPushButton*>("saveCurBtn");
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(window->action("current project")->isEnabled());
+  EXPECT_TRUE(save->toolTip().contains("not saved")) << save->toolTip().toStdString();
+  emit window->filterComboBox()->activated(3);
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_EQ(save->toolTip(), "Save current project");
 }
 
 // "Save as default" is the user's own request: it writes the file even when
