@@ -65,16 +65,22 @@ TComplex Ratio(const PolyValue& b, const PolyValue& a) {
   return b.value / (std::abs(a.value) <= floor ? TComplex(floor, 0) : a.value);
 }
 
+// The power of two at or just above a polynomial's largest coefficient:
+// dividing by it is exact, so a direct form that cancels in its sums (a
+// sixth-order digital band-pass) keeps every bit it had.
 double LargestMagnitude(const std::vector<double>& c) {
   double m = 0;
   for (double v : c) m = std::max(m, std::fabs(v));
-  return m > 0 ? m : 1;
+  if (!(m > 0)) return 1;
+  int exponent = 0;
+  std::frexp(m, &exponent);
+  return std::ldexp(1.0, exponent);
 }
 
 // B(x) / A(x), first coefficient of the highest power (or, `inPowersOfX`,
 // of x^0: the digital form in z^-1), evaluated so that no
 // step overflows where the ratio itself is finite: each polynomial is divided
-// by its largest coefficient, and beyond |x| = 1 both run in 1/x from their
+// by the power of two above its largest coefficient, and beyond |x| = 1 both run in 1/x from their
 // last coefficient, the powers and scales joined at the end in logarithms.
 // (Straight, "1e300 1e300 1e300" over itself overflowed to inf / inf above
 // 20 Hz, and the solver took the NaN for a singular design.)
