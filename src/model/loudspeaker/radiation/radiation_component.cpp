@@ -265,6 +265,6 @@ void TRadiationComponent::Load(std::istream& in) {
   }
   KeepUsableNumbers(loadProblems);
   SetTransferFunctionFile(*this, file);
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   UpdateCurveNames();
 }
