@@ -6,6 +6,7 @@
 #include "biquad_cookbook.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "gs_block.h"
@@ -113,10 +114,10 @@ bool LpHp::Load(std::string& line, std::istream&) {
 void LpHp::Repair(GsLoadNotes& notes) {
   TCData& d = data[0];
   const int n = std::clamp(d.N, 1, kMaxOrder);
-  if (n != d.N) notes.push_back("lpHp.N=" + FmtInt(d.N).str() + " (" + FmtInt(n).str() + " is used)");
+  if (n != d.N) notes.push_back(HeldValueNote("lpHp.N", FmtInt(d.N).str(), FmtInt(n).str()));
   d.N = n;
   if (!std::isfinite(d.fcMult) || d.fcMult < 1) {
-    notes.push_back("fcMult=" + FmtE9(d.fcMult).str() + " (1 is used)");
+    notes.push_back(HeldValueNote("fcMult", FmtE9(d.fcMult).str(), "1"));
     d.fcMult = 1;
   }
   for (int k = 0; k < kSections; ++k) {

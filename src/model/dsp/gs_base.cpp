@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/document/app_context.h"
+#include "core/document/loaded_values.h"
 #include "core/components/comp.h"
 #include "core/document/number_text.h"
 #include "gs_block.h"
@@ -25,13 +26,10 @@ GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep) {
 }
 
 void RepairComp(TComp& p, double defaultValue, GsLoadNotes& notes) {
-  const std::string key = p.KeyStem() + ".val=";
-  if (!std::isfinite(p.val)) {
-    notes.push_back(key + FmtE9(p.val).str() + " (" + FmtE9(defaultValue).str() + " is used)");
-    p.val = defaultValue;
-  } else if (p.val < p.hardMin || p.val > p.hardMax) {
-    const double used = p.val < p.hardMin ? p.hardMin : p.hardMax;
-    notes.push_back(key + FmtE9(p.val).str() + " (" + FmtE9(used).str() + " is used)");
+  const std::string key = p.KeyStem() + ".val";
+  if (!std::isfinite(p.val) || p.val < p.hardMin || p.val > p.hardMax) {
+    const double used = !std::isfinite(p.val) ? defaultValue : p.val < p.hardMin ? p.hardMin : p.hardMax;
+    notes.push_back(RefusedTextNote(key, HeldTextOr(key, FmtE9(p.val).str()), FmtE9(used).str()));
     p.val = used;
   }
   if (!std::isfinite(p.minVal)) p.minVal = p.hardMin;

@@ -317,7 +317,7 @@ void TFuncImported::Repair(GsLoadNotes& notes) {
                         std::pair{"delay", &d.delay}}) {
     if (std::isfinite(*v)) continue;
     const double used = std::string_view(key) == "minLevel" ? -200.0 : 0.0;
-    notes.push_back(std::string(key) + "=" + FmtE9(*v).str() + " (" + FmtE9(used).str() + " is used)");
+    notes.push_back(HeldValueNote(key, FmtE9(*v).str(), FmtE9(used).str()));
     *v = used;
   }
 }

@@ -36,7 +36,7 @@ void NoteInt(GsLoadNotes& notes, const char* key, int& v, int lo, int hi) { Clam
 
 void NoteFs(GsLoadNotes& notes, double& fs, double defaultFs) {
   if (std::isfinite(fs)) return;
-  notes.push_back("_fs=" + FmtE9(fs).str() + " (" + FmtE9(defaultFs).str() + " is used)");
+  notes.push_back(HeldValueNote("_fs", FmtE9(fs).str(), FmtE9(defaultFs).str()));
   fs = defaultFs;
 }
 
@@ -310,7 +310,7 @@ void BiQuadD::Repair(GsLoadNotes& notes) {
   NoteInt(notes, "Nf", d.Nf, 1, 2);
   if (d.nBits != -1 && (d.nBits < 2 || d.nBits > 53)) {
     const int used = d.nBits < 2 ? -1 : 53;
-    notes.push_back("nBits=" + FmtInt(d.nBits).str() + " (" + FmtInt(used).str() + " is used)");
+    notes.push_back(HeldValueNote("nBits", FmtInt(d.nBits).str(), FmtInt(used).str()));
     d.nBits = used;
   }
   NoteFs(notes, d._fs, 44100);

@@ -149,12 +149,12 @@ bool FIR::Load(std::string& line, std::istream&) {
 
 void FIR::Repair(GsLoadNotes& notes) {
   const int n = std::clamp(N, kMinTaps, kMaxTaps);
-  if (n != N) notes.push_back("N=" + FmtInt(N).str() + " (" + FmtInt(n).str() + " is used)");
+  if (n != N) notes.push_back(HeldValueNote("N", FmtInt(N).str(), FmtInt(n).str()));
   N = n;
   for (auto [key, v, used] : {std::tuple{"_fs", &_fs, 48000.0}, std::tuple{"fcLp", &fcLp, 1000.0},
                               std::tuple{"fcHp", &fcHp, 500.0}}) {
     if (std::isfinite(*v)) continue;
-    notes.push_back(std::string(key) + "=" + FmtE9(*v).str() + " (" + FmtE9(used).str() + " is used)");
+    notes.push_back(HeldValueNote(key, FmtE9(*v).str(), FmtE9(used).str()));
     *v = used;
   }
 }

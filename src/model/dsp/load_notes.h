@@ -2,13 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "core/document/loaded_values.h"
+
 class TComponentBase;
 
 // What a block's reader repaired, one note per value ("xoType=14 (10 is used)").
 using LoadNotes = std::vector<std::string>;
 
-// One load warning naming the block and every repaired value; nothing when
-// there is none or the block belongs to no design.
+// The repaired values join the block's section warning (ReportPartNotes,
+// component_base.h); nothing when there is none.
 void WarnRepairedValues(TComponentBase& block, const LoadNotes& notes);
 
 // A byte or integer read from a file put into lo..hi, noted when it moved.
@@ -18,5 +20,5 @@ void ClampLoaded(T& value, int lo, int hi, const char* key, LoadNotes& notes) {
   const int used = read < lo ? lo : read > hi ? hi : read;
   if (used == read) return;
   value = static_cast<T>(used);
-  notes.push_back(std::string(key) + "=" + std::to_string(read) + " (" + std::to_string(used) + " is used)");
+  notes.push_back(HeldValueNote(key, std::to_string(read), std::to_string(used)));
 }

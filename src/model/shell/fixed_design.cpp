@@ -36,7 +36,7 @@ bool ReadFixedDesign(TGenFilter& design, const std::string& path) {
     PrompterBatch batch(prompter);
     std::vector<std::string> refused;  // the design's own: a file cut short, a value it cannot use
     {
-      const RefusedValuesScope scope(refused);
+      const RefusedValuesScope scope(refused, path);
       design.Load(in);
     }
     refusal = PartLimitText(design, 1);

@@ -55,7 +55,8 @@ void FitReadItem(SnapshotItem& item, const std::string& offsetText, const std::s
   // The offset edit's limits.
   const double offset = std::isfinite(item.offset) ? std::clamp(item.offset, -200.0, 200.0) : 0.0;
   if (offset != item.offset || !std::isfinite(item.offset))
-    replaced.push_back(where + ReplacedValue("offset", offsetText.empty() ? FmtE(item.offset).str() : offsetText));
+    replaced.push_back(where + RefusedTextNote("offset", offsetText.empty() ? FmtE9(item.offset).str() : offsetText,
+                                               FmtE9(offset).str()));
   item.offset = offset;
   const struct {
     const char* key;
@@ -68,7 +69,8 @@ void FitReadItem(SnapshotItem& item, const std::string& offsetText, const std::s
   for (const auto& t : texts) before.push_back(t.text);
   item.FitTexts();
   for (std::size_t k = 0; k < std::size(texts); ++k)
-    if (texts[k].text != before[k]) replaced.push_back(where + ReplacedValue(texts[k].key, before[k]));
+    if (texts[k].text != before[k])
+      replaced.push_back(where + RefusedTextNote(texts[k].key, before[k], CutTextUsed(texts[k].text)));
 }
 
 // Reads one group block into the group, whose items it replaces. False
@@ -136,10 +138,10 @@ bool ReadGroup(std::istream& in, SnapshotGroup& group, SnapshotReadReport& repor
 // The display settings' texts as the file holds them, by key.
 using HeldTexts = std::map<std::string, std::string, std::less<>>;
 
-// "key=value" with the value as the file holds it, else as read.
-std::string Named(const HeldTexts& held, std::string_view key, double v) {
+// The value as the file holds it, else as read, with what is used.
+std::string Named(const HeldTexts& held, std::string_view key, double v, double used) {
   const auto found = held.find(key);
-  return ReplacedValue(key, found != held.end() ? found->second : FmtE(v).str());
+  return RefusedTextNote(key, found != held.end() ? found->second : FmtE9(v).str(), FmtE9(used).str());
 }
 
 // A display setting kept within its edit's limits; one that is no number
@@ -147,7 +149,7 @@ std::string Named(const HeldTexts& held, std::string_view key, double v) {
 void ClampSetting(std::vector<std::string>& replaced, const HeldTexts& held, const char* key, double& v,
                   double low, double high, double fallback) {
   const double used = std::isfinite(v) ? std::clamp(v, low, high) : fallback;
-  if (used != v) replaced.push_back(Named(held, key, v));  // NaN differs too
+  if (used != v) replaced.push_back(Named(held, key, v, used));  // NaN differs too
   v = used;
 }
 
@@ -158,7 +160,7 @@ void KeepApart(std::vector<std::string>& replaced, const HeldTexts& held, const 
   // back apart by a little less or more, and is not a value to replace.
   const double written = 1e-9 * (std::fabs(bottom) + std::fabs(top) + span);
   if (top >= bottom + span - written) return;
-  replaced.push_back(Named(held, key, top));
+  replaced.push_back(Named(held, key, top, bottom + span));
   top = bottom + span;
 }
 

@@ -168,8 +168,9 @@ std::string GoodStore() {
 }
 
 const std::string kMegabyte(1 << 20, 'A');
-// How a megabyte's text is named: its beginning and its length.
-const std::string kMegabyteNamed = std::string(40, 'A') + "... (1048576 characters)";
+// How a megabyte's text is named: its two ends and its length, then what
+// is used.
+const std::string kMegabyteNamed = std::string(18, 'A') + "..." + std::string(18, 'A') + " (1048576 characters, ";
 
 struct Damage {
   std::string what;

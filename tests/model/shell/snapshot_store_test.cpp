@@ -217,8 +217,10 @@ TEST(snapshot_store, DamagedFilesAreReadInPartAndReported) {
     const SnapshotReadReport r = Read(t, c.text);
     EXPECT_EQ(r.dropped.size(), c.reports) << c.name;
     if (c.name == "no groups") {
-      // Named as the file holds them.
-      EXPECT_EQ(r.replaced, (std::vector<std::string>{"fLow=2", "fHigh=1e9", "maxZ=20"}));
+      // Named as the file holds them, with what is used.
+      EXPECT_EQ(r.replaced, (std::vector<std::string>{"fLow=2 (5.000000000e+00 is used)",
+                                                      "fHigh=1e9 (5.000000000e+04 is used)",
+                                                      "maxZ=20 (5.100000000e+01 is used)"}));
       EXPECT_EQ(t.groups[1].count(), 1);
       EXPECT_EQ(t.fLow, 5);
       EXPECT_EQ(t.fHigh, 50000);
@@ -317,9 +319,9 @@ TEST(snapshot_store, RangesThatAreNoNumbersAreNamed) {
   const std::string held = FileBytes(path);
   SnapshotStore store;
   EXPECT_EQ(LoadSnapshotStoreFile(store, path),
-            "Values out of range were replaced in \"" + path +
-                "\":\nminZ=nan (0.000000000e+00 is used)\nmaxZ=inf (3.000000000e+01 is used)\n"
-                "minGd=-inf (-1.000000000e+00 is used)\nThe file is left as it was until what it holds is changed; "
+            "The file \"" + path +
+                "\" holds values that cannot be used: minZ=nan (0.000000000e+00 is used), maxZ=inf (3.000000000e+01 "
+                "is used), minGd=-inf (-1.000000000e+00 is used).\nThe file is left as it was until what it holds is changed; "
                 "it is then kept as \"" + path + ".bad\".");
   EXPECT_EQ(store.minZ, 0);
   EXPECT_EQ(store.maxZ, 30);

@@ -12,6 +12,7 @@
 #include "core/document/unread_lines.h"
 #include "core/document/prompter.h"
 #include "core/support/pool.h"
+#include "core/document/number_text.h"
 #include "core/document/text_format.h"
 
 namespace {
@@ -432,6 +433,8 @@ void TComponentBase::AddToArray(TComponentArray* array) {
 }
 
 void LoadComponentSection(TComponentBase& c, std::istream& in) {
+  // The section's header line is the one read last.
+  const long long line = LinesRead(in);
   std::vector<std::string> refused;
   {
     const RefusedValuesScope scope(refused);
@@ -441,8 +444,19 @@ void LoadComponentSection(TComponentBase& c, std::istream& in) {
   // line numbers.
   std::erase_if(refused, [](const std::string& note) { return IsUnreadLinesNote(note) && NoteRefusal(note); });
   if (refused.empty() || !c.owner) return;
-  std::string list;
-  for (const std::string& note : refused) list += (list.empty() ? "" : ", ") + note;
-  c.context().prompter().warning("The component " + c.nickName + " holds invalid values: " + list + ".",
+  c.context().prompter().warning(PartValuesWarningText(PartNameForWarning(c), ReadingFile(), line, refused),
+                                 "Load component");
+}
+
+std::string PartNameForWarning(const TComponentBase& c) {
+  if (!c.nickName.empty()) return c.nickName;
+  return "Component " + FmtInt(c.typeId).str() + " (number " + FmtInt(c.num).str() + ")";
+}
+
+void ReportPartNotes(TComponentBase& c, const std::vector<std::string>& notes) {
+  bool joined = false;
+  for (const std::string& note : notes) joined = NoteRefusalBeyond(notes, note);
+  if (joined || notes.empty() || !c.owner) return;
+  c.context().prompter().warning(PartValuesWarningText(PartNameForWarning(c), ReadingFile(), 0, notes),
                                  "Load component");
 }

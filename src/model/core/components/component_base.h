@@ -268,10 +268,19 @@ class TComponentBase {
 
  private:
   const KindRoles* roles_;
-  std::string clampedPoints_;  // header points the last load clamped
+  std::vector<std::string> clampedPoints_;  // header points the last load clamped
 };
 
 // Reads a component's section (Load); the numbers refused while it was read
 // that the kind's own reader did not note itself make one "Load component"
-// warning naming the component and each "key=value".
+// warning naming the component, the line its section begins at and the
+// file (PartValuesWarningText, loaded_values.h), and each value as
+// "key=<text as held> (<used> is used)".
 void LoadComponentSection(TComponentBase& c, std::istream& in);
+// The part as its load warning names it: its name, else its kind's id and
+// its number ("Component 4 (number 1)").
+std::string PartNameForWarning(const TComponentBase& c);
+// What a kind's reader could not use: joins the one warning of the section
+// LoadComponentSection reads, else makes the part's own "Load component"
+// warning.
+void ReportPartNotes(TComponentBase& c, const std::vector<std::string>& notes);

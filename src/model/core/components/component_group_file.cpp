@@ -174,5 +174,6 @@ void TComponentGroup::Load(std::istream& in) {
   if (lists_.empty()) lists_.push_back(std::make_unique<TComponentLList>(this));
   const int count = ListCount();
   index = readIndex >= 0 && readIndex < count ? readIndex : count - 1;
+  if (index != readIndex) NoteHeldValue("index", readIndex, FmtInt(index).str());
   current_ = lists_[static_cast<std::size_t>(index)].get();
 }

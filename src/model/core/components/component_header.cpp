@@ -6,6 +6,7 @@
 #include "component_base.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -31,14 +32,14 @@ void WritePoint(std::ostream& out, const std::string& key, GridPoint p) {
 }
 
 // A point past the drawing range is moved to its edge and noted in
-// `clamped` for the load warning.
-bool ReadPoint(std::string& line, const std::string& key, GridPoint& p, std::string& clamped) {
+// `clamped` for the load warning, as the file held it.
+bool ReadPoint(std::string& line, const std::string& key, GridPoint& p, std::vector<std::string>& clamped) {
   int xy[2] = {p.x, p.y};
   if (!ReadKeyInts(line, key, xy)) return false;
   p = ClampToDrawingRange({xy[0], xy[1]});
   if (p.x != xy[0] || p.y != xy[1]) {
-    clamped += (clamped.empty() ? "" : ", ") + key + "=" + FmtInt(xy[0]).str() + " " +
-               FmtInt(xy[1]).str();
+    const std::string used = FmtInt(p.x).str() + " " + FmtInt(p.y).str();
+    clamped.push_back(RefusedTextNote(key, HeldTextOr(key, FmtInt(xy[0]).str() + " " + FmtInt(xy[1]).str()), used));
   }
   return true;
 }
@@ -96,12 +97,8 @@ bool TComponentBase::LoadHeader(std::istream& in) {
 }
 
 void TComponentBase::ReportClampedPoints() {
-  if (clampedPoints_.empty()) return;
-  const std::string text = "Component " + FmtInt(typeId).str() + " (number " + FmtInt(num).str() +
-                           ") lies outside the drawing area: " + clampedPoints_ +
-                           ". It was moved to the edge.";
+  ReportPartNotes(*this, clampedPoints_);
   clampedPoints_.clear();
-  if (owner) context().prompter().warning(text, "Load component");
 }
 
 bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
@@ -121,10 +118,12 @@ bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
   }
   if (ReadKeyInt(line, "page", value)) {
     page = std::clamp(value, 0, 9);
+    if (page != value) NoteHeldValue("page", value, FmtInt(page).str());
     return true;
   }
   if (ReadKeyInt(line, "rot", value)) {
     rot = value >= 0 && value <= 3 ? value : 0;
+    if (rot != value) NoteHeldValue("rot", value, FmtInt(rot).str());
     return true;
   }
   if (ReadKeyBool(line, "optM", optM)) return true;

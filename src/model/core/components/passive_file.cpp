@@ -49,17 +49,11 @@ class LoadProblems {
     return true;
   }
 
-  void Note(const std::string& found, const std::string& used) {
-    items_.push_back(found + " (" + used + " is used)");
+  void Note(std::string_view key, double read, const std::string& used) {
+    items_.push_back(RefusedTextNote(key, HeldTextOr(key, FmtInt(static_cast<long long>(read)).str()), used));
   }
 
-  void Report(TComponentBase& part, const std::string& designator) {
-    if (items_.empty() || !part.owner) return;
-    std::string list;
-    for (const std::string& item : items_) list += (list.empty() ? "" : ", ") + item;
-    part.context().prompter().warning(
-        "The component " + designator + " holds invalid values: " + list + ".", "Load component");
-  }
+  void Report(TComponentBase& part) { ReportPartNotes(part, items_); }
 
  private:
   std::vector<std::string> items_;
@@ -117,7 +111,7 @@ void TPassiveComponent::Load(std::istream& in) {
         if (mode == 0 || mode == 1) {
           d.swmode = static_cast<std::uint8_t>(mode);
         } else {
-          problems.Note("swmode=" + FmtInt(mode).str(), "0");
+          problems.Note("swmode", mode, "0");
           d.swmode = 0;
         }
         continue;
@@ -146,7 +140,7 @@ void TPassiveComponent::Load(std::istream& in) {
       if (problems.ReadFinite(line, "loss", d.loss, 0.0)) continue;
     }
   }
-  problems.Report(*this, GetValueDisplay().designator);
+  problems.Report(*this);
 
   if (typeId == CT_SWITCH) Compute(nullptr);
   if (typeId == CT_COMPLEXZ) LoadCurve();

@@ -99,6 +99,7 @@ bool OneValueWithMore(std::string_view line, std::size_t values) {
 template <typename T, typename Convert, typename Kept>
 bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert, Kept kept) {
   if (!KeyMatches(line, key)) return false;
+  RememberHeldText(key, ValueText(line));
   if (!out.empty() && HoldsEmptyValue(line, key)) {
     NoteRefusedText(key, "", kept(out[0]));
     SplitValues(line, [](std::size_t, std::string_view) { return false; });

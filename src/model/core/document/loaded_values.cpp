@@ -7,7 +7,7 @@
 
 namespace {
 
-thread_local std::vector<std::string>* openScope = nullptr;
+thread_local RefusedValuesScope* openScope = nullptr;
 
 // The key as a note names it: without its indent and "=".
 std::string NamedKey(std::string_view key) {
@@ -17,38 +17,85 @@ std::string NamedKey(std::string_view key) {
   return name;
 }
 
+std::string NoteList(const std::vector<std::string>& notes) {
+  std::string list;
+  for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;
+  return list;
+}
+
 }  // namespace
 
-RefusedValuesScope::RefusedValuesScope(std::vector<std::string>& into) : outer_(openScope) { openScope = &into; }
+RefusedValuesScope::RefusedValuesScope(std::vector<std::string>& into, std::string file)
+    : file(std::move(file)), into_(&into), outer_(openScope) {
+  openScope = this;
+}
 
 RefusedValuesScope::~RefusedValuesScope() { openScope = outer_; }
 
-void NoteRefusedValue(std::string_view key, double value) {
-  if (!openScope) return;
-  openScope->push_back(NamedKey(key) + "=" + FmtE(value).str());
+std::string ReadingFile() {
+  for (const RefusedValuesScope* scope = openScope; scope; scope = scope->outer())
+    if (!scope->file.empty()) return scope->file;
+  return {};
 }
 
-std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view kept) {
+std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view used,
+                            std::string_view details) {
   std::string note = NamedKey(key) + "=";
-  std::string length;
+  std::string said(details);
+  if (!said.empty()) said += ", ";
   if (text.size() <= kLongestNamedText) {
-    note += DisplayText(text);
+    note += SpelledOutText(text);
   } else {
     // Both ends: a long run of digits differs at its end ("0.000...0001").
     constexpr std::size_t kEnd = kLongestNamedText / 2 - 2;
-    note += DisplayText(text.substr(0, kEnd)) + "..." + DisplayText(text.substr(text.size() - kEnd));
-    length = FmtInt(static_cast<long long>(text.size())).str() + " characters, ";
+    note += SpelledOutText(text.substr(0, kEnd)) + "..." + SpelledOutText(text.substr(text.size() - kEnd));
+    said += FmtInt(static_cast<long long>(text.size())).str() + " characters, ";
   }
-  return note + " (" + length + std::string(kept) + " is used)";
+  return note + " (" + said + std::string(used) + " is used)";
 }
 
-void NoteRefusedText(std::string_view key, std::string_view text, std::string_view kept) {
-  if (openScope) openScope->push_back(RefusedTextNote(key, text, kept));
+void NoteRefusedText(std::string_view key, std::string_view text, std::string_view used) {
+  if (openScope) openScope->notes().push_back(RefusedTextNote(key, text, used));
+}
+
+void RememberHeldText(std::string_view key, std::string_view text) {
+  if (!openScope) return;
+  const std::string name = NamedKey(key);
+  const auto found = openScope->held.find(name);
+  if (found != openScope->held.end()) {
+    found->second.assign(text);
+  } else {
+    openScope->held.emplace(name, std::string(text));
+  }
+}
+
+std::string HeldTextOr(std::string_view key, std::string_view otherwise) {
+  if (openScope) {
+    const auto found = openScope->held.find(NamedKey(key));
+    if (found != openScope->held.end()) return found->second;
+  }
+  return std::string(otherwise);
+}
+
+std::string HeldValueNote(std::string_view key, std::string_view readText, std::string_view used) {
+  return RefusedTextNote(key, HeldTextOr(key, readText), used);
+}
+
+void NoteHeldValue(std::string_view key, double read, std::string_view used) {
+  if (openScope) openScope->notes().push_back(HeldValueNote(key, FmtE9(read).str(), used));
+}
+
+bool NoteRefusalBeyond(const std::vector<std::string>& own, const std::string& note) {
+  const RefusedValuesScope* scope = openScope;
+  while (scope && &scope->notes() == &own) scope = scope->outer();
+  if (!scope) return false;
+  scope->notes().push_back(note);
+  return true;
 }
 
 bool NoteRefusal(std::string note) {
   if (!openScope) return false;
-  openScope->push_back(std::move(note));
+  openScope->notes().push_back(std::move(note));
   return true;
 }
 
@@ -57,6 +104,7 @@ bool ReadKeyChecked(std::string& line, std::string_view key, double& field, Valu
   std::string text;
   if (!ReadKeyText(line, key, text)) return false;
   if (text.empty() && !noValue) return true;  // a line an earlier key took
+  RememberHeldText(key, text);
   const std::optional<double> value = readFileNumber(text);
   if (value && range.Holds(*value)) {
     field = *value;
@@ -97,8 +145,16 @@ void TakeTextChoice(std::string_view key, std::string_view text, std::span<const
 }
 
 std::string RefusedValuesInFileText(std::string_view path, const std::vector<std::string>& notes) {
-  std::string list;
-  for (const std::string& note : notes) list += (list.empty() ? "" : ", ") + note;
-  return "The file \"" + std::string(path) + "\" holds values that cannot be used: " + list +
-         ".\nThe defaults are used instead.";
+  return "The file \"" + std::string(path) + "\" holds values that cannot be used: " + NoteList(notes) + ".";
+}
+
+std::string PartValuesWarningText(std::string_view who, std::string_view file, long long line,
+                                  const std::vector<std::string>& notes) {
+  std::string where;
+  if (!file.empty()) {
+    where = " (";
+    if (line > 0) where += "line " + FmtInt(line).str() + " of ";
+    where += "\"" + std::string(file) + "\")";
+  }
+  return "The component " + std::string(who) + where + " holds invalid values: " + NoteList(notes) + ".";
 }

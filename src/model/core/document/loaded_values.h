@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,31 +22,62 @@ struct ValueRange {
 // The refusals noted on this thread while the scope is the innermost one
 // open go to `into`; a reader of a file opens one and reports what it
 // holds, naming the file. Without an open scope a refusal is not reported
-// (the value is refused all the same).
+// (the value is refused all the same). A scope opened with the file's path
+// names it to the scopes opened inside it (ReadingFile): a part's section
+// names its design's file.
 class RefusedValuesScope {
  public:
-  explicit RefusedValuesScope(std::vector<std::string>& into);
+  explicit RefusedValuesScope(std::vector<std::string>& into, std::string file = {});
   ~RefusedValuesScope();
   RefusedValuesScope(const RefusedValuesScope&) = delete;
   RefusedValuesScope& operator=(const RefusedValuesScope&) = delete;
 
+  // The value texts the key readers read while this scope was the
+  // innermost, by key (the last one each), for checks made after reading
+  // that name a value as the file held it (NoteHeldValue).
+  std::map<std::string, std::string, std::less<>> held;
+  const std::string file;
+  std::vector<std::string>& notes() const { return *into_; }
+  const RefusedValuesScope* outer() const { return outer_; }
+
  private:
-  std::vector<std::string>* outer_;
+  std::vector<std::string>* into_;
+  RefusedValuesScope* outer_;
 };
 
-// Notes "key=value" in the innermost open scope.
-void NoteRefusedValue(std::string_view key, double value);
-// Notes a value as the file holds it, with what the program keeps in its
-// place: "key=<text> (<kept> is used)". A text longer than
-// kLongestNamedText is named by its start and end and its length:
+// The path of the file the innermost scope that names one reads; empty
+// when none does (a paste, a text read from memory).
+std::string ReadingFile();
+
+// The one form of every note of a value a reader could not use as the
+// file held it: "key=<text as held> (<details>, <used> is used)". The
+// text is shown as held, its control bytes spelled out ("\0", "\x1b");
+// one longer than kLongestNamedText by its start and end and its length:
 // "key=1000000000...0000000000 (401 characters, 1.000000000e+00 is used)".
-void NoteRefusedText(std::string_view key, std::string_view text, std::string_view kept);
+// `details` (a line number, why) come first when given.
+std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view used,
+                            std::string_view details = {});
 inline constexpr std::size_t kLongestNamedText = 40;
-// The note NoteRefusedText makes, for readers that gather their own.
-std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view kept);
-// Notes a text of its own ("nPoint=5000 (1000 used)"); false, noting
+// Notes RefusedTextNote(key, text, used) in the innermost open scope.
+void NoteRefusedText(std::string_view key, std::string_view text, std::string_view used);
+// Notes a value a check after reading could not use: as the file held it
+// when a key reader of the innermost scope read it, else as `read`.
+void NoteHeldValue(std::string_view key, double read, std::string_view used);
+// The note NoteHeldValue makes, for readers that gather their own:
+// `readText` is the value as read, for a key no key reader read.
+std::string HeldValueNote(std::string_view key, std::string_view readText, std::string_view used);
+// The text the key held as read in the innermost scope, else `otherwise`.
+std::string HeldTextOr(std::string_view key, std::string_view otherwise);
+// Records the value text of a key read in the innermost scope (the key
+// readers do this themselves).
+void RememberHeldText(std::string_view key, std::string_view text);
+// Notes a text of its own ("the file ends early, ..."); false, noting
 // nothing, when no scope is open.
 bool NoteRefusal(std::string note);
+// Notes a note of `own` (a reader's own list, which a scope of its own may
+// be filling) in the innermost open scope that does not fill `own`; false
+// when there is none.
+bool NoteRefusalBeyond(const std::vector<std::string>& own, const std::string& note);
 
 // Reads a number key (ReadKeyDouble); a value outside `range` leaves `field`
 // as it was and is noted with its text (NoteRefusedText). True when the key
@@ -83,5 +115,11 @@ void TakeTextChoice(std::string_view key, std::string_view text, std::span<const
                     int& field);
 
 // The load warning of a file: "The file "<path>" holds values that cannot
-// be used: <notes>.\nThe defaults are used instead."
+// be used: <notes>." Each note says what is used in its place.
 std::string RefusedValuesInFileText(std::string_view path, const std::vector<std::string>& notes);
+
+// The load warning of a part of a design: "The component <who> (line
+// <line> of "<file>") holds invalid values: <notes>."; without a file (a
+// paste) "The component <who> holds invalid values: <notes>.".
+std::string PartValuesWarningText(std::string_view who, std::string_view file, long long line,
+                                  const std::vector<std::string>& notes);

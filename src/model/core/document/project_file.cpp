@@ -116,7 +116,7 @@ ProjectReadResult ReadProjectFile(const std::string& path, AppContext& context) 
   result.opened = true;
   std::vector<std::string> refused;
   {
-    const RefusedValuesScope scope(refused);
+    const RefusedValuesScope scope(refused, path);
     std::istringstream in(std::move(bytes));
     result.designs = ReadProjectStream(in, context, DirectoryOfPath(path), &result.refusal);
   }

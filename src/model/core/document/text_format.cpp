@@ -141,6 +141,32 @@ std::string DisplayText(std::string_view bytes) {
   return out;
 }
 
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7f;
+}
+
+std::string SpelledOutText(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && !IsControlByte(bytes[i])) continue;
+    shown += DisplayText(bytes.substr(from, i - from));
+    from = i + 1;
+    if (i == bytes.size()) break;
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0) {
+      shown += "\\0";
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    }
+  }
+  return shown;
+}
+
 void CutText(std::string& text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return;
   std::size_t cut = maxBytes;

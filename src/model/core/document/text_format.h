@@ -23,6 +23,12 @@ inline std::string_view TrimmedBlanks(std::string_view text) {
 // Shows valid UTF-8 as it is and decodes anything else as Windows-1252.
 std::string DisplayText(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
+// Whether a byte is a control byte other than a tab (a NUL, an escape, a
+// line end, DEL).
+bool IsControlByte(char c);
+// The text as a warning shows it: control bytes spelled out ("\0",
+// "\x1b"), the rest as DisplayText shows it.
+std::string SpelledOutText(std::string_view bytes);
 // Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
 void CutText(std::string& text, std::size_t maxBytes);
 // Cuts a text read or typed to its field: CutText, and a cut between CR and

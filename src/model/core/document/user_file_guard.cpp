@@ -9,6 +9,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "loaded_values.h"
+
 namespace {
 
 struct RefusedFiles {
@@ -62,7 +64,7 @@ std::string NotePartlyReadUserFile(const std::string& path, const std::string& w
 
 std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& replaced,
                                        const FileWriter& standIn) {
-  return ReplacedValuesText(path, replaced) + "\n" + NoteReplacedValuesKept(path, standIn, UserFileWrite::OnItsOwn);
+  return RefusedValuesInFileText(path, replaced) + "\n" + NoteReplacedValuesKept(path, standIn, UserFileWrite::OnItsOwn);
 }
 
 std::string NoteReplacedValuesKept(const std::string& path, const FileWriter& standIn, UserFileWrite who) {
@@ -74,14 +76,8 @@ std::string NoteReplacedValuesKept(const std::string& path, const FileWriter& st
          KeptAsidePath(path) + "\".";
 }
 
-std::string ReplacedValue(std::string_view key, std::string_view held) {
-  constexpr std::size_t kShown = 40;
-  std::string text = std::string(key) + "=";
-  if (held.size() <= kShown + 20 && held.find_first_of("\r\n") == std::string_view::npos) return text.append(held);
-  // The beginning up to the first line end, cut before a UTF-8 sequence.
-  std::size_t cut = std::min({kShown, held.size(), held.find_first_of("\r\n")});
-  while (cut > 0 && cut < held.size() && (static_cast<unsigned char>(held[cut]) & 0xC0) == 0x80) --cut;
-  return text.append(held.substr(0, cut)) + "... (" + std::to_string(held.size()) + " characters)";
+std::string CutTextUsed(std::string_view kept) {
+  return "the text cut to " + std::to_string(kept.size()) + " characters";
 }
 
 std::string_view HeldValueText(std::string_view line) {
@@ -117,8 +113,3 @@ WriteResult WriteUserFile(const std::string& path, const FileWriter& writer, Use
   return WriteFileAtomically(path, writer);
 }
 
-std::string ReplacedValuesText(const std::string& path, const std::vector<std::string>& replaced) {
-  std::string text = "Values out of range were replaced in \"" + path + "\":";
-  for (const std::string& value : replaced) text += "\n" + value;
-  return text;
-}

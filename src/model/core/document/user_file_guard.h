@@ -39,8 +39,8 @@ std::string NotePartlyReadUserFile(const std::string& path, const std::string& w
                                    const FileWriter& standIn);
 
 // The same for a file read whole but with values replaced (out of range,
-// no number, a text longer than its field), each named "key=value" as the
-// file holds it (ReplacedValue): the replacements stand in for it, so that
+// no number, a text longer than its field), each named as the file holds it
+// with what is used (RefusedTextNote, loaded_values.h): the replacements stand in for it, so that
 // the file is not written over with them before what it holds changes, and
 // is then kept aside as well. The warning names the values and says so.
 std::string NoteReplacedValuesUserFile(const std::string& path, const std::vector<std::string>& replaced,
@@ -53,10 +53,9 @@ std::string NoteReplacedValuesUserFile(const std::string& path, const std::vecto
 // changes, or the user by name.
 std::string NoteReplacedValuesKept(const std::string& path, const FileWriter& standIn, UserFileWrite who);
 
-// "key=value" for a value replaced on reading, with the value as the file
-// holds it; a text too long to show whole (a megabyte's author) is shown by
-// its beginning and its length.
-std::string ReplacedValue(std::string_view key, std::string_view held);
+// What is used in place of a text read longer than its field, for its
+// note (RefusedTextNote, loaded_values.h): "the text cut to 255 characters".
+std::string CutTextUsed(std::string_view kept);
 
 // The value text of a key line as the file holds it: the first token after
 // the key; empty when there is none.
@@ -68,10 +67,6 @@ std::string_view HeldValueText(std::string_view line);
 WriteResult WriteUserFile(const std::string& path, const FileWriter& writer,
                           UserFileWrite who = UserFileWrite::OnItsOwn);
 
-// The warning after a per-user file was read with values replaced (out of
-// range, or no number): "Values out of range were replaced in "<path>":"
-// and one "key=value" line each.
-std::string ReplacedValuesText(const std::string& path, const std::vector<std::string>& replaced);
 
 // The name a refused file is kept aside under.
 inline std::string KeptAsidePath(const std::string& path) { return path + ".bad"; }

@@ -18,19 +18,6 @@
 
 bool ReadLineForKind(std::istream& in, std::string& line) { return ReadLine(in, line); }
 
-void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems) {
-  // Read by LoadComponentSection, they join the section's one warning with
-  // the numbers its key readers refused.
-  bool noted = false;
-  for (const std::string& item : problems) noted = NoteRefusal(item + " (replaced)");
-  if (noted || problems.empty() || !c.owner) return;
-  std::string list;
-  for (const std::string& item : problems) list += (list.empty() ? "" : ", ") + item;
-  c.context().prompter().warning(
-      "The component " + c.nickName + " holds invalid values: " + list + " (replaced).",
-      "Load component");
-}
-
 TBoxComponentBase::TBoxComponentBase(int type, int pins, int scale, TGenFilter* design)
     : TComponentBase(type, pins, scale, design) {
   // Every box-family kind, the box load included, counts in the acoustic

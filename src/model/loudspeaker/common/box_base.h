@@ -119,9 +119,6 @@ bool OpenBoxFamilyEditor(TComponentBase& c, int x, int y, bool click);
 void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs);
 void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs);
 
-// One warning per load naming the values a file held that could not be
-// used (nothing when the list is empty).
-void ReportLoadProblems(TComponentBase& c, const std::vector<std::string>& problems);
 
 template <class Take>
 void TBoxComponentBase::ReadKindBlock(std::istream& in, Take take) {

@@ -99,7 +99,7 @@ void TDriverComponent::Load(std::istream& in) {
     storedIndex = 0;
   }
   dIndex = storedIndex;
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   SelectDriver();
   UpdateCurveNames();
 }

@@ -143,7 +143,7 @@ void TTSDriverComponent::Load(std::istream& in) {
     storedIndex = 0;
   }
   dIndex = storedIndex;
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   UpdateCurveNames();
   SelectUnit();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/components/comp.h"
@@ -69,6 +70,9 @@ class TTSSpeaker {
   // without its closing brace is noted as kEndsEarlyNote (loaded_values.h).
   int ReadText(std::istream& in);
   static constexpr const char* kEndsEarlyNote = "the file ends early, without the unit's closing brace";
+  // The value the unit uses for a number key of its file ("Re.val"), as
+  // the file writes it; empty for a key that names no number.
+  std::string UsedValueText(std::string_view key) const;
   // The old binary form from a byte buffer; false when the buffer is not
   // one (read it as text then).
   bool ImportBinary(const std::vector<unsigned char>& bytes);

@@ -119,7 +119,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (ReadKeyBool(line, "autoCompute", autoCompute)) continue;
     if (ReadKeyInt(line, "creepModel", creepModel)) {
       if (creepModel < 0 || creepModel > 4) {
-        loadProblems.push_back("creepModel=" + FmtInt(creepModel).str());
+        NoteHeldValue("creepModel", creepModel, "0");
         creepModel = 0;
       }
       continue;
@@ -139,10 +139,26 @@ int TTSSpeaker::ReadText(std::istream& in) {
   for (int k = 0; k < kParamCount; ++k) {
     TComp& p = *params[k];
     if (p.val == before[k] || ValueRange{p.hardMin, p.hardMax}.Holds(p.val)) continue;
-    NoteRefusedValue(p.KeyStem() + ".val", p.val);
+    NoteHeldValue(p.KeyStem() + ".val", p.val, FmtE9(before[k]).str());
     p.val = before[k];
   }
   return unitLines;
+}
+
+std::string TTSSpeaker::UsedValueText(std::string_view key) const {
+  for (const auto& p : params) {
+    const std::string stem = p->KeyStem();
+    if (key == stem + ".val") return FmtE9(p->val).str();
+    if (key == stem + ".minVal") return FmtE9(p->minVal).str();
+    if (key == stem + ".maxVal") return FmtE9(p->maxVal).str();
+  }
+  const std::pair<std::string_view, double> scalars[] = {
+      {"vcHeatIncrement", vcHeatIncrement}, {"vcHeatCoeff", vcHeatCoeff}, {"vcHeatKperW", vcHeatKperW},
+      {"hf.offset", hf.offset},             {"hf.delay", hf.delay},       {"hf.freq", hf.freq},
+      {"acDelay", acDelay}};
+  for (const auto& [name, value] : scalars)
+    if (key == name) return FmtE9(value).str();
+  return {};
 }
 
 bool TTSSpeaker::ImportBinary(const std::vector<unsigned char>& bytes) {
@@ -202,14 +218,21 @@ TTSSpeaker::LoadResult TTSSpeaker::LoadFromFile(const std::string& name) {
   }
   if (open) {
     std::string text(bytes.begin(), bytes.end());
-    {
-      const RefusedValuesScope refused(loadProblems);
-      BlankDamagedLines(text);
-    }
+    const std::vector<DamagedLine> damaged = BlankDamagedLines(text);
     std::istringstream in(std::move(text));
     // A file with none of a unit's lines (a project, a curve, an empty
     // file) is no unit: it is reported like a missing one.
     loaded = ReadText(in) > 0;
+    if (!damaged.empty()) {
+      // Named first, with what the unit uses once read (a value the others
+      // give, such as Qms from Rms, or its default).
+      std::vector<std::string> notes;
+      {
+        const RefusedValuesScope refused(notes);
+        NoteDamagedLines(damaged, [this](std::string_view key) { return UsedValueText(key); });
+      }
+      loadProblems.insert(loadProblems.begin(), notes.begin(), notes.end());
+    }
     if (!loaded) {
       // Reported as no unit: its damaged bytes say nothing more.
       release = {};

@@ -262,6 +262,6 @@ void TABRComponent::Load(std::istream& in) {
       ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen);
     });
   }
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   UpdateCurveNames();
 }

@@ -7,6 +7,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "core/plot/graph_assignment.h"
@@ -272,10 +273,12 @@ void THornComponent::Load(std::istream& in) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     TComp& p = *rows[k];
     if (std::isfinite(p.val) && p.val >= p.hardMin && p.val <= p.hardMax) continue;
-    problems.push_back(p.KeyStem() + ".val=" + FmtE(p.val).str());
-    p.val = std::isfinite(p.val) ? std::clamp(p.val, p.hardMin, p.hardMax) : kDefaults[k];
+    const double used = std::isfinite(p.val) ? std::clamp(p.val, p.hardMin, p.hardMax) : kDefaults[k];
+    problems.push_back(RefusedTextNote(p.KeyStem() + ".val", HeldTextOr(p.KeyStem() + ".val", FmtE9(p.val).str()),
+                                       FmtE9(used).str()));
+    p.val = used;
   }
-  ReportLoadProblems(*this, problems);
+  ReportPartNotes(*this, problems);
   ShowFlareAndShape();
   Accept();
   UpdateCurveNames();

@@ -272,6 +272,6 @@ void TPortComponent::Load(std::istream& in) {
       ReadKeyPen(line, "aSpCurveMag", aSpCurveOwn.pen);
     });
   }
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   UpdateCurveNames();
 }

@@ -239,6 +239,6 @@ void TRadiationComponent::Load(std::istream& in) {
     });
   }
   SetTransferFunctionFile(*this, file);
-  ReportLoadProblems(*this, loadProblems);
+  ReportPartNotes(*this, loadProblems);
   UpdateCurveNames();
 }

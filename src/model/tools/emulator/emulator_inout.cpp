@@ -8,6 +8,7 @@
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
 #include "core/document/user_file_guard.h"
@@ -28,14 +29,14 @@ struct Problems {
     if (start == std::string_view::npos || eq == std::string_view::npos || eq < start) return;
     held[std::string(line.substr(start, eq - start))] = HeldValueText(line);
   }
-  void Add(const std::string& key, const std::string& value) const {
+  void Add(const std::string& key, const std::string& value, const std::string& used) const {
     if (!list) return;
     const auto found = held.find(key);
-    list->push_back(ReplacedValue(key, found != held.end() ? found->second : value));
+    list->push_back(RefusedTextNote(key, found != held.end() ? found->second : value, used));
   }
   // One value of a key that holds several (the output channels).
-  void AddOneOf(const std::string& key, const std::string& value) const {
-    if (list) list->push_back(ReplacedValue(key, value));
+  void AddOneOf(const std::string& key, const std::string& value, const std::string& used) const {
+    if (list) list->push_back(RefusedTextNote(key, value, used));
   }
 };
 
@@ -51,33 +52,35 @@ bool LoadBackend(std::string& line, const std::string& prefix, EmuBackendSetting
 void CheckBackend(EmuBackendSettings& b, const std::string& prefix, int minBlock, const Problems& p) {
   const int block = PowerOfTwoAtMost(std::clamp(b.bufSize, minBlock, 8192));
   if (block != b.bufSize) {
-    p.Add(prefix + "bufSize", FmtInt(b.bufSize).str());
+    p.Add(prefix + "bufSize", FmtInt(b.bufSize).str(), FmtInt(block).str());
     b.bufSize = block;
   }
   if (b.nBufs < 3 || b.nBufs > 9) {
-    p.Add(prefix + "nBufs", FmtInt(b.nBufs).str());
-    b.nBufs = std::clamp(b.nBufs, 3, 9);
+    const int used = std::clamp(b.nBufs, 3, 9);
+    p.Add(prefix + "nBufs", FmtInt(b.nBufs).str(), FmtInt(used).str());
+    b.nBufs = used;
   }
   for (int& ch : b.outPhyCh) {
     if (ch < -1 || ch > 17) {
-      p.AddOneOf(prefix + "outPhyCh", FmtInt(ch).str());
+      p.AddOneOf(prefix + "outPhyCh", FmtInt(ch).str(), "-1");
       ch = -1;
     }
   }
   if (b.inputPair < 0 || b.inputPair > 14) {
-    p.Add(prefix + "inputPair", FmtInt(b.inputPair).str());
+    p.Add(prefix + "inputPair", FmtInt(b.inputPair).str(), "0");
     b.inputPair = 0;
   }
   if (!std::isfinite(b.minLatency)) {
-    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str());
+    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str(), FmtE9(500).str());
     b.minLatency = 500;
   } else if (b.minLatency < 10 || b.minLatency > 1000) {
-    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str());
-    b.minLatency = std::clamp(b.minLatency, 10.0, 1000.0);
+    const double used = std::clamp(b.minLatency, 10.0, 1000.0);
+    p.Add(prefix + "minLatency", FmtE9(b.minLatency).str(), FmtE9(used).str());
+    b.minLatency = used;
   }
   for (int* device : {&b.inDeviceNum, &b.outDeviceNum}) {
     if (*device < 0) {
-      p.Add(prefix + (device == &b.inDeviceNum ? "inDeviceNum" : "outDeviceNum"), FmtInt(*device).str());
+      p.Add(prefix + (device == &b.inDeviceNum ? "inDeviceNum" : "outDeviceNum"), FmtInt(*device).str(), "0");
       *device = 0;
     }
   }
@@ -139,33 +142,35 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   // before the cut; the rest keep their values, which the warning says.
   if (!closed && problemList) problemList->push_back(kEndsEarlyNote);
   if (waveAccess < 0 || waveAccess > 2) {
-    p.Add("waveAccess", FmtInt(waveAccess).str());
+    p.Add("waveAccess", FmtInt(waveAccess).str(), "1");
     waveAccess = 1;
   }
   if (fs_ < 8000 || fs_ > 384000) {
-    p.Add("fs_", fsText.empty() ? FmtInt(fs_).str() : fsText);
+    p.Add("fs_", fsText.empty() ? FmtInt(fs_).str() : fsText, "44100");
     fs_ = 44100;
   }
   if (margin < 128 || margin > 2048) {
-    p.Add("fftCausalMargin", FmtInt(margin).str());
-    margin = std::clamp(margin, 128, 2048);
+    const int used = std::clamp(margin, 128, 2048);
+    p.Add("fftCausalMargin", FmtInt(margin).str(), FmtInt(used).str());
+    margin = used;
   }
   fftCausalMargin.store(margin);
   if (emulatorInput < 0 || emulatorInput > 2) {
-    p.Add("emulatorInput", FmtInt(emulatorInput).str());
+    p.Add("emulatorInput", FmtInt(emulatorInput).str(), FmtInt(static_cast<int>(EmuInput::Device)).str());
     emulatorInput = static_cast<int>(EmuInput::Device);
   }
   if (sampleFormat < 0 || sampleFormat > 3) {
-    p.Add("sampleFormat", FmtInt(sampleFormat).str());
+    p.Add("sampleFormat", FmtInt(sampleFormat).str(), "2");
     sampleFormat = 2;
   }
   if (!std::isfinite(storedGain)) {
-    p.Add("gain", FmtE9(storedGain).str());
+    p.Add("gain", FmtE9(storedGain).str(), FmtE9(1).str());
     storedGain = 1;
   } else if (storedGain < 1e-10 || storedGain > 1e10) {
     // The window edits the gain in dB, -200 to 200.
-    p.Add("gain", FmtE9(storedGain).str());
-    storedGain = std::clamp(storedGain, 1e-10, 1e10);
+    const double used = std::clamp(storedGain, 1e-10, 1e10);
+    p.Add("gain", FmtE9(storedGain).str(), FmtE9(used).str());
+    storedGain = used;
   }
   gain.store(storedGain);
   CheckBackend(mmeio, "mmeio.", 256, p);

@@ -64,14 +64,14 @@ class PresetReader {
       double value = *target;
       if (!ReadKeyDouble(line, key, value)) continue;
       if (range.Holds(value) && !NonFiniteText(line)) *target = value;
-      else Flag(key);
+      else Flag(key, FmtE9(*target).str());
       return;
     }
     for (auto& [key, target, lo, hi] : ints_) {
       int value = 0;
       if (!ReadKeyInt(line, key, value)) continue;
       *target = std::clamp(value, lo, hi);
-      if (value != *target) Flag(key);
+      if (value != *target) Flag(key, FmtInt(*target).str());
       return;
     }
     for (auto& [key, target] : bools_) {
@@ -79,8 +79,9 @@ class PresetReader {
     }
     for (auto& [key, target, limit] : strings_) {
       if (!ReadKeyString(line, in, key, *target)) continue;
-      if (target->size() > limit) Flag(key, *target);
+      const std::string held = *target;
       CutText(*target, limit);
+      if (held.size() > limit) Flag(key, held, CutTextUsed(*target));
       return;
     }
     int bytes[3] = {s_.hp.align, s_.lp.align, static_cast<int>(s_.netOptTo)};
@@ -89,7 +90,7 @@ class PresetReader {
     for (int k = 0; k < 3; ++k) {
       if (!ReadKeyInt(line, byteKeys[k].key, bytes[k])) continue;
       const int clamped = std::clamp(bytes[k], 0, byteKeys[k].hi);
-      if (clamped != bytes[k]) Flag(byteKeys[k].key);
+      if (clamped != bytes[k]) Flag(byteKeys[k].key, FmtInt(clamped).str());
       if (k == 0) s_.hp.align = static_cast<std::uint8_t>(clamped);
       if (k == 1) s_.lp.align = static_cast<std::uint8_t>(clamped);
       if (k == 2) s_.netOptTo = static_cast<NetOptTarget>(clamped);
@@ -117,9 +118,9 @@ class PresetReader {
     std::size_t limit;
   };
 
-  void Flag(const std::string& key) { Flag(key, held_); }
-  void Flag(const std::string& key, std::string_view value) {
-    const std::string named = ReplacedValue(key, value);
+  void Flag(const std::string& key, const std::string& used) { Flag(key, held_, used); }
+  void Flag(const std::string& key, std::string_view value, const std::string& used) {
+    const std::string named = RefusedTextNote(key, value, used);
     if (std::find(flagged.begin(), flagged.end(), named) == flagged.end()) flagged.push_back(named);
   }
 
