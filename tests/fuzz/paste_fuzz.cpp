@@ -1,6 +1,7 @@
 // Paste: the copy file's sections placed into a design that already holds
 // a closed-box woofer, at a point the input chooses; then the design is
-// simulated, shown, drawn and saved.
+// simulated, shown, drawn and saved, and the saved text must read back to
+// the same text (AbortUnlessSaveReadsBack): what the paste took is kept.
 #include <cstdlib>
 
 #include "core/components/component_array.h"
@@ -36,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A copy is pasted whole or not at all: never past the design's limit.
   if (design.components.liveCount > TComponentArray::kCapacity) std::abort();
   controller.ForgetDesign(design);
-  ExerciseDesign(design);
+  AbortUnlessSaveReadsBack(session, design, ExerciseDesign(design));
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "core/document/prompter.h"
 #include "core/components/opaque_component.h"
 #include "core/document/text_format.h"
+#include "core/plot/geometry.h"
 #include "schematic_controller.h"
 
 namespace {
@@ -31,6 +32,20 @@ std::vector<TComponentBase*> WithMembers(TGenFilter& design, const std::vector<T
     }
   }
   return all;
+}
+
+// The move that brings the copy's top-left corner to the press point,
+// shortened where it would take a part past the drawing range: the file
+// reader keeps a point within it, so a part saved past it would read back
+// elsewhere.
+GridPoint MoveWithinDrawingRange(const std::vector<TComponentBase*>& parts, GridPoint move) {
+  for (TComponentBase* c : parts) {
+    const GridPoint to{c->pt[0].x + move.x, c->pt[0].y + move.y};
+    const GridPoint kept = ClampToDrawingRange(to);
+    move.x += kept.x - to.x;
+    move.y += kept.y - to.y;
+  }
+  return move;
 }
 
 }  // namespace
@@ -126,8 +141,10 @@ void SchematicController::PasteAt(GridPoint target) {
     if (!pasted.empty()) {
       RemapPastedReferences(pasted);
       LinkPastedDriver(pasted);
+      const GridPoint move =
+          MoveWithinDrawingRange(WithMembers(*d, pasted), {target.x - outline.left, target.y - outline.top});
       for (TComponentBase* c : pasted) {
-        c->MoveBy(target.x - outline.left, target.y - outline.top);
+        c->MoveBy(move.x, move.y);
         c->UpdateGeometry();
       }
       // Connected and linked at once: an enclosure card shows its members.

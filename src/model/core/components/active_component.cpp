@@ -130,7 +130,8 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
 void TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
   std::string text;
   if (ReadKeyString(line, in, "nickName", text)) {
-    SetNickName(std::move(text));
+    // An empty name is saved as none (the part's default name); read so.
+    if (!text.empty()) SetNickName(std::move(text));
     return;
   }
   if (ReadKeyBool(line, "showi", showi) || ReadKeyBool(line, "showz", showz) ||

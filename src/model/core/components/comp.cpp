@@ -106,12 +106,26 @@ void TComp::Save(std::ostream& out, std::string_view indent) const {
   out << indent << k << ".tol.tdown=" << FmtE9(tol.tdown) << '\n';
 }
 
+namespace {
+
+// Whether the line (after its indent) starts with the key stem of `name`
+// (blanks as "_") and ".", without making the stem.
+bool StartsWithStem(std::string_view line, std::string_view name) {
+  line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+  if (line.size() <= name.size() || line[name.size()] != '.') return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (line[i] != (name[i] == ' ' ? '_' : name[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TComp::Load(std::string& line) {
-  const std::string k = KeyStem();
   // Every key below starts "<stem>.": a line that does not is passed over
-  // before the eight keys are put together (a reader offers each line to
-  // every value in turn).
-  if (!KeyMatches(line, k + ".")) return false;
+  // before a key is put together (a reader offers each line to every value
+  // in turn, and each text made costs a run a lot under the sanitizers).
+  if (!StartsWithStem(line, name)) return false;
+  const std::string k = KeyStem();
   // Numbers only; a value outside the limits is kept as read (a unit file
   // holds its values to the hard limits itself).
   return ReadKeyChecked(line, k + ".val", val) ||

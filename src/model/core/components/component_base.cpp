@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "component_array.h"
 #include "component_group.h"
 #include "kind_roles.h"
+#include "part_number.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
@@ -16,6 +18,21 @@
 #include "core/document/text_format.h"
 
 namespace {
+
+// The lowest number of 1..999 no other part of the design's list in the
+// part's numbering holds: a new part's number once max + 1 is past 999. A
+// design holds fewer parts than numbers, and every number saved reads back
+// as it was.
+int LowestFreeNumber(const TComponentBase& part) {
+  constexpr int kHighest = static_cast<int>(kPartNumber.range.hi);
+  std::vector<bool> used(kHighest + 1, false);
+  for (const TComponentBase* c : part.owner->components.list(CL_ALL))
+    if (c != &part && part.SharesNumbering(*c, part.typeId) && c->num >= 1 && c->num <= kHighest)
+      used[static_cast<std::size_t>(c->num)] = true;
+  for (int n = 1; n <= kHighest; ++n)
+    if (!used[static_cast<std::size_t>(n)]) return n;
+  return kHighest;
+}
 
 // The integer part of v + 0.5: the grid unit nearest a non-negative value.
 int Nearest(double v) { return static_cast<int>(v + 0.5); }
@@ -89,8 +106,9 @@ TComponentBase::TComponentBase(int type, int pins, int scale, TGenFilter* design
   UpdateGeometry();
   int max = 0;
   GetMaxNumber(typeId, &max);
-  num = max + 1;
+  num = max < static_cast<int>(kPartNumber.range.hi) ? max + 1 : LowestFreeNumber(*this);
 }
+
 
 TComponentBase::~TComponentBase() {
   if (!owner) return;

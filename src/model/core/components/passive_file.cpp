@@ -102,7 +102,8 @@ void TPassiveComponent::Load(std::istream& in) {
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
     std::string text;
     if (ReadKeyString(line, in, "nickName", text)) {
-      SetNickName(std::move(text));
+      // An empty name is saved as none (the part's default name); read so.
+      if (!text.empty()) SetNickName(std::move(text));
       continue;
     }
     if (typeId == CT_SWITCH) {

@@ -64,7 +64,12 @@ CurveFileProblem CheckCurveText(std::string_view text, TDataKind kind) {
     if (line.find(kOffAxisBlockMarker) != std::string_view::npos) {
       // A block line with angles not both 0 starts a new curve.
       double h = 0, v = 0;
-      if (ReadOffAxisAngles(line, h, v) && (h != 0 || v != 0)) {
+      const bool read = ReadOffAxisAngles(line, h, v);
+      if (!read && line.find(kOffAxisAnglesMarker) != std::string_view::npos) {
+        problem = {Kind::NotAngles, lineNumber, ShownLine(line)};
+        return false;
+      }
+      if (read && (h != 0 || v != 0)) {
         inBlock = true;
         previous = 0;
       }
@@ -110,6 +115,8 @@ namespace {
 constexpr const char* kNotNumbers =
     " is not frequency, magnitude and phase as numbers (a point for decimals)";
 constexpr const char* kNotRising = ": the frequency does not rise above the line before";
+constexpr const char* kNotAngles =
+    " is not an off-axis block's angles (\"OFF AXIS\", h and v in degrees) as numbers (a point for decimals)";
 
 std::string Between(double lo, double hi, const char* unit) {
   return " must lie between " + FmtGeneral(lo, 6).str() + " and " + FmtGeneral(hi, 6).str() + " " + unit;
@@ -133,6 +140,7 @@ std::string CurveLoadReason(const CurveFileProblem& p) {
     case Kind::NotAnImpedance: return line + NotAnImpedanceText() + ": " + p.text;
     case Kind::LevelOutOfRange: return line + LevelOutOfRangeText() + ": " + p.text;
     case Kind::PhaseOutOfRange: return line + PhaseOutOfRangeText() + ": " + p.text;
+    case Kind::NotAngles: return line + kNotAngles + ": " + p.text;
   }
   return {};
 }
@@ -155,6 +163,7 @@ std::string CurveFileFailureText(std::string_view fileName, const CurveFileProbl
     case Kind::LevelOutOfRange: return atLine(LevelOutOfRangeText());
     case Kind::PhaseOutOfRange: return atLine(PhaseOutOfRangeText());
     case Kind::NotRising: return atLine(kNotRising);
+    case Kind::NotAngles: return atLine(kNotAngles);
   }
   return {};
 }

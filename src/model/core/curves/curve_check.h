@@ -22,6 +22,7 @@ struct CurveFileProblem {
     NotAnImpedance,   // an impedance magnitude outside kMinImpedanceOhm to kMaxImpedanceOhm
     LevelOutOfRange,  // an SPL level outside kMinSplLevelDb to kMaxSplLevelDb
     PhaseOutOfRange,  // a phase beyond ±kMaxPhaseDegrees
+    NotAngles,        // an off-axis block line whose angles are not numbers
   };
   Kind kind = Kind::None;
   int line = 0;      // 1-based, for the kinds of one line

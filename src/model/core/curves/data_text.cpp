@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/document/data_file.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
+#include "core/document/typed_number.h"
 
 namespace {
 
@@ -67,10 +69,9 @@ int ParseDataNumbers(std::string_view line, double (&numbers)[3]) {
 }
 
 bool ReadOffAxisAngles(std::string_view line, double& h, double& v) {
-  constexpr std::string_view kOffAxisMarker = "OFF AXIS";
-  const std::size_t at = line.find(kOffAxisMarker);
+  const std::size_t at = line.find(kOffAxisAnglesMarker);
   if (at == std::string_view::npos) return false;
-  const std::string_view rest = line.substr(at + kOffAxisMarker.size());
+  const std::string_view rest = line.substr(at + kOffAxisAnglesMarker.size());
   auto separates = [](char c) { return IsBlank(c) || c == ','; };
   double angles[2] = {0, 0};
   int n = 0;
@@ -79,9 +80,11 @@ bool ReadOffAxisAngles(std::string_view line, double& h, double& v) {
     while (i < rest.size() && separates(rest[i])) ++i;
     const std::size_t start = i;
     while (i < rest.size() && !separates(rest[i])) ++i;
-    if (i > start) angles[n++] = ParseDouble(rest.substr(start, i - start));
+    if (i == start) continue;
+    const std::optional<double> angle = readFileNumber(rest.substr(start, i - start));
+    if (!angle) return false;
+    angles[n++] = *angle;
   }
-  if (!std::isfinite(angles[0]) || !std::isfinite(angles[1])) return false;
   h = angles[0];
   v = angles[1];
   return true;

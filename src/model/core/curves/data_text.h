@@ -36,9 +36,14 @@ int SplitDataTokens(std::string_view line, std::string_view* tokens, int maxToke
 // checks of curve_check.h refuse such a file and name the line.
 int ParseDataNumbers(std::string_view line, double (&numbers)[3]);
 
+// What stands before an off-axis block line's angles.
+inline constexpr std::string_view kOffAxisAnglesMarker = "OFF AXIS";
+
 // The angles h and v behind "OFF AXIS" in an off-axis block line, separated
-// by blanks, tabs or commas (a missing one reads as 0). False, leaving h and
-// v as they were, when the line has no "OFF AXIS" or an angle is not finite.
+// by blanks, tabs or commas (a missing one reads as 0), each by the files'
+// number rule (readFileNumber). False, leaving h and v as they were, when
+// the line has no "OFF AXIS" or an angle is no number by the rule (the
+// curve check names that line).
 bool ReadOffAxisAngles(std::string_view line, double& h, double& v);
 
 // The file name after the last '\' or '/'.

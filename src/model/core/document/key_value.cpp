@@ -216,10 +216,18 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
   out.clear();
   std::string text;
   bool any = false;
-  while (ReadLine(in, text) && text.find(kEndOfString) == std::string::npos) {
+  while (ReadLine(in, text)) {
+    const std::size_t marker = text.find(kEndOfString);
+    // Text written before the marker on its own line is the text's last
+    // line, not dropped; the blanks that indent a marker are not text.
+    if (marker != std::string::npos) {
+      if (SkipBlanks(text) >= marker) break;
+      text.resize(marker);
+    }
     out += text;
     out += "\r\n";
     any = true;
+    if (marker != std::string::npos) break;
   }
   if (any) out.resize(out.size() - 2);
   return true;
@@ -237,7 +245,12 @@ bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key
   if (!KeyMatches(line, key)) return false;
   out.clear();
   std::string text;
-  while (ReadLine(in, text) && text.find(kEndOfData) == std::string::npos) {
+  for (bool more = true; more && ReadLine(in, text);) {
+    // Numbers written before the marker on its line are read, not dropped.
+    if (const std::size_t marker = text.find(kEndOfData); marker != std::string::npos) {
+      text.resize(marker);
+      more = false;
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
       while (pos < text.size() && IsDelimiter(text[pos])) ++pos;

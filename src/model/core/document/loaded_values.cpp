@@ -100,6 +100,9 @@ bool NoteRefusal(std::string note) {
 }
 
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
+  // Most lines offered are another key's: they go before the line is looked
+  // at further.
+  if (!KeyMatches(line, key)) return false;
   const bool noValue = HoldsEmptyValue(line, key);
   std::string text;
   if (!ReadKeyText(line, key, text)) return false;

@@ -32,6 +32,16 @@ namespace {
 
 TGenFilter* DesignOf(const TComponentBase* c) { return c ? c->owner : nullptr; }
 
+// A unit's names and its curve's file name are one line each: the empty
+// lines around one come from a file whose every line end is doubled (CR
+// CR, LF CR: two line ends each), and are no part of it.
+std::string OneLineText(std::string text) {
+  constexpr std::string_view kBreak = "\r\n";
+  while (text.starts_with(kBreak)) text.erase(0, kBreak.size());
+  while (text.ends_with(kBreak)) text.resize(text.size() - kBreak.size());
+  return text;
+}
+
 bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
   std::string text;
   if (!ReadDataFile(name, text)) return false;
@@ -88,11 +98,11 @@ int TTSSpeaker::ReadText(std::istream& in) {
       continue;
     }
     if (ReadKeyString(line, in, "manufacturer", text)) {
-      manufacturer = std::move(text);
+      manufacturer = OneLineText(std::move(text));
       continue;
     }
     if (ReadKeyString(line, in, "model", text)) {
-      model = std::move(text);
+      model = OneLineText(std::move(text));
       continue;
     }
     if (ReadKeyBool(line, "dualVc", dualVc)) continue;
@@ -104,6 +114,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (ReadKeyChecked(line, "hf.delay", hf.delay, kHfDelayRange)) continue;
     if (ReadKeyChecked(line, "hf.freq", hf.freq, kHfFreqRange)) continue;
     if (ReadKeyString(line, in, "hf.fName", text)) {
+      text = OneLineText(std::move(text));
       if (TGenFilter* design = DesignOf(owner)) design->MakeAbsolutePath(text);
       hf.fName = std::move(text);
       continue;

@@ -394,6 +394,21 @@ TEST_F(ActiveBlocks, ReadValuesReachTheBlocks) {
   EXPECT_EQ(gain->zCurvePhase->name, "G3");
 }
 
+TEST_F(ActiveBlocks, AnEmptyNameReadsAsNoneAsItIsSaved) {
+  // The save writes no name for an empty one, which reads back as the
+  // block's own name: an empty name in a file reads the same, so a save
+  // and open keep what the first open showed.
+  auto* gen = Add<TGeneratorComponent>(CT_GENERATOR);
+  const std::string own = gen->nickName;
+  ASSERT_FALSE(own.empty());
+  LoadSection(*gen, " Component 40\n {\n  release=6 34 0 20080813\n  pt[0]=5 6\n  {\n   nickName=\n"
+                    "   <##++--ENDOFSTRING--++##> \n   {\n    val=3.5\n   }\n  }\n }\n");
+  EXPECT_EQ(gen->nickName, own);
+  std::unique_ptr<TComponentBase> copy(CreateComponent(CT_GENERATOR, &design));
+  LoadSection(*copy, SectionOf(*gen));
+  EXPECT_EQ(SectionOf(*copy), SectionOf(*gen));
+}
+
 TEST_F(ActiveBlocks, Release5GainHasNoActivePart) {
   auto* gain = Add<TGainComponent>(CT_GAIN);
   const std::string rest = RestAfterLoad(

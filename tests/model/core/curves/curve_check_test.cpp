@@ -58,6 +58,16 @@ TEST(CurveCheck, FirstOffendingLineIsNamed) {
        "20 80 0\n100 80 0\n## EXTENDED DATA ## OFF AXIS 30 0\n20 -1 0\n100 -2 0\n", Kind::None, 0},
       {"a block of angles 0 continues the curve",
        "20 80 0\n100 80 0\n## EXTENDED DATA ## OFF AXIS 0 0\n50 80 0\n", Kind::NotRising, 4},
+      // A block's angles follow the number rule, as its data lines do.
+      {"block angles with a comma", "20 80 0\n## EXTENDED DATA ## OFF AXIS 60,-15\n20 -1 0\n", Kind::None, 0},
+      {"a block's missing angle is 0", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30\n20 -1 0\n", Kind::None, 0},
+      {"a block angle with a unit glued on", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30deg 0\n20 -1 0\n",
+       Kind::NotAngles, 2},
+      {"a hex block angle", "20 80 0\n## EXTENDED DATA ## OFF AXIS 0x1e 0\n20 -1 0\n", Kind::NotAngles, 2},
+      {"a block angle past a double", "20 80 0\n## EXTENDED DATA ## OFF AXIS 30 1e999\n20 -1 0\n",
+       Kind::NotAngles, 2},
+      {"a block marker without angles stays a comment", "20 80 0\n## EXTENDED DATA ## notes\n100 80 0\n",
+       Kind::None, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +158,9 @@ TEST(CurveCheck, PhasesLieWithinAMillionDegrees) {
             "line 2: a phase must lie between -1e+06 and 1e+06 degrees: 100 8 1e20");
   EXPECT_EQ(CurveLoadReason({Kind::NotAnImpedance, 2, "100 0 0"}),
             "line 2: an impedance magnitude must lie between 1e-06 and 1e+06 ohm: 100 0 0");
+  EXPECT_EQ(CurveLoadReason({Kind::NotAngles, 2, "## EXTENDED DATA ## OFF AXIS 30deg 0"}),
+            "line 2 is not an off-axis block's angles (\"OFF AXIS\", h and v in degrees) as numbers (a point "
+            "for decimals): ## EXTENDED DATA ## OFF AXIS 30deg 0");
 }
 
 // The fixture as a measured driver's SPL file: refused and named with its

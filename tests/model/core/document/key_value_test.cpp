@@ -138,6 +138,36 @@ TEST(KeyValue, CrOnlyTextsReadLikeLfTexts) {
   EXPECT_EQ(first, " next=1");
 }
 
+TEST(KeyValue, WhatStandsBeforeAnEndMarkerOnItsLineIsRead) {
+  // Hand-edited files put the marker after the last line's text; the
+  // marker's own indent is no text.
+  struct Case {
+    const char* lines;
+    const char* text;
+  } cases[] = {
+      {"DriveRack EQ 1<##++--ENDOFSTRING--++##> \n", "DriveRack EQ 1"},
+      {"ab\ncd <##++--ENDOFSTRING--++##>\n", "ab\r\ncd "},
+      {"ab\n   <##++--ENDOFSTRING--++##> \nnext=1\n", "ab"},
+      {"<##++--ENDOFSTRING--++##>\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::istringstream in(c.lines);
+    std::string got;
+    ASSERT_TRUE(ReadKeyString("   nickName=", in, "nickName", got));
+    EXPECT_EQ(got, c.text);
+    std::string after;
+    EXPECT_EQ(ReadLine(in, after), std::string(c.lines).find("next=1") != std::string::npos);
+  }
+  std::istringstream data("1 2\n3 4<##++--ENDOFDATA--++##>\nnext=1\n");
+  std::vector<double> got;
+  ASSERT_TRUE(ReadKeyData("spl=", data, "spl", got));
+  EXPECT_EQ(got, (std::vector<double>{1, 2, 3, 4}));
+  std::string after;
+  ASSERT_TRUE(ReadLine(data, after));
+  EXPECT_EQ(after, "next=1");
+}
+
 TEST(KeyValue, DataBlocksReadEveryNumber) {
   std::ostringstream out;
   const double values[] = {1.5, -2, 3e-7};

@@ -737,7 +737,9 @@ std::string Written(const TTSSpeaker& unit) {
 }
 
 // Every line end a unit file may hold reads as the same unit: file names
-// (multi-line texts) keep no CR of a CR-only or CR CR LF file.
+// (multi-line texts) keep no CR of a CR-only or CR CR LF file, and the empty
+// line each doubled end (CR CR, LF CR) makes is neither a value, nor a line
+// of a name, nor named as not read.
 TEST_F(TSSpeaker, EveryLineEndReadsTheSameUnit) {
   const std::string dir = MakeTestDir("ts_line_ends");
   const std::string crOnly = FileBytes(TestDataPath("loudspeaker/woofer17_cr.unt"));
@@ -753,7 +755,7 @@ TEST_F(TSSpeaker, EveryLineEndReadsTheSameUnit) {
   ctx.script().shown.clear();
   reference.LoadFromFile(TestDataPath("loudspeaker/woofer17.unt"));
   ASSERT_TRUE(ctx.script().shown.empty());
-  for (const char* end : {"\n", "\r\n", "\r", "\r\r\n"}) {
+  for (const char* end : {"\n", "\r\n", "\r", "\r\r\n", "\r\r", "\n\r"}) {
     const std::string path = dir + "/w.unt";
     std::ofstream(path, std::ios::binary) << ended(end);
     TTSSpeaker unit(driver);
