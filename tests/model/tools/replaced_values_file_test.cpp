@@ -76,7 +76,7 @@ TEST(ReplacedValuesFile, AFileWithReplacedValuesIsNotWrittenOverUnseen) {
 
       ASSERT_EQ(ctx.script().shown.size(), 1u);
       const std::string& text = ctx.script().shown[0].text;
-      EXPECT_NE(text.find("Values out of range were replaced in \"" + path + "\""), std::string::npos) << text;
+      EXPECT_NE(text.find("The file \"" + path + "\" holds values that cannot be used: "), std::string::npos) << text;
       for (const std::string& key : c.keys) EXPECT_NE(text.find(key), std::string::npos) << key;
       EXPECT_NE(text.find(KeptAsidePath(path)), std::string::npos) << text;
       if (change) {

@@ -8,6 +8,7 @@
 #include "component_group.h"
 #include "kind_roles.h"
 #include "part_number.h"
+#include "passive_component.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
@@ -468,6 +469,11 @@ void LoadComponentSection(TComponentBase& c, std::istream& in) {
 
 std::string PartNameForWarning(const TComponentBase& c) {
   if (!c.nickName.empty()) return c.nickName;
+  // A passive part is named by its designator ("R1").
+  if (const auto* passive = dynamic_cast<const TPassiveComponent*>(&c)) {
+    std::string designator = passive->GetValueDisplay().designator;
+    if (!designator.empty()) return designator;
+  }
   return "Component " + FmtInt(c.typeId).str() + " (number " + FmtInt(c.num).str() + ")";
 }
 

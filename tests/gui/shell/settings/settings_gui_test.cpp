@@ -406,8 +406,7 @@ TEST_F(settings_gui, ImportThroughTheMenuNamesNumbersItRefused) {
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].caption, "Import settings");
   EXPECT_EQ(prompter.shown[0].text, "The file \"" + path +
-                                        "\" holds values that cannot be used: phiX=nan (0.000000000e+00 is used).\n"
-                                        "The defaults are used instead.");
+                                        "\" holds values that cannot be used: phiX=nan (0.000000000e+00 is used).");
 }
 
 // tests/data/shell/settings_all.kav (from `quenor_xcheck_dump

@@ -80,13 +80,13 @@ TEST(SourceLevel, AFileLevelBeyondTheGainsIsNamed) {
   for (const char* gain : {"1e200", "1.7e308", "1e-30"}) {
     SCOPED_TRACE(gain);
     RecordingContext fileCtx;
-    ProjectReadResult read =
-        ReadProjectFile(TestDataPath(std::string("shell/series_rc_generator_") + gain + ".kav"), fileCtx);
+    const std::string path = TestDataPath(std::string("shell/series_rc_generator_") + gain + ".kav");
+    ProjectReadResult read = ReadProjectFile(path, fileCtx);
     ASSERT_EQ(read.designs.size(), 1u);
     ASSERT_EQ(fileCtx.script().shown.size(), 1u);
     EXPECT_EQ(fileCtx.script().shown[0].caption, "Load component");
-    EXPECT_EQ(fileCtx.script().shown[0].text, std::string("The component Generator 1 holds invalid values: val=") +
-                                                  gain + " (1.000000000e+00 is used).");
+    EXPECT_EQ(fileCtx.script().shown[0].text, "The component Generator 1 (line 31 of \"" + path +
+                                                  "\") holds invalid values: val=" + gain + " (1.000000000e+00 is used).");
     TGenFilter& d = *read.designs[0];
     d.editMode = false;
     d.Simulate();

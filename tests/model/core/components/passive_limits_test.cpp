@@ -162,16 +162,20 @@ TEST(PassiveLimitValues, FixturesNameThePartAndTheValue) {
     std::vector<std::string> warnings;
   } fixtures[] = {
       {"shell/resistor_401_digits.kav",
-       {"Load component: The component R1 holds invalid values: val=100000000000000000...000000000000000000 (401 characters, "
-        "1.000000000e+00 is used)."}},
+       {"Load component: The component R1 (line 52 of \"<file>\") holds invalid values: "
+        "val=100000000000000000...000000000000000000 (401 characters, 1.000000000e+00 is used)."}},
       {"shell/unusable_part_values.kav",
-       {"Load component: The component R1 holds invalid values: val=4.9e-324 (1.000000000e+00 is used).",
-        "Load component: The component C1 holds invalid values: val=1.797e308 (1.000000000e-06 is used)."}},
+       {"Load component: The component R1 (line 52 of \"<file>\") holds invalid values: val=4.9e-324 "
+        "(1.000000000e+00 is used).",
+        "Load component: The component C1 (line 70 of \"<file>\") holds invalid values: val=1.797e308 "
+        "(1.000000000e-06 is used)."}},
   };
-  for (const Fixture& f : fixtures) {
+  for (Fixture& f : fixtures) {
     SCOPED_TRACE(f.file);
     RecordingContext ctx;
-    ProjectReadResult read = ReadProjectFile(TestDataPath(f.file), ctx);
+    const std::string path = TestDataPath(f.file);
+    for (std::string& warning : f.warnings) warning.replace(warning.find("<file>"), 6, path);
+    ProjectReadResult read = ReadProjectFile(path, ctx);
     ASSERT_EQ(read.designs.size(), 1u);
     EXPECT_EQ(ShownTexts(ctx), f.warnings);
     ctx.script().shown.clear();

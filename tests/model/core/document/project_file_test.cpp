@@ -344,8 +344,7 @@ TEST(ProjectFile, NumbersThatCannotBeUsedAreRefusedAndNamed) {
   EXPECT_EQ(ctx.script().shown[0].text,
             "The file \"" + path +
                 "\" holds values that cannot be used: phiX=nan (0.000000000e+00 is used), phiY=inf "
-                "(0.000000000e+00 is used), phiX=1e308 (0.000000000e+00 is used).\n"
-                "The defaults are used instead.");
+                "(0.000000000e+00 is used), phiX=1e308 (0.000000000e+00 is used).");
   EXPECT_EQ(Written(d).find("nan"), std::string::npos);
 }
 

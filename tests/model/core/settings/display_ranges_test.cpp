@@ -165,7 +165,7 @@ TEST(DisplayRanges, AProjectNamesEveryRangeItCannotShow) {
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   EXPECT_EQ(ctx.script().shown[0].caption, "Open project");
   EXPECT_EQ(ctx.script().shown[0].text, "The file \"" + path + "\" holds values that cannot be used: " +
-                                            kFixtureNotes + ".\nThe defaults are used instead.");
+                                            kFixtureNotes + ".");
   ExpectFixtureDefaults(*read.designs[0]->settings);
 }
 
@@ -182,7 +182,7 @@ TEST(DisplayRanges, TheDefaultSettingsFileNamesThemToo) {
     EXPECT_EQ(prompter.shown[0].caption, "Settings");
     EXPECT_EQ(prompter.shown[0].text, "The file \"" + path + "\" holds values that cannot be used: " +
                                           kFixtureNotes +
-                                          ".\nThe defaults are used instead.\nThe file is left as it was until it "
+                                          ".\nThe file is left as it was until it "
                                           "is saved again; it is then kept as \"" + path + ".bad\".");
     ExpectFixtureDefaults(*settings);
   }

@@ -643,7 +643,7 @@ TEST_F(TSSpeaker, DamagedUnitFilesAreNamed) {
     std::vector<std::pair<int, double>> values;  // read, or the defaults
   } cases[] = {
       {"woofer17_cut.unt", S::kEndsEarlyNote, {{S::kRe, 6.2}, {S::kRms, 0.40}, {S::kBl, 9.0}, {S::kSd, 0.03}}},
-      {"woofer17_nul.unt", "Re.val=6\\0.200000000e+00 (line 38, a damaged byte)",
+      {"woofer17_nul.unt", "Re.val=6\\0.200000000e+00 (line 38, a damaged byte, 8.000000000e+00 is used)",
        {{S::kRe, 8.0}, {S::kBl, 6.0}, {S::kSd, 0.0138}}},
   };
   for (const Case& c : cases) {
@@ -671,7 +671,7 @@ TEST_F(TSSpeaker, DamagedUnitFilesAreNamed) {
   damaged.LoadFromFile(dir + "/controls.unt");
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   const std::string& warning = ctx.script().shown[0].text;
-  EXPECT_NE(warning.find("Re.val=\\x1b.200000000e+00 (line 38, a damaged byte)"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Re.val=\\x1b.200000000e+00 (line 38, a damaged byte, 8.000000000e+00 is used)"), std::string::npos) << warning;
   EXPECT_NE(warning.find("and 19 more lines with damaged bytes"), std::string::npos) << warning;
   EXPECT_EQ(damaged.V(S::kRe), 8.0);
 }
