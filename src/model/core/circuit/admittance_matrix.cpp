@@ -25,6 +25,8 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   laneResidual_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   laneXSize_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
+  for (std::size_t slot = 0; slot < values_.size(); ++slot) bufferTargets_.push_back(&laneSlots_[slot * 2 * kLanes]);
+  entryTargets_ = bufferTargets_;
   laneRhs_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   jitterDraws_.assign(dim_, 0.0);
   laneJitterDraws_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
@@ -206,6 +208,28 @@ void TAdmittanceMatrix::Assemble(int freqIndex) {
   values_[0] = TComplex();
 }
 
+// Whether the lanes are assembled into the sparse system's lane entries:
+// where they will replay (they load then) and no residual test reads
+// their assembled systems after the replay. The targets follow the lane
+// entries' numbering in use; one that leaves a matrix entry without a
+// place (no plan recorded yet) assembles into the slots.
+bool TAdmittanceMatrix::AssemblesInEntries() {
+  if (testResidual_ || denseOnly_ || !replay_ || replayWait_ > 0 || !sparse_.HasPlan()) return false;
+  if (sparse_.LanePlaces() != entryPlaces_) {
+    entryPlaces_ = sparse_.LanePlaces();
+    entryTargetsValid_ = true;
+    for (std::size_t slot = 0; slot < values_.size(); ++slot) {
+      const int r = slotRow_[slot], c = slotColumn_[slot];
+      if (r < 1 || c < 1) continue;
+      const int at = sparse_.At(r, c);
+      entryTargetsValid_ = entryTargetsValid_ && sparse_.LaneHolds(at);
+      if (!entryTargetsValid_) break;
+      entryTargets_[slot] = sparse_.LaneEntry(at);
+    }
+  }
+  return entryTargetsValid_;
+}
+
 // Assembles the first `lanes` lanes side by side, each lane with the sums
 // Assemble gives its grid index, in their order. The lanes past `lanes`
 // take lane 0's index and are left alone afterwards.
@@ -215,8 +239,10 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
     if (lane >= lanes) laneIndex_[lane] = laneIndex_[0];
     contiguous = contiguous && laneIndex_[lane] == laneIndex_[0] + lane;
   }
+  assembledInEntries_ = AssemblesInEntries();
+  entriesFresh_ = assembledInEntries_;
   TLaneAssembly assembly;
-  assembly.values = laneSlots_.data();
+  assembly.targets = assembledInEntries_ ? entryTargets_.data() : bufferTargets_.data();
   assembly.emptySlots = emptySlots_.data();
   assembly.emptyCount = static_cast<int>(emptySlots_.size());
   assembly.freqIndex = laneIndex_.data();
@@ -230,7 +256,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   std::fill(laneRhs_.begin(), laneRhs_.end(), 0.0);
   auto stamp = [&](const TStampCall& call) {
     for (int lane = 0; lane < lanes; ++lane) {
-      TStampWriter writer(laneSlots_.data() + lane, slotOf_.data(), dim_, laneRhs_.data() + lane, 2 * kLanes, kLanes);
+      TStampWriter writer(assembly.targets, lane, slotOf_.data(), dim_, laneRhs_.data() + lane, 2 * kLanes, kLanes);
       call.stamp(writer, call.site, laneIndex_[lane]);
     }
   };
@@ -455,6 +481,7 @@ unsigned TAdmittanceMatrix::ReplayOpenLanes(int lanes, unsigned open) {
 // The replay of the loaded lanes in `live` from column `from`; those that
 // held are substituted and answered. The mask of the lanes that held.
 unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
+  entriesFresh_ = entriesFresh_ && live == 0;
   const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data(), from) : 0;
   if (held == 0) return 0;
   // The substitution writes every lane: the answers it holds move out first.
@@ -490,8 +517,14 @@ void TAdmittanceMatrix::TakeOutInPlace() {
   inPlace_ = 0;
 }
 
-// One lane's assembled system into the scalar one.
+// One lane's assembled system into the scalar one (assembled anew where
+// the lanes were assembled into the lane entries).
 void TAdmittanceMatrix::TakeLane(int lane) {
+  if (assembledInEntries_) {
+    for (int k = 1; k <= n_; ++k) jitterDraws_[k] = laneJitterDraws_[static_cast<std::size_t>(k) * kLanes + lane];
+    Assemble(laneIndex_[lane]);
+    return;
+  }
   for (std::size_t s = 0; s < values_.size(); ++s) {
     const double* slot = &laneSlots_[s * 2 * kLanes];
     values_[s] = TComplex(slot[lane], slot[kLanes + lane]);
@@ -527,8 +560,10 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
 // sparse system; the mask of the lanes loaded (finite and without an
 // all-zero row).
 unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
+  if (assembledInEntries_ && !(entriesFresh_ && sparse_.LanePlaces() == entryPlaces_)) AssembleLanes(lanes);
   TLaneLoad load;
   load.n = n_;
+  load.inPlace = assembledInEntries_;
   load.rowBegin = rowSlotBegin_.data();
   load.slots = rowSlots_.data();
   load.sparseAt = rowSparseAt_.data();

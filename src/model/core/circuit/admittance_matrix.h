@@ -116,6 +116,9 @@ class TAdmittanceMatrix {
 
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
+  // The last lanes were assembled into the sparse system's lane entries
+  // rather than into slots the load copies (for tests).
+  bool lanesAssembledInEntries() const { return assembledInEntries_; }
 
   // The replay's back-off: after a replay that failed at once, the next
   // waits for 1, 2, 4 ... kMaxReplayWait points, each wait twice the last;
@@ -134,6 +137,7 @@ class TAdmittanceMatrix {
   void DrawJitter(TRandom& rng, double* draws) const;
   void Assemble(int freqIndex);
   void AssembleLanes(int lanes);
+  bool AssemblesInEntries();
   void PlanPassOne();
   bool SolveAssembled();
   bool SolutionSound() const;
@@ -209,6 +213,18 @@ class TAdmittanceMatrix {
   // kLanes real parts, then kLanes imaginary parts); per lane its solution
   // (dim) and whether it was singular; the row scales by row, then lane.
   CacheLineVector<double> laneSlots_;  // per slot 2·kLanes (TLaneLoad)
+  // Where the lanes' assembly writes each slot: its place in laneSlots_,
+  // or, where the lanes will replay, a matrix entry's place among the
+  // sparse system's lane entries (the others' in laneSlots_), so that the
+  // load copies nothing. A road that needs one lane's system then
+  // assembles it alone (TakeLane), and one that loads the lanes after a
+  // replay assembles them again.
+  std::vector<double*> bufferTargets_;
+  std::vector<double*> entryTargets_;
+  std::pair<unsigned, const double*> entryPlaces_{~0u, nullptr};
+  bool entryTargetsValid_ = false;
+  bool assembledInEntries_ = false;
+  bool entriesFresh_ = false;  // and no replay has changed them since
   CacheLineVector<double> laneRhs_;    // per row 2·kLanes (TLaneLoad)
   CacheLineVector<double> laneScale_;
   CacheLineVector<double> laneResidual_;  // per row 2·kLanes, as laneRhs_

@@ -40,7 +40,9 @@ constexpr double kJitterScale = 1e-31;
 // The lanes' assembly in the load's slot layout. Each lane receives the
 // sums of one point alone, in their order.
 struct TLaneAssembly {
-  double* values = nullptr;
+  // Per slot, where its lanes lie (2·kLaneCount doubles): a buffer of
+  // slots, or the solver's own lane entries, assembled in place.
+  double* const* targets = nullptr;
   // The slots that start empty: the others are set whole (a diagonal to
   // its jitter, or a pair's sum).
   const int* emptySlots = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <utility>
 #include <vector>
 
 #include "complex.h"
@@ -96,6 +97,11 @@ class TSparseLU {
   // LaneEntry(At(r, c)) holds the entry's kLanes real parts, then its
   // kLanes imaginary parts.
   double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
+  // Whether the lanes' numbering in use gives entry At(r, c) a place.
+  bool LaneHolds(int at) const { return compact_[at] >= 0; }
+  // Changes whenever the lane entries may have moved (a new numbering, or
+  // storage made anew): a caller that keeps LaneEntry pointers renews them.
+  std::pair<unsigned, const double*> LanePlaces() const { return {numberings_, lanes_.data()}; }
   // Every lane loaded in one sweep (LoadLaneSweep; the entries indexed
   // by At(r, c), the lanes and compact filled in here).
   unsigned LoadLanes(TLaneLoad load);

@@ -72,9 +72,12 @@ struct TLaneSweep {
 // (sparseAt), and the lane entry it goes to (entries, which TSparseLU
 // lists from sparseAt once per numbering of the lane entries). It writes
 // the lanes' entries and the row scales scale[r·kLaneCount + lane]
-// (1/largest |Re| + |Im| of the row).
+// (1/largest |Re| + |Im| of the row). With inPlace, the lanes' entries
+// were assembled where they are (values and slots are not read): the
+// load only checks them and works out the scales.
 struct TLaneLoad {
   int n = 0;
+  bool inPlace = false;
   const int* rowBegin = nullptr;
   const int* slots = nullptr;
   const int* sparseAt = nullptr;

@@ -40,6 +40,12 @@ class TStampWriter {
   // sides: stride 2, offset 1) or one lane of several side by side.
   TStampWriter(double* values, const int* slotOf, int dim, double* rhs, int stride = 2, int imagOffset = 1)
       : values_(values), slotOf_(slotOf), dim_(dim), stride_(stride), imagOffset_(imagOffset), rhs_(rhs) {}
+  // One lane of several side by side whose slots lie apart: slot s's real
+  // part at targets[s][lane], its imaginary part imagOffset doubles on.
+  TStampWriter(double* const* targets, int lane, const int* slotOf, int dim, double* rhs, int stride,
+               int imagOffset)
+      : targets_(targets), lane_(lane), slotOf_(slotOf), dim_(dim), stride_(stride), imagOffset_(imagOffset),
+        rhs_(rhs) {}
   // Recording mode: every written (r, c) is marked in marks (dim·dim).
   explicit TStampWriter(std::vector<char>& marks, int dim) : marks_(&marks), dim_(dim) {}
 
@@ -48,7 +54,8 @@ class TStampWriter {
       (*marks_)[r * dim_ + c] = 1;
       return;
     }
-    double* at = values_ + static_cast<std::ptrdiff_t>(slotOf_[r * dim_ + c]) * stride_;
+    const int slot = slotOf_[r * dim_ + c];
+    double* at = targets_ ? targets_[slot] + lane_ : values_ + static_cast<std::ptrdiff_t>(slot) * stride_;
     at[0] += v.real();
     at[imagOffset_] += v.imag();
   }
@@ -79,6 +86,8 @@ class TStampWriter {
 
  private:
   double* values_ = nullptr;
+  double* const* targets_ = nullptr;
+  int lane_ = 0;
   const int* slotOf_ = nullptr;
   std::vector<char>* marks_ = nullptr;
   int dim_ = 0;

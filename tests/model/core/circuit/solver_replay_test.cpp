@@ -532,6 +532,9 @@ class SolverReplayCircuit : public CircuitTest {
     }
     EXPECT_EQ(lu.replays() + lu.decompositions(), GetFreqPointCount() - 2);
     if (!lanes) return;
+    // The lanes were assembled in the lane entries, and the points that
+    // left the replay assembled alone.
+    EXPECT_TRUE(M().matrix(0).lanesAssembledInEntries());
     // The second sweep keeps the plans it records; the third starts from
     // the first point's plan and meets both changes with kept plans. No
     // full method, the same bits.
