@@ -81,11 +81,15 @@ CanvasRect NodeNumberBox(Canvas& canvas, CanvasPoint pin, std::string_view text,
   return aboveLeft;
 }
 
+// The parts' label boxes on the shown page. A group's box spans from its
+// title above its members to its description below them, over its
+// members' own labels and pins: its members' boxes stand for it.
 std::vector<GridRect> ShownLabelBoxes(const TGenFilter& design) {
   std::vector<GridRect> boxes;
   for (TComponentBase* c : design.components.list(CL_ALL)) {
     const GridRect& r = c->labelRect;
-    if (OnShownPage(*c) && r.right > r.left && r.bottom > r.top) boxes.push_back(r);
+    if (c->typeId == CT_GROUP || !OnShownPage(*c)) continue;
+    if (r.right > r.left && r.bottom > r.top) boxes.push_back(r);
   }
   return boxes;
 }

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 
 #include "core/settings/gen_settings.h"
 #include "core/circuit/netlist.h"
+#include "core/components/component_group.h"
 #include "core/components/label_draw.h"
+#include "core/components/passive_component.h"
 #include "core/components/note.h"
 #include "../components/part_section_io.h"
 #include "recording_canvas.h"
@@ -161,6 +164,41 @@ TEST_F(node_marks, NodeNumbersKeepClearOfValueLabels) {
     for (const auto* label : labels) {
       const CanvasRect box{label->args[0], label->args[1], label->args[2], label->args[3]};
       EXPECT_FALSE(Overlap(TextBox(*number), box)) << number->text << " over " << label->text;
+    }
+  }
+}
+
+TEST_F(node_marks, NodeNumbersInAGroupStayAtTheirPins) {
+  // Two resistors in a row, grouped: the group's title and description
+  // box spans its members, yet each number stays by its pin and off the
+  // members' value labels ("10.0kC6hm" in a pasted template).
+  auto* a = new TPassiveComponent(CT_RESISTOR, &design);
+  auto* b = new TPassiveComponent(CT_RESISTOR, &design);
+  a->pt[0] = {20, 20};
+  b->pt[0] = {28, 20};
+  a->SetValue(10e3);
+  b->SetValue(10e3);
+  TComponentGroup* group = TComponentGroup::Create(&design);
+  group->AddList().Append(a);
+  group->CurrentList()->Append(b);
+  group->pt[0] = {24, 24};
+  group->UpdateExtent();
+  design.components.Append(group);
+  design.components.Rebuild();
+  a->UpdateGeometry();
+  b->UpdateGeometry();
+  const auto numbers = DrawnNumbers();
+  const auto labels = canvas.Find("textBox");
+  ASSERT_EQ(numbers.size(), 3u);
+  ASSERT_EQ(labels.size(), 2u);
+  for (const auto* number : numbers) {
+    const CanvasRect box = TextBox(*number);
+    const int pinX = box.left < 120 ? 96 : box.left < 168 ? 144 : 192;
+    EXPECT_LE(std::abs(box.left + box.width() / 2 - pinX), 12) << number->text << canvas.Log();
+    EXPECT_LE(std::abs(box.top + box.height() / 2 - 120), 12) << number->text;
+    for (const auto* label : labels) {
+      const CanvasRect text{label->args[0], label->args[1], label->args[2], label->args[3]};
+      EXPECT_FALSE(Overlap(box, text)) << number->text << " over " << label->text;
     }
   }
 }
