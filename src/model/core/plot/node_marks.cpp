@@ -1,5 +1,6 @@
 // Marks the netlist puts on the schematic: unconnected pins, connection
 // faults, junctions and node numbers.
+#include <cstdlib>
 #include <vector>
 
 #include "canvas.h"
@@ -49,7 +50,8 @@ CanvasRect Moved(const CanvasRect& box, int dx, int dy) {
 // is clear; else the first corner around the pin that stays on the sheet
 // and clear of every part's value label (a pin at the top or left edge,
 // a label running past the pin); else a corner moved just off the label
-// it meets (a label lying over the pin). Measured in the label font.
+// it meets (a label lying over the pin), not far; else above left.
+// Measured in the label font.
 CanvasRect NodeNumberBox(Canvas& canvas, CanvasPoint pin, std::string_view text,
                          const std::vector<GridRect>& labels) {
   const CanvasPoint size = canvas.textExtent(text);
@@ -67,6 +69,11 @@ CanvasRect NodeNumberBox(Canvas& canvas, CanvasPoint pin, std::string_view text,
   for (const CanvasRect& box : corners) {
     if (fits(box)) return box;
   }
+  // Some kinds' boxes span a sketch or a card: a number pushed past one of
+  // those would lose its pin (or leave the copied picture).
+  auto near = [&size](const CanvasRect& moved, const CanvasRect& box) {
+    return std::abs(moved.left - box.left) <= 3 * size.y && std::abs(moved.top - box.top) <= 3 * size.y;
+  };
   for (const CanvasRect& box : corners) {
     const GridRect* label = met(box);
     if (!label) continue;
@@ -75,7 +82,7 @@ CanvasRect NodeNumberBox(Canvas& canvas, CanvasPoint pin, std::string_view text,
                               Moved(box, 0, label->top - 1 - box.bottom),
                               Moved(box, 0, label->bottom + 1 - box.top)};
     for (const CanvasRect& moved : off) {
-      if (fits(moved)) return moved;
+      if (near(moved, box) && fits(moved)) return moved;
     }
   }
   return aboveLeft;
