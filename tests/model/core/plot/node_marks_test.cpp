@@ -1,8 +1,15 @@
 // The marks the netlist draws on the schematic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cctype>
+
 #include "core/settings/gen_settings.h"
 #include "core/circuit/netlist.h"
+#include "core/components/component_group.h"
+#include "core/components/label_draw.h"
+#include "core/components/passive_component.h"
 #include "core/components/note.h"
 #include "../components/part_section_io.h"
 #include "recording_canvas.h"
@@ -32,6 +39,27 @@ class node_marks : public testing::Test, protected PartsFixtureBase {
     return strokes / 2;
   }
   int Count(const char* text) { return static_cast<int>(canvas.FindText(text).size()); }
+  // The box a left-top aligned text call covers, in its own font.
+  static CanvasRect TextBox(const RecordingCanvas::Call& text) {
+    const int h = text.font.PixelSize();
+    const int w = static_cast<int>(text.text.size()) * std::max(1, h / 2);
+    return {text.args[0], text.args[1], text.args[0] + w, text.args[1] + h};
+  }
+  static bool Overlap(const CanvasRect& a, const CanvasRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+  // The whole schematic with node numbers; the node numbers' calls.
+  std::vector<const RecordingCanvas::Call*> DrawnNumbers() {
+    design.Settings().showNodeNum = true;
+    design.RebuildNetwork();
+    canvas.Clear();
+    design.DrawSchematic(canvas, true);
+    std::vector<const RecordingCanvas::Call*> numbers;
+    for (const auto* c : canvas.Find("text")) {
+      if (!c->text.empty() && std::isdigit(static_cast<unsigned char>(c->text[0]))) numbers.push_back(c);
+    }
+    return numbers;
+  }
   RecordingCanvas canvas;
 };
 
@@ -108,9 +136,84 @@ TEST_F(node_marks, NodeNumbersAtTheFirstPin) {
   const auto numbers = canvas.Find("text");
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_EQ(numbers[0]->text, FmtInt(r->nodeOfPin[1]).str());
-  EXPECT_EQ(numbers[0]->args, (std::vector<int>{95, 119}));
-  EXPECT_EQ(numbers[0]->h, Canvas::AlignRight);
-  EXPECT_EQ(numbers[0]->v, Canvas::AlignBottom);
+  // Clear of everything: above left of the pin at (96, 120), in the label font.
+  EXPECT_EQ(numbers[0]->font, ComponentLabelFont());
+  EXPECT_EQ(TextBox(*numbers[0]), (CanvasRect{88, 105, 95, 119}));
+  EXPECT_EQ(numbers[0]->h, Canvas::AlignLeft);
+  EXPECT_EQ(numbers[0]->v, Canvas::AlignTop);
+}
+
+TEST_F(node_marks, NodeNumbersKeepClearOfValueLabels) {
+  // A resistor's value block runs over its second pin, where the number
+  // of that node went; long values, turned parts and numbers of two
+  // digits all keep the numbers off every label.
+  struct Case {
+    int rot;
+    double ohm;
+  };
+  const Case cases[] = {{0, 1.0}, {0, 10e3}, {1, 10e3}, {2, 1.0}, {3, 0.22}};
+  for (int k = 0; k < 5; ++k) {
+    for (int y : {20, 50}) Place(CT_RESISTOR, 20 + 30 * k, y, cases[k].rot)->SetValue(cases[k].ohm);
+  }
+  const auto numbers = DrawnNumbers();
+  const auto labels = canvas.Find("textBox");
+  ASSERT_EQ(numbers.size(), 20u);
+  ASSERT_EQ(labels.size(), 10u);
+  EXPECT_EQ(labels[2]->text, "R3\n10.0kOhm");
+  for (const auto* number : numbers) {
+    for (const auto* label : labels) {
+      const CanvasRect box{label->args[0], label->args[1], label->args[2], label->args[3]};
+      EXPECT_FALSE(Overlap(TextBox(*number), box)) << number->text << " over " << label->text;
+    }
+  }
+}
+
+TEST_F(node_marks, NodeNumbersInAGroupStayAtTheirPins) {
+  // Two resistors in a row, grouped: the group's title and description
+  // box spans its members, yet each number stays by its pin and off the
+  // members' value labels ("10.0kC6hm" in a pasted template).
+  auto* a = new TPassiveComponent(CT_RESISTOR, &design);
+  auto* b = new TPassiveComponent(CT_RESISTOR, &design);
+  a->pt[0] = {20, 20};
+  b->pt[0] = {28, 20};
+  a->SetValue(10e3);
+  b->SetValue(10e3);
+  TComponentGroup* group = TComponentGroup::Create(&design);
+  group->AddList().Append(a);
+  group->CurrentList()->Append(b);
+  group->pt[0] = {24, 24};
+  group->UpdateExtent();
+  design.components.Append(group);
+  design.components.Rebuild();
+  a->UpdateGeometry();
+  b->UpdateGeometry();
+  const auto numbers = DrawnNumbers();
+  const auto labels = canvas.Find("textBox");
+  ASSERT_EQ(numbers.size(), 3u);
+  ASSERT_EQ(labels.size(), 2u);
+  for (const auto* number : numbers) {
+    const CanvasRect box = TextBox(*number);
+    const int pinX = box.left < 120 ? 96 : box.left < 168 ? 144 : 192;
+    EXPECT_LE(std::abs(box.left + box.width() / 2 - pinX), 12) << number->text << canvas.Log();
+    EXPECT_LE(std::abs(box.top + box.height() / 2 - 120), 12) << number->text;
+    for (const auto* label : labels) {
+      const CanvasRect text{label->args[0], label->args[1], label->args[2], label->args[3]};
+      EXPECT_FALSE(Overlap(box, text)) << number->text << " over " << label->text;
+    }
+  }
+}
+
+TEST_F(node_marks, NodeNumbersStayOnTheSheetAtItsEdges) {
+  // A wire dragged into the top left corner, and one along the top edge.
+  Place(CT_WIRE, 4, 0);
+  Place(CT_WIRE, 30, 0);
+  const auto numbers = DrawnNumbers();
+  ASSERT_EQ(numbers.size(), 2u);
+  for (const auto* number : numbers) {
+    const CanvasRect box = TextBox(*number);
+    EXPECT_GE(box.left, 0) << canvas.Log();
+    EXPECT_GE(box.top, 0) << canvas.Log();
+  }
 }
 
 TEST_F(node_marks, OtherPagesDrawNothing) {
