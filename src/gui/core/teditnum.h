@@ -27,7 +27,7 @@ class TEditNum : public QLineEdit {
   void init(std::string_view fmt, double min, double max, double step, double bigStep,
             EMode mode);
   // Limits, steps, format and scale from the value's one description.
-  void init(const ValueDescription& spec) { InitField(field_, spec); }
+  void init(const ValueDescription& description) { InitField(field_, description); }
   void init20Log10(std::string_view fmt, double minDb, double maxDb, double stepDb,
                    double bigStepDb);
   void limits(double min, double max) { field_.limits(min, max); }

@@ -28,7 +28,7 @@ template <class Traits, class Dialog, class Block>
 void ExpectTheReadersRanges(Dialog& d, Block& ch) {
   const struct {
     TEditNum* field;
-    const ValueDescription& spec;
+    const ValueDescription& description;
     const double* value;  // null: the field is not typed into (its group is off)
   } rows[] = {{d.gain, Traits::kGain, &ch.data[0].gain_},
               {d.delay, Traits::kDelay, &ch.data[0].delay_},
@@ -38,12 +38,12 @@ void ExpectTheReadersRanges(Dialog& d, Block& ch) {
               {d.eqGain, Traits::kEqGain, nullptr},
               {d.eqQ, Traits::kQ, nullptr}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.spec.key);
-    EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo);
-    EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi);
+    SCOPED_TRACE(row.description.key);
+    EXPECT_EQ(row.field->field().minValue(), row.description.range.lo);
+    EXPECT_EQ(row.field->field().maxValue(), row.description.range.hi);
     if (!row.value) continue;
     const double before = *row.value;
-    row.field->setText(QString::number((row.spec.range.hi * 2 + 1) * row.spec.scale, 'f', 3));
+    row.field->setText(QString::number((row.description.range.hi * 2 + 1) * row.description.scale, 'f', 3));
     QTest::keyClick(row.field, Qt::Key_Return);
     EXPECT_EQ(*row.value, before);
   }

@@ -201,18 +201,18 @@ TEST_F(gui_dlg_driverack, BandFieldsLieWithinTheReadersRanges) {
     const bool fine = model >= 5;
     const struct {
       TEditNum* field;
-      const ValueDescription& spec;
+      const ValueDescription& description;
       bool reachesEnds;
     } rows[] = {{d->eqFreq, DriveRackBandValues::kFreq, fine},
                 {d->eqGain, DriveRackBandValues::kGain, true},
                 {d->eqQ, DriveRackBandValues::kQ, fine}};
     for (const auto& row : rows) {
       if (row.field->isHidden()) continue;
-      EXPECT_GE(row.field->field().minValue(), row.spec.range.lo) << row.spec.key;
-      EXPECT_LE(row.field->field().maxValue(), row.spec.range.hi) << row.spec.key;
+      EXPECT_GE(row.field->field().minValue(), row.description.range.lo) << row.description.key;
+      EXPECT_LE(row.field->field().maxValue(), row.description.range.hi) << row.description.key;
       if (row.reachesEnds) {
-        EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo) << row.spec.key;
-        EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi) << row.spec.key;
+        EXPECT_EQ(row.field->field().minValue(), row.description.range.lo) << row.description.key;
+        EXPECT_EQ(row.field->field().maxValue(), row.description.range.hi) << row.description.key;
       }
     }
   }

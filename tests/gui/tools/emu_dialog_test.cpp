@@ -521,22 +521,22 @@ TEST_F(EmuDialog, FilterFieldsTakeTheReadersRange) {
   TDPoZeFilt& f = *driver->EmulatorFilter();
   const struct {
     TEditNum* field;
-    const ValueDescription& spec;
+    const ValueDescription& description;
     double* value;
   } rows[] = {{dialog->C, TDPoZeFilt::kCcap, &f.Ccap},
               {dialog->R, TDPoZeFilt::kRres, &f.Rres},
               {dialog->L, TDPoZeFilt::kLind, &f.Lind},
               {dialog->delay, TDPoZeFilt::kDelay, &f.delay}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.spec.key);
-    EXPECT_EQ(row.field->field().minValue(), row.spec.range.lo);
-    EXPECT_EQ(row.field->field().maxValue(), row.spec.range.hi);
-    const double shownTop = row.spec.range.hi * row.spec.scale;
+    SCOPED_TRACE(row.description.key);
+    EXPECT_EQ(row.field->field().minValue(), row.description.range.lo);
+    EXPECT_EQ(row.field->field().maxValue(), row.description.range.hi);
+    const double shownTop = row.description.range.hi * row.description.scale;
     const double before = *row.value;
     Type(row.field, QString::number(shownTop * 1.01).toStdString().c_str());
     EXPECT_EQ(*row.value, before);
     Type(row.field, QString::number(shownTop, 'f', 6).toStdString().c_str());
-    EXPECT_DOUBLE_EQ(*row.value, row.spec.range.hi) << row.field->text().toStdString();
+    EXPECT_DOUBLE_EQ(*row.value, row.description.range.hi) << row.field->text().toStdString();
   }
   EXPECT_EQ(dialog->protNetFreq->field().maxValue(), TDPoZeFilt::kProtNetFreq.range.hi);
 }

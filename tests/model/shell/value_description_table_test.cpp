@@ -37,7 +37,7 @@ using Field = std::function<double(TComponentBase&)>;
 
 struct Row {
   int typeId;
-  const ValueDescription& spec;
+  const ValueDescription& description;
   Field field;
   int gsType = -1;  // a G(s) block's kind holding the key
 };
@@ -83,27 +83,27 @@ std::vector<Row> Rows() {
   };
   for (const BaffleValue& v : kBaffleValues) {
     const auto field = v.field;
-    rows.push_back({CT_BAFFLE, v.spec, [field](TComponentBase& c) {
+    rows.push_back({CT_BAFFLE, v.description, [field](TComponentBase& c) {
                       return static_cast<BaffleParams&>(dynamic_cast<TBaffleComponent&>(c)).*field;
                     }});
   }
   // The G(s) values: read back through the saved section (each kind files
   // only its own keys).
-  for (const ValueDescription* spec : {&GsValues::kFs, &GsValues::kFo, &GsValues::kFcMult, &GsValues::kOffset,
+  for (const ValueDescription* description : {&GsValues::kFs, &GsValues::kFo, &GsValues::kFcMult, &GsValues::kOffset,
                                 &GsValues::kMinLevel, &GsValues::kDelay, &GsValues::kFirFcLp,
                                 &GsValues::kFirFcHp})
-    rows.push_back({CT_GS, *spec, nullptr});
+    rows.push_back({CT_GS, *description, nullptr});
   // A DriveRack band's values (the first band of each block's section).
-  for (const ValueDescription* spec : {&DriveRackBandValues::kFreq, &DriveRackBandValues::kQ,
+  for (const ValueDescription* description : {&DriveRackBandValues::kFreq, &DriveRackBandValues::kQ,
                                        &DriveRackBandValues::kGain})
-    rows.push_back({CT_DRIVERACK_EQ, *spec, nullptr});
+    rows.push_back({CT_DRIVERACK_EQ, *description, nullptr});
   rows.push_back({CT_DRIVERACK_XO, DriveRackBandValues::kFreq, nullptr});
   // A radiation element's offsets and aims (the first unit's) and the
   // extra transfer function's offset.
-  for (const ValueDescription* spec :
+  for (const ValueDescription* description :
        {&TRadiationComponent::kOffsetX, &TRadiationComponent::kOffsetY, &TRadiationComponent::kOffsetZ,
         &TRadiationComponent::kAimX, &TRadiationComponent::kAimY, &TRadiationComponent::kTFuncOffset})
-    rows.push_back({CT_RADIATION, *spec, nullptr});
+    rows.push_back({CT_RADIATION, *description, nullptr});
   rows.push_back({CT_TSDRIVER, TTSDriverComponent::kAirLoadFactor,
                   Of<TTSDriverComponent>([](TTSDriverComponent& d) { return d.airLoadFactor; })});
   // A transformer's turns.
@@ -115,8 +115,8 @@ std::vector<Row> Rows() {
     rows.push_back({CT_TRAFO3, ThreeWindings::kTurnsValues[k], [k](TComponentBase& c) {
                       return dynamic_cast<TTrafo3Component&>(c).values[0].*ThreeWindings::kTurns[k];
                     }});
-  for (const ValueDescription* spec : {&kPartNumber})
-    for (int type : {CT_CONNECTOR, CT_PORT, CT_DELAY}) rows.push_back({type, *spec, nullptr});
+  for (const ValueDescription* description : {&kPartNumber})
+    for (int type : {CT_CONNECTOR, CT_PORT, CT_DELAY}) rows.push_back({type, *description, nullptr});
   return rows;
 }
 
@@ -184,14 +184,14 @@ std::vector<Row> ResolvedRows() {
       Row probe = row;
       probe.gsType = k;
       Part part(probe);
-      if (KeyLine(SectionOf(*part.c), row.spec.key).first != std::string::npos) row.gsType = k;
+      if (KeyLine(SectionOf(*part.c), row.description.key).first != std::string::npos) row.gsType = k;
     }
   }
   return rows;
 }
 
 std::string Name(const Row& row) {
-  return "type " + FmtInt(row.typeId).str() + " key " + row.spec.key +
+  return "type " + FmtInt(row.typeId).str() + " key " + row.description.key +
          (row.gsType >= 0 ? " kind " + FmtInt(row.gsType).str() : "");
 }
 
@@ -202,11 +202,11 @@ TEST(ValueDescriptionTable, EveryKeyIsFiledAndTheDescriptionHoldsItsDefault) {
     SCOPED_TRACE(Name(row));
     Part part(row);
     const std::string saved = SectionOf(*part.c);
-    ASSERT_NE(KeyLine(saved, row.spec.key).first, std::string::npos) << saved;
-    const std::optional<double> held = readFileNumber(ValueIn(saved, row.spec.key));
+    ASSERT_NE(KeyLine(saved, row.description.key).first, std::string::npos) << saved;
+    const std::optional<double> held = readFileNumber(ValueIn(saved, row.description.key));
     ASSERT_TRUE(held);
-    EXPECT_TRUE(row.spec.range.Holds(*held)) << *held;
-    EXPECT_LE(row.spec.range.lo, row.spec.range.hi);
+    EXPECT_TRUE(row.description.range.Holds(*held)) << *held;
+    EXPECT_LE(row.description.range.lo, row.description.range.hi);
   }
 }
 
@@ -216,17 +216,17 @@ TEST(ValueDescriptionTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSav
       SCOPED_TRACE(Name(row) + " text " + text);
       Part part(row);
       const std::string saved = SectionOf(*part.c);
-      const std::string used = ValueIn(saved, row.spec.key);
-      const auto [from, to] = KeyLine(saved, row.spec.key);
+      const std::string used = ValueIn(saved, row.description.key);
+      const auto [from, to] = KeyLine(saved, row.description.key);
       ASSERT_NE(from, std::string::npos);
       std::string section = saved;
-      section.replace(from, to - from, std::string(row.spec.key) + "=" + text);
+      section.replace(from, to - from, std::string(row.description.key) + "=" + text);
       part.Load(section);
       ASSERT_EQ(part.ctx.script().shown.size(), 1u);
       const std::string& warning = part.ctx.script().shown[0].text;
-      const std::string named = std::string(row.spec.key) + "=" + text + " (" + used + " is used)";
+      const std::string named = std::string(row.description.key) + "=" + text + " (" + used + " is used)";
       EXPECT_NE(warning.find(named), std::string::npos) << warning;
-      EXPECT_EQ(ValueIn(SectionOf(*part.c), row.spec.key), used);
+      EXPECT_EQ(ValueIn(SectionOf(*part.c), row.description.key), used);
       if (row.field) {
         EXPECT_EQ(row.field(*part.c), *readFileNumber(used));
       }
@@ -236,14 +236,14 @@ TEST(ValueDescriptionTable, OutOfRangeFileValuesAreNamedKeptAtTheirDefaultAndSav
 
 TEST(ValueDescriptionTable, TheRangesEndsAreTaken) {
   for (const Row& row : ResolvedRows()) {
-    if (&row.spec == &kPartNumber) continue;  // a number moves references
-    for (const double v : {row.spec.range.lo, row.spec.range.hi}) {
+    if (&row.description == &kPartNumber) continue;  // a number moves references
+    for (const double v : {row.description.range.lo, row.description.range.hi}) {
       SCOPED_TRACE(Name(row) + " value " + FmtE9(v).str());
       Part part(row);
       const std::string saved = SectionOf(*part.c);
-      const auto [from, to] = KeyLine(saved, row.spec.key);
+      const auto [from, to] = KeyLine(saved, row.description.key);
       std::string section = saved;
-      section.replace(from, to - from, std::string(row.spec.key) + "=" + FmtE9(v).str());
+      section.replace(from, to - from, std::string(row.description.key) + "=" + FmtE9(v).str());
       part.Load(section);
       EXPECT_TRUE(part.ctx.script().shown.empty()) << part.ctx.script().shown[0].text;
       if (row.field) {

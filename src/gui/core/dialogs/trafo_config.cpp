@@ -12,10 +12,10 @@
 
 namespace {
 
-TEditNum* Turns(QWidget* dialog, double* ref, const ValueDescription& spec, const QString& hint) {
+TEditNum* Turns(QWidget* dialog, double* ref, const ValueDescription& description, const QString& hint) {
   auto* e = new TEditNum(dialog);
   e->setToolTip(hint);
-  e->init(spec);
+  e->init(description);
   e->setNotifyParent(dialog, WM_UPDATE_NOTIFY, 1, 0);
   e->setFixedWidth(80);
   e->setRef(ref);

@@ -33,9 +33,9 @@ TEditNum* NotifyingField(QWidget* dialog, int code, const char* format, double m
   return e;
 }
 
-TEditNum* NotifyingField(QWidget* dialog, int code, const ValueDescription& spec) {
-  TEditNum* e = NotifyingField(dialog, code, spec.format, 0, 0, 1, 1, 1);
-  e->init(spec);
+TEditNum* NotifyingField(QWidget* dialog, int code, const ValueDescription& description) {
+  TEditNum* e = NotifyingField(dialog, code, description.format, 0, 0, 1, 1, 1);
+  e->init(description);
   return e;
 }
 

@@ -20,7 +20,7 @@ TICheckBox* NotifyingBox(const QString& text, QWidget* dialog, int code);
 TEditNum* NotifyingField(QWidget* dialog, int code, const char* format, double min, double max,
                          double step, double bigStep, double scale);
 // The same, set up from the value's one description.
-TEditNum* NotifyingField(QWidget* dialog, int code, const ValueDescription& spec);
+TEditNum* NotifyingField(QWidget* dialog, int code, const ValueDescription& description);
 // Shows a reference list without notifying; its selection as the list has it.
 void ShowReferenceList(QComboBox& combo, const ReferenceList& list);
 // The temperature-increment field of voice-coil heating: from 0.001 K/W on

@@ -74,9 +74,9 @@ TEditNum* Number(QWidget* parent, const char* fmt, double min, double max, doubl
 }
 
 // A field of a value with one description, the file reader's too.
-TEditNum* Number(QWidget* parent, const ValueDescription& spec) {
+TEditNum* Number(QWidget* parent, const ValueDescription& description) {
   auto* e = new TEditNum(parent);
-  e->init(spec);
+  e->init(description);
   e->setFixedWidth(70);
   return e;
 }

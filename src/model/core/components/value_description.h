@@ -22,19 +22,19 @@ struct ValueDescription {
 };
 
 // A field set up as the description says: limits, steps, format and scale.
-inline void InitField(NumField& field, const ValueDescription& spec) {
-  field.init(spec.format, spec.range.lo, spec.range.hi, spec.step, spec.bigStep, spec.mode);
-  field.setScale(spec.scale);
+inline void InitField(NumField& field, const ValueDescription& description) {
+  field.init(description.format, description.range.lo, description.range.hi, description.step, description.bigStep, description.mode);
+  field.setScale(description.scale);
 }
 
 // Reads the value's key; a number outside its range is refused and named
 // with the file's text and the value kept (ReadKeyChecked).
-inline bool ReadKeyChecked(std::string& line, const ValueDescription& spec, double& field) {
-  return ReadKeyChecked(line, spec.key, field, spec.range);
+inline bool ReadKeyChecked(std::string& line, const ValueDescription& description, double& field) {
+  return ReadKeyChecked(line, description.key, field, description.range);
 }
 // The same for a key that holds one value per unit ("dX=0.1 0.2 0 0").
-inline bool ReadKeyChecked(std::string& line, const ValueDescription& spec, std::span<double> fields) {
-  return ReadKeyDoubles(line, spec.key, fields, spec.range);
+inline bool ReadKeyChecked(std::string& line, const ValueDescription& description, std::span<double> fields) {
+  return ReadKeyDoubles(line, description.key, fields, description.range);
 }
 // The same for a whole number: a text that is no integer is refused too.
-bool ReadKeyChecked(std::string& line, const ValueDescription& spec, int& field);
+bool ReadKeyChecked(std::string& line, const ValueDescription& description, int& field);

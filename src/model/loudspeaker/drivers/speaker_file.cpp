@@ -72,7 +72,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   int v = 0;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     struct DoubleKey {
-      const ValueDescription& spec;
+      const ValueDescription& description;
       double* value;
     };
     const DoubleKey doubles[] = {{kOffsetX, &dX},    {kOffsetY, &dY},         {kOffsetZ, &dZ},
@@ -81,7 +81,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
                                  {kDelay, &delay},   {kTFuncOffset, &tFuncOffset}};
     bool taken = false;
     for (const DoubleKey& k : doubles) {
-      if (ReadKeyChecked(line, k.spec, *k.value)) {
+      if (ReadKeyChecked(line, k.description, *k.value)) {
         taken = true;
         break;
       }

@@ -117,7 +117,7 @@ void TBaffleComponent::Load(std::istream& in) {
       return;
     // A value outside its range keeps its default and is named.
     for (const BaffleValue& v : kBaffleValues)
-      if (ReadKeyChecked(line, v.spec, this->*v.field)) return;
+      if (ReadKeyChecked(line, v.description, this->*v.field)) return;
   });
   UpdateGeometry();
 }

@@ -39,7 +39,7 @@ struct BaffleParams {
 
 // Every numeric value of a baffle with its field.
 struct BaffleValue {
-  const ValueDescription& spec;
+  const ValueDescription& description;
   double BaffleParams::*field;
 };
 inline constexpr BaffleValue kBaffleValues[] = {

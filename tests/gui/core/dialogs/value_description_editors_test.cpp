@@ -17,9 +17,9 @@ namespace {
 
 class gui_value_description_editors : public DialogFixture {};
 
-void ExpectLimits(const TEditNum& field, const ValueDescription& spec, const char* which) {
-  EXPECT_EQ(field.field().minValue(), spec.range.lo) << which;
-  EXPECT_EQ(field.field().maxValue(), spec.range.hi) << which;
+void ExpectLimits(const TEditNum& field, const ValueDescription& description, const char* which) {
+  EXPECT_EQ(field.field().minValue(), description.range.lo) << which;
+  EXPECT_EQ(field.field().maxValue(), description.range.hi) << which;
 }
 
 TEST_F(gui_value_description_editors, GeneratorGainInPlaceAndInItsDialog) {

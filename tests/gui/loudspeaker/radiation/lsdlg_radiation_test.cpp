@@ -26,19 +26,19 @@ namespace {
 // A field of a dialog holds its value to the reader's range: its limits are
 // the description's, a typed number just outside either end is refused
 // (the value stays), and each end is taken.
-void ExpectTheReadersRange(TEditNum& field, const ValueDescription& spec, const double& value) {
-  SCOPED_TRACE(spec.key);
-  EXPECT_EQ(field.field().minValue(), spec.range.lo);
-  EXPECT_EQ(field.field().maxValue(), spec.range.hi);
+void ExpectTheReadersRange(TEditNum& field, const ValueDescription& description, const double& value) {
+  SCOPED_TRACE(description.key);
+  EXPECT_EQ(field.field().minValue(), description.range.lo);
+  EXPECT_EQ(field.field().maxValue(), description.range.hi);
   const double scale = field.field().scale();
   const auto type = [&field](double shown) {
     field.setText(QString::number(shown, 'g', 17));
     QTest::keyClick(&field, Qt::Key_Return);
   };
-  for (const double end : {spec.range.lo, spec.range.hi}) {
+  for (const double end : {description.range.lo, description.range.hi}) {
     const double before = value;
     const double shown = end * scale;
-    type(shown + (end == spec.range.hi ? 1 : -1) * (std::fabs(shown) * 0.01 + 1));
+    type(shown + (end == description.range.hi ? 1 : -1) * (std::fabs(shown) * 0.01 + 1));
     EXPECT_EQ(value, before) << "past " << end;
     type(shown);
     EXPECT_DOUBLE_EQ(value, end);
@@ -171,7 +171,7 @@ TEST_F(lsdlg_radiation, BaffleFieldsTakeTheReadersRange) {
                         d->baffleObsY, d->baffleObsPhiX, d->nearBoundaryFc, d->reflCoeff};
   ASSERT_EQ(std::size(fields), std::size(kBaffleValues));
   for (std::size_t k = 0; k < std::size(fields); ++k)
-    ExpectTheReadersRange(*fields[k], kBaffleValues[k].spec, static_cast<BaffleParams&>(*baffle).*kBaffleValues[k].field);
+    ExpectTheReadersRange(*fields[k], kBaffleValues[k].description, static_cast<BaffleParams&>(*baffle).*kBaffleValues[k].field);
 }
 
 TEST_F(lsdlg_radiation, ElementFieldsTakeTheReadersRange) {

@@ -244,9 +244,9 @@ TEST(MeasuredDriverFile, ValuesOutsideTheEditorsRangeAreNamedAndSavedAsSaid) {
                                      &TSpeaker::kHeight,      &TSpeaker::kSplScale,      &TSpeaker::kImpScale,
                                      &TSpeaker::kDelay,       &TSpeaker::kTFuncOffset,   &TDriver::kVcHeatIncrement,
                                      &TDriver::kVcHeatCoeff,  &TDriver::kVcHeatKperW};
-  for (const ValueDescription* spec : specs) {
-    for (const double past : {spec->range.hi * 2 + 1, spec->range.lo - std::fabs(spec->range.lo) - 1}) {
-      const std::string key = "    " + std::string(spec->key) + "=";
+  for (const ValueDescription* description : specs) {
+    for (const double past : {description->range.hi * 2 + 1, description->range.lo - std::fabs(description->range.lo) - 1}) {
+      const std::string key = "    " + std::string(description->key) + "=";
       const std::string typed = FmtE9(past).str();
       SCOPED_TRACE(key + typed);
       std::string text = pristine;
@@ -257,7 +257,7 @@ TEST(MeasuredDriverFile, ValuesOutsideTheEditorsRangeAreNamedAndSavedAsSaid) {
       ASSERT_TRUE(r->driver);
       ASSERT_EQ(r->ctx.script().countCaption("Load component"), 1);
       const std::string& warning = r->ctx.script().shown.back().text;
-      const std::string named = std::string(spec->key) + "=" + typed + " (";
+      const std::string named = std::string(description->key) + "=" + typed + " (";
       const std::size_t from = warning.find(named);
       ASSERT_NE(from, std::string::npos) << warning;
       const std::size_t usedAt = from + named.size();
