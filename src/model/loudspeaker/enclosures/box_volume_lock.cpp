@@ -21,20 +21,20 @@ std::vector<TBoxComponent*> LockedBoxes(TGenFilter& design) {
   return boxes;
 }
 
-}  // namespace
-
-double LockedBoxVolume(TGenFilter& design) {
+double SumOfVolumes(const std::vector<TBoxComponent*>& boxes) {
   double sum = 0;
-  for (const TBoxComponent* box : LockedBoxes(design)) sum += box->current().V.val;
+  for (const TBoxComponent* box : boxes) sum += box->current().V.val;
   return sum;
 }
+
+}  // namespace
+
+double LockedBoxVolume(TGenFilter& design) { return SumOfVolumes(LockedBoxes(design)); }
 
 void RebalanceLockedBoxes(TGenFilter& design, const TBoxComponent& changed, double total) {
   const std::vector<TBoxComponent*> boxes = LockedBoxes(design);
   if (boxes.size() < 2) return;
-  double sum = 0;
-  for (const TBoxComponent* box : boxes) sum += box->current().V.val;
-  const double delta = (sum - total) / static_cast<double>(boxes.size() - 1);
+  const double delta = (SumOfVolumes(boxes) - total) / static_cast<double>(boxes.size() - 1);
   for (TBoxComponent* box : boxes) {
     if (box == &changed) continue;
     TComp& v = box->current().V;

@@ -20,9 +20,7 @@ TEST_F(gui_dlg_compdialog, ResistorEditorCommitsAndEndsWithTheQueuedStep) {
   auto* r = Add<TPassiveComponent>(CT_RESISTOR);
   r->current().val = 10;
   r->current().maxVal = 100;
-  const QPoint p = Inside(*r);
-  ASSERT_TRUE(r->Click(p.x(), p.y()));
-  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  auto* editor = ClickOpens<TCompDialog>(*r);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->pos(), QPoint(r->bounds.left, r->bounds.top));
   EXPECT_EQ(editor->comp()->text(), "10.000");
@@ -43,9 +41,7 @@ TEST_F(gui_dlg_compdialog, ResistorEditorCommitsAndEndsWithTheQueuedStep) {
 
 TEST_F(gui_dlg_compdialog, RightButtonOpensTheValueDialog) {
   auto* r = Add<TPassiveComponent>(CT_RESISTOR);
-  const QPoint p = Inside(*r);
-  ASSERT_TRUE(r->Click(p.x(), p.y()));
-  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  auto* editor = ClickOpens<TCompDialog>(*r);
   ASSERT_NE(editor, nullptr);
   const QPoint at = editor->pos();
   QTest::mouseClick(editor->unit(), Qt::RightButton);
@@ -59,9 +55,7 @@ TEST_F(gui_dlg_compdialog, ConnectorsOfEqualNumberJoin) {
   auto* c2 = Add(CT_CONNECTOR);
   c1->num = 1;
   c2->num = 2;
-  const QPoint p = Inside(*c1);
-  ASSERT_TRUE(c1->Click(p.x(), p.y()));
-  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  auto* editor = ClickOpens<TCompDialog>(*c1);
   ASSERT_NE(editor, nullptr);
   ctx.posted.clear();
   Type(editor->comp(), "2");

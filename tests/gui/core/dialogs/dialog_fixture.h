@@ -64,6 +64,14 @@ class DialogFixture : public testing::Test {
   static QPoint Inside(const TComponentBase& c) {
     return {(c.bounds.left + c.bounds.right) / 2, (c.bounds.top + c.bounds.bottom) / 2};
   }
+  // A left click in the part's middle, as on the schematic: the window it
+  // opened, or null when none or another kind opened.
+  template <class Dialog>
+  static Dialog* ClickOpens(TComponentBase& c) {
+    const QPoint p = Inside(c);
+    if (!c.Click(p.x(), p.y())) return nullptr;
+    return qobject_cast<Dialog*>(ComponentUi().active());
+  }
   // "type X": the field's whole text replaced.
   static void Type(QLineEdit* e, const QString& text) {
     e->setFocus();

@@ -47,9 +47,7 @@ TEST_F(gui_value_description_editors, GeneratorGainInPlaceAndInItsDialog) {
 
 TEST_F(gui_value_description_editors, ConnectorNumberInPlace) {
   auto* c = Add(CT_CONNECTOR);
-  const QPoint p = Inside(*c);
-  ASSERT_TRUE(c->Click(p.x(), p.y()));
-  auto* editor = qobject_cast<TCompDialog*>(ComponentUi().active());
+  auto* editor = ClickOpens<TCompDialog>(*c);
   ASSERT_NE(editor, nullptr);
   ExpectLimits(*editor->comp(), kPartNumber, "in place");
   const int before = c->num;
@@ -79,9 +77,7 @@ TEST_F(gui_value_description_editors, DelayInPlaceAndInItsDialog) {
 // as a file's is, the range's end is taken.
 TEST_F(gui_value_description_editors, TransformerTurnsInTheirDialog) {
   auto* t = Add<TTrafo3Component>(CT_TRAFO3);
-  const QPoint p = Inside(*t);
-  ASSERT_TRUE(t->Click(p.x(), p.y()));
-  auto* dialog = qobject_cast<TTrafo3Config*>(ComponentUi().active());
+  auto* dialog = ClickOpens<TTrafo3Config>(*t);
   ASSERT_NE(dialog, nullptr);
   TEditNum* fields[] = {dialog->N1, dialog->N2, dialog->N3};
   for (std::size_t k = 0; k < 3; ++k) {
