@@ -78,14 +78,16 @@ std::optional<double> NumField::read(std::string_view text) const {
 
 bool NumField::unchanged(std::string_view typed) const { return TrimmedBlanks(typed) == TrimmedBlanks(text()); }
 
-std::string NumField::rangeText() const {
-  // Limits a user never meets (1e30 on a value) are left out; a positive
-  // lower limit too small to show stands for "above 0".
+std::string NumField::rangeTextFor(std::optional<double> typed) const {
+  // Limits a user never meets (1e30 on a value) are left out, unless the
+  // typed value passed one; a positive lower limit too small to show stands
+  // for "above 0".
   constexpr double kHuge = 1e15, kTiny = 1e-12;
   const auto shown = [this](double v) { return dB_ ? 20.0 * std::log10(v * scale_) : v * scale_; };
   const double low = shown(minValue_), high = shown(maxValue_);
-  const bool hasLow = low > -kHuge, hasHigh = high < kHuge;
-  const bool aboveZero = hasLow && low > 0 && low < kTiny;
+  const bool hasHigh = high < kHuge || (typed && *typed > maxValue_);
+  const bool aboveZero = low > 0 && low < kTiny && !(typed && *typed > 0 && *typed < minValue_);
+  const bool hasLow = low > -kHuge || aboveZero || (typed && *typed < minValue_);
   const std::string lowText = aboveZero ? "above 0" : FmtGeneral(low, 6).str();
   const std::string highText = FmtGeneral(high, 6).str();
   std::string range = "any number";
@@ -105,7 +107,7 @@ std::optional<double> NumField::accept(std::string_view typed) {
     refusal_ = "\"" + std::string(quoted) + (typed.size() > quoted.size() ? "..." : "") +
                "\" is not a number; allowed: " + rangeText();
   } else if (!insideLimits(*v)) {
-    refusal_ = TypedAsNamed(typed) + " is out of range; allowed: " + rangeText();
+    refusal_ = TypedAsNamed(typed) + " is out of range; allowed: " + rangeTextFor(*v);
   } else {
     refusal_.clear();
     return v;

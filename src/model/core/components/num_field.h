@@ -44,7 +44,7 @@ class NumField {
   // allowed range; empty when the text was taken.
   const std::string& refusal() const { return refusal_; }
   // The allowed range as the field shows values ("0.001 to 1000").
-  std::string rangeText() const;
+  std::string rangeText() const { return rangeTextFor(std::nullopt); }
   // The text a value shows as.
   std::string text(double v) const;
   std::string text() const { return text(value_); }
@@ -88,6 +88,9 @@ class NumField {
   const std::string& formatText() const { return formatText_; }
 
  private:
+  // The range as said to a user who typed `typed`: a limit left out as one
+  // nobody meets is said when the typed value passes it.
+  std::string rangeTextFor(std::optional<double> typed) const;
   EMode mode_ = EMode::Additive;
   double* refD_ = nullptr;
   int* refI_ = nullptr;

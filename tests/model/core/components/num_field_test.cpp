@@ -39,6 +39,32 @@ TEST_F(numfield, RangeTextAsTheFieldShowsValues) {
   EXPECT_EQ(db.rangeText(), "-20 to 20");
 }
 
+// A limit left out of the range as one nobody meets is named once a typed
+// value passes it: "1e40 ... allowed: above 0" would say 1e40 is allowed.
+TEST_F(numfield, ARefusalNamesTheHiddenLimitTheTypedValuePassed) {
+  struct Case {
+    double min, max;
+    const char* typed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1e-32, 1e32, "1e40", "allowed: above 0, at most 1e+32"},
+      {1e-32, 1e32, "1e-40", "allowed: at least 1e-32"},
+      {1e-32, 1e32, "-1", "allowed: above 0"},
+      {-1e30, 1e30, "-1e40", "allowed: at least -1e+30"},
+  };
+  for (const Case& c : cases) {
+    NumField f;
+    f.init("%g", c.min, c.max, 1, 1, EMode::Additive);
+    double v = 1;
+    f.bind(&v);
+    f.load();
+    EXPECT_FALSE(f.enter(c.typed)) << c.typed;
+    EXPECT_EQ(f.refusal().substr(f.refusal().find("allowed: ")), c.want) << c.typed;
+    EXPECT_EQ(f.rangeText(), c.min > 0 ? "above 0" : "any number") << "the range shown unasked stays short";
+  }
+}
+
 // A resistor's field: any value of the limits but those nearer 0 than
 // 1e-30 ohm (0 itself is a wire). Typed ones are refused, naming the rule
 // in the units shown; arrow steps stop at the least size.
