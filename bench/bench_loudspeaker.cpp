@@ -308,7 +308,8 @@ BENCHMARK_CAPTURE(BM_SpeakerCompute, imported, 2)->Name("BM_SpeakerCompute/impor
 // The off-axis reader at its limits: 16383 records of 49 pairs per plane.
 void BM_OffAxisRead(benchmark::State& state) {
   TOffAxis set;
-  set.fName = OffAxisFile("largest.txt", TOffAxis::kMaxRecords, TOffAxisFreq::kMaxTextPairs);
+  // (0, 0) goes in front of the pairs, all of whose angles are above 0.
+  set.fName = OffAxisFile("largest.txt", TOffAxis::kMaxRecords, TOffAxisFreq::kMaxTextPairs - 1);
   for (auto _ : state) {
     set.LoadFromFile();
     benchmark::DoNotOptimize(set.records.data());

@@ -42,8 +42,9 @@ struct TOffAxisFreq {
 
   // What a pair line may break: a token that is not "angle:level" as two
   // numbers (readFileNumber), an angle beyond ±kMaxOffAxisAngle, a level
-  // beyond the SPL curves' bounds.
-  enum class PairFault { None, NotAPair, AngleOutOfRange, LevelOutOfRange };
+  // beyond the SPL curves' bounds, a pair past the kMaxTextPairs a plane
+  // keeps.
+  enum class PairFault { None, NotAPair, AngleOutOfRange, LevelOutOfRange, TooManyPairs };
   // Adds the "angle:level" pairs of one "H:" or "V:" line; at the first
   // fault the pairs before it are kept and the fault returned.
   PairFault ParseLine(std::string_view line);
@@ -61,7 +62,10 @@ class TOffAxis {
   // Reads fName in the owner's format; on failure loadProblem says why (it
   // did not open, held no record, or a line breaks the format's rules: the
   // file is then refused whole, nothing of it is used), for the caller to
-  // report.
+  // report. Every line that holds data is taken: one the format would leave
+  // unread (a frequency outside the records' range or past their limit,
+  // pairs of no record or past a plane's limit, lines after the last Praxis
+  // magnitude) breaks a rule too.
   bool LoadFromFile();
   // The gain towards h, v (radians) at f (Hz), with its minimum-phase-like
   // lag; 1+0j without data.

@@ -1,7 +1,9 @@
 // The two off-axis file formats' readers. Every number is read by the files'
 // number rule (readFileNumber, readFileInteger), every level held to the SPL
 // curves' bounds and every angle to ±kMaxOffAxisAngle; a line that breaks a
-// rule refuses the whole file, named with its line, as a curve file is.
+// rule refuses the whole file, named with its line, as a curve file is. No
+// line that holds data is passed over: one the format would leave unread
+// breaks a rule as well, so what is used is all the file says.
 #include <cmath>
 #include <optional>
 
@@ -38,6 +40,40 @@ std::string AngleRule() {
 
 constexpr const char* kNotPairs = " is not \"angle:level\" pairs of numbers (a point for decimals)";
 constexpr const char* kNotFrequency = " is not \"F:\" and a frequency in Hz as a number (a point for decimals)";
+constexpr const char* kPairsBeforeRecords = " holds pairs before the first \"F:\" line: they belong to no frequency";
+constexpr const char* kDataOutsideLines =
+    " holds off-axis data outside an \"F:\", \"H:\" or \"V:\" line (each starts its line, in capitals)";
+constexpr const char* kAfterMagnitudes =
+    " follows the last magnitude: the counts of frequencies and angles leave it unread";
+
+// The records' frequency range, both bounds outside it.
+constexpr double kLowestRecordHz = 1;
+constexpr double kHighestRecordHz = 100000;
+
+std::string FrequencyRule() {
+  return ": a frequency must lie above " + FmtGeneral(kLowestRecordHz, 6).str() + " and below " +
+         FmtGeneral(kHighestRecordHz, 6).str() + " Hz";
+}
+std::string RecordsRule() {
+  return ": a file holds at most " + FmtInt(TOffAxis::kMaxRecords).str() + " frequencies";
+}
+std::string PairsRule() {
+  return ": a plane holds at most " + FmtInt(TOffAxisFreq::kMaxTextPairs).str() +
+         " \"angle:level\" pairs (0:0 is put first when its first angle is above 0)";
+}
+std::string TooManyRule(const char* what, int most) {
+  return " counts more " + std::string(what) + " than the " + FmtInt(most).str() + " a file holds";
+}
+
+// A line the text format's comments never hold: one that starts with a
+// number or a pair, or with "F:", "H:" or "V:" written another way.
+bool LooksLikeData(std::string_view line) {
+  std::string_view rest = line;
+  const std::string_view first = NextToken(rest);
+  if (first.size() >= 2 && first[1] == ':' && std::string_view("FHVfhv").find(first[0]) != std::string_view::npos)
+    return true;
+  return readFileNumber(first.substr(0, first.find(':'))).has_value();
+}
 
 }  // namespace
 
@@ -46,7 +82,7 @@ TOffAxisFreq::PairFault TOffAxisFreq::ParseLine(std::string_view line) {
   float* angles = vertical ? angleV : angleH;
   float* levels = vertical ? levelV : levelH;
   int& count = vertical ? countV : countH;
-  NextToken(line);  // the "H:" or "V:" prefix
+  line.remove_prefix(2);  // the "H:" or "V:" prefix; a pair may follow it unspaced
   for (std::string_view token = NextToken(line); !token.empty(); token = NextToken(line)) {
     const std::size_t colon = token.find(':');
     if (colon == std::string_view::npos) return PairFault::NotAPair;
@@ -60,7 +96,7 @@ TOffAxisFreq::PairFault TOffAxisFreq::ParseLine(std::string_view line) {
       levels[0] = 0;
       count = 1;
     }
-    if (count >= kMaxTextPairs) continue;
+    if (count >= kMaxTextPairs) return PairFault::TooManyPairs;
     angles[count] = static_cast<float>(*angle);
     levels[count] = static_cast<float>(*level);
     ++count;
@@ -78,37 +114,46 @@ void TOffAxis::ReadText(std::string_view text) {
   using Kind = CurveFileProblem::Kind;
   TOffAxisFreq* current = nullptr;
   int lineNumber = 0;
+  // Data outside the format's lines before its first record: refused when
+  // records follow; a file without any (a measured curve, say) is named as
+  // holding no off-axis data.
+  int strayLine = 0;
+  std::string strayText;
   ForEachTextLine(text, [&](std::string_view line) {
     ++lineNumber;
+    const auto refuse = [&](Kind kind, std::string rule) {
+      Refuse(kind, lineNumber, line, std::move(rule));
+      return false;
+    };
     const std::string_view head = line.substr(0, 2);
-    if (head == "F:" && line.size() > 2) {
+    if (head == "F:") {
       const std::optional<double> f = readFileNumber(TrimmedBlanks(line.substr(2)));
-      if (!f) {
-        Refuse(Kind::NotNumbers, lineNumber, line, kNotFrequency);
-        return false;
-      }
-      if (*f > 1 && *f < 100000) {
-        // Beyond the last record slot the records and their pairs are dropped.
-        if (static_cast<int>(records.size()) >= kMaxRecords) {
-          current = nullptr;
-        } else {
-          records.emplace_back();
-          records.back().freq = *f;
-          current = &records.back();
-        }
-      }
-    } else if ((head == "H:" || head == "V:") && current) {
+      if (!f) return refuse(Kind::NotNumbers, kNotFrequency);
+      if (!(*f > kLowestRecordHz && *f < kHighestRecordHz)) return refuse(Kind::NotNumbers, FrequencyRule());
+      if (static_cast<int>(records.size()) >= kMaxRecords) return refuse(Kind::NotNumbers, RecordsRule());
+      records.emplace_back();
+      records.back().freq = *f;
+      current = &records.back();
+    } else if (head == "H:" || head == "V:") {
+      if (!current) return refuse(Kind::NotNumbers, kPairsBeforeRecords);
       switch (current->ParseLine(line)) {
         case TOffAxisFreq::PairFault::None: break;
-        case TOffAxisFreq::PairFault::NotAPair: Refuse(Kind::NotNumbers, lineNumber, line, kNotPairs); return false;
-        case TOffAxisFreq::PairFault::AngleOutOfRange:
-          Refuse(Kind::NotNumbers, lineNumber, line, AngleRule());
-          return false;
-        case TOffAxisFreq::PairFault::LevelOutOfRange: Refuse(Kind::LevelOutOfRange, lineNumber, line, {}); return false;
+        case TOffAxisFreq::PairFault::NotAPair: return refuse(Kind::NotNumbers, kNotPairs);
+        case TOffAxisFreq::PairFault::AngleOutOfRange: return refuse(Kind::NotNumbers, AngleRule());
+        case TOffAxisFreq::PairFault::LevelOutOfRange: return refuse(Kind::LevelOutOfRange, {});
+        case TOffAxisFreq::PairFault::TooManyPairs: return refuse(Kind::NotNumbers, PairsRule());
+      }
+    } else if (LooksLikeData(line)) {
+      if (current) return refuse(Kind::NotNumbers, kDataOutsideLines);
+      if (strayLine == 0) {
+        strayLine = lineNumber;
+        strayText = line;
       }
     }
     return true;
   });
+  if (!loadProblem.refused() && !records.empty() && strayLine > 0)
+    Refuse(Kind::NotNumbers, strayLine, strayText, kDataOutsideLines);
   if (loadProblem.refused() || records.empty()) return;
   // A file of one plane alone would have that plane stand for the other
   // everywhere: every level counted twice, without a word.
@@ -167,9 +212,9 @@ void TOffAxis::ReadPraxis(std::string_view text) {
   if (!lines.Skip(3) || !lines.Next(line)) return;
   const std::optional<int> n = readFileInteger(FirstToken(line));
   if (!n || *n < 0) return refuseLine(" does not begin with the count of frequencies (a whole number)");
-  const int records0 = std::min(*n, kMaxRecords);
-  records.assign(static_cast<std::size_t>(records0), TOffAxisFreq{});
-  std::vector<double> reference(static_cast<std::size_t>(records0), 0.0);
+  if (*n > kMaxRecords) return refuseLine(TooManyRule("frequencies", kMaxRecords));
+  records.assign(static_cast<std::size_t>(*n), TOffAxisFreq{});
+  std::vector<double> reference(static_cast<std::size_t>(*n), 0.0);
 
   do {
     if (!lines.Next(line)) return endsEarly("its \"****Measured Data****\" line");
@@ -182,7 +227,6 @@ void TOffAxis::ReadPraxis(std::string_view text) {
     const std::optional<double> f = t == 2 ? readFileNumber(tokens[0]) : std::nullopt;
     const std::optional<double> r = t == 2 ? readFileNumber(tokens[1]) : std::nullopt;
     if (!f || !r || !(*f > 0)) return refuseLine(" is not a frequency above 0 and a magnitude as numbers (a point for decimals)");
-    if (row >= records0) continue;
     records[static_cast<std::size_t>(row)].freq = *f;
     reference[static_cast<std::size_t>(row)] = std::fabs(*r);
   }
@@ -191,24 +235,22 @@ void TOffAxis::ReadPraxis(std::string_view text) {
   if (!lines.Skip(32) || !lines.Next(line)) return endsEarly("its count of angles");
   const std::optional<int> a = readFileInteger(FirstToken(line));
   if (!a || *a < 1) return refuseLine(" does not begin with the count of angles (a whole number above 0)");
-  const int used = std::min(*a, TOffAxisFreq::kSlots);
-  for (TOffAxisFreq& rec : records) rec.countH = rec.countV = used;
+  if (*a > TOffAxisFreq::kSlots) return refuseLine(TooManyRule("angles", TOffAxisFreq::kSlots));
+  for (TOffAxisFreq& rec : records) rec.countH = rec.countV = *a;
   if (!lines.Skip(3)) return endsEarly("its angles");
   for (int c = 0; c < *a; ++c) {
     if (!lines.Next(line)) return endsEarly("all its angles");
     const std::optional<double> angle = readFileNumber(FirstToken(line));
     if (!angle) return refuseLine(" is not an angle as a number (a point for decimals)");
     if (!AngleFits(*angle)) return refuseLine(AngleRule());
-    if (c >= TOffAxisFreq::kSlots) continue;
     for (TOffAxisFreq& rec : records) rec.angleH[c] = rec.angleV[c] = static_cast<float>(*angle);
   }
   if (records.empty()) return;
   for (int c = 0; c < *a; ++c) {
-    for (int k = 0; k < records0; ++k) {
+    for (int k = 0; k < *n; ++k) {
       if (!lines.Next(line)) return endsEarly("all its magnitudes");
       const std::optional<double> read = readFileNumber(FirstToken(line));
       if (!read) return refuseLine(" is not a magnitude as a number (a point for decimals)");
-      if (c >= TOffAxisFreq::kSlots) continue;
       const double m = std::fabs(*read);
       TOffAxisFreq& rec = records[static_cast<std::size_t>(k)];
       double& ref = reference[static_cast<std::size_t>(k)];
@@ -220,4 +262,8 @@ void TOffAxis::ReadPraxis(std::string_view text) {
       rec.levelH[c] = rec.levelV[c] = m == 0 ? kNoLevel : static_cast<float>(level);
     }
   }
+  // A line past the counts' end would be a row, angle or magnitude they
+  // miscount: what was read would then be shifted.
+  while (lines.Next(line))
+    if (!TrimmedBlanks(line).empty()) return refuseLine(kAfterMagnitudes);
 }

@@ -47,35 +47,86 @@ TEST(offaxis_text, PairsPlanesAndLevels) {
 
   TOffAxis single = ReadText(unit, "F: 1000\nH: 0:-1\nV: 0:0 30:-6\n");
   EXPECT_NEAR(single.records[0].GetLevel(0, 15), -6, 1e-9);
+
+  // A pair written against its prefix is a pair, not part of the prefix;
+  // comment lines are the file's own.
+  TOffAxis unspaced = ReadText(unit, "Measured 2024, 1 m\nF: 1000\nH:10:-1 20:-3\nV:0:0\n");
+  ASSERT_TRUE(unspaced.loaded);
+  EXPECT_EQ(unspaced.records[0].countH, 3);
+  EXPECT_EQ(unspaced.records[0].levelH[1], -1);
 }
 
+// A file at the limits is read whole: 49 pairs a plane ((0, 0) put first
+// counts among them), 16383 records.
 TEST(offaxis_text, RecordAndPairLimits) {
   FakeUnit unit;
-  std::string sixty = "F: 1000\nH:";
-  for (int k = 1; k <= 60; ++k) sixty += " " + std::to_string(k) + ":-" + std::to_string(k);
-  sixty += "\nV: 0:0\n";
-  TOffAxis many = ReadText(unit, sixty);
-  ASSERT_EQ(many.Count(), 1);
-  EXPECT_EQ(many.records[0].countH, 49);
-  EXPECT_EQ(many.records[0].angleH[48], 48);
+  const auto pairs = [](int first, int last) {
+    std::string line;
+    for (int k = first; k <= last; ++k) line += " " + std::to_string(k) + ":-" + std::to_string(k);
+    return line;
+  };
+  TOffAxis fromZero = ReadText(unit, "F: 1000\nH:" + pairs(0, 48) + "\nV: 0:0\n");
+  ASSERT_TRUE(fromZero.loaded);
+  EXPECT_EQ(fromZero.records[0].countH, 49);
+  EXPECT_EQ(fromZero.records[0].angleH[48], 48);
+  TOffAxis zeroPut = ReadText(unit, "F: 1000\nH:" + pairs(1, 20) + "\nH:" + pairs(21, 48) + "\nV: 0:0\n");
+  ASSERT_TRUE(zeroPut.loaded);
+  EXPECT_EQ(zeroPut.records[0].countH, 49);
 
-  TOffAxis early = ReadText(unit, "H: 10:-1\nF: 1000\nF: 150000\nH: 10:-2\nF: 0\nV: 20:-4\n");
-  ASSERT_EQ(early.Count(), 1);
-  EXPECT_EQ(early.records[0].countH, 2);  // (0, 0), (10, −2)
-  EXPECT_EQ(early.records[0].levelH[1], -2);
-  EXPECT_EQ(early.records[0].countV, 2);
-  EXPECT_TRUE(early.loaded);
+  std::string most;
+  for (int k = 0; k < TOffAxis::kMaxRecords; ++k) most += "F: " + std::to_string(2 + k) + "\nH: 0:0\nV: 0:0\n";
+  TOffAxis all = ReadText(unit, most, "most.txt");
+  ASSERT_TRUE(all.loaded);
+  EXPECT_EQ(all.Count(), TOffAxis::kMaxRecords);
+  EXPECT_EQ(all.records.back().freq, 1 + TOffAxis::kMaxRecords);
+}
 
-  EXPECT_FALSE(ReadText(unit, "H: 10:-1\nno records\n").loaded);
+// What the format would leave unread refuses the file, named with its line:
+// the levels used are then always all the file says, none of them moved
+// to another record or plane.
+TEST(offaxis_text, EveryLineOfDataIsTakenOrTheFileRefused) {
+  FakeUnit unit;
+  std::string fifty = "F: 1000\nV: 0:0\nH:";
+  for (int k = 1; k <= 49; ++k) fifty += " " + std::to_string(k) + ":-1";
+  std::string past;
+  for (int k = 0; k <= TOffAxis::kMaxRecords; ++k) past += "F: " + std::to_string(2 + k) + "\n";
+  past += "H: 0:0\nV: 0:0\n";
+  const struct Case {
+    std::string text;
+    int line;
+    const char* named;
+  } cases[] = {
+      {"F: 1000\nH: 10:-1\nV: 0:0\nF: 150000\nH: 10:-9\n", 4, "a frequency must lie above 1 and below 100000 Hz"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\nF: 0\n", 4, "F: 0"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\nF:\n", 4, "is not \"F:\" and a frequency"},
+      {"H: 10:-1\nF: 1000\nH: 10:-2\nV: 0:0\n", 1, "holds pairs before the first \"F:\" line"},
+      {fifty, 3, "a plane holds at most 49 \"angle:level\" pairs"},
+      {past, TOffAxis::kMaxRecords + 1, "a file holds at most 16383 frequencies"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\n F: 2000\nH: 10:-5\n", 4, "outside an \"F:\", \"H:\" or \"V:\" line"},
+      {"F: 1000\nH: 10:-1\nv: 10:-3\nV: 0:0\n", 3, "v: 10:-3"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\n30:-6 60:-9\n", 4, "30:-6 60:-9"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\n2000 -3\n", 4, "2000 -3"},
+      {"1000 -3 0\nF: 1000\nH: 10:-1\nV: 0:0\n", 1, "1000 -3 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    const TOffAxis set = ReadText(unit, c.text);
+    EXPECT_FALSE(set.loaded);
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_EQ(set.loadProblem.line, c.line);
+    const std::string message = OffAxisLoadFailureText(set, false);
+    EXPECT_NE(message.find("line " + std::to_string(c.line)), std::string::npos) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_NE(message.find("The file is not used."), std::string::npos) << message;
+  }
 }
 
 TEST(offaxis_interpolate, LagAndFrequencyWeights) {
   FakeUnit unit;
   TOffAxis set = ReadText(unit,
-                          "F: -5\nF: 100\nH: 0:0 90:0\nV: 0:0 90:0\n"
+                          "F: 100\nH: 0:0 90:0\nV: 0:0 90:0\n"
                           "F: 1000\nH: 0:0 90:-6\nV: 0:0 90:0\n"
                           "F: 10000\nH: 0:-3 90:-3\nV: 0:0 90:0\n");
-  // "F: -5" makes no record: 1 < f < 100000.
   ASSERT_EQ(set.Count(), 3);
   const double deg = kRadiansPerDegree;
   EXPECT_EQ(set.Interpolate(100, 0, 0), TComplex(1, 0));
@@ -230,7 +281,11 @@ TEST(offaxis_hostile, EveryLineBreakingTheNumberRuleRefusesTheFileNamed) {
       {2, PraxisWithLine(4, "-3 frequencies"), Kind::NotNumbers, 4, "count of frequencies"},
       {2, PraxisWithLine(44, "-3"), Kind::NotNumbers, 44, "count of angles"},
       {2, PraxisWithLine(11, "4"), Kind::NotNumbers, 11, "the line \"3\""},
-      {2, Praxis(3, 3, 3, 2000000000, 2, nullptr), Kind::NotNumbers, 0, "ends before all its angles"},
+      {2, Praxis(3, 3, 3, 50, 2, nullptr), Kind::NotNumbers, 0, "ends before all its angles"},
+      {2, Praxis(3, 3, 3, 51, 51, m), Kind::NotNumbers, 44, "counts more angles than the 50 a file holds"},
+      {2, PraxisWithLine(4, "16384"), Kind::NotNumbers, 4, "counts more frequencies than the 16383"},
+      {2, Praxis(3, 3, 3, 3, 3, m) + "\n0.5\n", Kind::NotNumbers, 61, "follows the last magnitude"},
+      {2, Praxis(3, 3, 3, 2, 3, m), Kind::NotNumbers, 56, "follows the last magnitude: the counts"},
       {2, Praxis(3, 3, 3, 3, 3, m).substr(0, 150), Kind::NotNumbers, 0, "ends before"},
   };
   for (const Case& c : cases) {
