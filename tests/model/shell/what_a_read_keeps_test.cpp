@@ -3,6 +3,7 @@
 // value sets can grow to is bounded, so a save writes a file that opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,7 +125,9 @@ TEST(WhatAReadKeeps, AGroupsValueSetsAreBounded) {
   ASSERT_EQ(read.designs.size(), 1u);
   const std::vector<std::string> shown = Shown(ctx, "Load component");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("2 value sets past the 1000 a group keeps were not read"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("2 value sets past the 1000 a group keeps were not read (lines 4106 to 4112)"),
+            std::string::npos)
+      << shown[0];
   const TComponentGroup* outer = nullptr;
   for (TComponentBase* c : read.designs[0]->components.list(CL_TOPLEVEL))
     if (c->typeId == CT_GROUP) outer = static_cast<const TComponentGroup*>(c);
@@ -142,3 +145,47 @@ TEST(WhatAReadKeeps, AGroupsValueSetsAreBounded) {
   ASSERT_EQ(reread.designs.size(), 1u);
   EXPECT_TRUE(Saved(*reread.designs[0]) == saved);
 }
+
+// A value set past the bound without its end marker ends at its group's
+// end, as a set read does: its member group's lists and the group's own
+// end are passed over whole, the parts after the group read, and both the
+// sets left out and the missing marker named.
+TEST(WhatAReadKeeps, AValueSetPastTheBoundEndsAtItsGroupsEnd) {
+  const std::string fixture = FileBytes(TestDataPath("shell/parts_in_groups_and_sets.kav"));
+  const std::string groupEnd = "  <##++--ENDOFCOMPONENTGROUP--++##>";
+  // The inner group, whole: its header through its section's closing line.
+  const std::size_t innerFrom = fixture.find(" Component 1\n", fixture.find(" Component 1\n") + 1);
+  const std::size_t innerTo = fixture.find(" }\n", fixture.find(groupEnd)) + 3;
+  const std::string inner = fixture.substr(innerFrom, innerTo - innerFrom);
+  std::string lists;
+  for (int i = 0; i < kMaxGroupLists; ++i) lists += "   ComponentList\n   {\n   <##++--ENDOFCOMPONENTLIST--++##>\n   }\n";
+  lists += "   ComponentList\n   {\n" + inner;  // no end marker
+  std::string text = fixture;
+  const std::size_t at = text.rfind(groupEnd);
+  text.insert(at, lists);
+  const auto lineOf = [&](std::size_t pos) { return 1 + std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'); };
+  const long long from = lineOf(at + lists.size() - inner.size()) - 2 - 4;
+  const long long end = lineOf(text.rfind(groupEnd));
+
+  const std::string path = WrittenFile("lists_cut.kav", text);
+  RecordingContext ctx;
+  ProjectReadResult read = ReadProjectFile(path, ctx);
+  ASSERT_EQ(read.designs.size(), 1u);
+  const std::vector<std::string> component = Shown(ctx, "Load component");
+  ASSERT_EQ(component.size(), 1u);
+  EXPECT_NE(component[0].find("2 value sets past the 1000 a group keeps were not read (lines " + std::to_string(from) +
+                              " to " + std::to_string(end - 1) + ")"),
+            std::string::npos)
+      << component[0];
+  EXPECT_EQ(Shown(ctx, "Open project"),
+            std::vector<std::string>{RefusedValuesInFileText(
+                path, {"value set 1002 has no end marker: it ends at line " + std::to_string(end) + " (\"" + groupEnd +
+                           "\"), the group's end"})});
+  // Every part outside the sets left out is read: those the file holds.
+  RecordingContext whole;
+  ProjectReadResult reference = ReadProjectFile(WrittenFile("whole.kav", fixture), whole);
+  ASSERT_EQ(reference.designs.size(), 1u);
+  EXPECT_EQ(read.designs[0]->components.count(CL_ALL), reference.designs[0]->components.count(CL_ALL));
+  EXPECT_EQ(read.designs[0]->components.list(CL_TOPLEVEL).size(), reference.designs[0]->components.list(CL_TOPLEVEL).size());
+}
+

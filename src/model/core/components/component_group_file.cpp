@@ -2,10 +2,12 @@
 // with their texts, and every member's own section.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "component_array.h"
 #include "component_group.h"
 #include "component_group_limits.h"
+#include "component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -13,6 +15,7 @@
 #include "opaque_component.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
+#include "core/document/typed_number.h"
 #include "core/document/braced_block.h"
 #include "core/document/loaded_values.h"
 #include "core/document/unread_lines.h"
@@ -27,23 +30,39 @@ bool Holds(const std::string& line, std::string_view what) {
   return line.find(what) != std::string::npos;
 }
 
-// Passes over a list's lines through its end marker, its nested groups'
-// lists and texts included.
-void SkipList(std::istream& in) {
-  std::string line;
-  int depth = 1;
+// A member's header line that opens a group of its own.
+bool OpensGroup(const std::string& line) {
+  const auto tokens = SplitTokens(line);
+  return tokens.size() == 2 && tokens[0] == "Component" && readFileInteger(tokens[1]) == CT_GROUP;
+}
+
+// Passes over a list's lines through its end marker, its members' groups
+// with their lists and texts included. A list without its marker ends where
+// the next list or its group's end begins: `line` then holds that line.
+TComponentLList::LoadEnd SkipList(std::istream& in, std::string& line) {
+  using LoadEnd = TComponentLList::LoadEnd;
+  // Per member group open, innermost last: whether a list of it is open.
+  std::vector<bool> groups;
   bool inText = false;
   while (ReadLine(in, line)) {
     if (inText) {
       inText = !EndsMultiLineValue(line);
+    } else if (Holds(line, kEndOfGroup)) {
+      if (groups.empty()) return LoadEnd::GroupEnd;
+      groups.pop_back();
     } else if (Holds(line, kEndOfList)) {
-      if (--depth == 0) return;
+      if (groups.empty()) return LoadEnd::Marker;
+      groups.back() = false;
     } else if (Holds(line, "ComponentList")) {
-      ++depth;
+      if (groups.empty()) return LoadEnd::NextList;
+      groups.back() = true;
+    } else if (OpensGroup(line)) {
+      groups.push_back(false);
     } else {
       inText = StartsMultiLineValue(line);
     }
   }
+  return LoadEnd::Stopped;
 }
 
 }  // namespace
@@ -137,6 +156,7 @@ void TComponentGroup::Load(std::istream& in) {
   lists_.clear();
   int readIndex = 0;
   long long listsLeftOut = 0;
+  long long leftOutFrom = 0, leftOutTo = 0;  // the lines of the value sets left out
   if (LoadHeader(in)) {
     std::string line;
     // A list without its end marker took the next list's first line.
@@ -147,8 +167,19 @@ void TComponentGroup::Load(std::istream& in) {
       listBegun = false;
       if (!listLine && Holds(line, kEndOfGroup)) break;
       if (listLine && ListCount() >= kMaxGroupLists) {
-        SkipList(in);
-        ++listsLeftOut;
+        if (listsLeftOut++ == 0) leftOutFrom = LinesRead(in);
+        const TComponentLList::LoadEnd end = SkipList(in, line);
+        const bool endTaken = end == TComponentLList::LoadEnd::NextList || end == TComponentLList::LoadEnd::GroupEnd;
+        leftOutTo = LinesRead(in) - (endTaken ? 1 : 0);
+        if (endTaken) {
+          NoteRefusal(MissingEndMarkerNote("value set " + std::to_string(kMaxGroupLists + listsLeftOut),
+                                           LinesRead(in), line,
+                                           end == TComponentLList::LoadEnd::NextList
+                                               ? "where the next value set begins"
+                                               : "the group's end"));
+        }
+        if (end == TComponentLList::LoadEnd::GroupEnd) break;
+        listBegun = end == TComponentLList::LoadEnd::NextList;
         continue;
       }
       if (listLine) {
@@ -168,7 +199,8 @@ void TComponentGroup::Load(std::istream& in) {
   }
   if (listsLeftOut > 0)
     NoteRefusal(std::to_string(listsLeftOut) + " value sets past the " + std::to_string(kMaxGroupLists) +
-                " a group keeps were not read");
+                " a group keeps were not read (lines " + std::to_string(leftOutFrom) + " to " +
+                std::to_string(leftOutTo) + ")");
   // Every group has a current list, so drawing, filing and ungrouping
   // always have one to work on; a stale index names the list really used.
   if (lists_.empty()) lists_.push_back(std::make_unique<TComponentLList>(this));
