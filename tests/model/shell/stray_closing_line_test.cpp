@@ -4,6 +4,7 @@
 // named, and what follows is read: no design, part or value goes in silence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -229,3 +230,45 @@ TEST(StrayClosingLine, TheSettingsReadersNameTheLinesTheyDidNotRead) {
     EXPECT_EQ(outcome.refused, std::vector<std::string>{note(414)});
   }
 }
+
+// A stray closing line inside a graph's record closes nothing: the record
+// reads on after it, and the line is named rather than passed over.
+TEST(StrayClosingLine, TheSettingsReadersNameAStrayLineInAGraphsRecord) {
+  std::string whole = FileBytes(TestDataPath("shell/settings_stray_close.kav"));
+  whole.erase(whole.find(" }\n"), 3);  // the fixture's own stray line
+  const std::string text = WithLineAfter(whole, "   range=", " }");
+  const long long at = 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("\n }\n")) + 1, '\n');
+  const std::string note = "line " + std::to_string(at) + " was not read (\" }\"): a closing line that closes no block";
+  {
+    const std::string dir = MakeTestDir("stray_graph_record");
+    const AppPaths paths(dir, dir, dir);
+    const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
+    std::filesystem::remove(path + ".bad");
+    std::ofstream(path, std::ios::binary) << text;
+    ScriptedPrompter prompter;
+    TGenSettings settings;
+    EXPECT_TRUE(LoadDefaultSettings(settings, paths, &prompter));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(RefusedValuesInFileText(path, {note})), std::string::npos)
+        << prompter.shown[0].text;
+    EXPECT_EQ(settings.splSettings.headRoom, 4.0);  // read after it
+  }
+  {
+    ImportChoices choices;
+    choices.fill(true);
+    TGenSettings settings;
+    std::istringstream in(text);
+    const ImportOutcome outcome = ImportSettings(in, choices, settings);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.refused, std::vector<std::string>{note});
+    EXPECT_EQ(settings.splSettings.headRoom, 4.0);
+  }
+  {
+    ImportChoices none{};
+    none[kImportSpl] = true;
+    TGenSettings settings;
+    std::istringstream in(whole);
+    EXPECT_TRUE(ImportSettings(in, none, settings).refused.empty());
+  }
+}
+

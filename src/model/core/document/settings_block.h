@@ -7,6 +7,7 @@
 #include "key_scalar_writers.h"
 #include "key_value.h"
 #include "text_format.h"
+#include "unread_lines.h"
 
 // Line helpers shared by the records of the "GenSettings" block.
 
@@ -36,6 +37,15 @@ inline void WriteSubBlockClose(std::ostream& out) { out << "  }\n"; }
 template <typename Offer>
 void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer) {
   // Blank lines are ordinary lines here: only the closing line or the end of
-  // the file ends a sub-block.
-  while (ReadLine(in, line) && !BeginsWith(line, "  }")) offer(line);
+  // the file ends a sub-block. A closing line standing at another depth
+  // closes nothing: it is named, and the lines after it are read.
+  UnreadLines unread;
+  while (ReadLine(in, line) && !BeginsWith(line, "  }")) {
+    if (TrimmedBlanks(line) == "}") {
+      unread.SkipStrayClosing(in, line);
+      continue;
+    }
+    offer(line);
+  }
+  unread.NoteAll();
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kEndedEarly = " ended its block early";
 constexpr std::string_view kEndedEarlyRun = " ended their block early";
 constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
+constexpr std::string_view kClosesNothing = ": a closing line that closes no block";
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -49,11 +50,21 @@ void UnreadLines::Skip(std::istream& in, const std::string& line) {
   }
 }
 
+void UnreadLines::SkipStrayClosing(std::istream& in, const std::string& line) {
+  EndRun();
+  const std::size_t named = runs_.size();
+  Skip(in, line);
+  if (runs_.size() > named) runs_.back().strayClosing = true;
+  EndRun();
+}
+
 std::vector<std::string> UnreadLines::Notes() const {
   std::vector<std::string> notes;
   for (const Run& run : runs_) {
     const std::string from = "\"" + ShownText(run.text) + "\"";
-    if (run.first == run.last) {
+    if (run.strayClosing) {
+      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + ")" + std::string(kClosesNothing));
+    } else if (run.first == run.last) {
       notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + "): a closing line before it" +
                       std::string(kEndedEarly));
     } else {
@@ -68,7 +79,8 @@ std::vector<std::string> UnreadLines::Notes() const {
 }
 
 bool IsUnreadLinesNote(std::string_view note) {
-  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.find(kMissingEnd) != std::string_view::npos;
+  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.ends_with(kClosesNothing) ||
+         note.find(kMissingEnd) != std::string_view::npos;
 }
 
 std::string MissingEndMarkerNote(std::string_view block, long long number, std::string_view line,

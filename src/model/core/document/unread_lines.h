@@ -32,13 +32,17 @@ class UnreadLines {
   // text or data block takes the block's lines with it, so none of them is
   // read as a line of the reader's own.
   void Skip(std::istream& in, const std::string& line);
+  // Adds a closing line that closes nothing where it stands (its block
+  // reads on after it): named on its own, as such.
+  void SkipStrayClosing(std::istream& in, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   bool empty() const { return runs_.empty(); }
   // Runs named one by one; those after them are counted in one note.
   static constexpr std::size_t kMostRunsNamed = 20;
   // One note per run: "lines 12 to 23 were not read (from "  {"): a
-  // closing line before them ended their block early".
+  // closing line before them ended their block early"; "line 9 was not
+  // read (" }"): a closing line that closes no block" for a stray one.
   std::vector<std::string> Notes() const;
   // Notes every run in the innermost RefusedValuesScope (loaded_values.h).
   void NoteAll() const;
@@ -48,6 +52,7 @@ class UnreadLines {
     long long first = 0;
     long long last = 0;
     std::string text;
+    bool strayClosing = false;
   };
   std::vector<Run> runs_;
   long long runsNotNamed_ = 0;
