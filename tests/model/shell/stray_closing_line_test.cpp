@@ -70,7 +70,8 @@ int StoredSets(const TGenFilter& d) {
 
 // Before parts, between designs, inside a stored set, inside a group and in
 // a part's section: the warning names the lines not read; every design and
-// part the file holds outside them is read.
+// part the file holds outside them is read. One that closes nothing (its
+// block reads on) is named on its own.
 TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
   const struct Case {
     const char* what;
@@ -101,6 +102,12 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {"lines 19 to 20 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
         "their block early"},
        {1}, {2}},
+      {"in a stored set before its part", "shell/sets.kav", 28, " }",
+       {"line 28 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
+      {"in a part's header", "shell/sets.kav", 37, " }",
+       {"line 37 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
+      {"after a part's closing line", "shell/sets.kav", 42, " }",
+       {"line 42 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
       {"inside a group", "shell/parts_in_groups_and_sets.kav", 54, " }",
        {"lines 55 to 57 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
         "their block early"},

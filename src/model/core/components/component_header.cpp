@@ -11,6 +11,8 @@
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
 #include "core/document/release_stamp.h"
+#include "core/document/text_format.h"
+#include "core/document/unread_lines.h"
 #include "core/document/key_list_writers.h"
 #include "part_number.h"
 
@@ -85,13 +87,21 @@ void TComponentBase::WriteHeaderLines(std::ostream& out) const {
 bool TComponentBase::LoadHeader(std::istream& in) {
   std::string line;
   bool bodyFollows = false;
+  // Every section has a body after its header: a closing line before it
+  // closes nothing.
+  UnreadLines unread;
   while (ReadLine(in, line)) {
     if (line.starts_with("  {")) {
       bodyFollows = true;
       break;
     }
+    if (TrimmedBlanks(line) == "}") {
+      unread.SkipStrayClosing(in, line);
+      continue;
+    }
     LoadHeaderLine(line, in);
   }
+  unread.NoteAll();
   ReportClampedPoints();
   return bodyFollows;
 }

@@ -101,8 +101,19 @@ bool TGenFilter::Load(std::istream& in) {
   const auto& pageKeys = GraphPageKeys();
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
   bool storedSetRead = false;
+  // The settings block and some kinds' sections leave their closing line
+  // (" }") to this loop: one right after them closes them; any other
+  // closes nothing and is named.
+  bool closingMayFollow = !sharedSettings;
   while (haveLine && !BeginsWithBrace(line)) {
     if (IsBlank(line)) {
+      haveLine = ReadLine(in, line);
+      continue;
+    }
+    // (Within the rest of a section a stray one ended, it is that rest's.)
+    if (!unread.InRun() && !IsDeeperLine(line, 1) && TrimmedBlanks(line) == "}") {
+      if (!closingMayFollow) unread.SkipStrayClosing(in, line);
+      closingMayFollow = false;
       haveLine = ReadLine(in, line);
       continue;
     }
@@ -117,6 +128,7 @@ bool TGenFilter::Load(std::istream& in) {
       continue;
     }
     unread.EndRun();
+    closingMayFollow = false;
     const bool releaseRead = ReadKeyInts(line, " release", release);
     ReadKeyBool(line, " editMode", editMode);
     ReadText(line, in, " nickName", nickName, kMaxShortText);
@@ -154,6 +166,8 @@ bool TGenFilter::Load(std::istream& in) {
     }
 
     std::optional<std::string> strayLine;
+    closingMayFollow = line.find("Component") != std::string::npos || line.find("DriverSet") != std::string::npos ||
+                       line.find("GenFilter Set") != std::string::npos;
     if (line.find("Component") != std::string::npos) {
       if (TComponentBase* c = CreateReadComponent(std::string_view(line), this)) {
         LoadComponentSection(*c, in);

@@ -28,9 +28,13 @@ bool IsDeeperLine(std::string_view line, std::size_t ownIndent) {
 }
 
 void UnreadLines::Skip(std::istream& in, const std::string& line) {
-  const long long number = LinesRead(in);
   const std::string_view trimmed = TrimmedBlanks(line);
   if (loneBracesHoldNothing_ && !open_ && (trimmed == "{" || trimmed == "}")) return;
+  Add(in, line);
+}
+
+void UnreadLines::Add(std::istream& in, const std::string& line) {
+  const long long number = LinesRead(in);
   if (!open_) {
     open_ = true;
     // Past the runs named one by one, a run is only counted.
@@ -53,7 +57,7 @@ void UnreadLines::Skip(std::istream& in, const std::string& line) {
 void UnreadLines::SkipStrayClosing(std::istream& in, const std::string& line) {
   EndRun();
   const std::size_t named = runs_.size();
-  Skip(in, line);
+  Add(in, line);
   if (runs_.size() > named) runs_.back().strayClosing = true;
   EndRun();
 }

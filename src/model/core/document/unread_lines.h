@@ -37,6 +37,8 @@ class UnreadLines {
   void SkipStrayClosing(std::istream& in, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
+  // Whether the line read last was added to a run.
+  bool InRun() const { return open_; }
   bool empty() const { return runs_.empty(); }
   // Runs named one by one; those after them are counted in one note.
   static constexpr std::size_t kMostRunsNamed = 20;
@@ -54,6 +56,9 @@ class UnreadLines {
     std::string text;
     bool strayClosing = false;
   };
+  // Adds the line to the open run, or opens one with it.
+  void Add(std::istream& in, const std::string& line);
+
   std::vector<Run> runs_;
   long long runsNotNamed_ = 0;
   bool open_ = false;
