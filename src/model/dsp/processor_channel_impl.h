@@ -64,11 +64,14 @@ void ProcessorChannel<Traits>::XO::Save(std::ostream& out) const {
 
 template <class Traits>
 bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
+  // Read whole, so that the note names the number the file holds.
+  int xoType = data[0].xoType;
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
-        ReadKeyByte(line, "xoType", data[0].xoType);
+        ReadKeyInt(line, "xoType", xoType);
   });
-  ClampLoaded(data[0].xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, (name + " xoType").c_str(), notes);
+  ClampLoaded(xoType, 0, static_cast<int>(Traits::XoTypes().size()) - 1, (name + " xoType").c_str(), notes);
+  data[0].xoType = static_cast<unsigned char>(xoType);
   return closed;
 }
 
@@ -145,15 +148,20 @@ void ProcessorChannel<Traits>::EQ::Save(std::ostream& out) const {
 template <class Traits>
 bool ProcessorChannel<Traits>::EQ::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
+  // Read whole, so that the notes name the numbers the file holds.
+  int eqType = d.eqType;
+  int eqSlope = d.eqSlope;
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, d.freq_) || ReadKeyChecked(line, Traits::kQ, d.Q_) ||
         ReadKeyChecked(line, Traits::kEqGain, d.gain_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyBool(line, "optQ", optQ) || ReadKeyBool(line, "optGain", optGain) ||
-        ReadKeyBool(line, "on_", d.on_) || ReadKeyByte(line, "eqType", d.eqType) ||
-        ReadKeyByte(line, "eqSlope", d.eqSlope);
+        ReadKeyBool(line, "on_", d.on_) || ReadKeyInt(line, "eqType", eqType) ||
+        ReadKeyInt(line, "eqSlope", eqSlope);
   });
-  ClampLoaded(d.eqType, 0, 2, (name + " eqType").c_str(), notes);
-  ClampLoaded(d.eqSlope, 0, 1, (name + " eqSlope").c_str(), notes);
+  ClampLoaded(eqType, 0, 2, (name + " eqType").c_str(), notes);
+  ClampLoaded(eqSlope, 0, 1, (name + " eqSlope").c_str(), notes);
+  d.eqType = static_cast<unsigned char>(eqType);
+  d.eqSlope = static_cast<unsigned char>(eqSlope);
   return closed;
 }
 

@@ -227,14 +227,14 @@ TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   EXPECT_EQ(back->data[0].gain_, 7.77);
   EXPECT_EQ(back->lpFilter.data[0].xoType, 7);
   EXPECT_EQ(back->lpFilter.data[0].freq_, 1000);  // 12.5 Hz is below 20 Hz
-  EXPECT_EQ(back->bands[1].data[0].eqType, 2);  // 300 as a byte is 44
+  EXPECT_EQ(back->bands[1].data[0].eqType, 2);  // named as held: 300, once its low byte 44
   EXPECT_EQ(back->bands[1].data[0].eqSlope, 1);
   EXPECT_EQ(back->bands[1].data[0].Q_, 1);  // 500 is above 128
   ASSERT_EQ(ctx.script().shown.size(), 1u);
   const std::string& text = ctx.script().shown[0].text;
   EXPECT_NE(text.find(back->nickName), std::string::npos);
   EXPECT_NE(text.find("xoType=9 (7 is used)"), std::string::npos) << text;
-  EXPECT_NE(text.find("EQ2 eqType=44 (2 is used)"), std::string::npos) << text;
+  EXPECT_NE(text.find("EQ2 eqType=300 (2 is used)"), std::string::npos) << text;
 }
 
 // A file that ends inside a filter block keeps what was read and stops.

@@ -172,7 +172,7 @@ bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out) {
       line, key, std::span<unsigned char>(&out, 1),
       [](std::string_view t) -> std::optional<unsigned char> {
         const std::optional<int> v = readFileInteger(t);
-        return v ? std::optional<unsigned char>(static_cast<unsigned char>(*v & 0xFF)) : std::nullopt;
+        return v && *v >= 0 && *v <= 0xFF ? std::optional<unsigned char>(static_cast<unsigned char>(*v)) : std::nullopt;
       },
       KeptInteger);
 }

@@ -58,7 +58,9 @@ inline bool ReadKeyInt(std::string& line, std::string_view key, int& out) {
 inline bool ReadKeyBool(std::string& line, std::string_view key, bool& out) {
   return ReadKeyBools(line, key, std::span<bool>(&out, 1));
 }
-// Bytes keep their low byte, as the fields they fill are one byte wide.
+// A byte is a whole number 0 to 255, as the fields it fills are one byte
+// wide: another number is refused and named with the text held, never
+// read as its low byte (300 is no 44).
 bool ReadKeyByte(std::string& line, std::string_view key, unsigned char& out);
 // True when the line is the key, its "=" and no value ("val=", the key
 // offered whole): the file gives the key no value, which a reader names as

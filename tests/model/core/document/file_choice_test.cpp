@@ -44,6 +44,27 @@ TEST(FileChoice, ANumberedChoiceOutsideItsListKeepsTheFieldAndIsNamed) {
   EXPECT_FALSE(ReadKeyChoice(other, "mapColor", field, ChoiceRange{0, 2}));
 }
 
+// A byte field takes 0 to 255: another number is named as the file holds
+// it, never taken as its low byte.
+TEST(FileChoice, AByteIsZeroTo255) {
+  const ChoiceCase cases[] = {
+      {"0", 0, ""},
+      {"255", 255, ""},
+      {"300", 1, "eqType=300 (1 is used)"},  // once its low byte, 44
+      {"-1", 1, "eqType=-1 (1 is used)"},    // once 255
+      {"junk", 1, "eqType=junk (1 is used)"},
+  };
+  for (const ChoiceCase& c : cases) {
+    std::vector<std::string> notes;
+    const RefusedValuesScope scope(notes);
+    unsigned char field = 1;
+    std::string line = "     eqType=" + c.text;
+    EXPECT_TRUE(ReadKeyByte(line, "eqType", field)) << c.text;
+    EXPECT_EQ(field, c.read) << c.text;
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+  }
+}
+
 TEST(FileChoice, AFlagIsZeroOrOne) {
   std::vector<std::string> notes;
   const RefusedValuesScope scope(notes);
