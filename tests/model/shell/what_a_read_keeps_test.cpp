@@ -189,3 +189,30 @@ TEST(WhatAReadKeeps, AValueSetPastTheBoundEndsAtItsGroupsEnd) {
   EXPECT_EQ(read.designs[0]->components.list(CL_TOPLEVEL).size(), reference.designs[0]->components.list(CL_TOPLEVEL).size());
 }
 
+// A part whose type cannot be read, or is of no kind known here, is left
+// out named with the file and its header's line; the parts after it are read.
+TEST(WhatAReadKeeps, APartOfNoKnownTypeIsNamedWithItsFileAndLine) {
+  const std::string fixture = FileBytes(TestDataPath("shell/sets.kav"));
+  const std::size_t at = fixture.find(" Component 21\n");
+  ASSERT_EQ(std::count(fixture.begin(), fixture.begin() + static_cast<long>(at), '\n'), 7);  // line 8
+  const struct Case {
+    const char* type;
+    std::string shown;
+  } cases[] = {
+      {"23.9e9x", " holds at line 8 a component whose type \"23.9e9x\" is not a whole number; it was left out."},
+      {"999", " holds at line 8 a component of a kind this release does not know (type 999); it was left out."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::string text = fixture;
+    text.replace(at, 13, std::string(" Component ") + c.type);
+    const std::string path = WrittenFile("unknown_type.kav", text);
+    RecordingContext ctx;
+    ProjectReadResult read = ReadProjectFile(path, ctx);
+    ASSERT_EQ(read.designs.size(), 1u);
+    const std::vector<std::string> shown = Shown(ctx, "Unknown component");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The file \"" + path + "\"" + c.shown, 0), 0u) << shown[0];
+  }
+}
+

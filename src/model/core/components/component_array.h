@@ -98,9 +98,11 @@ TComponentBase* CreateReadComponent(int typeId, TGenFilter* owner);
 // The same for a section's header line as a file holds it ("Component 23"),
 // the one reader of its type id: an id that is not a whole number
 // (readFileInteger) is named and the part left out.
-TComponentBase* CreateReadComponent(std::string_view headerLine, TGenFilter* owner);
-// The warning for such an id, naming it as the file holds it.
-std::string UnreadableComponentTypeText(std::string_view typeText);
+// `lineNumber` (0: none) is the header's line, for the warnings.
+TComponentBase* CreateReadComponent(std::string_view headerLine, TGenFilter* owner, long long lineNumber = 0);
+// The warning for such an id, naming it as the file holds it, with the
+// file being read (ReadingFile) and the line when known.
+std::string UnreadableComponentTypeText(std::string_view typeText, long long lineNumber = 0);
 // The warning for a section of a kind not known here: a statement, since
 // the user can only take note of it.
-std::string UnknownComponentText(int typeId);
+std::string UnknownComponentText(int typeId, long long lineNumber = 0);

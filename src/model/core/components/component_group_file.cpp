@@ -111,7 +111,7 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
       CutTextField(text, kMaxNickName);
       nickName = text;
     } else if (Holds(line, "Component")) {
-      TComponentBase* member = design ? CreateReadComponent(std::string_view(line), design) : nullptr;
+      TComponentBase* member = design ? CreateReadComponent(std::string_view(line), design, LinesRead(in)) : nullptr;
       // A design past its part limit is read no further.
       if (design && design->components.readPastCapacity) return LoadEnd::Stopped;
       if (!member) {

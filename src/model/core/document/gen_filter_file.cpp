@@ -169,7 +169,7 @@ bool TGenFilter::Load(std::istream& in) {
     closingMayFollow = line.find("Component") != std::string::npos || line.find("DriverSet") != std::string::npos ||
                        line.find("GenFilter Set") != std::string::npos;
     if (line.find("Component") != std::string::npos) {
-      if (TComponentBase* c = CreateReadComponent(std::string_view(line), this)) {
+      if (TComponentBase* c = CreateReadComponent(std::string_view(line), this, LinesRead(in))) {
         LoadComponentSection(*c, in);
         components.Append(c);
       } else if (!components.readPastCapacity) {
