@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "recording_context.h"
 #include "tools/emulator/emulator_inout.h"
 #include "core/support/angles.h"
@@ -77,6 +78,23 @@ TEST(EmuIO, HostileSettingsAreMended) {
   EXPECT_EQ(io.paasio.inputPair, 0);
   EXPECT_EQ(io.fileName, "/no/such/place/program.wav");
   EXPECT_GE(problems.size(), 10u);
+}
+
+// An empty value is named with the value used, as any other it cannot use.
+TEST(EmuIO, AnEmptyRateIsNamed) {
+  // As the settings file's reader reads it: the key readers' notes join
+  // the checks'.
+  TEmulatorInOut io;
+  std::vector<std::string> problems;
+  {
+    const RefusedValuesScope scope(problems);
+    std::istringstream in(" fs_=\n}\n");
+    io.LoadSettings(in, &problems);
+  }
+  EXPECT_EQ(io.fs_, 44100);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("fs_= (", 0), 0u) << problems[0];
+  EXPECT_NE(problems[0].find("44100"), std::string::npos) << problems[0];
 }
 
 TEST(EmuIO, FileInputWithoutAFileKeepsTheDefaultRate) {

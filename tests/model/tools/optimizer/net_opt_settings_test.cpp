@@ -199,7 +199,8 @@ TEST_F(NetOptPresetsFile, ValuesOutsideTheWindowsFieldsKeepTheirDefaults) {
                {" lp.fc=1e-320", "lp.fc"},      {" lp.fc=1e308", "lp.fc"},
                {" slope=1e308", "slope"},        {" zMin.val=1e308", "zMin.val"},
                {" peq[0].f=0", "peq[0].f"},      {" xoPoint[3].f_=5", "xoPoint[3].f_"},
-               {" phase.delay=1", "phase.delay"}, {" incl.fu=1e9", "incl.fu"}};
+               {" phase.delay=1", "phase.delay"}, {" incl.fu=1e9", "incl.fu"},
+               {" hp.fc=", "hp.fc="}};
   const NetOptSettings defaults;
   for (const auto& c : cases) {
     const std::string path = dir + "/p.kav";
