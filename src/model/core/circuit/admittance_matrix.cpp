@@ -248,6 +248,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.freqIndex = laneIndex_.data();
   assembly.contiguous = contiguous;
   assembly.s = solvedGrid_;
+  assembly.computeVarying = plain_.size() >= kComputedResponsesFrom;
   assembly.n = n_;
   assembly.nodeRows = nodeCount();
   assembly.diagSlot = diagSlot_.data();

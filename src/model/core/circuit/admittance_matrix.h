@@ -117,6 +117,11 @@ class TAdmittanceMatrix {
   // was made for it (TAdmittanceRule) instead of reading its array. Null
   // (the default): they read every array, as the point road does.
   void SetSolvedGrid(const TComplex* s) { solvedGrid_ = s; }
+  // From this many plain admittances on, the lanes compute the coils' and
+  // capacitors' too: their arrays of 1000 points (16 kB each) then outgrow
+  // a core's second-level cache, and reading them back costs more than
+  // computing them. Below, only the constants are computed.
+  static constexpr std::size_t kComputedResponsesFrom = 64;
 
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }

@@ -60,6 +60,10 @@ struct TLaneAssembly {
   // The grid being solved: a response's rule made for it, with the lanes
   // side by side on it, is computed rather than read (null: always read).
   const TComplex* s = nullptr;
+  // Whether the coils' and capacitors' rules are computed too (a constant
+  // always is): where the arrays stay in the caches, reading them is the
+  // cheaper.
+  bool computeVarying = false;
   int n = 0;
   int nodeRows = 0;
   const int* diagSlot = nullptr;   // per row 1..n

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio_grid.h"
+#include "core/circuit/admittance_matrix.h"
 #include "core/circuit/admittance_rule.h"
 #include "core/circuit/sparse_lu_lanes.h"
 #include "core/components/active_generator.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class LaneAdmittanceRule : public testing::Test {
+class LaneAdmittanceRule : public testing::TestWithParam<int> {
  protected:
   LaneAdmittanceRule() {
     design.editMode = false;
@@ -32,24 +33,29 @@ class LaneAdmittanceRule : public testing::Test {
     parts.push_back(part);
     return part;
   }
-  // Every plain kind: a coil whose resistance and reactance trade the lead
-  // over the grid (either branch of Smith's reciprocal), one at its 1e-6
-  // ohm floor, capacitors with and without esr and loss (a denominator
-  // whose imaginary part outgrows its real part), a closed switch.
-  void Draw() {
+  // Sections of every plain kind: a coil whose resistance and reactance
+  // trade the lead over the grid (either branch of Smith's reciprocal), one
+  // at its 1e-6 ohm floor, capacitors with and without esr and loss (a
+  // denominator whose imaginary part outgrows its real part), a closed
+  // switch; then the load. Few sections compute the constants alone,
+  // many (kComputedResponsesFrom plain parts) the coils and capacitors too.
+  void Draw(int sections) {
     auto* gen = draw.Add<TGeneratorComponent>(CT_GENERATOR);
     draw.Join(gen, {1});
-    Passive(CT_RESISTOR, 0.5, 1, 2);
-    TPassiveComponent* coil = Passive(CT_INDUCTOR, 1e-3, 2, 3);
-    coil->current().ri = 1.0;
-    TPassiveComponent* lossy = Passive(CT_CAPACITOR, 10e-6, 3, 0);
-    lossy->current().esr = 10.0;
-    lossy->current().loss = 2.0;
-    Passive(CT_INDUCTOR, 0.2e-3, 3, 4);
-    Passive(CT_CAPACITOR, 4.7e-6, 4, 0);
-    TPassiveComponent* sw = Passive(CT_SWITCH, 0, 4, 5);
-    sw->current().swmode = 1;
-    Passive(CT_RESISTOR, 8, 5, 0);
+    int net = 1;
+    for (int k = 0; k < sections; ++k, net += 4) {
+      Passive(CT_RESISTOR, 0.5, net, net + 1);
+      TPassiveComponent* coil = Passive(CT_INDUCTOR, 1e-3, net + 1, net + 2);
+      coil->current().ri = 1.0;
+      TPassiveComponent* lossy = Passive(CT_CAPACITOR, 10e-6, net + 2, 0);
+      lossy->current().esr = 10.0;
+      lossy->current().loss = 2.0;
+      Passive(CT_INDUCTOR, 0.2e-3, net + 2, net + 3);
+      Passive(CT_CAPACITOR, 4.7e-6, net + 3, 0);
+      TPassiveComponent* sw = Passive(CT_SWITCH, 0, net + 3, net + 4);
+      sw->current().swmode = 1;
+    }
+    Passive(CT_RESISTOR, 8, net, 0);
     draw.Finish();
     in = SchematicBuilder::NodeOf(gen, 1);
   }
@@ -57,6 +63,7 @@ class LaneAdmittanceRule : public testing::Test {
   std::vector<std::uint64_t> TransferBits() {
     std::vector<std::uint64_t> bits;
     for (TPassiveComponent* part : parts) {
+      if (part->typeId != CT_CAPACITOR) continue;  // one per node
       design.tfNum = {0, SchematicBuilder::NodeOf(part, 1)};
       design.tfDen = {0, in};
       EXPECT_FALSE(design.SolveNetwork(0).singular);
@@ -76,8 +83,8 @@ class LaneAdmittanceRule : public testing::Test {
 };
 
 // On every vector width the processor has.
-TEST_F(LaneAdmittanceRule, ComputedResponsesGiveTheArraysBits) {
-  Draw();
+TEST_P(LaneAdmittanceRule, ComputedResponsesGiveTheArraysBits) {
+  Draw(GetParam());
   for (LaneKernels kernels : AvailableLaneKernels()) {
     LimitLaneKernels(kernels);
     ASSERT_TRUE(design.Simulate().Solved());
@@ -95,18 +102,24 @@ TEST_F(LaneAdmittanceRule, ComputedResponsesGiveTheArraysBits) {
 // there changes nothing, until the rule is dropped. (The point road, which
 // a sweep's first point takes, always reads it: the values are written
 // from index 100 on.)
-TEST_F(LaneAdmittanceRule, TheArrayIsReadOnceTheRuleIsDropped) {
-  Draw();
+TEST_P(LaneAdmittanceRule, TheArrayIsReadOnceTheRuleIsDropped) {
+  Draw(GetParam());
   ASSERT_TRUE(design.Simulate().Solved());
   const std::vector<std::uint64_t> before = TransferBits();
-  TPassiveComponent* coil = parts[1];
-  for (int i = 100; i < GetFreqPointCount(); ++i) coil->admittance[i] *= 2.0;
+  // A constant with few sections, a coil with many.
+  TPassiveComponent* part = GetParam() == 1 ? parts[0] : parts[1];
+  for (int i = 100; i < GetFreqPointCount(); ++i) part->admittance[i] *= 2.0;
   EXPECT_EQ(TransferBits(), before);
-  coil->DropAdmittanceRule();
+  part->DropAdmittanceRule();
   EXPECT_NE(TransferBits(), before);
   design.ComputeComponents();  // the part computes anew: its rule again
-  EXPECT_EQ(coil->admittanceRule.kind, TAdmittanceRule::Kind::Coil);
+  EXPECT_NE(part->admittanceRule.kind, TAdmittanceRule::Kind::None);
   EXPECT_EQ(TransferBits(), before);
 }
+
+// Six plain parts a section, and the load.
+constexpr int kManySections = 11;
+static_assert(6 * kManySections + 1 >= TAdmittanceMatrix::kComputedResponsesFrom);
+INSTANTIATE_TEST_SUITE_P(Sections, LaneAdmittanceRule, testing::Values(1, kManySections));
 
 }  // namespace
