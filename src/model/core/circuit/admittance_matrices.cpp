@@ -154,6 +154,10 @@ void TAdmittanceMatrices::SetLevelScale(double scale) {
   for (auto& m : matrices_) m->SetLevelScale(scale);
 }
 
+void TAdmittanceMatrices::SetSolvedGrid(const TComplex* s) {
+  for (auto& m : matrices_) m->SetSolvedGrid(s);
+}
+
 void TAdmittanceMatrices::SetExactPivots(bool on) {
   for (auto& m : matrices_) m->SetExactPivots(on);
 }
