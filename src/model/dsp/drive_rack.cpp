@@ -12,6 +12,7 @@
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
 #include "device_grid.h"
+#include "load_notes.h"
 #include "sub_block.h"
 
 namespace {
@@ -116,24 +117,6 @@ void CopyValues(const TDriveRack::TCData& from, TDriveRack::TCData& to) {
   to.eqType = from.eqType;
   to.eqSlope = from.eqSlope;
 }
-
-// While a band reads its section, a value it refuses is named with the band
-// ("PEQ 1 gain.val=99 (0.000000000e+00 is used)"): every band holds the same keys.
-class BandRefusals {
- public:
-  explicit BandRefusals(const std::string& band) : band_(band), scope_(std::make_unique<RefusedValuesScope>(notes_)) {}
-  ~BandRefusals() {
-    scope_.reset();
-    for (const std::string& note : notes_) NoteRefusal(band_ + " " + note);
-  }
-  BandRefusals(const BandRefusals&) = delete;
-  BandRefusals& operator=(const BandRefusals&) = delete;
-
- private:
-  const std::string& band_;
-  std::vector<std::string> notes_;
-  std::unique_ptr<RefusedValuesScope> scope_;
-};
 
 }  // namespace
 

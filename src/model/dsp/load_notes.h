@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,21 @@ void ClampLoaded(T& value, int lo, int hi, const char* key, LoadNotes& notes) {
   value = static_cast<T>(used);
   notes.push_back(HeldValueNote(key, std::to_string(read), std::to_string(used)));
 }
+
+// While a band reads its section, a value it refuses is named with the band
+// ("PEQ 1 gain.val=99 (0.000000000e+00 is used)"): every band holds the same keys.
+class BandRefusals {
+ public:
+  explicit BandRefusals(const std::string& band) : band_(band), scope_(std::make_unique<RefusedValuesScope>(notes_)) {}
+  ~BandRefusals() {
+    scope_.reset();
+    for (const std::string& note : notes_) NoteRefusal(band_ + " " + note);
+  }
+  BandRefusals(const BandRefusals&) = delete;
+  BandRefusals& operator=(const BandRefusals&) = delete;
+
+ private:
+  const std::string& band_;
+  std::vector<std::string> notes_;
+  std::unique_ptr<RefusedValuesScope> scope_;
+};

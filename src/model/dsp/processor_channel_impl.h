@@ -66,6 +66,7 @@ template <class Traits>
 bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
   // Read whole, so that the note names the number the file holds.
   int xoType = data[0].xoType;
+  const BandRefusals refusals(name);
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyInt(line, "xoType", xoType);
@@ -151,6 +152,7 @@ bool ProcessorChannel<Traits>::EQ::Load(std::istream& in, LoadNotes& notes) {
   // Read whole, so that the notes name the numbers the file holds.
   int eqType = d.eqType;
   int eqSlope = d.eqSlope;
+  const BandRefusals refusals(name);
   const bool closed = ReadSubBlock(in, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, d.freq_) || ReadKeyChecked(line, Traits::kQ, d.Q_) ||
         ReadKeyChecked(line, Traits::kEqGain, d.gain_) || ReadKeyBool(line, "optFreq", optFreq) ||

@@ -1,7 +1,10 @@
 // The DCX2496 and XTA output channels: response rules, records and file.
 #include <cmath>
 #include <complex>
+#include <string>
+#include <vector>
 
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "dsp/dcx2496.h"
 #include "dsp/drive_rack_blocks.h"
@@ -235,6 +238,14 @@ TEST_F(Dcx2496XtaChannel, OutOfRangeEnumsAreClampedWithOneWarning) {
   EXPECT_NE(text.find(back->nickName), std::string::npos);
   EXPECT_NE(text.find("xoType=9 (7 is used)"), std::string::npos) << text;
   EXPECT_NE(text.find("EQ2 eqType=300 (2 is used)"), std::string::npos) << text;
+  // A token that is no number is named with its band too, where the
+  // file's reader takes the notes.
+  std::vector<std::string> refused;
+  {
+    const RefusedValuesScope scope(refused);
+    LoadSection(*Xta(), WithOwnLines(*xta, "    EQ3\n    {\n     eqType=junk\n    }\n"));
+  }
+  EXPECT_EQ(refused, std::vector<std::string>{"EQ3 eqType=junk (1 is used)"});
 }
 
 // A file that ends inside a filter block keeps what was read and stops.

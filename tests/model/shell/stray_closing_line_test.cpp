@@ -58,6 +58,34 @@ std::string Saved(TGenFilter& design) {
   return out.str();
 }
 
+// `text` read as the default settings file of a fresh directory `dir`:
+// the file's path and the warnings shown.
+struct DefaultsRead {
+  std::string dir;
+  std::string path;
+  std::vector<std::string> shown;
+};
+DefaultsRead ReadAsDefaultSettings(const std::string& dirName, const std::string& text, TGenSettings& settings) {
+  DefaultsRead read;
+  read.dir = MakeTestDir(dirName);
+  const AppPaths paths(read.dir, read.dir, read.dir);
+  read.path = paths.seededUserFile(AppPaths::kDefaultSettings);
+  std::filesystem::remove(read.path + ".bad");
+  std::ofstream(read.path, std::ios::binary) << text;
+  ScriptedPrompter prompter;
+  EXPECT_TRUE(LoadDefaultSettings(settings, paths, &prompter));
+  for (const auto& shown : prompter.shown) read.shown.push_back(shown.text);
+  return read;
+}
+
+// `text` imported through Settings > Import with every choice made.
+ImportOutcome ImportedWhole(const std::string& text, TGenSettings& settings) {
+  ImportChoices choices;
+  choices.fill(true);
+  std::istringstream in(text);
+  return ImportSettings(in, choices, settings);
+}
+
 int Parts(const TGenFilter& d) { return d.components.count(CL_ALL); }
 
 int StoredSets(const TGenFilter& d) {
@@ -212,30 +240,19 @@ TEST(StrayClosingLine, TheSettingsReadersNameTheLinesTheyDidNotRead) {
            " were not read (from \"  excessPhase=1\"): a closing line before them ended their block early";
   };
   {
-    const std::string dir = MakeTestDir("stray_default_settings");
-    const AppPaths paths(dir, dir, dir);
-    const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
-    std::filesystem::remove(path + ".bad");
-    std::ofstream(path, std::ios::binary) << fixture;
-    ScriptedPrompter prompter;
     TGenSettings settings;
-    EXPECT_TRUE(LoadDefaultSettings(settings, paths, &prompter));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find(RefusedValuesInFileText(path, {note(415)})), std::string::npos)
-        << prompter.shown[0].text;
+    const DefaultsRead read = ReadAsDefaultSettings("stray_default_settings", fixture, settings);
+    ASSERT_EQ(read.shown.size(), 1u);
+    EXPECT_NE(read.shown[0].find(RefusedValuesInFileText(read.path, {note(415)})), std::string::npos)
+        << read.shown[0];
     // Saved as default, the file read only in part is kept aside first.
-    ASSERT_TRUE(SaveDefaultSettings(settings, paths).ok);
-    EXPECT_TRUE(FileBytes(path + ".bad") == fixture);
+    ASSERT_TRUE(SaveDefaultSettings(settings, AppPaths(read.dir, read.dir, read.dir)).ok);
+    EXPECT_TRUE(FileBytes(read.path + ".bad") == fixture);
   }
-  {
-    ImportChoices choices;
-    choices.fill(true);
-    TGenSettings settings;
-    std::istringstream in(fixture);
-    const ImportOutcome outcome = ImportSettings(in, choices, settings);
-    EXPECT_TRUE(outcome.found);
-    EXPECT_EQ(outcome.refused, std::vector<std::string>{note(414)});
-  }
+  TGenSettings settings;
+  const ImportOutcome outcome = ImportedWhole(fixture, settings);
+  EXPECT_TRUE(outcome.found);
+  EXPECT_EQ(outcome.refused, std::vector<std::string>{note(414)});
 }
 
 // A stray closing line inside a graph's record closes nothing: the record
@@ -247,25 +264,15 @@ TEST(StrayClosingLine, TheSettingsReadersNameAStrayLineInAGraphsRecord) {
   const long long at = 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("\n }\n")) + 1, '\n');
   const std::string note = "line " + std::to_string(at) + " was not read (\" }\"): a closing line that closes no block";
   {
-    const std::string dir = MakeTestDir("stray_graph_record");
-    const AppPaths paths(dir, dir, dir);
-    const std::string path = paths.seededUserFile(AppPaths::kDefaultSettings);
-    std::filesystem::remove(path + ".bad");
-    std::ofstream(path, std::ios::binary) << text;
-    ScriptedPrompter prompter;
     TGenSettings settings;
-    EXPECT_TRUE(LoadDefaultSettings(settings, paths, &prompter));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find(RefusedValuesInFileText(path, {note})), std::string::npos)
-        << prompter.shown[0].text;
+    const DefaultsRead read = ReadAsDefaultSettings("stray_graph_record", text, settings);
+    ASSERT_EQ(read.shown.size(), 1u);
+    EXPECT_NE(read.shown[0].find(RefusedValuesInFileText(read.path, {note})), std::string::npos) << read.shown[0];
     EXPECT_EQ(settings.splSettings.headRoom, 4.0);  // read after it
   }
   {
-    ImportChoices choices;
-    choices.fill(true);
     TGenSettings settings;
-    std::istringstream in(text);
-    const ImportOutcome outcome = ImportSettings(in, choices, settings);
+    const ImportOutcome outcome = ImportedWhole(text, settings);
     EXPECT_TRUE(outcome.found);
     EXPECT_EQ(outcome.refused, std::vector<std::string>{note});
     EXPECT_EQ(settings.splSettings.headRoom, 4.0);

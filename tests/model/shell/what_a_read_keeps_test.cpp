@@ -34,6 +34,13 @@ std::vector<std::string> Shown(RecordingContext& ctx, const std::string& caption
   return texts;
 }
 
+// `count` empty value sets, each with its end marker.
+std::string EmptyLists(int count) {
+  std::string lists;
+  for (int i = 0; i < count; ++i) lists += "   ComponentList\n   {\n   <##++--ENDOFCOMPONENTLIST--++##>\n   }\n";
+  return lists;
+}
+
 std::string Saved(TGenFilter& design) {
   std::ostringstream out;
   design.storeSets = true;
@@ -114,11 +121,8 @@ TEST(WhatAReadKeeps, AStoredSetThatIsNotKeptIsNamed) {
 // file did not.
 TEST(WhatAReadKeeps, AGroupsValueSetsAreBounded) {
   std::string text = FileBytes(TestDataPath("shell/parts_in_groups_and_sets.kav"));
-  const std::string emptyList = "   ComponentList\n   {\n   <##++--ENDOFCOMPONENTLIST--++##>\n   }\n";
-  std::string lists;
-  for (int i = 0; i < kMaxGroupLists + 1; ++i) lists += emptyList;
   // Into the outer group, after its one list.
-  text.insert(text.rfind("  <##++--ENDOFCOMPONENTGROUP--++##>"), lists);
+  text.insert(text.rfind("  <##++--ENDOFCOMPONENTGROUP--++##>"), EmptyLists(kMaxGroupLists + 1));
   const std::string path = WrittenFile("lists.kav", text);
   RecordingContext ctx;
   ProjectReadResult read = ReadProjectFile(path, ctx);
@@ -157,9 +161,7 @@ TEST(WhatAReadKeeps, AValueSetPastTheBoundEndsAtItsGroupsEnd) {
   const std::size_t innerFrom = fixture.find(" Component 1\n", fixture.find(" Component 1\n") + 1);
   const std::size_t innerTo = fixture.find(" }\n", fixture.find(groupEnd)) + 3;
   const std::string inner = fixture.substr(innerFrom, innerTo - innerFrom);
-  std::string lists;
-  for (int i = 0; i < kMaxGroupLists; ++i) lists += "   ComponentList\n   {\n   <##++--ENDOFCOMPONENTLIST--++##>\n   }\n";
-  lists += "   ComponentList\n   {\n" + inner;  // no end marker
+  const std::string lists = EmptyLists(kMaxGroupLists) + "   ComponentList\n   {\n" + inner;  // no end marker
   std::string text = fixture;
   const std::size_t at = text.rfind(groupEnd);
   text.insert(at, lists);

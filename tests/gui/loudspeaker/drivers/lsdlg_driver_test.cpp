@@ -325,7 +325,7 @@ TEST_F(lsdlg_driver, OffAxisFilesWithoutDataAreRefusedWithTheirReason) {
   const Bad bad[] = {
       {1, "curve.frd", "10 90 0\n30000 90 0\n", "holds no off-axis data (\"F:\" lines"},
       {1, "empty.frd", "", "holds no off-axis data"},
-      {1, "nofreq.txt", "F: 0\nH: 30:-3\n", "holds no off-axis data"},
+      {1, "nofreq.txt", "F: 0\nH: 30:-3\n", "line 1: a frequency must lie above 1 and below 100000 Hz"},
       {1, "missing.frd", nullptr, "Cannot open"},
       {2, "notpraxis.txt", "F: 1000\nH: 30:-3\n", "holds no off-axis data in the Praxis polar format"},
   };
