@@ -3,6 +3,8 @@
 // file's text and the value used, and a save writes that value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -438,4 +440,41 @@ TEST(ValueDescriptionTable, EveryNumberOfEveryKindIsHeldToItsRangeNamedAndSavedA
   std::string list;
   for (const std::string& u : unnamed) list += u + "\n";
   EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " values taken without a note:\n" << list;
+}
+
+// The parameter records of the kinds that list them (TComponentBase::
+// Parameters): a value at each hard limit, as the file writes it, is taken
+// without a note; one just past it is named, and the default is kept.
+TEST(ValueDescriptionTable, EveryListedParameterTakesItsLimitsAndNamesAValueJustPast) {
+  for (const Walked& walked : RegisteredParts()) {
+    Part part({walked.typeId, kPartNumber, nullptr, walked.gsType});
+    if (!part.c) continue;
+    const std::string section = SectionOf(*part.c);
+    const std::vector<std::string> lines = LinesOf(section);
+    for (TComp* parameter : part.c->Parameters()) {
+      const std::string key = parameter->KeyStem() + ".val";
+      const double lo = parameter->hardMin, hi = parameter->hardMax;
+      const double pastLo = lo == 0 ? -1e-9 : lo - std::fabs(lo) * 1e-6;
+      const double pastHi = hi + std::fabs(hi) * 1e-6;
+      const double kept = parameter->val;
+      for (const auto& [value, named] : {std::pair{lo, false}, {hi, false}, {pastLo, true}, {pastHi, true}}) {
+        const std::string text = FmtE9(value).str();
+        SCOPED_TRACE(WalkedName(walked) + " " + key + "=" + text);
+        std::vector<std::string> changed = lines;
+        const auto line =
+            std::find_if(changed.begin(), changed.end(), [&](const std::string& l) { return NumberKey(l) == key; });
+        if (line == changed.end()) continue;  // a driver's unit: filed in the unit's own file
+        *line = line->substr(0, line->find('=') + 1) + text;
+        part.ctx.script().shown.clear();
+        part.Load(JoinLines(changed));
+        std::string warnings;
+        for (const auto& shown : part.ctx.script().shown) warnings += shown.text;
+        const double read = parameter->val;
+        part.Load(section);
+        const std::optional<std::string> used = UsedIn(warnings, key, text);
+        EXPECT_EQ(used.has_value(), named) << warnings;
+        EXPECT_EQ(read, named ? kept : value);
+      }
+    }
+  }
 }
