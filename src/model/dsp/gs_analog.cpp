@@ -120,10 +120,6 @@ void LpHp::Repair(GsLoadNotes& notes) {
     notes.push_back(HeldValueNote("fcMult", FmtE9(d.fcMult).str(), "1"));
     d.fcMult = 1;
   }
-  for (int k = 0; k < kSections; ++k) {
-    RepairComp(d.fc[static_cast<std::size_t>(k)], 1000, notes);
-    RepairComp(d.q[static_cast<std::size_t>(k)], 0.707, notes);
-  }
 }
 
 void LpHp::Compute(const TComplex* s) {
@@ -192,12 +188,6 @@ bool PeakNotch::Load(std::string& line, std::istream&) {
   return data[0].fo.Load(line) || data[0].Q.Load(line) || data[0].K.Load(line);
 }
 
-void PeakNotch::Repair(GsLoadNotes& notes) {
-  RepairComp(data[0].fo, 1000, notes);
-  RepairComp(data[0].Q, 0.707, notes);
-  RepairComp(data[0].K, 2.0, notes);
-}
-
 void PeakNotch::Compute(const TComplex* s) {
   const TCData& d = data[0];
   owner.StartFromGain();
@@ -248,11 +238,6 @@ void Boost::Save(std::ostream& out) {
 }
 
 bool Boost::Load(std::string& line, std::istream&) { return data[0].f.Load(line) || data[0].K.Load(line); }
-
-void Boost::Repair(GsLoadNotes& notes) {
-  RepairComp(data[0].f, 1000, notes);
-  RepairComp(data[0].K, 2.0, notes);
-}
 
 void Boost::Compute(const TComplex* s) {
   const TCData& d = data[0];
@@ -309,13 +294,6 @@ bool HpLpEQ::Load(std::string& line, std::istream&) {
   return d.fo.Load(line) || d.Qo.Load(line) || d.fp.Load(line) || d.Qp.Load(line);
 }
 
-void HpLpEQ::Repair(GsLoadNotes& notes) {
-  RepairComp(data[0].fo, 20, notes);
-  RepairComp(data[0].Qo, 0.707, notes);
-  RepairComp(data[0].fp, 20, notes);
-  RepairComp(data[0].Qp, 0.707, notes);
-}
-
 void HpLpEQ::Compute(const TComplex* s) {
   const TCData& d = data[0];
   owner.StartFromGain();
@@ -356,8 +334,6 @@ std::vector<GsRow> Allpass1::Rows(bool header) {
 void Allpass1::Save(std::ostream& out) { data[0].f.Save(out, "    "); }
 
 bool Allpass1::Load(std::string& line, std::istream&) { return data[0].f.Load(line); }
-
-void Allpass1::Repair(GsLoadNotes& notes) { RepairComp(data[0].f, 1000, notes); }
 
 void Allpass1::Compute(const TComplex* s) {
   owner.StartFromGain();

@@ -51,7 +51,6 @@ class PeakNotch : public GsStoredSetKind<PeakNotch> {
   explicit PeakNotch(TGsComponent& owner);
   void Save(std::ostream& out) override;
   bool Load(std::string& line, std::istream& in) override;
-  void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
@@ -74,7 +73,6 @@ class Boost : public GsStoredSetKind<Boost> {
   explicit Boost(TGsComponent& owner);
   void Save(std::ostream& out) override;
   bool Load(std::string& line, std::istream& in) override;
-  void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
@@ -98,7 +96,6 @@ class HpLpEQ : public GsStoredSetKind<HpLpEQ> {
   explicit HpLpEQ(TGsComponent& owner);
   void Save(std::ostream& out) override;
   bool Load(std::string& line, std::istream& in) override;
-  void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;
@@ -121,7 +118,6 @@ class Allpass1 : public GsStoredSetKind<Allpass1> {
   explicit Allpass1(TGsComponent& owner);
   void Save(std::ostream& out) override;
   bool Load(std::string& line, std::istream& in) override;
-  void Repair(GsLoadNotes& notes) override;
   void Compute(const TComplex* s) override;
   void DrawLines(std::vector<GsDrawLine>& lines) override;
   void Describe(std::vector<std::string>& lines) override;

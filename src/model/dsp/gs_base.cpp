@@ -25,17 +25,6 @@ GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep) {
   return r;
 }
 
-void RepairComp(TComp& p, double defaultValue, GsLoadNotes& notes) {
-  const std::string key = p.KeyStem() + ".val";
-  if (!std::isfinite(p.val) || p.val < p.hardMin || p.val > p.hardMax) {
-    const double used = !std::isfinite(p.val) ? defaultValue : p.val < p.hardMin ? p.hardMin : p.hardMax;
-    notes.push_back(RefusedTextNote(key, HeldTextOr(key, FmtE9(p.val).str()), FmtE9(used).str()));
-    p.val = used;
-  }
-  if (!std::isfinite(p.minVal)) p.minVal = p.hardMin;
-  if (!std::isfinite(p.maxVal)) p.maxVal = p.hardMax;
-}
-
 GsRow GsBase::GainRow(bool header) {
   TComp& gain = owner.data[0].gain;
   GsRow r;

@@ -105,9 +105,6 @@ class GsBase {
 GsRow ParamRowOf(TComp& p, bool header, double step, double bigStep);
 // The value as the grids and lines show it: 20·log10 for step mode 4.
 std::string ValueText(const TComp& p);
-// A non-finite value takes its default and a value outside the hard
-// limits is put inside them, each noted.
-void RepairComp(TComp& p, double defaultValue, GsLoadNotes& notes);
 
 // A kind that keeps its values in two records, data[0] the current values
 // and data[1] the stored set: storing and restoring copy what a record of the

@@ -183,7 +183,6 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
     if (ReadKeyBool(line, "bypass", data[0].bypass) || data[0].gain.Load(line)) return;
     kind->Load(line, in);
   });
-  RepairComp(data[0].gain, 1.0, notes);
   kind->Repair(notes);
   SelectKind();
   WarnRepairedValues(*this, notes);

@@ -122,10 +122,6 @@ bool PoleZeroD::Load(std::string& line, std::istream&) {
 
 void PoleZeroD::Repair(GsLoadNotes& notes) {
   NoteFs(notes, data[0]._fs, 44100);
-  for (std::size_t k = 0; k < kPairs; ++k) {
-    RepairComp(data[0].F[k], 0, notes);
-    RepairComp(data[0].r[k], 0, notes);
-  }
 }
 
 void PoleZeroD::CopyRecord(TCData& to, const TCData& from) {
@@ -314,9 +310,6 @@ void BiQuadD::Repair(GsLoadNotes& notes) {
     d.nBits = used;
   }
   NoteFs(notes, d._fs, 44100);
-  const std::pair<TComp*, double> comps[] = {{&d.fo, 1000}, {&d.Q, 0.707},  {&d.fp1, 100}, {&d.Qp1, 0.707},
-                                             {&d.fp2, 100}, {&d.Qp2, 0.707}, {&d.K, 2.0},  {&d.S, 0.5}};
-  for (auto [p, v] : comps) RepairComp(*p, v, notes);
   SelectParams();
 }
 

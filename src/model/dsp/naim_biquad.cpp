@@ -252,8 +252,6 @@ void TNaimDSPBiQuadComponent::ReadBlockLines(std::string&, std::istream& in) {
   LoadNotes notes;
   ClampLoaded(biQuadType, 0, kTypes - 1, "biQuadType", notes);
   ClampLoaded(Nf, 1, 2, "Nf", notes);
-  const std::pair<TComp*, double> comps[] = {{&gain, 1.0}, {&fo, 1000}, {&Q, 0.707}, {&K, 2.0}, {&S, 0.5}};
-  for (auto [p, v] : comps) RepairComp(*p, v, notes);
   WarnRepairedValues(*this, notes);
   SelectParams();
 }

@@ -3,7 +3,11 @@
 // file's text and the value used, and a save writes that value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +163,7 @@ struct Part {
 
   explicit Part(const Row& row) {
     c = CreateComponent(row.typeId, &design);
+    if (!c) return;
     design.components.Append(c);
     design.components.Rebuild();
     if (row.gsType >= 0) {
@@ -267,4 +272,209 @@ TEST(ValueDescriptionTable, ADriveRackBandsRefusalNamesTheBand) {
   EXPECT_NE(part.ctx.script().shown[0].text.find("PEQ2 gain.val=99 (0.000000000e+00 is used)"), std::string::npos)
       << part.ctx.script().shown[0].text;
   EXPECT_EQ(dynamic_cast<TDriveRackEQComponent&>(*part.c).peq[1].data[0].gain.val, 0);
+}
+
+// --- Every number every registered kind files ---------------------------
+//
+// The walk over the kind list (kComponentTypes, and each G(s) kind): every
+// line of a default part's section that holds one number is set to a
+// number no value can take, and the part is read back. The reader must
+// name the line's key with the text it held and the value used, and the
+// part's next save must write that value. A key that takes any finite
+// number says so in kAnyFinite.
+
+namespace {
+
+struct Walked {
+  int typeId;
+  int gsType = -1;
+};
+
+std::vector<Walked> RegisteredParts() {
+  std::vector<Walked> parts;
+  for (const ComponentType type : kComponentTypes) {
+    if (type == CT_GS) {
+      for (int k = 0; k < TGsComponent::kKinds; ++k) parts.push_back({type, k});
+    } else {
+      parts.push_back({type});
+    }
+  }
+  return parts;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text;
+}
+
+// A line "<indent>key=<one number>": its key, else empty.
+std::string NumberKey(const std::string& line) {
+  const std::size_t equals = line.find('=');
+  const std::size_t start = line.find_first_not_of(' ');
+  if (equals == std::string::npos || start >= equals) return {};
+  const std::string value = line.substr(equals + 1);
+  if (value.find(' ') != std::string::npos || !readFileNumber(value)) return {};
+  return line.substr(start, equals - start);
+}
+
+// Keys that take every finite number, and why: the kind, and the key or
+// the start of the keys of a list ("aCoeff[" for aCoeff[0] to aCoeff[29]).
+struct AnyFinite {
+  int typeId;
+  const char* key;
+  const char* why;
+};
+constexpr const char* kFitResult = "a driver's digital filter's gain and coefficients: the fit's results, which no editor changes";
+constexpr AnyFinite kAnyFinite[] = {
+    {CT_DRIVER, "scale", kFitResult},   {CT_DRIVER, "aCoeff[", kFitResult},   {CT_DRIVER, "bCoeff[", kFitResult},
+    {CT_TSDRIVER, "scale", kFitResult}, {CT_TSDRIVER, "aCoeff[", kFitResult}, {CT_TSDRIVER, "bCoeff[", kFitResult},
+};
+
+// An optimizer limit past the value's hard limit on its own side leaves
+// the optimizer the same range: it is taken as that limit, without a
+// note, and the save writes the limit (which a fresh part's line holds).
+struct TakenAsLimit {
+  const char* keyEnd;
+  const char* text;
+};
+constexpr TakenAsLimit kTakenAsLimit[] = {{".minVal", "-1e300"}, {".maxVal", "1e300"}};
+
+bool IsTakenAsLimit(std::string_view key, std::string_view text) {
+  for (const TakenAsLimit& entry : kTakenAsLimit)
+    if (key.ends_with(entry.keyEnd) && text == entry.text) return true;
+  return false;
+}
+
+const AnyFinite* AnyFiniteEntry(int typeId, std::string_view key) {
+  for (const AnyFinite& entry : kAnyFinite) {
+    const std::string_view named(entry.key);
+    if (entry.typeId == typeId && (named.ends_with('[') ? key.starts_with(named) : key == named)) return &entry;
+  }
+  return nullptr;
+}
+
+// The text of the n-th line (from 0) whose key is `key`, else nullopt.
+std::optional<std::string> NthValue(const std::vector<std::string>& lines, const std::string& key, int n) {
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, key.size() + 1, key + "=") != 0) continue;
+    if (n-- == 0) return line.substr(start + key.size() + 1);
+  }
+  return std::nullopt;
+}
+
+// The value the note of "key=text" says is used, else nullopt.
+std::optional<std::string> UsedIn(const std::string& warnings, const std::string& key, const std::string& text) {
+  const std::string named = key + "=" + text + " (";
+  const std::size_t at = warnings.find(named);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = warnings.find(" is used)", at);
+  if (end == std::string::npos) return std::nullopt;
+  std::string used = warnings.substr(at + named.size(), end - at - named.size());
+  const std::size_t comma = used.rfind(", ");
+  if (comma != std::string::npos) used.erase(0, comma + 2);
+  return used;
+}
+
+std::string WalkedName(const Walked& walked) {
+  return "type " + FmtInt(walked.typeId).str() + (walked.gsType >= 0 ? " kind " + FmtInt(walked.gsType).str() : "");
+}
+
+}  // namespace
+
+TEST(ValueDescriptionTable, EveryNumberOfEveryKindIsHeldToItsRangeNamedAndSavedAsSaid) {
+  std::vector<std::string> unnamed;
+  for (const Walked& walked : RegisteredParts()) {
+    // One part per kind, read back to its own section after each case
+    // (a design is slow to make).
+    Part part({walked.typeId, kPartNumber, nullptr, walked.gsType});
+    if (!part.c) continue;
+    const std::string section = SectionOf(*part.c);
+    const std::vector<std::string> lines = LinesOf(section);
+    std::map<std::string, int> seen;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::string key = NumberKey(lines[i]);
+      if (key.empty()) continue;
+      const int occurrence = seen[key]++;
+      for (const std::string text : {"1e300", "-1e300"}) {
+        SCOPED_TRACE(WalkedName(walked) + " line " + lines[i] + " text " + text);
+        std::vector<std::string> changed = lines;
+        changed[i] = lines[i].substr(0, lines[i].find('=') + 1) + text;
+        part.ctx.script().shown.clear();
+        part.Load(JoinLines(changed));
+        std::string warnings;
+        for (const auto& shown : part.ctx.script().shown) warnings += shown.text + "\n";
+        const std::vector<std::string> saved = LinesOf(SectionOf(*part.c));
+        part.Load(section);
+        part.ctx.script().shown.clear();
+        const std::optional<std::string> used = UsedIn(warnings, key, text);
+        if (IsTakenAsLimit(key, text)) {
+          EXPECT_FALSE(used) << warnings;
+          EXPECT_EQ(NthValue(saved, key, occurrence), lines[i].substr(lines[i].find('=') + 1));
+          continue;
+        }
+        if (const AnyFinite* entry = AnyFiniteEntry(walked.typeId, key)) {
+          EXPECT_FALSE(used) << entry->why << "\n" << warnings;
+          continue;
+        }
+        if (!used) {
+          unnamed.push_back(WalkedName(walked) + " " + key + "=" + text);
+          continue;
+        }
+        const std::optional<std::string> savedText = NthValue(saved, key, occurrence);
+        ASSERT_TRUE(savedText) << JoinLines(saved);
+        const std::optional<double> usedValue = readFileNumber(*used);
+        ASSERT_TRUE(usedValue) << *used;
+        EXPECT_EQ(readFileNumber(*savedText), usedValue) << warnings;
+      }
+    }
+  }
+  std::string list;
+  for (const std::string& u : unnamed) list += u + "\n";
+  EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " values taken without a note:\n" << list;
+}
+
+// The parameter records of the kinds that list them (TComponentBase::
+// Parameters): a value at each hard limit, as the file writes it, is taken
+// without a note; one just past it is named, and the default is kept.
+TEST(ValueDescriptionTable, EveryListedParameterTakesItsLimitsAndNamesAValueJustPast) {
+  for (const Walked& walked : RegisteredParts()) {
+    Part part({walked.typeId, kPartNumber, nullptr, walked.gsType});
+    if (!part.c) continue;
+    const std::string section = SectionOf(*part.c);
+    const std::vector<std::string> lines = LinesOf(section);
+    for (TComp* parameter : part.c->Parameters()) {
+      const std::string key = parameter->KeyStem() + ".val";
+      const double lo = parameter->hardMin, hi = parameter->hardMax;
+      const double pastLo = lo == 0 ? -1e-9 : lo - std::fabs(lo) * 1e-6;
+      const double pastHi = hi + std::fabs(hi) * 1e-6;
+      const double kept = parameter->val;
+      for (const auto& [value, named] : {std::pair{lo, false}, {hi, false}, {pastLo, true}, {pastHi, true}}) {
+        const std::string text = FmtE9(value).str();
+        SCOPED_TRACE(WalkedName(walked) + " " + key + "=" + text);
+        std::vector<std::string> changed = lines;
+        const auto line =
+            std::find_if(changed.begin(), changed.end(), [&](const std::string& l) { return NumberKey(l) == key; });
+        if (line == changed.end()) continue;  // a driver's unit: filed in the unit's own file
+        *line = line->substr(0, line->find('=') + 1) + text;
+        part.ctx.script().shown.clear();
+        part.Load(JoinLines(changed));
+        std::string warnings;
+        for (const auto& shown : part.ctx.script().shown) warnings += shown.text;
+        const double read = parameter->val;
+        part.Load(section);
+        const std::optional<std::string> used = UsedIn(warnings, key, text);
+        EXPECT_EQ(used.has_value(), named) << warnings;
+        EXPECT_EQ(read, named ? kept : value);
+      }
+    }
+  }
 }

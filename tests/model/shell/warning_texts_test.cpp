@@ -116,9 +116,9 @@ TEST_F(WarningTexts, EveryWarningNamesTheFileTheKeyTheTextHeldAndTheValueUsed) {
       {"unit file, damaged byte", UnitOpened("Qms.val", std::string("3\0.1", 4)),
        "Qms.val=3\\0.1 (line 86, a damaged byte, 2.000000000e+00 is used)"},
       {"filter block", Opened(TestDataPath("dsp/gs_demo.kav"), "Q[1].val", "1e-320"),
-       "Q[1].val=1e-320 (1.000000000e-02 is used)"},
+       "Q[1].val=1e-320 (7.070000000e-01 is used)"},
       {"horn", Opened(TestDataPath("../xcheck/horn_exp.kav"), "length.val", "1e6"),
-       "length.val=1e6 (1.000000000e+02 is used)"},
+       "length.val=1e6 (2.000000000e+00 is used)"},
       {"optimizer presets",
        UserFile(AppPaths::kOptimizerPresets, "NetOptSettings\n{\n hp.fc=1e-320\n}\n",
                 [](const std::string& path, AppPaths&, Prompter& prompter) {

@@ -84,7 +84,8 @@ TComplexZd::TComplexZd(QWidget* owner, TComponentBase& part, QPoint at)
   PlaceWindowAt(*this, at);
 
   TPassiveComponent::TImpedanceFile* file = this->part().current().file.get();
-  scImp->init("%2.1f", 1e-4, 10, 0.1, 1.0, EMode::Additive);
+  const ValueRange& scale = TPassiveComponent::kFileScaleRange;
+  scImp->init("%2.1f", scale.lo, scale.hi, 0.1, 1.0, EMode::Additive);
   if (file) scImp->setRef(&file->scale);
 
   // Magnitude on the left axis drawn over the phase on the right.

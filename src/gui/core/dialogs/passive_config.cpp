@@ -129,14 +129,16 @@ TPassiveConfig::TPassiveConfig(QWidget* owner, TPassiveComponent& p, QPoint at)
   num->setRef(&number_);
   opt->setRef(&p.optM);
   tolBox->setRef(&p.current().tol.enable);
-  tolUp->init("%+2.1f", 0, 0.2, 0.001, 0.01, EMode::Additive);
+  const ToleranceLimits& tolerance = TPassiveComponent::kToleranceLimits;
+  tolUp->init("%+2.1f", tolerance.up.lo, tolerance.up.hi, 0.001, 0.01, EMode::Additive);
   tolUp->setScale(100);
   tolUp->setRef(&p.current().tol.tup);
-  tolDown->init("%+2.1f", -0.2, 0, 0.001, 0.01, EMode::Additive);
+  tolDown->init("%+2.1f", tolerance.down.lo, tolerance.down.hi, 0.001, 0.01, EMode::Additive);
   tolDown->setScale(100);
   tolDown->setRef(&p.current().tol.tdown);
   if (loss) {
-    loss->init("%2.1f", 0, 10, 0.1, 2.0, EMode::Additive);
+    loss->init("%2.1f", TPassiveComponent::kLossRange.lo, TPassiveComponent::kLossRange.hi, 0.1, 2.0,
+               EMode::Additive);
     loss->setRef(&p.current().loss);
   }
   ShowNickName(*nickName, p);
@@ -168,9 +170,10 @@ void TPassiveConfig::setUpRange(int bit) {
 
 void TPassiveConfig::setUpResistance() {
   TPassiveComponent& p = part();
-  if (ri) riUnit->setText(SetUpSizedField(*ri, p, CT_RESISTOR, &p.current().ri, 0, 1e30, 0.001, 10));
+  const ValueRange& range = TPassiveComponent::kSeriesResistanceRange;
+  if (ri) riUnit->setText(SetUpSizedField(*ri, p, CT_RESISTOR, &p.current().ri, range.lo, range.hi, 0.001, 10));
   if (esr)
-    esrUnit->setText(SetUpSizedField(*esr, p, CT_RESISTOR, &p.current().esr, 0, 1e30, 0.001, 10));
+    esrUnit->setText(SetUpSizedField(*esr, p, CT_RESISTOR, &p.current().esr, range.lo, range.hi, 0.001, 10));
 }
 
 void TPassiveConfig::fillTargets() { FillTargetList(*optList, part(), 2 + kListedRadiators); }

@@ -50,12 +50,10 @@ constexpr bool kOptShown[kParams] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0
 constexpr bool kFixShown[kParams] = {1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
 constexpr double kSoundMmPerSecond = 340;  // acMillimeters = 340 x acDelay (shown x1000)
 constexpr DialogState kDefaultPages{1, 0};  // "Parameters", "T/S param"
-// Tolerance rows: Re, Mmd, Cms, Bl; the upper limits of their + and -
-// fields (Cms may grow by 100 % and shrink by 80 %).
+// Tolerance rows: Re, Mmd, Cms, Bl; their + and - fields take the limits
+// the unit holds them to (TTSSpeaker::ToleranceLimitsOf).
 constexpr int kTolParams[4] = {TTSSpeaker::kRe, TTSSpeaker::kMmd, TTSSpeaker::kCms, TTSSpeaker::kBl};
 constexpr const char* kTolNames[4] = {"Re", "Mmd", "Cms", "Bl"};
-constexpr double kTolUpMax[4] = {0.5, 0.5, 1.0, 0.5};
-constexpr double kTolDownMin[4] = {-0.5, -0.5, -0.8, -0.5};
 // A tolerance edit: the unit changes, nothing is simulated.
 constexpr int kToleranceCode = 1024;
 
@@ -366,8 +364,10 @@ QWidget* TTSDriverEdit::buildTolerances() {
   t->addWidget(new QLabel("- %"), 0, 2);
   for (int k = 0; k < 4; ++k) {
     tolBox[k] = NotifyingBox(kTolNames[k], this, kToleranceCode);
-    tolUp[k] = NotifyingField(this, kToleranceCode, "%+2.1f", 0, kTolUpMax[k], 0.001, 0.01, 100);
-    tolDown[k] = NotifyingField(this, kToleranceCode, "%+2.1f", kTolDownMin[k], 0, 0.001, 0.01, 100);
+    const ToleranceLimits limits = TTSSpeaker::ToleranceLimitsOf(kTolParams[k]);
+    tolUp[k] = NotifyingField(this, kToleranceCode, "%+2.1f", limits.up.lo, limits.up.hi, 0.001, 0.01, 100);
+    tolDown[k] =
+        NotifyingField(this, kToleranceCode, "%+2.1f", limits.down.lo, limits.down.hi, 0.001, 0.01, 100);
     t->addWidget(tolBox[k], k + 1, 0);
     t->addWidget(tolUp[k], k + 1, 1);
     t->addWidget(tolDown[k], k + 1, 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "component_base.h"
 #include "core/support/helpers.h"
@@ -30,6 +31,7 @@ TComp::TComp(TComponentBase* ownerComponent, StepMode mode, std::string paramNam
       maxVal(max),
       hardMin(min),
       hardMax(max),
+      defaultVal(value),
       scale(displayScale),
       name(Cut(std::move(paramName), kMaxName)),
       unit(Cut(std::move(unitText), kMaxUnit)),
@@ -126,12 +128,25 @@ bool TComp::Load(std::string& line) {
   // in turn, and each text made costs a run a lot under the sanitizers).
   if (!StartsWithStem(line, name)) return false;
   const std::string k = KeyStem();
-  // Numbers only; a value outside the limits is kept as read (a unit file
-  // holds its values to the hard limits itself).
-  return ReadKeyChecked(line, k + ".val", val) ||
-         ReadKeyChecked(line, k + ".minVal", minVal) || ReadKeyChecked(line, k + ".maxVal", maxVal) ||
+  // The one check of every record's numbers: the readers of the parts
+  // that hold records add none of their own.
+  const ValueRange hard = HardRange();
+  // An optimizer limit past the hard limit on its own side leaves the
+  // optimizer the same range and is taken as that limit (the earlier
+  // program saved a box's fill with maxVal=100, the fill being held to 1);
+  // one past the other hard limit leaves no range and is refused.
+  constexpr double kAny = std::numeric_limits<double>::max();
+  if (ReadKeyChecked(line, k + ".minVal", minVal, {-kAny, hardMax})) {
+    minVal = std::max(minVal, hardMin);
+    return true;
+  }
+  if (ReadKeyChecked(line, k + ".maxVal", maxVal, {hardMin, kAny})) {
+    maxVal = std::min(maxVal, hardMax);
+    return true;
+  }
+  return ReadKeyChecked(line, k + ".val", val, hard, defaultVal) ||
          ReadKeyBool(line, k + ".opt", opt) || ReadKeyBool(line, k + ".fixed", fixed) ||
          ReadKeyBool(line, k + ".tol.enable", tol.enable) ||
-         ReadKeyChecked(line, k + ".tol.tup", tol.tup) ||
-         ReadKeyChecked(line, k + ".tol.tdown", tol.tdown);
+         ReadKeyChecked(line, k + ".tol.tup", tol.tup, tolLimits.up) ||
+         ReadKeyChecked(line, k + ".tol.tdown", tol.tdown, tolLimits.down);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/document/loaded_values.h"
+
 class TComponentBase;
 
 // How the arrow keys step a value, and how the small parameter window edits
@@ -23,6 +25,13 @@ struct TTolerance {
   double tup = 0.1;
   double tdown = -0.1;
   bool useUp = false;
+};
+
+// The tolerance a value may be given, in parts of it (0.5 = +50 %): the
+// range its tolerance editor takes and a file is held to.
+struct ToleranceLimits {
+  ValueRange up{0, 0.5};
+  ValueRange down{-0.5, 0};
 };
 
 // One toleranced value of a design: the record whose `useUp` a corner sets,
@@ -57,10 +66,14 @@ class TComp {
   // valueFormat for 0, smallFormat for 1.
   const std::string& GetFormat(int which) const;
   void Save(std::ostream& out, std::string_view indent) const;
-  // Offers one line to the eight keys; true when one matched. A number
-  // that is not finite is refused (loaded_values.h); one outside the limits
-  // is kept as read.
+  // Offers one line to the eight keys; true when one matched. The value
+  // is held to the hard limits (it may also be its default), the tolerance
+  // to tolLimits: a number outside is refused and named with what is kept
+  // (loaded_values.h). An optimizer limit past the hard limit on its own
+  // side is taken as that limit, one past the other is refused.
   bool Load(std::string& line);
+  // The range the value's editors take: hardMin..hardMax.
+  ValueRange HardRange() const { return {hardMin, hardMax}; }
   // The key stem: the name with blanks turned into "_".
   std::string KeyStem() const;
 
@@ -69,8 +82,10 @@ class TComp {
   double val = 0.0;
   double minVal = 0.0;
   double maxVal = 0.0;
-  double hardMin = 0.0;  // arrow-key limits; never saved
+  double hardMin = 0.0;  // arrow-key and editor limits; never saved
   double hardMax = 0.0;
+  double defaultVal = 0.0;  // the value made with; may lie outside (Pmax 1e-12: not given)
+  ToleranceLimits tolLimits;
   double scale = 1.0;    // shown number = value times scale
   bool opt = true;
   std::string name;

@@ -40,6 +40,12 @@ PassiveValueLimits PassiveValueLimitsOf(int typeId);
 // point resistors, inductors and capacitors add up their electrical stress.
 class TPassiveComponent : public TComponentBase {
  public:
+  // The ranges the part's dialog takes and a file is held to.
+  static constexpr ValueRange kSeriesResistanceRange{0, 1e30};  // ri, esr: ohm
+  static constexpr ValueRange kLossRange{0, 10};                // percent of the reactance
+  static constexpr ValueRange kFileScaleRange{1e-4, 10};        // impedance from a file
+  static constexpr ToleranceLimits kToleranceLimits{{0, 0.2}, {-0.2, 0}};
+
   // The file behind an impedance-from-file part.
   struct TImpedanceFile {
     double scale = 1.0;   // factor on the file's impedance

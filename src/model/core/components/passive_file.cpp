@@ -21,26 +21,28 @@ namespace {
 // section and reported once.
 class LoadProblems {
  public:
-  // A number key: a non-finite value takes the fallback.
-  bool ReadFinite(std::string& line, std::string_view key, double& field, double fallback) {
-    return ReadIf(line, key, field, fallback, [](double v) { return std::isfinite(v); });
+  // A number key held to its dialog's range (ValueRange::Taken).
+  bool ReadInRange(std::string& line, std::string_view key, double& field, double fallback, ValueRange range) {
+    return ReadIf(line, key, field, fallback, [range](double v) { return range.Taken(v); });
   }
   // A value of the part, or one of its optimizer limits: the kind's limits.
   bool ReadPartValue(std::string& line, std::string_view key, double& field, double fallback,
                      const PassiveValueLimits& limits) {
-    return ReadIf(line, key, field, fallback, [&limits](double v) { return limits.Holds(v); });
+    return ReadIf(line, key, field, fallback,
+                  [&limits](double v) { return limits.Holds(v) ? std::optional<double>(v) : std::nullopt; });
   }
 
   // A value the reader does not take whole, or one that is not usable, is
   // named as the file holds it and takes the fallback.
-  template <typename Usable>
-  bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Usable usable) {
+  template <typename Taking>
+  bool ReadIf(std::string& line, std::string_view key, double& field, double fallback, Taking take) {
     const bool noValue = HoldsEmptyValue(line, key);
     std::string text;
     if (!ReadKeyText(line, key, text)) return false;
     if (text.empty() && !noValue) return true;  // a line an earlier key took
-    const std::optional<double> value = readFileNumber(text);
-    if (value && usable(*value)) {
+    std::optional<double> value = readFileNumber(text);
+    if (value) value = take(*value);
+    if (value) {
       field = *value;
     } else {
       items_.push_back(RefusedTextNote(key, text, FmtE9(fallback).str()));
@@ -124,7 +126,7 @@ void TPassiveComponent::Load(std::istream& in) {
         d.file->fName = std::move(text);
         continue;
       }
-      if (problems.ReadFinite(line, "scale", d.file->scale, 1.0)) continue;
+      if (problems.ReadInRange(line, "scale", d.file->scale, 1.0, kFileScaleRange)) continue;
     }
     if (HasValue()) {
       const PassiveValueLimits limits = PassiveValueLimitsOf(typeId);
@@ -132,13 +134,13 @@ void TPassiveComponent::Load(std::istream& in) {
       if (problems.ReadPartValue(line, "minVal", d.minVal, fresh.minVal, limits)) continue;
       if (problems.ReadPartValue(line, "maxVal", d.maxVal, fresh.maxVal, limits)) continue;
       if (ReadKeyBool(line, "tol.enable", d.tol.enable)) continue;
-      if (problems.ReadFinite(line, "tol.tup", d.tol.tup, freshTol.tup)) continue;
-      if (problems.ReadFinite(line, "tol.tdown", d.tol.tdown, freshTol.tdown)) continue;
+      if (problems.ReadInRange(line, "tol.tup", d.tol.tup, freshTol.tup, kToleranceLimits.up)) continue;
+      if (problems.ReadInRange(line, "tol.tdown", d.tol.tdown, freshTol.tdown, kToleranceLimits.down)) continue;
     }
-    if (typeId == CT_INDUCTOR && problems.ReadFinite(line, "ri", d.ri, 0.0)) continue;
+    if (typeId == CT_INDUCTOR && problems.ReadInRange(line, "ri", d.ri, 0.0, kSeriesResistanceRange)) continue;
     if (typeId == CT_CAPACITOR) {
-      if (problems.ReadFinite(line, "esr", d.esr, 0.0)) continue;
-      if (problems.ReadFinite(line, "loss", d.loss, 0.0)) continue;
+      if (problems.ReadInRange(line, "esr", d.esr, 0.0, kSeriesResistanceRange)) continue;
+      if (problems.ReadInRange(line, "loss", d.loss, 0.0, kLossRange)) continue;
     }
   }
   problems.Report(*this);

@@ -148,7 +148,7 @@ bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> o
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out, const ValueRange& range) {
   const auto inRange = [&range](std::string_view t) -> std::optional<double> {
     const std::optional<double> v = readFileNumber(t);
-    return v && range.Holds(*v) ? v : std::nullopt;
+    return v ? range.Taken(*v) : std::nullopt;
   };
   return ReadTokens(line, key, out, inRange, KeptNumber);
 }

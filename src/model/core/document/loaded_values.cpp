@@ -1,5 +1,7 @@
 #include "loaded_values.h"
 
+#include <cmath>
+
 #include "key_value.h"
 #include "number_text.h"
 #include "text_format.h"
@@ -99,7 +101,17 @@ bool NoteRefusal(std::string note) {
   return true;
 }
 
-bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
+std::optional<double> ValueRange::Taken(double v) const {
+  if (Holds(v)) return v;
+  for (const double limit : {lo, hi})
+    if (std::fabs(v - limit) <= kWrittenRelativeError * std::fabs(limit)) return limit;
+  return std::nullopt;
+}
+
+namespace {
+
+bool ReadChecked(std::string& line, std::string_view key, double& field, ValueRange range,
+                 std::optional<double> alsoTaken) {
   // Most lines offered are another key's: they go before the line is looked
   // at further.
   if (!KeyMatches(line, key)) return false;
@@ -108,13 +120,25 @@ bool ReadKeyChecked(std::string& line, std::string_view key, double& field, Valu
   if (!ReadKeyText(line, key, text)) return false;
   if (text.empty() && !noValue) return true;  // a line an earlier key took
   RememberHeldText(key, text);
-  const std::optional<double> value = readFileNumber(text);
-  if (value && range.Holds(*value)) {
+  std::optional<double> value = readFileNumber(text);
+  if (value && !(alsoTaken && *value == *alsoTaken)) value = range.Taken(*value);
+  if (value) {
     field = *value;
   } else {
     NoteRefusedText(key, text, FmtE9(field).str());
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range) {
+  return ReadChecked(line, key, field, range, std::nullopt);
+}
+
+bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range,
+                    double alsoTaken) {
+  return ReadChecked(line, key, field, range, alsoTaken);
 }
 
 bool ReadKeyChoice(std::string& line, std::string_view key, int& field, ChoiceRange choices) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ struct ValueRange {
   double lo = -std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::max();
   bool Holds(double v) const { return v >= lo && v <= hi; }  // false for NaN
+  // The value a file's number stands for: v itself when held; the limit
+  // when v lies beyond it no further than the file's written digits can
+  // put a value saved at it (kWrittenRelativeError); else none.
+  std::optional<double> Taken(double v) const;
 };
 
 // The refusals noted on this thread while the scope is the innermost one
@@ -83,6 +88,10 @@ bool NoteRefusalBeyond(const std::vector<std::string>& own, const std::string& n
 // as it was and is noted with its text (NoteRefusedText). True when the key
 // matched.
 bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range = {});
+// The same, taking `alsoTaken` too though it lies outside `range`: a
+// record's own default that says "not given" (a unit's Pmax 1e-12).
+bool ReadKeyChecked(std::string& line, std::string_view key, double& field, ValueRange range,
+                    double alsoTaken);
 
 // The numbered choices a key may hold: lo..hi, every one in between (a
 // flag holds 0 or 1).

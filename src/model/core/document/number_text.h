@@ -23,6 +23,10 @@ inline std::ostream& operator<<(std::ostream& os, const NumText& n) {
 }
 
 NumText FmtE9(double v);                   // "%1.9e", the files' number form
+// How far a number FmtE9 wrote may lie from the value it was, relative to
+// that value: half a unit of its tenth significant digit. A value saved at
+// a limit reads back this close to it, perhaps just outside.
+inline constexpr double kWrittenRelativeError = 5e-10;
 NumText FmtE(double v);                    // "%e"
 NumText FmtFixed(double v, int decimals);  // "%.<decimals>f"
 NumText FmtSci(double v, int decimals);    // "%.<decimals>e"

@@ -71,7 +71,7 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   std::string line;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
-        ReadKeyChecked(line, kDelay, delay) || ReadKeyDouble(line, "scale", scale) ||
+        ReadKeyChecked(line, kDelay, delay) || ReadKeyChecked(line, "scale", scale) ||
         ReadKeyBool(line, "protNet", protNet) || ReadKeyChecked(line, kProtNetFreq, prot_NetFreq) ||
         ReadKeyChecked(line, kRres, Rres) || ReadKeyChecked(line, kLind, Lind) ||
         ReadKeyChecked(line, kCcap, Ccap) || ReadKeyInt(line, "mapL", mapL) ||
@@ -86,7 +86,8 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
     if (!a && !KeyMatches(line, "bCoeff[")) continue;
     if (const std::optional<int> k = CoeffIndex(line)) {
       const std::string key = (a ? "aCoeff[" : "bCoeff[") + FmtInt(*k).str() + "]";
-      ReadKeyDouble(line, key, (a ? aCoeff : bCoeff)[static_cast<std::size_t>(*k)]);
+      // The fit's results, which no editor changes: any finite number.
+      ReadKeyChecked(line, key, (a ? aCoeff : bCoeff)[static_cast<std::size_t>(*k)]);
     } else if (problems) {
       // An index the writer never writes names no entry: the line is said,
       // not read into a guessed one.

@@ -69,6 +69,11 @@ TTSSpeaker::TTSSpeaker(TComponentBase* ownerComponent)
 
 TTSSpeaker::~TTSSpeaker() = default;
 
+ToleranceLimits TTSSpeaker::ToleranceLimitsOf(int i) {
+  if (i == kCms) return {{0, 1.0}, {-0.8, 0}};
+  return {};
+}
+
 void TTSSpeaker::InitParameters() {
   for (int i = 0; i < kParamCount; ++i) {
     const ParamSpec& s = kSpecs[i];
@@ -76,6 +81,7 @@ void TTSSpeaker::InitParameters() {
                                         s.small, s.unit, s.scale);
     params[i]->opt = IsOptimisable(i);
     params[i]->showInLabel = IsOnSchematic(i);
+    params[i]->tolLimits = ToleranceLimitsOf(i);
   }
   manufacturer = "Enter brand here";
   model = "Enter model here";

@@ -36,6 +36,9 @@ class TTSSpeaker {
   static constexpr ValueRange kVcHeatIncrementRange{0, 200};    // K
   static constexpr ValueRange kVcHeatCoeffRange{0, 0.02};       // 1/K
   static constexpr ValueRange kVcHeatKperWRange{0, 100};        // K/W
+  // The tolerance parameter i may be given (Cms may grow by 100 % and
+  // shrink by 80 %, the others move by 50 %).
+  static ToleranceLimits ToleranceLimitsOf(int i);
 
   using HFModel = DriverHFModel;
   static_assert(HFModel::kPoints == kPoints);

@@ -81,8 +81,6 @@ int TTSSpeaker::ReadText(std::istream& in) {
   int unitLines = 0;
   // Refused numbers join the problems the file's warning names.
   const RefusedValuesScope refused(loadProblems);
-  std::array<double, kParamCount> before{};
-  for (int k = 0; k < kParamCount; ++k) before[k] = params[k]->val;
   std::string line;
   bool closed = false;
   while (ReadLine(in, line)) {
@@ -144,15 +142,6 @@ int TTSSpeaker::ReadText(std::istream& in) {
   // A unit file holds the unit alone: lines after its closing line are the
   // rest of it, ended by a stray one.
   if (closed && unitLines > 0) NoteUnreadRest(in);
-  // A parameter the file set outside its hard limits (Sd=-1, Re=1e308) is
-  // refused as the binary form's reader refuses it (the defaults of hg and
-  // lvc lie below theirs and stay).
-  for (int k = 0; k < kParamCount; ++k) {
-    TComp& p = *params[k];
-    if (p.val == before[k] || ValueRange{p.hardMin, p.hardMax}.Holds(p.val)) continue;
-    NoteHeldValue(p.KeyStem() + ".val", p.val, FmtE9(before[k]).str());
-    p.val = before[k];
-  }
   return unitLines;
 }
 

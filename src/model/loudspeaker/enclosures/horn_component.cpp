@@ -39,9 +39,6 @@ void CopyRecord(THornComponent::TCData& from, THornComponent::TCData& to) {
 
 int SolvedCount() { return std::clamp(GetFreqPointCount(), 0, THornComponent::kPoints); }
 
-// Defaults of the rows in grid order, for values a file holds as no number.
-constexpr std::array<double, 7> kDefaults = {2.0, 1e-4, 1.0, 0.001, 340.0, 0.1, 1.0};
-
 }  // namespace
 
 THornComponent::TCData::TCData(TComponentBase* owner)
@@ -266,19 +263,6 @@ void THornComponent::Load(std::istream& in) {
       ReadKeyPen(line, "zThI", zThroatImCurve.pen);
     });
   }
-  // A value that is no number takes its default; one beyond the hard
-  // limits is clamped to them.
-  std::vector<std::string> problems;
-  const auto rows = d.Rows();
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    TComp& p = *rows[k];
-    if (std::isfinite(p.val) && p.val >= p.hardMin && p.val <= p.hardMax) continue;
-    const double used = std::isfinite(p.val) ? std::clamp(p.val, p.hardMin, p.hardMax) : kDefaults[k];
-    problems.push_back(RefusedTextNote(p.KeyStem() + ".val", HeldTextOr(p.KeyStem() + ".val", FmtE9(p.val).str()),
-                                       FmtE9(used).str()));
-    p.val = used;
-  }
-  ReportPartNotes(*this, problems);
   ShowFlareAndShape();
   Accept();
   UpdateCurveNames();

@@ -6,6 +6,10 @@
 #include "core/components/active_delay.h"
 #include "core/components/active_generator.h"
 #include "core/components/part_number.h"
+#include "core/components/passive_component.h"
+#include "core/dialogs/passive_config.h"
+#include "loudspeaker/drivers/ts_driver_component.h"
+#include "loudspeaker/drivers/ts_driver_edit.h"
 #include "core/dialogs/block_configs.h"
 #include "core/dialogs/tcompdialog.h"
 #include "core/dialogs/trafo_config.h"
@@ -17,9 +21,12 @@ namespace {
 
 class gui_value_description_editors : public DialogFixture {};
 
+void ExpectLimits(const TEditNum& field, const ValueRange& range, const char* which) {
+  EXPECT_EQ(field.field().minValue(), range.lo) << which;
+  EXPECT_EQ(field.field().maxValue(), range.hi) << which;
+}
 void ExpectLimits(const TEditNum& field, const ValueDescription& description, const char* which) {
-  EXPECT_EQ(field.field().minValue(), description.range.lo) << which;
-  EXPECT_EQ(field.field().maxValue(), description.range.hi) << which;
+  ExpectLimits(field, description.range, which);
 }
 
 TEST_F(gui_value_description_editors, GeneratorGainInPlaceAndInItsDialog) {
@@ -92,6 +99,36 @@ TEST_F(gui_value_description_editors, TransformerTurnsInTheirDialog) {
   Type(dialog->N2, "1e32");
   Enter(dialog->N2);
   EXPECT_EQ(t->values[0].N2, 1e32);
+}
+
+// A capacitor's dialog takes the tolerance and loss its reader holds a
+// file's to.
+TEST_F(gui_value_description_editors, CapacitorToleranceAndLossInItsDialog) {
+  auto* c = Add<TPassiveComponent>(CT_CAPACITOR);
+  const QPoint p = Inside(*c);
+  ASSERT_TRUE(c->Edit(p.x(), p.y()));
+  auto* dialog = qobject_cast<TPassiveConfig*>(ComponentUi().active());
+  ASSERT_NE(dialog, nullptr);
+  ExpectLimits(*dialog->tolUp, TPassiveComponent::kToleranceLimits.up, "tolerance +");
+  ExpectLimits(*dialog->tolDown, TPassiveComponent::kToleranceLimits.down, "tolerance -");
+  ASSERT_NE(dialog->loss, nullptr);
+  ExpectLimits(*dialog->loss, TPassiveComponent::kLossRange, "loss");
+}
+
+// The driver editor's tolerance fields take the unit's parameters' own
+// tolerance limits, which a unit file is held to.
+TEST_F(gui_value_description_editors, DriverTolerancesInItsEditor) {
+  auto* driver = Add<TTSDriverComponent>(CT_TSDRIVER);
+  ASSERT_TRUE(ComponentUi().open(*driver, AppContext::EditAction::Edit, 10, 10));
+  auto* edit = qobject_cast<TTSDriverEdit*>(ComponentUi().active());
+  ASSERT_NE(edit, nullptr);
+  const int params[4] = {TTSSpeaker::kRe, TTSSpeaker::kMmd, TTSSpeaker::kCms, TTSSpeaker::kBl};
+  for (int k = 0; k < 4; ++k) {
+    const TComp& parameter = driver->unit().P(params[k]);
+    SCOPED_TRACE(parameter.name);
+    ExpectLimits(*edit->tolUp[k], parameter.tolLimits.up, "tolerance +");
+    ExpectLimits(*edit->tolDown[k], parameter.tolLimits.down, "tolerance -");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/components/component_base.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "recording_context.h"
 
@@ -123,8 +124,10 @@ TEST(TComp, SavesUnderTheUnderscoredNameAndReadsBack) {
             "   Rs_1.tol.tup=5.000000000e-02\n"
             "   Rs_1.tol.tdown=-2.000000000e-02\n");
 
-  // Read back, with a value outside the soft limits kept as read.
+  // Read back, with a value outside the soft limits but inside the hard
+  // ones kept as read.
   TComp q(nullptr, StepMode::Decade, "Rs 1", 1.0, 0.1, 100.0, "%1.2f", "%1.3e", "Ohm", 1.0);
+  q.hardMax = 1000;
   std::istringstream in(out.str() + "   Rs_1.val=500\n   Other.val=3\n");
   std::string line;
   int matched = 0;
@@ -137,6 +140,61 @@ TEST(TComp, SavesUnderTheUnderscoredNameAndReadsBack) {
   EXPECT_TRUE(q.tol.enable);
   EXPECT_DOUBLE_EQ(q.tol.tup, 0.05);
   EXPECT_DOUBLE_EQ(q.tol.tdown, -0.02);
+}
+
+// The value, its optimizer limits and its tolerance are held to the ranges
+// its editors take: a number outside is named with the file's text and the
+// value kept. A value saved at a limit reads back from its ten written
+// digits perhaps just outside it, and is taken as the limit; the default a
+// record is made with is taken though it lies outside (Pmax 1e-12).
+TEST(TComp, ReadsEachNumberWithinItsEditorsRange) {
+  struct Case {
+    const char* line;
+    double TComp::*field;
+    double held;  // what the record holds after the line
+    const char* note;
+  };
+  const Case cases[] = {
+      {"r.val=1.000000000e+00", &TComp::val, 0.99999999999, ""},
+      {"r.val=1.0000001", &TComp::val, 0.5, "r.val=1.0000001 (5.000000000e-01 is used)"},
+      {"r.val=1e-12", &TComp::val, 1e-12, ""},
+      {"r.val=-1e-12", &TComp::val, 0.5, "r.val=-1e-12 (5.000000000e-01 is used)"},
+      {"r.minVal=-1", &TComp::minVal, 0.001, ""},
+      {"r.minVal=2", &TComp::minVal, 0.001, "r.minVal=2 (1.000000000e-03 is used)"},
+      {"r.maxVal=1e300", &TComp::maxVal, 0.99999999999, ""},
+      {"r.maxVal=1e-4", &TComp::maxVal, 0.99999999999, "r.maxVal=1e-4 (1.000000000e+00 is used)"},
+      {"r.maxVal=9.99999999990e-01", &TComp::maxVal, 0.99999999999, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TComp p(nullptr, StepMode::TowardOne, "r", 0.5, 0.001, 0.99999999999, "%1.8f", "", "", 1.0);
+    p.defaultVal = 1e-12;  // stands for "not given", as a unit's Pmax
+    std::vector<std::string> notes;
+    {
+      const RefusedValuesScope scope(notes);
+      std::string line = c.line;
+      EXPECT_TRUE(p.Load(line));
+    }
+    EXPECT_EQ(p.*c.field, c.held);
+    EXPECT_EQ(notes.empty() ? std::string() : notes[0], c.note);
+  }
+  const std::pair<const char*, const char*> tolerances[] = {
+      {"r.tol.tup=0.6", "r.tol.tup=0.6 (1.000000000e-01 is used)"},
+      {"r.tol.tdown=0.1", "r.tol.tdown=0.1 (-1.000000000e-01 is used)"},
+      {"r.tol.tup=0.5", ""},
+      {"r.tol.tdown=-0.5", ""},
+  };
+  for (const auto& [text, note] : tolerances) {
+    SCOPED_TRACE(text);
+    TComp p(nullptr, StepMode::TowardOne, "r", 0.5, 0.001, 0.99999999999, "%1.8f", "", "", 1.0);
+    std::vector<std::string> notes;
+    {
+      const RefusedValuesScope scope(notes);
+      std::string line = text;
+      EXPECT_TRUE(p.Load(line));
+    }
+    EXPECT_EQ(notes.empty() ? std::string() : notes[0], note);
+  }
 }
 
 TEST(TComp, DisplayNameStarsOnlyAMarkedTargetWhileTheOptimizerShows) {

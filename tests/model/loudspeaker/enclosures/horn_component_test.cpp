@@ -138,12 +138,17 @@ TEST_F(HornComponent, HostileValuesAreReplaced) {
   std::string header;
   ReadLine(in, header);
   auto* read = Add<THornComponent>(CT_HORN);
-  read->Load(in);
-  EXPECT_EQ(read->current().throatArea.val, 1e-6);
+  LoadComponentSection(*read, in);
+  // Each keeps its default, named once in the one warning.
+  EXPECT_EQ(read->current().throatArea.val, 1e-4);
   EXPECT_EQ(read->current().mouthArea.val, 1.0);
-  EXPECT_EQ(read->current().co.val, 200);
+  EXPECT_EQ(read->current().co.val, 340);
   EXPECT_EQ(read->current().loss.val, 0.001);
   ASSERT_EQ(ctx.script().shown.size(), 1u);
+  const std::string& warning = ctx.script().shown[0].text;
+  for (const char* note : {"T_area.val=0 (1.000000000e-04 is used)", "M_area.val=nan (1.000000000e+00 is used)",
+                           "Co.val=-1 (3.400000000e+02 is used)", "loss.val=-1e999 (1.000000000e-03 is used)"})
+    EXPECT_EQ(warning.find(note), warning.rfind(note)) << note << " named once:\n" << warning;
 }
 
 // The generator drives the throat; a radiation element loads the mouth.
