@@ -87,6 +87,7 @@ bool TGenFilter::Load(std::istream& in) {
   }
   components.readPastCapacity = false;
   loadEnd = LoadEnd::Whole;
+  if (!sharedSettings) ForgetCutTrail();
 
   bool haveLine = ReadLine(in, line);
   if (haveLine && !sharedSettings) {
@@ -95,7 +96,9 @@ bool TGenFilter::Load(std::istream& in) {
     owner.reportMissingFiles = false;
     settings->Load(line, in, &owner.prompter());
     owner.reportMissingFiles = report;
+    if (!in) NoteCutInside("the design's settings");
   }
+  bool driverSetRead = false;
 
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
@@ -170,6 +173,7 @@ bool TGenFilter::Load(std::istream& in) {
       }
     } else if (line.find("DriverSet") != std::string::npos) {
       strayLine = driverSet.Load(line, in);
+      driverSetRead = true;
     } else if (line.find("GenFilter Set") != std::string::npos) {
       if (sharedSettings) {
         // Stored sets hold no stored sets of their own.
@@ -195,7 +199,9 @@ bool TGenFilter::Load(std::istream& in) {
   unread.NoteAll();
   // Every reading stops at the end of a file cut short, so the design's own
   // loop is the one that meets it.
-  if (!haveLine && !sharedSettings) NoteRefusal(kEndsEarlyNote);
+  if (!haveLine && !sharedSettings)
+    NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in),
+                              driverSetRead ? "" : "and the design has only its default driver set"));
   if (loadEnd == LoadEnd::PartLimit || loadEnd == LoadEnd::StoredSetPartLimit) DropReadParts();
   components.Rebuild();
   if (components.head) components.head->ResolveReferences(true);
@@ -219,7 +225,9 @@ bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
   auto set = std::make_unique<TGenFilter>(owner, true, this);
   set->projectDir = projectDir;
   set->relativePaths = relativePaths;
-  if (!set->Load(in)) {
+  const bool read = set->Load(in);
+  if (!in) NoteCutInside("the stored set at line " + std::to_string(headerLine));
+  if (!read) {
     loadEnd = set->loadEnd == LoadEnd::Declined ? LoadEnd::Declined : LoadEnd::StoredSetPartLimit;
     return false;
   }
