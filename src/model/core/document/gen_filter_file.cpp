@@ -22,6 +22,7 @@
 #include "core/document/key_list_writers.h"
 #include "text_format.h"
 #include "unread_lines.h"
+#include "user_file_guard.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ bool IsBlank(const std::string& line) {
 bool ReadText(const std::string& line, std::istream& in, std::string_view key,
               std::string& field, std::size_t maxBytes) {
   if (!ReadKeyString(line, in, key, field)) return false;
-  const std::size_t held = field.size();
+  const std::string held = field;
   CutTextField(field, maxBytes);
-  if (field.size() < held)
-    NoteRefusal(std::string(TrimmedBlanks(key)) + " (" + std::to_string(held) + " characters): the first " +
-                std::to_string(field.size()) + " are kept");
+  if (field.size() < held.size()) NoteRefusal(RefusedTextNote(key, held, CutTextUsed(field)));
   return true;
 }
 
