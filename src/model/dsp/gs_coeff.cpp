@@ -189,17 +189,17 @@ void BAMatlab::Repair(GsLoadNotes& notes) {
   for (auto [key, text] : {std::pair{"aCoeffsS", &data[0].aCoeffsS}, std::pair{"bCoeffsS", &data[0].bCoeffsS}}) {
     const CoefficientText read = ReadCoefficientText(*text);
     const std::size_t n = read.numbers.size();
-    constexpr const char* kUnchanged = " (the block passes the signal unchanged)";
+    constexpr const char* kUnchanged = "a block passing the signal unchanged";
     if (read.refused())
-      notes.push_back(std::string(key) + " holds " + QuotedToken(read.badToken) + ", not a number" + kUnchanged);
+      notes.push_back(RefusedTextNote(key, *text, kUnchanged, QuotedToken(read.badToken) + " is not a number"));
     else if (n == 0 && !untouched)
-      notes.push_back(std::string(key) + " holds no number" + kUnchanged);
+      notes.push_back(RefusedTextNote(key, *text, kUnchanged, "no number"));
     else if (text == &data[0].aCoeffsS && read.onlyZeros())
-      notes.push_back(std::string(key) + " holds only zeros" + kUnchanged);
+      notes.push_back(RefusedTextNote(key, *text, kUnchanged, "only zeros"));
     else if (n > kMaxCoefficients)
-      notes.push_back(std::string(key) + " holds " + FmtInt(static_cast<long long>(n)).str() +
-                      " numbers (the first " + FmtInt(static_cast<long long>(kMaxCoefficients)).str() +
-                      " are used)");
+      notes.push_back(RefusedTextNote(key, *text,
+                                      "a filter of the first " + FmtInt(static_cast<long long>(kMaxCoefficients)).str(),
+                                      FmtInt(static_cast<long long>(n)).str() + " numbers"));
   }
 }
 

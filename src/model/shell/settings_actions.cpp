@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kRangeGap = 100;     // Hz between the low and the high limit
 constexpr double kMinDisplayLow = 1;  // the edits' lower limits
-constexpr double kMinWorkingLow = 0.01;
+constexpr double kMinWorkingLow = kWorkingFLowRange.lo;
 
 // A low limit that came too near the high one goes down, but never below
 // its edit's limit (a zero low limit broke the logarithmic grid and axis);

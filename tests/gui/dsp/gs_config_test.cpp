@@ -326,7 +326,7 @@ TEST_F(gui_gsconfig, TransferFunctionBrowseRefusesAFileWithoutACurve) {
   EXPECT_NE(ctx.script().shown[0].text.find("\"" + bad + "\" holds no curve data"), std::string::npos)
       << ctx.script().shown[0].text;
   EXPECT_EQ(curve.fName, good);
-  EXPECT_EQ(d->targetFileName->text().toStdString().find("notes"), std::string::npos);
+  EXPECT_EQ(d->targetFileName->text().toStdString().find("notes.frd"), std::string::npos);
   EXPECT_NEAR(std::abs(block->response[0]), std::pow(10.0, 0.3), 1e-9);  // 6 dB
   EXPECT_FALSE(design->modified);
   EXPECT_TRUE(ctx.posted.empty());

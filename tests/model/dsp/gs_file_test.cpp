@@ -195,7 +195,7 @@ TEST_F(GsFile, CoefficientTextsWithTabsReadAndAJunkTokenIsNamed) {
   c->baMatlab.ParseCoefficients();
   EXPECT_TRUE(c->baMatlab.B.empty());
   ASSERT_EQ(ctx.script().shown.size(), 1u);
-  EXPECT_NE(ctx.script().shown[0].text.find("bCoeffsS holds \"1oo\", not a number"), std::string::npos)
+  EXPECT_NE(ctx.script().shown[0].text.find("(\"1oo\" is not a number, a block passing the signal unchanged is used)"), std::string::npos)
       << ctx.script().shown[0].text;
   EXPECT_NE(SectionOf(*c).find("    bCoeffsS=\n2\t3\n1oo\n"), std::string::npos);
   Grid({100, 1000});
@@ -212,12 +212,12 @@ TEST_F(GsFile, CoefficientTextsTheBlockCannotUseAreNamed) {
     const char* named;  // nullptr: taken silently
   } cases[] = {
       {"1 1", "1", nullptr},
-      {"", "1", "aCoeffsS holds no number (the block passes the signal unchanged)"},
-      {" \t", "1", "aCoeffsS holds no number (the block passes the signal unchanged)"},
-      {"1 1", "", "bCoeffsS holds no number (the block passes the signal unchanged)"},
-      {"0 0", "1", "aCoeffsS holds only zeros (the block passes the signal unchanged)"},
-      {"0", "1 2", "aCoeffsS holds only zeros (the block passes the signal unchanged)"},
-      {"1x", "1", "aCoeffsS holds \"1x\", not a number (the block passes the signal unchanged)"},
+      {"", "1", "aCoeffsS= (no number, a block passing the signal unchanged is used)"},
+      {" \t", "1", "aCoeffsS= \t (no number, a block passing the signal unchanged is used)"},
+      {"1 1", "", "bCoeffsS= (no number, a block passing the signal unchanged is used)"},
+      {"0 0", "1", "aCoeffsS=0 0 (only zeros, a block passing the signal unchanged is used)"},
+      {"0", "1 2", "aCoeffsS=0 (only zeros, a block passing the signal unchanged is used)"},
+      {"1x", "1", "aCoeffsS=1x (\"1x\" is not a number, a block passing the signal unchanged is used)"},
       {"1 1", "0 0", nullptr},  // a numerator of zeros is a mute block, as typed
       {"", "", nullptr},        // a new block of this kind, nothing typed yet
   };

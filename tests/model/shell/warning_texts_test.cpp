@@ -62,15 +62,23 @@ struct Row {
 
 class WarningTexts : public SessionTest {
  protected:
-  // A design file opened in the session, with one value changed.
+  // A design file opened in the session, with one value changed; the unit
+  // files it names (`units`, beside the fixture) are copied with it.
   std::function<std::string(const std::string&)> Opened(const std::string& fixture, const std::string& key,
-                                                        const std::string& value, int nth = 0) {
+                                                        const std::string& value, int nth = 0,
+                                                        std::vector<std::string> units = {}) {
     return [=, this](const std::string& dir) {
       const std::string path = dir + "/" + fs::path(fixture).filename().string();
+      for (const std::string& unit : units)
+        WriteBytes(dir + "/" + unit, ReadBytes((fs::path(fixture).parent_path() / unit).string()));
       WriteBytes(path, WithValue(ReadBytes(fixture), key, value, nth));
       EXPECT_TRUE(session.Open(path));
       return path;
     };
+  }
+  // The closed box of a woofer with one value of the design changed.
+  std::function<std::string(const std::string&)> SealedOpened(const std::string& key, const std::string& value) {
+    return Opened(TestDataPath("loudspeaker/sealed_woofer17.kav"), key, value, 0, {"woofer17.unt"});
   }
   // The closed box of a woofer whose unit file has one value changed.
   std::function<std::string(const std::string&)> UnitOpened(const std::string& key, const std::string& value) {
@@ -141,6 +149,25 @@ TEST_F(WarningTexts, EveryWarningNamesTheFileTheKeyTheTextHeldAndTheValueUsed) {
                   LoadEmulatorSettings(path, io, prompter);
                 }),
        "gain=1e-320 (1.000000000e-10 is used)"},
+      {"T/S driver wiring", SealedOpened("config", "7"), "config=7 (0 is used)"},
+      {"T/S driver \"2-2\" wiring", SealedOpened("config", "2"), "config=2 (\"2-2\" with 1 unit, 0 is used)"},
+      {"T/S driver units", SealedOpened("nUnits", "9"), "nUnits=9 (4 is used)"},
+      {"T/S driver unit shown", SealedOpened("dIndex", "5"), "dIndex=5 (0 is used)"},
+      {"T/S driver inductance", SealedOpened("indSim", "-1"), "indSim=-1 (2 is used)"},
+      {"driver filter kind", SealedOpened("filterType", "4"), "filterType=4 (1 is used)"},
+      {"driver filter channel", SealedOpened("mapL", "11"), "mapL=11 (0 is used)"},
+      {"radiation difference", SealedOpened("df->dType", "3"), "df->dType=3 (0 is used)"},
+      {"port units", Opened(TestDataPath("loudspeaker/wizard_vented.kav"), "nUnits", "0", 1, {"w40.unt"}),
+       "nUnits=0 (1 is used)"},
+      {"unit Bl table count", UnitOpened("n_Bl_user", "-2"), "n_Bl_user=-2 (0 is used)"},
+      {"unit Bl table point", UnitOpened("x_Bl_user[0]", "abc 4.8"), "x_Bl_user[0]=abc 4.8 (no point is used)"},
+      {"measured driver off-axis model", Opened(TestDataPath("emu_twoway.kav"), "offAxisModel", "5"),
+       "offAxisModel=5 (0 is used)"},
+      {"measured driver units", Opened(TestDataPath("emu_twoway.kav"), "nDriverUnits", "3"),
+       "nDriverUnits=3 (2 is used)"},
+      {"measured driver wiring", Opened(TestDataPath("emu_twoway.kav"), "elConn", "2"), "elConn=2 (0 is used)"},
+      {"range set", Opened(rc, "fLowW", "0"), "RangeSettings0 fLowW=0 (1.000000000e+00 is used)"},
+      {"range set number", Opened(rc, "numSetting", "9"), "numSetting=9 (0 is used)"},
       {"default settings",
        UserFile(AppPaths::kDefaultSettings, WithValue(DefaultSettingsText(), "mDist", "abc"),
                 [](const std::string&, AppPaths& paths, Prompter& prompter) {
@@ -162,6 +189,66 @@ TEST_F(WarningTexts, EveryWarningNamesTheFileTheKeyTheTextHeldAndTheValueUsed) {
     EXPECT_NE(named->text.find("\"" + path + "\""), std::string::npos) << named->text;
     EXPECT_NE(named->text.find(" is used)"), std::string::npos) << named->text;
     EXPECT_EQ(named->text.find("The defaults are used instead"), std::string::npos) << named->text;
+  }
+}
+
+// The first `lines` lines of a fixture.
+std::string FirstLines(const std::string& text, int lines) {
+  std::size_t at = 0;
+  for (int k = 0; k < lines && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
+  return text.substr(0, at);
+}
+
+// A file cut short says where it ends, the sections it ended inside and
+// what keeps its defaults.
+TEST_F(WarningTexts, ACutFileSaysWhereItEndsAndWhatKeepsItsDefaults) {
+  const std::string group = ReadBytes(ShellData("group_list_without_end.kav"));
+  const Row rows[] = {
+      {"design cut in a group's value set",
+       [this, group](const std::string& dir) {
+         const std::string path = dir + "/cut.kav";
+         WriteBytes(path, FirstLines(group, 30));
+         EXPECT_TRUE(session.Open(path));
+         return path;
+       },
+       "the file ends early, without the design's closing brace: it ends at line 30, inside the section of "
+       "R1 (line 26), in value set 1 \"First\", in the section of Component 1 (number 1) (line 5); the values "
+       "after it keep their defaults, and the design has only its default driver set"},
+      {"unit",
+       [this](const std::string& dir) {
+         WriteBytes(dir + "/woofer17.unt", ReadBytes(TestDataPath("loudspeaker/woofer17_cut.unt")));
+         WriteBytes(dir + "/sealed.kav", ReadBytes(TestDataPath("loudspeaker/sealed_woofer17.kav")));
+         EXPECT_TRUE(session.Open(dir + "/sealed.kav"));
+         return dir + "/woofer17.unt";
+       },
+       "the file ends early, without the unit's closing brace: it ends at line "},
+      {"emulator settings",
+       UserFile(AppPaths::kEmulatorSettings, "EmulatorIOSettings\n{\n gain=2\n",
+                [](const std::string& path, AppPaths&, Prompter& prompter) {
+                  TEmulatorInOut io;
+                  LoadEmulatorSettings(path, io, prompter);
+                }),
+       "the file ends early, without the settings' closing brace: it ends at line 3; the values after it keep "
+       "their defaults"},
+      {"optimizer presets",
+       UserFile(AppPaths::kOptimizerPresets, "NetOptSettings\n{\n hp.fc=60\n",
+                [](const std::string& path, AppPaths&, Prompter& prompter) {
+                  NetOptPresetList list;
+                  LoadNetOptPresets(path, list, prompter);
+                }),
+       "the file ends early, without the preset's closing brace: it ends at line 3; the values after it keep "
+       "their defaults"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reader);
+    ctx.script().shown.clear();
+    const std::string path = row.read(MakeTestDir("warning_texts_cut"));
+    std::string all;
+    for (const auto& shown : ctx.script().shown) all += shown.text + "\n";
+    const auto named = std::find_if(ctx.script().shown.begin(), ctx.script().shown.end(),
+                                     [&](const auto& shown) { return shown.text.find(row.note) != std::string::npos; });
+    ASSERT_NE(named, ctx.script().shown.end()) << all;
+    EXPECT_NE(named->text.find("\"" + path + "\""), std::string::npos) << named->text;
   }
 }
 

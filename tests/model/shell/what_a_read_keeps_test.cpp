@@ -80,8 +80,10 @@ TEST(WhatAReadKeeps, ATextLongerThanItsFieldIsNamed) {
   EXPECT_EQ(read.designs[0]->description, description.substr(0, TGenFilter::kMaxDescription));
   EXPECT_EQ(Shown(ctx, "Open project"),
             std::vector<std::string>{RefusedValuesInFileText(
-                path, {"nickName (60 characters): the first 49 are kept",
-                       "description (301 characters): the first 199 are kept"})});
+                path, {"nickName=" + std::string(18, 'n') + "..." + std::string(18, 'n') +
+                           " (60 characters, the text cut to 49 characters is used)",
+                       "description=" + std::string(18, 'd') + "..." + std::string(18, 'd') +
+                           " (301 characters, the text cut to 199 characters is used)"})});
 }
 
 // The format has eight stored-set slots: a ninth set, or a second one in a

@@ -119,7 +119,7 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   displayRow->addWidget(fHigh_);
   displayRow->addWidget(Caption("Hz", display));
   range.add("Display", display);
-  fLowW_ = Edit(range.box, "fLowW", "%2.2f", 0.01, kWorkingFLowRange.hi, 1, 20, kChangeWorkingLow);
+  fLowW_ = Edit(range.box, "fLowW", "%2.2f", kWorkingFLowRange.lo, kWorkingFLowRange.hi, 1, 20, kChangeWorkingLow);
   fHighW_ = Edit(range.box, "fHighW", "%2.0f", kWorkingFHighRange.lo, kWorkingFHighRange.hi, 20, 1000, kChangeWorkingHigh);
   auto* working = new QWidget(range.box);
   auto* workingRow = new QHBoxLayout(working);

@@ -459,6 +459,8 @@ void LoadComponentSection(TComponentBase& c, std::istream& in) {
     const RefusedValuesScope scope(refused);
     c.Load(in);
   }
+  // A file that ends inside the section names it in its note.
+  if (!in) NoteCutInside("the section of " + PartNameForWarning(c) + " (line " + std::to_string(line) + ")");
   // Lines a group's list did not read are the file's to name, with their
   // line numbers.
   std::erase_if(refused, [](const std::string& note) { return IsUnreadLinesNote(note) && NoteRefusal(note); });

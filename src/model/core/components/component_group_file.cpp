@@ -130,6 +130,7 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
     unread.EndRun();
   }
   unread.NoteAll();
+  if (!in) NoteCutInside("value set " + std::to_string(owner ? owner->ListCount() : 1) + " \"" + nickName + "\"");
   return end;
 }
 

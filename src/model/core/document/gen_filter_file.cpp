@@ -22,6 +22,7 @@
 #include "core/document/key_list_writers.h"
 #include "text_format.h"
 #include "unread_lines.h"
+#include "user_file_guard.h"
 
 namespace {
 
@@ -54,11 +55,9 @@ bool IsBlank(const std::string& line) {
 bool ReadText(const std::string& line, std::istream& in, std::string_view key,
               std::string& field, std::size_t maxBytes) {
   if (!ReadKeyString(line, in, key, field)) return false;
-  const std::size_t held = field.size();
+  const std::string held = field;
   CutTextField(field, maxBytes);
-  if (field.size() < held)
-    NoteRefusal(std::string(TrimmedBlanks(key)) + " (" + std::to_string(held) + " characters): the first " +
-                std::to_string(field.size()) + " are kept");
+  if (field.size() < held.size()) NoteRefusal(RefusedTextNote(key, held, CutTextUsed(field)));
   return true;
 }
 
@@ -87,6 +86,7 @@ bool TGenFilter::Load(std::istream& in) {
   }
   components.readPastCapacity = false;
   loadEnd = LoadEnd::Whole;
+  if (!sharedSettings) ForgetCutTrail();
 
   bool haveLine = ReadLine(in, line);
   if (haveLine && !sharedSettings) {
@@ -95,7 +95,9 @@ bool TGenFilter::Load(std::istream& in) {
     owner.reportMissingFiles = false;
     settings->Load(line, in, &owner.prompter());
     owner.reportMissingFiles = report;
+    if (!in) NoteCutInside("the design's settings");
   }
+  bool driverSetRead = false;
 
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
@@ -184,6 +186,7 @@ bool TGenFilter::Load(std::istream& in) {
       }
     } else if (line.find("DriverSet") != std::string::npos) {
       strayLine = driverSet.Load(line, in);
+      driverSetRead = true;
     } else if (line.find("GenFilter Set") != std::string::npos) {
       if (sharedSettings) {
         // Stored sets hold no stored sets of their own.
@@ -209,7 +212,9 @@ bool TGenFilter::Load(std::istream& in) {
   unread.NoteAll();
   // Every reading stops at the end of a file cut short, so the design's own
   // loop is the one that meets it.
-  if (!haveLine && !sharedSettings) NoteRefusal(kEndsEarlyNote);
+  if (!haveLine && !sharedSettings)
+    NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in),
+                              driverSetRead ? "" : "and the design has only its default driver set"));
   if (loadEnd == LoadEnd::PartLimit || loadEnd == LoadEnd::StoredSetPartLimit) DropReadParts();
   components.Rebuild();
   if (components.head) components.head->ResolveReferences(true);
@@ -233,7 +238,9 @@ bool TGenFilter::ReadStoredSet(std::istream& in, int* previousSlot) {
   auto set = std::make_unique<TGenFilter>(owner, true, this);
   set->projectDir = projectDir;
   set->relativePaths = relativePaths;
-  if (!set->Load(in)) {
+  const bool read = set->Load(in);
+  if (!in) NoteCutInside("the stored set at line " + std::to_string(headerLine));
+  if (!read) {
     loadEnd = set->loadEnd == LoadEnd::Declined ? LoadEnd::Declined : LoadEnd::StoredSetPartLimit;
     return false;
   }

@@ -1,5 +1,6 @@
 #include "loaded_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "key_value.h"
@@ -54,6 +55,14 @@ std::string RefusedTextNote(std::string_view key, std::string_view text, std::st
     said += FmtInt(static_cast<long long>(text.size())).str() + " characters, ";
   }
   return note + " (" + said + std::string(used) + " is used)";
+}
+
+std::string RefusedLineNote(std::string_view line, std::string_view used, std::string_view details) {
+  const std::size_t eq = std::min(line.find('='), line.size());
+  std::string key(TrimmedBlanks(line.substr(0, eq)));
+  if (key.size() > kLongestNamedText) key = SpelledOutText(std::string_view(key).substr(0, kLongestNamedText)) + "...";
+  const std::string_view held = eq < line.size() ? TrimmedBlanks(line.substr(eq + 1)) : std::string_view();
+  return RefusedTextNote(key, held, used, details);
 }
 
 void NoteRefusedText(std::string_view key, std::string_view text, std::string_view used) {

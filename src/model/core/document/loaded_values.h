@@ -63,6 +63,10 @@ std::string ReadingFile();
 std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view used,
                             std::string_view details = {});
 inline constexpr std::size_t kLongestNamedText = 40;
+// The note of a line whose key itself names nothing the reader holds
+// ("aCoeff[30]=7", an index past the table): the key as held, a long one
+// by its start, and the text after its "=".
+std::string RefusedLineNote(std::string_view line, std::string_view used, std::string_view details);
 // Notes RefusedTextNote(key, text, used) in the innermost open scope.
 void NoteRefusedText(std::string_view key, std::string_view text, std::string_view used);
 // Notes a value a check after reading could not use: as the file held it

@@ -12,6 +12,10 @@ constexpr std::string_view kEndedEarlyRun = " ended their block early";
 constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
 constexpr std::string_view kClosesNothing = ": a closing line that closes no block";
 
+// The sections the file being read on this thread ended inside, innermost
+// first; EndsEarlyNote takes them.
+thread_local std::string cutTrail;
+
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The first line of a run as the warning shows it: a long one by its start.
@@ -116,4 +120,19 @@ bool SkipDeeperLines(std::istream& in, std::string& line, std::size_t ownIndent)
   }
   unread.NoteAll();
   return more;
+}
+
+void NoteCutInside(std::string_view section) {
+  cutTrail += (cutTrail.empty() ? "inside " : ", in ") + std::string(section);
+}
+
+void ForgetCutTrail() { cutTrail.clear(); }
+
+std::string EndsEarlyNote(std::string_view ending, long long lastLine, std::string_view more) {
+  std::string note = std::string(ending) + ": it ends at line " + std::to_string(lastLine);
+  if (!cutTrail.empty()) note += ", " + cutTrail;
+  cutTrail.clear();
+  note += "; the values after it keep their defaults";
+  if (!more.empty()) note += ", " + std::string(more);
+  return note;
 }

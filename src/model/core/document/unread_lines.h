@@ -77,6 +77,22 @@ std::string MissingEndMarkerNote(std::string_view block, long long number, std::
 // rather than keep them in its own.
 bool IsUnreadLinesNote(std::string_view note);
 
+// The note of a file cut short after line `lastLine`: `ending` (a reader's
+// kEndsEarlyNote), where it ends, the sections it ended in (CutInsideTrail)
+// and what is used: "the file ends early, without the unit's closing brace:
+// it ends at line 40; the values after it keep their defaults". `more`
+// names what else a reader keeps ("and the design has only its default
+// driver set").
+std::string EndsEarlyNote(std::string_view ending, long long lastLine, std::string_view more = {});
+// Names a section the file being read ended inside (the stream failed while
+// it was read): called innermost first as the readers return, each joining
+// the trail the next EndsEarlyNote names ("inside the section of R1 (line
+// 25), in value set 1 "First"").
+void NoteCutInside(std::string_view section);
+// Drops a trail no note took (a paste ended inside a part), before a file's
+// reading begins.
+void ForgetCutTrail();
+
 // Reads what is left of `in` after the reader's block closed; its lines that
 // are not blank are noted as not read. True when there were any.
 bool NoteUnreadRest(std::istream& in);

@@ -19,14 +19,17 @@ constexpr const char* kCaption = "Settings";
 // The values mended while one block is read, reported together.
 using Repairs = std::vector<std::string>;
 
-void Report(Repairs& repairs, const std::string& found, const std::string& used) {
-  repairs.push_back(found + " (" + used + " used)");
+// In the one form of a value refused: "key=<as held> (<details>, <used> is
+// used)"; `details` name the other end of a pair.
+void Report(Repairs& repairs, const std::string& key, double held, const std::string& used,
+            const std::string& details = {}) {
+  repairs.push_back(RefusedTextNote(key, HeldTextOr(key, NumberText(held)), used, details));
 }
 
 void RepairInt(Repairs& repairs, const std::string& key, int& value, int lowest, int highest) {
   if (value >= lowest && value <= highest) return;
   const int used = std::clamp(value, lowest, highest);
-  Report(repairs, key + "=" + NumberText(value), NumberText(used));
+  Report(repairs, key, value, NumberText(used));
   value = used;
 }
 
@@ -41,19 +44,19 @@ void RepairRange(Repairs& repairs, TGenSettings::RangeSettings& range) {
   // The grid arrays hold 1000 points and the spacing divides by n - 1.
   RepairInt(repairs, name + "nPoint", range.nPoint, 2, kMaxFreqPoints);
   if (!ValidWorkingRange(range)) {
-    Report(repairs,
-           name + "fLowW=" + NumberText(range.fLowW) + ", fHighW=" + NumberText(range.fHighW) +
-               (range.logFScale ? " (logarithmic)" : " (linear)"),
+    Report(repairs, name + "fLowW", range.fLowW,
            "the working range " + NumberText(TGenSettings::RangeSettings::kDefaultFLowW) + " to " +
-               NumberText(TGenSettings::RangeSettings::kDefaultFHighW) + " Hz");
+               NumberText(TGenSettings::RangeSettings::kDefaultFHighW) + " Hz",
+           "fHighW=" + NumberText(range.fHighW) + (range.logFScale ? ", logarithmic" : ", linear"));
     range.fLowW = TGenSettings::RangeSettings::kDefaultFLowW;
     range.fHighW = TGenSettings::RangeSettings::kDefaultFHighW;
   }
   // Each end was checked on reading; a range that runs backwards shows nothing.
   if (!(range.fLow < range.fHigh)) {
-    Report(repairs, name + "fLow=" + NumberText(range.fLow) + ", fHigh=" + NumberText(range.fHigh),
+    Report(repairs, name + "fLow", range.fLow,
            "the display range " + NumberText(TGenSettings::RangeSettings::kDefaultFLow) + " to " +
-               NumberText(TGenSettings::RangeSettings::kDefaultFHigh) + " Hz");
+               NumberText(TGenSettings::RangeSettings::kDefaultFHigh) + " Hz",
+           "fHigh=" + NumberText(range.fHigh));
     range.fLow = TGenSettings::RangeSettings::kDefaultFLow;
     range.fHigh = TGenSettings::RangeSettings::kDefaultFHigh;
   }
@@ -65,9 +68,10 @@ void RepairRange(Repairs& repairs, TGenSettings::RangeSettings& range) {
 void RepairImpedanceAxis(Repairs& repairs, gensettings::ImpedanceSettings& z) {
   using Z = gensettings::ImpedanceSettings;
   if (z.minZ < z.maxZ) return;
-  Report(repairs, "minZ=" + NumberText(z.minZ) + ", maxZ=" + NumberText(z.maxZ),
+  Report(repairs, "minZ", z.minZ,
          "the impedance range " + FmtGeneral(Z::kMinimumMinZ, 6).str() + " to " +
-             FmtGeneral(Z::kDefaultMaxZ, 6).str() + " ohm");
+             FmtGeneral(Z::kDefaultMaxZ, 6).str() + " ohm",
+         "maxZ=" + NumberText(z.maxZ));
   z.minZ = Z::kMinimumMinZ;
   z.maxZ = Z::kDefaultMaxZ;
 }
@@ -78,13 +82,13 @@ void RepairTimeView(Repairs& repairs, TGenSettings::TimedomainSettings& time) {
   using Time = TGenSettings::TimedomainSettings;
   const int n = Time::ClampSampleCount(time.N_);
   if (n != time.N_) {
-    Report(repairs, "N_=" + NumberText(time.N_), NumberText(n));
+    Report(repairs, "N_", time.N_, NumberText(n));
     time.N_ = n;
   }
   RepairInt(repairs, "ND", time.ND, 1, std::min(Time::kMaxShown, time.N_));
   const int rate = Time::NearestSampleRate(time.fs);
   if (rate != time.fs) {
-    Report(repairs, "fs=" + NumberText(time.fs), NumberText(rate));
+    Report(repairs, "fs", time.fs, NumberText(rate));
     time.fs = rate;
   }
   RepairInt(repairs, "f_", time.f_, Time::kMinSquareWave, Time::kMaxSquareWave);
@@ -95,7 +99,7 @@ void RepairTimeView(Repairs& repairs, TGenSettings::TimedomainSettings& time) {
 void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
   Repairs repairs;
   if (settings.numSetting < 0 || settings.numSetting >= TGenSettings::kUsedRangeSets) {
-    Report(repairs, "numSetting=" + NumberText(settings.numSetting), "0");
+    Report(repairs, "numSetting", settings.numSetting, "0");
     settings.numSetting = 0;
   }
   for (int i = 0; i < TGenSettings::kUsedRangeSets; ++i) {
@@ -104,7 +108,7 @@ void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
   RepairImpedanceAxis(repairs, settings.impedanceSettings);
   RepairTimeView(repairs, settings.timedomainSettings);
   if (!kSchemaPrintScaleChoices.Holds(settings.schemaPrintScale)) {
-    Report(repairs, "schemaPrintScale=" + NumberText(settings.schemaPrintScale), "0");
+    Report(repairs, "schemaPrintScale", settings.schemaPrintScale, "0");
     settings.schemaPrintScale = 0;
   }
   if (repairs.empty()) return;

@@ -11,10 +11,10 @@ inline constexpr ValueRange kPowerResponseOffsetRange{-90, 90};   // dB
 inline constexpr ValueRange kInputVoltageRange{0.01, 1000};       // V
 inline constexpr ValueRange kDisplayFLowRange{1, 10000};         // Hz, lowest shown frequency
 inline constexpr ValueRange kDisplayFHighRange{100, 50000};      // Hz, highest shown frequency
-// The working range's ends. Its low end may be 0 Hz on a linear scale (a
-// logarithmic one needs more, which the settings check holds and the
-// dialog's 0.01 Hz floor keeps); only its top is the field's.
-inline constexpr ValueRange kWorkingFLowRange{0, 10000};          // Hz
+// The working range's ends. The low end is above 0 Hz on either scale: a
+// logarithmic grid cannot start at 0, and at 0 Hz (s = 0) a capacitor's
+// impedance and an inductor's admittance have no value.
+inline constexpr ValueRange kWorkingFLowRange{0.01, 10000};       // Hz
 inline constexpr ValueRange kWorkingFHighRange{100, 50000};       // Hz
 inline constexpr ValueRange kPolarFreqRange{1, 50000};            // Hz, a polar plot's frequency
 inline constexpr ValueRange kSplRangeRange{1, 120};              // dB, span of the SPL axis

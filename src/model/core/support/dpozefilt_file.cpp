@@ -7,6 +7,7 @@
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "dpozefilt.h"
 #include "helpers.h"
@@ -42,9 +43,6 @@ void TDPoZeFilt::Save(std::ostream& out) const {
 }
 
 namespace {
-
-// Of a line the reader cannot place, as much as names it in a warning.
-constexpr std::size_t kMaxSaidLine = 40;
 
 // The index of a coefficient line "aCoeff[<k>]...", written as the writer
 // writes it (no sign, no leading zero) and within the table; none else.
@@ -91,13 +89,12 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
     } else if (problems) {
       // An index the writer never writes names no entry: the line is said,
       // not read into a guessed one.
-      std::string_view said(line);
-      said.remove_prefix(std::min(said.find_first_not_of(" \t"), said.size()));
-      problems->emplace_back(said.substr(0, kMaxSaidLine));
+      problems->push_back(
+          RefusedLineNote(line, "no coefficient", "the indexes run 0 to " + FmtInt(kMaxCoeffs - 1).str()));
     }
   }
   if (type != 0 && type != 1) {
-    if (problems) problems->push_back("filterType=" + FmtInt(type).str());
+    if (problems) problems->push_back(HeldValueNote("filterType", FmtInt(type).str(), "1"));
     type = 1;
   }
   filterType = static_cast<unsigned char>(type);
@@ -109,22 +106,22 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
 }
 
 void TDPoZeFilt::ClampLoaded(std::vector<std::string>* problems) {
-  auto note = [problems](const char* key, const std::string& value) {
-    if (problems) problems->push_back(std::string(key) + "=" + value);
+  auto note = [problems](const char* key, const std::string& value, const std::string& used) {
+    if (problems) problems->push_back(HeldValueNote(key, value, used));
   };
   for (int* map : {&mapL, &mapR}) {
     if (*map < 0 || *map > 10) {
-      note(map == &mapL ? "mapL" : "mapR", FmtInt(*map).str());
+      note(map == &mapL ? "mapL" : "mapR", FmtInt(*map).str(), "0");
       *map = 0;
     }
   }
   const int taps = std::clamp(N_CIRC, 8192, 65536);
   if (PowerOfTwoAtMost(taps) != N_CIRC) {
-    note("N_CIRC", FmtInt(N_CIRC).str());
+    note("N_CIRC", FmtInt(N_CIRC).str(), FmtInt(PowerOfTwoAtMost(taps)).str());
     N_CIRC = PowerOfTwoAtMost(taps);
   }
   if (filterType == 0 && (N_IIR < 1 || N_IIR > kMaxCoeffs)) {
-    note("N_IIR", FmtInt(N_IIR).str());
+    note("N_IIR", FmtInt(N_IIR).str(), "4");
     N_IIR = 4;
   }
   struct Checked {
@@ -136,7 +133,7 @@ void TDPoZeFilt::ClampLoaded(std::vector<std::string>* problems) {
                            Checked{&Rres, 0, "Rres"}, Checked{&Lind, 0, "Lind"},
                            Checked{&Ccap, 0, "Ccap"}}) {
     if (!std::isfinite(*c.value)) {
-      note(c.key, FmtE9(*c.value).str());
+      note(c.key, FmtE9(*c.value).str(), FmtE9(c.fallback).str());
       *c.value = c.fallback;
     }
   }
@@ -144,7 +141,7 @@ void TDPoZeFilt::ClampLoaded(std::vector<std::string>* problems) {
     for (auto* coeffs : {&aCoeff, &bCoeff}) {
       double& v = (*coeffs)[static_cast<std::size_t>(k)];
       if (std::isfinite(v)) continue;
-      note(coeffs == &aCoeff ? "aCoeff" : "bCoeff", FmtE9(v).str());
+      note(coeffs == &aCoeff ? "aCoeff" : "bCoeff", FmtE9(v).str(), FmtE9(0).str());
       v = 0;
     }
   }

@@ -10,6 +10,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
 #include "core/support/dpozefilt.h"
@@ -95,7 +96,7 @@ void TDriverComponent::Load(std::istream& in) {
   // The count always equals the setups held, one when none was read.
   dCount = static_cast<int>(setups.size());
   if (storedIndex < 0 || storedIndex >= dCount) {
-    loadProblems.push_back("dIndex=" + FmtInt(storedIndex).str());
+    loadProblems.push_back(HeldValueNote("dIndex", FmtInt(storedIndex).str(), "0"));
     storedIndex = 0;
   }
   dIndex = storedIndex;

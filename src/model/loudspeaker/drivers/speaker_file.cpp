@@ -69,7 +69,6 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   const TGenFilter* design = Design();
   std::string line;
   std::string text;
-  int v = 0;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     struct DoubleKey {
       const ValueDescription& description;
@@ -100,14 +99,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
     if (ReadKeyChoice(line, "splData->splSmoooth", splData->splSmoooth, ChoiceRange{kSmoothNone, kSmoothWide}) ||
         ReadKeyChoice(line, "splData->dShape", splData->dShape, ChoiceRange{kCircular, kRectangular}))
       continue;
-    if (ReadKeyInt(line, "offAxisModel", v)) {
-      if (v < 0 || v > 2) {
-        problems.push_back("offAxisModel=" + FmtInt(v).str());
-        v = kPistonModel;
-      }
-      offAxisModel = static_cast<std::uint8_t>(v);
-      continue;
-    }
+    if (ReadKeyChoice(line, "offAxisModel", offAxisModel, ChoiceRange{kPistonModel, kImportedPraxis})) continue;
     if (ReadPath(line, in, design, "splData->fName", text)) {
       splData->fName = text;
     } else if (ReadPath(line, in, design, "impData->fName", text)) {
@@ -161,7 +153,8 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       if (k >= 0 && k < UsedUnits()) {
         units[static_cast<std::size_t>(k)]->Load(in, problems);
       } else {
-        problems.push_back("driver[" + FmtInt(k).str() + "]");
+        problems.push_back(RefusedLineNote(
+            line, "no unit", "the setup holds " + FmtInt(UsedUnits()).str() + (UsedUnits() == 1 ? " unit" : " units")));
         // The unit's lines, up to its closing line, belong to nothing.
         while (ReadLine(in, line) && !line.starts_with("   }")) {
         }
@@ -171,22 +164,19 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
     if (ReadKeyBool(line, "invert", invert)) continue;
     // The scratch value starts as the field, which a refused number keeps.
     if (v = nDriverUnits; ReadKeyInt(line, "nDriverUnits", v)) {
-      if (v < 1 || v > 2) problems.push_back("nDriverUnits=" + FmtInt(v).str());
       nDriverUnits = std::clamp(v, 1, 2);
+      if (v != nDriverUnits)
+        problems.push_back(HeldValueNote("nDriverUnits", FmtInt(v).str(), FmtInt(nDriverUnits).str()));
       continue;
     }
     if (v = elConn; ReadKeyInt(line, "elConn", v)) {
       // A setup holds at most two units: "2-2" has no meaning here.
-      if (v != 0 && v != 1) problems.push_back("elConn=" + FmtInt(v).str());
       elConn = v == 1 ? 1 : 0;
+      if (v != elConn) problems.push_back(HeldValueNote("elConn", FmtInt(v).str(), FmtInt(elConn).str()));
       continue;
     }
     if (ReadKeyInt(line, "baffleRef", baffleRef)) continue;
-    if (v = owner ? owner->dType : 0; ReadKeyInt(line, "df->dType", v)) {
-      if (v < 0 || v > 2) {
-        problems.push_back("df->dType=" + FmtInt(v).str());
-        v = 0;
-      }
+    if (v = owner ? owner->dType : 0; ReadKeyChoice(line, "df->dType", v, ChoiceRange{0, 2})) {
       if (owner) owner->dType = static_cast<std::uint8_t>(v);
       continue;
     }

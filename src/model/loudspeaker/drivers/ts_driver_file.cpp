@@ -6,6 +6,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "loudspeaker/radiation/describe_position.h"
 #include "core/support/dpozefilt.h"
@@ -69,18 +70,10 @@ void TTSDriverComponent::Load(std::istream& in) {
   if (commonBlockRead()) {
     ReadKindBlock(in, [&](std::string& line) {
       std::array<bool, 3> flags{};
-      int v = 0;
       std::string text;
       if (ReadKeyInt(line, "dIndex", storedIndex)) return;
       if (ReadKeyInt(line, "nUnits", nUnits)) return;
-      if (ReadKeyInt(line, "config", v)) {
-        if (v < 0 || v > 2) {
-          loadProblems.push_back("config=" + FmtInt(v).str());
-          v = 0;
-        }
-        config = static_cast<std::uint8_t>(v);
-        return;
-      }
+      if (ReadKeyChoice(line, "config", config, ChoiceRange{0, 2})) return;
       if (ReadKeyBool(line, "showMakeModel", showMakeModel)) return;
       if (ReadKeyBool(line, "showz", showz)) return;
       flags = showh;
@@ -99,12 +92,7 @@ void TTSDriverComponent::Load(std::istream& in) {
         if (!indSimRead) indSim = zeroLe ? 0 : 2;
         return;
       }
-      if (ReadKeyInt(line, "indSim", v)) {
-        if (v < 0 || v > 2) {
-          loadProblems.push_back("indSim=" + FmtInt(v).str());
-          v = 2;
-        }
-        indSim = static_cast<std::uint8_t>(v);
+      if (ReadKeyChoice(line, "indSim", indSim, ChoiceRange{0, 2})) {
         indSimRead = true;
         return;
       }
@@ -131,15 +119,18 @@ void TTSDriverComponent::Load(std::istream& in) {
     ++nextUnitNumber;
   }
   if (nUnits < 1 || nUnits > kMaxUnits) {
-    loadProblems.push_back("nUnits=" + FmtInt(nUnits).str());
-    nUnits = std::clamp(nUnits, 1, kMaxUnits);
+    const int used = std::clamp(nUnits, 1, kMaxUnits);
+    loadProblems.push_back(HeldValueNote("nUnits", FmtInt(nUnits).str(), FmtInt(used).str()));
+    nUnits = used;
   }
   if (config == 2 && nUnits != 4) {
-    loadProblems.push_back("config=2 with " + FmtInt(nUnits).str() + " units");
+    // "2-2" wires four units in two strings of two.
+    const std::string units = FmtInt(nUnits).str() + (nUnits == 1 ? " unit" : " units");
+    loadProblems.push_back(RefusedTextNote("config", HeldTextOr("config", "2"), "0", "\"2-2\" with " + units));
     config = 0;
   }
   if (storedIndex < 0 || storedIndex >= static_cast<int>(units.size())) {
-    loadProblems.push_back("dIndex=" + FmtInt(storedIndex).str());
+    loadProblems.push_back(HeldValueNote("dIndex", FmtInt(storedIndex).str(), "0"));
     storedIndex = 0;
   }
   dIndex = storedIndex;

@@ -199,8 +199,9 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
     for (auto [key, count, held] : {std::tuple{"n_Bl_user", &n_Bl_user, &heldBl}, {"n_Cms_user", &n_Cms_user, &heldCms}}) {
       if (ReadKeyInt(line, key, *count)) {
         if (*count < 0 || *count > kTable) {
-          problems.push_back(std::string(key) + "=" + FmtInt(*count).str());
-          *count = std::clamp(*count, 0, kTable);
+          const int used = std::clamp(*count, 0, kTable);
+          problems.push_back(HeldValueNote(key, FmtInt(*count).str(), FmtInt(used).str()));
+          *count = used;
         }
         held->resize(static_cast<std::size_t>(*count));
         break;

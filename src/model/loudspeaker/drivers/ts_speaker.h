@@ -70,12 +70,16 @@ class TTSSpeaker {
   void WriteText(std::ostream& out, bool relativeNames = true) const;
   // Returns how many of the lines read are a unit's own (the release stamp
   // aside): 0 means the text is no driver unit. A unit text that ends
-  // without its closing brace is noted as kEndsEarlyNote (loaded_values.h).
+  // without its closing brace is noted as kEndsEarlyNote (loaded_values.h),
+  // with the line it ends at and the parameters it did not give.
   int ReadText(std::istream& in);
   static constexpr const char* kEndsEarlyNote = "the file ends early, without the unit's closing brace";
   // The value the unit uses for a number key of its file ("Re.val"), as
   // the file writes it; empty for a key that names no number.
   std::string UsedValueText(std::string_view key) const;
+  // Of a unit cut short: the parameters whose lines it did not give,
+  // "among them the parameters Qms, Rms, Cms, Mms and 20 more".
+  std::string ParamsNotRead(const std::array<bool, kParamCount>& read) const;
   // The old binary form from a byte buffer; false when the buffer is not
   // one (read it as text then).
   bool ImportBinary(const std::vector<unsigned char>& bytes);

@@ -51,6 +51,19 @@ bool ReadFileBytes(const std::string& name, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
+std::string TTSSpeaker::ParamsNotRead(const std::array<bool, kParamCount>& read) const {
+  constexpr int kNamed = 4;
+  std::string names;
+  int missing = 0;
+  for (int k = 0; k < kParamCount; ++k) {
+    if (read[static_cast<std::size_t>(k)]) continue;
+    if (missing++ < kNamed) names += (names.empty() ? "" : ", ") + params[static_cast<std::size_t>(k)]->KeyStem();
+  }
+  if (missing == 0) return {};
+  if (missing > kNamed) names += " and " + std::to_string(missing - kNamed) + " more";
+  return "among them the parameters " + names;
+}
+
 void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
   out << " Driver unit\n {\n";
   WriteKeyInts(out, " release", kRelease);
@@ -79,8 +92,10 @@ void TTSSpeaker::WriteText(std::ostream& out, bool relativeNames) const {
 
 int TTSSpeaker::ReadText(std::istream& in) {
   int unitLines = 0;
+  ForgetCutTrail();  // a unit file is read on its own
   // Refused numbers join the problems the file's warning names.
   const RefusedValuesScope refused(loadProblems);
+  std::array<bool, kParamCount> paramRead{};
   std::string line;
   bool closed = false;
   while (ReadLine(in, line)) {
@@ -118,9 +133,9 @@ int TTSSpeaker::ReadText(std::istream& in) {
       continue;
     }
     bool taken = false;
-    for (const auto& p : params) {
-      if (p->Load(line)) {
-        taken = true;
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      if (params[k]->Load(line)) {
+        taken = paramRead[k] = true;
         break;
       }
     }
@@ -138,7 +153,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
   }
   // A unit cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest are defaults, which the load warning says.
-  if (!closed && unitLines > 0) NoteRefusal(kEndsEarlyNote);
+  if (!closed && unitLines > 0) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in), ParamsNotRead(paramRead)));
   // A unit file holds the unit alone: lines after its closing line are the
   // rest of it, ended by a stray one.
   if (closed && unitLines > 0) NoteUnreadRest(in);

@@ -4,6 +4,7 @@
 
 #include "box_component.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 
 TComp MakeEnclosureParam(TComponentBase* owner, const char* name, double value, double min,
@@ -35,8 +36,9 @@ TBoxComponent* ResolveBoxReference(TBoxComponentBase& element) {
 bool ReadUnitCount(std::string& line, int& nUnits, std::vector<std::string>& problems) {
   if (!ReadKeyInt(line, "nUnits", nUnits)) return false;
   if (nUnits < 1 || nUnits > 4) {
-    problems.push_back("nUnits=" + FmtInt(nUnits).str());
-    nUnits = std::clamp(nUnits, 1, 4);
+    const int used = std::clamp(nUnits, 1, 4);
+    problems.push_back(HeldValueNote("nUnits", FmtInt(nUnits).str(), FmtInt(used).str()));
+    nUnits = used;
   }
   return true;
 }

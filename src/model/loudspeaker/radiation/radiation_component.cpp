@@ -14,6 +14,7 @@
 #include "core/support/helpers.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/loaded_values.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -200,7 +201,6 @@ void TRadiationComponent::Load(std::istream& in) {
   if (commonBlockRead()) {
     ReadKindBlock(in, [&](std::string& line) {
       std::array<bool, 3> flags = showh;
-      int type = dType;
       std::string text;
       if (ReadKeyBool(line, "invert", invert)) return;
       if (ReadKeyInt(line, "refNum", refNum)) return;
@@ -219,14 +219,7 @@ void TRadiationComponent::Load(std::istream& in) {
         file.fName = std::move(text);
         return;
       }
-      if (ReadKeyInt(line, "df->dType", type)) {
-        if (type < 0 || type > 2) {
-          loadProblems.push_back("df->dType=" + FmtInt(type).str());
-          type = 0;
-        }
-        dType = static_cast<std::uint8_t>(type);
-        return;
-      }
+      if (ReadKeyChoice(line, "df->dType", dType, ChoiceRange{0, 2})) return;
       if (ReadKeyChecked(line, kAimX, phiX)) return;
       if (ReadKeyChecked(line, kAimY, phiY)) return;
       if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;

@@ -8,6 +8,7 @@
 
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
@@ -106,6 +107,7 @@ TEmulatorInOut::TEmulatorInOut() : ownL_(kMaxBlock), ownR_(kMaxBlock) {
 }
 
 void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* problemList) {
+  ForgetCutTrail();
   Problems p{problemList, {}};
   std::string line;
   double storedGain = gain.load();
@@ -140,7 +142,7 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   }
   // A file cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest keep their values, which the warning says.
-  if (!closed && problemList) problemList->push_back(kEndsEarlyNote);
+  if (!closed && problemList) problemList->push_back(EndsEarlyNote(kEndsEarlyNote, LinesRead(in)));
   if (waveAccess < 0 || waveAccess > 2) {
     p.Add("waveAccess", FmtInt(waveAccess).str(), "1");
     waveAccess = 1;

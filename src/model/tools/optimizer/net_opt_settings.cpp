@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/document/key_value.h"
+#include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
@@ -280,6 +281,7 @@ void NetOptSettings::Save(std::ostream& out) {
 
 std::vector<std::string> NetOptSettings::Load(std::istream& in) {
   PresetReader reader(*this);
+  ForgetCutTrail();
   std::string line;
   bool closed = false;
   while (ReadLine(in, line)) {
@@ -290,7 +292,7 @@ std::vector<std::string> NetOptSettings::Load(std::istream& in) {
   }
   // A preset cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest keep their values, which the load warning says.
-  if (!closed) NoteRefusal(kEndsEarlyNote);
+  if (!closed) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in)));
   return reader.flagged;
 }
 

@@ -238,7 +238,8 @@ TEST(ProjectFile, EveryCutOfADesignIsNotedOnceAndTheWholeFileNever) {
       const RefusedValuesScope scope(refused);
       ReadText(cutText, ctx);
     }
-    return std::count(refused.begin(), refused.end(), std::string(TGenFilter::kEndsEarlyNote));
+    return std::count_if(refused.begin(), refused.end(),
+                         [](const std::string& note) { return note.starts_with(TGenFilter::kEndsEarlyNote); });
   };
   EXPECT_EQ(notes(text), 0);
   EXPECT_EQ(notes(text + text), 0);

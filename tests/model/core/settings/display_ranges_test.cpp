@@ -114,7 +114,7 @@ TEST(DisplayRanges, AnImpedanceAxisThatDoesNotRiseTakesItsDefaults) {
     EXPECT_EQ(settings->impedanceSettings.minZ, 0.1);
     EXPECT_EQ(settings->impedanceSettings.maxZ, 30);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find("(the impedance range 0.1 to 30 ohm used)"), std::string::npos)
+    EXPECT_NE(prompter.shown[0].text.find(", the impedance range 0.1 to 30 ohm is used)"), std::string::npos)
         << prompter.shown[0].text;
   }
   // Axes that rise are taken: 0.1 to 1 ohm, and the top of minZ's field
@@ -135,7 +135,7 @@ TEST(DisplayRanges, AnImpedanceAxisThatDoesNotRiseTakesItsDefaults) {
 constexpr const char* kFixtureNotes =
     "mDist=1e308 (1.000000000e+00 is used), _fs=1e-300 (4.410000000e+04 is used), "
     "range=-10 (3.000000000e+01 is used), minGd=5 (-1.000000000e+00 is used), "
-    "minZ=50, maxZ=20 (the impedance range 0.1 to 30 ohm used)";
+    "minZ=50 (maxZ=20, the impedance range 0.1 to 30 ohm is used)";
 
 void ExpectFixtureDefaults(const TGenSettings& s) {
   EXPECT_EQ(s.mDist, 1.0);

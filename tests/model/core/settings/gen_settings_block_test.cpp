@@ -317,10 +317,6 @@ TEST(GenSettingsBlock, ValuesNoDialogCouldGiveAreReplacedWithOneWarning) {
        [](const TGenSettings& s) { return s.rangeSettings[0].nPoint == 2; }},
       {"   nPoint=500", "   nPoint=0", "nPoint",
        [](const TGenSettings& s) { return s.rangeSettings[0].nPoint == 2; }},
-      {"   fLowW=1.000000000e+00", "   fLowW=0", "fLowW",
-       [](const TGenSettings& s) {
-         return s.rangeSettings[0].fLowW == 1 && s.rangeSettings[0].fHighW == 50000 && s.f[0] == 1;
-       }},
       {"   fHighW=5.000000000e+04", "   fHighW=5.000000000e+03\n   fLowW=6000", "fLowW",
        [](const TGenSettings& s) { return s.rangeSettings[0].fLowW == 1 && s.rangeSettings[0].fHighW == 50000; }},
       {"   N_=1024", "   N_=1000", "N_",
@@ -368,6 +364,8 @@ TEST(GenSettingsBlock, WorkingRangeAndPolarFrequenciesOutsideTheirFieldsAreNamed
       {"   fHighW=5.000000000e+04", "   fHighW=1e300", "RangeSettings0 fHighW=1e300 (5.000000000e+04 is used)"},
       {"   fLowW=1.000000000e+00", "   fLowW=20000", "RangeSettings0 fLowW=20000 (1.000000000e+00 is used)"},
       {"   fLowW=1.000000000e+00", "   fLowW=-1", "RangeSettings0 fLowW=-1 (1.000000000e+00 is used)"},
+      // 0 Hz leaves the grid's first point without a solution, on either scale.
+      {"   fLowW=1.000000000e+00", "   fLowW=0", "RangeSettings0 fLowW=0 (1.000000000e+00 is used)"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> refused;
@@ -397,8 +395,8 @@ TEST(GenSettingsBlock, WorkingRangeAndPolarFrequenciesOutsideTheirFieldsAreNamed
 
 TEST(GenSettingsBlock, ValidValuesGiveNoWarning) {
   std::string text = SaveText(*NewSettings());
-  // A linear grid may start at 0 Hz; ND may equal a smaller N_.
-  text = ReplaceLine(text, "   fLowW=1.000000000e+00", "   fLowW=0");
+  // A linear grid may start at the field's floor; ND may equal a smaller N_.
+  text = ReplaceLine(text, "   fLowW=1.000000000e+00", "   fLowW=0.01");
   text = ReplaceLine(text, "   logFScale=1", "   logFScale=0");
   text = ReplaceLine(text, "   N_=1024", "   N_=128");
   text = ReplaceLine(text, "   ND=1024", "   ND=128");
@@ -408,7 +406,7 @@ TEST(GenSettingsBlock, ValidValuesGiveNoWarning) {
   auto settings = NewSettings();
   LoadText(*settings, text, &prompter);
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_EQ(settings->f[0], 0);
+  EXPECT_EQ(settings->f[0], 0.01);
   EXPECT_EQ(settings->f[1], 50000);
 }
 

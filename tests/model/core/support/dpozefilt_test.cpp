@@ -50,7 +50,7 @@ TEST(DPoZeFilt, SetDefaultsRestoresTheDocumentedSettings) {
 
 // A coefficient line is read into the entry its index names, written as the
 // writer writes it; any other index leaves every entry as it was, and the
-// line is named among the section's problems.
+// line is named among the section's problems, with what is used.
 TEST(DPoZeFilt, CoefficientLinesFillTheEntryTheyName) {
   struct Case {
     const char* line;
@@ -76,15 +76,16 @@ TEST(DPoZeFilt, CoefficientLinesFillTheEntryTheyName) {
     }
     std::string_view line(c.line);
     line.remove_prefix(line.find_first_not_of(' '));
-    EXPECT_EQ(problems, c.named ? std::vector<std::string>{std::string(line)} : std::vector<std::string>{})
-        << c.line;
+    const std::string note = std::string(line) + " (the indexes run 0 to 29, no coefficient is used)";
+    EXPECT_EQ(problems, c.named ? std::vector<std::string>{note} : std::vector<std::string>{}) << c.line;
   }
-  // A long line is named by its start.
+  // A long key is named by its start.
   TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
   std::istringstream in("aCoeff[7" + std::string(100, '0') + "]=1\n   }\n");
   std::vector<std::string> problems;
   f.Load("   DFilter", in, &problems);
-  EXPECT_EQ(problems, std::vector<std::string>{"aCoeff[7" + std::string(32, '0')});
+  EXPECT_EQ(problems, std::vector<std::string>{"aCoeff[7" + std::string(32, '0') +
+                                               "...=1 (the indexes run 0 to 29, no coefficient is used)"});
 }
 
 // The values the emulator dialog edits are held to its fields' range when

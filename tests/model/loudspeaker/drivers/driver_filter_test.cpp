@@ -204,7 +204,8 @@ TEST_F(DriverFilter, DamagedSectionLoadsCheckedValues) {
     damaged.replace(damaged.find("    aCoeff[0]=0.000000000e+00\n"), 30, "    aCoeff[05]=1.000000000e+00\n");
     TTSDriverComponent copy(&design);
     LoadInto(copy, damaged);
-    EXPECT_EQ(copy.loadProblems, std::vector<std::string>{"aCoeff[05]=1.000000000e+00"});
+    EXPECT_EQ(copy.loadProblems,
+              std::vector<std::string>{"aCoeff[05]=1.000000000e+00 (the indexes run 0 to 29, no coefficient is used)"});
     EXPECT_EQ(copy.EmulatorFilter()->aCoeff[5], 0);
   }
   // Unstable poles are reflected into the unit circle on load.

@@ -632,6 +632,12 @@ TEST_F(TSSpeaker, NonsenseValuesAreRefusedAndNamed) {
   }
 }
 
+// The note of woofer17_cut.unt: where it ends and the parameters it left
+// at their defaults.
+const std::string kCutUnitNote = std::string(S::kEndsEarlyNote) +
+                                 ": it ends at line 116; the values after it keep their defaults, among them the "
+                                 "parameters Mmd, Mms, Cms, LambdaS and 10 more";
+
 // A unit file cut short (no closing brace) or with a damaged byte in a
 // line ("Re.val=6\0.2" would read as 6) says so in the one load warning
 // with the file: what came before the cut, and the other lines, are read;
@@ -642,7 +648,7 @@ TEST_F(TSSpeaker, DamagedUnitFilesAreNamed) {
     std::string note;
     std::vector<std::pair<int, double>> values;  // read, or the defaults
   } cases[] = {
-      {"woofer17_cut.unt", S::kEndsEarlyNote, {{S::kRe, 6.2}, {S::kRms, 0.40}, {S::kBl, 9.0}, {S::kSd, 0.03}}},
+      {"woofer17_cut.unt", kCutUnitNote, {{S::kRe, 6.2}, {S::kRms, 0.40}, {S::kBl, 9.0}, {S::kSd, 0.03}}},
       {"woofer17_nul.unt", "Re.val=6\\0.200000000e+00 (line 38, a damaged byte, 8.000000000e+00 is used)",
        {{S::kRe, 8.0}, {S::kBl, 6.0}, {S::kSd, 0.0138}}},
   };
@@ -686,7 +692,7 @@ TEST_F(TSSpeaker, AProjectWithACutUnitNamesIt) {
   ProjectReadResult read = ReadProjectFile(dir + "/sealed.kav", ctx);
   ASSERT_EQ(read.designs.size(), 1u);
   ASSERT_EQ(ctx.script().shown.size(), 1u);
-  EXPECT_EQ(ctx.script().shown[0].text, RefusedValuesInFileText(dir + "/woofer17.unt", {S::kEndsEarlyNote}));
+  EXPECT_EQ(ctx.script().shown[0].text, RefusedValuesInFileText(dir + "/woofer17.unt", {kCutUnitNote}));
 }
 
 // Table points a unit file holds outside the table editor's limits (a Bl
