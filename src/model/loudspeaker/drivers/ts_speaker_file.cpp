@@ -181,26 +181,29 @@ bool TTSSpeaker::ImportBinary(const std::vector<unsigned char>& bytes) {
   if (!ParseBinaryUnit(bytes, unit)) return false;
   manufacturer = unit.manufacturer;
   model = unit.model;
+  // A refused value leaves its parameter unfixed, holding what it held, and
+  // is named with the value the file held and the value used.
   std::vector<std::string> refused;
+  std::array<bool, kParamCount> taken{};
+  taken.fill(true);
   for (const auto& [index, value] : unit.values) {
     TComp& p = *params[index];
     if (std::isfinite(value) && value >= p.hardMin && value <= p.hardMax) {
       p.val = value;
     } else {
-      refused.push_back(p.name);
+      taken[static_cast<std::size_t>(index)] = false;
+      refused.push_back(RefusedTextNote(p.name, FmtE9(value).str(), FmtE9(p.val).str()));
     }
   }
-  for (int i = 0; i < kParamCount; ++i) {
-    params[i]->fixed = std::find(refused.begin(), refused.end(), params[i]->name) == refused.end();
-  }
+  for (int i = 0; i < kParamCount; ++i) params[i]->fixed = taken[static_cast<std::size_t>(i)];
   loaded = true;
   modified = false;
   std::string text =
       "The opened file was an Quenor 5.25 or older .unt file.\nIf you save this file later in "
       "Quenor 6\nit cannot be opened in older versions of Quenor";
   if (!refused.empty()) {
-    text += "\nValues that could not be used and were kept:";
-    for (const std::string& name : refused) text += " " + name;
+    text += "\n\nValues of \"" + fileName + "\" that could not be used:";
+    for (const std::string& note : refused) text += "\n" + note;
   }
   Warn(text, "Quenor 5.25 or older .unt file");
   return true;

@@ -13,6 +13,7 @@
 #include "file_bytes.h"
 #include "../acoustic_fixture.h"
 #include "core/document/loaded_values.h"
+#include "core/document/number_text.h"
 #include "core/document/project_file.h"
 #include "core/document/project_paths.h"
 #include "core/support/angles.h"
@@ -281,7 +282,11 @@ TEST_F(TSSpeaker, BinaryImport) {
   EXPECT_EQ(other.manufacturer, std::string(100, 'M'));
   EXPECT_EQ(other.V(S::kFs), 50);
   EXPECT_FALSE(other.P(S::kFs).fixed);
-  EXPECT_NE(ctx.script().shown.back().text.find("fs"), std::string::npos);
+  // Named with the file, the value it held and the value used.
+  EXPECT_NE(ctx.script().shown.back().text.find("Values of \"" + path + "\" that could not be used:\nfs=nan (" +
+                                                 FmtE9(50).str() + " is used)"),
+            std::string::npos)
+      << ctx.script().shown.back().text;
 
   // A broken layout is read as text.
   for (int n : {-5, 5000}) {
