@@ -357,7 +357,6 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
   if (more) SkipDeeperLines(in, line, 1);
   RepairLoadedSettings(settings, nullptr);
   settings.activeRange = &settings.rangeSettings[static_cast<std::size_t>(settings.numSetting)];
-  if (!(settings.mDist >= TGenSettings::kMinDistance)) settings.mDist = TGenSettings::kMinDistance;
   // Reads the reference curve, once, onto the grid the import leaves.
   settings.BuildFrequencyGrid();
   return outcome;

@@ -255,7 +255,9 @@ TEST_F(settings_actions, ImportRepairsAndRefusesGracefully) {
     TGenFilter target(ctx, false);
     std::istringstream in(text);
     const ImportOutcome outcome = ImportSettings(in, choices, *target.settings);
-    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"phiX=nan (0.000000000e+00 is used)", "RangeSettings0 vIn=-1 (1.000000000e+00 is used)"}));
+    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"phiX=nan (0.000000000e+00 is used)", "RangeSettings0 vIn=-1 (1.000000000e+00 is used)",
+                                                            // below the field's lowest: raised to it
+                                                            "mDist=3.000000000e-01 (5.000000000e-01 is used)"}));
     EXPECT_EQ(target.settings->splSettings.phiX, 0.0);
     EXPECT_EQ(target.settings->rangeSettings[0].vIn, TGenFilter(ctx, false).settings->rangeSettings[0].vIn);
   }

@@ -135,7 +135,7 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   for (int n : gensettings::RangeSettings::kOfferedPointCounts) pointCounts << QString::number(n);
   nPoints_ = Combo(range.box, "nPoints", pointCounts, &SettingsDialog::nPointsChange);
   range.add("Points", nPoints_);
-  vIn_ = Edit(range.box, "vIn", "%2.3f", 0.01, 1000, 1, 10, kChangeInputLevel);
+  vIn_ = Edit(range.box, "vIn", "%2.3f", kInputVoltageRange.lo, kInputVoltageRange.hi, 1, 10, kChangeInputLevel);
   range.add("Input voltage", vIn_, "V");
   layout->addWidget(range.box, 0, 0, 3, 1);
 
@@ -155,7 +155,7 @@ QWidget* SettingsDialog::BuildGeneralPage() {
   layout->addWidget(schema.box, 1, 1);
 
   Rows digital(page, "Digital filters");
-  digital.add("fs", Edit(digital.box, "fs", "%2.1f", 1, 800000, 100, 1000, kChangeSampleRate), "Hz");
+  digital.add("fs", Edit(digital.box, "fs", "%2.1f", kDigitalRateRange.lo, kDigitalRateRange.hi, 100, 1000, kChangeSampleRate), "Hz");
   layout->addWidget(digital.box, 2, 1);
 
   Rows graphs(page, "Graphs");
@@ -179,17 +179,17 @@ QWidget* SettingsDialog::BuildSplPage() {
   spl.add(Caption("Combine for total SPL", spl.box));
   spl.add(ComponentListWidget(spl.box, "splCombineList", SettingsList::SplCombine));
   spl.add(Check(spl.box, "splShowPhase", "Show phase", kChangeGraphLook));
-  spl.add("Range", Edit(spl.box, "splRange", "%2.0f", 1, 120, 1, 20, kChangeGraphLook), "dB");
-  spl.add("Headroom", Edit(spl.box, "splHeadRoom", "%2.1f", 0, 10, 0.1, 1, kChangeGraphLook), "dB");
+  spl.add("Range", Edit(spl.box, "splRange", "%2.0f", kSplRangeRange.lo, kSplRangeRange.hi, 1, 20, kChangeGraphLook), "dB");
+  spl.add("Headroom", Edit(spl.box, "splHeadRoom", "%2.1f", kHeadRoomRange.lo, kHeadRoomRange.hi, 0.1, 1, kChangeGraphLook), "dB");
   splLock_ = Check(spl.box, "splLock", "Lock", kChangeGraphLook);
-  splLockValue_ = Edit(spl.box, "splLockValue", "%2.0f", -100, 200, 1, 20, kChangeGraphLook);
+  splLockValue_ = Edit(spl.box, "splLockValue", "%2.0f", kSplLockRange.lo, kSplLockRange.hi, 1, 20, kChangeGraphLook);
   spl.add("", splLock_);
   spl.add("Lock at", splLockValue_, "dB");
   layout->addWidget(spl.box, 0, 0, 3, 1);
 
   Rows angle(page, "Observation angle");
-  angle.add("Horizontal", Edit(angle.box, "phiX", "%2.1f", -180, 180, 1, 10, kChangeListening), "deg");
-  angle.add("Vertical", Edit(angle.box, "phiY", "%2.1f", -180, 180, 1, 10, kChangeListening), "deg");
+  angle.add("Horizontal", Edit(angle.box, "phiX", "%2.1f", kAngleRange.lo, kAngleRange.hi, 1, 10, kChangeListening), "deg");
+  angle.add("Vertical", Edit(angle.box, "phiY", "%2.1f", kAngleRange.lo, kAngleRange.hi, 1, 10, kChangeListening), "deg");
   layout->addWidget(angle.box, 0, 1);
 
   Rows xfer(page, "Xfer (Transfer function)");
@@ -213,7 +213,7 @@ QWidget* SettingsDialog::BuildSplPage() {
   layout->addWidget(xfer.box, 1, 1);
 
   Rows reference(page, "Reference");
-  reference.add("Offset", Edit(reference.box, "refOffset", "%2.1f", -200, 200, 0.1, 10, kChangeReference), "dB");
+  reference.add("Offset", Edit(reference.box, "refOffset", "%2.1f", kReferenceOffsetRange.lo, kReferenceOffsetRange.hi, 0.1, 10, kChangeReference), "dB");
   auto* refBrowse = new QPushButton("Browse...", reference.box);
   refBrowse->setObjectName("refBrowse");
   connect(refBrowse, &QPushButton::clicked, this, &SettingsDialog::refBrowseClick);
@@ -224,7 +224,7 @@ QWidget* SettingsDialog::BuildSplPage() {
   layout->addWidget(reference.box, 2, 1);
 
   Rows distance(page, "Measurement distance");
-  mDist_ = Edit(distance.box, "mDist", "%2.2f", 0.5, 10, 0.1, 0.5, kChangeListening);
+  mDist_ = Edit(distance.box, "mDist", "%2.2f", kDistanceFieldRange.lo, kDistanceFieldRange.hi, 0.1, 0.5, kChangeListening);
   distance.add("Distance", mDist_, "m");
   infDist_ = Check(distance.box, "infDist", "Infinite", kChangeListening);
   distance.add(infDist_);
@@ -242,8 +242,8 @@ QWidget* SettingsDialog::BuildImpedancePage() {
   layout->addWidget(Caption("Combine for total impedance", page), 0, 1);
   layout->addWidget(ComponentListWidget(page, "impedanceCombineList", SettingsList::ImpedanceCombine), 1, 1);
   Rows range(page, "Range");
-  range.add("Min", Edit(range.box, "minZ", "%2.1f", 0.1, 10000, 1, 20, kChangeImpedanceRange), "ohm");
-  range.add("Max", Edit(range.box, "maxZ", "%2.0f", 0, 1000000, 20, 1000, kChangeImpedanceRange), "ohm");
+  range.add("Min", Edit(range.box, "minZ", "%2.1f", kMinZFieldRange.lo, kMinZFieldRange.hi, 1, 20, kChangeImpedanceRange), "ohm");
+  range.add("Max", Edit(range.box, "maxZ", "%2.0f", kMaxZRange.lo, kMaxZRange.hi, 20, 1000, kChangeImpedanceRange), "ohm");
   range.add(Check(range.box, "impLogScale", "Log scale", kChangeGraphLook));
   range.add(Check(range.box, "impShowPhase", "Show phase", kChangeGraphLook));
   layout->addWidget(range.box, 2, 0);
@@ -259,8 +259,8 @@ QWidget* SettingsDialog::BuildPhasePage() {
   layout->addWidget(phase.box, 0, 0);
   Rows delay(page, "Group delay");
   delay.add(ComponentListWidget(delay.box, "gDelayShowList", SettingsList::GDelayShow));
-  delay.add("Min", Edit(delay.box, "minGd", "%2.1f", -100, -0.1, 1, 10, kChangeGraphLook), "ms");
-  delay.add("Max", Edit(delay.box, "maxGd", "%2.1f", 0.1, 1000, 1, 10, kChangeGraphLook), "ms");
+  delay.add("Min", Edit(delay.box, "minGd", "%2.1f", kMinGroupDelayRange.lo, kMinGroupDelayRange.hi, 1, 10, kChangeGraphLook), "ms");
+  delay.add("Max", Edit(delay.box, "maxGd", "%2.1f", kMaxGroupDelayRange.lo, kMaxGroupDelayRange.hi, 1, 10, kChangeGraphLook), "ms");
   layout->addWidget(delay.box, 0, 1);
   layout->setRowStretch(1, 1);
   return page;
@@ -299,17 +299,17 @@ QWidget* SettingsDialog::BuildOffAxisPage() {
   connect(overlayShowList_, &QListWidget::itemChanged, this, &SettingsDialog::PositionChecked);
   connect(overlayShowList_, &QListWidget::currentRowChanged, this, [this](int) { BindPositions(); });
   overlay.add(overlayShowList_);
-  ovPhiX_ = Edit(overlay.box, "ovPhiX", "%2.1f", -180, 180, 1, 10, kChangeOverlay);
-  ovPhiY_ = Edit(overlay.box, "ovPhiY", "%2.1f", -180, 180, 1, 10, kChangeOverlay);
+  ovPhiX_ = Edit(overlay.box, "ovPhiX", "%2.1f", kAngleRange.lo, kAngleRange.hi, 1, 10, kChangeOverlay);
+  ovPhiY_ = Edit(overlay.box, "ovPhiY", "%2.1f", kAngleRange.lo, kAngleRange.hi, 1, 10, kChangeOverlay);
   overlay.add("Horizontal", ovPhiX_, "deg");
   overlay.add("Vertical", ovPhiY_, "deg");
   overlay.add(Check(overlay.box, "enableOffAxisDiffract", "Diffraction", kChangeOverlay));
   layout->addWidget(overlay.box, 0, 0, 2, 1);
 
   Rows sum(page, "Weighted sum");
-  powerResponseWeight_ = Edit(sum.box, "powerResponseWeight", "%2.1f", -90, 0, 1, 10, kChangeOverlay);
+  powerResponseWeight_ = Edit(sum.box, "powerResponseWeight", "%2.1f", kWeightRange.lo, kWeightRange.hi, 1, 10, kChangeOverlay);
   sum.add("Weight", powerResponseWeight_, "dB");
-  sum.add("Offset", Edit(sum.box, "powerResponseOffset", "%2.1f", -90, 90, 1, 10, kChangeOverlay), "dB");
+  sum.add("Offset", Edit(sum.box, "powerResponseOffset", "%2.1f", kPowerResponseOffsetRange.lo, kPowerResponseOffsetRange.hi, 1, 10, kChangeOverlay), "dB");
   sum.add(Check(sum.box, "powerRespRMS", "RMS sum", kChangeOverlay));
   layout->addWidget(sum.box, 0, 1);
 
@@ -342,7 +342,7 @@ QWidget* SettingsDialog::BuildPolarPage() {
   polarMapNormalize_ = Combo(map.box, "polarMapNormalize", {"No normalization", "To 0 deg", "To strongest"},
                              &SettingsDialog::polarMapNormalizeChange);
   map.add(polarMapNormalize_);
-  polarMapMargin_ = Edit(map.box, "polarMapMargin", "%2.1f", 0, 10, 0.2, 1, kChangePolarMapMargin);
+  polarMapMargin_ = Edit(map.box, "polarMapMargin", "%2.1f", kMapMarginRange.lo, kMapMarginRange.hi, 0.2, 1, kChangePolarMapMargin);
   polarMapMarginLabel_ = map.add("Margin", polarMapMargin_);
   polarMapMarginUnit_ = new QLabel("dB", map.box);
   map.grid->addWidget(polarMapMarginUnit_, map.row - 1, 2);

@@ -9,6 +9,7 @@
 #include "core/plot/pen.h"
 #include "core/document/program_values.h"
 #include "core/document/settings_block.h"
+#include "settings_ranges.h"
 
 namespace gensettings {
 
@@ -68,7 +69,7 @@ void RefSettings::Load(std::string& line, std::istream& in) {
   if (Contains(line, " RefSettings")) {
     offset = 0;
     ReadSubBlockLines(line, in, [this, &in](std::string& l) {
-      ReadKeyChecked(l, "offset", offset);
+      ReadKeyChecked(l, "offset", offset, kReferenceOffsetRange);
       ReadKeyString(l, in, "fileName", fileName);
       ReadKeyPen(l, "hCurve", curve.pen);
     });

@@ -174,8 +174,6 @@ void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter)
   }
   RepairLoadedSettings(*this, prompter);
   activeRange = &rangeSettings[static_cast<std::size_t>(numSetting)];
-  // NaN fails the comparison too.
-  if (!(mDist >= kMinDistance)) mDist = kMinDistance;
   // The curve files are read here, once, onto the grid the block sets.
   BuildFrequencyGrid();
 }

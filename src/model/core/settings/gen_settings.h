@@ -45,7 +45,7 @@ class TGenSettings {
   static constexpr int kUsedRangeSets = 8;
   static constexpr int kPositions = 20;
   static constexpr int kProbes = 10;
-  static constexpr double kMinDistance = 0.5;
+  static constexpr double kMinDistance = kDistanceFieldRange.lo;
 
   // owner: the running program (its resource directory becomes programDir,
   // its FFT cache serves the time view); may be null.

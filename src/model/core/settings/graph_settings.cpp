@@ -35,7 +35,7 @@ void SplSettings::Load(std::string& line, std::istream& in) {
     ReadKeyChecked(l, "phiX", phiX, kAngleRange);
     ReadKeyChecked(l, "phiY", phiY, kAngleRange);
     ReadKeyBool(l, "_lock", _lock);
-    ReadKeyChecked(l, "lockValue", lockValue);
+    ReadKeyChecked(l, "lockValue", lockValue, kSplLockRange);
   });
 }
 
@@ -58,8 +58,6 @@ void ImpedanceSettings::Load(std::string& line, std::istream& in) {
     ReadKeyChecked(l, "minZ", minZ, kMinZRange);
     ReadKeyChecked(l, "maxZ", maxZ, kMaxZRange);
   });
-  // A logarithmic axis needs a positive bottom; a NaN fails the test too.
-  if (!(minZ >= kMinimumMinZ)) minZ = kMinimumMinZ;
 }
 
 void XferSettings::Save(std::ostream& out) const {

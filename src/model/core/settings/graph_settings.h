@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "settings_ranges.h"
+
 namespace gensettings {
 
 // SPL and transfer-function graphs, and the observation angles of the total.
@@ -23,7 +25,7 @@ struct SplSettings {
 };
 
 struct ImpedanceSettings {
-  static constexpr double kMinimumMinZ = 0.1;
+  static constexpr double kMinimumMinZ = kMinZFieldRange.lo;
   static constexpr double kDefaultMaxZ = 30;
 
   bool showPhase = true;

@@ -74,7 +74,7 @@ void PolarSettings::Load(std::string& line, std::istream& in) {
     ReadKeyChoice(l, "mapNormalize", mapNormalize, kMapNormalizeChoices);
     ReadKeyChoice(l, "mapColor", mapColor, kMapColorChoices);
     ReadKeyChoice(l, "direction", direction, kDirectionChoices);
-    ReadKeyChecked(l, "mapMargin", mapMargin);
+    ReadKeyChecked(l, "mapMargin", mapMargin, kMapMarginRange);
     for (std::size_t i = 0; i < curve.size(); ++i) {
       ReadKeyPen(l, "hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);
     }

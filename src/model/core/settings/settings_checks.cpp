@@ -67,6 +67,12 @@ void RepairRange(Repairs& repairs, TGenSettings::RangeSettings& range) {
 // SPL span is positive by their ranges.)
 void RepairImpedanceAxis(Repairs& repairs, gensettings::ImpedanceSettings& z) {
   using Z = gensettings::ImpedanceSettings;
+  // A logarithmic axis needs a positive bottom: one below the field's
+  // lowest is raised to it.
+  if (z.minZ < Z::kMinimumMinZ) {
+    Report(repairs, "minZ", z.minZ, FmtE9(Z::kMinimumMinZ).str());
+    z.minZ = Z::kMinimumMinZ;
+  }
   if (z.minZ < z.maxZ) return;
   Report(repairs, "minZ", z.minZ,
          "the impedance range " + FmtGeneral(Z::kMinimumMinZ, 6).str() + " to " +
@@ -106,6 +112,11 @@ void RepairLoadedSettings(TGenSettings& settings, Prompter* reportTo) {
     RepairRange(repairs, settings.rangeSettings[static_cast<std::size_t>(i)]);
   }
   RepairImpedanceAxis(repairs, settings.impedanceSettings);
+  // The piston and baffle models hold at half a metre and beyond.
+  if (settings.mDist < TGenSettings::kMinDistance) {
+    Report(repairs, "mDist", settings.mDist, FmtE9(TGenSettings::kMinDistance).str());
+    settings.mDist = TGenSettings::kMinDistance;
+  }
   RepairTimeView(repairs, settings.timedomainSettings);
   if (!kSchemaPrintScaleChoices.Holds(settings.schemaPrintScale)) {
     Report(repairs, "schemaPrintScale", settings.schemaPrintScale, "0");

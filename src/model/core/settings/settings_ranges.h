@@ -23,8 +23,14 @@ inline constexpr ValueRange kMinGroupDelayRange{-100, -0.1};     // ms, bottom o
 inline constexpr ValueRange kMaxGroupDelayRange{0.1, 1000};      // ms, top of the group-delay axis
 inline constexpr ValueRange kMaxZRange{0, 1e6};                  // ohm, top of the impedance axis
 inline constexpr ValueRange kDigitalRateRange{1, 800000};        // Hz, digital filters' and delays' rate
-// The bottom of the impedance axis and the measurement distance may lie
-// below their fields' limits: reading raises them to the lowest (0.1 ohm,
-// 0.5 m), as it always did; only the tops are refused.
-inline constexpr ValueRange kMinZRange{-std::numeric_limits<double>::max(), 10000};  // ohm
-inline constexpr ValueRange kDistanceRange{-std::numeric_limits<double>::max(), 10};  // m
+inline constexpr ValueRange kSplLockRange{-100, 200};            // dB, a locked SPL axis's top
+inline constexpr ValueRange kReferenceOffsetRange{-200, 200};    // dB, the reference curve's offset
+inline constexpr ValueRange kMapMarginRange{0, 10};              // dB, the polar map's margin
+// The fields of the bottom of the impedance axis and of the measurement
+// distance. A file's value below the field is raised to its lowest (a
+// logarithmic axis needs a positive bottom), named; only the tops are
+// refused on reading.
+inline constexpr ValueRange kMinZFieldRange{0.1, 10000};         // ohm
+inline constexpr ValueRange kDistanceFieldRange{0.5, 10};        // m
+inline constexpr ValueRange kMinZRange{-std::numeric_limits<double>::max(), kMinZFieldRange.hi};
+inline constexpr ValueRange kDistanceRange{-std::numeric_limits<double>::max(), kDistanceFieldRange.hi};

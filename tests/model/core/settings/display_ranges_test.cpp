@@ -44,6 +44,9 @@ TEST(DisplayRanges, EachEndOfAFieldIsTakenAndBeyondItRefused) {
       {"   maxZ=3.000000000e+01", "maxZ", 1, 1e6, none, 1.1e6, nullptr},
       // Its top, 10000, needs a higher maxZ than the default (below).
       {"   minZ=1.000000000e-01", "minZ", 0.1, 29, none, 10001, nullptr},
+      {"   lockValue=9.000000000e+01", "lockValue", -100, 200, -101, 201, nullptr},
+      {"   mapMargin=3.000000000e+00", "mapMargin", 0, 10, -0.1, 10.5, nullptr},
+      {"   offset=0.000000000e+00", "offset", -200, 200, -201, 201, nullptr},
   };
   const std::string base = SaveText(*NewSettings());
   const auto value = [](const TGenSettings& s, const Case& c) {
@@ -54,6 +57,9 @@ TEST(DisplayRanges, EachEndOfAFieldIsTakenAndBeyondItRefused) {
     if (key == "minGd") return s.groupDelaySettings.minGd;
     if (key == "maxGd") return s.groupDelaySettings.maxGd;
     if (key == "maxZ") return s.impedanceSettings.maxZ;
+    if (key == "lockValue") return s.splSettings.lockValue;
+    if (key == "mapMargin") return s.polarSettings.mapMargin;
+    if (key == "offset") return s.refSettings.offset;
     return s.impedanceSettings.minZ;
   };
   for (const Case& c : cases) {
@@ -84,9 +90,9 @@ TEST(DisplayRanges, EachEndOfAFieldIsTakenAndBeyondItRefused) {
   }
 }
 
-// The bottom of the impedance axis and the distance were always raised to
-// their least values without a word; they still are.
-TEST(DisplayRanges, TheLeastImpedanceAndDistanceAreRaisedAsBefore) {
+// Below their fields' lowest, the impedance axis's bottom and the
+// distance are raised to it, and named.
+TEST(DisplayRanges, TheLeastImpedanceAndDistanceAreRaisedAndNamed) {
   const std::string base = SaveText(*NewSettings());
   ScriptedPrompter prompter;
   auto settings = NewSettings();
@@ -96,7 +102,10 @@ TEST(DisplayRanges, TheLeastImpedanceAndDistanceAreRaisedAsBefore) {
            &prompter);
   EXPECT_EQ(settings->impedanceSettings.minZ, 0.1);
   EXPECT_EQ(settings->mDist, 0.5);
-  EXPECT_TRUE(prompter.shown.empty());
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_NE(prompter.shown[0].text.find("minZ=0 (1.000000000e-01 is used)"), std::string::npos) << prompter.shown[0].text;
+  EXPECT_NE(prompter.shown[0].text.find("mDist=2.000000e-01 (5.000000000e-01 is used)"), std::string::npos)
+      << prompter.shown[0].text;
 }
 
 // An impedance axis whose ends are each in range but do not rise shows
