@@ -17,6 +17,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "core/document/project_file.h"
+#include "core/document/typed_number.h"
 #include "gen_settings_test_support.h"
 #include "recording_context.h"
 #include "scripted_prompter.h"
@@ -198,3 +199,39 @@ TEST(DisplayRanges, TheDefaultSettingsFileNamesThemToo) {
 }
 
 }  // namespace
+
+// Every key of the block that holds one number, walked from what the block
+// writes: a number past any range a field could take is refused and named,
+// or raised to the field's lowest and named; the next save writes what the
+// note says is used, never the file's number.
+TEST(DisplayRanges, EveryNumberOfTheBlockIsHeldToItsRangeOrNamed) {
+  const std::string base = SaveText(*NewSettings());
+  std::istringstream lines(base);
+  int keys = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string value = line.substr(equals + 1);
+    if (value.empty() || value.find(' ') != std::string::npos || !readFileNumber(value)) continue;
+    ++keys;
+    const std::string prefix = line.substr(0, equals + 1);
+    const std::string key = prefix.substr(prefix.find_first_not_of(' '));
+    for (const char* huge : {"1e300", "-1e300"}) {
+      SCOPED_TRACE(prefix + huge);
+      auto settings = NewSettings();
+      std::vector<std::string> refused;
+      {
+        const RefusedValuesScope scope(refused);
+        LoadText(*settings, ReplaceLine(base, line, prefix + huge));
+      }
+      ASSERT_FALSE(refused.empty());
+      bool named = false;
+      for (const std::string& note : refused) named |= note.find(key + huge) != std::string::npos;
+      EXPECT_TRUE(named) << refused[0];
+      const std::string saved = SaveText(*settings);
+      EXPECT_EQ(saved.find(prefix + "1.000000000e+300"), std::string::npos);
+      EXPECT_EQ(saved.find(prefix + "-1.000000000e+300"), std::string::npos);
+    }
+  }
+  EXPECT_GT(keys, 30);  // the walk found the block's keys
+}
