@@ -21,6 +21,7 @@
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"
+#include "core/settings/settings_ranges.h"
 #include "core/teditnum.h"
 #include "core/ticheckbox.h"
 #include "core/curves/curve_check.h"
@@ -560,5 +561,39 @@ TEST_F(settings_gui, ConeExcursionPageSaysWhyItsListIsEmpty) {
     delete dialog;
     dialog = nullptr;
     current = design.get();
+  }
+}
+
+// Each field takes both ends of the range its file key is read with, and
+// refuses a value just past either, keeping what it held.
+TEST_F(settings_gui, FieldsTakeTheReadersRanges) {
+  Open();
+  S().infDist = false;
+  S().splSettings._lock = true;
+  S().polarSettings.mapNormalize = 1;
+  struct Case {
+    const char* field;
+    ValueRange range;
+    double step;  // past an end by this much
+    double* value;
+  };
+  const Case cases[] = {
+      {"splLockValue", kSplLockRange, 1, &S().splSettings.lockValue},
+      {"refOffset", kReferenceOffsetRange, 0.1, &S().refSettings.offset},
+      {"polarMapMargin", kMapMarginRange, 0.1, &S().polarSettings.mapMargin},
+      {"mDist", kDistanceFieldRange, 0.01, &S().mDist},
+      {"splRange", kSplRangeRange, 1, &S().splSettings.range},
+      {"splHeadRoom", kHeadRoomRange, 0.1, &S().splSettings.headRoom},
+  };
+  for (const Case& c : cases) {
+    for (const double end : {c.range.lo, c.range.hi}) {
+      SCOPED_TRACE(std::string(c.field) + " " + std::to_string(end));
+      dialog->BindSettings();
+      Type(c.field, QString::number(end));
+      EXPECT_DOUBLE_EQ(*c.value, end);
+      const double past = end == c.range.lo ? end - c.step : end + c.step;
+      Type(c.field, QString::number(past));
+      EXPECT_DOUBLE_EQ(*c.value, end) << past;
+    }
   }
 }
