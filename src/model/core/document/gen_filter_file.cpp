@@ -168,9 +168,8 @@ bool TGenFilter::Load(std::istream& in) {
     }
 
     std::optional<std::string> strayLine;
-    closingMayFollow = line.find("Component") != std::string::npos || line.find("DriverSet") != std::string::npos ||
-                       line.find("GenFilter Set") != std::string::npos;
     if (line.find("Component") != std::string::npos) {
+      closingMayFollow = true;
       if (TComponentBase* c = CreateReadComponent(std::string_view(line), this, LinesRead(in))) {
         LoadComponentSection(*c, in);
         components.Append(c);
@@ -185,9 +184,11 @@ bool TGenFilter::Load(std::istream& in) {
         break;
       }
     } else if (line.find("DriverSet") != std::string::npos) {
+      closingMayFollow = true;
       strayLine = driverSet.Load(line, in);
       driverSetRead = true;
     } else if (line.find("GenFilter Set") != std::string::npos) {
+      closingMayFollow = true;
       if (sharedSettings) {
         // Stored sets hold no stored sets of their own.
         strayLine = ReadBracedBlock(in).strayLine;

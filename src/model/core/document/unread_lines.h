@@ -78,7 +78,7 @@ std::string MissingEndMarkerNote(std::string_view block, long long number, std::
 bool IsUnreadLinesNote(std::string_view note);
 
 // The note of a file cut short after line `lastLine`: `ending` (a reader's
-// kEndsEarlyNote), where it ends, the sections it ended in (CutInsideTrail)
+// kEndsEarlyNote), where it ends, the sections it ended in (NoteCutInside)
 // and what is used: "the file ends early, without the unit's closing brace:
 // it ends at line 40; the values after it keep their defaults". `more`
 // names what else a reader keeps ("and the design has only its default
