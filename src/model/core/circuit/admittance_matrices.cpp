@@ -154,10 +154,6 @@ void TAdmittanceMatrices::SetLevelScale(double scale) {
   for (auto& m : matrices_) m->SetLevelScale(scale);
 }
 
-void TAdmittanceMatrices::SetSolvedGrid(const TComplex* s) {
-  for (auto& m : matrices_) m->SetSolvedGrid(s);
-}
-
 void TAdmittanceMatrices::SetExactPivots(bool on) {
   for (auto& m : matrices_) m->SetExactPivots(on);
 }

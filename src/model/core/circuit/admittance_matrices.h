@@ -114,9 +114,6 @@ class TAdmittanceMatrices {
   // of a sound solution follows.
   void SetLevelScale(double scale);
   double levelScale() const { return levelScale_; }
-  // The grid the parts computed their responses from while a sweep solves
-  // (TAdmittanceMatrix::SetSolvedGrid), null after it.
-  void SetSolvedGrid(const TComplex* s);
 
  private:
   void FindSubCircuits(const TComponentArray& components, int maxNode,

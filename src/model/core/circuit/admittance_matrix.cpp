@@ -61,7 +61,7 @@ void TAdmittanceMatrix::PlanPassOne() {
     if (!call.plainAdmittance) {
       passOne_.push_back({static_cast<int>(plain_.size()), &call});
     } else if (call.slotA >= 0 && call.site.response) {
-      plain_.push_back({{call.site.response, call.site.rule}, call.slotA, call.slotB});
+      plain_.push_back({call.site.response, call.slotA, call.slotB});
     }
   }
   passOne_.push_back({static_cast<int>(plain_.size()), nullptr});
@@ -73,7 +73,7 @@ void TAdmittanceMatrix::PlanPassOne() {
   std::vector<char> setWhole(values_.size(), 0);
   for (int k = 1; k <= n_; ++k) setWhole[diagSlot_[k]] = 1;
   if (passOne_.size() == 1) {
-    std::map<std::pair<int, int>, std::vector<TLaneResponse>> pairs;
+    std::map<std::pair<int, int>, std::vector<const TComplex*>> pairs;
     for (const TLanePlain& plain : plain_) {
       pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
     }
@@ -247,8 +247,6 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.emptyCount = static_cast<int>(emptySlots_.size());
   assembly.freqIndex = laneIndex_.data();
   assembly.contiguous = contiguous;
-  assembly.s = solvedGrid_;
-  assembly.computeVarying = plain_.size() >= kComputedResponsesFrom;
   assembly.n = n_;
   assembly.nodeRows = nodeCount();
   assembly.diagSlot = diagSlot_.data();

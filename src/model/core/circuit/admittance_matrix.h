@@ -113,15 +113,6 @@ class TAdmittanceMatrix {
   // level, so that whether a network solves does not depend on it.
   static constexpr double kSoundLimit = 1e20;
   void SetLevelScale(double scale) { soundLimit_ = kSoundLimit * scale; }
-  // The grid being solved: the lanes compute a plain admittance whose rule
-  // was made for it (TAdmittanceRule) instead of reading its array. Null
-  // (the default): they read every array, as the point road does.
-  void SetSolvedGrid(const TComplex* s) { solvedGrid_ = s; }
-  // From this many plain admittances on, the lanes compute the coils' and
-  // capacitors' too: their arrays of 1000 points (16 kB each) then outgrow
-  // a core's second-level cache, and reading them back costs more than
-  // computing them. Below, only the constants are computed.
-  static constexpr std::size_t kComputedResponsesFrom = 64;
 
   // Points refined so far (for tests).
   int refinements() const { return refinements_; }
@@ -151,7 +142,6 @@ class TAdmittanceMatrix {
   bool SolveAssembled();
   bool SolutionSound() const;
   double soundLimit_ = kSoundLimit;
-  const TComplex* solvedGrid_ = nullptr;
   bool ResidualInaccurate(const TComplex* x);
   bool RefineSolved();
   unsigned RefineLanes(unsigned lanes);
@@ -255,7 +245,7 @@ class TAdmittanceMatrix {
   // Where pass 1 is plain admittances alone, each pair of rows' sum is
   // taken in one go: responses pairResponses_[pair.begin .. pair.end).
   std::vector<TLanePairSum> pairSums_;
-  std::vector<TLaneResponse> pairResponses_;
+  std::vector<const TComplex*> pairResponses_;
   std::vector<int> emptySlots_;  // the slots the lanes' assembly empties first
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "admittance_rule.h"
 #include "complex.h"
 #include "sparse_lu_lanes.h"
 
@@ -10,17 +9,10 @@
 // sums of one point alone, in their order. The kernels are built with
 // the solver's lane kernels, for each instruction set (sparse_lu_lanes.cpp).
 
-// A plain admittance's response: its array, and the rule that filled it
-// (none where the lanes read the array).
-struct TLaneResponse {
-  const TComplex* values = nullptr;
-  const TAdmittanceRule* rule = nullptr;
-};
-
 // A plain admittance in the lanes' assembly: it subtracts its response at
 // the lane's grid index from slot a, then from slot b.
 struct TLanePlain {
-  TLaneResponse response;
+  const TComplex* response;
   int slotA;
   int slotB;
 };
@@ -57,13 +49,6 @@ struct TLaneAssembly {
   int emptyCount = 0;
   const int* freqIndex = nullptr;  // per lane, every lane a valid index
   bool contiguous = false;         // freqIndex[l] = freqIndex[0] + l
-  // The grid being solved: a response's rule made for it, with the lanes
-  // side by side on it, is computed rather than read (null: always read).
-  const TComplex* s = nullptr;
-  // Whether the coils' and capacitors' rules are computed too (a constant
-  // always is): where the arrays stay in the caches, reading them is the
-  // cheaper.
-  bool computeVarying = false;
   int n = 0;
   int nodeRows = 0;
   const int* diagSlot = nullptr;   // per row 1..n
@@ -87,6 +72,6 @@ void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const
 // Each pair's sum into its two slots, and subtracted from its diagonals:
 // the node diagonals are complete afterwards.
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
-                   const TLaneResponse* responses);
+                   const TComplex* const* responses);
 // The node diagonals completed from what pass 1 wrote.
 void CompleteLaneDiagonals(const TLaneAssembly& assembly);

@@ -161,7 +161,6 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
   const TComplex* s = st.s.data();
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
-  SetSolvedGrid(matrices.get(), s);
   for (int pass = 0; pass < passes; ++pass) {
     if (sweepLevel) SetPowerSweepLevel(std::min(1.0, static_cast<double>(pass) / (passes - 1)));
     powerSweepPass = pass >= 1;
@@ -213,7 +212,6 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
     SetTransferTitles(tfInvalid);
     powerSweepPass = false;
   }
-  SetSolvedGrid(matrices.get(), nullptr);
   simStatus.singular = singular;
   return simStatus;
 }

@@ -70,7 +70,3 @@ void SetSourceLevelScale(TAdmittanceMatrices* matrices, double scale) {
 }
 
 double SourceLevelScaleOf(const TAdmittanceMatrices* matrices) { return matrices ? matrices->levelScale() : 1; }
-
-void SetSolvedGrid(TAdmittanceMatrices* matrices, const TComplex* s) {
-  if (matrices) matrices->SetSolvedGrid(s);
-}

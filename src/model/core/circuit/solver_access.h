@@ -40,7 +40,3 @@ double SourceLevelScale(double largestSourceVoltage);
 void SetSourceLevelScale(TAdmittanceMatrices* matrices, double scale);
 // 1 without matrices.
 double SourceLevelScaleOf(const TAdmittanceMatrices* matrices);
-// The grid the parts computed their responses from, while a sweep over it
-// solves (null after it): the lanes compute the plain admittances that
-// followed a rule from it instead of reading their arrays.
-void SetSolvedGrid(TAdmittanceMatrices* matrices, const TComplex* s);

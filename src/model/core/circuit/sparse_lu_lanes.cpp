@@ -124,7 +124,7 @@ void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const
 void CompleteLaneDiagonals(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(CompleteDiagonals(assembly)) }
 
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
-                   const TLaneResponse* responses) {
+                   const TComplex* const* responses) {
   QUENOR_LANE_DISPATCH(SumPlain(assembly, begin, end, responses))
 }
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "admittance_rule.h"
 #include "complex.h"
 #include "core/components/component_base.h"
 
@@ -28,7 +27,6 @@ struct TStampSite {
   int firstIndex = 0;   // global result index of row u
   bool drives = true;   // false: a faulted output; only the input ties are stamped
   const TComplex* response = nullptr;  // per-point data a kind caches at rebuild
-  const TAdmittanceRule* rule = nullptr;  // how a plain admittance's response was computed
 };
 
 // Writes into one sub-circuit's system. In recording mode only the

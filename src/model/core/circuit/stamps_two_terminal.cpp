@@ -9,9 +9,7 @@ namespace {
 
 // 5, 21, 22, 23: the admittance the part computed for the grid.
 void BindAdmittance(TStampSite& s) {
-  const auto* part = static_cast<const TPassiveComponent*>(s.component);
-  s.response = part->admittance;
-  s.rule = &part->admittanceRule;
+  s.response = static_cast<const TPassiveComponent*>(s.component)->admittance;
 }
 
 void StampAdmittance(TStampWriter& a, const TStampSite& s, int i) {

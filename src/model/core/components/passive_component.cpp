@@ -216,9 +216,8 @@ void TPassiveComponent::ComputeUnlessCurrent(const TComplex* s, std::uint64_t gr
 }
 
 void TPassiveComponent::Compute(const TComplex* s) {
-  // A computation from elsewhere may see another grid under the same version;
-  // the rule holds once the arrays are filled.
-  DropAdmittanceRule();
+  // A computation from elsewhere may see another grid under the same version.
+  computed_ = false;
   if (!s) s = GridS();
   if (!s || !workArray || !admittance || typeId == CT_COMPLEXZ) return;
   const TCData& d = values[0];
@@ -226,18 +225,12 @@ void TPassiveComponent::Compute(const TComplex* s) {
 
   const int count = GetFreqPointCount();
   const int step = GetFreqStep();
-  // The rule states the operations of the loop below; it holds once the
-  // array is filled.
-  auto rule = [&](TAdmittanceRule::Kind kind, double value, double r = 0, double lossImag = 0) {
-    admittanceRule = {kind, s, count, step, value, r, lossImag};
-  };
   auto fillConstant = [&](double z) {
     const double y = 1.0 / z;
     for (int i = 0; i < count; i += step) {
       workArray[i] = z;
       admittance[i] = y;
     }
-    rule(TAdmittanceRule::Kind::Constant, y);
   };
   switch (typeId) {
     case CT_SWITCH:
@@ -256,7 +249,6 @@ void TPassiveComponent::Compute(const TComplex* s) {
         workArray[i] = z;
         admittance[i] = Reciprocal(z);
       }
-      rule(TAdmittanceRule::Kind::Coil, v, r);
       break;
     }
     case CT_CAPACITOR: {
@@ -275,7 +267,6 @@ void TPassiveComponent::Compute(const TComplex* s) {
         }
         workArray[i] = z;
       }
-      rule(TAdmittanceRule::Kind::Capacitor, v, d.esr, jLoss.imag());
       break;
     }
     default: break;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "comp.h"
-#include "core/circuit/admittance_rule.h"
 #include "core/circuit/complex.h"
 #include "component_base.h"
 #include "impedance_curve.h"
@@ -148,14 +147,6 @@ class TPassiveComponent : public TComponentBase {
   double currentSquareSum = 0.0;  // inductor: weighted mean square current (A^2)
   std::array<TCData, 2> values;   // [0] current, [1] stored copy
   TComplex* admittance = nullptr;  // per grid point, from the pool
-  // How Compute filled `admittance`, for the solver's lanes; a caller that
-  // writes the array itself drops it (DropAdmittanceRule): the lanes then
-  // read the array, until the part computes again.
-  TAdmittanceRule admittanceRule;
-  void DropAdmittanceRule() {
-    admittanceRule = {};
-    computed_ = false;
-  }
   int gridRow = 0;  // this part's row in the group grid, from FillGrid
 
  private:

@@ -206,7 +206,6 @@ TEST_F(SimRoadCircuit, SingularFromAGridIndexOn) {
   }
   design.ComputeComponents();
   load->admittance[300] = std::numeric_limits<double>::quiet_NaN();
-  load->DropAdmittanceRule();  // the array as written, not as computed
 
   SimulationStatus status = design.SolveNetwork(0);
   EXPECT_TRUE(status.singular);
