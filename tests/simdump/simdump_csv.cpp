@@ -124,14 +124,14 @@ void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
         {"hCurveMag", c->hCurveMag},       {"hCurvePhase", c->hCurvePhase},
         {"hCurveGDelay", c->hCurveGDelay}};
     for (auto [key, curve] : own) {
-      if (curve && curve->data) columns.push_back({c->nickName + ":" + key, curve});
+      if (curve && curve->HasValues()) columns.push_back({c->nickName + ":" + key, curve});
     }
     if (auto* box = dynamic_cast<TBoxComponentBase*>(c)) {
       const std::pair<const char*, const TCurve*> kinds[] = {{"cExCurveMag", box->cExCurveMag},
                                                              {"aSpCurveMag", box->aSpCurveMag},
                                                              {"pressure", box->pressureCurve}};
       for (auto [key, curve] : kinds) {
-        if (curve && curve->data) columns.push_back({c->nickName + ":" + key, curve});
+        if (curve && curve->HasValues()) columns.push_back({c->nickName + ":" + key, curve});
       }
     }
     if (auto* horn = dynamic_cast<THornComponent*>(c)) {
@@ -147,7 +147,7 @@ void WriteCurvesCsv(const TGenFilter& design, std::ostream& out) {
     PutNumber(out, st.f[i]);
     for (const auto& column : columns) {
       out << ',';
-      PutNumber(out, column.second->data[i]);
+      PutNumber(out, column.second->Values()[i]);
     }
     out << '\n';
   }

@@ -445,16 +445,16 @@ void NetOptWindow::ComputeAndShowResponse() {
   ChooseShownCurves(*r, s);
   SetCurveRanges(design, s);
   if (s.netOptTo == NetOptTarget::DriverOutput) {
-    phaseCurve_.data = design.hCurvePhase.data;
+    phaseCurve_.SetValuesOf(design.hCurvePhase);
     if (s.phase.enable_) {
-      phaseCurve_.data = o.responsePhase.data();
+      phaseCurve_.SetValues(o.responsePhase.data());
       group2_.curves[0] = &phaseTargetCurve_;
       group2_.curves[1] = &phaseCurve_;
       group2_.yMin = -180;
       group2_.yMax = 180;
     }
   } else if (s.netOptTo == NetOptTarget::Impedance && s.targetZOptPhase && s.targetEnable) {
-    phaseCurve_.data = o.responsePhase.data();
+    phaseCurve_.SetValues(o.responsePhase.data());
     group2_.curves[0] = &phaseTargetCurve_;
     group2_.curves[1] = &phaseCurve_;
     group2_.yMin = -90;
@@ -477,11 +477,11 @@ void NetOptWindow::PointCurvesAtResults(NetOptObjective& o) {
   group0_.curves[0] = &targetCurve_;
   group0_.curves[1] = &excludeCurve_;
   group0_.curves[2] = &summedCurve_;
-  targetCurve_.data = o.targetShown.data();
-  excludeCurve_.data = o.targetShown.data();
-  summedCurve_.data = o.summed.data();
-  zTargetCurve_.data = o.zMinLine.data();
-  phaseTargetCurve_.data = o.phaseTarget.data();
+  targetCurve_.SetValues(o.targetShown.data());
+  excludeCurve_.SetValues(o.targetShown.data());
+  summedCurve_.SetValues(o.summed.data());
+  zTargetCurve_.SetValues(o.zMinLine.data());
+  phaseTargetCurve_.SetValues(o.phaseTarget.data());
 }
 
 void NetOptWindow::ShowDesignError(NetOptSettings& s, NetOptObjective& o) {
@@ -513,7 +513,8 @@ void NetOptWindow::ChooseShownCurves(NetOptRun& r, const NetOptSettings& s) {
       // -640 dB and pull the target's level offset and the axis down
       // there. Show the target at its own level and no sum.
       group0_.curves[2] = nullptr;
-      targetCurve_.data = excludeCurve_.data = o.target.data();
+      targetCurve_.SetValues(o.target.data());
+      excludeCurve_.SetValues(o.target.data());
     }
   }
   if (s.netOptTo != NetOptTarget::Impedance && s.zMin.val > 1e-12) {

@@ -67,8 +67,8 @@ const double* ComponentValues(TComponentBase& c, int kind) {
     case kSnapImpedancePhase: return c.zPhase;
     case kSnapTransfer: return c.gMag;
     case kSnapGroupDelay: return c.hGDelay;
-    case kSnapConeExcursion: return box && box->cExCurveMag ? box->cExCurveMag->data : nullptr;
-    case kSnapAirSpeed: return box && box->aSpCurveMag ? box->aSpCurveMag->data : nullptr;
+    case kSnapConeExcursion: return box && box->cExCurveMag ? box->cExCurveMag->Values() : nullptr;
+    case kSnapAirSpeed: return box && box->aSpCurveMag ? box->aSpCurveMag->Values() : nullptr;
     default: return nullptr;
   }
 }

@@ -169,7 +169,7 @@ void KeepApart(std::vector<std::string>& replaced, const HeldTexts& held, const 
 // --- items ---------------------------------------------------------------------
 
 SnapshotItem::SnapshotItem() {
-  curve.data = display.data();
+  curve.SetValues(display.data());
   curve.nPoints = kPoints;
   curve.step = 1;
   curve.layer = 2;

@@ -17,9 +17,9 @@ std::string ToleranceSnapshotCurves::name(int which) const {
 }
 
 const double* ToleranceSnapshotCurves::spl(int which) const {
-  return analysis_.splCurves.at(which).data;
+  return analysis_.splCurves.at(which).Values();
 }
 
 const double* ToleranceSnapshotCurves::impedance(int which) const {
-  return analysis_.impedanceCurves.at(which).data;
+  return analysis_.impedanceCurves.at(which).Values();
 }

@@ -206,8 +206,8 @@ class group_members : public testing::TestWithParam<GroupRecipe> {
         for (const TCurve* c : g.pages[static_cast<std::size_t>(page)].groups[static_cast<std::size_t>(k)].curves) {
           seen.curves.push_back(std::to_string(page) + "/" + std::to_string(k) + ": " + c->name);
           std::vector<double> points;
-          if (c->data)
-            for (int i = g.lo; i < g.hi && i < c->GetCount(); ++i) points.push_back(c->data[i]);
+          if (const double* values = c->Values())
+            for (int i = g.lo; i < g.hi && i < c->GetCount(); ++i) points.push_back(values[i]);
           seen.curvePoints.push_back(std::move(points));
         }
       }

@@ -30,7 +30,7 @@ std::vector<const TCurve*> CurvesOf(const TPlotXYBase& plot) {
   for (const TCurves* group : plot.groups) {
     if (!group) continue;
     for (const TCurve* c : group->curves) {
-      if (c && c->data) curves.push_back(c);
+      if (c && c->HasValues()) curves.push_back(c);
     }
   }
   return curves;
@@ -123,7 +123,7 @@ std::string GraphWindow::ExportTo(const std::string& path) {
     if (!plot.x || curves.empty()) return "The page shows no curves";
     int count = 0;
     for (const TCurve* c : curves) {
-      columns.push_back({c->name, c->data});
+      columns.push_back({c->name, c->Values()});
       count = std::max(count, c->GetCount());
     }
     const int step = std::max(1, curves.front()->GetStep());

@@ -287,7 +287,7 @@ void TGenFilter::ComputeTotalImpedance() {
   for (int i = 0; i < count; i += step) {
     impedanceSum[i] = cplx::Quotient(1.0, impedanceSum[i]);
     zMag[i] = cplx::Abs(impedanceSum[i]);
-    if (!toleranceRun) zPhase[i] = PhaseDegrees(impedanceSum[i]);
+    if (!toleranceRun) zPhase.Follow(i, impedanceSum[i]);
   }
 }
 

@@ -195,7 +195,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
 
       if (tfInvalid) {
         tfMag[i] = 0;
-        tfPhase[i] = 0;
+        tfPhase.Set(i, 0);
       } else {
         TComplex h(1, 0);
         const TComplex den = v[tfDen[1]] - v[tfDen[0]];
@@ -206,7 +206,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
           magnitude = std::abs(h);
         }
         tfMag[i] = 20 * std::log10(magnitude);
-        tfPhase[i] = PhaseDegrees(h);
+        tfPhase.Follow(i, h);
       }
     }
     SetTransferTitles(tfInvalid);

@@ -11,6 +11,7 @@
 #include "core/circuit/grid_version.h"
 #include "core/plot/curve.h"
 #include "driver_set.h"
+#include "response_phase.h"
 #include "core/plot/graph_assignment.h"
 #include "core/plot/polar_map.h"
 #include "core/circuit/simulation_lists.h"
@@ -155,7 +156,7 @@ class TGenFilter {
 
   std::array<TComplex, kPoints> impedanceSum{};
   std::array<double, kPoints> zMag{};
-  std::array<double, kPoints> zPhase{};
+  TResponsePhase zPhase;  // of impedanceSum, left out by a tolerance run
   TCurve zCurveMag;
   TCurve zCurvePhase;
   std::array<TComplex, kPoints> pressureSum{};
@@ -169,7 +170,7 @@ class TGenFilter {
   std::array<int, 2> tfDen{0, 1};
   bool tfShow = false;
   std::array<double, kPoints> tfMag{};
-  std::array<double, kPoints> tfPhase{};
+  TResponsePhase tfPhase;
   TCurve tfCurveMag;
   TCurve tfCurvePhase;
 

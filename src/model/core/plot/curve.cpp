@@ -19,6 +19,7 @@ int TCurve::GetCount() const { return nPoints == -1 ? GetFreqPointCount() : nPoi
 int TCurve::GetStep() const { return step == -1 ? GetFreqStep() : step; }
 
 void TCurve::GetRange(double& min, double& max, int from, int to) const {
+  const double* data = Values();
   if (!data) return;
   const int count = GetCount();
   const int s = GetStep() > 0 ? GetStep() : 1;
@@ -127,6 +128,7 @@ class PolylineBatch {
 
 void TCurve::Draw(Canvas& canvas, TPointD origin, TPointD size, const double* abscissa,
                   double yMin, double yMax, bool logY, bool polar) const {
+  const double* data = Values();
   if (!data || !abscissa) return;
   const int count = GetCount();
   if (count <= 0) return;

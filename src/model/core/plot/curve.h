@@ -14,13 +14,37 @@ struct TRectD {
   bool operator==(const TRectD&) const = default;
 };
 
+// Values made when first read (a phase computed from the complex values it
+// follows): a curve over them completes them before handing them out.
+class TCurveValues {
+ public:
+  virtual void Complete() const = 0;
+
+ protected:
+  ~TCurveValues() = default;
+};
+
 // One plotted curve over data owned by the model that made it.
 class TCurve {
  public:
   TCurve() = default;
-  TCurve(const double* d, std::string title) : data(d), name(std::move(title)) {}
+  TCurve(const double* d, std::string title) : name(std::move(title)), data_(d) {}
 
-  const double* data = nullptr;
+  // The values drawn, completed first where they are made when read; null
+  // for a curve without data.
+  const double* Values() const {
+    if (lazy_) lazy_->Complete();
+    return data_;
+  }
+  bool HasValues() const { return data_ != nullptr; }
+  // lazy: the values' owner where it makes them when read.
+  void SetValues(const double* values, const TCurveValues* lazy = nullptr) {
+    data_ = values;
+    lazy_ = lazy;
+  }
+  // The values another curve draws, made when read as there.
+  void SetValuesOf(const TCurve& other) { SetValues(other.data_, other.lazy_); }
+
   double bandLow = -1e100;   // values outside the band are drawn with outPen
   double bandHigh = 1e100;
   TPen pen{COLOR_BLACK, PS_SOLID, 1};
@@ -44,6 +68,10 @@ class TCurve {
   // XY: abscissa holds values mapped to 0..1; polar: angles in degrees.
   void Draw(Canvas& canvas, TPointD origin, TPointD size, const double* abscissa, double yMin,
             double yMax, bool logY, bool polar) const;
+
+ private:
+  const double* data_ = nullptr;
+  const TCurveValues* lazy_ = nullptr;
 };
 
 // A group of up to 100 curves sharing one y axis; the slots are not owned.

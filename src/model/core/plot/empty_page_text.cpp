@@ -74,12 +74,14 @@ struct Placement {
 Placement PlaceCurves(const TCurves& group, const TPlotXYBase& plot) {
   Placement p;
   for (const TCurve* c : group.curves) {
-    if (!c || !c->visible || !c->data) continue;
+    if (!c || !c->visible) continue;
+    const double* values = c->Values();
+    if (!values) continue;
     const int count = std::min(c->GetCount(), c->lastIndex + 1);
     const int step = std::max(1, c->GetStep());
     for (int i = std::max(0, c->firstIndex); i < count; i += step) {
       if (plot.x && (plot.x[i] < plot.xMin || plot.x[i] > plot.xMax)) continue;
-      const double v = c->data[i];
+      const double v = values[i];
       if (!std::isfinite(v)) {
         p.above = true;
         continue;

@@ -39,7 +39,7 @@ void PsdWeights(const double* m, const double* f, int count, int step, double* p
 }
 
 RefSettings::RefSettings() : display(kMaxFreqPoints, 0.0) {
-  curve.data = display.data();
+  curve.SetValues(display.data());
   curve.SetName("Reference");
   curve.pen = TPen{kGrey, PS_SOLID, 3};
   curve.layer = 2;

@@ -39,7 +39,7 @@ TGenSettings::TGenSettings(AppContext* ownerContext, bool privateGrid)
     probe.curve.pen.color = RandomColor();
   }
   powerSettings.owner = this;
-  weightedSumCurve.data = powerResponse.data();
+  weightedSumCurve.SetValues(powerResponse.data());
   weightedSumCurve.pen = TPen{COLOR_BLACK, PS_SOLID, 3};
   weightedSumCurve.layer = 3;
   weightedSumCurve.SetName("Weighted sum");

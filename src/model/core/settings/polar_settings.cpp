@@ -15,7 +15,7 @@ PolarSettings::PolarSettings() : data(kFrequencies) {
   for (int i = 0; i < kAngles; ++i) angle[static_cast<std::size_t>(i)] = -90 + 2 * i;
   freq.fill(1000);
   for (std::size_t i = 0; i < curve.size(); ++i) {
-    curve[i].data = data[i].data();
+    curve[i].SetValues(data[i].data());
     curve[i].nPoints = kHalfCircleAngles;
     curve[i].step = 1;
     curve[i].pen.width = 1;

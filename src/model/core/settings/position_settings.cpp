@@ -43,7 +43,7 @@ void OverlaySettings::EnsureArrays() {
   if (mag.empty()) mag.assign(kMaxFreqPoints, 1.0);
   if (phase.empty()) phase.assign(kMaxFreqPoints, 0.0);
   if (response.empty()) response.assign(kMaxFreqPoints, TComplex(1, 0));
-  curve.data = mag.data();
+  curve.SetValues(mag.data());
 }
 
 void OverlaySettings::UpdateLabel() { curve.SetName(OverlayLabel(phiX, phiY)); }
@@ -83,7 +83,7 @@ VoltageSettings::VoltageSettings() {
 
 void VoltageSettings::EnsureArrays() {
   if (data.empty()) data.assign(kMaxFreqPoints, 0.0);
-  curve.data = data.data();
+  curve.SetValues(data.data());
 }
 
 void VoltageSettings::UpdateLabel() { curve.SetName(ProbeLabel(n1, n2)); }

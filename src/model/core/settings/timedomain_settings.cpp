@@ -30,7 +30,7 @@ void TimedomainSettings::FitBuffers(bool evenWhenEmpty) {
   for (std::size_t k = held; k < n; ++k) newT[k] = static_cast<double>(k) * 1000.0 / timeRate_;
   y.swap(newY);
   t.swap(newT);
-  curve.data = y.data();
+  curve.SetValues(y.data());
 }
 
 void TimedomainSettings::Save(std::ostream& out) const {

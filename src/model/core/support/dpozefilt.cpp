@@ -12,7 +12,7 @@
 namespace {
 
 void SetUpCurve(TCurve& curve, const double* data, TPen pen) {
-  curve.data = data;
+  curve.SetValues(data);
   curve.pen = pen;
   curve.layer = 3;
 }

@@ -40,7 +40,7 @@ TBoxComponent::TBoxComponent(TGenFilter* design, int scale)
   TCData& d = *values[0];
   for (TComp* p : {&d.V, &d.fill, &d.Qb, &d.Ql}) AddParam(p);
   labelCount = 2;
-  pressureCurveOwn.data = pressure.data();
+  pressureCurveOwn.SetValues(pressure.data());
   pressureCurveOwn.layer = 3;
   pressureCurveOwn.pen = {RandomColor(), PS_SOLID, 2};
   pressureCurve = &pressureCurveOwn;

@@ -51,8 +51,8 @@ TRadiationComponent::TRadiationComponent(TGenFilter* design, int scale)
     hPhase = pool->GetRealArray();
     if (positionResponse)
       std::fill_n(positionResponse, TDPoZeFiltList::kArrayPoints, TComplex(1, 0));
-    hCurveMagOwn.data = hMag;
-    hCurvePhaseOwn.data = hPhase;
+    hCurveMagOwn.SetValues(hMag);
+    hCurvePhaseOwn.SetValues(hPhase);
   }
   tFuncData = MakeTransferFunctionData(owner);
   diffraction = std::make_unique<TDiffraction>();

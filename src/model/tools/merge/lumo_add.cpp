@@ -16,11 +16,11 @@ constexpr int kItemSlots = 19;
 
 void SetUpResultCurves(TLumoSettings& settings, TCurves& mag, TCurves& phase, TCurve& magCurve,
                        TCurve& phaseCurve, const double* db, const double* degrees) {
-  magCurve.data = db;
+  magCurve.SetValues(db);
   magCurve.SetName("Total, mag");
   magCurve.pen = TPen{COLOR_BLUE, PS_SOLID, 3};
   magCurve.layer = 6;
-  phaseCurve.data = degrees;
+  phaseCurve.SetValues(degrees);
   phaseCurve.SetName("Total, phase");
   phaseCurve.pen = TPen{COLOR_RED, PS_DOT, 1};
   for (TCurve* c : {&magCurve, &phaseCurve}) {

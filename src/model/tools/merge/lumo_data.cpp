@@ -57,7 +57,7 @@ TDataK::TDataK(TLumoSettings& settings)
       phase(TLumoSettings::kPoints, 0.0),
       data(TLumoSettings::kPoints, TComplex(1, 0)),
       lumoSettings(&settings) {
-  curve.data = dB.data();
+  curve.SetValues(dB.data());
   curve.pen = TPen{COLOR_GRAY, PS_SOLID, 1};
   curve.layer = 5;
   curve.nPoints = settings.n();

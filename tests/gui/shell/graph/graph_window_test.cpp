@@ -155,12 +155,12 @@ TEST_F(GraphWindowTest, HornThroatImpedancePage) {
   int n = 0;
   for (int i = 0; i < GetFreqPointCount(); ++i) {
     if (f[i] < 300) continue;
-    re += z.groups[0]->curves[0]->data[i];
-    im += z.groups[0]->curves[1]->data[i];
+    re += z.groups[0]->curves[0]->Values()[i];
+    im += z.groups[0]->curves[1]->Values()[i];
     ++n;
     if (f[i] < 1000) continue;
-    EXPECT_NEAR(z.groups[0]->curves[0]->data[i], 1, 0.2) << f[i];
-    EXPECT_NEAR(z.groups[0]->curves[1]->data[i], 0, 0.2) << f[i];
+    EXPECT_NEAR(z.groups[0]->curves[0]->Values()[i], 1, 0.2) << f[i];
+    EXPECT_NEAR(z.groups[0]->curves[1]->Values()[i], 0, 0.2) << f[i];
   }
   ASSERT_GT(n, 0);
   EXPECT_NEAR(re / n, 1, 0.05);

@@ -71,7 +71,7 @@ TEST_F(MainWindowGraphPages, TheTimeDomainPageShowsTheImpulseResponse) {
     EXPECT_EQ(curve.name, "Impulse response") << path;
     const int count = curve.GetCount();
     ASSERT_GT(count, 10);
-    const auto [low, high] = std::minmax_element(curve.data, curve.data + count);
+    const auto [low, high] = std::minmax_element(curve.Values(), curve.Values() + count);
     EXPECT_GT(*high - *low, 1e-3 * std::max(std::abs(*high), std::abs(*low))) << path;
     EXPECT_GT(std::abs(*high) + std::abs(*low), 0.0) << path;
     EXPECT_LT(plot.groups[0]->yMin, plot.groups[0]->yMax);
@@ -107,7 +107,7 @@ TEST_F(MainWindowGraphPages, ThePolarPageSaysWhyItIsEmptyAndDrawsEnabledFrequenc
   for (const TCurve* c : plot.groups[0]->curves) curves += c != nullptr;
   EXPECT_EQ(curves, 3);
   // The 500 Hz curve is not flat: the baffle's response depends on angle.
-  const double* level = plot.groups[0]->curves[0]->data;
+  const double* level = plot.groups[0]->curves[0]->Values();
   const auto [low, high] = std::minmax_element(level, level + 91);
   EXPECT_GT(*high - *low, 0.1);
   SavePage(graph, GP_POLAR, test, "polar_three_frequencies.png");

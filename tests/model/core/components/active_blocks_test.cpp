@@ -35,8 +35,8 @@ TEST_F(ActiveBlocks, NewBlockSeesOneOhmAndNamesItsCurves) {
   EXPECT_EQ(gen->zCurveMag->name, "Generator 1");
   EXPECT_EQ(gen->zCurvePhase->name, "Generator 1");
   EXPECT_EQ(gen->cCurve->name, "---");
-  EXPECT_EQ(gen->cCurve->data, gen->iMag);
-  EXPECT_EQ(gen->zCurveMag->data, gen->zMag);
+  EXPECT_EQ(gen->cCurve->Values(), gen->iMag);
+  EXPECT_EQ(gen->zCurveMag->Values(), gen->zMag);
   for (TCurve* curve : {gen->cCurve, gen->zCurveMag, gen->zCurvePhase}) EXPECT_EQ(curve->layer, 2);
   EXPECT_EQ(gen->rot, 1);
   EXPECT_TRUE(gen->showz);

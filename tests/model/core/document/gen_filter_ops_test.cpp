@@ -232,7 +232,7 @@ TEST(GenFilterOps, NewDesignHasTheDocumentedDefaults) {
   EXPECT_EQ(d.zCurvePhase.pen.style, PS_DOT);
   EXPECT_EQ(d.tfCurvePhase.name, "+++,phase");
   EXPECT_EQ(d.tfCurveMag.layer, 3);
-  EXPECT_EQ(d.hCurveGDelay.data, d.groupDelay.data());
+  EXPECT_EQ(d.hCurveGDelay.Values(), d.groupDelay.data());
 
   TGenFilter set(ctx, true, &d);
   EXPECT_EQ(set.settings, d.settings);

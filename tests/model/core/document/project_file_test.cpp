@@ -271,7 +271,7 @@ TEST(ProjectFile, FilesOfMoreDesignsThanAnyProjectAreRefused) {
   const TGenSettings& settings = *designs.back()->settings;
   for (std::size_t k = 0; k < settings.overlaySettings.size(); ++k) {
     EXPECT_TRUE(settings.overlaySettings[k].mag.empty()) << k;
-    EXPECT_EQ(settings.overlaySettings[k].curve.data, nullptr) << k;
+    EXPECT_FALSE(settings.overlaySettings[k].curve.HasValues()) << k;
   }
   for (const auto& probe : settings.voltageSettings) EXPECT_TRUE(probe.data.empty());
   EXPECT_TRUE(ctx.script().shown.empty());

@@ -18,7 +18,7 @@ class CurrentSource : public TComponentBase {
  public:
   CurrentSource(TGenFilter& d, double level) : TComponentBase(CT_OPAMP, 2, 6, &d) {
     values.fill(level);
-    current.data = values.data();
+    current.SetValues(values.data());
     cCurve = &current;
     showi = true;
   }
@@ -31,7 +31,7 @@ class PageCurveSource : public TComponentBase {
  public:
   PageCurveSource(TGenFilter& d, int page, double level) : TComponentBase(CT_PORT, 2, 6, &d), page_(page) {
     values.fill(level);
-    curve.data = values.data();
+    curve.SetValues(values.data());
   }
   std::vector<TCurve*> PageCurves(int graphPage) override {
     if (graphPage == page_) return {&curve};

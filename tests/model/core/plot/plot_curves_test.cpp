@@ -23,7 +23,7 @@ struct CurveFixture {
       abscissa[static_cast<std::size_t>(i)] = i / 999.0;
       values[static_cast<std::size_t>(i)] = 50 + 40 * std::sin(i / 50.0);
     }
-    curve.data = values.data();
+    curve.SetValues(values.data());
     curve.nPoints = 1000;
     curve.step = 1;
   }

@@ -24,7 +24,7 @@ struct XYPlotFixture {
 
   XYPlotFixture() {
     for (int i = 0; i < 1000; ++i) freq[static_cast<std::size_t>(i)] = 10 * std::pow(2000.0, i / 999.0);
-    curve.data = data.data();
+    curve.SetValues(data.data());
     curve.nPoints = 1000;
     curve.step = 1;
     left.Add(&curve);

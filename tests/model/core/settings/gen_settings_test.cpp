@@ -100,7 +100,7 @@ TEST(GenSettingsDefaults, RecordsStartAsDocumented) {
   // The signal and time buffers are made by the first computation.
   EXPECT_TRUE(time.t.empty());
   EXPECT_TRUE(time.y.empty());
-  EXPECT_EQ(time.curve.data, nullptr);
+  EXPECT_FALSE(time.curve.HasValues());
   // Range sets 8 and 9 exist but keep no number.
   EXPECT_EQ(settings->rangeSettings[7].index, 7);
   EXPECT_EQ(settings->rangeSettings[9].index, 0);

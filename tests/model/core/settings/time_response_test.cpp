@@ -131,7 +131,7 @@ TEST(time_response, WireMatchesTheClosedForm) {
   ASSERT_EQ(f.td.t.size(), 1024u);
   EXPECT_DOUBLE_EQ(f.td.t[1000], 1000 * 1000.0 / 44100);
   EXPECT_DOUBLE_EQ(f.td.t[1023], 1023 * 1000.0 / 44100);
-  EXPECT_EQ(f.td.curve.data, f.td.y.data());
+  EXPECT_EQ(f.td.curve.Values(), f.td.y.data());
 }
 
 TEST(time_response, PureDelay) {
@@ -396,7 +396,7 @@ TEST(time_response, BuffersFollowTheSampleCount) {
     f.Compute();
     ASSERT_EQ(f.td.y.size(), static_cast<std::size_t>(step.n)) << step.n;
     ASSERT_EQ(f.td.t.size(), static_cast<std::size_t>(step.n)) << step.n;
-    EXPECT_EQ(f.td.curve.data, f.td.y.data());
+    EXPECT_EQ(f.td.curve.Values(), f.td.y.data());
     for (int k = 0; k < step.n; ++k) {
       ASSERT_EQ(f.td.t[static_cast<std::size_t>(k)], k * 1000.0 / step.fs) << step.n << " " << k;
     }

@@ -115,8 +115,8 @@ TEST(DPoZeFilt, DialogValuesOutsideTheirRangeAreNamedWithWhatIsUsed) {
 TEST(DPoZeFilt, CurvesShowTheirArraysUnderTheOwnersName) {
   TDPoZeFilt f(nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(f.isFree);
-  EXPECT_EQ(f.curveTargetMag.data, f.targetMag.data());
-  EXPECT_EQ(f.curveAchievedPhase.data, f.achievedPhase.data());
+  EXPECT_EQ(f.curveTargetMag.Values(), f.targetMag.data());
+  EXPECT_EQ(f.curveAchievedPhase.Values(), f.achievedPhase.data());
   EXPECT_EQ(f.curveTargetPhase.pen, (TPen{COLOR_RED, PS_SOLID, 3}));
   EXPECT_EQ(f.curveAchievedPhase.pen, (TPen{COLOR_BLUE, PS_DOT, 1}));
   EXPECT_EQ(f.curveAchievedMag.pen.style, PS_DOT);

@@ -1,0 +1,81 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <vector>
+
+#include "core/circuit/complex.h"
+#include "core/plot/curve.h"
+#include "core/support/phase_degrees.h"
+#include "program_values.h"
+
+// A response's phase over the grid (PhaseDegrees, in degrees), made when
+// first read: the solve hands each grid index the value whose phase it is
+// (Follow), and the first reader afterwards runs the atan2 of every index
+// handed since. A simulation whose phases nobody reads (the optimizer's and
+// tolerance runs, a benchmark) then costs no atan2, and every reader sees
+// the bits the solve would have written. An index set directly holds its
+// value; one neither handed nor set keeps what it held.
+// Readers go through operator[], data(), begin()/end() or a curve that
+// names these values (TCurve::SetValues).
+class TResponsePhase final : public TCurveValues {
+ public:
+  static constexpr std::size_t kPoints = kMaxFreqPoints;
+
+  TResponsePhase() = default;
+  TResponsePhase(const TResponsePhase& other) { *this = other; }
+  TResponsePhase& operator=(const TResponsePhase& other) {
+    if (this == &other) return *this;
+    other.Complete();
+    values_ = other.values_;
+    pending_.reset();
+    return *this;
+  }
+
+  // The phase at index i is that of z, computed when read.
+  void Follow(int i, TComplex z) {
+    // Sized at the first simulation: a design never simulated holds none.
+    if (followed_.empty()) followed_.resize(kPoints);
+    const auto at = static_cast<std::size_t>(i);
+    followed_[at] = z;
+    pending_.set(at);
+  }
+  void Set(int i, double degrees) {
+    const auto at = static_cast<std::size_t>(i);
+    values_[at] = degrees;
+    pending_.reset(at);
+  }
+  void fill(double degrees) {
+    values_.fill(degrees);
+    pending_.reset();
+  }
+
+  void Complete() const override {
+    if (pending_.none()) return;
+    for (std::size_t i = 0; i < kPoints; ++i) {
+      if (pending_[i]) values_[i] = PhaseDegrees(followed_[i]);
+    }
+    pending_.reset();
+  }
+
+  double operator[](std::size_t i) const {
+    Complete();
+    return values_[i];
+  }
+  const double* data() const {
+    Complete();
+    return values_.data();
+  }
+  const double* begin() const { return data(); }
+  const double* end() const { return data() + kPoints; }
+  static constexpr std::size_t size() { return kPoints; }
+  bool operator==(const TResponsePhase& other) const {
+    return std::equal(begin(), end(), other.begin());
+  }
+
+ private:
+  mutable std::array<double, kPoints> values_{};
+  mutable std::bitset<kPoints> pending_;
+  std::vector<TComplex> followed_;
+};
