@@ -37,8 +37,11 @@ std::size_t HeldKeyTexts::SlotOf(std::string_view key) const {
 
 void HeldKeyTexts::Set(std::string_view key, std::string_view text) {
   // At most half the slots taken: a probe ends within a few steps.
+  // A part's section reads a dozen keys or so: room for that is made at
+  // once, in two allocations.
   if (2 * (entries_.size() + 1) > slots_.size()) {
-    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+    if (slots_.empty()) entries_.reserve(16);
+    slots_.assign(std::max<std::size_t>(32, 2 * slots_.size()), 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) slots_[SlotOf(entries_[i].key)] = i + 1;
   }
   const std::size_t slot = SlotOf(key);
