@@ -3,6 +3,7 @@
 // consumer of a design (reference curve, power weighting, the radiation
 // element's transfer function, the driver unit's HF merge) while the design
 // is simulated and shown.
+// The host design: see unit_fuzz.cpp.
 #include "core/document/gen_filter.h"
 #include "design_checks.h"
 #include "fuzz_support.h"
@@ -29,7 +30,7 @@ std::string DesignUsingCurve(FuzzSession& session, const std::string& curve) {
   ReplaceLine(unit, "hf.enable=0", "  hf.enable=1");
   const std::string unitPath = session.writeFile("unit.unt", unit);
 
-  std::string project = TestDataText("loudspeaker/sealed_woofer17.kav");
+  std::string project = TestDataText("loudspeaker/sealed_woofer17_host.kav");
   SetStringValue(project, "fileName=", curve, "RefSettings");
   SetStringValue(project, "fileName=", curve, "PowerSettings");
   ReplaceLine(project, "enable=0", "   enable=1", "PowerSettings");

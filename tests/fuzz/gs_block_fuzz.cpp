@@ -4,7 +4,8 @@
 // second block imports. Each design is then simulated, shown and saved,
 // and every block's grid rows, arrow steps, optimizer parameters, stored
 // sets and description are exercised; the saved design must read back to
-// the same text (AbortUnlessSaveReadsBack).
+// the same text (AbortUnlessSaveReadsBack). The host is gs_demo.kav
+// trimmed as unit_fuzz.cpp says of its own.
 #include <sstream>
 #include <vector>
 
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzSession& session = Session();
   const std::string_view bytes = AsText(data, size);
   const std::string curve = session.writeFile("tf.txt", bytes);
-  std::string project = TestDataText("dsp/gs_demo.kav");
+  std::string project = TestDataText("dsp/gs_demo_host.kav");
   std::string own(bytes);
   if (own.rfind("   {\n", 0) != 0) own = "   {\n" + own;
   if (own.size() < kSectionEnd.size() || own.compare(own.size() - kSectionEnd.size(), kSectionEnd.size(), kSectionEnd) != 0)

@@ -2,6 +2,7 @@
 // a closed-box woofer, at a point the input chooses; then the design is
 // simulated, shown, drawn and saved, and the saved text must read back to
 // the same text (AbortUnlessSaveReadsBack): what the paste took is kept.
+// The host design: see unit_fuzz.cpp.
 #include <cstdlib>
 
 #include "core/components/component_array.h"
@@ -18,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int y = size > 1 ? data[1] * 5 : 600;
   const std::string copy = session.writeFile("copy.kav", AsText(data, size).substr(std::min<std::size_t>(size, 2)));
 
-  auto designs = BuildDesigns(session, TestDataText("loudspeaker/sealed_woofer17.kav"));
-  if (designs.empty()) return 0;
+  auto designs = BuildDesigns(session, TestDataText("loudspeaker/sealed_woofer17_host.kav"));
+  // The host reads naming nothing: the input alone can make a note.
+  if (designs.size() != 1 || session.prompter.warnings != 0) std::abort();
   TGenFilter& design = *designs.front();
   design.editMode = true;
   RecordingSchematicHost host;

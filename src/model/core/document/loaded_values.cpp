@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "key_value.h"
 #include "number_text.h"
@@ -13,11 +14,10 @@ namespace {
 thread_local RefusedValuesScope* openScope = nullptr;
 
 // The key as a note names it: without its indent and "=".
-std::string NamedKey(std::string_view key) {
-  std::string name(key);
-  while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
-  name.erase(0, name.find_first_not_of(' '));
-  return name;
+std::string_view NamedKey(std::string_view key) {
+  while (!key.empty() && (key.back() == '=' || key.back() == ' ')) key.remove_suffix(1);
+  key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+  return key;
 }
 
 std::string NoteList(const std::vector<std::string>& notes) {
@@ -27,6 +27,37 @@ std::string NoteList(const std::vector<std::string>& notes) {
 }
 
 }  // namespace
+
+std::size_t HeldKeyTexts::SlotOf(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(key) & mask;
+  while (slots_[slot] != 0 && entries_[slots_[slot] - 1].key != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void HeldKeyTexts::Set(std::string_view key, std::string_view text) {
+  // At most half the slots taken: a probe ends within a few steps.
+  // A part's section reads a dozen keys or so: room for that is made at
+  // once, in two allocations.
+  if (2 * (entries_.size() + 1) > slots_.size()) {
+    if (slots_.empty()) entries_.reserve(16);
+    slots_.assign(std::max<std::size_t>(32, 2 * slots_.size()), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) slots_[SlotOf(entries_[i].key)] = i + 1;
+  }
+  const std::size_t slot = SlotOf(key);
+  if (slots_[slot] != 0) {
+    entries_[slots_[slot] - 1].text.assign(text);
+    return;
+  }
+  entries_.push_back({std::string(key), std::string(text)});
+  slots_[slot] = entries_.size();
+}
+
+const std::string* HeldKeyTexts::Find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t slot = SlotOf(key);
+  return slots_[slot] != 0 ? &entries_[slots_[slot] - 1].text : nullptr;
+}
 
 RefusedValuesScope::RefusedValuesScope(std::vector<std::string>& into, std::string file)
     : file(std::move(file)), into_(&into), outer_(openScope) {
@@ -43,7 +74,7 @@ std::string ReadingFile() {
 
 std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view used,
                             std::string_view details) {
-  std::string note = NamedKey(key) + "=";
+  std::string note = std::string(NamedKey(key)) + "=";
   std::string said(details);
   if (!said.empty()) said += ", ";
   if (text.size() <= kLongestNamedText) {
@@ -71,19 +102,12 @@ void NoteRefusedText(std::string_view key, std::string_view text, std::string_vi
 
 void RememberHeldText(std::string_view key, std::string_view text) {
   if (!openScope) return;
-  const std::string name = NamedKey(key);
-  const auto found = openScope->held.find(name);
-  if (found != openScope->held.end()) {
-    found->second.assign(text);
-  } else {
-    openScope->held.emplace(name, std::string(text));
-  }
+  openScope->held.Set(NamedKey(key), text);
 }
 
 std::string HeldTextOr(std::string_view key, std::string_view otherwise) {
   if (openScope) {
-    const auto found = openScope->held.find(NamedKey(key));
-    if (found != openScope->held.end()) return found->second;
+    if (const std::string* found = openScope->held.Find(NamedKey(key))) return *found;
   }
   return std::string(otherwise);
 }

@@ -24,6 +24,26 @@ struct ValueRange {
   std::optional<double> Taken(double v) const;
 };
 
+// The value texts the key readers read, by key, the last one each. Every
+// key every reader reads is recorded, so a record makes no allocation of
+// its own: the entries sit in one array, found through a table of their
+// places by the key's hash (a map made a node per key: a tenth of a
+// design harness's run under the sanitizers).
+class HeldKeyTexts {
+ public:
+  void Set(std::string_view key, std::string_view text);
+  // The text last set for the key; null when none was.
+  const std::string* Find(std::string_view key) const;
+
+ private:
+  struct Entry {
+    std::string key, text;
+  };
+  std::size_t SlotOf(std::string_view key) const;
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> slots_;  // entry index + 1, 0 for a free slot; a power of two long
+};
+
 // The refusals noted on this thread while the scope is the innermost one
 // open go to `into`; a reader of a file opens one and reports what it
 // holds, naming the file. Without an open scope a refusal is not reported
@@ -40,7 +60,7 @@ class RefusedValuesScope {
   // The value texts the key readers read while this scope was the
   // innermost, by key (the last one each), for checks made after reading
   // that name a value as the file held it (NoteHeldValue).
-  std::map<std::string, std::string, std::less<>> held;
+  HeldKeyTexts held;
   const std::string file;
   std::vector<std::string>& notes() const { return *into_; }
   const RefusedValuesScope* outer() const { return outer_; }
