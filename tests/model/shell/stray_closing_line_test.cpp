@@ -150,6 +150,10 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {"lines 600 to 602 were not read (from \"     optFreq=0\"): a closing line before them ended their block "
         "early"},
        {22}, {0}},
+      {"after the driver sets' closing line", "loudspeaker/sealed_woofer17.kav", 999, " }",
+       {"line 999 was not read (\" }\"): a closing line that closes no block"}, {17}, {0}},
+      {"after a stored set's closing line", "shell/sets.kav", 43, " }",
+       {"line 43 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
       // The setup's own closing line then closes nothing.
       {"inside a measured driver's setup", "emu_twoway.kav", 733, "   }",
        {"lines 734 to 788 were not read (from \"    invert=0\"): a closing line before them ended their block "
