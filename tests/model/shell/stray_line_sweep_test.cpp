@@ -5,6 +5,7 @@
 // takes away in silence shows as a difference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/components/component_array.h"
+#include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "core/document/app_paths.h"
 #include "core/document/braced_block.h"
@@ -85,6 +88,15 @@ std::vector<std::string> StrayLinesBefore(const std::vector<std::string>& lines,
   return strays;
 }
 
+// A section's header line once more before it (a header: the line before
+// an opening line).
+std::vector<std::string> DuplicatedHeader(const std::vector<std::string>& lines, std::size_t at) {
+  if (at + 1 >= lines.size() || IndentOf(lines[at + 1]) < 0) return {};
+  const std::string& next = lines[at + 1];
+  if (next.substr(static_cast<std::size_t>(IndentOf(next))) != "{") return {};
+  return {lines[at]};
+}
+
 struct Finding {
   std::size_t line;  // the stray line's number
   std::string stray;
@@ -107,8 +119,14 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 // Every spot outside a multi-line text or data block, from line `first` to
 // line `last` (1-based; 0: to the end).
+// QUENOR_STRAY_SWEEP_BRACE="{" puts a stray opening line instead.
+// QUENOR_STRAY_SWEEP_HEADER=1, or `headers`, puts a section's header line
+// twice instead.
 std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::size_t first = 1,
-                           std::size_t last = 0, const std::string& brace = "}") {
+                           std::size_t last = 0, bool headers = false) {
+  const char* chosen = std::getenv("QUENOR_STRAY_SWEEP_BRACE");
+  const std::string brace = chosen ? chosen : "}";
+  const bool header = headers || std::getenv("QUENOR_STRAY_SWEEP_HEADER") != nullptr;
   const Reading base = read(text);
   EXPECT_TRUE(base.shown.empty()) << (base.shown.empty() ? "" : base.shown.front());
   const std::vector<std::string> lines = Lines(text);
@@ -116,7 +134,7 @@ std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::siz
   bool inText = false;
   for (std::size_t at = 0; at <= lines.size(); ++at) {
     if (!inText && at + 1 >= first && (last == 0 || at + 1 <= last)) {
-      for (const std::string& stray : StrayLinesBefore(lines, at, brace)) {
+      for (const std::string& stray : header ? DuplicatedHeader(lines, at) : StrayLinesBefore(lines, at, brace)) {
         const Reading r = read(WithLine(text, at + 1, stray));
         if (r.shown.size() == base.shown.size() && r.saved == base.saved && std::getenv("QUENOR_SWEEP_SILENT"))
           std::printf("silent: line %zu \"%s\" before \"%s\"\n", at + 1, stray.c_str(),
@@ -226,6 +244,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SweptProject{"../xcheck/trafo3.kav", 1, 1}, SweptProject{"../xcheck/measured_polar.kav", 1, 1},
                       SweptProject{"../xcheck/ts_vented_b4.kav", 1, 1}, SweptProject{"../xcheck/trafo2.kav", 1, 1},
                       SweptProject{"writer_format.kav", 1, 1}));
+
+// A section's header line twice over: the second opens nothing more, and
+// no part, set or key after it is lost.
+TEST(StrayLineSweepFiles, AProjectNamesOrKeepsEveryDuplicatedHeader) {
+  for (const char* fixture : {"writer_format.kav", "loudspeaker/sealed_woofer17.kav", "dsp/processor_chain.kav",
+                              "emu_twoway.kav", "shell/parts_in_groups_and_sets.kav"}) {
+    SCOPED_TRACE(fixture);
+    RecordingContext ctx;
+    std::string text = FileBytes(TestDataPath(fixture));
+    if (const std::size_t at = text.find(" Component 277\n"); at != std::string::npos) {
+      const std::string end = "\n  }\n }\n";
+      text.erase(at, text.find(end, at) + end.size() - at);
+    }
+    const auto findings = Sweep(text, ProjectReader(ctx, FixtureDir(fixture)), 1, 0, true);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " headers taken twice in silence:\n" << Described(findings);
+  }
+}
 
 namespace {
 
@@ -380,4 +415,38 @@ TEST(StrayLineSweepFiles, TheOptimizerPresetsNameOrKeepEveryLine) {
   };
   const auto findings = Sweep(FileBytes(TestDataPath("tools/presets_golden.kav")), read);
   EXPECT_TRUE(findings.empty()) << findings.size() << " stray lines taken in silence:\n" << Described(findings);
+}
+
+// A part of every kind, as the program writes it, in a design of its own:
+// every line of the part's section.
+TEST(StrayLineSweepFiles, APartOfEveryKindNamesOrKeepsEveryLine) {
+  int kinds = 0;
+  for (int type = 0; type < 256; ++type) {
+    RecordingContext ctx;
+    std::string text;
+    {
+      TGenFilter design(ctx, false);
+      TComponentBase* part = CreateComponent(type, &design);
+      if (!part) continue;
+      ++kinds;
+      design.components.Append(part);
+      design.components.Rebuild();
+      std::ostringstream out;
+      design.Save(out);
+      text = out.str();
+    }
+    ctx.script().shown.clear();
+    SCOPED_TRACE("type " + std::to_string(type));
+    // The section: from its header to the design's driver sets.
+    const auto lineOf = [&](const std::string& what) {
+      const std::size_t at = text.find(what);
+      return at == std::string::npos ? 0 : 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    };
+    const std::size_t first = lineOf("\n Component ") + 1;
+    const std::size_t last = lineOf("\n DriverSet\n");
+    ASSERT_GT(first, 1u);
+    const auto findings = Sweep(text, ProjectReader(ctx, MakeTestDir("sweep_kinds")), first, last);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " stray lines taken in silence:\n" << Described(findings);
+  }
+  EXPECT_GT(kinds, 25);
 }
