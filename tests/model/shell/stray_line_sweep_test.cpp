@@ -450,3 +450,26 @@ TEST(StrayLineSweepFiles, APartOfEveryKindNamesOrKeepsEveryLine) {
   }
   EXPECT_GT(kinds, 25);
 }
+
+// Between the settings' records: a record of a kind not read here (a later
+// release's) is passed over whole, as before; a name with no record after
+// it is named, and the record after it is read.
+TEST(StrayLineSweepFiles, ASettingsRecordOfNoKnownKindIsPassedOverAndANameAloneIsNamed) {
+  const std::string text = FileBytes(TestDataPath("loudspeaker/sealed_woofer17.kav"));
+  const std::string before = "  GroupDelaySettings\n";
+  const auto imported = [&](const std::string& put) {
+    std::string held = text;
+    held.insert(held.find(before), put);
+    ImportChoices choices;
+    choices.fill(true);
+    TGenSettings settings;
+    std::istringstream in(held);
+    const ImportOutcome outcome = ImportSettings(in, choices, settings);
+    EXPECT_EQ(settings.groupDelaySettings.maxGd, 10.0);
+    return outcome.refused;
+  };
+  EXPECT_TRUE(imported("  LaterSettings\n  {\n   minGd=3\n  }\n").empty());
+  EXPECT_EQ(imported("  Stray\n"),
+            std::vector<std::string>{
+                "line 52 was not read (\"  Stray\"): a closing line before it ended its block early"});
+}

@@ -75,7 +75,9 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   long long closingAt = 0;
   std::string closing;
   bool more = false;
-  while ((more = ReadLine(in, line)) && !BeginsWith(line, " }")) {
+  bool lineHeld = false;  // the line after a header no reader took
+  while ((lineHeld || (more = ReadLine(in, line))) && !BeginsWith(line, " }")) {
+    lineHeld = false;
     const std::string_view text = TrimmedBlanks(line);
     if (text.empty()) continue;
     if (IsSubBlockHeader(line)) {
@@ -83,8 +85,19 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       if (closingAt > 0) unread.SkipStrayClosing(closingAt, closing);
       closingAt = 0;
       const std::string header = line;
+      const long long headerAt = LinesRead(in);
       read(line, in);
-      if (line == header) ReadSubBlockLines(line, in, [](std::string&) {});
+      if (line != header) continue;
+      // A sub-block not read here (of a later release, or not chosen) is
+      // passed over whole; a name without a block is no header.
+      if (!(more = ReadLine(in, line))) break;
+      if (TrimmedBlanks(line) == "{") {
+        ReadSubBlockLines(line, in, [](std::string&) {});
+      } else {
+        unread.Skip(headerAt, header);
+        unread.EndRun();
+        lineHeld = true;
+      }
     } else if (text == "}" && !unread.InRun()) {
       if (closingAt > 0) {
         unread.SkipStrayClosing(in, line);

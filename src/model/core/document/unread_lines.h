@@ -32,6 +32,8 @@ class UnreadLines {
   // text or data block takes the block's lines with it, so none of them is
   // read as a line of the reader's own.
   void Skip(std::istream& in, const std::string& line);
+  // Adds a line read before, at line `number`, that opens no text block.
+  void Skip(long long number, const std::string& line) { Add(number, line); }
   // Adds a closing line that closes nothing where it stands (its block
   // reads on after it): named on its own, as such.
   void SkipStrayClosing(std::istream& in, const std::string& line);
