@@ -121,7 +121,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // line `last` (1-based; 0: to the end).
 // QUENOR_STRAY_SWEEP_BRACE="{" puts a stray opening line instead.
 // QUENOR_STRAY_SWEEP_HEADER=1, or `headers`, puts a section's header line
-// twice instead.
+// twice instead. QUENOR_SWEEP_SILENT=1 lists the spots where the read said
+// nothing and kept everything (a stray line that changes nothing, which
+// may pass).
 std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::size_t first = 1,
                            std::size_t last = 0, bool headers = false) {
   const char* chosen = std::getenv("QUENOR_STRAY_SWEEP_BRACE");
@@ -140,7 +142,7 @@ std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::siz
           std::printf("silent: line %zu \"%s\" before \"%s\"\n", at + 1, stray.c_str(),
                       at < lines.size() ? lines[at].c_str() : "<end>");
         if (r.shown.size() > base.shown.size() || r.saved == base.saved) continue;
-        findings.push_back({at + 1, stray, std::getenv("QUENOR_SWEEP_SHOW") ? FirstDifference(base.saved, r.saved) : ""});
+        findings.push_back({at + 1, stray, FirstDifference(base.saved, r.saved)});
       }
     }
     if (at == lines.size()) break;
@@ -152,8 +154,7 @@ std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::siz
 std::string Described(const std::vector<Finding>& findings) {
   std::string text;
   for (const Finding& f : findings)
-    text += "  line " + std::to_string(f.line) + ": \"" + f.stray + "\"" + (f.difference.empty() ? "" : "  ") +
-            f.difference + "\n";
+    text += "  line " + std::to_string(f.line) + ": \"" + f.stray + "\"  " + f.difference + "\n";
   return text;
 }
 
@@ -190,6 +191,18 @@ Reader ProjectReader(RecordingContext& ctx, const std::string& dir) {
   };
 }
 
+// A fixture's text. A part of a kind not known here is named at every
+// read: it is left out, so that a stray line's note is the one the read
+// gives.
+std::string ProjectFixture(const std::string& fixture) {
+  std::string text = FileBytes(TestDataPath(fixture));
+  if (const std::size_t at = text.find(" Component 277\n"); at != std::string::npos) {
+    const std::string end = "\n  }\n }\n";
+    text.erase(at, text.find(end, at) + end.size() - at);
+  }
+  return text;
+}
+
 std::string FixtureDir(const std::string& fixture) {
   return std::filesystem::path(TestDataPath(fixture)).parent_path().string();
 }
@@ -207,14 +220,8 @@ class StrayLineSweep : public ::testing::TestWithParam<SweptProject> {};
 TEST_P(StrayLineSweep, AProjectNamesOrKeepsEveryLine) {
   const SweptProject& swept = GetParam();
   RecordingContext ctx;
-  std::string text = FileBytes(TestDataPath(swept.fixture));
+  const std::string text = ProjectFixture(swept.fixture);
   ASSERT_FALSE(text.empty());
-  // A part of a kind not known here is named at every read: without it, a
-  // stray line's note is the one the read gives.
-  if (const std::size_t at = text.find(" Component 277\n"); at != std::string::npos) {
-    const std::string end = "\n  }\n }\n";
-    text.erase(at, text.find(end, at) + end.size() - at);
-  }
   // QUENOR_STRAY_SWEEP_FULL=1 sweeps every line of every fixture.
   const bool full = std::getenv("QUENOR_STRAY_SWEEP_FULL") != nullptr;
   const auto findings =
@@ -252,11 +259,7 @@ TEST(StrayLineSweepFiles, AProjectNamesOrKeepsEveryDuplicatedHeader) {
                               "emu_twoway.kav", "shell/parts_in_groups_and_sets.kav"}) {
     SCOPED_TRACE(fixture);
     RecordingContext ctx;
-    std::string text = FileBytes(TestDataPath(fixture));
-    if (const std::size_t at = text.find(" Component 277\n"); at != std::string::npos) {
-      const std::string end = "\n  }\n }\n";
-      text.erase(at, text.find(end, at) + end.size() - at);
-    }
+    const std::string text = ProjectFixture(fixture);
     const auto findings = Sweep(text, ProjectReader(ctx, FixtureDir(fixture)), 1, 0, true);
     EXPECT_TRUE(findings.empty()) << findings.size() << " headers taken twice in silence:\n" << Described(findings);
   }
