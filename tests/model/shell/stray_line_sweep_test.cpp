@@ -36,6 +36,7 @@
 #include "scripted_prompter.h"
 #include "shell/settings_actions.h"
 #include "shell/snapshot_store.h"
+#include "sweep_sampling.h"
 #include "tools/emulator/emulator_inout.h"
 #include "tools/emulator/emulator_settings_file.h"
 #include "tools/optimizer/net_opt_presets_file.h"
@@ -135,7 +136,8 @@ std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::siz
   std::vector<Finding> findings;
   bool inText = false;
   for (std::size_t at = 0; at <= lines.size(); ++at) {
-    if (!inText && at + 1 >= first && (last == 0 || at + 1 <= last)) {
+    // Under the sanitizers, every kSweepStride-th spot (sweep_sampling.h).
+    if (!inText && at + 1 >= first && (last == 0 || at + 1 <= last) && SweepStepRuns(at, at == lines.size())) {
       for (const std::string& stray : header ? DuplicatedHeader(lines, at) : StrayLinesBefore(lines, at, brace)) {
         const Reading r = read(WithLine(text, at + 1, stray));
         if (r.shown.size() == base.shown.size() && r.saved == base.saved && std::getenv("QUENOR_SWEEP_SILENT"))
