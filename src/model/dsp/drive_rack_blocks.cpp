@@ -182,11 +182,13 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
   LoadNotes notes;
   std::string line;
   bool open = true;
+  SubBlockRest rest(kChannelIndent);
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (OfferCommonKey(line)) continue;
+    if (rest.Skip(in, line) || OfferCommonKey(line)) continue;
     if (LineNames(line, lpFilter.name)) open = lpFilter.Load(in, notes);
     else if (LineNames(line, hpFilter.name)) open = hpFilter.Load(in, notes);
   }
+  rest.NoteAll();
   ClampCommon(data[0], notes);
   WarnRepairedValues(*this, notes);
   ApplyModel();
@@ -329,7 +331,9 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   const RefusedValuesScope refused(notes);  // choices the block does not offer
   std::string line;
   bool open = true;
+  SubBlockRest rest(kChannelIndent);
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
+    if (rest.Skip(in, line)) continue;
     // Every model places its graphic bands after the parametric ones and
     // no band kind of its own (ApplyModel): those are the only choices.
     if (OfferCommonKey(line) || ReadKeyChoice(line, "eqPrePost", d.eqPrePost, ChoiceRange{1, 1}) ||
@@ -343,6 +347,7 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
       break;
     }
   }
+  rest.NoteAll();
   ClampCommon(d, notes);
   ClampLoaded(d.eqMode480, 0, 3, "eqMode480", notes);
   ClampLoaded(d.eqMode240Lo, 0, 1, "eqMode240Lo", notes);

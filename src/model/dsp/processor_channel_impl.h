@@ -341,8 +341,9 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
   LoadNotes notes;
   std::string line;
   bool open = true;
+  SubBlockRest rest(kChannelIndent);
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (OfferChannelKey(line)) continue;
+    if (rest.Skip(in, line) || OfferChannelKey(line)) continue;
     if (LineNames(line, lpFilter.name)) {
       open = lpFilter.Load(in, notes);
     } else if (LineNames(line, hpFilter.name)) {
@@ -355,5 +356,6 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
       }
     }
   }
+  rest.NoteAll();
   WarnRepairedValues(*this, notes);
 }

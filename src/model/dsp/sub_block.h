@@ -5,10 +5,15 @@
 
 #include "core/components/active_shared.h"
 #include "core/document/key_value.h"
+#include "core/document/unread_lines.h"
 
 // The named sub-blocks inside a processor's section (filters and bands):
 // a line holding the name opens one, and it ends at a line that begins
 // "    }".
+
+// A processor's channel keys and its sub-blocks' headers and closing lines
+// stand four blanks in; the sub-blocks' keys deeper (SubBlockRest).
+inline constexpr std::size_t kChannelIndent = 4;
 
 inline bool LineNames(const std::string& line, std::string_view name) {
   return line.find(name) != std::string::npos;

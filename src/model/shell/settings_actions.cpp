@@ -334,7 +334,8 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
     more = ReadLine(in, line);
   }
   if (more && !BeginsWith(line, " }")) {
-    while (more && !BeginsWith(line, " }")) {
+    // The header is `line` of `in` itself.
+    more = ReadSubBlocks(line, in, [&](std::string&, std::istream&) {
       // Only the chosen readers see the line, in the order of the block.
       if (choices[kImportRange]) {
         for (int i = 0; i < TGenSettings::kUsedRangeSets; ++i) settings.rangeSettings[static_cast<std::size_t>(i)].Load(line, in);
@@ -349,8 +350,7 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
       if (choices[kImportPolar]) settings.polarSettings.Load(line, in);
       if (choices[kImportTimedomain]) settings.timedomainSettings.Load(line, in);
       if (choices[kImportReference]) settings.refSettings.Load(line, in);
-      more = ReadLine(in, line);
-    }
+    });
   }
   // The block's lines stand two blanks in; deeper ones after its closing
   // line are the rest of it, ended by a stray one.

@@ -375,6 +375,12 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
+  // The file holds the store alone: lines after a closing line that ended
+  // it (its own, a group's or a stray one at the store's depth) are the
+  // rest of it.
+  unread.EndRun();
+  while (ReadLine(in, line))
+    if (!TrimmedBlanks(line).empty()) unread.Skip(in, line);
   for (std::string& note : unread.Notes()) report.dropped.push_back(std::move(note));
   // Numbers the key readers did not take whole come first, then the ranges.
   std::vector<std::string> replaced = std::move(refused);

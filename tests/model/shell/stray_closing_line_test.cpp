@@ -140,6 +140,26 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {"lines 55 to 57 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
         "their block early"},
        {6}, {1}},
+      {"inside a record of the settings", "loudspeaker/sealed_woofer17.kav", 60, "  }",
+       {"lines 61 to 65 were not read (from \"   phiY=0.000000000e+00\"): a closing line before them ended "
+        "their block early"},
+       {17}, {0}},
+      {"between records of the settings", "loudspeaker/sealed_woofer17.kav", 65, "  }",
+       {"line 65 was not read (\"  }\"): a closing line that closes no block"}, {17}, {0}},
+      {"inside a DCX2496's filter", "dsp/processor_chain.kav", 599, "    }",
+       {"lines 600 to 602 were not read (from \"     optFreq=0\"): a closing line before them ended their block "
+        "early"},
+       {22}, {0}},
+      {"after the driver sets' closing line", "loudspeaker/sealed_woofer17.kav", 999, " }",
+       {"line 999 was not read (\" }\"): a closing line that closes no block"}, {17}, {0}},
+      {"after a stored set's closing line", "shell/sets.kav", 43, " }",
+       {"line 43 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
+      // The setup's own closing line then closes nothing.
+      {"inside a measured driver's setup", "emu_twoway.kav", 733, "   }",
+       {"lines 734 to 788 were not read (from \"    invert=0\"): a closing line before them ended their block "
+        "early",
+        "line 789 was not read (\"   }\"): a closing line that closes no block"},
+       {22}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -61,7 +61,8 @@ bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>&
       CutTextField(set.nickName, TDriverSetItems::kMaxNickName);
       continue;
     }
-    if (line.find("DriverSetItem") == std::string::npos) continue;
+    // An entry's header, not a set's ("DriverSetItems" twice over).
+    if (line.find("DriverSetItem") == std::string::npos || line.find("DriverSetItems") != std::string::npos) continue;
     EntryRead entry;
     const bool complete = LoadEntry(in, entry, stray);
     if (read < set.entries.size()) {

@@ -104,8 +104,8 @@ bool TGenFilter::Load(std::istream& in) {
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
   bool storedSetRead = false;
   // The settings block and some kinds' sections leave their closing line
-  // (" }") to this loop: one right after them closes them; any other
-  // closes nothing and is named.
+  // (" }") to this loop: one right after them closes them; any other (one
+  // after the driver sets or a stored set too) closes nothing and is named.
   bool closingMayFollow = !sharedSettings;
   while (haveLine && !BeginsWithBrace(line)) {
     if (IsBlank(line)) {
@@ -184,11 +184,11 @@ bool TGenFilter::Load(std::istream& in) {
         break;
       }
     } else if (line.find("DriverSet") != std::string::npos) {
-      closingMayFollow = true;
+      // The driver sets' reader reads their closing line itself.
       strayLine = driverSet.Load(line, in);
       driverSetRead = true;
     } else if (line.find("GenFilter Set") != std::string::npos) {
-      closingMayFollow = true;
+      // A stored set's reader reads its closing line ("}") itself.
       if (sharedSettings) {
         // Stored sets hold no stored sets of their own.
         strayLine = ReadBracedBlock(in).strayLine;

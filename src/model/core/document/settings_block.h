@@ -24,6 +24,17 @@ bool IsNumberedHeader(std::string_view line, std::string_view name, int number);
 template <typename Offer>
 void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer);
 
+// Reads the sub-blocks of the block, from the line after their opening
+// line ("  {") to the block's closing line (" }", left in line; false when
+// the file ended first). A sub-block's header line (two blanks in, a name)
+// goes to read(line, in), which reads the sub-blocks it takes and leaves
+// their closing line in line; one it leaves is passed over to its closing
+// line. What stands there that is no sub-block's (the rest of one a stray
+// closing line ended early) is named, as is a closing line that closes
+// nothing.
+template <typename Read>
+bool ReadSubBlocks(std::string& line, std::istream& in, Read read);
+
 // Indents of the block: sub-block headers and braces, and their key lines.
 inline constexpr std::string_view kSubIndent = "  ";
 inline constexpr std::string_view kKeyIndent = "   ";
@@ -48,4 +59,56 @@ void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer) {
     offer(line);
   }
   unread.NoteAll();
+}
+
+// A sub-block's header: two blanks in, a name.
+inline bool IsSubBlockHeader(std::string_view line) {
+  return BeginsWith(line, "  ") && !BeginsWith(line, "   ") && line.find('=') == std::string_view::npos &&
+         TrimmedBlanks(line) != "{" && TrimmedBlanks(line) != "}";
+}
+
+template <typename Read>
+bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
+  UnreadLines unread;
+  // The sub-blocks' own closing line ("  }") stands before the block's; one
+  // with a sub-block after it closed nothing.
+  long long closingAt = 0;
+  std::string closing;
+  bool more = false;
+  bool lineHeld = false;  // the line after a header no reader took
+  while ((lineHeld || (more = ReadLine(in, line))) && !BeginsWith(line, " }")) {
+    lineHeld = false;
+    const std::string_view text = TrimmedBlanks(line);
+    if (text.empty()) continue;
+    if (IsSubBlockHeader(line)) {
+      unread.EndRun();
+      if (closingAt > 0) unread.SkipStrayClosing(closingAt, closing);
+      closingAt = 0;
+      const std::string header = line;
+      const long long headerAt = LinesRead(in);
+      read(line, in);
+      if (line != header) continue;
+      // A sub-block not read here (of a later release, or not chosen) is
+      // passed over whole; a name without a block is no header.
+      if (!(more = ReadLine(in, line))) break;
+      if (TrimmedBlanks(line) == "{") {
+        ReadSubBlockLines(line, in, [](std::string&) {});
+      } else {
+        unread.Skip(headerAt, header);
+        unread.EndRun();
+        lineHeld = true;
+      }
+    } else if (text == "}" && !unread.InRun()) {
+      if (closingAt > 0) {
+        unread.SkipStrayClosing(in, line);
+      } else {
+        closingAt = LinesRead(in);
+        closing = line;
+      }
+    } else {
+      unread.Skip(in, line);
+    }
+  }
+  unread.NoteAll();
+  return more;
 }

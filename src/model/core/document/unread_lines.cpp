@@ -37,8 +37,7 @@ void UnreadLines::Skip(std::istream& in, const std::string& line) {
   Add(in, line);
 }
 
-void UnreadLines::Add(std::istream& in, const std::string& line) {
-  const long long number = LinesRead(in);
+void UnreadLines::Add(long long number, const std::string& line) {
   if (!open_) {
     open_ = true;
     // Past the runs named one by one, a run is only counted.
@@ -48,9 +47,13 @@ void UnreadLines::Add(std::istream& in, const std::string& line) {
       ++runsNotNamed_;
     }
   }
-  const bool named = runsNotNamed_ == 0;
-  if (named) runs_.back().last = number;
+  if (runsNotNamed_ == 0) runs_.back().last = number;
+}
+
+void UnreadLines::Add(std::istream& in, const std::string& line) {
+  Add(LinesRead(in), line);
   if (!StartsMultiLineValue(line)) return;
+  const bool named = runsNotNamed_ == 0;
   std::string text;
   while (ReadLine(in, text)) {
     if (named) runs_.back().last = LinesRead(in);
@@ -59,9 +62,13 @@ void UnreadLines::Add(std::istream& in, const std::string& line) {
 }
 
 void UnreadLines::SkipStrayClosing(std::istream& in, const std::string& line) {
+  SkipStrayClosing(LinesRead(in), line);
+}
+
+void UnreadLines::SkipStrayClosing(long long number, const std::string& line) {
   EndRun();
   const std::size_t named = runs_.size();
-  Add(in, line);
+  Add(number, line);
   if (runs_.size() > named) runs_.back().strayClosing = true;
   EndRun();
 }
@@ -101,6 +108,27 @@ void UnreadLines::NoteAll() const {
   for (std::string& note : Notes()) NoteRefusal(std::move(note));
 }
 
+bool SubBlockRest::Skip(std::istream& in, const std::string& line) {
+  if (IsBlankLine(line)) return false;
+  if (IsDeeperLine(line, ownIndent_)) {
+    unread_.Skip(in, line);
+    return true;
+  }
+  const bool ownDepth = line.find_first_not_of(" \t") == ownIndent_;
+  if (ownDepth && TrimmedBlanks(line) == "}") {
+    // It closes the rest before it, else nothing.
+    if (unread_.InRun()) {
+      unread_.Skip(in, line);
+      unread_.EndRun();
+    } else {
+      unread_.SkipStrayClosing(in, line);
+    }
+    return true;
+  }
+  unread_.EndRun();
+  return false;
+}
+
 bool NoteUnreadRest(std::istream& in) {
   UnreadLines unread;
   std::string line;
@@ -115,7 +143,8 @@ bool SkipDeeperLines(std::istream& in, std::string& line, std::size_t ownIndent)
   bool more = false;
   while ((more = ReadLine(in, line))) {
     if (IsBlankLine(line)) continue;
-    if (!IsDeeperLine(line, ownIndent)) break;
+    // A lone opening line is the block's own, ended before it began.
+    if (!IsDeeperLine(line, ownIndent) && TrimmedBlanks(line) != "{") break;
     unread.Skip(in, line);
   }
   unread.NoteAll();

@@ -32,9 +32,14 @@ class UnreadLines {
   // text or data block takes the block's lines with it, so none of them is
   // read as a line of the reader's own.
   void Skip(std::istream& in, const std::string& line);
+  // Adds a line read before, at line `number`, that opens no text block.
+  void Skip(long long number, const std::string& line) { Add(number, line); }
   // Adds a closing line that closes nothing where it stands (its block
   // reads on after it): named on its own, as such.
   void SkipStrayClosing(std::istream& in, const std::string& line);
+  // The same for one read before, at line `number`: a reader that knows
+  // only later that it closed nothing.
+  void SkipStrayClosing(long long number, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   // Whether the line read last was added to a run.
@@ -58,11 +63,32 @@ class UnreadLines {
   };
   // Adds the line to the open run, or opens one with it.
   void Add(std::istream& in, const std::string& line);
+  void Add(long long number, const std::string& line);
 
   std::vector<Run> runs_;
   long long runsNotNamed_ = 0;
   bool open_ = false;
   bool loneBracesHoldNothing_;
+};
+
+// What a section's own loop meets of a sub-block a stray closing line ended
+// early: the section's keys and its sub-blocks' headers and closing lines
+// stand `ownIndent` blanks in, the sub-blocks' keys deeper. A deeper line
+// is the rest of such a sub-block, up to its closing line; a closing line
+// at the section's own depth with no such rest before it closes nothing.
+// Both are named (UnreadLines) and not read.
+class SubBlockRest {
+ public:
+  explicit SubBlockRest(std::size_t ownIndent) : ownIndent_(ownIndent) {}
+  // True when the line ReadLine read last from `in` is such a line: the
+  // loop passes over it.
+  bool Skip(std::istream& in, const std::string& line);
+  // After the loop: notes them in the innermost RefusedValuesScope.
+  void NoteAll() const { unread_.NoteAll(); }
+
+ private:
+  UnreadLines unread_;
+  std::size_t ownIndent_;
 };
 
 // A block read without its end marker, ended at line `number` (holding
@@ -98,7 +124,8 @@ void ForgetCutTrail();
 bool NoteUnreadRest(std::istream& in);
 
 // Reads the lines that follow a block's closing line while they are deeper
-// than `ownIndent` (the rest of a block the closing line ended early; blank
+// than `ownIndent` (the rest of a block the closing line ended early, with
+// a lone opening line when it ended the block before its opening; blank
 // lines pass), naming them as not read. `line` is then the first line that
 // is not deeper; false when the stream ended first.
 bool SkipDeeperLines(std::istream& in, std::string& line, std::size_t ownIndent);

@@ -165,12 +165,8 @@ void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter)
       LoadMainKeys(line);
       more = ReadLine(in, line);
     }
-    if (more && !BeginsWith(line, " }")) {
-      while (more && !BeginsWith(line, " }")) {
-        OfferToSubBlocks(line, in);
-        more = ReadLine(in, line);
-      }
-    }
+    if (more && !BeginsWith(line, " }"))
+      ReadSubBlocks(line, in, [this](std::string& header, std::istream& block) { OfferToSubBlocks(header, block); });
   }
   RepairLoadedSettings(*this, prompter);
   activeRange = &rangeSettings[static_cast<std::size_t>(numSetting)];

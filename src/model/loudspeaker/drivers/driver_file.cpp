@@ -10,6 +10,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
@@ -63,7 +64,10 @@ void TDriverComponent::Load(std::istream& in) {
   int storedIndex = 0;
   int read = 0;
   std::string line;
+  // Its keys, its setups' and its filter's headers stand three blanks in.
+  SubBlockRest rest(3);
   while (ReadLine(in, line) && !line.starts_with(" }")) {
+    if (rest.Skip(in, line)) continue;
     if (IsSetupStart(line)) {
       if (read > 0) setups.push_back(std::make_unique<TDriver>(this));
       setups.back()->Load(in, loadProblems);
@@ -93,6 +97,7 @@ void TDriverComponent::Load(std::istream& in) {
         ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen))
       continue;
   }
+  rest.NoteAll();
   // The count always equals the setups held, one when none was read.
   dCount = static_cast<int>(setups.size());
   if (storedIndex < 0 || storedIndex >= dCount) {

@@ -98,11 +98,14 @@ int TTSSpeaker::ReadText(std::istream& in) {
   std::array<bool, kParamCount> paramRead{};
   std::string line;
   bool closed = false;
+  // Its keys and its table block's header and closing line stand two blanks in.
+  SubBlockRest rest(2);
   while (ReadLine(in, line)) {
     if (line.starts_with(" }")) {
       closed = true;
       break;
     }
+    if (rest.Skip(in, line)) continue;
     ++unitLines;
     std::string text;
     // Project and settings files carry the same stamp: it says nothing of a unit.
@@ -151,6 +154,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (ReadKeyChecked(line, "acDelay", acDelay, kAcDelayRange)) continue;
     if (!nonLin->Load(line, in, loadProblems)) --unitLines;
   }
+  rest.NoteAll();
   // A unit cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest are defaults, which the load warning says.
   if (!closed && unitLines > 0) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in), ParamsNotRead(paramRead)));
