@@ -65,14 +65,12 @@ TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
 
   // The colours are drawn in this order, so seeded runs give the same ones.
   InitCurve(zCurveMag, zMag.data(), 4, 3, PS_SOLID, "Total impedance, mag");
-  InitCurve(zCurvePhase, zPhase.data(), 4, 1, PS_DOT, "Total impedance, phase");
-  zCurvePhase.SetValues(zPhase.data(), &zPhase);
+  InitCurve(zCurvePhase, zPhase.data(), 4, 1, PS_DOT, "Total impedance, phase", &zPhase);
   InitCurve(hCurveMag, splMag.data(), 4, 3, PS_SOLID, "Total SPL, mag");
   InitCurve(hCurvePhase, splPhase.data(), 4, 1, PS_DOT, "Total SPL, phase");
   InitCurve(hCurveGDelay, groupDelay.data(), 4, 2, PS_SOLID, "Total group delay");
   InitCurve(tfCurveMag, tfMag.data(), 3, 2, PS_SOLID, "+++");
-  InitCurve(tfCurvePhase, tfPhase.data(), 3, 1, PS_DOT, "+++,phase");
-  tfCurvePhase.SetValues(tfPhase.data(), &tfPhase);
+  InitCurve(tfCurvePhase, tfPhase.data(), 3, 1, PS_DOT, "+++,phase", &tfPhase);
 }
 
 TGenFilter::~TGenFilter() {
@@ -90,8 +88,8 @@ TGenFilter::~TGenFilter() {
 }
 
 void TGenFilter::InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
-                           const char* title) {
-  curve.SetValues(data);
+                           const char* title, const TCurveValues* lazy) {
+  curve.SetValues(data, lazy);
   curve.layer = layer;
   curve.pen = TPen{RandomColor(), style, width};
   curve.SetName(title);

@@ -220,8 +220,9 @@ class TGenFilter {
   void ComputeOnAxisTotal(const gensettings::OverlaySettings* same);
   void ComputeTotalImpedance();
   void ComputeTimeResponse();
+  // lazy: the owner of values made when read (a response's phase).
   void InitCurve(TCurve& curve, const double* data, int layer, int width, int style,
-                 const char* title);
+                 const char* title, const TCurveValues* lazy = nullptr);
 
   std::unique_ptr<TGenSettings> ownSettings_;
   std::unique_ptr<DataContext> dataContext_;

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <limits>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
