@@ -1,5 +1,6 @@
 #include "settings_dialog.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -124,6 +125,14 @@ bool SettingsDialog::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+  // Closing drops what was typed and not taken, as in every window: the
+  // fields show their values again first, so that losing the focus as the
+  // window goes finds nothing typed to take.
+  for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
+  QWidget::closeEvent(event);
 }
 
 // --- binding -------------------------------------------------------------------

@@ -63,6 +63,7 @@ class SettingsDialog : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct BoundEdit {

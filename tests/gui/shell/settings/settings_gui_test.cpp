@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
 #include <cmath>
 #include <QComboBox>
 #include <QLabel>
@@ -467,6 +469,26 @@ TEST_F(settings_gui, ImportFromAFileThatDiffersEverywhere) {
   delete dialog;
   dialog = nullptr;
   current = design.get();
+}
+
+// The window manager's close button under X brings the close, then the
+// focus leaving the window as it goes: "5" typed into the input voltage
+// and not taken goes with the window, as in every other window.
+TEST_F(settings_gui, TheCloseButtonDropsTypedText) {
+  Open();
+  auto* vIn = Find<TEditNum>("vIn");
+  const double before = S().activeRange->vIn;
+  vIn->setFocus();
+  vIn->selectAll();
+  QTest::keyClicks(vIn, "5");
+  QCloseEvent closing;
+  QCoreApplication::sendEvent(dialog, &closing);
+  QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(vIn, &left);
+  EXPECT_EQ(S().activeRange->vIn, before);
+  EXPECT_EQ(vIn->text().toStdString(), vIn->field().text());
+  EXPECT_FALSE(design->modified);
+  EXPECT_TRUE(ctx.posted.empty());
 }
 
 TEST_F(settings_gui, ClosingTheBoundDesignUnbinds) {

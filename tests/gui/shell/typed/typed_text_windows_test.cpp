@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -372,8 +374,16 @@ TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
           EXPECT_EQ(field->text(), shown);
         }
       } else {
-        // What the window manager sends for the close button.
-        w->windowHandle()->close();
+        // What the window manager's close button brings under X: the
+        // close, then the focus leaving the window as it goes (a field
+        // that took its text then would have taken it after all).
+        QCloseEvent closing;
+        QCoreApplication::sendEvent(w, &closing);
+        if (still) {
+          QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+          QCoreApplication::sendEvent(field, &left);
+        }
+        if (w) w->windowHandle()->close();
       }
       Settle();
       if (way == Closing::CloseButton) {
