@@ -166,3 +166,7 @@ void TEditNum::mousePressEvent(QMouseEvent* event) {
 }
 
 void TEditNum::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+
+void DropTypedText(QWidget& window) {
+  for (TEditNum* field : window.findChildren<TEditNum*>()) field->discardTyped();
+}

@@ -112,3 +112,8 @@ class TEditNum : public QLineEdit {
   bool windowTakesTyped_ = false;
   static inline int holds_ = 0;
 };
+
+// Every value field of a window shows its bound value again, dropping text
+// typed and not taken: each window calls it as it closes, whatever closes
+// it, so that losing the focus as the window goes finds nothing to take.
+void DropTypedText(QWidget& window);

@@ -313,6 +313,7 @@ void TLumoForm::BuildMenus() {
 void TLumoForm::ShowReadout(const QString& text) { statusReadout->setText(text); }
 
 void TLumoForm::closeEvent(QCloseEvent* event) {
+  DropTypedText(*this);
   event->ignore();
   hide();
 }

@@ -752,6 +752,7 @@ bool NetOptWindow::event(QEvent* e) {
 }
 
 void NetOptWindow::closeEvent(QCloseEvent* e) {
+  DropTypedText(*this);
   StopRun();
   timer->stop();
   RememberedLegend() = *plot.legendBox;

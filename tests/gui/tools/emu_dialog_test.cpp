@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -465,6 +467,25 @@ TEST_F(EmuDialog, ComputeFollowsTheDriverList) {
   QTest::mouseClick(dialog->ComputeBtn, Qt::LeftButton);
   EXPECT_NE(driver->EmulatorFilter()->achievedMag[10], -123);
   EXPECT_EQ(dialog->graph()->magnitude.Count(), 2);
+}
+
+// The window manager's close button under X brings the close, then the
+// focus leaving the window as it goes: a cable resistance typed and not
+// taken goes with the window.
+TEST_F(EmuDialog, TheCloseButtonDropsTypedText) {
+  TTSDriverComponent* driver = AddDriver();
+  Open();
+  dialog->show();
+  const double before = driver->EmulatorFilter()->Rres;
+  dialog->R->setFocus();
+  dialog->R->selectAll();
+  QTest::keyClicks(dialog->R, "2");
+  QCloseEvent closing;
+  QCoreApplication::sendEvent(dialog.get(), &closing);
+  QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(dialog->R, &left);
+  EXPECT_EQ(driver->EmulatorFilter()->Rres, before);
+  EXPECT_FALSE(design.modified);
 }
 
 TEST_F(EmuDialog, EditingTheCableRedesignsWithoutTouchingTheDriver) {

@@ -94,7 +94,7 @@ void ComponentDialog::dropTyped() {
   // focus on closing finds nothing typed to take.
   escaped_ = true;
   if (detached_) return;
-  for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
+  DropTypedText(*this);
 }
 
 void ComponentDialog::keyPressEvent(QKeyEvent* e) {

@@ -128,10 +128,7 @@ bool SettingsDialog::event(QEvent* event) {
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
-  // Closing drops what was typed and not taken, as in every window: the
-  // fields show their values again first, so that losing the focus as the
-  // window goes finds nothing typed to take.
-  for (TEditNum* field : findChildren<TEditNum*>()) field->discardTyped();
+  DropTypedText(*this);
   QWidget::closeEvent(event);
 }
 

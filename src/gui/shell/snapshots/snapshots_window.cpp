@@ -348,6 +348,7 @@ bool SnapshotsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SnapshotsWindow::closeEvent(QCloseEvent* event) {
   // The window lives as long as the program; closing hides it.
+  DropTypedText(*this);
   event->ignore();
   hide();
 }

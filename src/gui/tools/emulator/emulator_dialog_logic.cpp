@@ -383,6 +383,7 @@ bool EmulatorDialog::event(QEvent* e) {
 }
 
 void EmulatorDialog::closeEvent(QCloseEvent* event) {
+  DropTypedText(*this);
   if (graph_) graph_->hide();
   if (running_) Stop();
   if (!hooks_.settingsPath.empty()) SaveEmulatorSettings(hooks_.settingsPath, engine_.io(), context_.prompter());

@@ -11,10 +11,12 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "loudspeaker/drivers/ts_driver_edit.h"
 #include "loudspeaker/enclosures/adv_box.h"
 #include "loudspeaker/enclosures/box_component.h"
+#include "shell/main_window/tool_window_set.h"
 #include "shell/settings/settings_dialog.h"
 
 namespace {
@@ -307,9 +310,27 @@ enum class Closing { Escape, CloseButton };
 
 const char* Named(Closing way) { return way == Closing::Escape ? "Escape" : "the title bar's close button"; }
 
+// The pages and tabs that hold `w` turned to it, so that it shows.
+void Reveal(QWidget* w) {
+  for (QWidget* child = w; child && !child->isWindow(); child = child->parentWidget()) {
+    QWidget* parent = child->parentWidget();
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent)) stack->setCurrentWidget(child);
+  }
+}
+
+// Text the field would take: a value a step from the one it shows, inside
+// its limits (a text it refuses would prove nothing).
+QString TakenText(const TEditNum& field) {
+  const NumField& f = field.field();
+  for (double v : {f.value() + f.stepSize(), f.value() - f.stepSize(), (f.minValue() + f.maxValue()) / 2})
+    if (v != f.value() && f.insideLimits(v) && f.text(v) != f.text()) return QString::fromStdString(f.text(v));
+  return "12345";
+}
+
 // Escape and the window manager's close button drop typed text in every
-// window that has value fields, the settings dialog among them: the value
-// stays, nothing is marked and no note shows.
+// window that has value fields, the settings dialog and the tool windows
+// among them (the emulator's own test covers its window, a stand-in here):
+// the value stays, nothing is marked and no note shows.
 TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
   struct Opening {
     std::string name;
@@ -319,6 +340,18 @@ TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
   openings.push_back({"settings dialog", [](TQuenorMainForm& main, TGenFilter&, AppContext&) -> QWidget* {
                         main.action("Settings")->trigger();
                         return main.settingsDialog();
+                      }});
+  openings.push_back({"snapshots window", [](TQuenorMainForm& main, TGenFilter&, AppContext&) -> QWidget* {
+                        main.action("Snapshot")->trigger();
+                        return main.snapshotsWindow();
+                      }});
+  openings.push_back({"optimizer", [](TQuenorMainForm& main, TGenFilter&, AppContext&) -> QWidget* {
+                        main.action("Optimizer")->trigger();
+                        return main.tools().optimizer();
+                      }});
+  openings.push_back({"lumo tool", [](TQuenorMainForm& main, TGenFilter&, AppContext&) -> QWidget* {
+                        main.action("Lumo tool")->trigger();
+                        return main.tools().mergeTool();
                       }});
   for (int type : ComponentUi().typeIds()) {
     openings.push_back({"part type " + std::to_string(type),
@@ -340,6 +373,7 @@ TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
   window->show();
   for (Closing way : {Closing::Escape, Closing::CloseButton}) {
     int tried = 0;
+    std::set<std::string> windowsTried;
     for (const Opening& opening : openings) {
       SCOPED_TRACE(opening.name + ", " + Named(way));
       QPointer<QWidget> w = opening.open(*window, current(), window->context());
@@ -348,23 +382,26 @@ TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
       w->activateWindow();
       Settle();
       TEditNum* field = nullptr;
-      for (TEditNum* f : w->findChildren<TEditNum*>())
+      for (TEditNum* f : w->findChildren<TEditNum*>()) {
+        Reveal(f);
         if (f->isVisible() && f->isEnabled() && f->field().bound()) {
           field = f;
           break;
         }
+      }
       if (!field) {
         if (w) w->close();
         Settle();
         continue;
       }
       ++tried;
+      windowsTried.insert(opening.name);
       const QString shown = field->text();
       const int* boundInt = field->field().boundInt();
       const double* boundDouble = field->field().boundDouble();
       const double bound = boundInt ? *boundInt : *boundDouble;
       current().modified = false;
-      Type(field, "12345");
+      Type(field, TakenText(*field));
       QPointer<TEditNum> still = field;
       if (way == Closing::Escape) {
         QTest::keyClick(field, Qt::Key_Escape);
@@ -397,6 +434,8 @@ TEST_F(TypedTextWindows, EscapeAndTheCloseButtonDropTypedTextInEveryWindow) {
       Settle();
     }
     EXPECT_GT(tried, 10);
+    for (const char* name : {"settings dialog", "snapshots window", "optimizer", "lumo tool"})
+      EXPECT_TRUE(windowsTried.count(name)) << name << " had no field to type into";
   }
 }
 
