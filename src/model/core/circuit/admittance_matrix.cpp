@@ -48,6 +48,9 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
   PlanPassOne();
+  outInOneBlock_ = true;
+  for (int k = 1; k < nodeCount(); ++k) outInOneBlock_ = outInOneBlock_ && nodes_[k] == nodes_[0] + k;
+  if (nodeCount() > 0 && extraCount > 0) outInOneBlock_ = outInOneBlock_ && firstExtra_ == nodes_[0] + nodeCount();
   testResidual_ = false;
   for (int pass = kFirstRefinedPass; pass <= kPassLast; ++pass) testResidual_ = testResidual_ || !calls_[pass].empty();
 }
@@ -104,7 +107,8 @@ void TAdmittanceMatrix::RecordPattern() {
   const int dim = dim_;
   marks_.assign(static_cast<std::size_t>(dim) * dim, 0);
   for (int k = 0; k < dim; ++k) marks_[k * dim + k] = 1;
-  TStampWriter recorder(marks_, dim);
+  std::vector<char> rhsMarks(dim, 0);
+  TStampWriter recorder(marks_, dim, &rhsMarks);
   for (const TStampCall& call : calls_[kPassAdmittance]) call.stamp(recorder, call.site, 0);
   std::vector<char> passOne = marks_;
   for (int pass = kPassSource; pass <= kPassLast; ++pass) {
@@ -123,6 +127,10 @@ void TAdmittanceMatrix::RecordPattern() {
     }
   }
   values_.assign(slotRow_.size(), TComplex());
+  rhsRows_.clear();
+  for (int r = 1; r < dim; ++r) {
+    if (rhsMarks[r]) rhsRows_.push_back(r);
+  }
   diagSlot_.assign(dim, 0);
   for (int k = 1; k < dim; ++k) diagSlot_[k] = slotOf_[k * dim + k];
 
@@ -253,7 +261,8 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.draws = laneJitterDraws_.data();
   assembly.completionBegin = completionBegin_.data();
   assembly.completion = completion_.data();
-  std::fill(laneRhs_.begin(), laneRhs_.end(), 0.0);
+  // No stamp writes the other rows' right-hand sides: they stay 0.
+  for (int r : rhsRows_) std::fill_n(laneRhs_.data() + static_cast<std::size_t>(r) * 2 * kLanes, 2 * kLanes, 0.0);
   auto stamp = [&](const TStampCall& call) {
     for (int lane = 0; lane < lanes; ++lane) {
       TStampWriter writer(assembly.targets, lane, slotOf_.data(), dim_, laneRhs_.data() + lane, 2 * kLanes, kLanes);
@@ -355,10 +364,16 @@ void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
   CopyOutFrom([b](int k) { return b[k]; }, result);
 }
 
-// Unknown k (1..n, from unknown(k)) to its node or extra index.
+// Unknown k (1..n, from unknown(k)) to its node or extra index: in one run
+// where the nodes follow each other and the extras follow them.
 template <class Unknown>
 void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
   const int nodeRows = nodeCount();
+  if (outInOneBlock_) {
+    TComplex* out = result + (nodeRows > 0 ? nodes_[0] : firstExtra_) - 1;
+    for (int k = 1; k <= n_; ++k) out[k] = unknown(k);
+    return;
+  }
   for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = unknown(k + 1);
   for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = unknown(nodeRows + 1 + c);
 }

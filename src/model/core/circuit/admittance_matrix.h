@@ -168,6 +168,7 @@ class TAdmittanceMatrix {
   bool AllFinite() const;
 
   std::vector<int> nodes_;
+  bool outInOneBlock_ = false;  // result indices of unknowns 1..n in one run
   int n_ = 0;
   int dim_ = 0;
   int firstExtra_ = 0;
@@ -190,6 +191,7 @@ class TAdmittanceMatrix {
   std::vector<int> rowSparseAt_;   // per rowSlots_ entry: its index in sparse_
   std::vector<int> rowSlotColumn_;  // per rowSlots_ entry: its column
   std::vector<TComplex> rhs_;
+  std::vector<int> rhsRows_;       // the rows whose right-hand side a stamp sets
 
   // Solving.
   TSparseLU sparse_;
