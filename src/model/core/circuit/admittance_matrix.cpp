@@ -31,6 +31,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   jitterDraws_.assign(dim_, 0.0);
   laneJitterDraws_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneCheck_.assign(kLanes, 0.0);
   laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
   scale_.assign(dim_, 0.0);
@@ -89,14 +90,52 @@ void TAdmittanceMatrix::PlanPassOne() {
       const int begin = static_cast<int>(pairResponses_.size());
       pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
       // slots.second is never the scrap slot: its row and column are the pair's rows.
+      const int row = slotRow_[slots.second], column = slotColumn_[slots.second];
       pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size()),
-                           diagonalOf(slotRow_[slots.second]), diagonalOf(slotColumn_[slots.second])});
+                           diagonalOf(row), diagonalOf(column), row, column, slots.first == 0 ? kPairToGround : 0u});
       setWhole[slots.first] = setWhole[slots.second] = 1;
     }
   }
+  PlanDiagonals();
   emptySlots_.clear();
   for (std::size_t s = 0; s < values_.size(); ++s) {
     if (!setWhole[s]) emptySlots_.push_back(static_cast<int>(s));
+  }
+}
+
+// Where pass 1 is pair sums alone, the first pair of each node diagonal
+// starts it from its jitter, and the last loads its row where no later
+// stamp writes that row: its entries are complete there, and in the cache.
+void TAdmittanceMatrix::PlanDiagonals() {
+  std::vector<int> first(dim_, -1), last(dim_, -1);
+  const int pairs = static_cast<int>(pairSums_.size());
+  for (int i = 0; i < pairs; ++i) {
+    const TLanePairSum& pair = pairSums_[i];
+    for (const int row : {pair.diagonal >= 0 ? pair.diagonalRow : -1,
+                          pair.mirrorDiagonal >= 0 ? pair.mirrorDiagonalRow : -1}) {
+      if (row < 0) continue;
+      if (first[row] < 0) first[row] = i;
+      last[row] = i;
+    }
+  }
+  for (int i = 0; i < pairs; ++i) {
+    TLanePairSum& pair = pairSums_[i];
+    if (pair.diagonal >= 0) {
+      if (first[pair.diagonalRow] == i) pair.flags |= kPairStartsDiagonal;
+      if (last[pair.diagonalRow] == i && !laterRows_[pair.diagonalRow]) pair.flags |= kPairLoadsDiagonalRow;
+    }
+    if (pair.mirrorDiagonal >= 0) {
+      if (first[pair.mirrorDiagonalRow] == i) pair.flags |= kPairStartsMirrorDiagonal;
+      if (last[pair.mirrorDiagonalRow] == i && !laterRows_[pair.mirrorDiagonalRow]) {
+        pair.flags |= kPairLoadsMirrorDiagonalRow;
+      }
+    }
+  }
+  jitterRows_.clear();
+  pairLoadRows_.clear();
+  for (int r = 1; r <= n_; ++r) {
+    if (first[r] < 0) jitterRows_.push_back(r);
+    if (first[r] < 0 || laterRows_[r]) pairLoadRows_.push_back(r);
   }
 }
 
@@ -111,8 +150,20 @@ void TAdmittanceMatrix::RecordPattern() {
   TStampWriter recorder(marks_, dim, &rhsMarks);
   for (const TStampCall& call : calls_[kPassAdmittance]) call.stamp(recorder, call.site, 0);
   std::vector<char> passOne = marks_;
+  // The later passes apart as well: the rows they write, right-hand sides
+  // included.
+  std::vector<char> later(static_cast<std::size_t>(dim) * dim, 0);
+  TStampWriter laterRecorder(later, dim, &rhsMarks);
   for (int pass = kPassSource; pass <= kPassLast; ++pass) {
-    for (const TStampCall& call : calls_[pass]) call.stamp(recorder, call.site, 0);
+    for (const TStampCall& call : calls_[pass]) call.stamp(laterRecorder, call.site, 0);
+  }
+  laterRows_.assign(dim, 0);
+  for (int r = 0; r < dim; ++r) {
+    laterRows_[r] = rhsMarks[r];
+    for (int c = 0; c < dim; ++c) {
+      marks_[r * dim + c] |= later[r * dim + c];
+      laterRows_[r] |= later[r * dim + c];
+    }
   }
 
   slotOf_.assign(static_cast<std::size_t>(dim) * dim, 0);
@@ -259,6 +310,15 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.nodeRows = nodeCount();
   assembly.diagSlot = diagSlot_.data();
   assembly.draws = laneJitterDraws_.data();
+  assembly.jitterRows = jitterRows_.data();
+  assembly.jitterCount = static_cast<int>(jitterRows_.size());
+  assembly.inEntries = assembledInEntries_;
+  if (assembledInEntries_ && !pairSums_.empty()) {
+    assembly.rowBegin = rowSlotBegin_.data();
+    assembly.rowSlots = rowSlots_.data();
+    assembly.scale = laneScale_.data();
+    assembly.check = laneCheck_.data();
+  }
   assembly.completionBegin = completionBegin_.data();
   assembly.completion = completion_.data();
   // No stamp writes the other rows' right-hand sides: they stay 0.
@@ -579,6 +639,12 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
   TLaneLoad load;
   load.n = n_;
   load.inPlace = assembledInEntries_;
+  if (assembledInEntries_ && !pairSums_.empty()) {
+    // The pairs loaded the other rows as they completed them.
+    load.rows = pairLoadRows_.data();
+    load.rowCount = static_cast<int>(pairLoadRows_.size());
+    load.check = laneCheck_.data();
+  }
   load.rowBegin = rowSlotBegin_.data();
   load.slots = rowSlots_.data();
   load.sparseAt = rowSparseAt_.data();
