@@ -624,7 +624,17 @@ void TAdmittanceMatrix::SolveRecorded(int lane) {
 // Every road that answered the lane checked its solution already.
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
-  if ((inPlace_ >> lane) & 1u)
+  if ((inPlace_ >> lane) & 1u && outInOneBlock_) {
+    // Both parts of an answer in one store.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    const double* x = sparse_.LaneSolutionRow(1) + lane;
+    TComplex* out = result + (nodeCount() > 0 ? nodes_[0] : firstExtra_);
+    const int n = n_;
+    for (int k = 0; k < n; ++k, x += 2 * kLanes) {
+      const Pair answer = {x[0], x[kLanes]};
+      __builtin_memcpy(out + k, &answer, sizeof answer);
+    }
+  } else if ((inPlace_ >> lane) & 1u)
     CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
   else
     CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
