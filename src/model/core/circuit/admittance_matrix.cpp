@@ -31,6 +31,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   jitterDraws_.assign(dim_, 0.0);
   laneJitterDraws_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneScale_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
+  laneCheck_.assign(kLanes, 0.0);
   laneB_.assign(static_cast<std::size_t>(dim_) * kLanes, TComplex());
   pivots_.assign(dim_, 0);
   scale_.assign(dim_, 0.0);
@@ -48,6 +49,9 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
     call.slotB = bridged ? -1 : slotOf_[site.row[2] * dim_ + site.row[1]];
   }
   PlanPassOne();
+  outInOneBlock_ = true;
+  for (int k = 1; k < nodeCount(); ++k) outInOneBlock_ = outInOneBlock_ && nodes_[k] == nodes_[0] + k;
+  if (nodeCount() > 0 && extraCount > 0) outInOneBlock_ = outInOneBlock_ && firstExtra_ == nodes_[0] + nodeCount();
   testResidual_ = false;
   for (int pass = kFirstRefinedPass; pass <= kPassLast; ++pass) testResidual_ = testResidual_ || !calls_[pass].empty();
 }
@@ -86,14 +90,52 @@ void TAdmittanceMatrix::PlanPassOne() {
       const int begin = static_cast<int>(pairResponses_.size());
       pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
       // slots.second is never the scrap slot: its row and column are the pair's rows.
+      const int row = slotRow_[slots.second], column = slotColumn_[slots.second];
       pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size()),
-                           diagonalOf(slotRow_[slots.second]), diagonalOf(slotColumn_[slots.second])});
+                           diagonalOf(row), diagonalOf(column), row, column, slots.first == 0 ? kPairToGround : 0u});
       setWhole[slots.first] = setWhole[slots.second] = 1;
     }
   }
+  PlanDiagonals();
   emptySlots_.clear();
   for (std::size_t s = 0; s < values_.size(); ++s) {
     if (!setWhole[s]) emptySlots_.push_back(static_cast<int>(s));
+  }
+}
+
+// Where pass 1 is pair sums alone, the first pair of each node diagonal
+// starts it from its jitter, and the last loads its row where no later
+// stamp writes that row: its entries are complete there, and in the cache.
+void TAdmittanceMatrix::PlanDiagonals() {
+  std::vector<int> first(dim_, -1), last(dim_, -1);
+  const int pairs = static_cast<int>(pairSums_.size());
+  for (int i = 0; i < pairs; ++i) {
+    const TLanePairSum& pair = pairSums_[i];
+    for (const int row : {pair.diagonal >= 0 ? pair.diagonalRow : -1,
+                          pair.mirrorDiagonal >= 0 ? pair.mirrorDiagonalRow : -1}) {
+      if (row < 0) continue;
+      if (first[row] < 0) first[row] = i;
+      last[row] = i;
+    }
+  }
+  for (int i = 0; i < pairs; ++i) {
+    TLanePairSum& pair = pairSums_[i];
+    if (pair.diagonal >= 0) {
+      if (first[pair.diagonalRow] == i) pair.flags |= kPairStartsDiagonal;
+      if (last[pair.diagonalRow] == i && !laterRows_[pair.diagonalRow]) pair.flags |= kPairLoadsDiagonalRow;
+    }
+    if (pair.mirrorDiagonal >= 0) {
+      if (first[pair.mirrorDiagonalRow] == i) pair.flags |= kPairStartsMirrorDiagonal;
+      if (last[pair.mirrorDiagonalRow] == i && !laterRows_[pair.mirrorDiagonalRow]) {
+        pair.flags |= kPairLoadsMirrorDiagonalRow;
+      }
+    }
+  }
+  jitterRows_.clear();
+  pairLoadRows_.clear();
+  for (int r = 1; r <= n_; ++r) {
+    if (first[r] < 0) jitterRows_.push_back(r);
+    if (first[r] < 0 || laterRows_[r]) pairLoadRows_.push_back(r);
   }
 }
 
@@ -104,11 +146,24 @@ void TAdmittanceMatrix::RecordPattern() {
   const int dim = dim_;
   marks_.assign(static_cast<std::size_t>(dim) * dim, 0);
   for (int k = 0; k < dim; ++k) marks_[k * dim + k] = 1;
-  TStampWriter recorder(marks_, dim);
+  std::vector<char> rhsMarks(dim, 0);
+  TStampWriter recorder(marks_, dim, &rhsMarks);
   for (const TStampCall& call : calls_[kPassAdmittance]) call.stamp(recorder, call.site, 0);
   std::vector<char> passOne = marks_;
+  // The later passes apart as well: the rows they write, right-hand sides
+  // included.
+  std::vector<char> later(static_cast<std::size_t>(dim) * dim, 0);
+  TStampWriter laterRecorder(later, dim, &rhsMarks);
   for (int pass = kPassSource; pass <= kPassLast; ++pass) {
-    for (const TStampCall& call : calls_[pass]) call.stamp(recorder, call.site, 0);
+    for (const TStampCall& call : calls_[pass]) call.stamp(laterRecorder, call.site, 0);
+  }
+  laterRows_.assign(dim, 0);
+  for (int r = 0; r < dim; ++r) {
+    laterRows_[r] = rhsMarks[r];
+    for (int c = 0; c < dim; ++c) {
+      marks_[r * dim + c] |= later[r * dim + c];
+      laterRows_[r] |= later[r * dim + c];
+    }
   }
 
   slotOf_.assign(static_cast<std::size_t>(dim) * dim, 0);
@@ -123,6 +178,10 @@ void TAdmittanceMatrix::RecordPattern() {
     }
   }
   values_.assign(slotRow_.size(), TComplex());
+  rhsRows_.clear();
+  for (int r = 1; r < dim; ++r) {
+    if (rhsMarks[r]) rhsRows_.push_back(r);
+  }
   diagSlot_.assign(dim, 0);
   for (int k = 1; k < dim; ++k) diagSlot_[k] = slotOf_[k * dim + k];
 
@@ -251,9 +310,19 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   assembly.nodeRows = nodeCount();
   assembly.diagSlot = diagSlot_.data();
   assembly.draws = laneJitterDraws_.data();
+  assembly.jitterRows = jitterRows_.data();
+  assembly.jitterCount = static_cast<int>(jitterRows_.size());
+  assembly.inEntries = assembledInEntries_;
+  if (assembledInEntries_ && !pairSums_.empty()) {
+    assembly.rowBegin = rowSlotBegin_.data();
+    assembly.rowSlots = rowSlots_.data();
+    assembly.scale = laneScale_.data();
+    assembly.check = laneCheck_.data();
+  }
   assembly.completionBegin = completionBegin_.data();
   assembly.completion = completion_.data();
-  std::fill(laneRhs_.begin(), laneRhs_.end(), 0.0);
+  // No stamp writes the other rows' right-hand sides: they stay 0.
+  for (int r : rhsRows_) std::fill_n(laneRhs_.data() + static_cast<std::size_t>(r) * 2 * kLanes, 2 * kLanes, 0.0);
   auto stamp = [&](const TStampCall& call) {
     for (int lane = 0; lane < lanes; ++lane) {
       TStampWriter writer(assembly.targets, lane, slotOf_.data(), dim_, laneRhs_.data() + lane, 2 * kLanes, kLanes);
@@ -355,10 +424,16 @@ void TAdmittanceMatrix::CopyOut(const TComplex* b, TComplex* result) const {
   CopyOutFrom([b](int k) { return b[k]; }, result);
 }
 
-// Unknown k (1..n, from unknown(k)) to its node or extra index.
+// Unknown k (1..n, from unknown(k)) to its node or extra index: in one run
+// where the nodes follow each other and the extras follow them.
 template <class Unknown>
 void TAdmittanceMatrix::CopyOutFrom(Unknown unknown, TComplex* result) const {
   const int nodeRows = nodeCount();
+  if (outInOneBlock_) {
+    TComplex* out = result + (nodeRows > 0 ? nodes_[0] : firstExtra_) - 1;
+    for (int k = 1; k <= n_; ++k) out[k] = unknown(k);
+    return;
+  }
   for (int k = 0; k < nodeRows; ++k) result[nodes_[k]] = unknown(k + 1);
   for (int c = 0; c < n_ - nodeRows; ++c) result[firstExtra_ + c] = unknown(nodeRows + 1 + c);
 }
@@ -549,7 +624,17 @@ void TAdmittanceMatrix::SolveRecorded(int lane) {
 // Every road that answered the lane checked its solution already.
 bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   if (laneSingular_[lane]) return true;
-  if ((inPlace_ >> lane) & 1u)
+  if ((inPlace_ >> lane) & 1u && outInOneBlock_) {
+    // Both parts of an answer in one store.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    const double* x = sparse_.LaneSolutionRow(1) + lane;
+    TComplex* out = result + (nodeCount() > 0 ? nodes_[0] : firstExtra_);
+    const int n = n_;
+    for (int k = 0; k < n; ++k, x += 2 * kLanes) {
+      const Pair answer = {x[0], x[kLanes]};
+      __builtin_memcpy(out + k, &answer, sizeof answer);
+    }
+  } else if ((inPlace_ >> lane) & 1u)
     CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
   else
     CopyOut(&laneB_[static_cast<std::size_t>(lane) * dim_], result);
@@ -564,6 +649,12 @@ unsigned TAdmittanceMatrix::LoadLanes(int lanes) {
   TLaneLoad load;
   load.n = n_;
   load.inPlace = assembledInEntries_;
+  if (assembledInEntries_ && !pairSums_.empty()) {
+    // The pairs loaded the other rows as they completed them.
+    load.rows = pairLoadRows_.data();
+    load.rowCount = static_cast<int>(pairLoadRows_.size());
+    load.check = laneCheck_.data();
+  }
   load.rowBegin = rowSlotBegin_.data();
   load.slots = rowSlots_.data();
   load.sparseAt = rowSparseAt_.data();

@@ -139,6 +139,7 @@ class TAdmittanceMatrix {
   void AssembleLanes(int lanes);
   bool AssemblesInEntries();
   void PlanPassOne();
+  void PlanDiagonals();
   bool SolveAssembled();
   bool SolutionSound() const;
   double soundLimit_ = kSoundLimit;
@@ -168,6 +169,7 @@ class TAdmittanceMatrix {
   bool AllFinite() const;
 
   std::vector<int> nodes_;
+  bool outInOneBlock_ = false;  // result indices of unknowns 1..n in one run
   int n_ = 0;
   int dim_ = 0;
   int firstExtra_ = 0;
@@ -190,6 +192,7 @@ class TAdmittanceMatrix {
   std::vector<int> rowSparseAt_;   // per rowSlots_ entry: its index in sparse_
   std::vector<int> rowSlotColumn_;  // per rowSlots_ entry: its column
   std::vector<TComplex> rhs_;
+  std::vector<int> rhsRows_;       // the rows whose right-hand side a stamp sets
 
   // Solving.
   TSparseLU sparse_;
@@ -246,6 +249,10 @@ class TAdmittanceMatrix {
   // taken in one go: responses pairResponses_[pair.begin .. pair.end).
   std::vector<TLanePairSum> pairSums_;
   std::vector<const TComplex*> pairResponses_;
+  std::vector<char> laterRows_;    // per row: a stamp after pass 1 writes it
+  std::vector<int> jitterRows_;    // the diagonals StartLaneAssembly sets
+  std::vector<int> pairLoadRows_;  // the rows the pairs do not load
+  CacheLineVector<double> laneCheck_;  // TLaneAssembly::check
   std::vector<int> emptySlots_;  // the slots the lanes' assembly empties first
   std::array<int, kLanes> laneIndex_{};
   std::array<bool, kLanes> laneSingular_{};

@@ -29,7 +29,21 @@ struct TLanePairSum {
   int end;
   int diagonal;
   int mirrorDiagonal;
+  int diagonalRow;  // the diagonals' rows
+  int mirrorDiagonalRow;
+  unsigned flags;   // kPair... below
 };
+// The pair is the first to subtract from its diagonal (or its mirror
+// diagonal), which starts from its jitter rather than from what it holds.
+constexpr unsigned kPairStartsDiagonal = 1;
+constexpr unsigned kPairStartsMirrorDiagonal = 2;
+// The pair is the last to write the diagonal's row, which no later stamp
+// writes: the row is loaded here (TLaneAssembly::rowSlots).
+constexpr unsigned kPairLoadsDiagonalRow = 4;
+constexpr unsigned kPairLoadsMirrorDiagonalRow = 8;
+// slot is the scrap slot and mirror a ground column's: what they hold is
+// read by no one where the lanes are assembled in the entries.
+constexpr unsigned kPairToGround = 16;
 
 // The tiny random real each diagonal starts from, so that no row of a
 // system is ever entirely zero: (draw / 32767 - 0.5) · 1e-31 for a draw of
@@ -53,6 +67,21 @@ struct TLaneAssembly {
   int nodeRows = 0;
   const int* diagSlot = nullptr;   // per row 1..n
   const double* draws = nullptr;   // row k's jitter draws at draws[k·kLaneCount]
+  // The rows whose diagonal StartLaneAssembly sets to its jitter (the
+  // others start with their first pair).
+  const int* jitterRows = nullptr;
+  int jitterCount = 0;
+  // The targets are the solver's lane entries.
+  bool inEntries = false;
+  // Where the pairs load the rows they complete (null: they do not): row
+  // r's slots rowSlots[rowBegin[r] .. rowBegin[r + 1]], its scales to
+  // scale[r·kLaneCount] as TLaneLoad works them out, and to check
+  // (kLaneCount doubles) per lane 0 where every such row is finite and
+  // not all zero (TLaneLoad::check).
+  const int* rowBegin = nullptr;
+  const int* rowSlots = nullptr;
+  double* scale = nullptr;
+  double* check = nullptr;
   // Node row j's diagonal subtracts the slots completion[completionBegin[j]
   // .. completionBegin[j + 1]] in turn.
   const int* completionBegin = nullptr;
@@ -65,7 +94,8 @@ struct TLaneAssembly {
 // draw before row 1's unused; the states are left stepped.
 void DrawLaneJitter(std::uint32_t* states, int n, std::uint32_t multiplier, std::uint32_t increment,
                     double* draws);
-// The empty slots emptied, each diagonal set to the jitter of its draw.
+// The empty slots emptied, the diagonals of jitterRows set to the jitter
+// of their draws.
 void StartLaneAssembly(const TLaneAssembly& assembly);
 // The plain admittances [begin, end) in turn.
 void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const TLanePlain* end);

@@ -78,6 +78,13 @@ struct TLaneSweep {
 struct TLaneLoad {
   int n = 0;
   bool inPlace = false;
+  // In place: only these rows (null: 1..n); the others' scales were
+  // worked out with the assembly, and check (kLaneCount doubles) holds
+  // per lane 0 where they are finite, not all zero and of a zero
+  // right-hand side.
+  const int* rows = nullptr;
+  int rowCount = 0;
+  const double* check = nullptr;
   const int* rowBegin = nullptr;
   const int* slots = nullptr;
   const int* sparseAt = nullptr;

@@ -14,9 +14,9 @@
 //
 // Conventions: rows and columns are local to the sub-circuit; row 0 and
 // column 0 stand for ground (written, never solved). A stamp must write the
-// same entries at every grid index (values may be zero), because the
-// solver works out the sparsity once per rebuild by running each stamp in
-// recording mode.
+// same entries and right-hand sides at every grid index (values may be
+// zero), because the solver works out the sparsity once per rebuild by
+// running each stamp in recording mode.
 
 // Where one component stamps, fixed for a rebuild.
 struct TStampSite {
@@ -46,8 +46,10 @@ class TStampWriter {
                int imagOffset)
       : targets_(targets), lane_(lane), slotOf_(slotOf), dim_(dim), stride_(stride), imagOffset_(imagOffset),
         rhs_(rhs) {}
-  // Recording mode: every written (r, c) is marked in marks (dim·dim).
-  explicit TStampWriter(std::vector<char>& marks, int dim) : marks_(&marks), dim_(dim) {}
+  // Recording mode: every written (r, c) is marked in marks (dim·dim), and
+  // every row whose right-hand side is set in rhsRows (dim), when given.
+  explicit TStampWriter(std::vector<char>& marks, int dim, std::vector<char>* rhsRows = nullptr)
+      : marks_(&marks), rhsMarks_(rhsRows), dim_(dim) {}
 
   void Add(int r, int c, TComplex v) {
     if (marks_) {
@@ -63,7 +65,10 @@ class TStampWriter {
   void Sub(int r, int c, TComplex v) { Add(r, c, -v); }
   void Sub(int r, int c, double v) { Add(r, c, TComplex(-v, 0.0)); }
   void SetRhs(int r, TComplex v) {
-    if (marks_) return;
+    if (marks_) {
+      if (rhsMarks_) (*rhsMarks_)[r] = 1;
+      return;
+    }
     double* at = rhs_ + static_cast<std::ptrdiff_t>(r) * stride_;
     at[0] = v.real();
     at[imagOffset_] = v.imag();
@@ -90,6 +95,7 @@ class TStampWriter {
   int lane_ = 0;
   const int* slotOf_ = nullptr;
   std::vector<char>* marks_ = nullptr;
+  std::vector<char>* rhsMarks_ = nullptr;
   int dim_ = 0;
   int stride_ = 2;
   int imagOffset_ = 1;

@@ -78,9 +78,15 @@ class SlotPool {
 };
 
 // New arrays start at zero so that no borrower reads uninitialised memory.
-TComplex* NewComplexArray() { return new TComplex[TDPoZeFiltList::kArrayPoints](); }
+// A complex array starts a cache line: the solver reads eight points of
+// many parts' arrays at a time, two lines each, rather than three where
+// they straddle one more.
+constexpr std::align_val_t kComplexArrayAlignment{64};
+TComplex* NewComplexArray() {
+  return new (kComplexArrayAlignment) TComplex[TDPoZeFiltList::kArrayPoints]();
+}
 double* NewRealArray() { return new double[TDPoZeFiltList::kArrayPoints](); }
-void DeleteComplexArray(TComplex* p) { delete[] p; }
+void DeleteComplexArray(TComplex* p) { ::operator delete[](p, kComplexArrayAlignment); }
 void DeleteRealArray(double* p) { delete[] p; }
 
 // Large buffers are FFT buffers: FFTW-aligned, and left uncleared so that the
