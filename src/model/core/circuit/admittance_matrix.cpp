@@ -632,7 +632,7 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
     const int n = n_;
     for (int k = 0; k < n; ++k, x += 2 * kLanes) {
       const Pair answer = {x[0], x[kLanes]};
-      __builtin_memcpy(out + k, &answer, sizeof answer);
+      __builtin_memcpy(static_cast<void*>(out + k), &answer, sizeof answer);
     }
   } else if ((inPlace_ >> lane) & 1u)
     CopyOutFrom([&](int k) { return sparse_.LaneSolution(lane, k); }, result);
