@@ -221,7 +221,7 @@ class TSparseLU {
     explicit Plan(std::pmr::memory_resource* m)
         : pivot(m), column(m), rows(m), opBegin(m), ops(m), held(m), heldFill(m), lower(m), upper(m),
           heldBegin(m), heldFillBegin(m), lowerBegin(m), upperBegin(m), laneCandidate(m), laneDiagonal(m),
-          laneOps(m), laneOpFresh(m), laneLower(m), laneUpper(m) {}
+          laneOps(m), laneEliminations(m), laneLower(m), laneUpper(m) {}
     std::uint64_t key = 0;  // of the pivot order (OrderKey)
     unsigned lastUse = 0;
     List<int> pivot;
@@ -240,7 +240,7 @@ class TSparseLU {
     List<int> laneCandidate;  // per rows entry: compact (row, column)
     List<int> laneDiagonal;   // per position: compact pivot entry
     List<Product> laneOps;    // ops in compact entries (ListLaneOps)
-    List<int> laneOpFresh;    // per eliminated row: the end of its first-writing products
+    List<TLaneElimination> laneEliminations;  // per eliminated row, each column's in the lanes' order
     List<Term> laneLower;     // lower/upper in compact entries
     List<Term> laneUpper;
   };
