@@ -445,14 +445,14 @@ void TSparseLU::ListLanes(bool extend, int from) {
   // The columns and positions before `from` keep their lists.
   plan_.laneCandidate.resize(plan_.rows.size());
   for (int k = from; k <= n_; ++k) {
-    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) plan_.laneCandidate[e] = compact_[plan_.rows[e] * dim_ + k];
-    plan_.laneDiagonal[k] = compact_[plan_.pivot[k] * dim_ + k];
+    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) plan_.laneCandidate[e] = LaneOffset(plan_.rows[e] * dim_ + k);
+    plan_.laneDiagonal[k] = LaneOffset(plan_.pivot[k] * dim_ + k);
   }
   ListLaneOps(from);
   plan_.laneLower.resize(plan_.lower.size());
-  for (std::size_t e = plan_.lowerBegin[from]; e < plan_.lower.size(); ++e) plan_.laneLower[e] = {compact_[plan_.lower[e].at], plan_.lower[e].column};
+  for (std::size_t e = plan_.lowerBegin[from]; e < plan_.lower.size(); ++e) plan_.laneLower[e] = {LaneOffset(plan_.lower[e].at), plan_.lower[e].column};
   plan_.laneUpper.resize(plan_.upper.size());
-  for (std::size_t e = plan_.upperBegin[from]; e < plan_.upper.size(); ++e) plan_.laneUpper[e] = {compact_[plan_.upper[e].at], plan_.upper[e].column};
+  for (std::size_t e = plan_.upperBegin[from]; e < plan_.upper.size(); ++e) plan_.laneUpper[e] = {LaneOffset(plan_.upper[e].at), plan_.upper[e].column};
   // Room for a numbering to grow across swapped plans, kept when one is
   // made (growing it later would move what the lanes hold mid-sweep).
   if (!extend) {
@@ -500,7 +500,7 @@ void TSparseLU::ListLaneOps(int from) {
       int back = end;
       for (int o = begin; o < end; ++o) {
         const Product& op = plan_.ops[o];
-        const Product lane{compact_[op.target], compact_[op.source]};
+        const Product lane{LaneOffset(op.target), LaneOffset(op.source)};
         const bool next = op.target == nextPivot;
         if (laneFresh_[op.target] == laneOpMark_) {
           laneFresh_[op.target] = 0;
@@ -516,7 +516,7 @@ void TSparseLU::ListLaneOps(int from) {
       // last there, goes to the front of them.
       if (front < end) std::reverse(plan_.laneOps.begin() + front, plan_.laneOps.begin() + end);
       if (r == nextRow) nextAt = e - 1;
-      plan_.laneEliminations[e - 1] = {r, compact_[r * dim_ + k], begin, front, end};
+      plan_.laneEliminations[e - 1] = {r, LaneOffset(r * dim_ + k), begin, front, end};
     }
     if (nextAt >= 0) {
       auto rows = plan_.laneEliminations.begin();
@@ -577,7 +577,7 @@ int TSparseLU::LaneRule(const TLaneSweep& s, const double* scale, int k, int lan
       s.planRows + begin, s.planColumn[k + 1] - begin, s.posOf,
       static_cast<TSparseLU*>(self)->candidateSquare_.data(),
       [&](int i) {
-        const double* x = s.values + static_cast<std::size_t>(candidates[i]) * 2 * L;
+        const double* x = s.values + candidates[i];
         return TComplex(x[lane], x[L + lane]);
       },
       [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });

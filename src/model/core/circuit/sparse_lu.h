@@ -99,6 +99,9 @@ class TSparseLU {
   double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
   // Whether the lanes' numbering in use gives entry At(r, c) a place.
   bool LaneHolds(int at) const { return compact_[at] >= 0; }
+  // Where entry At(r, c) lies in the lane storage, in doubles (the lane
+  // kernels' lists hold these, which address without a multiplication).
+  int LaneOffset(int at) const { return compact_[at] * 2 * kLanes; }
   // Changes whenever the lane entries may have moved (a new numbering, or
   // storage made anew): a caller that keeps LaneEntry pointers renews them.
   std::pair<unsigned, const double*> LanePlaces() const { return {numberings_, lanes_.data()}; }
@@ -237,11 +240,12 @@ class TSparseLU {
     List<int> heldFillBegin;  // per position, into heldFill
     List<int> lowerBegin;
     List<int> upperBegin;
-    List<int> laneCandidate;  // per rows entry: compact (row, column)
-    List<int> laneDiagonal;   // per position: compact pivot entry
-    List<Product> laneOps;    // ops in compact entries (ListLaneOps)
+    // The lane lists name entries by LaneOffset.
+    List<int> laneCandidate;  // per rows entry: (row, column)
+    List<int> laneDiagonal;   // per position: the pivot entry
+    List<Product> laneOps;    // ops (ListLaneOps)
     List<TLaneElimination> laneEliminations;  // per eliminated row, each column's in the lanes' order
-    List<Term> laneLower;     // lower/upper in compact entries
+    List<Term> laneLower;     // lower/upper
     List<Term> laneUpper;
   };
   static std::unique_ptr<std::pmr::memory_resource> MakePlanMemory();

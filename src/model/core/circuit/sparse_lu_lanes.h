@@ -20,7 +20,7 @@ struct TLuProduct {
 };
 
 // An eliminated candidate of a column, as the lane kernels take it: its
-// row, its entry in the column (compact), and its products ops[opBegin ..
+// row, its entry in the column, and its products ops[opBegin ..
 // opEnd), of which ops[opBegin .. opFresh) are the first to write their
 // target, an entry of the fill-in, which starts from 0 (it is not loaded,
 // and is read nowhere before). A column lists the row of the next
@@ -41,7 +41,8 @@ struct TLuTerm {
   int column;
 };
 
-// What the kernels read and write: the plan in compact entries, the lane
+// What the kernels read and write: the plan, naming each entry by its
+// offset in `values` (2·kLaneCount doubles to an entry), the lane
 // storage, and the row order (kept as the scalar replay keeps it, since
 // the rule's tie-break reads positions).
 struct TLaneSweep {
@@ -49,7 +50,7 @@ struct TLaneSweep {
   const int* planColumn = nullptr;     // per column, into planRows/candidate
   const int* planPivot = nullptr;      // per column
   const int* planRows = nullptr;       // the candidates' rows
-  const int* candidate = nullptr;      // and their compact entries (for the rule)
+  const int* candidate = nullptr;      // and their entries (for the rule)
   const int* diagonal = nullptr;       // per column: the pivot's entry
   // per eliminated candidate: column k's are those from
   // planColumn[k] - (k - 1) on (every earlier column holds its pivot
