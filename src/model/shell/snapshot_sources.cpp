@@ -64,7 +64,7 @@ const double* ComponentValues(TComponentBase& c, int kind) {
     case kSnapSplMag: return c.hMag;
     case kSnapSplPhase: return c.hPhase;
     case kSnapImpedanceMag: return c.zMag;
-    case kSnapImpedancePhase: return c.zPhase;
+    case kSnapImpedancePhase: return c.zCurvePhase ? c.zCurvePhase->Values() : c.zPhase;
     case kSnapTransfer: return c.gMag;
     case kSnapGroupDelay: return c.hGDelay;
     case kSnapConeExcursion: return box && box->cExCurveMag ? box->cExCurveMag->Values() : nullptr;

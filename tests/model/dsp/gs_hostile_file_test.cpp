@@ -80,7 +80,7 @@ TEST(GsHostileFile, TheDeepLowPassOpenOutputShowsItsTieAtEveryPoint) {
   ASSERT_NE(lowPass, nullptr);
   for (int i = 0; i < GetFreqPointCount(); ++i) {
     ASSERT_NEAR(lowPass->zMag[i], 1e9, 1e-11 * 1e9) << i;
-    ASSERT_NEAR(lowPass->zPhase[i], 0.0, 1e-9) << i;
+    ASSERT_NEAR(lowPass->zCurvePhase->Values()[i], 0.0, 1e-9) << i;
   }
 }
 

@@ -194,7 +194,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
       for (TComponentBase* c : simLists_.readBack) c->PostSolve(v, i);
 
       if (tfInvalid) {
-        tfMag[i] = 0;
+        tfMag.Set(i, 0);
         tfPhase.Set(i, 0);
       } else {
         TComplex h(1, 0);
@@ -205,7 +205,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
           h = TComplex(kLevelFloor, 0);
           magnitude = std::abs(h);
         }
-        tfMag[i] = 20 * std::log10(magnitude);
+        tfMag.Follow(i, magnitude);
         tfPhase.Follow(i, h);
       }
     }

@@ -445,14 +445,14 @@ void TSparseLU::ListLanes(bool extend, int from) {
   // The columns and positions before `from` keep their lists.
   plan_.laneCandidate.resize(plan_.rows.size());
   for (int k = from; k <= n_; ++k) {
-    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) plan_.laneCandidate[e] = compact_[plan_.rows[e] * dim_ + k];
-    plan_.laneDiagonal[k] = compact_[plan_.pivot[k] * dim_ + k];
+    for (int e = plan_.column[k]; e < plan_.column[k + 1]; ++e) plan_.laneCandidate[e] = LaneOffset(plan_.rows[e] * dim_ + k);
+    plan_.laneDiagonal[k] = LaneOffset(plan_.pivot[k] * dim_ + k);
   }
   ListLaneOps(from);
   plan_.laneLower.resize(plan_.lower.size());
-  for (std::size_t e = plan_.lowerBegin[from]; e < plan_.lower.size(); ++e) plan_.laneLower[e] = {compact_[plan_.lower[e].at], plan_.lower[e].column};
+  for (std::size_t e = plan_.lowerBegin[from]; e < plan_.lower.size(); ++e) plan_.laneLower[e] = {LaneOffset(plan_.lower[e].at), plan_.lower[e].column};
   plan_.laneUpper.resize(plan_.upper.size());
-  for (std::size_t e = plan_.upperBegin[from]; e < plan_.upper.size(); ++e) plan_.laneUpper[e] = {compact_[plan_.upper[e].at], plan_.upper[e].column};
+  for (std::size_t e = plan_.upperBegin[from]; e < plan_.upper.size(); ++e) plan_.laneUpper[e] = {LaneOffset(plan_.upper[e].at), plan_.upper[e].column};
   // Room for a numbering to grow across swapped plans, kept when one is
   // made (growing it later would move what the lanes hold mid-sweep).
   if (!extend) {
@@ -460,7 +460,7 @@ void TSparseLU::ListLanes(bool extend, int from) {
     KeepRoom(laneAt_);
   }
   KeepRoom(plan_.laneCandidate);
-  KeepRoom(plan_.laneOpFresh);
+  KeepRoom(plan_.laneEliminations);
   KeepRoom(plan_.laneOps);
   KeepRoom(plan_.laneLower);
   KeepRoom(plan_.laneUpper);
@@ -468,38 +468,60 @@ void TSparseLU::ListLanes(bool extend, int from) {
 
 // The products in compact entries, each eliminated row's from column
 // `from` on (the ones before keep theirs). Within a row every product has
-// its own target, so their order is free: first come those that write an
-// entry of the fill-in before any other product of the plan does (it
-// starts from 0, so the lanes need not empty the fill-in when they load:
-// the plan's fill-in is its products' targets, and the rows hold no other
-// while lanes replay it).
+// its own target, and within a column every row its own, so their order
+// is free: first come those that write an entry of the fill-in before any
+// other product of the plan does (it starts from 0, so the lanes need not
+// empty the fill-in when they load: the plan's fill-in is its products'
+// targets, and the rows hold no other while lanes replay it); the row of
+// the next pivot comes first in its column, and the product that writes
+// that pivot first in its part (TLaneElimination).
 void TSparseLU::ListLaneOps(int from) {
   ++laneOpMark_;
   for (int at : plan_.heldFill) laneFresh_[at] = laneOpMark_;
   const int firstRebuilt = FirstEliminated(from);
+  for (int o = 0; o < plan_.opBegin[firstRebuilt]; ++o) laneFresh_[plan_.ops[o].target] = 0;
   plan_.laneOps.resize(plan_.ops.size());
-  plan_.laneOpFresh.resize(plan_.opBegin.size());
-  for (int e = 0; e + 1 < static_cast<int>(plan_.opBegin.size()); ++e) {
-    const int begin = plan_.opBegin[e];
-    const int end = plan_.opBegin[e + 1];
-    if (e < firstRebuilt) {
-      for (int o = begin; o < end; ++o) laneFresh_[plan_.ops[o].target] = 0;
-      continue;
-    }
-    // The first writers from the front, the others from the back.
-    int front = begin;
-    int back = end;
-    for (int o = begin; o < end; ++o) {
-      const Product& op = plan_.ops[o];
-      const Product lane{compact_[op.target], compact_[op.source]};
-      if (laneFresh_[op.target] == laneOpMark_) {
-        plan_.laneOps[front++] = lane;
-        laneFresh_[op.target] = 0;
-      } else {
-        plan_.laneOps[--back] = lane;
+  plan_.laneEliminations.resize(plan_.opBegin.size() - 1);
+  for (int k = from; k < n_; ++k) {
+    const int pivotRow = plan_.pivot[k];
+    const int nextRow = plan_.pivot[k + 1];
+    const int nextPivot = nextRow * dim_ + k + 1;
+    const int firstOfColumn = FirstEliminated(k);
+    int e = firstOfColumn;
+    int nextAt = -1;
+    for (int c = plan_.column[k]; c < plan_.column[k + 1]; ++c) {
+      const int r = plan_.rows[c];
+      if (r == pivotRow) continue;
+      const int begin = plan_.opBegin[e];
+      const int end = plan_.opBegin[e + 1];
+      ++e;
+      // The first writers from the front, the others from the back.
+      int front = begin;
+      int back = end;
+      for (int o = begin; o < end; ++o) {
+        const Product& op = plan_.ops[o];
+        const Product lane{LaneOffset(op.target), LaneOffset(op.source)};
+        const bool next = op.target == nextPivot;
+        if (laneFresh_[op.target] == laneOpMark_) {
+          laneFresh_[op.target] = 0;
+          plan_.laneOps[front] = lane;
+          if (next) std::swap(plan_.laneOps[front], plan_.laneOps[begin]);
+          ++front;
+        } else {
+          plan_.laneOps[--back] = lane;
+          if (next) std::swap(plan_.laneOps[back], plan_.laneOps[end - 1]);
+        }
       }
+      // The others came from the back: the next pivot's product, put
+      // last there, goes to the front of them.
+      if (front < end) std::reverse(plan_.laneOps.begin() + front, plan_.laneOps.begin() + end);
+      if (r == nextRow) nextAt = e - 1;
+      plan_.laneEliminations[e - 1] = {r, LaneOffset(r * dim_ + k), begin, front, end};
     }
-    plan_.laneOpFresh[e] = front;
+    if (nextAt >= 0) {
+      auto rows = plan_.laneEliminations.begin();
+      std::rotate(rows + firstOfColumn, rows + nextAt, rows + nextAt + 1);
+    }
   }
 }
 
@@ -527,8 +549,7 @@ TLaneSweep TSparseLU::Sweep() {
   s.planRows = plan_.rows.data();
   s.candidate = plan_.laneCandidate.data();
   s.diagonal = plan_.laneDiagonal.data();
-  s.opBegin = plan_.opBegin.data();
-  s.opFresh = plan_.laneOpFresh.data();
+  s.eliminations = plan_.laneEliminations.data();
   s.ops = plan_.laneOps.data();
   s.lower = plan_.laneLower.data();
   s.lowerBegin = plan_.lowerBegin.data();
@@ -556,7 +577,7 @@ int TSparseLU::LaneRule(const TLaneSweep& s, const double* scale, int k, int lan
       s.planRows + begin, s.planColumn[k + 1] - begin, s.posOf,
       static_cast<TSparseLU*>(self)->candidateSquare_.data(),
       [&](int i) {
-        const double* x = s.values + static_cast<std::size_t>(candidates[i]) * 2 * L;
+        const double* x = s.values + candidates[i];
         return TComplex(x[lane], x[L + lane]);
       },
       [&](int r) { return scale[static_cast<std::size_t>(r) * L + lane]; });

@@ -99,6 +99,9 @@ class TSparseLU {
   double* LaneEntry(int at) { return &lanes_[static_cast<std::size_t>(compact_[at]) * 2 * kLanes]; }
   // Whether the lanes' numbering in use gives entry At(r, c) a place.
   bool LaneHolds(int at) const { return compact_[at] >= 0; }
+  // Where entry At(r, c) lies in the lane storage, in doubles (the lane
+  // kernels' lists hold these, which address without a multiplication).
+  int LaneOffset(int at) const { return compact_[at] * 2 * kLanes; }
   // Changes whenever the lane entries may have moved (a new numbering, or
   // storage made anew): a caller that keeps LaneEntry pointers renews them.
   std::pair<unsigned, const double*> LanePlaces() const { return {numberings_, lanes_.data()}; }
@@ -221,7 +224,7 @@ class TSparseLU {
     explicit Plan(std::pmr::memory_resource* m)
         : pivot(m), column(m), rows(m), opBegin(m), ops(m), held(m), heldFill(m), lower(m), upper(m),
           heldBegin(m), heldFillBegin(m), lowerBegin(m), upperBegin(m), laneCandidate(m), laneDiagonal(m),
-          laneOps(m), laneOpFresh(m), laneLower(m), laneUpper(m) {}
+          laneOps(m), laneEliminations(m), laneLower(m), laneUpper(m) {}
     std::uint64_t key = 0;  // of the pivot order (OrderKey)
     unsigned lastUse = 0;
     List<int> pivot;
@@ -237,11 +240,12 @@ class TSparseLU {
     List<int> heldFillBegin;  // per position, into heldFill
     List<int> lowerBegin;
     List<int> upperBegin;
-    List<int> laneCandidate;  // per rows entry: compact (row, column)
-    List<int> laneDiagonal;   // per position: compact pivot entry
-    List<Product> laneOps;    // ops in compact entries (ListLaneOps)
-    List<int> laneOpFresh;    // per eliminated row: the end of its first-writing products
-    List<Term> laneLower;     // lower/upper in compact entries
+    // The lane lists name entries by LaneOffset.
+    List<int> laneCandidate;  // per rows entry: (row, column)
+    List<int> laneDiagonal;   // per position: the pivot entry
+    List<Product> laneOps;    // ops (ListLaneOps)
+    List<TLaneElimination> laneEliminations;  // per eliminated row, each column's in the lanes' order
+    List<Term> laneLower;     // lower/upper
     List<Term> laneUpper;
   };
   static std::unique_ptr<std::pmr::memory_resource> MakePlanMemory();

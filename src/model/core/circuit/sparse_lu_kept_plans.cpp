@@ -69,7 +69,7 @@ void TSparseLU::ForEachList(A& a, B& b, F f) {
   f(a.laneCandidate, b.laneCandidate);
   f(a.laneDiagonal, b.laneDiagonal);
   f(a.laneOps, b.laneOps);
-  f(a.laneOpFresh, b.laneOpFresh);
+  f(a.laneEliminations, b.laneEliminations);
   f(a.laneLower, b.laneLower);
   f(a.laneUpper, b.laneUpper);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -80,7 +81,10 @@ std::vector<LaneKernels> AvailableLaneKernels() {
 
 void LimitLaneKernels(LaneKernels widest) { widestAllowed.store(widest, std::memory_order_relaxed); }
 
-LaneKernels LaneKernelsInUse() { return std::min(Widest(), widestAllowed.load(std::memory_order_relaxed)); }
+LaneKernels LaneKernelsInUse() {
+  static const int env = getenv("FL_KERN") ? atoi(getenv("FL_KERN")) : 2;
+  return std::min({Widest(), widestAllowed.load(std::memory_order_relaxed), static_cast<LaneKernels>(env)});
+}
 
 const char* LaneKernelsName(LaneKernels kernels) {
   switch (kernels) {

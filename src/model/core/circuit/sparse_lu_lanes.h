@@ -19,13 +19,30 @@ struct TLuProduct {
   int source;
 };
 
+// An eliminated candidate of a column, as the lane kernels take it: its
+// row, its entry in the column, and its products ops[opBegin ..
+// opEnd), of which ops[opBegin .. opFresh) are the first to write their
+// target, an entry of the fill-in, which starts from 0 (it is not loaded,
+// and is read nowhere before). A column lists the row of the next
+// column's pivot first, and that row lists the product that writes the
+// next pivot first within its part, so that the next column's wait can
+// begin while the rest of this one is under way.
+struct TLaneElimination {
+  int row;
+  int factor;
+  int opBegin;
+  int opFresh;
+  int opEnd;
+};
+
 // A term of the substitution: the entry and the unknown it multiplies.
 struct TLuTerm {
   int at;
   int column;
 };
 
-// What the kernels read and write: the plan in compact entries, the lane
+// What the kernels read and write: the plan, naming each entry by its
+// offset in `values` (2·kLaneCount doubles to an entry), the lane
 // storage, and the row order (kept as the scalar replay keeps it, since
 // the rule's tie-break reads positions).
 struct TLaneSweep {
@@ -33,13 +50,12 @@ struct TLaneSweep {
   const int* planColumn = nullptr;     // per column, into planRows/candidate
   const int* planPivot = nullptr;      // per column
   const int* planRows = nullptr;       // the candidates' rows
-  const int* candidate = nullptr;      // and their compact entries
+  const int* candidate = nullptr;      // and their entries (for the rule)
   const int* diagonal = nullptr;       // per column: the pivot's entry
-  const int* opBegin = nullptr;        // per eliminated candidate, into ops
-  // per eliminated candidate: ops[opBegin .. opFresh) are the first to
-  // write their target, an entry of the fill-in, which starts from 0 (it
-  // is not loaded, and is read nowhere before)
-  const int* opFresh = nullptr;
+  // per eliminated candidate: column k's are those from
+  // planColumn[k] - (k - 1) on (every earlier column holds its pivot
+  // among its candidates)
+  const TLaneElimination* eliminations = nullptr;
   const TLuProduct* ops = nullptr;
   const TLuTerm* lower = nullptr;
   const int* lowerBegin = nullptr;

@@ -47,9 +47,33 @@ TActiveComponent::TActiveComponent(int type, int pins, int scale, TGenFilter* de
   ownedCCurve_ = MakeCurve(iMag);
   ownedZCurveMag_ = MakeCurve(zMag);
   ownedZCurvePhase_ = MakeCurve(zPhase);
+  if (zPhase) {
+    pendingPhase_ = std::make_unique<TPendingPhase>(zPhase);
+    ownedZCurvePhase_->SetValues(zPhase, pendingPhase_.get());
+  }
   cCurve = ownedCCurve_.get();
   zCurveMag = ownedZCurveMag_.get();
   zCurvePhase = ownedZCurvePhase_.get();
+}
+
+void TActiveComponent::TPendingPhase::Follow(int i, TComplex z) {
+  // Sized at the first solve: a block never solved holds none.
+  if (followed_.empty()) {
+    followed_.resize(TDPoZeFiltList::kArrayPoints);
+    pending_.resize(TDPoZeFiltList::kArrayPoints);
+  }
+  followed_[static_cast<std::size_t>(i)] = z;
+  pending_[static_cast<std::size_t>(i)] = 1;
+  anyPending_ = true;
+}
+
+void TActiveComponent::TPendingPhase::Complete() const {
+  if (!anyPending_) return;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i]) values_[i] = PhaseDegreesNoOffset(followed_[i]);
+    pending_[i] = 0;
+  }
+  anyPending_ = false;
 }
 
 TActiveComponent::~TActiveComponent() {
@@ -86,7 +110,7 @@ void TActiveComponent::PostSolve(const TComplex* result, int freqIndex) {
   if (workArray) workArray[freqIndex] = z;
   if (iMag) iMag[freqIndex] = cplx::Abs(current);
   if (zMag) zMag[freqIndex] = cplx::Abs(z);
-  if (zPhase) zPhase[freqIndex] = PhaseDegreesNoOffset(z);
+  if (pendingPhase_) pendingPhase_->Follow(freqIndex, z);
 }
 
 // --- file section --------------------------------------------------------

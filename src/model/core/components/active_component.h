@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "component_base.h"
 #include "core/plot/curve.h"
@@ -46,6 +47,24 @@ class TActiveComponent : public TComponentBase {
   // A gain block written by release 5.x or older has no active part.
   bool HasNoActivePart() const;
 
+  // The impedance's phase (zPhase, PhaseDegreesNoOffset), made when first
+  // read through its curve: a run nobody reads (the optimizer's, a
+  // benchmark) costs no atan2, and a reader sees the bits PostSolve would
+  // have written.
+  class TPendingPhase final : public TCurveValues {
+   public:
+    explicit TPendingPhase(double* values) : values_(values) {}
+    void Follow(int i, TComplex z);
+    void Complete() const override;
+
+   private:
+    double* values_;
+    std::vector<TComplex> followed_;
+    mutable std::vector<unsigned char> pending_;
+    mutable bool anyPending_ = false;
+  };
+
+  std::unique_ptr<TPendingPhase> pendingPhase_;
   std::unique_ptr<TCurve> ownedCCurve_;
   std::unique_ptr<TCurve> ownedZCurveMag_;
   std::unique_ptr<TCurve> ownedZCurvePhase_;

@@ -69,7 +69,7 @@ TGenFilter::TGenFilter(AppContext& ctx, bool shared, TGenFilter* mainDesign)
   InitCurve(hCurveMag, splMag.data(), 4, 3, PS_SOLID, "Total SPL, mag");
   InitCurve(hCurvePhase, splPhase.data(), 4, 1, PS_DOT, "Total SPL, phase");
   InitCurve(hCurveGDelay, groupDelay.data(), 4, 2, PS_SOLID, "Total group delay");
-  InitCurve(tfCurveMag, tfMag.data(), 3, 2, PS_SOLID, "+++");
+  InitCurve(tfCurveMag, tfMag.data(), 3, 2, PS_SOLID, "+++", &tfMag);
   InitCurve(tfCurvePhase, tfPhase.data(), 3, 1, PS_DOT, "+++,phase", &tfPhase);
 }
 

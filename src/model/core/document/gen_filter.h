@@ -169,7 +169,7 @@ class TGenFilter {
   std::array<int, 2> tfNum{0, 1};  // numerator V(second) - V(first)
   std::array<int, 2> tfDen{0, 1};
   bool tfShow = false;
-  std::array<double, kPoints> tfMag{};
+  TResponseLevel tfMag;
   TResponsePhase tfPhase;
   TCurve tfCurveMag;
   TCurve tfCurvePhase;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -10,22 +11,23 @@
 #include "core/support/phase_degrees.h"
 #include "program_values.h"
 
-// A response's phase over the grid (PhaseDegrees, in degrees), made when
-// first read: the solve hands each grid index the value whose phase it is
-// (Follow), and the first reader afterwards runs the atan2 of every index
-// handed since. A simulation whose phases nobody reads (the optimizer's and
-// tolerance runs, a benchmark) then costs no atan2, and every reader sees
+// A response's value over the grid made when first read: the solve hands
+// each grid index what the value is made from (Follow), and the first
+// reader afterwards makes the value of every index handed since (Make). A
+// simulation whose values nobody reads (the optimizer's and tolerance
+// runs, a benchmark) then costs none of those calls, and every reader sees
 // the bits the solve would have written. An index set directly holds its
 // value; one neither handed nor set keeps what it held.
 // Readers go through operator[], data(), begin()/end() or a curve that
 // names these values (TCurve::SetValues).
-class TResponsePhase final : public TCurveValues {
+template <class Held, double (*Make)(Held)>
+class TLazyResponse final : public TCurveValues {
  public:
   static constexpr std::size_t kPoints = kMaxFreqPoints;
 
-  TResponsePhase() = default;
-  TResponsePhase(const TResponsePhase& other) { *this = other; }
-  TResponsePhase& operator=(const TResponsePhase& other) {
+  TLazyResponse() = default;
+  TLazyResponse(const TLazyResponse& other) { *this = other; }
+  TLazyResponse& operator=(const TLazyResponse& other) {
     if (this == &other) return *this;
     other.Complete();
     values_ = other.values_;
@@ -33,8 +35,8 @@ class TResponsePhase final : public TCurveValues {
     return *this;
   }
 
-  // The phase at index i is that of z, computed when read.
-  void Follow(int i, TComplex z) {
+  // The value at index i is Make(z), made when read.
+  void Follow(int i, Held z) {
     // Sized at the first simulation: a design never simulated holds none.
     if (followed_.empty()) followed_.resize(kPoints);
     const auto at = static_cast<std::size_t>(i);
@@ -54,7 +56,7 @@ class TResponsePhase final : public TCurveValues {
   void Complete() const override {
     if (pending_.none()) return;
     for (std::size_t i = 0; i < kPoints; ++i) {
-      if (pending_[i]) values_[i] = PhaseDegrees(followed_[i]);
+      if (pending_[i]) values_[i] = Make(followed_[i]);
     }
     pending_.reset();
   }
@@ -70,12 +72,18 @@ class TResponsePhase final : public TCurveValues {
   const double* begin() const { return data(); }
   const double* end() const { return data() + kPoints; }
   static constexpr std::size_t size() { return kPoints; }
-  bool operator==(const TResponsePhase& other) const {
+  bool operator==(const TLazyResponse& other) const {
     return std::equal(begin(), end(), other.begin());
   }
 
  private:
   mutable std::array<double, kPoints> values_{};
   mutable std::bitset<kPoints> pending_;
-  std::vector<TComplex> followed_;
+  std::vector<Held> followed_;
 };
+
+// A response's phase (PhaseDegrees, in degrees) and its level in dB of a
+// magnitude.
+inline double LevelDb(double magnitude) { return 20 * std::log10(magnitude); }
+using TResponsePhase = TLazyResponse<TComplex, PhaseDegrees>;
+using TResponseLevel = TLazyResponse<double, LevelDb>;

@@ -37,7 +37,7 @@ TEST_F(SolverTest, GeneratorIntoEightOhm) {
     ExpectNear(I(g->currentIndex), -0.125, 1e-12);
     g->PostSolve(M().result(), i);
     EXPECT_NEAR(g->zMag[i], 8.0, 1e-9);
-    EXPECT_NEAR(g->zPhase[i], 0.0, 1e-9);
+    EXPECT_NEAR(g->zCurvePhase->Values()[i], 0.0, 1e-9);
   }
   EXPECT_EQ(M().result()[0], TComplex());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/circuit/complex_ops.h"
 #include "core/components/active_delay.h"
 #include "core/components/active_gain.h"
 #include "core/components/active_generator.h"
@@ -18,6 +19,7 @@
 #include "part_section_io.h"
 #include "core/document/number_text.h"
 #include "core/support/angles.h"
+#include "core/support/phase_degrees.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ TEST_F(ActiveBlocks, NewBlockSeesOneOhmAndNamesItsCurves) {
   auto* gen = Add<TGeneratorComponent>(CT_GENERATOR);
   for (int i = 0; i < 1000; ++i) {
     ASSERT_EQ(gen->zMag[i], 1.0);
-    ASSERT_EQ(gen->zPhase[i], 0.0);
+    ASSERT_EQ(gen->zCurvePhase->Values()[i], 0.0);
   }
   EXPECT_EQ(gen->nickName, "Generator 1");
   EXPECT_EQ(gen->zCurveMag->name, "Generator 1");
@@ -66,7 +68,7 @@ TEST_F(ActiveBlocks, GeneratorIntoEightOhmsAtEveryPoint) {
   for (int i = 0; i < GetFreqPointCount(); ++i) gen->PostSolve(result, i);
   for (int i = 0; i < GetFreqPointCount(); ++i) {
     ASSERT_DOUBLE_EQ(gen->zMag[i], 8.0) << i;
-    ASSERT_DOUBLE_EQ(gen->zPhase[i], 0.0) << i;
+    ASSERT_DOUBLE_EQ(gen->zCurvePhase->Values()[i], 0.0) << i;
     ASSERT_DOUBLE_EQ(gen->iMag[i], 0.25) << i;
     ASSERT_EQ(gen->workArray[i], TComplex(8.0, 0.0)) << i;
   }
@@ -93,7 +95,15 @@ TEST_F(ActiveBlocks, PostSolveReadsTheOutputPinOfEachBlock) {
   gain->nodeOfPin[2] = 2;
   gain->currentIndex = 4;
   gain->PostSolve(result, 0);
-  EXPECT_NEAR(gain->zPhase[0], -90.0, 1e-9);
+  EXPECT_NEAR(gain->zCurvePhase->Values()[0], -90.0, 1e-9);
+  // The phase is made when read, with the bits PostSolve's impedance gives;
+  // a later solve of the index is read anew.
+  gain->PostSolve(result, 0);
+  const TComplex z = cplx::Quotient(-result[2], result[4]);
+  EXPECT_EQ(gain->zCurvePhase->Values()[0], PhaseDegreesNoOffset(z));
+  const TComplex other[] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  gain->PostSolve(other, 0);
+  EXPECT_EQ(gain->zCurvePhase->Values()[0], PhaseDegreesNoOffset(cplx::Quotient(-other[2], other[4])));
 }
 
 TEST_F(ActiveBlocks, PostSolveGuardsOpenAndShortedOutputs) {
@@ -114,7 +124,7 @@ TEST_F(ActiveBlocks, PostSolveGuardsOpenAndShortedOutputs) {
     const TComplex result[] = {0.0, c.voltage, c.current};
     gen->PostSolve(result, 3);
     EXPECT_EQ(gen->zMag[3], c.zMag);
-    EXPECT_EQ(gen->zPhase[3], 0.0);
+    EXPECT_EQ(gen->zCurvePhase->Values()[3], 0.0);
     EXPECT_TRUE(std::isfinite(gen->zMag[3]));
   }
 }

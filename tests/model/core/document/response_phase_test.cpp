@@ -1,6 +1,7 @@
 #include "core/document/response_phase.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,28 @@ TEST(ResponsePhase, KeepsWhatNoSolveReplaced) {
   EXPECT_FALSE(copy == phase);
   phase.Set(1, 7);
   EXPECT_TRUE(copy == phase);
+}
+
+// The transfer function's level is made when read as well, with the bits
+// of 20·log10 of the magnitude handed (the floor, a subnormal, 1, a large
+// one), by the curve and by index.
+TEST(ResponseLevel, ReadsTheLevelOfWhatWasHandedByEveryRoad) {
+  const double magnitudes[] = {1e-10, 4.9e-324, 1.0, 3.7, 1e300};
+  TResponseLevel level;
+  level.fill(1.0);
+  for (int i = 0; i < 5; ++i) level.Follow(i, magnitudes[i]);
+  level.Set(5, 0);
+  TCurve curve;
+  curve.SetValues(level.data(), &level);
+  level.Follow(2, magnitudes[2]);
+  const double* drawn = curve.Values();
+  for (int i = 0; i < 5; ++i) {
+    const double expected = 20 * std::log10(magnitudes[i]);
+    EXPECT_TRUE(SameBits(drawn[i], expected)) << i;
+    EXPECT_TRUE(SameBits(level[static_cast<std::size_t>(i)], expected)) << i;
+  }
+  EXPECT_EQ(level[5], 0);
+  EXPECT_EQ(level[6], 1);
 }
 
 }  // namespace
