@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/components/active_shared.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/program_values.h"
@@ -342,8 +343,11 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (rest.Skip(in, line) || OfferChannelKey(line)) continue;
+    if (rest.Skip(in, line)) continue;
+    keys.See(in, line);
+    if (OfferChannelKey(line)) continue;
     if (LineNames(line, lpFilter.name)) {
       open = lpFilter.Load(in, notes);
     } else if (LineNames(line, hpFilter.name)) {
@@ -357,5 +361,6 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
     }
   }
   rest.NoteAll();
+  keys.NoteAll();
   WarnRepairedValues(*this, notes);
 }

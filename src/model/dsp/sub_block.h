@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/components/active_shared.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/unread_lines.h"
 
@@ -25,10 +26,13 @@ inline bool LineNames(const std::string& line, std::string_view name) {
 template <typename Offer>
 bool ReadSubBlock(std::istream& in, Offer offer) {
   std::string line;
+  GivenKeys keys;
+  bool closed = false;
   while (ReadLine(in, line)) {
-    if (line.starts_with("    }")) return true;
-    if (IsSectionEnd(line)) return false;
+    if ((closed = line.starts_with("    }")) || IsSectionEnd(line)) break;
+    keys.See(in, line);
     offer(line);
   }
-  return false;
+  keys.NoteAll();
+  return closed;
 }

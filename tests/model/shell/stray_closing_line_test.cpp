@@ -134,6 +134,9 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {"line 28 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
       {"in a part's header", "shell/sets.kav", 37, " }",
        {"line 37 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
+      // The header reads on after it: the part keeps its place and number.
+      {"an opening line in a part's header", "shell/sets.kav", 32, "  {",
+       {"line 32 was not read (\"  {\"): an opening line that opens no block"}, {1}, {2}},
       {"after a part's closing line", "shell/sets.kav", 42, " }",
        {"line 42 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
       {"inside a group", "shell/parts_in_groups_and_sets.kav", 54, " }",

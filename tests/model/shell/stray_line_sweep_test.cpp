@@ -120,15 +120,15 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 // Every spot outside a multi-line text or data block, from line `first` to
 // line `last` (1-based; 0: to the end).
-// QUENOR_STRAY_SWEEP_BRACE="{" puts a stray opening line instead.
-// QUENOR_STRAY_SWEEP_HEADER=1, or `headers`, puts a section's header line
-// twice instead. QUENOR_SWEEP_SILENT=1 lists the spots where the read said
-// nothing and kept everything (a stray line that changes nothing, which
-// may pass).
+// QUENOR_STRAY_SWEEP_BRACE="{", or `opening`, puts a stray opening line
+// instead. QUENOR_STRAY_SWEEP_HEADER=1, or `headers`, puts a section's
+// header line twice instead. QUENOR_SWEEP_SILENT=1 lists the spots where
+// the read said nothing and kept everything (a stray line that changes
+// nothing, which may pass).
 std::vector<Finding> Sweep(const std::string& text, const Reader& read, std::size_t first = 1,
-                           std::size_t last = 0, bool headers = false) {
+                           std::size_t last = 0, bool headers = false, bool opening = false) {
   const char* chosen = std::getenv("QUENOR_STRAY_SWEEP_BRACE");
-  const std::string brace = chosen ? chosen : "}";
+  const std::string brace = opening ? "{" : chosen ? chosen : "}";
   const bool header = headers || std::getenv("QUENOR_STRAY_SWEEP_HEADER") != nullptr;
   const Reading base = read(text);
   EXPECT_TRUE(base.shown.empty()) << (base.shown.empty() ? "" : base.shown.front());
@@ -264,6 +264,21 @@ TEST(StrayLineSweepFiles, AProjectNamesOrKeepsEveryDuplicatedHeader) {
     const std::string text = ProjectFixture(fixture);
     const auto findings = Sweep(text, ProjectReader(ctx, FixtureDir(fixture)), 1, 0, true);
     EXPECT_TRUE(findings.empty()) << findings.size() << " headers taken twice in silence:\n" << Described(findings);
+  }
+}
+
+// A stray opening line in a part's header or among its values, before its
+// inner block: it opens nothing, and the values after it are read.
+TEST(StrayLineSweepFiles, AProjectNamesOrKeepsEveryStrayOpeningLine) {
+  const SweptProject swept[] = {{"shell/parts_in_groups_and_sets.kav", 1, 0},
+                                {"shell/delay_stored_set.kav", 1, 30},
+                                {"loudspeaker/sealed_woofer17.kav", 905, 950}};
+  for (const SweptProject& s : swept) {
+    SCOPED_TRACE(s.fixture);
+    RecordingContext ctx;
+    const std::string text = ProjectFixture(s.fixture);
+    const auto findings = Sweep(text, ProjectReader(ctx, FixtureDir(s.fixture)), s.first, s.last, false, true);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " stray lines taken in silence:\n" << Described(findings);
   }
 }
 

@@ -10,9 +10,11 @@
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/support/pool.h"
 #include "core/document/number_text.h"
+#include "core/document/unread_lines.h"
 #include "core/support/angles.h"
 #include "core/support/phase_degrees.h"
 #include "core/support/level_floor.h"
@@ -144,11 +146,22 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
   // end stops the reading either way, so no later section is swallowed.
   if (!ReadLine(in, line) || IsSectionEnd(line)) return false;
   if (HasNoActivePart()) return true;  // its first line is passed over
-  while (!line.starts_with("   {")) {
-    OfferActiveKey(line, in);
-    if (!ReadLine(in, line) || IsSectionEnd(line)) return false;
+  UnreadLines unread;
+  GivenKeys keys;
+  bool more = true;
+  while (more) {
+    if (line.starts_with("   {")) {
+      if (!OpensNothing(in, 3)) break;
+      unread.SkipStrayOpening(in, line);
+    } else {
+      keys.See(in, line);
+      OfferActiveKey(line, in);
+    }
+    more = ReadLine(in, line) && !IsSectionEnd(line);
   }
-  return true;
+  unread.NoteAll();
+  keys.NoteAll();
+  return more;
 }
 
 void TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {

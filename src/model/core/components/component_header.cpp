@@ -5,6 +5,7 @@
 
 #include "component_base.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
@@ -44,6 +45,22 @@ bool ReadPoint(std::string& line, const std::string& key, GridPoint& p, std::vec
     clamped.push_back(RefusedTextNote(key, HeldTextOr(key, FmtInt(xy[0]).str() + " " + FmtInt(xy[1]).str()), used));
   }
   return true;
+}
+
+// The line stands where a header line does and is one: a key of the
+// header (those LoadHeaderLine reads), or an opening line again (the
+// section's own, or the body's).
+bool IsHeaderLine(std::string_view line) {
+  const std::size_t indent = line.find_first_not_of(' ');
+  if (indent == std::string_view::npos || indent > 2) return false;
+  line.remove_prefix(indent);
+  if (line.starts_with("{")) return true;
+  const std::string_view key = line.substr(0, line.find('='));
+  if (key.size() == line.size()) return false;
+  static constexpr std::array<std::string_view, 9> kKeys = {
+      "release", kPartNumber.key, "gname", "page", "rot", "optM", "optToTransferFunction", "optToImpedance",
+      "optToRadiator"};
+  return key.starts_with("pt[") || std::find(kKeys.begin(), kKeys.end(), TrimmedBlanks(key)) != kKeys.end();
 }
 
 }  // namespace
@@ -88,10 +105,16 @@ bool TComponentBase::LoadHeader(std::istream& in) {
   std::string line;
   bool bodyFollows = false;
   // Every section has a body after its header: a closing line before it
-  // closes nothing.
+  // closes nothing, and an opening line with a header line after it opens
+  // nothing.
   UnreadLines unread;
+  GivenKeys keys;
   while (ReadLine(in, line)) {
     if (line.starts_with("  {")) {
+      if (std::string next; PeekLine(in, next) && IsHeaderLine(next)) {
+        unread.SkipStrayOpening(in, line);
+        continue;
+      }
       bodyFollows = true;
       break;
     }
@@ -99,9 +122,11 @@ bool TComponentBase::LoadHeader(std::istream& in) {
       unread.SkipStrayClosing(in, line);
       continue;
     }
+    keys.See(in, line);
     LoadHeaderLine(line, in);
   }
   unread.NoteAll();
+  keys.NoteAll();
   ReportClampedPoints();
   return bodyFollows;
 }

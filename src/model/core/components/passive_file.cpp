@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document/app_context.h"
+#include "core/document/given_keys.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -44,6 +45,8 @@ class LoadProblems {
     if (value) value = take(*value);
     if (value) {
       field = *value;
+      // As the token readers hold it: a key given twice names what is used.
+      RememberHeldText(key, text);
     } else {
       items_.push_back(RefusedTextNote(key, text, FmtE9(fallback).str()));
       field = fallback;
@@ -101,7 +104,9 @@ void TPassiveComponent::Load(std::istream& in) {
 
   std::string line;
   const bool bodyFollows = LoadHeader(in);
+  GivenKeys keys;
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
+    keys.See(in, line);
     std::string text;
     if (ReadKeyString(line, in, "nickName", text)) {
       // An empty name is saved as none (the part's default name); read so.
@@ -143,6 +148,7 @@ void TPassiveComponent::Load(std::istream& in) {
       if (problems.ReadInRange(line, "loss", d.loss, 0.0, kLossRange)) continue;
     }
   }
+  keys.NoteAll();
   problems.Report(*this);
 
   if (typeId == CT_SWITCH) Compute(nullptr);

@@ -137,3 +137,18 @@ bool ReadLine(std::istream& in, std::string& line) {
 }
 
 long long LinesRead(std::istream& in) { return in.iword(LinesReadSlot()); }
+
+bool PeekLine(std::istream& in, std::string& line) {
+  if (!in) return false;
+  const std::streampos at = in.tellg();
+  if (at == std::streampos(-1)) return false;
+  in.iword(std::max({OwedSlot(), OwedAtSlot(), LinesReadSlot()}));
+  const long words[3] = {in.iword(OwedSlot()), in.iword(OwedAtSlot()), in.iword(LinesReadSlot())};
+  const bool read = ReadLine(in, line);
+  in.clear();
+  in.seekg(at);
+  in.iword(OwedSlot()) = words[0];
+  in.iword(OwedAtSlot()) = words[1];
+  in.iword(LinesReadSlot()) = words[2];
+  return read;
+}

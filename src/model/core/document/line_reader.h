@@ -92,3 +92,7 @@ std::vector<std::string_view> TextFieldLines(std::string_view text);
 // eof. The empty lines a run of lone CRs owes are kept with the stream, for
 // as long as it stays where the run ended.
 bool ReadLine(std::istream& in, std::string& line);
+// The line ReadLine would read next, leaving the stream where it was (its
+// place, line count and owed empty lines); false at the end, or when the
+// stream cannot go back to its place.
+bool PeekLine(std::istream& in, std::string& line);

@@ -128,6 +128,8 @@ bool NoteRefusalBeyond(const std::vector<std::string>& own, const std::string& n
   return true;
 }
 
+std::size_t NotesNoted() { return openScope ? openScope->notes().size() : 0; }
+
 bool NoteRefusal(std::string note) {
   if (!openScope) return false;
   openScope->notes().push_back(std::move(note));

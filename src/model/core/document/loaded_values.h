@@ -102,6 +102,9 @@ void RememberHeldText(std::string_view key, std::string_view text);
 // Notes a text of its own ("the file ends early, ..."); false, noting
 // nothing, when no scope is open.
 bool NoteRefusal(std::string note);
+// How many notes the innermost open scope holds (0 without one): a reader
+// tells by it whether a line it offered its keys was noted.
+std::size_t NotesNoted();
 // Notes a note of `own` (a reader's own list, which a scope of its own may
 // be filling) in the innermost open scope that does not fill `own`; false
 // when there is none.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "given_keys.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
 #include "text_format.h"
@@ -51,14 +52,17 @@ void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer) {
   // the file ends a sub-block. A closing line standing at another depth
   // closes nothing: it is named, and the lines after it are read.
   UnreadLines unread;
+  GivenKeys keys;
   while (ReadLine(in, line) && !BeginsWith(line, "  }")) {
     if (TrimmedBlanks(line) == "}") {
       unread.SkipStrayClosing(in, line);
       continue;
     }
+    keys.See(in, line);
     offer(line);
   }
   unread.NoteAll();
+  keys.NoteAll();
 }
 
 // A sub-block's header: two blanks in, a name.

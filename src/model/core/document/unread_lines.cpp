@@ -11,6 +11,7 @@ constexpr std::string_view kEndedEarly = " ended its block early";
 constexpr std::string_view kEndedEarlyRun = " ended their block early";
 constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
 constexpr std::string_view kClosesNothing = ": a closing line that closes no block";
+constexpr std::string_view kOpensNothing = ": an opening line that opens no block";
 
 // The sections the file being read on this thread ended inside, innermost
 // first; EndsEarlyNote takes them.
@@ -42,7 +43,7 @@ void UnreadLines::Add(long long number, const std::string& line) {
     open_ = true;
     // Past the runs named one by one, a run is only counted.
     if (runs_.size() < kMostRunsNamed) {
-      runs_.push_back({number, number, line});
+      runs_.push_back({number, number, line, {}});
     } else {
       ++runsNotNamed_;
     }
@@ -65,11 +66,17 @@ void UnreadLines::SkipStrayClosing(std::istream& in, const std::string& line) {
   SkipStrayClosing(LinesRead(in), line);
 }
 
-void UnreadLines::SkipStrayClosing(long long number, const std::string& line) {
+void UnreadLines::SkipStrayClosing(long long number, const std::string& line) { SkipStray(number, line, kClosesNothing); }
+
+void UnreadLines::SkipStrayOpening(std::istream& in, const std::string& line) {
+  SkipStray(LinesRead(in), line, kOpensNothing);
+}
+
+void UnreadLines::SkipStray(long long number, const std::string& line, std::string_view why) {
   EndRun();
   const std::size_t named = runs_.size();
   Add(number, line);
-  if (runs_.size() > named) runs_.back().strayClosing = true;
+  if (runs_.size() > named) runs_.back().stray = why;
   EndRun();
 }
 
@@ -77,8 +84,8 @@ std::vector<std::string> UnreadLines::Notes() const {
   std::vector<std::string> notes;
   for (const Run& run : runs_) {
     const std::string from = "\"" + ShownText(run.text) + "\"";
-    if (run.strayClosing) {
-      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + ")" + std::string(kClosesNothing));
+    if (!run.stray.empty()) {
+      notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + ")" + std::string(run.stray));
     } else if (run.first == run.last) {
       notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + "): a closing line before it" +
                       std::string(kEndedEarly));
@@ -95,6 +102,7 @@ std::vector<std::string> UnreadLines::Notes() const {
 
 bool IsUnreadLinesNote(std::string_view note) {
   return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.ends_with(kClosesNothing) ||
+         note.ends_with(kOpensNothing) ||
          note.find(kMissingEnd) != std::string_view::npos;
 }
 
@@ -127,6 +135,14 @@ bool SubBlockRest::Skip(std::istream& in, const std::string& line) {
   }
   unread_.EndRun();
   return false;
+}
+
+bool OpensNothing(std::istream& in, std::size_t indent) {
+  std::string next;
+  if (!PeekLine(in, next)) return false;
+  const std::size_t at = next.find_first_not_of(" \t");
+  if (at == std::string::npos || at > indent) return false;
+  return next[at] == '{' || next.find('=', at) != std::string::npos;
 }
 
 bool NoteUnreadRest(std::istream& in) {

@@ -40,6 +40,10 @@ class UnreadLines {
   // The same for one read before, at line `number`: a reader that knows
   // only later that it closed nothing.
   void SkipStrayClosing(long long number, const std::string& line);
+  // An opening line that opens nothing where it stands (the lines after it
+  // are its block's own): "line 9 was not read ("  {"): an opening line
+  // that opens no block".
+  void SkipStrayOpening(std::istream& in, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   // Whether the line read last was added to a run.
@@ -59,8 +63,10 @@ class UnreadLines {
     long long first = 0;
     long long last = 0;
     std::string text;
-    bool strayClosing = false;
+    std::string_view stray;  // why a stray line stands alone; empty for a run
   };
+  // A stray line named on its own, with why it is not read.
+  void SkipStray(long long number, const std::string& line, std::string_view why);
   // Adds the line to the open run, or opens one with it.
   void Add(std::istream& in, const std::string& line);
   void Add(long long number, const std::string& line);
@@ -90,6 +96,12 @@ class SubBlockRest {
   UnreadLines unread_;
   std::size_t ownIndent_;
 };
+
+// Whether the opening line ReadLine read last, `indent` blanks in where a
+// block's inner block opens, opens nothing: the line after it is a line of
+// the block itself (a key line, or an opening line, no deeper than it).
+// The block's reader names it (SkipStrayOpening) and reads on.
+bool OpensNothing(std::istream& in, std::size_t indent);
 
 // A block read without its end marker, ended at line `number` (holding
 // `line`), where something else begins: "value set 1 "First" has no end

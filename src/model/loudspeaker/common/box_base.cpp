@@ -7,12 +7,14 @@
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/support/pool.h"
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/document/unread_lines.h"
 #include "core/components/kind_roles.h"
 #include "core/components/param_text.h"
 
@@ -185,11 +187,18 @@ void TBoxComponentBase::Load(std::istream& in) {
   commonRead_ = false;
   if (!LoadHeader(in)) return;
   std::string line;
+  UnreadLines unread;
+  GivenKeys keys;
   while (ReadLine(in, line)) {
     if (line.starts_with("   {")) {
+      if (OpensNothing(in, 3)) {
+        unread.SkipStrayOpening(in, line);
+        continue;
+      }
       commonRead_ = true;
-      return;
+      break;
     }
+    keys.See(in, line);
     if (ReadKeyBool(line, "showParam", showParam)) continue;
     std::string text;
     if (ReadKeyString(line, in, "nickName", text)) {
@@ -201,6 +210,8 @@ void TBoxComponentBase::Load(std::istream& in) {
       if (params[k]->Load(line)) break;
     }
   }
+  unread.NoteAll();
+  keys.NoteAll();
 }
 
 void TBoxComponentBase::WriteClosing(std::ostream& out) { out << "   }\n  }\n }\n"; }

@@ -1,0 +1,159 @@
+// What a reader of a design cannot use is named: a stray opening line
+// where a part's header or its values stand opens nothing (the lines after
+// it are read); a key given twice in one block uses the later value and
+// names the earlier line, the text it held and what is used. Keys that
+// blocks inside a block give again (a processor's filters and bands) are
+// theirs, and a file the program writes gives no key twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/document/gen_filter.h"
+#include "core/document/loaded_values.h"
+#include "core/document/program_values.h"
+#include "core/document/project_file.h"
+#include "core/support/random.h"
+#include "file_bytes.h"
+#include "recording_context.h"
+#include "test_environment.h"
+
+namespace {
+
+// The text with `put` put in as line `at` (1-based).
+std::string WithLine(const std::string& text, int at, const std::string& put) {
+  std::size_t pos = 0;
+  for (int line = 1; line < at; ++line) pos = text.find('\n', pos) + 1;
+  return text.substr(0, pos) + put + "\n" + text.substr(pos);
+}
+
+struct Opened {
+  std::string shown;  // every warning, one after the other
+  std::string saved;
+};
+
+std::string Written(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  return path;
+}
+
+Opened Open(const std::string& path) {
+  ResetGlobals();
+  ProgramRandom().Seed(1);
+  RecordingContext ctx;
+  ProjectReadResult read = ReadProjectFile(path, ctx);
+  Opened opened;
+  for (const auto& s : ctx.script().shown) opened.shown += s.text + "\n";
+  for (auto& d : read.designs) {
+    std::ostringstream out;
+    d->storeSets = true;
+    d->Save(out);
+    opened.saved += out.str();
+  }
+  return opened;
+}
+
+constexpr const char* kGivenAgain = ", given again at line ";
+
+}  // namespace
+
+TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
+  const struct Case {
+    const char* what;
+    const char* fixture;
+    int at;  // the key's second line becomes this line
+    const char* put;
+    const char* note;   // in the load warning, which names the file
+    const char* saved;  // a line the save writes
+  } cases[] = {
+      {"a part's value", "shell/sets.kav", 39, "   val=3", "val=2.000000000e+00 (line 38, given again at line 39, 3 is used)",
+       "   val=3.000000000e+00\n"},
+      {"a part's header key", "shell/sets.kav", 37, "  rot=2", "rot=0 (line 36, given again at line 37, 2 is used)",
+       "  rot=2\n"},
+      {"a part's header point", "shell/sets.kav", 32, "  pt[0]=20 12",
+       "pt[0]=14 10 (line 31, given again at line 32, 20 12 is used)", "  pt[0]=20 12\n"},
+      {"a key of a record of the settings", "loudspeaker/sealed_woofer17.kav", 56, "   maxGd=20",
+       "maxGd=1.000000000e+01 (line 55, given again at line 56, 20 is used)", "   maxGd=2.000000000e+01\n"},
+      {"a DCX2496 filter's key", "dsp/processor_chain.kav", 599, "     freq_=2500",
+       "freq_=3.000000000e+03 (line 598, given again at line 599, 2500 is used)", "     freq_=2.500000000e+03\n"},
+      {"a box's value", "loudspeaker/sealed_woofer17.kav", 933, "   Qb.val=500",
+       "Qb.val=1.000000000e+03 (line 932, given again at line 933, 500 is used)", "   Qb.val=5.000000000e+02\n"},
+      {"a generator's flag", "shell/delay_stored_set.kav", 17, "   showz=0",
+       "showz=1 (line 16, given again at line 17, 0 is used)", "   showz=0\n"},
+      // The bands inside the channel give the same key, each its own.
+      {"a DCX2496 channel's key", "dsp/processor_chain.kav", 591, "    gain_=-3",
+       "gain_=-2.000000000e+00 (line 590, given again at line 591, -3 is used)", "    gain_=-3.000000000e+00\n"},
+      // Its own note names the value refused and what is used.
+      {"a later value that cannot be used", "shell/sets.kav", 39, "   val=abc", "val=abc (1.000000000e+00 is used)",
+       "   val=1.000000000e+00\n"},
+      // The bands after it give the key again, each in a block of its own.
+      {"a band's key", "dsp/processor_chain.kav", 611, "     freq_=500",
+       "freq_=1.000000000e+03 (line 610, given again at line 611, 500 is used)", "     freq_=5.000000000e+02\n"},
+  };
+  const std::string dir = MakeTestDir("key_given_twice");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Opened opened = Open(Written(dir + "/twice.kav", WithLine(FileBytes(TestDataPath(c.fixture)), c.at, c.put)));
+    EXPECT_NE(opened.shown.find(c.note), std::string::npos) << opened.shown;
+    EXPECT_NE(opened.shown.find("twice.kav"), std::string::npos) << opened.shown;
+    // One note a key given again, none for a value refused.
+    const std::size_t again = opened.shown.find(kGivenAgain);
+    EXPECT_EQ(again, opened.shown.rfind(kGivenAgain)) << opened.shown;
+    EXPECT_EQ(again == std::string::npos, std::string(c.note).find(kGivenAgain) == std::string::npos);
+    EXPECT_NE(opened.saved.find(c.saved), std::string::npos);
+  }
+}
+
+TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
+  const struct Case {
+    const char* what;
+    const char* fixture;
+    int at;  // the stray line becomes this line
+    const char* stray;
+  } cases[] = {
+      {"among a part's header lines", "shell/sets.kav", 32, "  {"},
+      {"before a part's first header line", "shell/sets.kav", 30, "  {"},
+      {"before the section's own opening line", "shell/sets.kav", 29, "  {"},
+      {"right before the body's opening line", "shell/sets.kav", 37, "  {"},
+      {"among a group's header lines", "shell/parts_in_groups_and_sets.kav", 25, "  {"},
+      {"among a generator's values", "shell/delay_stored_set.kav", 16, "   {"},
+      {"among a box's values", "loudspeaker/sealed_woofer17.kav", 916, "   {"},
+  };
+  const std::string dir = MakeTestDir("stray_opening");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = FileBytes(TestDataPath(c.fixture));
+    // A part of a kind not known here is named at every read.
+    if (const std::size_t at = text.find(" Component 277\n"); at != std::string::npos) {
+      const std::string end = "\n  }\n }\n";
+      text.erase(at, text.find(end, at) + end.size() - at);
+    }
+    const Opened plain = Open(Written(dir + "/plain.kav", text));
+    ASSERT_TRUE(plain.shown.empty());
+    const std::string path = Written(dir + "/stray.kav", WithLine(text, c.at, c.stray));
+    const Opened stray = Open(path);
+    EXPECT_EQ(stray.shown, RefusedValuesInFileText(path, {"line " + std::to_string(c.at) + " was not read (\"" +
+                                                          c.stray + "\"): an opening line that opens no block"}) +
+                               "\n");
+    EXPECT_TRUE(stray.saved == plain.saved);
+  }
+}
+
+// Every design the tests hold, and the shipped templates: no key is named
+// as given twice.
+TEST(KeyGivenTwice, NoFileTheTestsHoldNamesAKeyGivenTwice) {
+  int files = 0;
+  std::vector<std::filesystem::path> paths{TestDataPath("../../resources/Quenor_templates.kav")};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(""))) paths.push_back(entry.path());
+  for (const auto& path : paths) {
+    if (path.extension() != ".kav") continue;
+    SCOPED_TRACE(path.string());
+    ++files;
+    const Opened opened = Open(path.string());
+    EXPECT_EQ(opened.shown.find(kGivenAgain), std::string::npos) << opened.shown;
+  }
+  EXPECT_GT(files, 40);
+}
