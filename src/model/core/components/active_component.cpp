@@ -58,26 +58,6 @@ TActiveComponent::TActiveComponent(int type, int pins, int scale, TGenFilter* de
   zCurvePhase = ownedZCurvePhase_.get();
 }
 
-void TActiveComponent::TPendingPhase::Follow(int i, TComplex z) {
-  // Sized at the first solve: a block never solved holds none.
-  if (followed_.empty()) {
-    followed_.resize(TDPoZeFiltList::kArrayPoints);
-    pending_.resize(TDPoZeFiltList::kArrayPoints);
-  }
-  followed_[static_cast<std::size_t>(i)] = z;
-  pending_[static_cast<std::size_t>(i)] = 1;
-  anyPending_ = true;
-}
-
-void TActiveComponent::TPendingPhase::Complete() const {
-  if (!anyPending_) return;
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (pending_[i]) values_[i] = PhaseDegreesNoOffset(followed_[i]);
-    pending_[i] = 0;
-  }
-  anyPending_ = false;
-}
-
 TActiveComponent::~TActiveComponent() {
   cCurve = zCurveMag = zCurvePhase = nullptr;
   if (!owner) return;

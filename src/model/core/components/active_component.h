@@ -3,9 +3,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "component_base.h"
+#include "core/document/response_phase.h"
 #include "core/plot/curve.h"
 
 // Base of the blocks that deliver a current of their own (generator, op-amp,
@@ -54,14 +54,12 @@ class TActiveComponent : public TComponentBase {
   class TPendingPhase final : public TCurveValues {
    public:
     explicit TPendingPhase(double* values) : values_(values) {}
-    void Follow(int i, TComplex z);
-    void Complete() const override;
+    void Follow(int i, TComplex z) { followed_.Follow(i, z); }
+    void Complete() const override { followed_.Complete(values_); }
 
    private:
     double* values_;
-    std::vector<TComplex> followed_;
-    mutable std::vector<unsigned char> pending_;
-    mutable bool anyPending_ = false;
+    TFollowedValues<TComplex, PhaseDegreesNoOffset> followed_;
   };
 
   std::unique_ptr<TPendingPhase> pendingPhase_;

@@ -11,6 +11,37 @@
 #include "core/support/phase_degrees.h"
 #include "program_values.h"
 
+// Values over the grid made when first read, kept apart from where they are
+// stored: Follow hands index i what its value is made from, and Complete
+// makes the value of every index handed since into the storage given.
+template <class Held, double (*Make)(Held)>
+class TFollowedValues {
+ public:
+  static constexpr std::size_t kPoints = kMaxFreqPoints;
+
+  void Follow(int i, Held z) {
+    // Sized at the first simulation: what is never simulated holds none.
+    if (held_.empty()) held_.resize(kPoints);
+    const auto at = static_cast<std::size_t>(i);
+    held_[at] = z;
+    pending_.set(at);
+  }
+  // Index i, or every index, holds what was stored there directly.
+  void Drop(int i) { pending_.reset(static_cast<std::size_t>(i)); }
+  void DropAll() { pending_.reset(); }
+  void Complete(double* values) const {
+    if (pending_.none()) return;
+    for (std::size_t i = 0; i < kPoints; ++i) {
+      if (pending_[i]) values[i] = Make(held_[i]);
+    }
+    pending_.reset();
+  }
+
+ private:
+  std::vector<Held> held_;
+  mutable std::bitset<kPoints> pending_;
+};
+
 // A response's value over the grid made when first read: the solve hands
 // each grid index what the value is made from (Follow), and the first
 // reader afterwards makes the value of every index handed since (Make). A
@@ -31,35 +62,22 @@ class TLazyResponse final : public TCurveValues {
     if (this == &other) return *this;
     other.Complete();
     values_ = other.values_;
-    pending_.reset();
+    followed_.DropAll();
     return *this;
   }
 
   // The value at index i is Make(z), made when read.
-  void Follow(int i, Held z) {
-    // Sized at the first simulation: a design never simulated holds none.
-    if (followed_.empty()) followed_.resize(kPoints);
-    const auto at = static_cast<std::size_t>(i);
-    followed_[at] = z;
-    pending_.set(at);
-  }
+  void Follow(int i, Held z) { followed_.Follow(i, z); }
   void Set(int i, double degrees) {
-    const auto at = static_cast<std::size_t>(i);
-    values_[at] = degrees;
-    pending_.reset(at);
+    values_[static_cast<std::size_t>(i)] = degrees;
+    followed_.Drop(i);
   }
   void fill(double degrees) {
     values_.fill(degrees);
-    pending_.reset();
+    followed_.DropAll();
   }
 
-  void Complete() const override {
-    if (pending_.none()) return;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      if (pending_[i]) values_[i] = Make(followed_[i]);
-    }
-    pending_.reset();
-  }
+  void Complete() const override { followed_.Complete(values_.data()); }
 
   double operator[](std::size_t i) const {
     Complete();
@@ -78,8 +96,7 @@ class TLazyResponse final : public TCurveValues {
 
  private:
   mutable std::array<double, kPoints> values_{};
-  mutable std::bitset<kPoints> pending_;
-  std::vector<Held> followed_;
+  TFollowedValues<Held, Make> followed_;
 };
 
 // A response's phase (PhaseDegrees, in degrees) and its level in dB of a
