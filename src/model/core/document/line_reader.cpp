@@ -121,7 +121,6 @@ bool ReadLine(std::istream& in, std::string& line) {
   std::streambuf& buffer = *in.rdbuf();
   // The stream's words grow to the highest slot first: a reference taken
   // before a later slot grew them would dangle.
-  in.iword(std::max({OwedSlot(), OwedAtSlot(), LinesReadSlot()}));
   long& owed = in.iword(OwedSlot());
   long& owedAt = in.iword(OwedAtSlot());
   if (owed > 0 && Place(buffer) != owedAt) owed = 0;
@@ -142,7 +141,6 @@ bool PeekLine(std::istream& in, std::string& line) {
   if (!in) return false;
   const std::streampos at = in.tellg();
   if (at == std::streampos(-1)) return false;
-  in.iword(std::max({OwedSlot(), OwedAtSlot(), LinesReadSlot()}));
   const long words[3] = {in.iword(OwedSlot()), in.iword(OwedAtSlot()), in.iword(LinesReadSlot())};
   const bool read = ReadLine(in, line);
   in.clear();
