@@ -168,5 +168,7 @@ void TEditNum::mousePressEvent(QMouseEvent* event) {
 void TEditNum::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
 
 void DropTypedText(QWidget& window) {
-  for (TEditNum* field : window.findChildren<TEditNum*>()) field->discardTyped();
+  // A disabled field takes nothing, and may show no value on purpose.
+  for (TEditNum* field : window.findChildren<TEditNum*>())
+    if (field->isEnabled() && field->typed()) field->discardTyped();
 }
