@@ -125,22 +125,55 @@ std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string
   return points;
 }
 
-// The "x_Bl_user[i]=x value" lines: the text after "=" kept by index;
-// an index that is not a whole number below the count is no point of the
-// table (the count is read before the lines).
-bool ReadTableLine(std::string_view line, std::string_view key, HeldTableLines& held) {
-  std::size_t start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos || line.substr(start, key.size()) != key) return false;
-  const std::size_t open = start + key.size();
-  if (open >= line.size() || line[open] != '[') return false;
-  const std::size_t eq = line.find('=', open);
-  const std::size_t close = line.find(']', open);
-  if (eq == std::string_view::npos || close == std::string_view::npos || close > eq) return true;
-  const std::optional<int> index = readFileInteger(line.substr(open + 1, close - open - 1));
-  if (!index || *index < 0 || *index >= static_cast<int>(held.size())) return true;  // beyond the count: ignored
-  held[static_cast<std::size_t>(*index)] = std::string(TrimmedBlanks(line.substr(eq + 1)));
-  return true;
-}
+// The "x_Bl_user[i]=x value" lines of one table as the file gives them,
+// by index, the later of two for one index kept. The count may come
+// before or after them: which lines it leaves out is known at the end.
+class TableLines {
+ public:
+  explicit TableLines(std::string_view key) : key_(key) {}
+
+  // Takes the line when its key is the table's; an index that names no
+  // point of any table is said at once.
+  bool Read(std::string_view line, std::vector<std::string>& problems) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos || line.substr(start, key_.size()) != key_) return false;
+    const std::size_t open = start + key_.size();
+    if (open >= line.size() || line[open] != '[') return false;
+    const std::size_t eq = line.find('=', open);
+    const std::size_t close = line.find(']', open);
+    const std::optional<int> index =
+        eq == std::string_view::npos || close == std::string_view::npos || close > eq
+            ? std::nullopt
+            : readFileInteger(line.substr(open + 1, close - open - 1));
+    if (!index || *index < 0 || *index >= TTSNonLinModel::kTable) {
+      problems.push_back(RefusedLineNote(line, "no point", "the indexes run 0 to " +
+                                                               FmtInt(TTSNonLinModel::kTable - 1).str()));
+      return true;
+    }
+    given_.push_back({*index, std::string(TrimmedBlanks(line))});
+    return true;
+  }
+
+  // The text after "=" for each index below `count`; a line past the
+  // count is said with the count, its point not used.
+  HeldTableLines Held(int count, std::vector<std::string>& problems) const {
+    HeldTableLines held(static_cast<std::size_t>(count));
+    for (const auto& [index, line] : given_) {
+      if (index < count) {
+        held[static_cast<std::size_t>(index)] = std::string(TrimmedBlanks(line.substr(line.find('=') + 1)));
+      } else {
+        problems.push_back(RefusedLineNote(line, "no point", "beyond n" + key_.substr(1) + "=" + FmtInt(count).str()));
+      }
+    }
+    return held;
+  }
+
+  bool empty() const { return given_.empty(); }
+
+ private:
+  std::string key_;
+  std::vector<std::pair<int, std::string>> given_;
+};
 
 }  // namespace
 
@@ -181,35 +214,28 @@ void TTSNonLinModel::Save(std::ostream& out) const {
 bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
                           std::vector<std::string>& problems) {
   if (header.find("NonLinModel") == std::string::npos) return false;
-  blValid = false;
-  cmsValid = false;
-  HeldTableLines heldBl(static_cast<std::size_t>(std::clamp(n_Bl_user, 0, kTable)));
-  HeldTableLines heldCms(static_cast<std::size_t>(std::clamp(n_Cms_user, 0, kTable)));
+  TableLines blLines("x_Bl_user"), cmsLines("x_Cms_user");
   std::string line;
   while (ReadLine(in, line) && !line.starts_with("  }")) {
-    if (ReadTableLine(line, "x_Bl_user", heldBl)) {
-      blValid = true;
-      continue;
-    }
-    if (ReadTableLine(line, "x_Cms_user", heldCms)) {
-      cmsValid = true;
-      continue;
-    }
+    if (blLines.Read(line, problems) || cmsLines.Read(line, problems)) continue;
     if (ReadKeyBool(line, "enable", enable)) continue;
-    for (auto [key, count, held] : {std::tuple{"n_Bl_user", &n_Bl_user, &heldBl}, {"n_Cms_user", &n_Cms_user, &heldCms}}) {
+    for (auto [key, count] : {std::pair{"n_Bl_user", &n_Bl_user}, {"n_Cms_user", &n_Cms_user}}) {
       if (ReadKeyInt(line, key, *count)) {
         if (*count < 0 || *count > kTable) {
           const int used = std::clamp(*count, 0, kTable);
           problems.push_back(HeldValueNote(key, FmtInt(*count).str(), FmtInt(used).str()));
           *count = used;
         }
-        held->resize(static_cast<std::size_t>(*count));
         break;
       }
     }
   }
-  n_Bl_user = KeepReadPoints("x_Bl_user", heldBl, xBl, blUser, problems);
-  n_Cms_user = KeepReadPoints("x_Cms_user", heldCms, xCms, cmsUser, problems);
+  blValid = !blLines.empty();
+  cmsValid = !cmsLines.empty();
+  n_Bl_user = KeepReadPoints("x_Bl_user", blLines.Held(std::clamp(n_Bl_user, 0, kTable), problems), xBl, blUser,
+                             problems);
+  n_Cms_user = KeepReadPoints("x_Cms_user", cmsLines.Held(std::clamp(n_Cms_user, 0, kTable), problems), xCms,
+                              cmsUser, problems);
   if (n_Bl_user == 0) blValid = false;
   if (n_Cms_user == 0) cmsValid = false;
   FitBl();

@@ -494,8 +494,35 @@ TEST_F(TSSpeaker, HostileTables) {
   // The 999 points the file did not give are zeros: refused, in one note.
   EXPECT_EQ(u.nonLin->n_Bl_user, 1);
   EXPECT_EQ(u.nonLin->blUser[0], 5);
-  ASSERT_EQ(u.loadProblems.size(), 3u);
-  EXPECT_EQ(u.loadProblems[2], "x_Bl_user[1] is not in the file (no point is used), and 998 more points");
+  ASSERT_EQ(u.loadProblems.size(), 4u);
+  EXPECT_EQ(u.loadProblems[2], "x_Bl_user[4000]=1 2 (the indexes run 0 to 999, no point is used)");
+  EXPECT_EQ(u.loadProblems[3], "x_Bl_user[1] is not in the file (no point is used), and 998 more points");
+}
+
+// A table line the count leaves out, or whose index names no point, is
+// said as the file holds it; the count may stand before or after the lines.
+TEST_F(TSSpeaker, TableLinesTheCountLeavesOutAreNamed) {
+  struct Case {
+    const char* lines;
+    int points;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"   n_Bl_user=2\n   x_Bl_user[0]=-5 5\n   x_Bl_user[1]=0 6\n   x_Bl_user[2]=5 5.5\n", 2,
+       {"x_Bl_user[2]=5 5.5 (beyond n_Bl_user=2, no point is used)"}},
+      {"   x_Bl_user[0]=-5 5\n   x_Bl_user[1]=0 6\n   x_Bl_user[2]=5 5.5\n   n_Bl_user=3\n", 3, {}},
+      {"   n_Bl_user=2\n   x_Bl_user[0]=-5 5\n   x_Bl_user[1]=0 6\n   x_Bl_user[-1]=5 5.5\n", 2,
+       {"x_Bl_user[-1]=5 5.5 (the indexes run 0 to 999, no point is used)"}},
+      {"   n_Bl_user=2\n   x_Bl_user[0]=-5 5\n   x_Bl_user[1]=0 6\n   x_Bl_user[x=5 5.5\n", 2,
+       {"x_Bl_user[x=5 5.5 (the indexes run 0 to 999, no point is used)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::istringstream in(std::string(" Driver unit\n {\n  NonLinModel\n  {\n") + c.lines + "  }\n }\n");
+    TTSSpeaker u(driver);
+    u.ReadText(in);
+    EXPECT_EQ(u.loadProblems, c.problems);
+    EXPECT_EQ(u.nonLin->n_Bl_user, c.points);
+  }
 }
 
 // A table line is two numbers read whole by the files' number rule; any
