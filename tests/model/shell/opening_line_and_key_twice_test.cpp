@@ -77,6 +77,9 @@ TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
        "pt[0]=14 10 (line 31, given again at line 32, 20 12 is used)", "  pt[0]=20 12\n"},
       {"a key of a record of the settings", "loudspeaker/sealed_woofer17.kav", 56, "   maxGd=20",
        "maxGd=1.000000000e+01 (line 55, given again at line 56, 20 is used)", "   maxGd=2.000000000e+01\n"},
+      // A record given again: its values stand over the earlier record's.
+      {"a record of the settings", "loudspeaker/sealed_woofer17.kav", 57, "  GroupDelaySettings\n  {\n   maxGd=20\n  }",
+       "GroupDelaySettings (line 52, given again at line 57, the later values are used)", "   maxGd=2.000000000e+01\n"},
       {"a DCX2496 filter's key", "dsp/processor_chain.kav", 599, "     freq_=2500",
        "freq_=3.000000000e+03 (line 598, given again at line 599, 2500 is used)", "     freq_=2.500000000e+03\n"},
       {"a box's value", "loudspeaker/sealed_woofer17.kav", 933, "   Qb.val=500",

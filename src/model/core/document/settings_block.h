@@ -3,10 +3,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "given_keys.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
+#include "loaded_values.h"
 #include "text_format.h"
 #include "unread_lines.h"
 
@@ -71,6 +74,20 @@ inline bool IsSubBlockHeader(std::string_view line) {
          TrimmedBlanks(line) != "{" && TrimmedBlanks(line) != "}";
 }
 
+// A record read twice in one block: the later one's values stand over the
+// earlier's, which is said as a key given twice is.
+inline void NoteRecordGivenAgain(std::vector<std::pair<std::string, long long>>& taken, const std::string& header,
+                                 long long at) {
+  for (auto& [name, line] : taken) {
+    if (name != TrimmedBlanks(header)) continue;
+    NoteRefusal(std::string(TrimmedBlanks(header)) + " (line " + std::to_string(line) + ", given again at line " +
+                std::to_string(at) + ", the later values are used)");
+    line = at;
+    return;
+  }
+  taken.emplace_back(TrimmedBlanks(header), at);
+}
+
 template <typename Read>
 bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   UnreadLines unread;
@@ -78,6 +95,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   // with a sub-block after it closed nothing.
   long long closingAt = 0;
   std::string closing;
+  std::vector<std::pair<std::string, long long>> taken;  // the records read, with their header lines
   bool more = false;
   bool lineHeld = false;  // the line after a header no reader took
   while ((lineHeld || (more = ReadLine(in, line))) && !BeginsWith(line, " }")) {
@@ -91,7 +109,10 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       const std::string header = line;
       const long long headerAt = LinesRead(in);
       read(line, in);
-      if (line != header) continue;
+      if (line != header) {
+        NoteRecordGivenAgain(taken, header, headerAt);
+        continue;
+      }
       // A sub-block not read here (of a later release, or not chosen) is
       // passed over whole; a name without a block is no header.
       if (!(more = ReadLine(in, line))) break;
