@@ -46,12 +46,17 @@ namespace avx512 {
 #define LANE_TARGET __attribute__((target("avx512f,avx512dq")))
 #define LANE_WIDTH 8
 #define LANE_BITS(m) _mm512_movepi64_mask((__m512i)(m))
+// Classed at once: NaN, ±infinity (0x99), or ±0 in both parts (0x06).
+#define LANE_UNUSUAL(lr, li)                                                                  \
+  (_mm512_fpclass_pd_mask((__m512d)(lr), 0x99) | _mm512_fpclass_pd_mask((__m512d)(li), 0x99) | \
+   (_mm512_fpclass_pd_mask((__m512d)(lr), 0x06) & _mm512_fpclass_pd_mask((__m512d)(li), 0x06)))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
 #include "lane_residual.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
+#undef LANE_UNUSUAL
 }  // namespace avx512
 #endif
 
