@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -87,8 +86,7 @@ std::vector<LaneKernels> AvailableLaneKernels() {
 void LimitLaneKernels(LaneKernels widest) { widestAllowed.store(widest, std::memory_order_relaxed); }
 
 LaneKernels LaneKernelsInUse() {
-  static const int env = getenv("FL_KERN") ? atoi(getenv("FL_KERN")) : 2;
-  return std::min({Widest(), widestAllowed.load(std::memory_order_relaxed), static_cast<LaneKernels>(env)});
+  return std::min(Widest(), widestAllowed.load(std::memory_order_relaxed));
 }
 
 const char* LaneKernelsName(LaneKernels kernels) {
