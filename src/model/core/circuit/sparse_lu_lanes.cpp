@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -46,12 +45,17 @@ namespace avx512 {
 #define LANE_TARGET __attribute__((target("avx512f,avx512dq")))
 #define LANE_WIDTH 8
 #define LANE_BITS(m) _mm512_movepi64_mask((__m512i)(m))
+// Classed at once: NaN, ±infinity (0x99), or ±0 in both parts (0x06).
+#define LANE_UNUSUAL(lr, li)                                                                  \
+  (_mm512_fpclass_pd_mask((__m512d)(lr), 0x99) | _mm512_fpclass_pd_mask((__m512d)(li), 0x99) | \
+   (_mm512_fpclass_pd_mask((__m512d)(lr), 0x06) & _mm512_fpclass_pd_mask((__m512d)(li), 0x06)))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
 #include "lane_residual.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
+#undef LANE_UNUSUAL
 }  // namespace avx512
 #endif
 
@@ -82,8 +86,7 @@ std::vector<LaneKernels> AvailableLaneKernels() {
 void LimitLaneKernels(LaneKernels widest) { widestAllowed.store(widest, std::memory_order_relaxed); }
 
 LaneKernels LaneKernelsInUse() {
-  static const int env = getenv("FL_KERN") ? atoi(getenv("FL_KERN")) : 2;
-  return std::min({Widest(), widestAllowed.load(std::memory_order_relaxed), static_cast<LaneKernels>(env)});
+  return std::min(Widest(), widestAllowed.load(std::memory_order_relaxed));
 }
 
 const char* LaneKernelsName(LaneKernels kernels) {
