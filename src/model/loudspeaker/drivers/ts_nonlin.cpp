@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
@@ -186,7 +187,9 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
   HeldTableLines heldBl(static_cast<std::size_t>(std::clamp(n_Bl_user, 0, kTable)));
   HeldTableLines heldCms(static_cast<std::size_t>(std::clamp(n_Cms_user, 0, kTable)));
   std::string line;
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with("  }")) {
+    keys.See(in, line);
     if (ReadTableLine(line, "x_Bl_user", heldBl)) {
       blValid = true;
       continue;
@@ -208,6 +211,7 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
       }
     }
   }
+  keys.NoteAll();
   n_Bl_user = KeepReadPoints("x_Bl_user", heldBl, xBl, blUser, problems);
   n_Cms_user = KeepReadPoints("x_Cms_user", heldCms, xCms, cmsUser, problems);
   if (n_Bl_user == 0) blValid = false;
