@@ -8,16 +8,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/support/random.h"
 #include "file_bytes.h"
+#include "loudspeaker/drivers/ts_speaker.h"
+#include "shell/snapshot_store.h"
 #include "recording_context.h"
 #include "test_environment.h"
 
@@ -57,6 +62,37 @@ Opened Open(const std::string& path) {
 }
 
 constexpr const char* kGivenAgain = ", given again at line ";
+
+// A unit of a driver of a design, read from its file: what the user is shown.
+struct UnitRead {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  std::unique_ptr<TTSSpeaker> unit;
+  std::string shown;
+
+  explicit UnitRead(const std::string& path) {
+    TComponentBase* driver = CreateComponent(CT_TSDRIVER, &design);
+    design.components.Append(driver);
+    design.components.Rebuild();
+    unit = std::make_unique<TTSSpeaker>(driver);
+    unit->LoadFromFile(path);
+    for (const auto& s : ctx.script().shown) shown += s.text + "\n";
+  }
+};
+
+// A store holding one snapshot, as the program writes it.
+std::string StoreWithAnItem() {
+  SnapshotStore store;
+  std::vector<double> f, v;
+  for (int i = 0; i < 100; ++i) {
+    f.push_back(20.0 + 200.0 * i);
+    v.push_back(80.0);
+  }
+  store.AddItem(v.data(), f.data(), 100, 1, 0)->author = "me";
+  std::ostringstream out;
+  store.Save(out);
+  return out.str();
+}
 
 }  // namespace
 
@@ -181,18 +217,53 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
   }
 }
 
-// Every design the tests hold, and the shipped templates: no key is named
-// as given twice.
-TEST(KeyGivenTwice, NoFileTheTestsHoldNamesAKeyGivenTwice) {
-  int files = 0;
-  std::vector<std::filesystem::path> paths{TestDataPath("../../resources/Quenor_templates.kav")};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(""))) paths.push_back(entry.path());
+// Every design, unit and snapshot store the tests, the shipped files and
+// the benchmarks hold, and each as the program saves it again: no key is
+// named as given twice.
+TEST(KeyGivenTwice, NoFileTheTreeHoldsOrTheProgramSavesNamesAKeyGivenTwice) {
+  std::vector<std::filesystem::path> paths;
+  for (const char* dir : {"", "../../resources", "../../bench/data"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(dir)))
+      paths.push_back(entry.path());
+  const std::string dir = MakeTestDir("key_given_twice_saved");
+  int designs = 0, units = 0, stores = 0;
+  const auto named = [](const std::string& shown) { return shown.find(kGivenAgain) != std::string::npos; };
   for (const auto& path : paths) {
-    if (path.extension() != ".kav") continue;
     SCOPED_TRACE(path.string());
-    ++files;
-    const Opened opened = Open(path.string());
-    EXPECT_EQ(opened.shown.find(kGivenAgain), std::string::npos) << opened.shown;
+    const std::string saved = dir + "/saved" + path.extension().string();
+    if (path.extension() == ".kav" && FileBytes(path.string()).starts_with("GenFilter")) {
+      ++designs;
+      const Opened opened = Open(path.string());
+      EXPECT_FALSE(named(opened.shown)) << opened.shown;
+      EXPECT_FALSE(named(Open(Written(saved, opened.saved)).shown));
+    } else if (path.extension() == ".unt") {
+      ++units;
+      for (const std::string& file : {path.string(), saved}) {
+        const UnitRead read(file);
+        EXPECT_FALSE(named(read.shown)) << read.shown;
+        if (file != saved) {
+          ASSERT_TRUE(read.unit->SaveToFile(saved));
+        }
+      }
+    }
   }
-  EXPECT_GT(files, 40);
+  // The stores: one of the tests' and one the program wrote with an item.
+  std::vector<std::string> storePaths;
+  for (const auto& path : paths)
+    if (path.extension() == ".snp") storePaths.push_back(path.string());
+  storePaths.push_back(Written(dir + "/written.snp", StoreWithAnItem()));
+  for (const std::string& path : storePaths) {
+    SCOPED_TRACE(path);
+    ++stores;
+    SnapshotStore store;
+    const SnapshotFileRead read = LoadSnapshotFile(store, path);
+    ASSERT_EQ(read.result, SnapshotOpen::Read);
+    for (const auto& note : read.report.replaced) EXPECT_FALSE(named(note)) << note;
+    ASSERT_TRUE(SaveSnapshotFile(store, dir + "/saved.snp").ok);
+    SnapshotStore again;
+    for (const auto& note : LoadSnapshotFile(again, dir + "/saved.snp").report.replaced) EXPECT_FALSE(named(note)) << note;
+  }
+  EXPECT_GT(designs, 40);
+  EXPECT_GT(units, 5);
+  EXPECT_EQ(stores, 2);
 }
