@@ -162,6 +162,8 @@ TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
        "enableDiffract=1 (line 1835, given again at line 1836, 0 is used)", "   enableDiffract=0\n"},
       {"a transformer's key", "shell/transformer.kav", 19, "   N2=3",
        "N2=2.000000000e+00 (line 18, given again at line 19, 3 is used)", "   N2=3.000000000e+00\n"},
+      {"a generator's gain", "shell/delay_stored_set.kav", 25, "    val=2",
+       "val=1.000000000e+00 (line 24, given again at line 25, 2 is used)", "    val=2.000000000e+00\n"},
       {"a delay's key", "shell/delay_stored_set.kav", 62, "   useGlobalFs=1",
        "useGlobalFs=0 (line 61, given again at line 62, 1 is used)", "   useGlobalFs=1\n"},
       // A long text is named by its start and end.

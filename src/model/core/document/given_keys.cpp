@@ -17,15 +17,23 @@ std::string UsedText(std::string_view text) {
   return "\"" + SpelledOutText(text.substr(0, kLongestNamedText)) + "...\"";
 }
 
+// The text a multi-line key holds until its reader reads it: no read text
+// is one CR (a line ends at one, and a text's lines are joined by LF).
+constexpr std::string_view kNotYetRead = "\r";
+
 }  // namespace
 
 void GivenKeys::TakeMultiLine() {
   if (multiKey_.empty()) return;
   const std::string key = std::move(multiKey_);
   multiKey_.clear();
-  // A key no reader read keeps its line as the file holds it.
-  if (HeldTextsRemembered() == heldBefore_) return;
   const std::string text = HeldTextOr(key, {});
+  // A key no reader read keeps its line as the file holds it, and the
+  // text held before.
+  if (text == kNotYetRead) {
+    RememberHeldText(key, heldBefore_);
+    return;
+  }
   blocks_.back()[key].text = key + "=" + text;
   if (pending_) {
     again_.back().value = UsedText(text);
@@ -40,9 +48,8 @@ void GivenKeys::CheckTaken() {
   // A key no key reader read (one of a later release) is not named here,
   // nor a value the reader refused: its own note names what is used.
   const Again& again = again_.back();
-  if (again.multiLine) return;
-  if (NotesNoted() > notesBefore_ || again.value.empty() || HeldTextOr(again.key, {}) != again.value)
-    again_.pop_back();
+  const bool taken = again.multiLine || (!again.value.empty() && HeldTextOr(again.key, {}) == again.value);
+  if (NotesNoted() > notesBefore_ || !taken) again_.pop_back();
 }
 
 void GivenKeys::See(std::istream& in, std::string_view line) {
@@ -64,7 +71,8 @@ void GivenKeys::See(std::istream& in, std::string_view line) {
   const bool multiLine = StartsMultiLineValue(line);
   if (multiLine) {
     multiKey_ = key;
-    heldBefore_ = HeldTextsRemembered();
+    heldBefore_ = HeldTextOr(key, {});
+    RememberHeldText(key, kNotYetRead);
   }
   auto [given, first] = blocks_.back().try_emplace(key, Given{at, std::string(line)});
   if (first) return;

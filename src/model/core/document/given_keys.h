@@ -59,7 +59,7 @@ class GivenKeys {
   std::size_t notesBefore_ = 0;
   bool pending_ = false;
   // The last key line that opens a multi-line value, while its text is to
-  // be taken, and the texts the key readers held before it was offered.
+  // be taken, and the text held for the key before it was offered.
   std::string multiKey_;
-  std::size_t heldBefore_ = 0;
+  std::string heldBefore_;
 };

@@ -36,7 +36,6 @@ std::size_t HeldKeyTexts::SlotOf(std::string_view key) const {
 }
 
 void HeldKeyTexts::Set(std::string_view key, std::string_view text) {
-  ++sets_;
   // At most half the slots taken: a probe ends within a few steps.
   // A part's section reads a dozen keys or so: room for that is made at
   // once, in two allocations.
@@ -128,8 +127,6 @@ bool NoteRefusalBeyond(const std::vector<std::string>& own, const std::string& n
   scope->notes().push_back(note);
   return true;
 }
-
-std::size_t HeldTextsRemembered() { return openScope ? openScope->held.SetCount() : 0; }
 
 std::size_t NotesNoted() { return openScope ? openScope->notes().size() : 0; }
 

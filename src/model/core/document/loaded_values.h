@@ -33,9 +33,6 @@ class HeldKeyTexts {
   void Set(std::string_view key, std::string_view text);
   // The text last set for the key; null when none was.
   const std::string* Find(std::string_view key) const;
-  // How many texts were set: a reader tells by it whether a key reader
-  // read the line it offered its keys.
-  std::size_t SetCount() const { return sets_; }
 
  private:
   struct Entry {
@@ -44,7 +41,6 @@ class HeldKeyTexts {
   std::size_t SlotOf(std::string_view key) const;
   std::vector<Entry> entries_;
   std::vector<std::size_t> slots_;  // entry index + 1, 0 for a free slot; a power of two long
-  std::size_t sets_ = 0;
 };
 
 // The refusals noted on this thread while the scope is the innermost one
@@ -106,9 +102,6 @@ void RememberHeldText(std::string_view key, std::string_view text);
 // Notes a text of its own ("the file ends early, ..."); false, noting
 // nothing, when no scope is open.
 bool NoteRefusal(std::string note);
-// How many value texts the key readers recorded in the innermost open
-// scope (0 without one).
-std::size_t HeldTextsRemembered();
 // How many notes the innermost open scope holds (0 without one): a reader
 // tells by it whether a line it offered its keys was noted.
 std::size_t NotesNoted();
