@@ -23,6 +23,7 @@
 #include "file_bytes.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "shell/snapshot_store.h"
+#include "snapshot_fixtures.h"
 #include "recording_context.h"
 #include "test_environment.h"
 
@@ -79,20 +80,6 @@ struct UnitRead {
     for (const auto& s : ctx.script().shown) shown += s.text + "\n";
   }
 };
-
-// A store holding one snapshot, as the program writes it.
-std::string StoreWithAnItem() {
-  SnapshotStore store;
-  std::vector<double> f, v;
-  for (int i = 0; i < 100; ++i) {
-    f.push_back(20.0 + 200.0 * i);
-    v.push_back(80.0);
-  }
-  store.AddItem(v.data(), f.data(), 100, 1, 0)->author = "me";
-  std::ostringstream out;
-  store.Save(out);
-  return out.str();
-}
 
 }  // namespace
 
@@ -253,7 +240,7 @@ TEST(KeyGivenTwice, NoFileTheTreeHoldsOrTheProgramSavesNamesAKeyGivenTwice) {
   std::vector<std::string> storePaths;
   for (const auto& path : paths)
     if (path.extension() == ".snp") storePaths.push_back(path.string());
-  storePaths.push_back(Written(dir + "/written.snp", StoreWithAnItem()));
+  storePaths.push_back(Written(dir + "/written.snp", StoreWithOneSnapshot()));
   for (const std::string& path : storePaths) {
     SCOPED_TRACE(path);
     ++stores;

@@ -27,6 +27,7 @@
 #include "scripted_prompter.h"
 #include "shell/recent_files.h"
 #include "shell/snapshot_store.h"
+#include "snapshot_fixtures.h"
 #include "tools/emulator/emulator_inout.h"
 #include "tools/emulator/emulator_settings_file.h"
 #include "tools/optimizer/net_opt_presets_file.h"
@@ -155,19 +156,6 @@ std::string Written(const std::function<void(std::ostream&)>& write) {
   return out.str();
 }
 
-// A store of one snapshot, as the program writes it.
-std::string GoodStore() {
-  SnapshotStore store;
-  std::vector<double> f, v;
-  for (int i = 0; i < 100; ++i) {
-    f.push_back(20.0 + 200.0 * i);
-    v.push_back(80.0);
-  }
-  SnapshotItem* item = store.AddItem(v.data(), f.data(), 100, 1, 0);
-  item->author = "me";
-  return Written([&](std::ostream& out) { store.Save(out); });
-}
-
 // The line number of the first line that begins with `start`.
 long long LineOf(const std::string& text, const std::string& start) {
   const std::size_t at = text.find("\n" + start);
@@ -214,7 +202,7 @@ struct PerUserFile {
 };
 
 std::vector<PerUserFile> Files() {
-  const std::string store = GoodStore();
+  const std::string store = StoreWithOneSnapshot();
   NetOptPresetList presets;
   const std::string preset = Written([&](std::ostream& out) { presets.Write(out); });
   const TEmulatorInOut io;
