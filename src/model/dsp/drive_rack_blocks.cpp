@@ -183,12 +183,16 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (rest.Skip(in, line) || OfferCommonKey(line)) continue;
+    if (rest.Skip(in, line)) continue;
+    keys.See(in, line);
+    if (OfferCommonKey(line)) continue;
     if (LineNames(line, lpFilter.name)) open = lpFilter.Load(in, notes);
     else if (LineNames(line, hpFilter.name)) open = hpFilter.Load(in, notes);
   }
   rest.NoteAll();
+  keys.NoteAll();
   ClampCommon(data[0], notes);
   WarnRepairedValues(*this, notes);
   ApplyModel();
@@ -332,8 +336,10 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
     if (rest.Skip(in, line)) continue;
+    keys.See(in, line);
     // Every model places its graphic bands after the parametric ones and
     // no band kind of its own (ApplyModel): those are the only choices.
     if (OfferCommonKey(line) || ReadKeyChoice(line, "eqPrePost", d.eqPrePost, ChoiceRange{1, 1}) ||
@@ -348,6 +354,7 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
     }
   }
   rest.NoteAll();
+  keys.NoteAll();
   ClampCommon(d, notes);
   ClampLoaded(d.eqMode480, 0, 3, "eqMode480", notes);
   ClampLoaded(d.eqMode240Lo, 0, 1, "eqMode240Lo", notes);

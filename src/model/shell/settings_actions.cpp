@@ -9,6 +9,7 @@
 #include "core/components/radiator_items.h"
 #include "core/document/number_text.h"
 #include "core/document/gen_filter.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/settings_block.h"
@@ -322,7 +323,9 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
   const RefusedValuesScope refused(outcome.refused);
 
   more = ReadLine(in, line);
+  GivenKeys keys;
   while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
+    keys.See(in, line);
     if (choices[kImportGeneral]) {
       ReadKeyBool(line, "infDist", settings.infDist);
       ReadKeyChecked(line, "mDist", settings.mDist, kDistanceRange);
@@ -333,6 +336,7 @@ ImportOutcome ImportSettings(std::istream& in, const ImportChoices& choices, TGe
     if (choices[kImportRange]) ReadKeyInt(line, "numSetting", settings.numSetting);
     more = ReadLine(in, line);
   }
+  keys.NoteAll();
   if (more && !BeginsWith(line, " }")) {
     // The header is `line` of `in` itself.
     more = ReadSubBlocks(line, in, [&](std::string&, std::istream&) {

@@ -10,6 +10,7 @@
 
 #include "core/components/component_types.h"
 #include "core/document/data_file.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
@@ -32,9 +33,11 @@ constexpr int kN = SnapshotItem::kPoints;
 // replaced.
 bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data, std::string& offsetText) {
   std::string line;
+  GivenKeys keys;
+  bool closed = false;
   while (ReadLine(in, line)) {
-    if (BeginsWith(line, "  }")) return true;
-    if (BeginsWith(line, " }") || BeginsWith(line, "}")) return false;
+    if ((closed = BeginsWith(line, "  }")) || BeginsWith(line, " }") || BeginsWith(line, "}")) break;
+    keys.See(in, line);
     ReadKeyBool(line, "   show", item.show);
     ReadKeyPen(line, "   pen", item.curve.pen);
     if (KeyMatches(line, "   offset")) offsetText = HeldValueText(line);
@@ -45,7 +48,8 @@ bool ReadItem(std::istream& in, SnapshotItem& item, std::vector<double>& data, s
     ReadKeyString(line, in, "   fileName", item.fileName);
     ReadKeyData(line, in, "   data", data);
   }
-  return false;
+  keys.NoteAll();
+  return closed;
 }
 
 // Keeps a read item's offset and texts within their fields, naming each
@@ -352,6 +356,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   // The store's own lines stand one blank in: a deeper one is the rest of
   // a group a stray closing line ended.
   UnreadLines unread;
+  GivenKeys keys;
   while (ReadLine(in, line)) {
     if (BeginsWith(line, "}")) break;
     if (IsDeeperLine(line, 1)) {
@@ -359,6 +364,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
       continue;
     }
     unread.EndRun();
+    keys.See(in, line);
     for (auto [key, value] : settings) {
       const std::string indented = std::string(" ") + key;
       if (!KeyMatches(line, indented)) continue;
@@ -375,6 +381,7 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
     }
     if (!ReadGroup(in, groups[groupsRead++], report)) break;
   }
+  keys.NoteAll();
   // The file holds the store alone: lines after a closing line that ended
   // it (its own, a group's or a stray one at the store's depth) are the
   // rest of it.

@@ -8,16 +8,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/components/component_array.h"
+#include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
 #include "core/support/random.h"
 #include "file_bytes.h"
+#include "loudspeaker/drivers/ts_speaker.h"
+#include "shell/snapshot_store.h"
+#include "snapshot_fixtures.h"
 #include "recording_context.h"
 #include "test_environment.h"
 
@@ -58,6 +64,23 @@ Opened Open(const std::string& path) {
 
 constexpr const char* kGivenAgain = ", given again at line ";
 
+// A unit of a driver of a design, read from its file: what the user is shown.
+struct UnitRead {
+  RecordingContext ctx;
+  TGenFilter design{ctx, false};
+  std::unique_ptr<TTSSpeaker> unit;
+  std::string shown;
+
+  explicit UnitRead(const std::string& path) {
+    TComponentBase* driver = CreateComponent(CT_TSDRIVER, &design);
+    design.components.Append(driver);
+    design.components.Rebuild();
+    unit = std::make_unique<TTSSpeaker>(driver);
+    unit->LoadFromFile(path);
+    for (const auto& s : ctx.script().shown) shown += s.text + "\n";
+  }
+};
+
 }  // namespace
 
 TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
@@ -95,6 +118,47 @@ TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
       // The bands after it give the key again, each in a block of its own.
       {"a band's key", "dsp/processor_chain.kav", 611, "     freq_=500",
        "freq_=1.000000000e+03 (line 610, given again at line 611, 500 is used)", "     freq_=5.000000000e+02\n"},
+      {"a design's key", "shell/sets.kav", 5, " editMode=0", "editMode=1 (line 4, given again at line 5, 0 is used)",
+       " editMode=0\n"},
+      // A multi-line text names the text each gave.
+      {"a design's text", "shell/sets.kav", 8, " nickName=\nOther name\n <##++--ENDOFSTRING--++##> ",
+       "nickName=Stored sets (line 5, given again at line 8, \"Other name\" is used)", " nickName=\nOther name\n"},
+      {"a stored set's text", "shell/sets.kav", 28, " storeText=\nLower\n <##++--ENDOFSTRING--++##> ",
+       "storeText=Low value (line 25, given again at line 28, \"Lower\" is used)", " storeText=\nLower\n"},
+      {"a key of the settings' own", "rc_lowpass.kav", 9, "  mDist=2",
+       "mDist=1.000000000e+00 (line 8, given again at line 9, 2 is used)", "  mDist=2.000000000e+00\n"},
+      {"a group's key", "shell/parts_in_groups_and_sets.kav", 34, "  showdList=0",
+       "showdList=1 (line 33, given again at line 34, 0 is used)", "  showdList=0\n"},
+      {"a value set's text", "shell/parts_in_groups_and_sets.kav", 44,
+       "    nickName=\nInner name\n    <##++--ENDOFSTRING--++##> ",
+       "nickName=Outer (line 41, given again at line 44, \"Inner name\" is used)", "    nickName=\nInner name\n"},
+      {"a driver set's text", "emu_twoway.kav", 1235, "   nickName=\nSecond\n   <##++--ENDOFSTRING--++##> ",
+       "nickName=Driver set (line 1232, given again at line 1235, \"Second\" is used)", "   nickName=\nSecond\n"},
+      {"a driver's key", "emu_twoway.kav", 726, "   hCurveMag=255 0 2",
+       "hCurveMag=13689056 0 2 (line 725, given again at line 726, 255 0 2 is used)", "   hCurveMag=255 0 2\n"},
+      {"a driver setup's key", "emu_twoway.kav", 736, "    elConn=1",
+       "elConn=0 (line 735, given again at line 736, 1 is used)", "    elConn=1\n"},
+      {"a driver unit's key", "emu_twoway.kav", 755, "    radius=2e-2",
+       "radius=1.000000000e-02 (line 754, given again at line 755, 2e-2 is used)", "    radius=2.000000000e-02\n"},
+      {"a driver's filter's key", "emu_twoway.kav", 795, "    scale=2",
+       "scale=1.000000000e+00 (line 794, given again at line 795, 2 is used)", "    scale=2.000000000e+00\n"},
+      {"a DriveRack channel's key", "dsp/processors_roundtrip.kav", 779, "    gain_=-6",
+       "gain_=-4.500000000e+00 (line 778, given again at line 779, -6 is used)", "    gain_=-6.000000000e+00\n"},
+      {"a driver kind's key", "loudspeaker/sealed_woofer17.kav", 595, "    showMakeModel=0",
+       "showMakeModel=1 (line 594, given again at line 595, 0 is used)", "    showMakeModel=0\n"},
+      {"a radiation element's key", "loudspeaker/sealed_woofer17.kav", 844, "    diffractOnly=1",
+       "diffractOnly=0 (line 843, given again at line 844, 1 is used)", "    diffractOnly=1\n"},
+      {"a baffle's key", "loudspeaker/e2e_baffle.kav", 1836, "   enableDiffract=0",
+       "enableDiffract=1 (line 1835, given again at line 1836, 0 is used)", "   enableDiffract=0\n"},
+      {"a transformer's key", "shell/transformer.kav", 19, "   N2=3",
+       "N2=2.000000000e+00 (line 18, given again at line 19, 3 is used)", "   N2=3.000000000e+00\n"},
+      {"a generator's gain", "shell/delay_stored_set.kav", 25, "    val=2",
+       "val=1.000000000e+00 (line 24, given again at line 25, 2 is used)", "    val=2.000000000e+00\n"},
+      {"a delay's key", "shell/delay_stored_set.kav", 62, "   useGlobalFs=1",
+       "useGlobalFs=0 (line 61, given again at line 62, 1 is used)", "   useGlobalFs=1\n"},
+      // A long text is named by its start and end.
+      {"a note's text", "render_demo.kav", 129, "   text=\nOther words\n   <##++--ENDOFSTRING--++##> ",
+       "(line 125, given again at line 129, 56 characters, \"Other words\" is used)", "   text=\nOther words\n"},
   };
   const std::string dir = MakeTestDir("key_given_twice");
   for (const Case& c : cases) {
@@ -145,18 +209,53 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
   }
 }
 
-// Every design the tests hold, and the shipped templates: no key is named
-// as given twice.
-TEST(KeyGivenTwice, NoFileTheTestsHoldNamesAKeyGivenTwice) {
-  int files = 0;
-  std::vector<std::filesystem::path> paths{TestDataPath("../../resources/Quenor_templates.kav")};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(""))) paths.push_back(entry.path());
+// Every design, unit and snapshot store the tests, the shipped files and
+// the benchmarks hold, and each as the program saves it again: no key is
+// named as given twice.
+TEST(KeyGivenTwice, NoFileTheTreeHoldsOrTheProgramSavesNamesAKeyGivenTwice) {
+  std::vector<std::filesystem::path> paths;
+  for (const char* dir : {"", "../../resources", "../../bench/data"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestDataPath(dir)))
+      paths.push_back(entry.path());
+  const std::string dir = MakeTestDir("key_given_twice_saved");
+  int designs = 0, units = 0, stores = 0;
+  const auto named = [](const std::string& shown) { return shown.find(kGivenAgain) != std::string::npos; };
   for (const auto& path : paths) {
-    if (path.extension() != ".kav") continue;
     SCOPED_TRACE(path.string());
-    ++files;
-    const Opened opened = Open(path.string());
-    EXPECT_EQ(opened.shown.find(kGivenAgain), std::string::npos) << opened.shown;
+    const std::string saved = dir + "/saved" + path.extension().string();
+    if (path.extension() == ".kav" && FileBytes(path.string()).starts_with("GenFilter")) {
+      ++designs;
+      const Opened opened = Open(path.string());
+      EXPECT_FALSE(named(opened.shown)) << opened.shown;
+      EXPECT_FALSE(named(Open(Written(saved, opened.saved)).shown));
+    } else if (path.extension() == ".unt") {
+      ++units;
+      for (const std::string& file : {path.string(), saved}) {
+        const UnitRead read(file);
+        EXPECT_FALSE(named(read.shown)) << read.shown;
+        if (file != saved) {
+          ASSERT_TRUE(read.unit->SaveToFile(saved));
+        }
+      }
+    }
   }
-  EXPECT_GT(files, 40);
+  // The stores: one of the tests' and one the program wrote with an item.
+  std::vector<std::string> storePaths;
+  for (const auto& path : paths)
+    if (path.extension() == ".snp") storePaths.push_back(path.string());
+  storePaths.push_back(Written(dir + "/written.snp", StoreWithOneSnapshot()));
+  for (const std::string& path : storePaths) {
+    SCOPED_TRACE(path);
+    ++stores;
+    SnapshotStore store;
+    const SnapshotFileRead read = LoadSnapshotFile(store, path);
+    ASSERT_EQ(read.result, SnapshotOpen::Read);
+    for (const auto& note : read.report.replaced) EXPECT_FALSE(named(note)) << note;
+    ASSERT_TRUE(SaveSnapshotFile(store, dir + "/saved.snp").ok);
+    SnapshotStore again;
+    for (const auto& note : LoadSnapshotFile(again, dir + "/saved.snp").report.replaced) EXPECT_FALSE(named(note)) << note;
+  }
+  EXPECT_GT(designs, 40);
+  EXPECT_GT(units, 5);
+  EXPECT_EQ(stores, 2);
 }

@@ -6,6 +6,7 @@
 // warning. One table over every per-user file, each damaged in each way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "scripted_prompter.h"
 #include "shell/recent_files.h"
 #include "shell/snapshot_store.h"
+#include "snapshot_fixtures.h"
 #include "tools/emulator/emulator_inout.h"
 #include "tools/emulator/emulator_settings_file.h"
 #include "tools/optimizer/net_opt_presets_file.h"
@@ -154,17 +156,11 @@ std::string Written(const std::function<void(std::ostream&)>& write) {
   return out.str();
 }
 
-// A store of one snapshot, as the program writes it.
-std::string GoodStore() {
-  SnapshotStore store;
-  std::vector<double> f, v;
-  for (int i = 0; i < 100; ++i) {
-    f.push_back(20.0 + 200.0 * i);
-    v.push_back(80.0);
-  }
-  SnapshotItem* item = store.AddItem(v.data(), f.data(), 100, 1, 0);
-  item->author = "me";
-  return Written([&](std::ostream& out) { store.Save(out); });
+// The line number of the first line that begins with `start`.
+long long LineOf(const std::string& text, const std::string& start) {
+  const std::size_t at = text.find("\n" + start);
+  EXPECT_NE(at, std::string::npos) << start;
+  return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n') + 1;
 }
 
 const std::string kMegabyte(1 << 20, 'A');
@@ -176,7 +172,26 @@ struct Damage {
   std::string what;
   std::string text;                // the damaged file
   std::vector<std::string> named;  // what its warning names
+  std::string saved = {};          // a line the file written holds (none when empty)
 };
+
+// The file with the line of `key` ("<indent><key>=") given again right
+// after it with `later`: the damage a key given twice is, the later value
+// used, the earlier line named.
+Damage GivenTwice(const std::string& text, const std::string& key, const std::string& later,
+                  const std::string& saved) {
+  const std::size_t at = text.find("\n" + key + "=");
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find('\n', at + 1);
+  const long long line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n') + 1;
+  const std::string earlier = text.substr(at + 1 + key.size() + 1, end - at - 1 - key.size() - 1);
+  const std::string name = key.substr(key.find_first_not_of(' '));
+  return {"a key given twice", text.substr(0, end + 1) + key + "=" + later + text.substr(end),
+          {name + "=" + earlier + " (line " + std::to_string(line) + ", given again at line " +
+           std::to_string(line + 1) + ", " + later + " is used)"},
+          saved};
+}
 
 struct PerUserFile {
   std::string name;
@@ -187,7 +202,7 @@ struct PerUserFile {
 };
 
 std::vector<PerUserFile> Files() {
-  const std::string store = GoodStore();
+  const std::string store = StoreWithOneSnapshot();
   NetOptPresetList presets;
   const std::string preset = Written([&](std::ostream& out) { presets.Write(out); });
   const TEmulatorInOut io;
@@ -208,7 +223,15 @@ std::vector<PerUserFile> Files() {
          {"minZ=nan", "maxZ=inf", "minGd=-inf"}},
         {"a megabyte's author", Replaced(store, "   author=\nme\n", "   author=\n" + kMegabyte + "\n"),
          {"author=" + kMegabyteNamed}},
-        {"offset far out", Replaced(store, "   offset=0.000000000e+00", "   offset=1e308"), {"offset=1e308"}}}},
+        {"offset far out", Replaced(store, "   offset=0.000000000e+00", "   offset=1e308"), {"offset=1e308"}},
+        GivenTwice(store, " fHigh", "1e4", " fHigh=1.000000000e+04\n"),
+        // An item's text given twice: each text is named.
+        {"an item's text given twice",
+         Replaced(store, "   author=\nme\n   <##++--ENDOFSTRING--++##> \n",
+                  "   author=\nme\n   <##++--ENDOFSTRING--++##> \n   author=\nyou\n   <##++--ENDOFSTRING--++##> \n"),
+         {"author=me (line " + std::to_string(LineOf(store, "   author=")) + ", given again at line " +
+          std::to_string(LineOf(store, "   author=") + 3) + ", \"you\" is used)"},
+         "   author=\nyou\n"}}},
       {"Quenor_netoptsettings.kav",
        [] { return std::make_unique<PresetsHolder>(); },
        {{"values out of range",
@@ -216,17 +239,20 @@ std::vector<PerUserFile> Files() {
                   " level_=nan"),
          {"hp.order=99", "lp.fc=1e308", "level_=nan"}},
         {"a megabyte's name", Replaced(preset, " nickName=\nPreset\n", " nickName=\n" + kMegabyte + "\n"),
-         {"nickName=" + kMegabyteNamed}}}},
+         {"nickName=" + kMegabyteNamed}},
+        GivenTwice(preset, " level_", "3", " level_=3.000000000e+00\n")}},
       {"Quenor_emulatorIOsettings.kav",
        [] { return std::make_unique<EmulatorHolder>(); },
        {{"values out of range",
          Replaced(Replaced(emulator, " fs_=44100", " fs_=2147483648"), " gain=1.000000000e+00", " gain=1e308"),
          {"fs_=2147483648", "gain=1e308"}},
-        {"no number", Replaced(emulator, " gain=1.000000000e+00", " gain=nan"), {"gain=nan"}}}},
+        {"no number", Replaced(emulator, " gain=1.000000000e+00", " gain=nan"), {"gain=nan"}},
+        GivenTwice(emulator, " gain", "2", " gain=2.000000000e+00\n")}},
       {AppPaths::kDefaultSettings,
        [] { return std::make_unique<DefaultSettingsHolder>(); },
        {{"ranges no numbers", ReplacedEverywhere(defaults, "   fLow=2.000000000e+01", "   fLow=nan"),
-         {"RangeSettings0 fLow=nan", "RangeSettings7 fLow=nan"}}},
+         {"RangeSettings0 fLow=nan", "RangeSettings7 fLow=nan"}},
+        GivenTwice(defaults, "  mDist", "2", "  mDist=2.000000000e+00\n")},
        /*writtenUnasked=*/false},
       {"Quenor_init.kav",
        [] { return std::make_unique<RecentFilesHolder>(); },
@@ -283,6 +309,9 @@ TEST(PerUserFiles, OneRuleForEveryFileMendedOnReading) {
         EXPECT_FALSE(FileBytes(path) == damage.text);
         // The file written reads back without a word.
         EXPECT_TRUE(file.make()->Load(path).empty());
+        if (!damage.saved.empty()) {
+          EXPECT_TRUE(Contains(FileBytes(path), damage.saved)) << damage.saved;
+        }
       }
     }
   }

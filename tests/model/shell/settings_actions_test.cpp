@@ -2,6 +2,7 @@
 // range labels and the import of settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -260,6 +261,22 @@ TEST_F(settings_actions, ImportRepairsAndRefusesGracefully) {
                                                             "mDist=3.000000000e-01 (5.000000000e-01 is used)"}));
     EXPECT_EQ(target.settings->splSettings.phiX, 0.0);
     EXPECT_EQ(target.settings->rangeSettings[0].vIn, TGenFilter(ctx, false).settings->rangeSettings[0].vIn);
+  }
+  {
+    // A key given twice: the later value is taken, the earlier line named.
+    std::string text = block;
+    const std::size_t at = text.find("  showNodeNum=1\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 16, "  showNodeNum=0\n");
+    const long long line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    TGenFilter target(ctx, false);
+    std::istringstream in(text);
+    const ImportOutcome outcome = ImportSettings(in, choices, *target.settings);
+    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"showNodeNum=1 (line " + std::to_string(line) +
+                                                              ", given again at line " + std::to_string(line + 1) +
+                                                              ", 0 is used)",
+                                                          "mDist=3.000000000e-01 (5.000000000e-01 is used)"}));
+    EXPECT_FALSE(target.settings->showNodeNum);
   }
   for (const std::string& text : {std::string("GenFilter\n{\n}\n"), std::string(), std::string("  {\n  }\n")}) {
     TGenFilter target(ctx, false);

@@ -2,6 +2,7 @@
 
 #include "active_shared.h"
 #include "core/document/gen_filter.h"
+#include "core/document/given_keys.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
@@ -57,6 +58,10 @@ void TGeneratorComponent::Save(std::ostream& out) {
 // The generator stops at the first line holding " }" (its "   }"); the
 // section's last two lines are left to the document reader.
 void TGeneratorComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  while (ReadLine(in, line) && line.find(" }") == std::string::npos)
+  GivenKeys keys;
+  while (ReadLine(in, line) && line.find(" }") == std::string::npos) {
+    keys.See(in, line);
     ReadKeyChecked(line, kGain, val);
+  }
+  keys.NoteAll();
 }

@@ -4,6 +4,7 @@
 
 #include "core/document/app_context.h"
 #include "component_base.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 
 // Small pieces shared by the signal blocks and the small schematic parts
@@ -17,7 +18,12 @@ inline bool IsSectionEnd(const std::string& line) { return line.starts_with(" }"
 template <typename Offer>
 void ReadSectionKeys(std::istream& in, Offer offer) {
   std::string line;
-  while (ReadLine(in, line) && !IsSectionEnd(line)) offer(line);
+  GivenKeys keys;
+  while (ReadLine(in, line) && !IsSectionEnd(line)) {
+    keys.See(in, line);
+    offer(line);
+  }
+  keys.NoteAll();
 }
 
 // A simulate-mode click or right click: only on the design's current page

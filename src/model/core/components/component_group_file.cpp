@@ -9,6 +9,7 @@
 #include "component_group_limits.h"
 #include "component_types.h"
 #include "core/document/gen_filter.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
@@ -85,6 +86,7 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
   // Lines of none of the list's kinds are the rest of a member a stray
   // closing line ended.
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
+  GivenKeys keys;
   bool opened = false;
   LoadEnd end = LoadEnd::Stopped;
   while (ReadLine(in, line)) {
@@ -104,6 +106,7 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
     const bool opening = !opened && trimmed == "{";
     opened = true;
     if (opening) continue;
+    keys.See(in, line);
     if (ReadKeyString(line, in, "dText", text)) {
       CutTextField(text, kMaxDText);
       dText = text;
@@ -130,6 +133,7 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
     unread.EndRun();
   }
   unread.NoteAll();
+  keys.NoteAll();
   if (!in) NoteCutInside("value set " + std::to_string(owner ? owner->ListCount() : 1) + " \"" + nickName + "\"");
   return end;
 }
@@ -162,6 +166,7 @@ void TComponentGroup::Load(std::istream& in) {
     std::string line;
     // A list without its end marker took the next list's first line.
     bool listBegun = false;
+    GivenKeys keys;
     while (listBegun || ReadLine(in, line)) {
       // Case matters: "ComponentList" never matches the list's end marker.
       const bool listLine = listBegun || Holds(line, "ComponentList");
@@ -191,12 +196,14 @@ void TComponentGroup::Load(std::istream& in) {
         listBegun = end == TComponentLList::LoadEnd::NextList;
         continue;
       }
+      keys.See(in, line);
       ReadKeyInt(line, "index", readIndex);
       ReadKeyBool(line, "showNickName", showNickName);
       ReadKeyBool(line, "showdList", showdList);
       ReadKeyBool(line, "useAdvWizard", useAdvWizard);
       ReadKeyChoice(line, "wizardType", wizardType, ChoiceRange{0, kHighestWizardType});
     }
+    keys.NoteAll();
   }
   if (listsLeftOut > 0)
     NoteRefusal(std::to_string(listsLeftOut) + " value sets past the " + std::to_string(kMaxGroupLists) +

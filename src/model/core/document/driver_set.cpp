@@ -5,6 +5,7 @@
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
+#include "given_keys.h"
 #include "key_value.h"
 #include "core/document/release_stamp.h"
 #include "core/document/key_scalar_writers.h"
@@ -33,16 +34,20 @@ struct EntryRead {
 // that ended it is left in stray).
 bool LoadEntry(std::istream& in, EntryRead& entry, std::optional<std::string>& stray) {
   std::string line;
+  GivenKeys keys;
+  bool closed = false;
   while (ReadLine(in, line)) {
-    if (BeginsWith(line, "   }")) return true;
+    if ((closed = BeginsWith(line, "   }"))) break;
     if (EndsEveryLevel(line)) {
       stray = line;
-      return false;
+      break;
     }
+    keys.See(in, line);
     ReadKeyInts(line, "    release", entry.release);
     ReadKeyInt(line, "    dIndex", entry.dIndex);
   }
-  return false;
+  keys.NoteAll();
+  return closed;
 }
 
 // Reads one set block into a set made from the design's chain: entry j read
@@ -50,12 +55,15 @@ bool LoadEntry(std::istream& in, EntryRead& entry, std::optional<std::string>& s
 bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>& stray) {
   std::string line;
   std::size_t read = 0;
+  GivenKeys keys;
+  bool closed = false;
   while (ReadLine(in, line)) {
-    if (BeginsWith(line, "  }")) return true;
+    if ((closed = BeginsWith(line, "  }"))) break;
     if (EndsEveryLevel(line)) {
       stray = line;
-      return false;
+      break;
     }
+    keys.See(in, line);
     ReadKeyInts(line, "   release", set.release);
     if (ReadKeyString(line, in, "   nickName", set.nickName)) {
       CutTextField(set.nickName, TDriverSetItems::kMaxNickName);
@@ -71,9 +79,10 @@ bool LoadSet(std::istream& in, TDriverSetItems& set, std::optional<std::string>&
       if (entry.dIndex >= 0) target.dIndex = entry.dIndex;
     }
     ++read;
-    if (!complete) return false;
+    if (!complete) break;
   }
-  return false;
+  keys.NoteAll();
+  return closed;
 }
 
 }  // namespace
@@ -169,12 +178,14 @@ std::optional<std::string> TDriverSet::Load(const std::string& /*headerLine*/, s
   bool haveIndex = false;
   std::optional<std::string> stray;
   std::string line;
+  GivenKeys keys;
   while (!stray && ReadLine(in, line)) {
     if (BeginsWith(line, " }")) break;
     if (EndsEveryLevel(line)) {
       stray = line;
       break;
     }
+    keys.See(in, line);
     ReadKeyInts(line, "  release", release);
     haveN |= ReadKeyInt(line, "  nItems", nRead);
     haveIndex |= ReadKeyInt(line, "  itemsIndex", indexRead);
@@ -182,6 +193,7 @@ std::optional<std::string> TDriverSet::Load(const std::string& /*headerLine*/, s
     NewSet();
     if (!LoadSet(in, currentSet(), stray)) break;
   }
+  keys.NoteAll();
   if (sets_.empty()) {
     NewSet();
   } else if (haveN && haveIndex && nRead == nItems() && indexRead >= 0 && indexRead < nRead) {

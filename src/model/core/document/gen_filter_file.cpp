@@ -9,6 +9,7 @@
 #include "core/components/component_base.h"
 #include "core/components/component_types.h"
 #include "gen_filter.h"
+#include "given_keys.h"
 #include "global_flag_scopes.h"
 #include "core/settings/gen_settings.h"
 #include "key_scalar_writers.h"
@@ -102,6 +103,7 @@ bool TGenFilter::Load(std::istream& in) {
   int previousSlot = 0;
   const auto& pageKeys = GraphPageKeys();
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
+  GivenKeys keys;
   bool storedSetRead = false;
   // The settings block and some kinds' sections leave their closing line
   // (" }") to this loop: one right after them closes them; any other (one
@@ -131,6 +133,7 @@ bool TGenFilter::Load(std::istream& in) {
     }
     unread.EndRun();
     closingMayFollow = false;
+    keys.See(in, line);
     const bool releaseRead = ReadKeyInts(line, " release", release);
     ReadKeyBool(line, " editMode", editMode);
     ReadText(line, in, " nickName", nickName, kMaxShortText);
@@ -211,6 +214,7 @@ bool TGenFilter::Load(std::istream& in) {
   }
 
   unread.NoteAll();
+  keys.NoteAll();
   // Every reading stops at the end of a file cut short, so the design's own
   // loop is the one that meets it.
   if (!haveLine && !sharedSettings)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -14,9 +15,15 @@
 // The scope of "twice" is the innermost block a key line stands in: an
 // opening line ("{" after its blanks) among the lines seen begins a block
 // inside it, whose keys are its own (a filter's, a band's), and its closing
-// line ends it.
+// line ends it. A key whose value is a multi-line text or data block
+// ("nickName=" and the lines up to its end marker) holds the text its
+// key reader read (ReadKeyString, ReadKeyData).
 class GivenKeys {
  public:
+  GivenKeys() = default;
+  // `listed`: keys the block gives once for each of its entries (a
+  // driver's "driver unit", one a unit), never named.
+  explicit GivenKeys(std::initializer_list<std::string_view> listed) : listed_(listed.begin(), listed.end()) {}
   // Each line the block's reader reads (the line ReadLine read last from
   // `in`), before the reader offers it to its keys.
   void See(std::istream& in, std::string_view line);
@@ -35,15 +42,24 @@ class GivenKeys {
     Given earlier;
     long long line = 0;
     std::string value;  // the later line's value text
+    bool multiLine = false;
   };
   // Keeps the last key given again only when a key reader took its line
   // (the value it holds for the key is the line's) without a note.
   void CheckTaken();
 
+  std::vector<std::string> listed_;
   std::vector<std::unordered_map<std::string, Given>> blocks_{1};
   std::vector<Again> again_;
+  // Fills in the text the last multi-line key's reader read.
+  void TakeMultiLine();
+
   // The notes of the innermost scope before the last key given again was
   // offered, while it is pending.
   std::size_t notesBefore_ = 0;
   bool pending_ = false;
+  // The last key line that opens a multi-line value, while its text is to
+  // be taken, and the text held for the key before it was offered.
+  std::string multiKey_;
+  std::string heldBefore_;
 };

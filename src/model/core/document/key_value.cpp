@@ -230,6 +230,10 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
     if (marker != std::string::npos) break;
   }
   if (any) out.resize(out.size() - 2);
+  // As the file holds it, its lines ending in LF.
+  std::string held = out;
+  std::erase(held, '\r');
+  RememberHeldText(key, held);
   return true;
 }
 
@@ -245,6 +249,7 @@ bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key
   if (!KeyMatches(line, key)) return false;
   out.clear();
   std::string text;
+  std::string held;  // the numbers' texts, one blank between two
   for (bool more = true; more && ReadLine(in, text);) {
     // Numbers written before the marker on its line are read, not dropped.
     if (const std::size_t marker = text.find(kEndOfData); marker != std::string::npos) {
@@ -261,9 +266,12 @@ bool ReadKeyData(const std::string& line, std::istream& in, std::string_view key
       const std::optional<double> value = readFileNumber(token);
       if (!value) NoteRefusedText(key, token, KeptNumber(0));
       out.push_back(value.value_or(0));
+      if (!held.empty()) held += ' ';
+      held += token;
       pos = end;
     }
   }
+  RememberHeldText(key, held);
   return true;
 }
 

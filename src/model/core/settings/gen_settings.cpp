@@ -161,10 +161,13 @@ void TGenSettings::OfferToSubBlocks(std::string& line, std::istream& in) {
 void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter) {
   if (Contains(line, "GenSettings")) {
     bool more = ReadLine(in, line);
+    GivenKeys keys;
     while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
+      keys.See(in, line);
       LoadMainKeys(line);
       more = ReadLine(in, line);
     }
+    keys.NoteAll();
     if (more && !BeginsWith(line, " }"))
       ReadSubBlocks(line, in, [this](std::string& header, std::istream& block) { OfferToSubBlocks(header, block); });
   }

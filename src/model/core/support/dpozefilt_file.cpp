@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
@@ -67,7 +68,9 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   if (first.find("DFilter") == std::string::npos) return;
   int type = filterType;
   std::string line;
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
+    keys.See(in, line);
     if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
         ReadKeyChecked(line, kDelay, delay) || ReadKeyChecked(line, "scale", scale) ||
         ReadKeyBool(line, "protNet", protNet) || ReadKeyChecked(line, kProtNetFreq, prot_NetFreq) ||
@@ -93,6 +96,7 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
           RefusedLineNote(line, "no coefficient", "the indexes run 0 to " + FmtInt(kMaxCoeffs - 1).str()));
     }
   }
+  keys.NoteAll();
   if (type != 0 && type != 1) {
     if (problems) problems->push_back(HeldValueNote("filterType", FmtInt(type).str(), "1"));
     type = 1;

@@ -7,6 +7,7 @@
 
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
+#include "core/document/given_keys.h"
 
 class TCurve;
 
@@ -94,9 +95,9 @@ class TBoxComponentBase : public TComponentBase {
   // Writes the kind's closing lines "   }", "  }", " }".
   static void WriteClosing(std::ostream& out);
   // Reads key lines to the line that begins with " }" (or the end),
-  // handing each to take.
+  // handing each to take; `keys` names a key given twice.
   template <class Take>
-  static void ReadKindBlock(std::istream& in, Take take);
+  static void ReadKindBlock(std::istream& in, Take take, GivenKeys keys = GivenKeys());
   // The reference line of the box load, port, radiator and radiation
   // element (simulate mode, showRef only).
   void DrawReferenceLine(Canvas& canvas, bool editMode, bool showRef);
@@ -121,9 +122,13 @@ void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair
 
 
 template <class Take>
-void TBoxComponentBase::ReadKindBlock(std::istream& in, Take take) {
+void TBoxComponentBase::ReadKindBlock(std::istream& in, Take take, GivenKeys keys) {
   std::string line;
-  while (ReadLineForKind(in, line) && !line.starts_with(" }")) take(line);
+  while (ReadLineForKind(in, line) && !line.starts_with(" }")) {
+    keys.See(in, line);
+    take(line);
+  }
+  keys.NoteAll();
 }
 
 // Scans the design's components (CL_ALL order) for the first one whose num

@@ -9,6 +9,7 @@
 #include "core/components/component_array.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
@@ -66,8 +67,10 @@ void TDriverComponent::Load(std::istream& in) {
   std::string line;
   // Its keys, its setups' and its filter's headers stand three blanks in.
   SubBlockRest rest(3);
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with(" }")) {
     if (rest.Skip(in, line)) continue;
+    keys.See(in, line);
     if (IsSetupStart(line)) {
       if (read > 0) setups.push_back(std::make_unique<TDriver>(this));
       setups.back()->Load(in, loadProblems);
@@ -98,6 +101,7 @@ void TDriverComponent::Load(std::istream& in) {
       continue;
   }
   rest.NoteAll();
+  keys.NoteAll();
   // The count always equals the setups held, one when none was read.
   dCount = static_cast<int>(setups.size());
   if (storedIndex < 0 || storedIndex >= dCount) {

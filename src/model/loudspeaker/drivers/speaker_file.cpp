@@ -4,6 +4,7 @@
 
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
@@ -69,7 +70,9 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   const TGenFilter* design = Design();
   std::string line;
   std::string text;
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
+    keys.See(in, line);
     struct DoubleKey {
       const ValueDescription& description;
       double* value;
@@ -110,6 +113,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
       offAxis.fName = text;
     }
   }
+  keys.NoteAll();
   if (splData->valid) splData->LoadFromFile("");
   if (impData->valid) impData->LoadFromFile("");
   if (tFuncData->valid) tFuncData->LoadFromFile("");
@@ -146,6 +150,7 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
   std::string line;
   std::string text;
   int v = 0;
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     const std::size_t unitAt = line.find("driver[");
     if (unitAt != std::string::npos) {
@@ -161,6 +166,7 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       }
       continue;
     }
+    keys.See(in, line);
     if (ReadKeyBool(line, "invert", invert)) continue;
     // The scratch value starts as the field, which a refused number keeps.
     if (v = nDriverUnits; ReadKeyInt(line, "nDriverUnits", v)) {
@@ -189,4 +195,5 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       SetNickName(text);
     }
   }
+  keys.NoteAll();
 }

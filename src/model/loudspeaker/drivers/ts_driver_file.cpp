@@ -112,7 +112,7 @@ void TTSDriverComponent::Load(std::istream& in) {
         return;
       }
       if (line.find("DFilter") != std::string::npos) dFilt->Load(line, in, &loadProblems);
-    });
+    }, GivenKeys({"driver unit"}));
   }
   if (units.empty()) {
     units.push_back(std::make_unique<TTSSpeaker>(this));

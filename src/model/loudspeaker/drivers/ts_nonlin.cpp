@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/text_format.h"
@@ -216,7 +217,9 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
   if (header.find("NonLinModel") == std::string::npos) return false;
   TableLines blLines("x_Bl_user"), cmsLines("x_Cms_user");
   std::string line;
+  GivenKeys keys;
   while (ReadLine(in, line) && !line.starts_with("  }")) {
+    keys.See(in, line);
     if (blLines.Read(line, problems) || cmsLines.Read(line, problems)) continue;
     if (ReadKeyBool(line, "enable", enable)) continue;
     for (auto [key, count] : {std::pair{"n_Bl_user", &n_Bl_user}, {"n_Cms_user", &n_Cms_user}}) {
@@ -230,6 +233,7 @@ bool TTSNonLinModel::Load(const std::string& header, std::istream& in,
       }
     }
   }
+  keys.NoteAll();
   blValid = !blLines.empty();
   cmsValid = !cmsLines.empty();
   n_Bl_user = KeepReadPoints("x_Bl_user", blLines.Held(std::clamp(n_Bl_user, 0, kTable), problems), xBl, blUser,

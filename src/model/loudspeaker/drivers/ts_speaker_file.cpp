@@ -16,6 +16,7 @@
 #include "core/document/data_file.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/project_paths.h"
@@ -100,12 +101,14 @@ int TTSSpeaker::ReadText(std::istream& in) {
   bool closed = false;
   // Its keys and its table block's header and closing line stand two blanks in.
   SubBlockRest rest(2);
+  GivenKeys keys;
   while (ReadLine(in, line)) {
     if (line.starts_with(" }")) {
       closed = true;
       break;
     }
     if (rest.Skip(in, line)) continue;
+    keys.See(in, line);
     ++unitLines;
     std::string text;
     // Project and settings files carry the same stamp: it says nothing of a unit.
@@ -155,6 +158,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (!nonLin->Load(line, in, loadProblems)) --unitLines;
   }
   rest.NoteAll();
+  keys.NoteAll();
   // A unit cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest are defaults, which the load warning says.
   if (!closed && unitLines > 0) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in), ParamsNotRead(paramRead)));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/document/key_scalar_writers.h"
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
@@ -116,7 +117,9 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
   // largest int, and the warning names what the file holds.
   std::string fsText;
   bool closed = false;
+  GivenKeys keys;
   while (ReadLine(in, line) && !(closed = line.starts_with("}"))) {
+    keys.See(in, line);
     std::string text;
     // The value's text is taken before a read cuts the line.
     p.Hold(line);
@@ -140,6 +143,7 @@ void TEmulatorInOut::LoadSettings(std::istream& in, std::vector<std::string>* pr
         LoadBackend(line, "paasio.", paasio))
       continue;
   }
+  keys.NoteAll();
   // A file cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest keep their values, which the warning says.
   if (!closed && problemList) problemList->push_back(EndsEarlyNote(kEndsEarlyNote, LinesRead(in)));

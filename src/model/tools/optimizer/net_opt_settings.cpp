@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
@@ -281,15 +282,21 @@ void NetOptSettings::Save(std::ostream& out) {
 
 std::vector<std::string> NetOptSettings::Load(std::istream& in) {
   PresetReader reader(*this);
+  // What the preset's keys cannot use is named in its own list, so that a
+  // key given twice whose later value is replaced is named once.
+  const RefusedValuesScope scope(reader.flagged);
   ForgetCutTrail();
   std::string line;
   bool closed = false;
+  GivenKeys keys;
   while (ReadLine(in, line)) {
     const std::size_t start = line.find_first_not_of(" \t");
     closed = start != std::string::npos && line[start] == '}';
     if (closed) break;
+    keys.See(in, line);
     reader.Offer(line, in);
   }
+  keys.NoteAll();
   // A preset cut short (a partial copy, a full disk) holds only what came
   // before the cut; the rest keep their values, which the load warning says.
   if (!closed) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in)));

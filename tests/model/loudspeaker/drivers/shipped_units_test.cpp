@@ -4,6 +4,8 @@
 // not given), is taken as written.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -30,7 +32,8 @@ struct ReadUnit {
     design.components.Append(driver);
     design.components.Rebuild();
     unit = std::make_unique<TTSSpeaker>(driver);
-    unit->LoadFromFile(TestDataPath(file));
+    // A path of its own, or one under the test data.
+    unit->LoadFromFile(file.starts_with('/') ? file : TestDataPath(file));
   }
 };
 
@@ -51,3 +54,62 @@ TEST(ShippedUnits, TheTemplatesValuesNotGivenStayNotGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text with `put` put in as line `at` (1-based).
+std::string WithLine(const std::string& text, int at, const std::string& put) {
+  std::size_t pos = 0;
+  for (int line = 1; line < at; ++line) pos = text.find('\n', pos) + 1;
+  return text.substr(0, pos) + put + "\n" + text.substr(pos);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ShownText(ReadUnit& read) {
+  std::string shown;
+  for (const auto& s : read.ctx.script().shown) shown += s.text + "\n";
+  return shown;
+}
+
+}  // namespace
+
+// A unit file's key given twice: the later value is used and saved, the
+// earlier line named with the text it held; the file saved reads back
+// without a word.
+TEST(ShippedUnits, AKeyGivenTwiceUsesTheLaterAndNamesTheEarlier) {
+  const struct Case {
+    const char* what;
+    int at;  // the key's second line becomes this line
+    const char* put;
+    const char* note;
+    const char* saved;
+  } cases[] = {
+      {"a unit's key", 18, "  hf.freq=800", "hf.freq=5.000000000e+02 (line 17, given again at line 18, 800 is used)",
+       "  hf.freq=8.000000000e+02\n"},
+      {"a unit's text", 10, "  model=\nW17-09\n  <##++--ENDOFSTRING--++##> ",
+       "model=W17-08 (line 7, given again at line 10, \"W17-09\" is used)", "  model=\nW17-09\n"},
+      {"a parameter's value", 39, "  Re.val=6.4", "Re.val=6.200000000e+00 (line 38, given again at line 39, 6.4 is used)",
+       "  Re.val=6.400000000e+00\n"},
+      {"a table's key", 27, "   enable=1", "enable=0 (line 26, given again at line 27, 1 is used)", "   enable=1\n"},
+  };
+  const std::string dir = MakeTestDir("unit_key_twice");
+  const std::string text = FileText(TestDataPath("loudspeaker/woofer17.unt"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/twice.unt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << WithLine(text, c.at, c.put);
+    ReadUnit read(path);
+    const std::string shown = ShownText(read);
+    EXPECT_NE(shown.find(c.note), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(", given again at line "), shown.rfind(", given again at line ")) << shown;
+    const std::string saved = dir + "/saved.unt";
+    ASSERT_TRUE(read.unit->SaveToFile(saved));
+    EXPECT_NE(FileText(saved).find(c.saved), std::string::npos);
+    ReadUnit again(saved);
+    EXPECT_EQ(ShownText(again), "");
+  }
+}
