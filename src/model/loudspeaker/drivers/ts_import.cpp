@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "core/curves/data_text.h"
 #include "loudspeaker/common/acoustics.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
@@ -79,16 +81,17 @@ ImportResult SplitText(std::string_view bytes, Lines& lines) {
     result.refusal = ImportResult::Refusal::TooLarge;
     return result;
   }
-  TextLines split(bytes);
-  for (std::string_view line; split.Next(line);) {
+  // A byte-order mark would stand in the first line's columns (CLIO's names).
+  ForEachTextLine(bytes, [&](std::string_view line) {
     if (line.find('\0') != std::string_view::npos) {
       result.refusal = ImportResult::Refusal::NotText;
       result.refusalLine = static_cast<int>(lines.text.size()) + 1;
       lines.text.clear();
-      return result;
+      return false;
     }
     lines.text.emplace_back(line);
-  }
+    return true;
+  });
   return result;
 }
 
@@ -152,7 +155,24 @@ void Take(ImportResult& result, const KeyRule& rule, std::string_view key, std::
     return;
   }
   if (rule.diameter) value = kPiExact * (value / 2) * (value / 2);
-  result.assignments.push_back({rule.parameter, value, line, rule.qRule});
+  result.assignments.push_back({rule.parameter, value, line, rule.qRule, std::string(key)});
+}
+
+// A key the file gives again: its last value is stored, as the values are
+// in file order, and each earlier one is named rather than overwritten unseen.
+void NameKeysGivenAgain(ImportResult& result) {
+  std::unordered_map<std::string, int> lastLine;
+  for (const ImportAssignment& a : result.assignments) lastLine[a.key] = a.line;
+  std::vector<ImportAssignment> kept;
+  for (ImportAssignment& a : result.assignments) {
+    const int last = lastLine[a.key];
+    if (last == a.line) {
+      kept.push_back(std::move(a));
+    } else {
+      result.notImported.push_back({a.key, a.line, "given again on line " + FmtInt(last).str()});
+    }
+  }
+  result.assignments = std::move(kept);
 }
 
 // The slice [from, to) of the line, empty when it lies outside.
@@ -185,6 +205,7 @@ ImportResult parsePraxis(std::string_view bytes) {
     const std::string_view token = NextToken(line, pos, kKeySeparators);
     Take(result, *rule, key, token, grams ? 0.001 : 1.0, lines.number(), true);
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -201,6 +222,7 @@ ImportResult parseKlippel(std::string_view bytes) {
     if (!rule) continue;
     Take(result, *rule, key, NextToken(line, pos, kKeySeparators), 1, lines.number());
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -235,6 +257,7 @@ ImportResult parseClio(std::string_view bytes) {
     if (!rule) continue;
     Take(result, *rule, key, NextToken(line, pos, kClioValueSeparators), 1, lines.number());
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -249,7 +272,7 @@ ImportResult parseOldBinary(std::string_view bytes) {
   result.hasNames = true;
   result.manufacturer = unit.manufacturer;
   result.model = unit.model;
-  for (const auto& [index, value] : unit.values) result.assignments.push_back({index, value, 0, false});
+  for (const auto& [index, value] : unit.values) result.assignments.push_back({index, value, 0, false, {}});
   return result;
 }
 

@@ -1,9 +1,10 @@
 // The two off-axis file formats' readers. Every number is read by the files'
 // number rule (readFileNumber, readFileInteger), every level held to the SPL
 // curves' bounds and every angle to ±kMaxOffAxisAngle; a line that breaks a
-// rule refuses the whole file, named with its line, as a curve file is. No
-// line that holds data is passed over: one the format would leave unread
-// breaks a rule as well, so what is used is all the file says.
+// rule refuses the whole file, named with its line, as a curve file is; a
+// plane's angles ascend. No line that holds data is passed over: one the
+// format would leave unread breaks a rule as well, so what is used is all
+// the file says.
 #include <cmath>
 #include <optional>
 
@@ -57,6 +58,8 @@ std::string FrequencyRule() {
 std::string RecordsRule() {
   return ": a file holds at most " + FmtInt(TOffAxis::kMaxRecords).str() + " frequencies";
 }
+constexpr const char* kAnglesNotAscending = ": a plane's angles must ascend, each above the one before it";
+
 std::string PairsRule() {
   return ": a plane holds at most " + FmtInt(TOffAxisFreq::kMaxTextPairs).str() +
          " \"angle:level\" pairs (0:0 is put first when its first angle is above 0)";
@@ -97,6 +100,7 @@ TOffAxisFreq::PairFault TOffAxisFreq::ParseLine(std::string_view line) {
       count = 1;
     }
     if (count >= kMaxTextPairs) return PairFault::TooManyPairs;
+    if (count > 0 && !(*angle > angles[count - 1])) return PairFault::AngleNotAscending;
     angles[count] = static_cast<float>(*angle);
     levels[count] = static_cast<float>(*level);
     ++count;
@@ -142,6 +146,7 @@ void TOffAxis::ReadText(std::string_view text) {
         case TOffAxisFreq::PairFault::AngleOutOfRange: return refuse(Kind::NotNumbers, AngleRule());
         case TOffAxisFreq::PairFault::LevelOutOfRange: return refuse(Kind::LevelOutOfRange, {});
         case TOffAxisFreq::PairFault::TooManyPairs: return refuse(Kind::NotNumbers, PairsRule());
+        case TOffAxisFreq::PairFault::AngleNotAscending: return refuse(Kind::NotNumbers, kAnglesNotAscending);
       }
     } else if (LooksLikeData(line)) {
       if (current) return refuse(Kind::NotNumbers, kDataOutsideLines);
@@ -238,11 +243,14 @@ void TOffAxis::ReadPraxis(std::string_view text) {
   if (*a > TOffAxisFreq::kSlots) return refuseLine(TooManyRule("angles", TOffAxisFreq::kSlots));
   for (TOffAxisFreq& rec : records) rec.countH = rec.countV = *a;
   if (!lines.Skip(3)) return endsEarly("its angles");
+  double previousAngle = 0;
   for (int c = 0; c < *a; ++c) {
     if (!lines.Next(line)) return endsEarly("all its angles");
     const std::optional<double> angle = readFileNumber(FirstToken(line));
     if (!angle) return refuseLine(" is not an angle as a number (a point for decimals)");
     if (!AngleFits(*angle)) return refuseLine(AngleRule());
+    if (c > 0 && !(*angle > previousAngle)) return refuseLine(kAnglesNotAscending);
+    previousAngle = *angle;
     for (TOffAxisFreq& rec : records) rec.angleH[c] = rec.angleV[c] = static_cast<float>(*angle);
   }
   if (records.empty()) return;
