@@ -7,6 +7,7 @@
 // the file says.
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "core/curves/data_text.h"
 #include "core/document/number_text.h"
@@ -123,6 +124,7 @@ void TOffAxis::ReadText(std::string_view text) {
   // holding no off-axis data.
   int strayLine = 0;
   std::string strayText;
+  std::unordered_map<double, int> recordLines;  // each record's frequency: its "F:" line
   ForEachTextLine(text, [&](std::string_view line) {
     ++lineNumber;
     const auto refuse = [&](Kind kind, std::string rule) {
@@ -135,6 +137,10 @@ void TOffAxis::ReadText(std::string_view text) {
       if (!f) return refuse(Kind::NotNumbers, kNotFrequency);
       if (!(*f > kLowestRecordHz && *f < kHighestRecordHz)) return refuse(Kind::NotNumbers, FrequencyRule());
       if (static_cast<int>(records.size()) >= kMaxRecords) return refuse(Kind::NotNumbers, RecordsRule());
+      // A frequency given again would have two records stand at one frequency,
+      // the lookup taking one below it and the other above.
+      if (const auto [earlier, first] = recordLines.try_emplace(*f, lineNumber); !first)
+        return refuse(Kind::NotNumbers, ": the frequency of line " + FmtInt(earlier->second).str() + " is given again");
       records.emplace_back();
       records.back().freq = *f;
       current = &records.back();

@@ -112,6 +112,8 @@ TEST(offaxis_text, EveryLineOfDataIsTakenOrTheFileRefused) {
       {"F: 1000\nH: 0:0 30:-2 60:-5\nH: 0:0 90:-10\nV: 0:0\n", 3, "a plane's angles must ascend"},
       {"F: 1000\nH: 10:-1\nV: 30:-2 30:-4\n", 3, "V: 30:-2 30:-4"},
       {"F: 1000\nH: 0:0 60:-5 30:-2\nV: 0:0\n", 2, "a plane's angles must ascend"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\nF: 2000\nH: 10:-2\nV: 0:0\nF: 1e3\nH: 10:-3\n", 7,
+       "the frequency of line 1 is given again"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
