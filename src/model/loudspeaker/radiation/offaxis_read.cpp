@@ -69,6 +69,12 @@ std::string TooManyRule(const char* what, int most) {
   return " counts more " + std::string(what) + " than the " + FmtInt(most).str() + " a file holds";
 }
 
+// A frequency given again would have two records stand at one frequency,
+// the lookup taking one below it and the other above.
+std::string GivenAgainRule(int earlierLine) {
+  return ": the frequency of line " + FmtInt(earlierLine).str() + " is given again";
+}
+
 // A line the text format's comments never hold: one that starts with a
 // number or a pair, or with "F:", "H:" or "V:" written another way.
 bool LooksLikeData(std::string_view line) {
@@ -137,10 +143,8 @@ void TOffAxis::ReadText(std::string_view text) {
       if (!f) return refuse(Kind::NotNumbers, kNotFrequency);
       if (!(*f > kLowestRecordHz && *f < kHighestRecordHz)) return refuse(Kind::NotNumbers, FrequencyRule());
       if (static_cast<int>(records.size()) >= kMaxRecords) return refuse(Kind::NotNumbers, RecordsRule());
-      // A frequency given again would have two records stand at one frequency,
-      // the lookup taking one below it and the other above.
       if (const auto [earlier, first] = recordLines.try_emplace(*f, lineNumber); !first)
-        return refuse(Kind::NotNumbers, ": the frequency of line " + FmtInt(earlier->second).str() + " is given again");
+        return refuse(Kind::NotNumbers, GivenAgainRule(earlier->second));
       records.emplace_back();
       records.back().freq = *f;
       current = &records.back();
@@ -231,6 +235,7 @@ void TOffAxis::ReadPraxis(std::string_view text) {
     if (!lines.Next(line)) return endsEarly("its \"****Measured Data****\" line");
   } while (line.find("****Measured Data****") == std::string_view::npos);
   if (!lines.Skip(1)) return endsEarly("its frequency rows");
+  std::unordered_map<double, int> rowLines;  // each row's frequency: its line
   for (int row = 0; row < *n; ++row) {
     if (!lines.Next(line)) return endsEarly("all its frequency rows");
     std::string_view tokens[2];
@@ -238,6 +243,8 @@ void TOffAxis::ReadPraxis(std::string_view text) {
     const std::optional<double> f = t == 2 ? readFileNumber(tokens[0]) : std::nullopt;
     const std::optional<double> r = t == 2 ? readFileNumber(tokens[1]) : std::nullopt;
     if (!f || !r || !(*f > 0)) return refuseLine(" is not a frequency above 0 and a magnitude as numbers (a point for decimals)");
+    if (const auto [earlier, first] = rowLines.try_emplace(*f, lines.Number()); !first)
+      return refuseLine(GivenAgainRule(earlier->second));
     records[static_cast<std::size_t>(row)].freq = *f;
     reference[static_cast<std::size_t>(row)] = std::fabs(*r);
   }

@@ -288,6 +288,7 @@ TEST(offaxis_hostile, EveryLineBreakingTheNumberRuleRefusesTheFileNamed) {
       {2, PraxisWithLine(4, "-3 frequencies"), Kind::NotNumbers, 4, "count of frequencies"},
       {2, PraxisWithLine(44, "-3"), Kind::NotNumbers, 44, "count of angles"},
       {2, PraxisWithLine(50, "30"), Kind::NotNumbers, 50, "a plane's angles must ascend"},
+      {2, PraxisWithLine(10, "100.0 2"), Kind::NotNumbers, 10, "the frequency of line 8 is given again"},
       {2, PraxisWithLine(49, "-30"), Kind::NotNumbers, 49, "a plane's angles must ascend"},
       {2, PraxisWithLine(11, "4"), Kind::NotNumbers, 11, "the line \"3\""},
       {2, Praxis(3, 3, 3, 50, 2, nullptr), Kind::NotNumbers, 0, "ends before all its angles"},
