@@ -12,6 +12,8 @@
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
+#include "core/document/user_file_guard.h"
 #include "core/document/typed_number.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
@@ -175,11 +177,16 @@ void NameKeysGivenAgain(ImportResult& result) {
   result.assignments = std::move(kept);
 }
 
-// The slice [from, to) of the line, empty when it lies outside.
-std::string Slice(const std::string& line, std::size_t from, std::size_t to) {
+// The name in the slice [from, to) of line `number`, empty when it lies
+// outside; one longer than a unit's name field is cut at a character and
+// named.
+std::string Name(ImportResult& result, std::string_view key, const std::string& line, int number,
+                 std::size_t from, std::size_t to) {
   if (from >= line.size() || to <= from) return {};
   std::string out = line.substr(from, std::min(to, line.size()) - from);
-  if (out.size() > kNameBytes) out.resize(kNameBytes);
+  if (out.size() <= kNameBytes) return out;
+  CutText(out, kNameBytes);
+  result.notImported.push_back({std::string(key), number, "longer than its field, " + CutTextUsed(out) + " is used"});
   return out;
 }
 
@@ -234,12 +241,12 @@ ImportResult parseClio(std::string_view bytes) {
   const std::string first = lines.more() ? lines.take() : std::string();
   const std::size_t modelAt = first.find("MODEL :");
   if (modelAt != std::string::npos) {
-    result.manufacturer = modelAt >= 15 ? Slice(first, 15, modelAt) : std::string();
-    result.model = Slice(first, modelAt + 8, first.size());
+    result.manufacturer = modelAt >= 15 ? Name(result, "manufacturer", first, 1, 15, modelAt) : std::string();
+    result.model = Name(result, "model", first, 1, modelAt + 8, first.size());
   } else {
-    result.manufacturer = Slice(first, 16, first.size());
+    result.manufacturer = Name(result, "manufacturer", first, 1, 16, first.size());
     const std::string second = lines.more() ? lines.take() : std::string();
-    result.model = Slice(second, 16, second.size());
+    result.model = Name(result, "model", second, 2, 16, second.size());
   }
   lines.skip(4);
   static constexpr KeyRule kOneKiloHertz = {"l 1khz", S::kLe, 0.001, false, false};

@@ -10,6 +10,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/update_codes.h"
+#include "core/document/user_file_guard.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_import.h"
 #include "loudspeaker/drivers/ts_speaker.h"
@@ -190,6 +191,15 @@ TEST(tsimport, ClioNamesOfTwoLinesAndOfShortLines) {
     EXPECT_EQ(marked.unit.model, plain.unit.model) << name;
     EXPECT_EQ(marked.changed, plain.changed) << name;
   }
+  // A name longer than the unit's field is cut at a character, and named.
+  Imported cut;
+  Import(cut, ImportKind::Clio,
+         "Manufacturer:   " + std::string(98, 'a') + "\xC3\xA9z\nModel:          W5\n", "c.txt");
+  EXPECT_EQ(cut.unit.manufacturer, std::string(98, 'a'));
+  EXPECT_EQ(cut.unit.model, "W5");
+  EXPECT_EQ(NotImportedText(cut.skipped),
+            "These values were not imported:\nmanufacturer (line 1): longer than its field, " +
+                CutTextUsed(std::string(98, 'a')) + " is used");
   for (const char* name : {"clio_short.txt", "clio_short_model.txt"}) {
     Imported im;
     Import(im, ImportKind::Clio, Fixture(name), "c.txt");
