@@ -26,25 +26,29 @@ std::string RecentFiles::LoadRecentFiles(const std::string& listPath) {
   // A path whose file is gone is dropped (the list names files that open);
   // a line too long for a path, or paths past the tenth, were not written
   // by this program: the list is then read only in part.
+  // Each kind of line left out is named, the first of its kind.
   std::string leftOut;
+  const auto leave = [&leftOut](const std::string& what, const std::string& kind) {
+    if (leftOut.find(kind) == std::string::npos) leftOut += (leftOut.empty() ? "" : "; ") + what;
+  };
   int number = 1;
   while (ReadLine(in, line)) {
     ++number;
     // A repeated path is the entry already taken.
     if (line.empty() || std::find(recentFiles.begin(), recentFiles.end(), line) != recentFiles.end()) continue;
     if (static_cast<int>(recentFiles.size()) == kMaxEntries) {
-      leftOut = "paths past the " + std::to_string(kMaxEntries) + "th left out";
+      leave("paths past the " + std::to_string(kMaxEntries) + "th left out", "paths past");
       break;
     }
     if (line.size() > kMaxLineLength) {
-      if (leftOut.empty()) leftOut = "a line longer than " + std::to_string(kMaxLineLength) + " characters left out";
+      leave("a line longer than " + std::to_string(kMaxLineLength) + " characters left out", "characters left out");
       continue;
     }
     // A NUL or another control byte is in no path this list wrote: the
     // file would open as the part before it, the title show the rest.
     if (HoldsDamagingByte(line)) {
-      if (leftOut.empty())
-        leftOut = "line " + std::to_string(number) + " \"" + ShownDamagedLine(line) + "\" left out, a control byte";
+      leave("line " + std::to_string(number) + " \"" + ShownDamagedLine(line) + "\" left out, a control byte",
+            "a control byte");
       continue;
     }
     if (IsReadableRegularFile(line)) recentFiles.push_back(line);

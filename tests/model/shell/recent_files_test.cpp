@@ -147,6 +147,20 @@ TEST(RecentFiles, AListReadInPartIsLeftAsItWasUntilItChanges) {
   }
 }
 
+// Lines left out for different reasons are each named, not only the first.
+TEST(RecentFiles, EveryKindOfLineLeftOutIsNamed) {
+  const std::string dir = MakeTestDir("recent-kinds");
+  std::string text = "release=6 34 0 20080813\n" + std::string(RecentFiles::kMaxLineLength + 1, 'x') + "\n";
+  text += dir + "/a\x1b.kav\n";
+  for (int i = 0; i < 12; ++i) text += MakeFile(dir, std::to_string(i) + ".kav") + "\n";
+  WriteBytes(dir + "/list.kav", text);
+  RecentFiles recent;
+  const std::string warning = recent.LoadRecentFiles(dir + "/list.kav");
+  for (const char* named : {"a line longer than 998 characters left out", "line 3 ", "a control byte",
+                            "paths past the 10th left out"})
+    EXPECT_NE(warning.find(named), std::string::npos) << named << "\n" << warning;
+}
+
 TEST(RecentFiles, AFailedSaveIsNoError) {
   const std::string dir = MakeTestDir("recent-fail");
   RecentFiles recent;

@@ -4,12 +4,16 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "core/curves/data_text.h"
 #include "loudspeaker/common/acoustics.h"
 #include "core/document/key_value.h"
 #include "core/document/project_paths.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
+#include "core/document/user_file_guard.h"
 #include "core/document/typed_number.h"
 #include "ts_speaker.h"
 #include "ts_speaker_binary.h"
@@ -79,16 +83,17 @@ ImportResult SplitText(std::string_view bytes, Lines& lines) {
     result.refusal = ImportResult::Refusal::TooLarge;
     return result;
   }
-  TextLines split(bytes);
-  for (std::string_view line; split.Next(line);) {
+  // A byte-order mark would stand in the first line's columns (CLIO's names).
+  ForEachTextLine(bytes, [&](std::string_view line) {
     if (line.find('\0') != std::string_view::npos) {
       result.refusal = ImportResult::Refusal::NotText;
       result.refusalLine = static_cast<int>(lines.text.size()) + 1;
       lines.text.clear();
-      return result;
+      return false;
     }
     lines.text.emplace_back(line);
-  }
+    return true;
+  });
   return result;
 }
 
@@ -152,14 +157,36 @@ void Take(ImportResult& result, const KeyRule& rule, std::string_view key, std::
     return;
   }
   if (rule.diameter) value = kPiExact * (value / 2) * (value / 2);
-  result.assignments.push_back({rule.parameter, value, line, rule.qRule});
+  result.assignments.push_back({rule.parameter, value, line, rule.qRule, std::string(key)});
 }
 
-// The slice [from, to) of the line, empty when it lies outside.
-std::string Slice(const std::string& line, std::size_t from, std::size_t to) {
+// A key the file gives again: its last value is stored, as the values are
+// in file order, and each earlier one is named rather than overwritten unseen.
+void NameKeysGivenAgain(ImportResult& result) {
+  std::unordered_map<std::string, int> lastLine;
+  for (const ImportAssignment& a : result.assignments) lastLine[a.key] = a.line;
+  std::vector<ImportAssignment> kept;
+  for (ImportAssignment& a : result.assignments) {
+    const int last = lastLine[a.key];
+    if (last == a.line) {
+      kept.push_back(std::move(a));
+    } else {
+      result.notImported.push_back({a.key, a.line, "given again on line " + FmtInt(last).str()});
+    }
+  }
+  result.assignments = std::move(kept);
+}
+
+// The name in the slice [from, to) of line `number`, empty when it lies
+// outside; one longer than a unit's name field is cut at a character and
+// named.
+std::string Name(ImportResult& result, std::string_view key, const std::string& line, int number,
+                 std::size_t from, std::size_t to) {
   if (from >= line.size() || to <= from) return {};
   std::string out = line.substr(from, std::min(to, line.size()) - from);
-  if (out.size() > kNameBytes) out.resize(kNameBytes);
+  if (out.size() <= kNameBytes) return out;
+  CutText(out, kNameBytes);
+  result.notImported.push_back({std::string(key), number, "longer than its field, " + CutTextUsed(out) + " is used"});
   return out;
 }
 
@@ -185,6 +212,7 @@ ImportResult parsePraxis(std::string_view bytes) {
     const std::string_view token = NextToken(line, pos, kKeySeparators);
     Take(result, *rule, key, token, grams ? 0.001 : 1.0, lines.number(), true);
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -201,6 +229,7 @@ ImportResult parseKlippel(std::string_view bytes) {
     if (!rule) continue;
     Take(result, *rule, key, NextToken(line, pos, kKeySeparators), 1, lines.number());
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -212,12 +241,12 @@ ImportResult parseClio(std::string_view bytes) {
   const std::string first = lines.more() ? lines.take() : std::string();
   const std::size_t modelAt = first.find("MODEL :");
   if (modelAt != std::string::npos) {
-    result.manufacturer = modelAt >= 15 ? Slice(first, 15, modelAt) : std::string();
-    result.model = Slice(first, modelAt + 8, first.size());
+    result.manufacturer = modelAt >= 15 ? Name(result, "manufacturer", first, 1, 15, modelAt) : std::string();
+    result.model = Name(result, "model", first, 1, modelAt + 8, first.size());
   } else {
-    result.manufacturer = Slice(first, 16, first.size());
+    result.manufacturer = Name(result, "manufacturer", first, 1, 16, first.size());
     const std::string second = lines.more() ? lines.take() : std::string();
-    result.model = Slice(second, 16, second.size());
+    result.model = Name(result, "model", second, 2, 16, second.size());
   }
   lines.skip(4);
   static constexpr KeyRule kOneKiloHertz = {"l 1khz", S::kLe, 0.001, false, false};
@@ -235,6 +264,7 @@ ImportResult parseClio(std::string_view bytes) {
     if (!rule) continue;
     Take(result, *rule, key, NextToken(line, pos, kClioValueSeparators), 1, lines.number());
   }
+  NameKeysGivenAgain(result);
   return result;
 }
 
@@ -249,7 +279,7 @@ ImportResult parseOldBinary(std::string_view bytes) {
   result.hasNames = true;
   result.manufacturer = unit.manufacturer;
   result.model = unit.model;
-  for (const auto& [index, value] : unit.values) result.assignments.push_back({index, value, 0, false});
+  for (const auto& [index, value] : unit.values) result.assignments.push_back({index, value, 0, false, {}});
   return result;
 }
 

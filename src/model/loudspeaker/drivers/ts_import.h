@@ -18,13 +18,14 @@ struct ImportAssignment {
   double value = 0;
   int line = 0;        // 1-based; 0 for the binary file
   bool qRule = false;  // Qts: raise Qes and Qms above it
+  std::string key;     // as the file wrote it, in lower case; empty for the binary file
 };
 
 // A key that matched but whose value is not used.
 struct ImportSkipped {
   std::string key;
   int line = 0;
-  std::string reason;  // "no number", "not a finite number", "outside its limits"
+  std::string reason;  // "not a number: ...", "not a finite number", "outside its limits", "given again on line N"
 };
 
 struct ImportResult {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -85,12 +86,15 @@ int KeepReadPoints(std::string_view key, const HeldTableLines& held, std::array<
 }
 
 // The "x value" lines of a typed table, the value scaled to the model's unit
-// (`valueName` names it in a refusal), or nullopt with the refusal.
+// (`valueName` names it in a refusal), or nullopt with the refusal. An
+// excursion typed twice with another value is refused: the table keeps
+// one point for each excursion and the other would be dropped unseen.
 template <class Scale>
 std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string>& lines, Scale scale,
                                                    const ShownTableLines& shown,
                                                    std::string_view valueName, std::string& refusal) {
   std::vector<TablePoint> points;
+  std::map<double, std::pair<std::size_t, double>> lineOfExcursion;  // x: its line, its value
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const auto t = Tokens(lines[k]);
     if (t.empty()) continue;
@@ -119,6 +123,12 @@ std::optional<std::vector<TablePoint>> TypedPoints(const std::vector<std::string
     }
     if (!ValueFits(point.second)) {
       refusal = at + "the " + std::string(valueName) + " must lie above 0 and below 100";
+      return std::nullopt;
+    }
+    const auto [earlier, first] = lineOfExcursion.try_emplace(point.first, k + 1, point.second);
+    if (!first && earlier->second.second != point.second) {
+      refusal = at + "the excursion of line " + FmtInt(static_cast<long long>(earlier->second.first)).str() +
+                " is given another value";
       return std::nullopt;
     }
     points.push_back(point);

@@ -43,8 +43,10 @@ struct TOffAxisFreq {
   // What a pair line may break: a token that is not "angle:level" as two
   // numbers (readFileNumber), an angle beyond ±kMaxOffAxisAngle, a level
   // beyond the SPL curves' bounds, a pair past the kMaxTextPairs a plane
-  // keeps.
-  enum class PairFault { None, NotAPair, AngleOutOfRange, LevelOutOfRange, TooManyPairs };
+  // keeps, an angle not above the plane's one before it (GetLevel reads a
+  // plane's angles as ascending: a repeated or earlier angle, or a plane
+  // written again from its start, would have levels passed over).
+  enum class PairFault { None, NotAPair, AngleOutOfRange, LevelOutOfRange, TooManyPairs, AngleNotAscending };
   // Adds the "angle:level" pairs of one "H:" or "V:" line; at the first
   // fault the pairs before it are kept and the fault returned.
   PairFault ParseLine(std::string_view line);

@@ -1,11 +1,13 @@
 // The two off-axis file formats' readers. Every number is read by the files'
 // number rule (readFileNumber, readFileInteger), every level held to the SPL
 // curves' bounds and every angle to ±kMaxOffAxisAngle; a line that breaks a
-// rule refuses the whole file, named with its line, as a curve file is. No
-// line that holds data is passed over: one the format would leave unread
-// breaks a rule as well, so what is used is all the file says.
+// rule refuses the whole file, named with its line, as a curve file is; a
+// plane's angles ascend. No line that holds data is passed over: one the
+// format would leave unread breaks a rule as well, so what is used is all
+// the file says.
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "core/curves/data_text.h"
 #include "core/document/number_text.h"
@@ -57,12 +59,20 @@ std::string FrequencyRule() {
 std::string RecordsRule() {
   return ": a file holds at most " + FmtInt(TOffAxis::kMaxRecords).str() + " frequencies";
 }
+constexpr const char* kAnglesNotAscending = ": a plane's angles must ascend, each above the one before it";
+
 std::string PairsRule() {
   return ": a plane holds at most " + FmtInt(TOffAxisFreq::kMaxTextPairs).str() +
          " \"angle:level\" pairs (0:0 is put first when its first angle is above 0)";
 }
 std::string TooManyRule(const char* what, int most) {
   return " counts more " + std::string(what) + " than the " + FmtInt(most).str() + " a file holds";
+}
+
+// A frequency given again would have two records stand at one frequency,
+// the lookup taking one below it and the other above.
+std::string GivenAgainRule(int earlierLine) {
+  return ": the frequency of line " + FmtInt(earlierLine).str() + " is given again";
 }
 
 // A line the text format's comments never hold: one that starts with a
@@ -97,6 +107,7 @@ TOffAxisFreq::PairFault TOffAxisFreq::ParseLine(std::string_view line) {
       count = 1;
     }
     if (count >= kMaxTextPairs) return PairFault::TooManyPairs;
+    if (count > 0 && !(*angle > angles[count - 1])) return PairFault::AngleNotAscending;
     angles[count] = static_cast<float>(*angle);
     levels[count] = static_cast<float>(*level);
     ++count;
@@ -119,6 +130,7 @@ void TOffAxis::ReadText(std::string_view text) {
   // holding no off-axis data.
   int strayLine = 0;
   std::string strayText;
+  std::unordered_map<double, int> recordLines;  // each record's frequency: its "F:" line
   ForEachTextLine(text, [&](std::string_view line) {
     ++lineNumber;
     const auto refuse = [&](Kind kind, std::string rule) {
@@ -131,6 +143,8 @@ void TOffAxis::ReadText(std::string_view text) {
       if (!f) return refuse(Kind::NotNumbers, kNotFrequency);
       if (!(*f > kLowestRecordHz && *f < kHighestRecordHz)) return refuse(Kind::NotNumbers, FrequencyRule());
       if (static_cast<int>(records.size()) >= kMaxRecords) return refuse(Kind::NotNumbers, RecordsRule());
+      if (const auto [earlier, first] = recordLines.try_emplace(*f, lineNumber); !first)
+        return refuse(Kind::NotNumbers, GivenAgainRule(earlier->second));
       records.emplace_back();
       records.back().freq = *f;
       current = &records.back();
@@ -142,6 +156,7 @@ void TOffAxis::ReadText(std::string_view text) {
         case TOffAxisFreq::PairFault::AngleOutOfRange: return refuse(Kind::NotNumbers, AngleRule());
         case TOffAxisFreq::PairFault::LevelOutOfRange: return refuse(Kind::LevelOutOfRange, {});
         case TOffAxisFreq::PairFault::TooManyPairs: return refuse(Kind::NotNumbers, PairsRule());
+        case TOffAxisFreq::PairFault::AngleNotAscending: return refuse(Kind::NotNumbers, kAnglesNotAscending);
       }
     } else if (LooksLikeData(line)) {
       if (current) return refuse(Kind::NotNumbers, kDataOutsideLines);
@@ -220,6 +235,7 @@ void TOffAxis::ReadPraxis(std::string_view text) {
     if (!lines.Next(line)) return endsEarly("its \"****Measured Data****\" line");
   } while (line.find("****Measured Data****") == std::string_view::npos);
   if (!lines.Skip(1)) return endsEarly("its frequency rows");
+  std::unordered_map<double, int> rowLines;  // each row's frequency: its line
   for (int row = 0; row < *n; ++row) {
     if (!lines.Next(line)) return endsEarly("all its frequency rows");
     std::string_view tokens[2];
@@ -227,6 +243,8 @@ void TOffAxis::ReadPraxis(std::string_view text) {
     const std::optional<double> f = t == 2 ? readFileNumber(tokens[0]) : std::nullopt;
     const std::optional<double> r = t == 2 ? readFileNumber(tokens[1]) : std::nullopt;
     if (!f || !r || !(*f > 0)) return refuseLine(" is not a frequency above 0 and a magnitude as numbers (a point for decimals)");
+    if (const auto [earlier, first] = rowLines.try_emplace(*f, lines.Number()); !first)
+      return refuseLine(GivenAgainRule(earlier->second));
     records[static_cast<std::size_t>(row)].freq = *f;
     reference[static_cast<std::size_t>(row)] = std::fabs(*r);
   }
@@ -238,11 +256,14 @@ void TOffAxis::ReadPraxis(std::string_view text) {
   if (*a > TOffAxisFreq::kSlots) return refuseLine(TooManyRule("angles", TOffAxisFreq::kSlots));
   for (TOffAxisFreq& rec : records) rec.countH = rec.countV = *a;
   if (!lines.Skip(3)) return endsEarly("its angles");
+  double previousAngle = 0;
   for (int c = 0; c < *a; ++c) {
     if (!lines.Next(line)) return endsEarly("all its angles");
     const std::optional<double> angle = readFileNumber(FirstToken(line));
     if (!angle) return refuseLine(" is not an angle as a number (a point for decimals)");
     if (!AngleFits(*angle)) return refuseLine(AngleRule());
+    if (c > 0 && !(*angle > previousAngle)) return refuseLine(kAnglesNotAscending);
+    previousAngle = *angle;
     for (TOffAxisFreq& rec : records) rec.angleH[c] = rec.angleV[c] = static_cast<float>(*angle);
   }
   if (records.empty()) return;

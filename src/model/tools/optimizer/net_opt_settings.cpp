@@ -330,16 +330,22 @@ bool NetOptPresetList::removeCurrent() {
 
 std::vector<std::string> NetOptPresetList::Read(std::istream& in) {
   std::vector<std::string> flagged;
+  UnreadLines outside;
   std::string line;
   bool first = true;
   while (ReadLine(in, line)) {
-    if (line.find(kHeader) == std::string::npos) continue;
+    if (line.find(kHeader) == std::string::npos) {
+      if (!TrimmedBlanks(line).empty()) outside.Skip(in, line);
+      continue;
+    }
+    outside.EndRun();
     NetOptSettings* target = presets_.front().get();
     if (!first) target = &append(std::make_unique<NetOptSettings>());
     first = false;
     for (std::string& named : target->Load(in))
       if (std::find(flagged.begin(), flagged.end(), named) == flagged.end()) flagged.push_back(named);
   }
+  for (std::string& note : outside.Notes()) flagged.push_back(std::move(note));
   current_ = 0;
   return flagged;
 }

@@ -157,10 +157,11 @@ class NetOptPresetList {
   // it becomes current (after the first: the next one, now first).
   bool removeCurrent();
 
-  // Reads every "NetOptSettings" block of the stream; lines outside blocks
-  // are skipped. The first block goes into the first preset, every later
-  // one into a new preset; the first becomes current. Returns the values
-  // replaced, as Load names them, each once.
+  // Reads every "NetOptSettings" block of the stream. The first block goes
+  // into the first preset, every later one into a new preset; the first
+  // becomes current. Returns the values replaced, as Load names them, each
+  // once, then the runs of lines outside blocks that hold more than blanks
+  // (a save would not write them back; UnreadLines names them).
   std::vector<std::string> Read(std::istream& in);
   void Write(std::ostream& out);
 

@@ -109,4 +109,19 @@ TEST(lsdlg_blcms_text, ShownLinesAreHeldToTheLimitsToo) {
   EXPECT_FALSE(m.ImportCms({"0 inf"}, &why));
 }
 
+// An excursion typed twice keeps its one point when both lines say the same;
+// given another value it refuses the table, which is left as it was.
+TEST(lsdlg_blcms_text, AnExcursionTypedTwiceWithAnotherValueIsRefused) {
+  TTSNonLinModel m;
+  ASSERT_TRUE(m.ImportBl({"-5 5", "0 6", "0.0 6", "5 5"}));
+  EXPECT_EQ(m.n_Bl_user, 3);
+  std::string why;
+  EXPECT_FALSE(m.ImportBl({"-5 5", "0 6", "5 5", "", "0 7"}, &why));
+  EXPECT_EQ(why, "Line 5: the excursion of line 2 is given another value");
+  EXPECT_EQ(m.n_Bl_user, 3);
+  EXPECT_EQ(m.blUser[1], 6);
+  EXPECT_FALSE(m.ImportCms({"1 0.5", "1 0.6"}, &why));
+  EXPECT_EQ(why, "Line 2: the excursion of line 1 is given another value");
+}
+
 }  // namespace

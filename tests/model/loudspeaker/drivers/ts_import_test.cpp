@@ -10,6 +10,7 @@
 #include "core/components/component_types.h"
 #include "core/document/gen_filter.h"
 #include "core/document/update_codes.h"
+#include "core/document/user_file_guard.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_import.h"
 #include "loudspeaker/drivers/ts_speaker.h"
@@ -64,9 +65,9 @@ TEST(tsimport, PraxisScalesEachValueAndFixesWhatItStored) {
   EXPECT_DOUBLE_EQ(im.unit.V(S::kQts), 0.4);
   EXPECT_EQ(FixedParameters(im.unit), (std::vector<int>{S::kLe, S::kFs, S::kQts, S::kMms, S::kCms, S::kVas,
                                                         S::kSd}));
-  EXPECT_EQ(im.changed,
-            (std::vector<int>{S::kMms, S::kLe, S::kSd, S::kVas, S::kFs, S::kCms, S::kCms, S::kQts}));
-  EXPECT_TRUE(im.skipped.empty());
+  // Cms given twice: the later value is stored, the earlier named.
+  EXPECT_EQ(im.changed, (std::vector<int>{S::kMms, S::kLe, S::kSd, S::kVas, S::kFs, S::kCms, S::kQts}));
+  EXPECT_EQ(NotImportedText(im.skipped), "These values were not imported:\ncms (line 12): given again on line 13");
   for (int i : {S::kPmax, S::kXmax, S::kHg, S::kLvc}) EXPECT_EQ(im.unit.V(i), 0.0);
   EXPECT_EQ(im.unit.fileName, "/data/meas/praxis_ok.unt");
   EXPECT_TRUE(im.unit.modified);
@@ -181,6 +182,24 @@ TEST(tsimport, ClioNamesOfTwoLinesAndOfShortLines) {
   EXPECT_EQ(two.unit.manufacturer, "ACME Audio");
   EXPECT_EQ(two.unit.model, "W5 woofer");
   EXPECT_DOUBLE_EQ(two.unit.V(S::kRe), 5.9);
+  // A byte-order mark before the names moves no column.
+  for (const char* name : {"clio_twoline.txt", "clio_oneline.txt"}) {
+    Imported plain, marked;
+    Import(plain, ImportKind::Clio, Fixture(name), "c.txt");
+    Import(marked, ImportKind::Clio, "\xEF\xBB\xBF" + Fixture(name), "c.txt");
+    EXPECT_EQ(marked.unit.manufacturer, plain.unit.manufacturer) << name;
+    EXPECT_EQ(marked.unit.model, plain.unit.model) << name;
+    EXPECT_EQ(marked.changed, plain.changed) << name;
+  }
+  // A name longer than the unit's field is cut at a character, and named.
+  Imported cut;
+  Import(cut, ImportKind::Clio,
+         "Manufacturer:   " + std::string(98, 'a') + "\xC3\xA9z\nModel:          W5\n", "c.txt");
+  EXPECT_EQ(cut.unit.manufacturer, std::string(98, 'a'));
+  EXPECT_EQ(cut.unit.model, "W5");
+  EXPECT_EQ(NotImportedText(cut.skipped),
+            "These values were not imported:\nmanufacturer (line 1): longer than its field, " +
+                CutTextUsed(std::string(98, 'a')) + " is used");
   for (const char* name : {"clio_short.txt", "clio_short_model.txt"}) {
     Imported im;
     Import(im, ImportKind::Clio, Fixture(name), "c.txt");
@@ -213,6 +232,18 @@ TEST(tsimport, UnusableValuesAreListedAndTheRestImported) {
             "These values were not imported:\nf_s (line 2): not a number: \"nan\"\n"
             "r_e (line 3): not a number: \"1e999\"\nBl (line 4): outside its limits");
   EXPECT_EQ(FixedParameters(im.unit), std::vector<int>{S::kQms});
+}
+
+// A key given again: its last value is stored, the earlier ones named.
+TEST(tsimport, AKeyGivenAgainStoresItsLastValueAndNamesTheEarlier) {
+  Imported im;
+  Import(im, ImportKind::Klippel, "k\nf_s = 30\nqts = 0.3\nr_e = 6\nf_s = 35\nqts = x\nf_s = 40\n", "k.txt");
+  EXPECT_EQ(im.unit.V(S::kFs), 40.0);
+  EXPECT_EQ(im.unit.V(S::kQts), 0.3);
+  EXPECT_EQ(NotImportedText(im.skipped),
+            "These values were not imported:\nf_s (line 2): given again on line 7\n"
+            "f_s (line 5): given again on line 7\nqts (line 6): not a number: \"x\"");
+  EXPECT_EQ(im.changed, (std::vector<int>{S::kQts, S::kRe, S::kFs}));
 }
 
 // The old binary layout, filled by offset.

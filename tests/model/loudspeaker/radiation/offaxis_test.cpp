@@ -107,6 +107,13 @@ TEST(offaxis_text, EveryLineOfDataIsTakenOrTheFileRefused) {
       {"F: 1000\nH: 10:-1\nV: 0:0\n30:-6 60:-9\n", 4, "30:-6 60:-9"},
       {"F: 1000\nH: 10:-1\nV: 0:0\n2000 -3\n", 4, "2000 -3"},
       {"1000 -3 0\nF: 1000\nH: 10:-1\nV: 0:0\n", 1, "1000 -3 0"},
+      // A plane written again from its start, a repeated angle and angles
+      // out of order would each have levels passed over.
+      {"F: 1000\nH: 0:0 30:-2 60:-5\nH: 0:0 90:-10\nV: 0:0\n", 3, "a plane's angles must ascend"},
+      {"F: 1000\nH: 10:-1\nV: 30:-2 30:-4\n", 3, "V: 30:-2 30:-4"},
+      {"F: 1000\nH: 0:0 60:-5 30:-2\nV: 0:0\n", 2, "a plane's angles must ascend"},
+      {"F: 1000\nH: 10:-1\nV: 0:0\nF: 2000\nH: 10:-2\nV: 0:0\nF: 1e3\nH: 10:-3\n", 7,
+       "the frequency of line 1 is given again"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
@@ -280,6 +287,9 @@ TEST(offaxis_hostile, EveryLineBreakingTheNumberRuleRefusesTheFileNamed) {
       {2, PraxisWithLine(49, "1e300"), Kind::NotNumbers, 49, "an angle must lie between"},
       {2, PraxisWithLine(4, "-3 frequencies"), Kind::NotNumbers, 4, "count of frequencies"},
       {2, PraxisWithLine(44, "-3"), Kind::NotNumbers, 44, "count of angles"},
+      {2, PraxisWithLine(50, "30"), Kind::NotNumbers, 50, "a plane's angles must ascend"},
+      {2, PraxisWithLine(10, "100.0 2"), Kind::NotNumbers, 10, "the frequency of line 8 is given again"},
+      {2, PraxisWithLine(49, "-30"), Kind::NotNumbers, 49, "a plane's angles must ascend"},
       {2, PraxisWithLine(11, "4"), Kind::NotNumbers, 11, "the line \"3\""},
       {2, Praxis(3, 3, 3, 50, 2, nullptr), Kind::NotNumbers, 0, "ends before all its angles"},
       {2, Praxis(3, 3, 3, 51, 51, m), Kind::NotNumbers, 44, "counts more angles than the 50 a file holds"},

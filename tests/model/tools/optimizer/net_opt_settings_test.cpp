@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,8 @@ std::string Saved(NetOptSettings s) {
   s.Save(out);
   return out.str();
 }
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 std::string FileText(const std::string& path) {
   std::string bytes;
@@ -132,9 +135,13 @@ TEST(NetOptPresetList, TwoBlocksGiveTwoPresetsWhateverLiesBetween) {
   for (const std::string between : {"", "\n", "junk line\n", "\r\n\r\n"}) {
     NetOptPresetList list;
     std::istringstream in(block + between + block);
-    list.Read(in);
+    const std::vector<std::string> named = list.Read(in);
     EXPECT_EQ(list.count(), 2) << between;
     EXPECT_EQ(list.currentIndex(), 0);
+    // A save writes the presets alone: a line between them is named.
+    const std::string junk = "line " + std::to_string(Lines(block) + 1) +
+                             " was not read (\"junk line\"): a closing line before it ended its block early";
+    EXPECT_EQ(named, between == "junk line\n" ? std::vector<std::string>{junk} : std::vector<std::string>{});
   }
 }
 
