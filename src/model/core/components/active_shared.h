@@ -5,6 +5,7 @@
 #include "core/document/app_context.h"
 #include "component_base.h"
 #include "core/document/key_value.h"
+#include "core/document/kept_lines.h"
 
 // Small pieces shared by the signal blocks and the small schematic parts
 // (transformers, note, ground, connector).
@@ -18,6 +19,15 @@ template <typename Offer>
 void ReadSectionKeys(std::istream& in, Offer offer) {
   std::string line;
   while (ReadLine(in, line) && !IsSectionEnd(line)) offer(line);
+}
+
+// The same for a body whose lines are all its own: `offer` answers whether
+// a key took the line, and a line none took is kept in `kept`.
+template <typename Offer>
+void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
+  std::string line;
+  while (ReadLine(in, line) && !IsSectionEnd(line))
+    if (!offer(line)) kept.Keep(in, line);
 }
 
 // A simulate-mode click or right click: only on the design's current page
