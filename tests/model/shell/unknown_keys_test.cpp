@@ -132,10 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownLine{"an empty key in a record", "rc_lowpass.kav", "  XferSettings\n", "   showPhase=1",
                     "   showRef=0", "   =5"},
         UnknownLine{"the design block", "rc_lowpass.kav", "GenFilter\n", " page=0", " <##++--ENDOFSTRING--++##> ",
-                    " futureKey=6", " P_CURRENT.callOutText=\n"},
-        UnknownLine{"a text in the design block", "rc_lowpass.kav", "GenFilter\n", " page=0",
-                    " <##++--ENDOFSTRING--++##> ", " futureText=\nfirst line\n }\n <##++--ENDOFSTRING--++##> ",
-                    " P_CURRENT.callOutText=\n"}));
+                    " futureKey=6", " P_CURRENT.callOutText=\n"}));
 
 // A line "{" among a part's header lines where no block opens: named with
 // its line, and nothing else of the part is lost.
@@ -143,7 +140,8 @@ TEST(StrayOpeningInHeader, IsNamedWithItsLine) {
   const std::string text = Fixture("rc_lowpass.kav");
   const std::string dir = FixtureDir("rc_lowpass.kav");
   const Reading plain = ReadAndSave(text, dir);
-  for (const std::string stray : {"{", "   {", "    {"}) {
+  const std::string strays[] = {"{", "   {", "    {"};
+  for (const std::string& stray : strays) {
     const std::string damaged = InsertAfter(text, " Component 21\n", "  pt[0]=36 12", stray);
     const long long line = LineAt(damaged, damaged.find("\n" + stray + "\n", damaged.find(" Component 21\n")) + 1);
     const Reading read = ReadAndSave(damaged, dir);

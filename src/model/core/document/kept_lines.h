@@ -14,10 +14,11 @@
 // its other values (a copy is made through the part's text).
 class KeptLines {
  public:
-  // Keeps the line ReadLine read last from `in`; a line opening a multi-line
-  // text or data block takes the block's lines with it, so none of them is
-  // read as a line of the block's own. A blank line holds nothing to keep,
-  // and a lone brace is the blocks' structure, its reader's to read or name.
+  // Keeps the line ReadLine read last from `in` when it is a key line. A
+  // line without "=" is no key, and one whose value would open a text
+  // ("key=" at its end) cannot be told from a key given empty without
+  // reading on to an end marker: neither is kept, and the lines after it are
+  // read as the block's own.
   void Keep(std::istream& in, const std::string& line);
   // Hands the line ReadLine read last to `offer`, the block's key readers,
   // and keeps it when none took it: a token reader cuts the line it takes

@@ -68,7 +68,11 @@ void TTSDriverComponent::Load(std::istream& in) {
   int storedIndex = 0;
   bool indSimRead = false;
   if (commonBlockRead()) {
-    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
+    // The block holds the driver filter's: a stray closing line there hands
+    // the filter's other lines back to this block, where keeping them would
+    // move them, so lines no key took are passed over here as before.
+    KeptLines passedOver;
+    ReadKindBlock(in, passedOver, [&](std::string& line) {
       std::array<bool, 3> flags{};
       std::string text;
       if (ReadKeyInt(line, "dIndex", storedIndex)) return true;
