@@ -108,6 +108,7 @@ void TActiveComponent::Save(std::ostream& out) {
   WriteKeyPen(out, "   zCurveMag", zCurveMag->pen);
   WriteKeyPen(out, "   zCurvePhase", zCurvePhase->pen);
   WriteKeyPen(out, "   cCurve", cCurve->pen);
+  bodyKept.Write(out);
 }
 
 void TActiveComponent::Load(std::istream& in) {
@@ -135,7 +136,7 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
       unread.SkipStrayOpening(in, line);
     } else {
       keys.See(in, line);
-      OfferActiveKey(line, in);
+      if (!OfferActiveKey(line, in)) bodyKept.Keep(in, line);
     }
     more = ReadLine(in, line) && !IsSectionEnd(line);
   }
@@ -144,24 +145,25 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
   return more;
 }
 
-void TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
+bool TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
   std::string text;
   if (ReadKeyString(line, in, "nickName", text)) {
     // An empty name is saved as none (the part's default name); read so.
     if (!text.empty()) SetNickName(std::move(text));
-    return;
+    return true;
   }
   if (ReadKeyBool(line, "showi", showi) || ReadKeyBool(line, "showz", showz) ||
       ReadKeyBool(line, "combineR", combineR) || ReadKeyBool(line, "combineZ", combineZ))
-    return;
+    return true;
   const std::pair<const char*, TCurve*> pens[] = {
       {"zCurveMag", zCurveMag}, {"zCurvePhase", zCurvePhase}, {"cCurve", cCurve}};
   for (auto [key, curve] : pens) {
     if (ReadKeyPen(line, key, curve->pen)) {
       KeepKnownStyle(curve->pen);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void TActiveComponent::ReadBlockLines(std::string& line, std::istream& in) {

@@ -43,7 +43,8 @@ class TActiveComponent : public TComponentBase {
   // Reads the active part; false when the section or the file ended first,
   // so that the block reads nothing more.
   bool LoadActivePart(std::string& line, std::istream& in);
-  void OfferActiveKey(std::string& line, std::istream& in);
+  // True when a key took the line.
+  bool OfferActiveKey(std::string& line, std::istream& in);
   // A gain block written by release 5.x or older has no active part.
   bool HasNoActivePart() const;
 

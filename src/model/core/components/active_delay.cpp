@@ -99,15 +99,15 @@ void TDelayComponent::Save(std::ostream& out) {
   WriteKeyE9(out, "   fs", v.fs);
   WriteKeyInt(out, "   useGlobalFs", v.useGlobalFs);
   WriteKeyInt(out, "   showDelay", showDelay);
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 void TDelayComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
   TCData& v = values[0];
-  ReadSectionKeys(in, [&](std::string& line) {
-    ReadKeyChecked(line, kDelay, v.delay) || ReadKeyChecked(line, kRate, v.fs) ||
-        ReadKeyBool(line, "useGlobalFs", v.useGlobalFs) || ReadKeyBool(line, "showDelay", showDelay);
+  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+    return ReadKeyChecked(line, kDelay, v.delay) || ReadKeyChecked(line, kRate, v.fs) ||
+           ReadKeyBool(line, "useGlobalFs", v.useGlobalFs) || ReadKeyBool(line, "showDelay", showDelay);
   });
 }
 

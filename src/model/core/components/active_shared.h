@@ -6,6 +6,7 @@
 #include "component_base.h"
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
+#include "core/document/kept_lines.h"
 
 // Small pieces shared by the signal blocks and the small schematic parts
 // (transformers, note, ground, connector).
@@ -24,6 +25,15 @@ void ReadSectionKeys(std::istream& in, Offer offer) {
     offer(line);
   }
   keys.NoteAll();
+}
+
+// The same for a body whose lines are all its own: `offer` answers whether
+// a key took the line, and a line none took is kept in `kept`.
+template <typename Offer>
+void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
+  std::string line;
+  while (ReadLine(in, line) && !IsSectionEnd(line))
+    if (!offer(line)) kept.Keep(in, line);
 }
 
 // A simulate-mode click or right click: only on the design's current page

@@ -31,9 +31,10 @@ void TSumComponent::Rotate() {
 
 void TSumComponent::Save(std::ostream& out) {
   SaveHeader(out);
-  out << "  {\n  }\n }\n";
+  out << "  {\n";
+  WriteBodyEnd(out);
 }
 
 void TSumComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, [](std::string&) {});
+  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
 }

@@ -11,6 +11,7 @@
 #include "core/circuit/complex.h"
 #include "component_types.h"
 #include "core/plot/geometry.h"
+#include "core/document/kept_lines.h"
 #include "optimizer_moves.h"
 
 class Canvas;
@@ -190,6 +191,9 @@ class TComponentBase {
   // Offers one header line to the common keys; true when one matched.
   // Points past the drawing range are clamped and kept for the warning.
   bool LoadHeaderLine(std::string& line, std::istream& in);
+  // The same, keeping a line that holds no key of the header (a newer
+  // release's) in headerKept.
+  void ReadOrKeepHeaderLine(std::string& line, std::istream& in);
   // Warns once about the points the header lines clamped (LoadHeader does
   // it itself).
   void ReportClampedPoints();
@@ -197,8 +201,11 @@ class TComponentBase {
   // kRelease first.
   void SaveHeader(std::ostream& out);
   // The same lines with `release` as it stands (a stand-in keeps the stamp
-  // it read).
+  // it read), the header lines kept last.
   void WriteHeaderLines(std::ostream& out) const;
+  // Ends a body written after the header's "  {": the body lines kept, then
+  // the body's and the section's closing lines.
+  void WriteBodyEnd(std::ostream& out) const;
   // Position of label k (0..2) in grid units, rotated.
   GridPoint GetLabelPos(int k);
 
@@ -237,6 +244,10 @@ class TComponentBase {
   bool optToTransferFunction = false;
   std::array<bool, kMaxRadiators> optToRadiator{};
   std::string nickName;
+  // The header lines no key of this release took (LoadHeader), and the
+  // body's, which a kind's reader keeps and its writer writes back.
+  KeptLines headerKept;
+  KeptLines bodyKept;
   std::array<bool, 3> showh{true, true, true};
   std::array<bool, 3> showg{true, true, true};
   bool showz = false;
@@ -267,6 +278,9 @@ class TComponentBase {
   TGenFilter* owner = nullptr;
 
  private:
+  // The keys of the common header, as the kind has them.
+  void WriteHeaderKeys(std::ostream& out) const;
+
   const KindRoles* roles_;
   std::vector<std::string> clampedPoints_;  // header points the last load clamped
 };

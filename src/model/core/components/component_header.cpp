@@ -76,6 +76,11 @@ void TComponentBase::SaveHeader(std::ostream& out) {
 
 void TComponentBase::WriteHeaderLines(std::ostream& out) const {
   out << " Component " << FmtInt(typeId) << "\n {\n";
+  WriteHeaderKeys(out);
+  headerKept.Write(out);
+}
+
+void TComponentBase::WriteHeaderKeys(std::ostream& out) const {
   WriteKeyInts(out, "  release", release);
   for (int i = 0; i <= lastPinIndex; ++i) WritePoint(out, PinKey(i), pt[i]);
   for (int k = 0; k < labelCount && k < 3; ++k) WritePoint(out, LabelKey(k), pt[9 + k]);
@@ -101,14 +106,24 @@ void TComponentBase::WriteHeaderLines(std::ostream& out) const {
   }
 }
 
+void TComponentBase::WriteBodyEnd(std::ostream& out) const {
+  bodyKept.Write(out);
+  out << "  }\n }\n";
+}
+
 bool TComponentBase::LoadHeader(std::istream& in) {
   std::string line;
   bool bodyFollows = false;
   // Every section has a body after its header: a closing line before it
   // closes nothing, and an opening line with a header line after it opens
-  // nothing.
+  // nothing. The section's own opening line " {" comes first; an opening
+  // line at another depth opens nothing either: no block opens in a header.
+  // A line that holds no header key (a newer release's) is kept.
   UnreadLines unread;
   GivenKeys keys;
+  bool sectionOpened = false;
+  headerKept.clear();
+  bodyKept.clear();
   while (ReadLine(in, line)) {
     if (line.starts_with("  {")) {
       if (std::string next; PeekLine(in, next) && IsHeaderLine(next)) {
@@ -118,12 +133,21 @@ bool TComponentBase::LoadHeader(std::istream& in) {
       bodyFollows = true;
       break;
     }
-    if (TrimmedBlanks(line) == "}") {
+    const std::string_view text = TrimmedBlanks(line);
+    if (text == "{") {
+      if (!sectionOpened && line.starts_with(" {")) {
+        sectionOpened = true;
+      } else {
+        unread.SkipStrayOpening(in, line);
+      }
+      continue;
+    }
+    if (text == "}") {
       unread.SkipStrayClosing(in, line);
       continue;
     }
     keys.See(in, line);
-    LoadHeaderLine(line, in);
+    ReadOrKeepHeaderLine(line, in);
   }
   unread.NoteAll();
   keys.NoteAll();
@@ -134,6 +158,11 @@ bool TComponentBase::LoadHeader(std::istream& in) {
 void TComponentBase::ReportClampedPoints() {
   ReportPartNotes(*this, clampedPoints_);
   clampedPoints_.clear();
+}
+
+void TComponentBase::ReadOrKeepHeaderLine(std::string& line, std::istream& in) {
+  // A pin or label the kind does not have is the header's key all the same.
+  if (!LoadHeaderLine(line, in) && !IsHeaderLine(line)) headerKept.Keep(in, line);
 }
 
 bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {

@@ -30,9 +30,10 @@ std::string TConnectorComponent::Caption() const { return "Connector " + FmtInt(
 
 void TConnectorComponent::Save(std::ostream& out) {
   SaveHeader(out);
-  out << "  {\n  }\n }\n";
+  out << "  {\n";
+  WriteBodyEnd(out);
 }
 
 void TConnectorComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, [](std::string&) {});
+  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
 }

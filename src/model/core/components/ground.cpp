@@ -13,9 +13,10 @@ TGNDComponent::TGNDComponent(TGenFilter* design) : TComponentBase(CT_GND, 1, 6, 
 
 void TGNDComponent::Save(std::ostream& out) {
   SaveHeader(out);
-  out << "  {\n  }\n }\n";
+  out << "  {\n";
+  WriteBodyEnd(out);
 }
 
 void TGNDComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, [](std::string&) {});
+  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
 }

@@ -56,14 +56,16 @@ void TUserNoteComponent::Save(std::ostream& out) {
   SaveHeader(out);
   out << "  {\n";
   WriteKeyString(out, "   text", Text(), "   ");
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 // The text is read whole, however long its lines.
 void TUserNoteComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
-  ReadSectionKeys(in, [&](std::string& line) {
+  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
     std::string joined;
-    if (ReadKeyString(line, in, "text", joined)) SetText(joined);
+    if (!ReadKeyString(line, in, "text", joined)) return false;
+    SetText(joined);
+    return true;
   });
 }

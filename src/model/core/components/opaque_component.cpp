@@ -83,6 +83,7 @@ void OpaqueComponent::Load(std::istream& in) {
   int highestPin = 0;
   int labelsSeen = 0;
   std::istringstream header(section_);
+  headerKept.clear();
   bodyStart_ = std::string::npos;
   std::string line;
   while (true) {
@@ -96,7 +97,7 @@ void OpaqueComponent::Load(std::istream& in) {
       if (KeyMatches(line, "pt[" + std::string(FmtInt(i).view()) + "]")) highestPin = std::max(highestPin, i);
     for (int k = 0; k < 3; ++k)
       if (KeyMatches(line, "pt[T" + std::string(FmtInt(k).view()) + "]")) labelsSeen = std::max(labelsSeen, k + 1);
-    LoadHeaderLine(line, header);
+    ReadOrKeepHeaderLine(line, header);
   }
   ReportClampedPoints();
   lastPinIndex = highestPin;

@@ -91,7 +91,7 @@ void TPassiveComponent::Save(std::ostream& out) {
     WriteKeyE9(out, "   esr", d.esr);
     WriteKeyE9(out, "   loss", d.loss);
   }
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 void TPassiveComponent::Load(std::istream& in) {
@@ -147,6 +147,7 @@ void TPassiveComponent::Load(std::istream& in) {
       if (problems.ReadInRange(line, "esr", d.esr, 0.0, kSeriesResistanceRange)) continue;
       if (problems.ReadInRange(line, "loss", d.loss, 0.0, kLossRange)) continue;
     }
+    bodyKept.Keep(in, line);
   }
   keys.NoteAll();
   problems.Report(*this);

@@ -97,19 +97,21 @@ void TWindingsComponent<Windings>::Save(std::ostream& out) {
   for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
     WriteKeyE9(out, std::string("   ") + Windings::kTurnsValues[k].key, values[0].*Windings::kTurns[k]);
   WriteKeyString(out, "   nickName", nickName, "   ");
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 template <class Windings>
 void TWindingsComponent<Windings>::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
   TCData& v = values[0];
-  ReadSectionKeys(in, [&](std::string& line) {
-    if (ReadRatio(line, v.N1, v.N2)) return;
+  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+    if (ReadRatio(line, v.N1, v.N2)) return true;
     for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
-      if (ReadKeyChecked(line, Windings::kTurnsValues[k], v.*Windings::kTurns[k])) return;
+      if (ReadKeyChecked(line, Windings::kTurnsValues[k], v.*Windings::kTurns[k])) return true;
     std::string name;
-    if (ReadKeyString(line, in, "nickName", name)) SetNickName(std::move(name));
+    if (!ReadKeyString(line, in, "nickName", name)) return false;
+    SetNickName(std::move(name));
+    return true;
   });
 }
 

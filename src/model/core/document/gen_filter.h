@@ -11,6 +11,7 @@
 #include "core/circuit/grid_version.h"
 #include "core/plot/curve.h"
 #include "driver_set.h"
+#include "kept_lines.h"
 #include "response_phase.h"
 #include "core/plot/graph_assignment.h"
 #include "core/plot/polar_map.h"
@@ -201,10 +202,16 @@ class TGenFilter {
   std::array<bool, kSetSlots> setUsed{};
   std::array<std::unique_ptr<TGenFilter>, kSetSlots> sets{};
   int setNum = 0;
+  // The design's own key lines no key of this release took, written back
+  // after its keys.
+  KeptLines keptLines;
   bool relativePaths = true;
   LoadEnd loadEnd = LoadEnd::Whole;
 
  private:
+  // Offers a line to the design's own keys (release aside); true when one
+  // took it.
+  bool OfferDesignKey(std::string& line, std::istream& in);
   bool ReadStoredSet(std::istream& in, int* previousSlot);
   // A block refused at its part limit: its parts and stored sets go.
   void DropReadParts();

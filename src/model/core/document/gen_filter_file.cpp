@@ -101,7 +101,7 @@ bool TGenFilter::Load(std::istream& in) {
   bool driverSetRead = false;
 
   int previousSlot = 0;
-  const auto& pageKeys = GraphPageKeys();
+  keptLines.clear();
   UnreadLines unread(/*loneBracesHoldNothing=*/true);
   GivenKeys keys;
   bool storedSetRead = false;
@@ -135,28 +135,7 @@ bool TGenFilter::Load(std::istream& in) {
     closingMayFollow = false;
     keys.See(in, line);
     const bool releaseRead = ReadKeyInts(line, " release", release);
-    ReadKeyBool(line, " editMode", editMode);
-    ReadText(line, in, " nickName", nickName, kMaxShortText);
-    ReadText(line, in, " storeText", storeText, kMaxShortText);
-    ReadText(line, in, " author", author, kMaxShortText);
-    ReadText(line, in, " description", description, kMaxDescription);
-    ReadKeyBool(line, " tfShow", tfShow);
-    ReadKeyInts(line, " tfNum", tfNum);
-    ReadKeyInts(line, " tfDen", tfDen);
-    if (ReadKeyInt(line, " page", page)) page = std::clamp(page, 0, kMaxSchematicPage);
-    ReadKeyBools(line, " radiator", radiator);
-    ReadKeyPen(line, " zCurveMag", zCurveMag.pen);
-    ReadKeyPen(line, " zCurvePhase", zCurvePhase.pen);
-    ReadKeyPen(line, " hCurveMag", hCurveMag.pen);
-    ReadKeyPen(line, " hCurvePhase", hCurvePhase.pen);
-    ReadKeyPen(line, " hCurveGDelay", hCurveGDelay.pen);
-    ReadKeyPen(line, " tfCurveMag", tfCurveMag.pen);
-    ReadKeyPen(line, " tfCurvePhase", tfCurvePhase.pen);
-    for (int i = 0; i < kGraphPages; ++i) {
-      ReadRect(line, pageKeys[i].legend, legend[i]);
-      ReadRect(line, pageKeys[i].callout, callout[i]);
-      ReadText(line, in, pageKeys[i].callOutText, callOutText[i], kMaxCallOut);
-    }
+    const bool taken = releaseRead || OfferDesignKey(line, in);
 
     if (releaseRead && release[0] + release[1] / 100.0 > kNewestReadableRelease) {
       const double stamp = release[0] + release[1] / 100.0;
@@ -203,8 +182,9 @@ bool TGenFilter::Load(std::istream& in) {
         if (!ReadStoredSet(in, &previousSlot)) break;
       }
       storedSetRead = true;
+    } else if (!taken && !ReadKeyInt(line, " setNum", setNum)) {
+      keptLines.Keep(in, line);
     }
-    ReadKeyInt(line, " setNum", setNum);
 
     if (strayLine) {
       line = std::move(*strayLine);
@@ -226,6 +206,32 @@ bool TGenFilter::Load(std::istream& in) {
   components.Rebuild();
   modified = false;
   return loadEnd == LoadEnd::Whole;
+}
+
+bool TGenFilter::OfferDesignKey(std::string& line, std::istream& in) {
+  // No key is the start of another: the first that matches is the line's.
+  if (ReadKeyBool(line, " editMode", editMode) || ReadText(line, in, " nickName", nickName, kMaxShortText) ||
+      ReadText(line, in, " storeText", storeText, kMaxShortText) ||
+      ReadText(line, in, " author", author, kMaxShortText) ||
+      ReadText(line, in, " description", description, kMaxDescription) || ReadKeyBool(line, " tfShow", tfShow) ||
+      ReadKeyInts(line, " tfNum", tfNum) || ReadKeyInts(line, " tfDen", tfDen))
+    return true;
+  if (ReadKeyInt(line, " page", page)) {
+    page = std::clamp(page, 0, kMaxSchematicPage);
+    return true;
+  }
+  if (ReadKeyBools(line, " radiator", radiator) || ReadKeyPen(line, " zCurveMag", zCurveMag.pen) ||
+      ReadKeyPen(line, " zCurvePhase", zCurvePhase.pen) || ReadKeyPen(line, " hCurveMag", hCurveMag.pen) ||
+      ReadKeyPen(line, " hCurvePhase", hCurvePhase.pen) || ReadKeyPen(line, " hCurveGDelay", hCurveGDelay.pen) ||
+      ReadKeyPen(line, " tfCurveMag", tfCurveMag.pen) || ReadKeyPen(line, " tfCurvePhase", tfCurvePhase.pen))
+    return true;
+  const auto& pageKeys = GraphPageKeys();
+  for (std::size_t i = 0; i < pageKeys.size(); ++i) {
+    if (ReadRect(line, pageKeys[i].legend, legend[i]) || ReadRect(line, pageKeys[i].callout, callout[i]) ||
+        ReadText(line, in, pageKeys[i].callOutText, callOutText[i], kMaxCallOut))
+      return true;
+  }
+  return false;
 }
 
 void TGenFilter::DropReadParts() {
@@ -294,6 +300,7 @@ void TGenFilter::Save(std::ostream& out) {
     WriteRect(out, pageKeys[i].callout, callout[i]);
     WriteKeyString(out, pageKeys[i].callOutText, callOutText[i], " ");
   }
+  keptLines.Write(out);
   // The chain holds the top-level components in list order.
   for (TComponentBase* c = components.head; c; c = c->next) c->Save(out);
   driverSet.Save(out);

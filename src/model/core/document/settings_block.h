@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "given_keys.h"
+#include "kept_lines.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
 #include "loaded_values.h"
@@ -27,6 +28,10 @@ bool IsNumberedHeader(std::string_view line, std::string_view name, int number);
 // of the file, handing each to offer(line). The closing line stays in line.
 template <typename Offer>
 void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer);
+// The same for a record's sub-block, whose lines no key took are kept in
+// `kept` (KeptLines::KeepUntaken; what it held before goes).
+template <typename Offer>
+void ReadSubBlockLines(std::string& line, std::istream& in, KeptLines& kept, Offer offer);
 
 // Reads the sub-blocks of the block, from the line after their opening
 // line ("  {") to the block's closing line (" }", left in line; false when
@@ -48,6 +53,11 @@ inline void WriteSubBlockOpen(std::ostream& out, std::string_view header) {
   out << kSubIndent << header << "\n  {\n";
 }
 inline void WriteSubBlockClose(std::ostream& out) { out << "  }\n"; }
+// The closing line after the record's lines kept.
+inline void WriteSubBlockClose(std::ostream& out, const KeptLines& kept) {
+  kept.Write(out);
+  WriteSubBlockClose(out);
+}
 
 template <typename Offer>
 void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer) {
@@ -66,6 +76,12 @@ void ReadSubBlockLines(std::string& line, std::istream& in, Offer offer) {
   }
   unread.NoteAll();
   keys.NoteAll();
+}
+
+template <typename Offer>
+void ReadSubBlockLines(std::string& line, std::istream& in, KeptLines& kept, Offer offer) {
+  kept.clear();
+  ReadSubBlockLines(line, in, [&](std::string& l) { kept.KeepUntaken(in, l, offer); });
 }
 
 // A sub-block's header: two blanks in, a name.

@@ -62,13 +62,13 @@ void RefSettings::Save(std::ostream& out) const {
   WriteKeyString(out, "   fileName", fileName, kMarkerIndent);
   WriteKeyE9(out, "   offset", offset);
   WriteKeyPen(out, "   hCurve", curve.pen);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void RefSettings::Load(std::string& line, std::istream& in) {
   if (Contains(line, " RefSettings")) {
     offset = 0;
-    ReadSubBlockLines(line, in, [this, &in](std::string& l) {
+    ReadSubBlockLines(line, in, kept, [this, &in](std::string& l) {
       ReadKeyChecked(l, "offset", offset, kReferenceOffsetRange);
       ReadKeyString(l, in, "fileName", fileName);
       ReadKeyPen(l, "hCurve", curve.pen);
@@ -100,12 +100,12 @@ void PowerSettings::Save(std::ostream& out) const {
   WriteSubBlockOpen(out, "PowerSettings");
   WriteKeyString(out, "   fileName", fileName, kMarkerIndent);
   WriteKeyInt(out, "   enable", enable);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void PowerSettings::Load(std::string& line, std::istream& in) {
   if (Contains(line, " PowerSettings")) {
-    ReadSubBlockLines(line, in, [this, &in](std::string& l) {
+    ReadSubBlockLines(line, in, kept, [this, &in](std::string& l) {
       ReadKeyString(l, in, "fileName", fileName);
       ReadKeyBool(l, "enable", enable);
     });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/kept_lines.h"
 #include "core/plot/curve.h"
 
 class TData;
@@ -36,6 +37,8 @@ struct RefSettings {
   // Reads the block when the line is its header; the caller refreshes once
   // the whole settings block is read.
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 // The power-spectral-density weighting of the non-linear and thermal
@@ -57,6 +60,8 @@ struct PowerSettings {
   void Save(std::ostream& out) const;
   // As RefSettings::Load.
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 // display[i] = levelDb[i] + offset at every grid index (count points, step).

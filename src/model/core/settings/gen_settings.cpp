@@ -104,6 +104,7 @@ void TGenSettings::Save(std::ostream& out) {
   WriteKeyInt(out, "  enableOffAxisDiffract", enableOffAxisDiffract);
   WriteKeyE9(out, "  _fs", _fs);
   WriteKeyInt(out, "  powerRespRMS", powerRespRMS);
+  keptLines.Write(out);
   out << "  {\n";
   splSettings.Save(out);
   impedanceSettings.Save(out);
@@ -162,9 +163,10 @@ void TGenSettings::Load(std::string& line, std::istream& in, Prompter* prompter)
   if (Contains(line, "GenSettings")) {
     bool more = ReadLine(in, line);
     GivenKeys keys;
+    keptLines.clear();
     while (more && !BeginsWith(line, "  {") && !BeginsWith(line, " }")) {
       keys.See(in, line);
-      LoadMainKeys(line);
+      keptLines.KeepUntaken(in, line, [this](std::string& l) { LoadMainKeys(l); });
       more = ReadLine(in, line);
     }
     keys.NoteAll();

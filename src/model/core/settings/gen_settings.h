@@ -68,6 +68,8 @@ class TGenSettings {
   std::array<RangeSettings, kRangeSets> rangeSettings;
   RangeSettings* activeRange = nullptr;   // always set numSetting
   int numSetting = 0;
+  // The block's own key lines no key took, written back after its keys.
+  KeptLines keptLines;
   SplSettings splSettings;
   RefSettings refSettings;
   PowerSettings powerSettings;

@@ -20,12 +20,12 @@ void SplSettings::Save(std::ostream& out) const {
   WriteKeyE9(out, "   phiY", phiY);
   WriteKeyInt(out, "   _lock", _lock);
   WriteKeyE9(out, "   lockValue", lockValue);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void SplSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "SplSettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyChecked(l, "range", range, kSplRangeRange);
     ReadKeyChecked(l, "headRoom", headRoom, kHeadRoomRange);
     ReadKeyChoice(l, "showIndividual", showIndividual, kShowIndividualChoices);
@@ -46,12 +46,12 @@ void ImpedanceSettings::Save(std::ostream& out) const {
   WriteKeyInt(out, "   useLogScale", useLogScale);
   WriteKeyE9(out, "   minZ", minZ);
   WriteKeyE9(out, "   maxZ", maxZ);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void ImpedanceSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "ImpedanceSettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showTotal", showTotal);
     ReadKeyBool(l, "useLogScale", useLogScale);
@@ -64,12 +64,12 @@ void XferSettings::Save(std::ostream& out) const {
   WriteSubBlockOpen(out, "XferSettings");
   WriteKeyInt(out, "   showPhase", showPhase);
   WriteKeyInt(out, "   showRef", showRef);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void XferSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "XferSettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyBool(l, "showPhase", showPhase);
     ReadKeyBool(l, "showRef", showRef);
   });
@@ -79,12 +79,12 @@ void GroupDelaySettings::Save(std::ostream& out) const {
   WriteSubBlockOpen(out, "GroupDelaySettings");
   WriteKeyE9(out, "   minGd", minGd);
   WriteKeyE9(out, "   maxGd", maxGd);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void GroupDelaySettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, "GroupDelaySettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyChecked(l, "minGd", minGd, kMinGroupDelayRange);
     ReadKeyChecked(l, "maxGd", maxGd, kMaxGroupDelayRange);
   });

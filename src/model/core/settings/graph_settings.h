@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/document/kept_lines.h"
 #include "settings_ranges.h"
 
 namespace gensettings {
@@ -22,6 +23,8 @@ struct SplSettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 struct ImpedanceSettings {
@@ -36,6 +39,8 @@ struct ImpedanceSettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 struct XferSettings {
@@ -44,6 +49,8 @@ struct XferSettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 struct GroupDelaySettings {
@@ -52,6 +59,8 @@ struct GroupDelaySettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 }  // namespace gensettings

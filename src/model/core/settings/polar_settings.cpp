@@ -59,12 +59,12 @@ void PolarSettings::Save(std::ostream& out) const {
   for (std::size_t i = 0; i < curve.size(); ++i) {
     WriteKeyPen(out, "   hCurve[" + FmtInt(static_cast<long long>(i)).str() + "]", curve[i].pen);
   }
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void PolarSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, " PolarSettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyBool(l, "enableAll", enableAll);
     ReadKeyBools(l, "enableF", enableF);
     ReadKeyDoubles(l, "freq", freq, kPolarFreqRange);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/kept_lines.h"
 #include "core/plot/curve.h"
 
 namespace gensettings {
@@ -50,6 +51,8 @@ struct PolarSettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 // Why the polar plot draws nothing under these settings: the plot switched

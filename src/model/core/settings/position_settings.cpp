@@ -55,7 +55,7 @@ void OverlaySettings::Save(std::ostream& out) const {
   WriteKeyE9(out, "   powerResponseWeight", powerResponseWeight);
   WriteKeyInt(out, "   show", show);
   WriteKeyPen(out, "   hCurveMag", curve.pen);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void OverlaySettings::Load(std::string& line, std::istream& in) {
@@ -64,7 +64,7 @@ void OverlaySettings::Load(std::string& line, std::istream& in) {
     phiY = 0;
     show = false;
     powerResponseWeight = 0;
-    ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadSubBlockLines(line, in, kept, [this](std::string& l) {
       ReadKeyChecked(l, "phiX", phiX, kAngleRange);
       ReadKeyChecked(l, "phiY", phiY, kAngleRange);
       ReadKeyBool(l, "show", show);
@@ -94,7 +94,7 @@ void VoltageSettings::Save(std::ostream& out) const {
   WriteKeyInt(out, "   n2", n2);
   WriteKeyInt(out, "   show", show);
   WriteKeyPen(out, "   hCurve", curve.pen);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void VoltageSettings::Load(std::string& line, std::istream& in) {
@@ -102,7 +102,7 @@ void VoltageSettings::Load(std::string& line, std::istream& in) {
     n1 = 0;
     n2 = 0;
     show = false;
-    ReadSubBlockLines(line, in, [this](std::string& l) {
+    ReadSubBlockLines(line, in, kept, [this](std::string& l) {
       ReadKeyInt(l, "n1", n1);
       ReadKeyInt(l, "n2", n2);
       ReadKeyBool(l, "show", show);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/kept_lines.h"
 #include "core/circuit/complex.h"
 #include "core/plot/curve.h"
 
@@ -37,6 +38,8 @@ struct OverlaySettings {
   // Reads the block when line is this position's header; the label is
   // renewed either way.
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 // One node-voltage probe: |V(n1) - V(n2)| per grid point.
@@ -58,6 +61,8 @@ struct VoltageSettings {
   void UpdateLabel();
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 // "X:<pad><x>\t Y:<pad><y>" with the angles as "%+2.1f", padded so that the

@@ -12,7 +12,7 @@ namespace {
 
 void ReadKeys(RangeSettings& r, std::string& line, std::istream& in) {
   // The keys carry their "=" so that "fLow" does not take the "fLowW" line.
-  ReadSubBlockLines(line, in, [&r](std::string& l) {
+  ReadSubBlockLines(line, in, r.kept, [&r](std::string& l) {
     ReadKeyChecked(l, "fLow=", r.fLow, kDisplayFLowRange);
     ReadKeyChecked(l, "fHigh=", r.fHigh, kDisplayFHighRange);
     ReadKeyChecked(l, "fLowW=", r.fLowW, kWorkingFLowRange);
@@ -43,7 +43,7 @@ void RangeSettings::Save(std::ostream& out) const {
   WriteKeyInt(out, "   nPoint", nPoint);
   WriteKeyE9(out, "   vIn", vIn);
   WriteKeyInt(out, "   logFScale", logFScale);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void RangeSettings::Load(std::string& line, std::istream& in) {

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/document/kept_lines.h"
+
 namespace gensettings {
 
 // One selectable range set: the working range the grid spans, the displayed
@@ -33,6 +35,8 @@ struct RangeSettings {
   void Save(std::ostream& out) const;
   // Reads the block when line is this set's header; otherwise nothing.
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 };
 
 }  // namespace gensettings

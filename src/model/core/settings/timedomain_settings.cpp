@@ -42,12 +42,12 @@ void TimedomainSettings::Save(std::ostream& out) const {
   WriteKeyInt(out, "   enable", enable);
   WriteKeyInt(out, "   type", type);
   WriteKeyPen(out, "   hCurve", curve.pen);
-  WriteSubBlockClose(out);
+  WriteSubBlockClose(out, kept);
 }
 
 void TimedomainSettings::Load(std::string& line, std::istream& in) {
   if (!Contains(line, " TimedomainSettings")) return;
-  ReadSubBlockLines(line, in, [this](std::string& l) {
+  ReadSubBlockLines(line, in, kept, [this](std::string& l) {
     ReadKeyBool(l, "enable", enable);
     ReadKeyInt(l, "N_", N_);
     ReadKeyInt(l, "ND", ND);

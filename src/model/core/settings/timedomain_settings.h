@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/kept_lines.h"
 #include "core/circuit/complex.h"
 #include "core/plot/curve.h"
 #include "core/support/fft.h"
@@ -71,6 +72,8 @@ struct TimedomainSettings {
 
   void Save(std::ostream& out) const;
   void Load(std::string& line, std::istream& in);
+  // The record's lines no key took, written back at its end.
+  KeptLines kept;
 
  private:
   // t holds k * 1000 / timeRate_ for every k.

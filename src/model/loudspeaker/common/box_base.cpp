@@ -180,11 +180,13 @@ void TBoxComponentBase::Save(std::ostream& out) {
   if (typeId != CT_TSDRIVER) {
     for (int k = 0; k < paramCount; ++k) params[k]->Save(out, "   ");
   }
+  bodyKept.Write(out);
   out << "   {\n";
 }
 
 void TBoxComponentBase::Load(std::istream& in) {
   commonRead_ = false;
+  kindBlockKept.clear();
   if (!LoadHeader(in)) return;
   std::string line;
   UnreadLines unread;
@@ -205,16 +207,18 @@ void TBoxComponentBase::Load(std::istream& in) {
       SetNickName(std::move(text));
       continue;
     }
-    if (typeId == CT_TSDRIVER) continue;
-    for (int k = 0; k < paramCount; ++k) {
-      if (params[k]->Load(line)) break;
-    }
+    bool taken = false;
+    for (int k = 0; k < paramCount && !taken && typeId != CT_TSDRIVER; ++k) taken = params[k]->Load(line);
+    if (!taken) bodyKept.Keep(in, line);
   }
   unread.NoteAll();
   keys.NoteAll();
 }
 
-void TBoxComponentBase::WriteClosing(std::ostream& out) { out << "   }\n  }\n }\n"; }
+void TBoxComponentBase::WriteClosing(std::ostream& out) const {
+  kindBlockKept.Write(out);
+  out << "   }\n  }\n }\n";
+}
 
 std::vector<TCurve*> TBoxComponentBase::PageCurves(int graphPage) {
   switch (graphPage) {

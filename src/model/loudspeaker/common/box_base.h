@@ -8,6 +8,7 @@
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/document/given_keys.h"
+#include "core/document/kept_lines.h"
 
 class TCurve;
 
@@ -92,17 +93,22 @@ class TBoxComponentBase : public TComponentBase {
  protected:
   // Half-width of the bounds across the pins, in grid units.
   virtual int BoundsHalfWidth() const { return 3; }
-  // Writes the kind's closing lines "   }", "  }", " }".
-  static void WriteClosing(std::ostream& out);
+  // Writes the kind block's lines kept, then the closing lines "   }",
+  // "  }", " }".
+  void WriteClosing(std::ostream& out) const;
   // Reads key lines to the line that begins with " }" (or the end),
-  // handing each to take; `keys` names a key given twice.
+  // handing each to take, which answers whether a key took it; a line none
+  // took is kept in `kept`; `keys` names a key given twice.
   template <class Take>
-  static void ReadKindBlock(std::istream& in, Take take, GivenKeys keys = GivenKeys());
+  static void ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys = GivenKeys());
   // The reference line of the box load, port, radiator and radiation
   // element (simulate mode, showRef only).
   void DrawReferenceLine(Canvas& canvas, bool editMode, bool showRef);
   // The text extent of the label block (pixels).
   GridRect textExtent;
+
+  // The kind block's lines no key took (ReadKindBlock).
+  KeptLines kindBlockKept;
 
  private:
   bool commonRead_ = true;
@@ -122,11 +128,11 @@ void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair
 
 
 template <class Take>
-void TBoxComponentBase::ReadKindBlock(std::istream& in, Take take, GivenKeys keys) {
+void TBoxComponentBase::ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys) {
   std::string line;
   while (ReadLineForKind(in, line) && !line.starts_with(" }")) {
     keys.See(in, line);
-    take(line);
+    if (!take(line)) kept.Keep(in, line);
   }
   keys.NoteAll();
 }

@@ -55,7 +55,7 @@ void TDriverComponent::Save(std::ostream& out) {
   WriteKeyPen(out, "   zCurveMag", zCurveMagOwn.pen);
   for (const auto& d : setups) d->Save(out);
   dFilt->Save(out);
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 void TDriverComponent::Load(std::istream& in) {
@@ -99,6 +99,7 @@ void TDriverComponent::Load(std::istream& in) {
         ReadKeyPen(line, "gCurveMag", gCurveMagOwn.pen) || ReadKeyPen(line, "gCurvePhase", gCurvePhaseOwn.pen) ||
         ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen))
       continue;
+    bodyKept.Keep(in, line);
   }
   rest.NoteAll();
   keys.NoteAll();

@@ -110,7 +110,7 @@ void TKlippelComponent::Load(std::istream& in) {
   lastPinIndex = kFilePins;
   TBoxComponentBase::Load(in);
   lastPinIndex = 2;
-  if (commonBlockRead()) ReadKindBlock(in, [](std::string&) {});
+  if (commonBlockRead()) ReadKindBlock(in, kindBlockKept, [](std::string&) { return false; });
   UpdateCurveNames();
   UpdateGeometry();
 }

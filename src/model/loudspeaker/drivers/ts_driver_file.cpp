@@ -68,50 +68,56 @@ void TTSDriverComponent::Load(std::istream& in) {
   int storedIndex = 0;
   bool indSimRead = false;
   if (commonBlockRead()) {
-    ReadKindBlock(in, [&](std::string& line) {
+    // The block holds the driver filter's: a stray closing line there hands
+    // the filter's other lines back to this block, where keeping them would
+    // move them, so lines no key took are passed over here as before.
+    KeptLines passedOver;
+    ReadKindBlock(in, passedOver, [&](std::string& line) {
       std::array<bool, 3> flags{};
       std::string text;
-      if (ReadKeyInt(line, "dIndex", storedIndex)) return;
-      if (ReadKeyInt(line, "nUnits", nUnits)) return;
-      if (ReadKeyChoice(line, "config", config, ChoiceRange{0, 2})) return;
-      if (ReadKeyBool(line, "showMakeModel", showMakeModel)) return;
-      if (ReadKeyBool(line, "showz", showz)) return;
+      if (ReadKeyInt(line, "dIndex", storedIndex)) return true;
+      if (ReadKeyInt(line, "nUnits", nUnits)) return true;
+      if (ReadKeyChoice(line, "config", config, ChoiceRange{0, 2})) return true;
+      if (ReadKeyBool(line, "showMakeModel", showMakeModel)) return true;
+      if (ReadKeyBool(line, "showz", showz)) return true;
       flags = showh;
       if (ReadKeyBools(line, "showh", flags)) {
         showh = flags;
-        return;
+        return true;
       }
       flags = showg;
       if (ReadKeyBools(line, "showg", flags)) {
         showg = flags;
-        return;
+        return true;
       }
-      if (ReadKeyBool(line, "combineR", combineR)) return;
-      if (ReadKeyBool(line, "combineZ", combineZ)) return;
+      if (ReadKeyBool(line, "combineR", combineR)) return true;
+      if (ReadKeyBool(line, "combineZ", combineZ)) return true;
       if (ReadKeyBool(line, "zeroLe", zeroLe)) {
         if (!indSimRead) indSim = zeroLe ? 0 : 2;
-        return;
+        return true;
       }
       if (ReadKeyChoice(line, "indSim", indSim, ChoiceRange{0, 2})) {
         indSimRead = true;
-        return;
+        return true;
       }
-      if (ReadKeyBool(line, "vcHeatEnable", vcHeatEnable)) return;
-      if (ReadKeyChecked(line, kAirLoadFactor, airLoadFactor)) return;
-      if (ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen)) return;
-      if (ReadKeyPen(line, "zCurvePhase", zCurvePhaseOwn.pen)) return;
-      if (ReadKeyPen(line, "gCurveMag", gCurveMagOwn.pen)) return;
-      if (ReadKeyPen(line, "gCurvePhase", gCurvePhaseOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurveGDelay", hCurveGDelayOwn.pen)) return;
-      if (ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen)) return;
+      if (ReadKeyBool(line, "vcHeatEnable", vcHeatEnable)) return true;
+      if (ReadKeyChecked(line, kAirLoadFactor, airLoadFactor)) return true;
+      if (ReadKeyPen(line, "zCurveMag", zCurveMagOwn.pen)) return true;
+      if (ReadKeyPen(line, "zCurvePhase", zCurvePhaseOwn.pen)) return true;
+      if (ReadKeyPen(line, "gCurveMag", gCurveMagOwn.pen)) return true;
+      if (ReadKeyPen(line, "gCurvePhase", gCurvePhaseOwn.pen)) return true;
+      if (ReadKeyPen(line, "hCurveGDelay", hCurveGDelayOwn.pen)) return true;
+      if (ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen)) return true;
       if (ReadKeyString(line, in, "driver unit", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         if (text.find("*untitled 1*.unt") != std::string::npos) text = "*.unt";
         if (!text.empty()) units.push_back(UnitFilesUnread() ? NamedUnit(this, text)
                                                              : TTSSpeaker::CreateFromFile(this, text));
-        return;
+        return true;
       }
-      if (line.find("DFilter") != std::string::npos) dFilt->Load(line, in, &loadProblems);
+      if (line.find("DFilter") == std::string::npos) return false;
+      dFilt->Load(line, in, &loadProblems);
+      return true;
     }, GivenKeys({"driver unit"}));
   }
   if (units.empty()) {

@@ -246,20 +246,20 @@ void TABRComponent::Load(std::istream& in) {
   loadProblems.clear();
   TCData& d = *values[0];
   if (commonBlockRead()) {
-    ReadKindBlock(in, [&](std::string& line) {
+    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
       std::array<bool, 3> flags = showh;
-      if (ReadKeyInt(line, "refNum", refNum)) return;
-      if (ReadUnitCount(line, d.nUnits, loadProblems)) return;
-      if (ReadKeyBool(line, "showRef", showRef)) return;
-      if (ReadKeyBool(line, "combineR", combineR)) return;
+      if (ReadKeyInt(line, "refNum", refNum)) return true;
+      if (ReadUnitCount(line, d.nUnits, loadProblems)) return true;
+      if (ReadKeyBool(line, "showRef", showRef)) return true;
+      if (ReadKeyBool(line, "combineR", combineR)) return true;
       if (ReadKeyBools(line, "showh", flags)) {
         showh = flags;
-        return;
+        return true;
       }
-      if (ReadKeyBool(line, "enableNonLin", d.enableNonLin)) return;
-      if (ReadKeyChecked(line, kXmax, d.xmax)) return;
-      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return;
-      ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen);
+      if (ReadKeyBool(line, "enableNonLin", d.enableNonLin)) return true;
+      if (ReadKeyChecked(line, kXmax, d.xmax)) return true;
+      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return true;
+      return ReadKeyPen(line, "cExCurveMag", cExCurveOwn.pen);
     });
   }
   ReportPartNotes(*this, loadProblems);

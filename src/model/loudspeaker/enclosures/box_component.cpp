@@ -113,9 +113,9 @@ void TBoxComponent::Save(std::ostream& out) {
 void TBoxComponent::Load(std::istream& in) {
   TBoxComponentBase::Load(in);
   if (commonBlockRead()) {
-    ReadKindBlock(in, [&](std::string& line) {
-      if (ReadKeyBool(line, "lockSumVolume", lockSumVolume)) return;
-      ReadKeyPen(line, "pressure", pressureCurveOwn.pen);
+    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
+      if (ReadKeyBool(line, "lockSumVolume", lockSumVolume)) return true;
+      return ReadKeyPen(line, "pressure", pressureCurveOwn.pen);
     });
   }
   UpdateCurveNames();

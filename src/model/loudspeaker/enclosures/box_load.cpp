@@ -40,8 +40,8 @@ void TBoxLoadComponent::Save(std::ostream& out) {
 void TBoxLoadComponent::Load(std::istream& in) {
   TBoxComponentBase::Load(in);
   if (!commonBlockRead()) return;
-  ReadKindBlock(in, [&](std::string& line) {
-    if (ReadKeyInt(line, "refNum", refNum)) return;
-    ReadKeyBool(line, "showRef", showRef);
+  ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
+    if (ReadKeyInt(line, "refNum", refNum)) return true;
+    return ReadKeyBool(line, "showRef", showRef);
   });
 }

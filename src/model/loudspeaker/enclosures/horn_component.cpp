@@ -256,11 +256,11 @@ void THornComponent::Load(std::istream& in) {
   TBoxComponentBase::Load(in);
   TCData& d = current();
   if (commonBlockRead()) {
-    ReadKindBlock(in, [&](std::string& line) {
-      if (ReadKeyBool(line, "isConical", d.isConical)) return;
-      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return;
-      if (ReadKeyPen(line, "zThR", zThroatReCurve.pen)) return;
-      ReadKeyPen(line, "zThI", zThroatImCurve.pen);
+    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
+      if (ReadKeyBool(line, "isConical", d.isConical)) return true;
+      if (ReadRadiatingPen(line, hCurveMagOwn, hCurvePhaseOwn, hCurveGDelayOwn)) return true;
+      if (ReadKeyPen(line, "zThR", zThroatReCurve.pen)) return true;
+      return ReadKeyPen(line, "zThI", zThroatImCurve.pen);
     });
   }
   ShowFlareAndShape();

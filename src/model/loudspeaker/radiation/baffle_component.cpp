@@ -100,24 +100,25 @@ void TBaffleComponent::Save(std::ostream& out) {
   WriteKeyInt(out, "   enableNearBoundary", enableNearBoundary);
   WriteKeyInt(out, "   enableDiffract", enableDiffract);
   WriteKeyE9(out, "   reflCoeff", reflCoeff);
-  out << "  }\n }\n";
+  WriteBodyEnd(out);
 }
 
 void TBaffleComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
-  ReadSectionKeys(in, [&](std::string& line) {
+  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
     std::string name;
     if (ReadKeyString(line, in, "nickName", name)) {
       SetNickName(name);
-      return;
+      return true;
     }
     // Longer keys first: a key matches as a prefix of the line.
     if (ReadKeyBool(line, "enableNearBoundary", enableNearBoundary) ||
         ReadKeyBool(line, "enableDiffract", enableDiffract))
-      return;
+      return true;
     // A value outside its range keeps its default and is named.
     for (const BaffleValue& v : kBaffleValues)
-      if (ReadKeyChecked(line, v.description, this->*v.field)) return;
+      if (ReadKeyChecked(line, v.description, this->*v.field)) return true;
+    return false;
   });
   UpdateGeometry();
 }

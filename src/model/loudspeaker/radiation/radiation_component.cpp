@@ -199,36 +199,36 @@ void TRadiationComponent::Load(std::istream& in) {
   combineR = true;  // a block written before the key existed
   TransferFunctionFile file = TransferFunctionFileOf(*this);
   if (commonBlockRead()) {
-    ReadKindBlock(in, [&](std::string& line) {
+    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
       std::array<bool, 3> flags = showh;
       std::string text;
-      if (ReadKeyBool(line, "invert", invert)) return;
-      if (ReadKeyInt(line, "refNum", refNum)) return;
-      if (ReadKeyBool(line, "showRef", showRef)) return;
-      if (ReadKeyInt(line, "baffleRef", baffleRef)) return;
-      if (ReadKeyBool(line, "diffractOnly", diffractOnly)) return;
-      if (ReadKeyChecked(line, kOffsetX, dX)) return;
-      if (ReadKeyChecked(line, kOffsetY, dY)) return;
-      if (ReadKeyChecked(line, kOffsetZ, dZ)) return;
-      if (ReadKeyBool(line, "tFuncData->flat", file.flat)) return;
-      if (ReadKeyBool(line, "tFuncData->valid", file.valid)) return;
-      if (ReadKeyBool(line, "tFuncEnable", tFuncEnable)) return;
-      if (ReadKeyChecked(line, kTFuncOffset, tFuncOffset)) return;
+      if (ReadKeyBool(line, "invert", invert)) return true;
+      if (ReadKeyInt(line, "refNum", refNum)) return true;
+      if (ReadKeyBool(line, "showRef", showRef)) return true;
+      if (ReadKeyInt(line, "baffleRef", baffleRef)) return true;
+      if (ReadKeyBool(line, "diffractOnly", diffractOnly)) return true;
+      if (ReadKeyChecked(line, kOffsetX, dX)) return true;
+      if (ReadKeyChecked(line, kOffsetY, dY)) return true;
+      if (ReadKeyChecked(line, kOffsetZ, dZ)) return true;
+      if (ReadKeyBool(line, "tFuncData->flat", file.flat)) return true;
+      if (ReadKeyBool(line, "tFuncData->valid", file.valid)) return true;
+      if (ReadKeyBool(line, "tFuncEnable", tFuncEnable)) return true;
+      if (ReadKeyChecked(line, kTFuncOffset, tFuncOffset)) return true;
       if (ReadKeyString(line, in, "tFuncData->fName", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         file.fName = std::move(text);
-        return;
+        return true;
       }
-      if (ReadKeyChoice(line, "df->dType", dType, ChoiceRange{0, 2})) return;
-      if (ReadKeyChecked(line, kAimX, phiX)) return;
-      if (ReadKeyChecked(line, kAimY, phiY)) return;
-      if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return;
-      if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return;
+      if (ReadKeyChoice(line, "df->dType", dType, ChoiceRange{0, 2})) return true;
+      if (ReadKeyChecked(line, kAimX, phiX)) return true;
+      if (ReadKeyChecked(line, kAimY, phiY)) return true;
+      if (ReadKeyPen(line, "hCurveMag", hCurveMagOwn.pen)) return true;
+      if (ReadKeyPen(line, "hCurvePhase", hCurvePhaseOwn.pen)) return true;
       if (ReadKeyBools(line, "showh", flags)) {
         showh = flags;
-        return;
+        return true;
       }
-      ReadKeyBool(line, "combineR", combineR);
+      return ReadKeyBool(line, "combineR", combineR);
     });
   }
   SetTransferFunctionFile(*this, file);

@@ -1,0 +1,41 @@
+#pragma once
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "unread_lines.h"
+
+// The lines of a known block that none of its keys took: keys a newer
+// release added. The file format allows them, so the load names nothing for
+// them; the block's owner keeps them, in order, and its writer writes them
+// back at the end of the block's own lines, so a newer file keeps them
+// through an Open and a Save of this release. A part's copy takes them with
+// its other values (a copy is made through the part's text).
+class KeptLines {
+ public:
+  // Keeps the line ReadLine read last from `in` when it is a key line. A
+  // line without "=" is no key, and one whose value would open a text
+  // ("key=" at its end) cannot be told from a key given empty without
+  // reading on to an end marker: neither is kept, and the lines after it are
+  // read as the block's own.
+  void Keep(std::istream& in, const std::string& line);
+  // Hands the line ReadLine read last to `offer`, the block's key readers,
+  // and keeps it when none took it: a token reader cuts the line it takes
+  // (key_value.h), a text reader reads on past it.
+  template <typename Offer>
+  void KeepUntaken(std::istream& in, std::string& line, Offer offer) {
+    const std::string offered = line;
+    const long long at = LinesRead(in);
+    offer(line);
+    if (line == offered && LinesRead(in) == at) Keep(in, line);
+  }
+  // Writes the lines kept, each on its own line.
+  void Write(std::ostream& out) const;
+  void clear() { lines_.clear(); }
+  bool empty() const { return lines_.empty(); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
