@@ -4,7 +4,6 @@
 #include <istream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // A key a block gives twice: the reader takes the later value, and the
@@ -44,16 +43,50 @@ class GivenKeys {
     std::string value;  // the later line's value text
     bool multiLine = false;
   };
+  // A key of an open block: its key line is held in lines_, the key a
+  // part of it. Read once per block line, so nothing here allocates per
+  // line: the lines share one buffer, and past a few keys a key is found
+  // by a hash chain (next) from buckets_. An opening line makes a mark
+  // entry (keySize kMark) that holds where its block starts in lines_
+  // (lineAt) and the block around it (next).
+  struct Key {
+    std::size_t lineAt = 0;
+    std::size_t lineSize = 0;
+    std::size_t keyOffset = 0;  // within the line
+    std::size_t keySize = 0;
+    std::size_t next = 0;  // the entry before it in its bucket, or kNone
+    std::size_t hash = 0;
+    long long lineNumber = 0;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMark = static_cast<std::size_t>(-1);
+
+  std::string_view LineOf(const Key& key) const { return {lines_.data() + key.lineAt, key.lineSize}; }
+  std::string_view KeyOf(const Key& key) const { return LineOf(key).substr(key.keyOffset, key.keySize); }
+  // The entry of `key` in the innermost block, or kNone.
+  std::size_t Find(std::string_view key, std::size_t hash) const;
+  // Holds `line` in lines_ and returns where it starts.
+  std::size_t Hold(std::string_view line);
+  void Link(std::size_t entry);
+  void Rehash(std::size_t buckets);
+  // Room for a part's keys at once, not grown key by key.
+  void MakeRoom();
+  void OpenBlock();
+  // Drops the keys of the innermost block when it closes.
+  void CloseBlock();
+  // Fills in the text the last multi-line key's reader read.
+  void TakeMultiLine();
   // Keeps the last key given again only when a key reader took its line
   // (the value it holds for the key is the line's) without a note.
   void CheckTaken();
 
   std::vector<std::string> listed_;
-  std::vector<std::unordered_map<std::string, Given>> blocks_{1};
+  std::string lines_;
+  std::vector<Key> keys_;
+  std::vector<std::size_t> buckets_;  // size a power of two, or empty
+  std::size_t innermost_ = 0;         // the first entry of the innermost block
+  int opened_ = 0;                    // blocks open inside the outermost one
   std::vector<Again> again_;
-  // Fills in the text the last multi-line key's reader read.
-  void TakeMultiLine();
-
   // The notes of the innermost scope before the last key given again was
   // offered, while it is pending.
   std::size_t notesBefore_ = 0;
