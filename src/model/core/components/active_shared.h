@@ -32,8 +32,12 @@ void ReadSectionKeys(std::istream& in, Offer offer) {
 template <typename Offer>
 void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
   std::string line;
-  while (ReadLine(in, line) && !IsSectionEnd(line))
+  GivenKeys keys;
+  while (ReadLine(in, line) && !IsSectionEnd(line)) {
+    keys.See(in, line);
     if (!offer(line)) kept.Keep(in, line);
+  }
+  keys.NoteAll();
 }
 
 // A simulate-mode click or right click: only on the design's current page
