@@ -134,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownLine{"the design block", "rc_lowpass.kav", "GenFilter\n", " page=0", " <##++--ENDOFSTRING--++##> ",
                     " futureKey=6", " P_CURRENT.callOutText=\n"}));
 
+// A header's key among a part's values (two blanks in) is not kept there:
+// written back first among the values, it would make their opening line
+// read as a stray one in the header. What a save writes reads back the same.
+TEST(UnknownKeysInValues, AHeaderKeyAmongAPartsValuesIsNotKept) {
+  const std::string dir = FixtureDir("rc_lowpass.kav");
+  const std::string text = InsertAfter(Fixture("rc_lowpass.kav"), " Component 4\n", "  {", "  813\n  pt[0]=18 22");
+  const Reading read = ReadAndSave(text, dir);
+  const Reading again = ReadAndSave(read.saved, dir);
+  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
+  EXPECT_EQ(again.saved, read.saved);
+}
+
 // A line "{" among a part's header lines where no block opens: named with
 // its line, and nothing else of the part is lost.
 TEST(StrayOpeningInHeader, IsNamedWithItsLine) {

@@ -247,7 +247,7 @@ class TComponentBase {
   // The header lines no key of this release took (LoadHeader), and the
   // body's, which a kind's reader keeps and its writer writes back.
   KeptLines headerKept;
-  KeptLines bodyKept;
+  KeptLines bodyKept{3};
   std::array<bool, 3> showh{true, true, true};
   std::array<bool, 3> showg{true, true, true};
   bool showz = false;

@@ -4,6 +4,7 @@
 
 void KeptLines::Keep(std::istream&, const std::string& line) {
   if (line.find('=') == std::string::npos || StartsMultiLineValue(line)) return;
+  if (line.find_first_not_of(' ') < shallowest_) return;
   lines_.push_back(line);
 }
 

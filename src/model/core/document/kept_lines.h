@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,6 +15,11 @@
 // its other values (a copy is made through the part's text).
 class KeptLines {
  public:
+  KeptLines() = default;
+  // `shallowest`: the fewest blanks a kept line stands in. A part's values
+  // keep none where a header key stands (two blanks in): written back
+  // first in the values, it would read as a header line again.
+  explicit KeptLines(std::size_t shallowest) : shallowest_(shallowest) {}
   // Keeps the line ReadLine read last from `in` when it is a key line. A
   // line without "=" is no key, and one whose value would open a text
   // ("key=" at its end) cannot be told from a key given empty without
@@ -38,4 +44,5 @@ class KeptLines {
 
  private:
   std::vector<std::string> lines_;
+  std::size_t shallowest_ = 0;
 };
