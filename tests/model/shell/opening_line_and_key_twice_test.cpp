@@ -186,6 +186,7 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
       {"before the section's own opening line", "shell/sets.kav", 29, "  {"},
       {"right before the body's opening line", "shell/sets.kav", 37, "  {"},
       {"among a group's header lines", "shell/parts_in_groups_and_sets.kav", 25, "  {"},
+      {"among a passive part's values", "shell/sets.kav", 38, "   {"},
       {"among a generator's values", "shell/delay_stored_set.kav", 16, "   {"},
       {"among a box's values", "loudspeaker/sealed_woofer17.kav", 916, "   {"},
   };

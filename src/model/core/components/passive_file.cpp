@@ -12,6 +12,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/typed_number.h"
+#include "core/document/unread_lines.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -104,8 +105,14 @@ void TPassiveComponent::Load(std::istream& in) {
 
   std::string line;
   const bool bodyFollows = LoadHeader(in);
+  UnreadLines unread;
   GivenKeys keys;
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
+    // No block opens among a passive part's values.
+    if (line.starts_with("   {") && OpensNothing(in, 3)) {
+      unread.SkipStrayOpening(in, line);
+      continue;
+    }
     keys.See(in, line);
     std::string text;
     if (ReadKeyString(line, in, "nickName", text)) {
@@ -149,6 +156,7 @@ void TPassiveComponent::Load(std::istream& in) {
     }
     bodyKept.Keep(in, line);
   }
+  unread.NoteAll();
   keys.NoteAll();
   problems.Report(*this);
 
