@@ -231,13 +231,13 @@ void TDriveRackXO::Save(std::ostream& out) const {
   WriteKeyE9(out, "     freq.val", d.freq.val);
   WriteKeyInt(out, "     freq.opt", d.freq.opt);
   WriteKeyInt(out, "     xoType", d.xoType);
-  out << "    }\n";
+  WriteSubBlockEnd(out, kept);
 }
 
 bool TDriveRackXO::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
   const BandRefusals refusals(name);
-  const bool closed = ReadSubBlock(in, [&](std::string& line) {
+  const bool closed = ReadSubBlock(in, kept, [&](std::string& line) {
     ReadKeyChecked(line, DriveRackBandValues::kFreq, d.freq.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
         ReadKeyByte(line, "xoType", d.xoType);
   });
@@ -290,13 +290,13 @@ void TDriveRackEQ::Save(std::ostream& out) const {
   WriteKeyInt(out, "     gain.opt", d.gain.opt);
   WriteKeyInt(out, "     eqType", d.eqType);
   WriteKeyInt(out, "     eqSlope", d.eqSlope);
-  out << "    }\n";
+  WriteSubBlockEnd(out, kept);
 }
 
 bool TDriveRackEQ::Load(std::istream& in, LoadNotes& notes) {
   TCData& d = data[0];
   const BandRefusals refusals(name);
-  const bool closed = ReadSubBlock(in, [&](std::string& line) {
+  const bool closed = ReadSubBlock(in, kept, [&](std::string& line) {
     ReadKeyChecked(line, DriveRackBandValues::kFreq, d.freq.val) || ReadKeyChecked(line, DriveRackBandValues::kQ, d.Q.val) ||
         ReadKeyChecked(line, DriveRackBandValues::kGain, d.gain.val) || ReadKeyBool(line, "freq.opt", d.freq.opt) ||
         ReadKeyBool(line, "Q.opt", d.Q.opt) || ReadKeyBool(line, "gain.opt", d.gain.opt) ||

@@ -7,6 +7,7 @@
 
 #include "core/circuit/complex.h"
 #include "core/components/value_description.h"
+#include "core/document/kept_lines.h"
 #include "filter_response.h"
 #include "load_notes.h"
 #include "processor_filters.h"
@@ -98,6 +99,7 @@ class TDriveRackXO : public TDriveRack {
 
   bool isLowPass = false;
   std::string name;
+  KeptLines kept;  // its block's lines no key took, written back
 };
 
 // An EQ band "PEQ1" … or "GEQ01" ….
@@ -112,4 +114,5 @@ class TDriveRackEQ : public TDriveRack {
   std::string KindText() const;
 
   std::string name;
+  KeptLines kept;  // its block's lines no key took, written back
 };

@@ -175,6 +175,7 @@ void TDriveRackXOComponent::Save(std::ostream& out) {
   WriteKeyInt(out, "    bypass", data[0].bypass);
   lpFilter.Save(out);
   hpFilter.Save(out);
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
@@ -190,6 +191,7 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
     if (OfferCommonKey(line)) continue;
     if (LineNames(line, lpFilter.name)) open = lpFilter.Load(in, notes);
     else if (LineNames(line, hpFilter.name)) open = hpFilter.Load(in, notes);
+    else kindKept.Keep(in, line);
   }
   rest.NoteAll();
   keys.NoteAll();
@@ -326,6 +328,7 @@ void TDriveRackEQComponent::Save(std::ostream& out) {
   WriteKeyInt(out, "    bypass", d.bypass);
   for (TDriveRackEQ& b : peq) b.Save(out);
   for (TDriveRackEQ& b : geq) b.Save(out);
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
@@ -347,11 +350,14 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
         ReadKeyByte(line, "eqMode240Lo", d.eqMode240Lo) || ReadKeyByte(line, "eqMode240Hi", d.eqMode240Hi) ||
         ReadKeyByte(line, "eqMode260", d.eqMode260))
       continue;
+    bool band = false;
     for (TDriveRackEQ* b : AllBands()) {
       if (!LineNames(line, b->name)) continue;
       open = b->Load(in, notes);
+      band = true;
       break;
     }
+    if (!band) kindKept.Keep(in, line);
   }
   rest.NoteAll();
   keys.NoteAll();

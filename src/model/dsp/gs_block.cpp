@@ -167,21 +167,25 @@ void TGsComponent::Save(std::ostream& out) {
   WriteKeyInt(out, "    bypass", data[0].bypass);
   data[0].gain.Save(out, "    ");
   kind->Save(out);
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
 void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   GsLoadNotes notes;
   const RefusedValuesScope refused(notes);  // numbers no parameter can hold
+  // A line a kind's reader took, whatever it answers, is no line to keep.
   ReadSectionKeys(in, [&](std::string& line) {
-    std::string text;
-    if (ReadKeyString(line, in, "gsType", text)) {
-      TakeTextChoice("gsType", text, KindNames(), data[0].gsType);
-      SelectKind();
-      return;
-    }
-    if (ReadKeyBool(line, "bypass", data[0].bypass) || data[0].gain.Load(line)) return;
-    kind->Load(line, in);
+    kindKept.KeepUntaken(in, line, [&](std::string& l) {
+      std::string text;
+      if (ReadKeyString(l, in, "gsType", text)) {
+        TakeTextChoice("gsType", text, KindNames(), data[0].gsType);
+        SelectKind();
+        return;
+      }
+      if (ReadKeyBool(l, "bypass", data[0].bypass) || data[0].gain.Load(l)) return;
+      kind->Load(l, in);
+    });
   });
   kind->Repair(notes);
   SelectKind();

@@ -237,17 +237,19 @@ void TNaimDSPBiQuadComponent::Save(std::ostream& out) {
   WriteKeyE9(out, "    sampleRate", sampleRate);
   WriteKeyInt(out, "    useGlobalFs", useGlobalFs);
   for (const TComp* p : {&fo, &Q, &K, &S}) p->Save(out, "    ");
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
 void TNaimDSPBiQuadComponent::ReadBlockLines(std::string&, std::istream& in) {
-  ReadSectionKeys(in, [&](std::string& line) {
+  ReadSectionKeys(in, kindKept, [&](std::string& line) {
     if (ReadKeyBool(line, "bypass", bypass) || ReadKeyInt(line, "biQuadType", biQuadType) ||
         ReadKeyInt(line, "Nf", Nf) || ReadKeyChecked(line, kSampleRate, sampleRate) ||
         ReadKeyBool(line, "useGlobalFs", useGlobalFs))
-      return;
+      return true;
     for (TComp* p : {&gain, &fo, &Q, &K, &S})
-      if (p->Load(line)) return;
+      if (p->Load(line)) return true;
+    return false;
   });
   LoadNotes notes;
   ClampLoaded(biQuadType, 0, kTypes - 1, "biQuadType", notes);

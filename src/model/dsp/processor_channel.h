@@ -43,6 +43,7 @@ class ProcessorChannel : public ProcessorBlock {
     std::array<TCData, 2> data{};
     std::string name;
     FilterResponse response;
+    KeptLines kept;  // its block's lines no key took, written back
   };
 
   // An EQ band "EQ1", …: low shelf (0), parametric (1), high shelf (2).
@@ -74,6 +75,7 @@ class ProcessorChannel : public ProcessorBlock {
     std::array<TCData, 2> data{};
     std::string name;
     FilterResponse response;
+    KeptLines kept;  // its block's lines no key took, written back
   };
 
   struct TCData {

@@ -60,7 +60,7 @@ void ProcessorChannel<Traits>::XO::Save(std::ostream& out) const {
   WriteKeyE9(out, "     freq_", data[0].freq_);
   WriteKeyInt(out, "     optFreq", optFreq);
   WriteKeyInt(out, "     xoType", data[0].xoType);
-  out << "    }\n";
+  WriteSubBlockEnd(out, kept);
 }
 
 template <class Traits>
@@ -68,7 +68,7 @@ bool ProcessorChannel<Traits>::XO::Load(std::istream& in, LoadNotes& notes) {
   // Read whole, so that the note names the number the file holds.
   int xoType = data[0].xoType;
   const BandRefusals refusals(name);
-  const bool closed = ReadSubBlock(in, [&](std::string& line) {
+  const bool closed = ReadSubBlock(in, kept, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, data[0].freq_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyInt(line, "xoType", xoType);
   });
@@ -144,7 +144,7 @@ void ProcessorChannel<Traits>::EQ::Save(std::ostream& out) const {
   WriteKeyInt(out, "     eqType", d.eqType);
   WriteKeyInt(out, "     eqSlope", d.eqSlope);
   WriteKeyInt(out, "     on_", d.on_);
-  out << "    }\n";
+  WriteSubBlockEnd(out, kept);
 }
 
 template <class Traits>
@@ -154,7 +154,7 @@ bool ProcessorChannel<Traits>::EQ::Load(std::istream& in, LoadNotes& notes) {
   int eqType = d.eqType;
   int eqSlope = d.eqSlope;
   const BandRefusals refusals(name);
-  const bool closed = ReadSubBlock(in, [&](std::string& line) {
+  const bool closed = ReadSubBlock(in, kept, [&](std::string& line) {
     ReadKeyChecked(line, Traits::kFreq, d.freq_) || ReadKeyChecked(line, Traits::kQ, d.Q_) ||
         ReadKeyChecked(line, Traits::kEqGain, d.gain_) || ReadKeyBool(line, "optFreq", optFreq) ||
         ReadKeyBool(line, "optQ", optQ) || ReadKeyBool(line, "optGain", optGain) ||
@@ -326,6 +326,7 @@ void ProcessorChannel<Traits>::Save(std::ostream& out) {
   lpFilter.Save(out);
   hpFilter.Save(out);
   for (const EQ& b : bands) b.Save(out);
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
@@ -353,11 +354,14 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
     } else if (LineNames(line, hpFilter.name)) {
       open = hpFilter.Load(in, notes);
     } else {
+      bool band = false;
       for (EQ& b : bands) {
         if (!LineNames(line, b.name)) continue;
         open = b.Load(in, notes);
+        band = true;
         break;
       }
+      if (!band) kindKept.Keep(in, line);
     }
   }
   rest.NoteAll();

@@ -36,3 +36,17 @@ bool ReadSubBlock(std::istream& in, Offer offer) {
   keys.NoteAll();
   return closed;
 }
+
+// The same, a line no key took kept in `kept` (KeptLines::KeepUntaken; what
+// it held before goes).
+template <typename Offer>
+bool ReadSubBlock(std::istream& in, KeptLines& kept, Offer offer) {
+  kept.clear();
+  return ReadSubBlock(in, [&](std::string& line) { kept.KeepUntaken(in, line, offer); });
+}
+
+// The sub-block's closing line, after the lines it kept.
+inline void WriteSubBlockEnd(std::ostream& out, const KeptLines& kept) {
+  kept.Write(out);
+  out << "    }\n";
+}

@@ -57,11 +57,16 @@ std::string FixtureDir(const std::string& name) {
 }
 
 // The text with `line` put in after the first line at or after `from` that
-// is `anchor` (whole lines).
+// is `anchor` (whole lines); `then`, when given, is looked for after `from`
+// and the anchor after it.
 std::string InsertAfter(const std::string& text, const std::string& from, const std::string& anchor,
-                        const std::string& line) {
-  const std::size_t start = text.find(from);
+                        const std::string& line, const char* then = nullptr) {
+  std::size_t start = text.find(from);
   EXPECT_NE(start, std::string::npos) << from;
+  if (then) {
+    start = text.find(then, start);
+    EXPECT_NE(start, std::string::npos) << then;
+  }
   const std::size_t at = text.find("\n" + anchor + "\n", start);
   EXPECT_NE(at, std::string::npos) << anchor;
   const std::size_t end = at + 1 + anchor.size() + 1;
@@ -82,22 +87,23 @@ struct UnknownLine {
   const char* readAfter;   // the line of the file it is put after
   const char* savedAfter;  // the line of the save it stands after: its block's last own line
   const char* line;
-  const char* savedFrom = nullptr;  // where to look for savedAfter, when not at `from`
+  const char* savedFrom = nullptr;  // where to look for savedAfter after `from`, when not at it
+  bool asSaved = false;             // the fixture as this release saves it
 };
 
 class UnknownKeys : public ::testing::TestWithParam<UnknownLine> {};
 
 TEST_P(UnknownKeys, AreKeptInTheirBlockThroughOpenAndSave) {
   const UnknownLine& c = GetParam();
-  const std::string text = Fixture(c.fixture);
   const std::string dir = FixtureDir(c.fixture);
+  std::string text = Fixture(c.fixture);
+  if (c.asSaved) text = ReadAndSave(text, dir).saved;
   const Reading plain = ReadAndSave(text, dir);
   ASSERT_TRUE(plain.shown.empty()) << plain.shown.front();
 
   const Reading read = ReadAndSave(InsertAfter(text, c.from, c.readAfter, c.line), dir);
   EXPECT_TRUE(read.shown.empty()) << c.block << ": " << (read.shown.empty() ? "" : read.shown.front());
-  EXPECT_EQ(read.saved, InsertAfter(plain.saved, c.savedFrom ? c.savedFrom : c.from, c.savedAfter, c.line))
-      << c.block;
+  EXPECT_EQ(read.saved, InsertAfter(plain.saved, c.from, c.savedAfter, c.line, c.savedFrom)) << c.block;
 
   // A newer file keeps it however often it is opened and saved.
   const Reading again = ReadAndSave(read.saved, dir);
@@ -106,7 +112,13 @@ TEST_P(UnknownKeys, AreKeptInTheirBlockThroughOpenAndSave) {
 }
 
 // rc_lowpass: the generator (an active part), then a ground and the
-// resistor; e2e_baffle: a closed box with its kind block.
+// resistor; e2e_baffle: a closed box with its kind block; processor_dialogs:
+// a DriveRack crossover (44) and EQ (45), a DCX2496 (43), an XTA (46) and a
+// NAIM biquad (130); gs_demo: G(s) blocks; render_demo: gain blocks (63),
+// saved first as they have no block of their own; emu_twoway: a driver with
+// its setups and filter; sealed_woofer17: a Thiele/Small driver (80), whose
+// block holds its filter's; wizard_vented: a group; writer_format: a stored
+// set.
 INSTANTIATE_TEST_SUITE_P(
     Blocks, UnknownKeys,
     ::testing::Values(
@@ -132,7 +144,108 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownLine{"an empty key in a record", "rc_lowpass.kav", "  XferSettings\n", "   showPhase=1",
                     "   showRef=0", "   =5"},
         UnknownLine{"the design block", "rc_lowpass.kav", "GenFilter\n", " page=0", " <##++--ENDOFSTRING--++##> ",
-                    " futureKey=6", " P_CURRENT.callOutText=\n"}));
+                    " futureKey=6", " P_CURRENT.callOutText=\n"},
+        UnknownLine{"a text in a part's body", "rc_lowpass.kav", " Component 21\n", "   val=8.000000000e+00",
+                    "   tol.tdown=-1.000000000e-01",
+                    "   futureText=\nits first line\n\n  {its last }\n   <##++--ENDOFSTRING--++##> "},
+        UnknownLine{"a data block in a header", "rc_lowpass.kav", " Component 21\n", "  pt[0]=36 12", "  optM=0",
+                    "  futureData=\n1.5\n2.5\n  <##++--ENDOFDATA--++##> "},
+        UnknownLine{"a group's own keys", "loudspeaker/wizard_vented.kav", " Component 1\n", "  useAdvWizard=1",
+                    "  useAdvWizard=1", "  futureKey=11"},
+        UnknownLine{"a gain's block", "render_demo.kav", " Component 63\n", "    Re.tol.tdown=-1.000000000e-01",
+                    "    Im.tol.tdown=-1.000000000e-01", "    futureKey=12", nullptr, true},
+        UnknownLine{"a G(s) block's block", "dsp/gs_demo.kav", " Component 42\n", "    bypass=0", "    optFcMult=0",
+                    "    futureKey=13"},
+        UnknownLine{"a NAIM biquad's block", "dsp/processor_dialogs.kav", " Component 130\n", "    bypass=0",
+                    "    S.tol.tdown=-1.000000000e-01", "    futureKey=14"},
+        UnknownLine{"a DriveRack crossover's block", "dsp/processor_dialogs.kav", " Component 44\n",
+                    "    bypass=0", "    }", "    futureKey=15", "    HPFilter\n"},
+        UnknownLine{"a DriveRack crossover filter", "dsp/processor_dialogs.kav", " Component 44\n",
+                    "     freq.opt=0", "     xoType=10", "     futureKey=16"},
+        UnknownLine{"a DriveRack EQ's block", "dsp/processor_dialogs.kav", " Component 45\n", "    bypass=0", "    }",
+                    "    futureKey=17", "    GEQ31\n"},
+        UnknownLine{"a DriveRack EQ band", "dsp/processor_dialogs.kav", " Component 45\n", "     gain.opt=0",
+                    "     eqSlope=2", "     futureKey=18"},
+        UnknownLine{"a DCX2496's block", "dsp/processor_dialogs.kav", " Component 43\n", "    bypass=0", "    }",
+                    "    futureKey=19", "    EQ9\n"},
+        UnknownLine{"a DCX2496 crossover filter", "dsp/processor_dialogs.kav", " Component 43\n", "     optFreq=0",
+                    "     xoType=0", "     futureKey=20"},
+        UnknownLine{"a DCX2496 EQ band", "dsp/processor_dialogs.kav", " Component 43\n", "     optQ=0",
+                    "     on_=0", "     futureKey=21"},
+        UnknownLine{"an XTA's block", "dsp/processor_dialogs.kav", " Component 46\n", "    bypass=0", "    }",
+                    "    futureKey=22", "    EQ8\n"},
+        UnknownLine{"a driver setup", "emu_twoway.kav", " Component 26\n", "    df->dType=0", "   }",
+                    "    futureKey=23", "    enPhaseLag="},
+        UnknownLine{"a driver's filter", "emu_twoway.kav", " Component 26\n", "    useDS=0", "    N_CIRC=8192",
+                    "    futureKey=24"},
+        UnknownLine{"a T/S driver's block", "loudspeaker/sealed_woofer17.kav", " Component 80\n",
+                    "    cExCurveMag=12587056 0 2", "   <##++--ENDOFSTRING--++##> ", "    futureKey=25",
+                    "    driver unit=\n"},
+        UnknownLine{"a T/S driver's block after its filter", "loudspeaker/sealed_woofer17.kav", "    N_CIRC=8192\n",
+                    "   }", "   }", "    futureKey=26"},
+        UnknownLine{"a T/S driver's filter", "loudspeaker/sealed_woofer17.kav", " Component 80\n", "    useDS=0",
+                    "    N_CIRC=8192", "    futureKey=27"},
+        UnknownLine{"a stored set's own keys", "writer_format.kav", "GenFilter Set\n", " page=0",
+                    " <##++--ENDOFSTRING--++##> ", " futureKey=28", " P_CURRENT.callOutText=\n"}));
+
+// An unknown key whose value would open a text, with no end marker before
+// its block could end, cannot be told from a key given empty: it is named
+// with its line and not kept, and the lines after it are read as the
+// block's own. What a save writes reads back the same, without a word.
+struct OpenText {
+  const char* where;
+  const char* readAfter;  // in the resistor's section
+  const char* line;
+};
+
+TEST(UnknownTextKeys, WithoutAnEndMarkerInTheirBlockAreNamedNotKept) {
+  const std::string fixture = Fixture("rc_lowpass.kav");
+  const std::string dir = FixtureDir("rc_lowpass.kav");
+  const OpenText cases[] = {
+      {"before the block's closing line", "   tol.tdown=-1.000000000e-01", "   futureText="},
+      {"before a key given as a text", "  pt[0]=36 12", "  futureText=\n gname=\nR\n <##++--ENDOFSTRING--++##> "},
+      {"before another block's marker", "   tol.tdown=-1.000000000e-01", "   futureText=\n<##++--ENDOFCOMPONENTLIST--++##>"},
+  };
+  for (const OpenText& c : cases) {
+    const std::string text = InsertAfter(fixture, " Component 21\n", c.readAfter, c.line);
+    const std::size_t at = text.find("futureText=", text.find(" Component 21\n"));
+    const Reading read = ReadAndSave(text, dir);
+    ASSERT_FALSE(read.shown.empty()) << c.where;
+    const std::string& shown = read.shown.front();
+    EXPECT_NE(shown.find("futureText= (line " + std::to_string(LineAt(text, at)) +
+                         ", a key this release does not know, its text without an end marker in its block"),
+              std::string::npos)
+        << c.where << ": " << shown;
+    EXPECT_EQ(read.saved.find("futureText"), std::string::npos) << c.where;
+    const Reading again = ReadAndSave(read.saved, dir);
+    EXPECT_TRUE(again.shown.empty()) << c.where;
+    EXPECT_EQ(again.saved, read.saved) << c.where;
+  }
+}
+
+// A stray closing line in a Thiele/Small driver's filter hands the
+// filter's other lines back to the driver's block: they are named as not
+// read, not kept as the block's own (which would move them), and the
+// filter's own closing line after them is no second end of the block.
+TEST(UnknownKeysInTSDriver, TheRestOfItsFilterAfterAStrayClosingLineIsNamed) {
+  const std::string fixture = Fixture("loudspeaker/sealed_woofer17.kav");
+  const std::string dir = FixtureDir("loudspeaker/sealed_woofer17.kav");
+  const std::string text = InsertAfter(fixture, " Component 80\n", "    useDS=0", "   }");
+  const std::string stray = "    useDS=0\n   }\n";
+  const std::size_t rest = text.find(stray, text.find(" Component 80\n")) + stray.size();
+  const long long first = LineAt(text, rest);
+  const long long last = LineAt(text, text.find("\n   }\n", text.find("    N_CIRC=", rest)) + 1);
+  const Reading read = ReadAndSave(text, dir);
+  ASSERT_EQ(read.shown.size(), 1u);
+  EXPECT_NE(read.shown.front().find("lines " + std::to_string(first) + " to " + std::to_string(last) +
+                                    " were not read"),
+            std::string::npos)
+      << read.shown.front();
+  EXPECT_EQ(read.saved.find("    N_CIRC=8192\n   }\n    N_CIRC"), std::string::npos);
+  const Reading again = ReadAndSave(read.saved, dir);
+  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
+  EXPECT_EQ(again.saved, read.saved);
+}
 
 // A header's key among a part's values (two blanks in) is not kept there:
 // written back first among the values, it would make their opening line

@@ -113,6 +113,7 @@ void TActiveComponent::Save(std::ostream& out) {
 
 void TActiveComponent::Load(std::istream& in) {
   std::string line;
+  kindKept.clear();
   const bool more = LoadHeader(in) && LoadActivePart(line, in);
   UpdateCurveNames();
   if (more) ReadBlockLines(line, in);

@@ -35,6 +35,10 @@ class TActiveComponent : public TComponentBase {
   int outputNode = 1;
 
  protected:
+  // The lines of the block's own sub-block (after the active part) that no
+  // key of this release took: the block's writer writes them back before
+  // the sub-block's closing line.
+  KeptLines kindKept;
   // The block's own lines after the active part; `line` holds the line that
   // ended the active part. Reads up to the section's end.
   virtual void ReadBlockLines(std::string& line, std::istream& in);

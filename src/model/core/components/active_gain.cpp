@@ -87,11 +87,12 @@ void TGainComponent::Save(std::ostream& out) {
   out << "   {\n";
   values[0].re.Save(out, "    ");
   values[0].im.Save(out, "    ");
+  kindKept.Write(out);
   out << "   }\n  }\n }\n";
 }
 
 void TGainComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  ReadSectionKeys(in, [this](std::string& key) { values[0].re.Load(key) || values[0].im.Load(key); });
+  ReadSectionKeys(in, kindKept, [this](std::string& key) { return values[0].re.Load(key) || values[0].im.Load(key); });
 }
 
 void TGainComponent::MoveOptimizerValues(OptimizerMoves& moves) {

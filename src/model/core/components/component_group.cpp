@@ -77,6 +77,8 @@ TComponentGroup::TComponentGroup(TGenFilter* design, int scale)
   labelCount = 2;
   maxDrag = 100;
   rot = 0;
+  // The group's own keys stand two blanks in, as its header's.
+  bodyKept = KeptLines(2);
 }
 
 TComponentGroup::~TComponentGroup() {

@@ -152,6 +152,7 @@ void TComponentGroup::Save(std::ostream& out) {
   WriteKeyInt(out, "  showdList", showdList);
   WriteKeyInt(out, "  wizardType", wizardType);
   WriteKeyInt(out, "  useAdvWizard", useAdvWizard);
+  bodyKept.Write(out);
   for (const auto& list : lists_) list->Save(out);
   out << "  " << kEndOfGroup << "\n  }\n }\n";
 }
@@ -197,11 +198,13 @@ void TComponentGroup::Load(std::istream& in) {
         continue;
       }
       keys.See(in, line);
-      ReadKeyInt(line, "index", readIndex);
-      ReadKeyBool(line, "showNickName", showNickName);
-      ReadKeyBool(line, "showdList", showdList);
-      ReadKeyBool(line, "useAdvWizard", useAdvWizard);
-      ReadKeyChoice(line, "wizardType", wizardType, ChoiceRange{0, kHighestWizardType});
+      bodyKept.KeepUntaken(in, line, [&](std::string& l) {
+        ReadKeyInt(l, "index", readIndex);
+        ReadKeyBool(l, "showNickName", showNickName);
+        ReadKeyBool(l, "showdList", showdList);
+        ReadKeyBool(l, "useAdvWizard", useAdvWizard);
+        ReadKeyChoice(l, "wizardType", wizardType, ChoiceRange{0, kHighestWizardType});
+      });
     }
     keys.NoteAll();
   }

@@ -1,11 +1,62 @@
 #include "kept_lines.h"
 
-#include "braced_block.h"
+#include <optional>
 
-void KeptLines::Keep(std::istream&, const std::string& line) {
-  if (line.find('=') == std::string::npos || StartsMultiLineValue(line)) return;
+#include "braced_block.h"
+#include "key_value.h"
+#include "line_reader.h"
+#include "loaded_values.h"
+
+namespace {
+
+// Whether a line could end the block a text stands in (a closing line,
+// which readers tell by its start, or an opening one), or begin another
+// value: a text running on over it would take the block's own lines.
+bool EndsTextSearch(std::string_view line) {
+  const std::string_view t = TrimmedBlanks(line);
+  return t == "{" || t.starts_with('}') || EndsMultiLineValue(line) || StartsMultiLineValue(line);
+}
+
+// The lines of the text the key line ReadLine read last from `in` opens, up
+// to and with its end marker, read from `in`; nothing read when the marker
+// does not come before what could end its block.
+std::optional<std::vector<std::string>> ReadKeptText(std::istream& in) {
+  StreamPlace place(in);
+  if (!place.CanReturn()) return std::nullopt;
+  std::vector<std::string> text;
+  std::string line;
+  while (ReadLine(in, line)) {
+    if (line.find(kEndOfString) != std::string::npos || line.find(kEndOfData) != std::string::npos) {
+      text.push_back(std::move(line));
+      return text;
+    }
+    if (EndsTextSearch(line)) break;
+    text.push_back(std::move(line));
+  }
+  place.Return();
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeptLines::Keep(std::istream& in, const std::string& line) {
+  if (line.find('=') == std::string::npos) return;
   if (line.find_first_not_of(' ') < shallowest_) return;
+  if (!StartsMultiLineValue(line)) {
+    lines_.push_back(line);
+    return;
+  }
+  const long long at = LinesRead(in);
+  std::optional<std::vector<std::string>> text = ReadKeptText(in);
+  if (!text) {
+    NoteRefusal(RefusedLineNote(line, "nothing of it",
+                                "line " + std::to_string(at) +
+                                    ", a key this release does not know, its text without an end marker in its "
+                                    "block; the lines after it are read as the block's own"));
+    return;
+  }
   lines_.push_back(line);
+  lines_.insert(lines_.end(), std::make_move_iterator(text->begin()), std::make_move_iterator(text->end()));
 }
 
 void KeptLines::Write(std::ostream& out) const {

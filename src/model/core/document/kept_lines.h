@@ -20,11 +20,14 @@ class KeptLines {
   // keep none where a header key stands (two blanks in): written back
   // first in the values, it would read as a header line again.
   explicit KeptLines(std::size_t shallowest) : shallowest_(shallowest) {}
-  // Keeps the line ReadLine read last from `in` when it is a key line. A
-  // line without "=" is no key, and one whose value would open a text
-  // ("key=" at its end) cannot be told from a key given empty without
-  // reading on to an end marker: neither is kept, and the lines after it are
-  // read as the block's own.
+  // Keeps the line ReadLine read last from `in` when it is a key line (a
+  // line without "=" is no key). One whose value opens a text ("key=" at its
+  // end) is kept with the text's lines up to its end marker, which are read
+  // from `in`, when the marker comes before the block could end (a line
+  // opening or closing a block, another text's key line or another marker,
+  // or the file's end); else it cannot be told from a key given empty: it is
+  // named with its line, not kept, and the lines after it are read as the
+  // block's own.
   void Keep(std::istream& in, const std::string& line);
   // Hands the line ReadLine read last to `offer`, the block's key readers,
   // and keeps it when none took it: a token reader cuts the line it takes
@@ -36,6 +39,8 @@ class KeptLines {
     offer(line);
     if (line == offered && LinesRead(in) == at) Keep(in, line);
   }
+  // Keeps the lines `other` kept after these.
+  void Append(const KeptLines& other) { lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end()); }
   // Writes the lines kept, each on its own line.
   void Write(std::ostream& out) const;
   void clear() { lines_.clear(); }

@@ -137,16 +137,26 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 long long LinesRead(std::istream& in) { return in.iword(LinesReadSlot()); }
 
+StreamPlace::StreamPlace(std::istream& in) : in_(in) {
+  if (!in) return;
+  at_ = in.tellg();
+  words_[0] = in.iword(OwedSlot());
+  words_[1] = in.iword(OwedAtSlot());
+  words_[2] = in.iword(LinesReadSlot());
+}
+
+void StreamPlace::Return() {
+  in_.clear();
+  in_.seekg(at_);
+  in_.iword(OwedSlot()) = words_[0];
+  in_.iword(OwedAtSlot()) = words_[1];
+  in_.iword(LinesReadSlot()) = words_[2];
+}
+
 bool PeekLine(std::istream& in, std::string& line) {
-  if (!in) return false;
-  const std::streampos at = in.tellg();
-  if (at == std::streampos(-1)) return false;
-  const long words[3] = {in.iword(OwedSlot()), in.iword(OwedAtSlot()), in.iword(LinesReadSlot())};
+  StreamPlace place(in);
+  if (!place.CanReturn()) return false;
   const bool read = ReadLine(in, line);
-  in.clear();
-  in.seekg(at);
-  in.iword(OwedSlot()) = words[0];
-  in.iword(OwedAtSlot()) = words[1];
-  in.iword(LinesReadSlot()) = words[2];
+  place.Return();
   return read;
 }

@@ -96,3 +96,20 @@ bool ReadLine(std::istream& in, std::string& line);
 // place, line count and owed empty lines); false at the end, or when the
 // stream cannot go back to its place.
 bool PeekLine(std::istream& in, std::string& line);
+
+// Where a stream stands for ReadLine (its place, line count and owed empty
+// lines), for a reader that reads ahead and may go back.
+class StreamPlace {
+ public:
+  explicit StreamPlace(std::istream& in);
+  // False when the stream cannot go back to its place (it has failed, or
+  // cannot seek).
+  bool CanReturn() const { return at_ != std::streampos(-1); }
+  // Puts the stream back where it stood, its error state cleared.
+  void Return();
+
+ private:
+  std::istream& in_;
+  std::streampos at_{-1};
+  long words_[3] = {};
+};

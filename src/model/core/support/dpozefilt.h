@@ -8,6 +8,7 @@
 
 #include "core/circuit/complex.h"
 #include "core/components/value_description.h"
+#include "core/document/kept_lines.h"
 #include "core/plot/curve.h"
 #include "filter_cascade.h"
 #include "pool.h"
@@ -132,6 +133,8 @@ class TDPoZeFilt {
   std::array<double, kMaxCoeffs> aCoeff{};  // entry k-1 multiplies z^-k
   std::array<double, kMaxCoeffs> bCoeff{};
   int N_CIRC = 8192;  // FIR taps
+  // The block's lines no key of this release took, written back at its end.
+  KeptLines kept;
 
   // Large buffers lent by the pool (null when it had none) and their slots.
   TComplex* partitionSpectra = nullptr;

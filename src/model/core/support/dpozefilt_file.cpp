@@ -40,6 +40,7 @@ void TDPoZeFilt::Save(std::ostream& out) const {
     WriteKeyE9(out, "    bCoeff" + index, bCoeff[static_cast<std::size_t>(k)]);
   }
   WriteKeyInt(out, "    N_CIRC", N_CIRC);
+  kept.Write(out);
   out << "   }\n";
 }
 
@@ -69,6 +70,7 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   int type = filterType;
   std::string line;
   GivenKeys keys;
+  kept.clear();
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     keys.See(in, line);
     if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
@@ -84,7 +86,10 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
         ReadKeyBool(line, "useDS", useDS) || ReadKeyInt(line, "N_CIRC=", N_CIRC))
       continue;
     const bool a = KeyMatches(line, "aCoeff[");
-    if (!a && !KeyMatches(line, "bCoeff[")) continue;
+    if (!a && !KeyMatches(line, "bCoeff[")) {
+      kept.Keep(in, line);
+      continue;
+    }
     if (const std::optional<int> k = CoeffIndex(line)) {
       const std::string key = (a ? "aCoeff[" : "bCoeff[") + FmtInt(*k).str() + "]";
       // The fit's results, which no editor changes: any finite number.

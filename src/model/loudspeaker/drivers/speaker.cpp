@@ -272,6 +272,7 @@ void TDriver::Reset() {
   elConn = 0;
   dText.clear();
   nickName = "D" + FmtInt(owner ? owner->num : 0).str();
+  kept.clear();
 }
 
 void TDriver::SetText(std::string text) {

@@ -9,6 +9,7 @@
 
 #include "core/circuit/complex.h"
 #include "core/components/value_description.h"
+#include "core/document/kept_lines.h"
 #include "core/plot/curve.h"
 #include "core/curves/data.h"
 #include "loudspeaker/radiation/diffraction.h"
@@ -153,4 +154,6 @@ class TDriver {
   double vcHeatIncrement = 0;  // K
   double vcHeatCoeff = 0.0039;  // 1/K
   double vcHeatKperW = 0;       // K/W
+  // The setup's lines no key of this release took, written back at its end.
+  KeptLines kept;
 };

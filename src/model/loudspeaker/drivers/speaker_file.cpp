@@ -143,6 +143,7 @@ void TDriver::Save(std::ostream& out) const {
     out << "     driver[" << FmtInt(k) << "]=\n";
     units[static_cast<std::size_t>(k)]->Save(out);
   }
+  kept.Write(out);
   out << "   }\n";
 }
 
@@ -151,6 +152,7 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
   std::string text;
   int v = 0;
   GivenKeys keys;
+  kept.clear();
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     const std::size_t unitAt = line.find("driver[");
     if (unitAt != std::string::npos) {
@@ -193,6 +195,8 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       SetText(text);
     } else if (ReadKeyString(line, in, "nickName", text)) {
       SetNickName(text);
+    } else {
+      kept.Keep(in, line);
     }
   }
   keys.NoteAll();

@@ -109,6 +109,9 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   int velocityIndex = 0;
   // The emulator's filter, designed from target * factor.
   DriverFilter dFilt;
+  // The lines of its own block no key took before the filter's block,
+  // written back before it (those after it: kindBlockKept, after it).
+  KeptLines keptBeforeFilter;
   std::vector<std::string> loadProblems;
 
   TCurve zCurveMagOwn, zCurvePhaseOwn, gCurveMagOwn, gCurvePhaseOwn, hCurveGDelayOwn, cExCurveOwn;

@@ -8,6 +8,8 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
+#include "core/document/unread_lines.h"
 #include "loudspeaker/radiation/describe_position.h"
 #include "core/support/dpozefilt.h"
 #include "ts_driver_component.h"
@@ -53,6 +55,7 @@ void TTSDriverComponent::Save(std::ostream& out) {
     if (owner) owner->MakeRelativePath(name);
     WriteKeyString(out, "    driver unit", name, "   ");
   }
+  keptBeforeFilter.Write(out);
   dFilt->Save(out);
   WriteClosing(out);
 }
@@ -67,12 +70,20 @@ void TTSDriverComponent::Load(std::istream& in) {
   loadProblems.clear();
   int storedIndex = 0;
   bool indSimRead = false;
+  keptBeforeFilter.clear();
   if (commonBlockRead()) {
-    // The block holds the driver filter's: a stray closing line there hands
-    // the filter's other lines back to this block, where keeping them would
-    // move them, so lines no key took are passed over here as before.
-    KeptLines passedOver;
-    ReadKindBlock(in, passedOver, [&](std::string& line) {
+    // The block holds the driver filter's, written last in it: a stray
+    // closing line there hands the filter's other lines back to this block,
+    // followed by the filter's own closing line and then the block's. Lines
+    // no key took after the filter are its rest when a second closing line
+    // follows them (named, not read), else the block's own (kept).
+    KeptLines afterFilter;
+    bool filterRead = false;
+    int closingsAfterFilter = 0;
+    long long firstAfterFilter = 0;
+    long long firstClosing = 0;
+    std::string firstAfterFilterText;
+    ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
       std::array<bool, 3> flags{};
       std::string text;
       if (ReadKeyInt(line, "dIndex", storedIndex)) return true;
@@ -115,10 +126,36 @@ void TTSDriverComponent::Load(std::istream& in) {
                                                              : TTSSpeaker::CreateFromFile(this, text));
         return true;
       }
-      if (line.find("DFilter") == std::string::npos) return false;
-      dFilt->Load(line, in, &loadProblems);
+      if (line.find("DFilter") != std::string::npos) {
+        dFilt->Load(line, in, &loadProblems);
+        filterRead = true;
+        return true;
+      }
+      if (!filterRead) {
+        keptBeforeFilter.Keep(in, line);
+        return true;
+      }
+      if (line.starts_with("   }") && TrimmedBlanks(line) == "}") {
+        if (closingsAfterFilter++ == 0) firstClosing = LinesRead(in);
+        return true;
+      }
+      if (closingsAfterFilter > 0 || TrimmedBlanks(line).empty()) return false;
+      if (firstAfterFilter == 0) {
+        firstAfterFilter = LinesRead(in);
+        firstAfterFilterText = line;
+      }
+      afterFilter.Keep(in, line);
       return true;
     }, GivenKeys({"driver unit"}));
+    if (firstAfterFilter > 0 && closingsAfterFilter > 1) {
+      UnreadLines rest;
+      rest.Skip(firstAfterFilter, firstAfterFilterText);
+      rest.Skip(firstClosing, "   }");
+      rest.NoteAll();
+    } else {
+      afterFilter.Append(kindBlockKept);
+      kindBlockKept = afterFilter;
+    }
   }
   if (units.empty()) {
     units.push_back(std::make_unique<TTSSpeaker>(this));
