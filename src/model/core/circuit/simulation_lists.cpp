@@ -9,6 +9,6 @@ void SimulationLists::Reserve() {
   readBack.reserve(3 * TComponentArray::kCapacity);
   levelDependent.reserve(TComponentArray::kCapacity);
   sources.reserve(TComponentArray::kCapacity);
-  // The transfer's four nodes and two per probe.
-  resultReads.reserve(4 + 2 * TGenSettings::kProbes);
+  // The transfer's four nodes, two per probe and two per generator.
+  resultReads.reserve(4 + 2 * TGenSettings::kProbes + 2 * TComponentArray::kCapacity);
 }

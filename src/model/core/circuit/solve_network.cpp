@@ -176,12 +176,18 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
     // Without a level sweep, no stamp depends on what an earlier point
     // read back, so several points are solved at once.
     const int group = sweepLevel ? 1 : kSolveLanes;
-    // Where no part reads the answer back, a point's answer is read at the
+    // Where no part but the generators reads the answer back, a point's
+    // answer is read at the generators' output nodes and currents, the
     // transfer's and the shown probes' nodes alone: only those are copied
     // out at each point (the whole answer once per group of lanes).
     std::vector<int>& reads = simLists_.resultReads;
     reads.clear();
-    const bool fewReads = group > 1 && simLists_.readBack.empty();
+    bool fewReads = group > 1;
+    for (const TComponentBase* c : simLists_.readBack) {
+      const auto* generator = dynamic_cast<const TGeneratorComponent*>(c);
+      fewReads = fewReads && generator;
+      if (fewReads) generator->AppendResultReads(reads);
+    }
     if (fewReads) {
       if (!tfInvalid) reads.insert(reads.end(), {tfNum[0], tfNum[1], tfDen[0], tfDen[1]});
       for (const auto& probe : st.voltageSettings) {
