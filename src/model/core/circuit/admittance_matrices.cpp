@@ -132,6 +132,11 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     for (int k = 0; k < nodeCount; ++k) localOf[list[k]] = 0;
   }
   result_.assign(nextIndex + 1, TComplex());
+  unknownOf_.assign(result_.size(), {-1, 0});
+  for (int s = 0; s < built; ++s) {
+    for (int k = 1; k <= matrices_[s]->nUnknowns(); ++k) unknownOf_[matrices_[s]->ResultIndex(k)] = {s, k};
+  }
+  pendingLane_.assign(built, -1);
 }
 
 int TAdmittanceMatrices::SubCircuitOf(int node) const {
@@ -163,6 +168,7 @@ void TAdmittanceMatrices::SetDenseOnly(bool on) {
 }
 
 void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
+  FinishLanes();
   const int only = node != 0 ? SubCircuitOf(node) : -1;
   if ((node != 0 && only < 0) || lanes < 1) return;
   if (first == 0) rng_.Seed(seed_);
@@ -207,7 +213,42 @@ bool TAdmittanceMatrices::CommitLane(int lane, int node) {
   return singular;
 }
 
+bool TAdmittanceMatrices::CommitLaneReads(int lane, int node, const int* reads, int readCount) {
+  const int only = node != 0 ? SubCircuitOf(node) : -1;
+  if (node != 0 && only < 0) return false;
+  bool singular = false;
+  for (int s = 0; s < count(); ++s) {
+    if (node != 0 && s != only) continue;
+    if (matrices_[s]->LaneSingular(lane)) {
+      singular = true;
+    } else {
+      pendingLane_[s] = lane;
+    }
+  }
+  for (int r = 0; r < readCount; ++r) {
+    const int index = reads[r];
+    if (index < 0 || index >= resultSize()) continue;
+    const auto [s, k] = unknownOf_[index];
+    if (s >= 0 && (node == 0 || s == only) && pendingLane_[s] == lane) {
+      result_[index] = matrices_[s]->LaneUnknown(lane, k);
+    }
+  }
+  if (singular) {
+    if (!status_.singular) status_.firstSingularIndex = laneIndex_[lane];
+    status_.singular = true;
+  }
+  return singular;
+}
+
+void TAdmittanceMatrices::FinishLanes() {
+  for (int s = 0; s < count(); ++s) {
+    if (pendingLane_[s] >= 0) matrices_[s]->CommitLane(pendingLane_[s], result_.data());
+    pendingLane_[s] = -1;
+  }
+}
+
 bool TAdmittanceMatrices::Solve(int freqIndex, int node) {
+  FinishLanes();
   if (freqIndex == 0) rng_.Seed(seed_);
   bool singular = false;
   if (node == 0) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "admittance_matrix.h"
@@ -76,6 +77,13 @@ class TAdmittanceMatrices {
   static constexpr int kLanes = TAdmittanceMatrix::kLanes;
   void SolveLanes(int first, int step, int lanes, int node = 0);
   bool CommitLane(int lane, int node = 0);
+  // CommitLane for a reader of the result indices reads[0 .. readCount)
+  // alone (others, and ground, are passed over): only they are copied out
+  // for this lane. Each sub-circuit's last lane answered is copied out
+  // whole before the lanes are solved again or at FinishLanes, so the
+  // result vector then holds what CommitLane would have left in it.
+  bool CommitLaneReads(int lane, int node, const int* reads, int readCount);
+  void FinishLanes();
 
   // The shared result vector; see above.
   const TComplex* result() const { return result_.data(); }
@@ -122,6 +130,10 @@ class TAdmittanceMatrices {
   std::vector<std::unique_ptr<TAdmittanceMatrix>> matrices_;
   std::vector<int> subOf_;  // node -> sub-circuit, -1 none
   std::vector<TComplex> result_;
+  // Per result index, the sub-circuit and unknown that answer it (-1: none).
+  std::vector<std::pair<int, int>> unknownOf_;
+  // Per sub-circuit, the lane CommitLaneReads answered last (-1: none).
+  std::vector<int> pendingLane_;
   std::uint32_t seed_ = kJitterSeed;
   TRandom rng_{kJitterSeed};
   TSolverStatus status_;

@@ -75,6 +75,12 @@ class TAdmittanceMatrix {
   void DrawLanes(int lanes, const int* freqIndex, std::uint32_t* laneStates);
   void SolveLanes(int lanes);
   bool CommitLane(int lane, TComplex* result) const;
+  // A lane's answer one unknown at a time, where a reader needs only a
+  // few: whether the lane is singular (CommitLane copies nothing then),
+  // and unknown k (1..n) as CommitLane copies it to result[ResultIndex(k)].
+  bool LaneSingular(int lane) const { return laneSingular_[lane]; }
+  TComplex LaneUnknown(int lane, int k) const;
+  int ResultIndex(int k) const { return k <= nodeCount() ? nodes_[k - 1] : firstExtra_ + k - nodeCount() - 1; }
 
   // The node is one of the sub-circuit's (ground is not).
   bool HasNode(int node) const;

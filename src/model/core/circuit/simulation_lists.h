@@ -15,4 +15,5 @@ struct SimulationLists {
   std::vector<TComponentBase*> readBack;        // PostSolve order
   std::vector<TComponentBase*> levelDependent;  // IsNonlinear answered true
   std::vector<TComponentBase*> sources;         // what radiates into the totals
+  std::vector<int> resultReads;                 // the result indices a solve reads
 };

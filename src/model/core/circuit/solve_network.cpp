@@ -176,12 +176,32 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
     // Without a level sweep, no stamp depends on what an earlier point
     // read back, so several points are solved at once.
     const int group = sweepLevel ? 1 : kSolveLanes;
+    // Where no part but the generators reads the answer back, a point's
+    // answer is read at the generators' output nodes and currents, the
+    // transfer's and the shown probes' nodes alone: only those are copied
+    // out at each point (the whole answer once per group of lanes).
+    std::vector<int>& reads = simLists_.resultReads;
+    reads.clear();
+    bool fewReads = group > 1;
+    for (const TComponentBase* c : simLists_.readBack) {
+      const auto* generator = dynamic_cast<const TGeneratorComponent*>(c);
+      fewReads = fewReads && generator;
+      if (fewReads) generator->AppendResultReads(reads);
+    }
+    if (fewReads) {
+      if (!tfInvalid) reads.insert(reads.end(), {tfNum[0], tfNum[1], tfDen[0], tfDen[1]});
+      for (const auto& probe : st.voltageSettings) {
+        if (probe.valid && probe.show) reads.insert(reads.end(), {probe.n1, probe.n2});
+      }
+    }
     for (int i = 0; i < count; i += step) {
       const int lane = (i / step) % group;
       if (group > 1 && lane == 0) {
         SolveLanesAt(matrices.get(), i, step, std::min(group, (count - i + step - 1) / step), node);
       }
-      const bool failed = group > 1 ? CommitLaneAt(matrices.get(), lane, node) : SolveAt(matrices.get(), i, node);
+      const bool failed = group == 1 ? SolveAt(matrices.get(), i, node)
+                          : fewReads ? CommitLaneReadsAt(matrices.get(), lane, node, reads)
+                                     : CommitLaneAt(matrices.get(), lane, node);
       if (failed && !singular) simStatus.firstSingularIndex = i;
       singular = singular || failed;
       // The later indices keep what the last good solve left in them.
@@ -209,6 +229,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
         tfPhase.Follow(i, h);
       }
     }
+    FinishLanesAt(matrices.get());
     SetTransferTitles(tfInvalid);
     powerSweepPass = false;
   }

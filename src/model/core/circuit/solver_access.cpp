@@ -31,6 +31,14 @@ bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node) {
   return matrices && matrices->CommitLane(lane, node);
 }
 
+bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane, int node, const std::vector<int>& reads) {
+  return matrices && matrices->CommitLaneReads(lane, node, reads.data(), static_cast<int>(reads.size()));
+}
+
+void FinishLanesAt(TAdmittanceMatrices* matrices) {
+  if (matrices) matrices->FinishLanes();
+}
+
 const TComplex* ResultVector(const TAdmittanceMatrices* matrices) {
   return matrices ? matrices->result() : kGroundOnly;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "complex.h"
 
 class TAdmittanceMatrices;
@@ -20,6 +22,10 @@ bool SolveAt(TAdmittanceMatrices* matrices, int index, int node);
 inline constexpr int kSolveLanes = 8;
 void SolveLanesAt(TAdmittanceMatrices* matrices, int first, int step, int lanes, int node);
 bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node);
+// The same for a reader of the result indices `reads` alone: the others
+// are filled in before the lanes are solved again or at FinishLanesAt.
+bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane, int node, const std::vector<int>& reads);
+void FinishLanesAt(TAdmittanceMatrices* matrices);
 // The shared result vector: ground, the nodes, then the extra unknowns.
 const TComplex* ResultVector(const TAdmittanceMatrices* matrices);
 // The first sub-circuit holding node, or -1.

@@ -18,6 +18,8 @@ class TGeneratorComponent : public TActiveComponent {
   bool Edit(int x, int y) override;
   void Save(std::ostream& out) override;
   void PostSolve(const TComplex* result, int freqIndex) override;
+  // The result indices PostSolve reads: the output node and the current.
+  void AppendResultReads(std::vector<int>& reads) const { reads.insert(reads.end(), {nodeOfPin[1], currentIndex}); }
 
   // The source voltage: val times vIn of the design's active range set.
   double SourceVoltage() const;

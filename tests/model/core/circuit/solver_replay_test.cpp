@@ -502,13 +502,24 @@ class SolverReplayCircuit : public CircuitTest {
     for (int i = 0; i < count; ++i) {
       const int lane = lanes ? i % TAdmittanceMatrices::kLanes : 0;
       if (lanes && lane == 0) M().SolveLanes(i, 1, std::min(TAdmittanceMatrices::kLanes, count - i));
-      const bool singular = lanes ? M().CommitLane(lane) : M().Solve(i);
+      const bool singular = !lanes     ? M().Solve(i)
+                            : readsOnly ? M().CommitLaneReads(lane, 0, readsOnly->data(),
+                                                              static_cast<int>(readsOnly->size()))
+                                        : M().CommitLane(lane);
       EXPECT_EQ(singular, i == nanAt || i == infAt) << i;
-      all.insert(all.end(), M().result(), M().result() + M().resultSize());
+      if (readsOnly) {
+        for (int r : *readsOnly) all.push_back(M().result()[r]);
+      } else {
+        all.insert(all.end(), M().result(), M().result() + M().resultSize());
+      }
     }
+    if (readsOnly) M().FinishLanes();
     status = M().status();
     return all;
   }
+  // With lanes, only these result indices are committed at each point
+  // (CommitLaneReads), and only they are returned.
+  const std::vector<int>* readsOnly = nullptr;
   // The full method, then the replay (in lanes or point by point): the
   // same bits and status.
   void ExpectTheFullMethodsBits(bool lanes) {
@@ -609,3 +620,27 @@ TEST_F(SolverReplayCircuit, LanesGiveTheSameBitsAndStatusAsTheFullMethod) {
 }
 
 }  // namespace
+
+// A reader of a few nodes (the transfer's, the shown probes') gets at each
+// point the bits CommitLane gives them, and once the lanes finish, the
+// whole result vector is what CommitLane leaves: the last point is
+// singular, so it keeps the point before.
+TEST_F(SolverReplayCircuit, AFewReadNodesGetCommitLanesBitsAndTheWholeResultFollows) {
+  Draw();
+  nanAt = 101;
+  infAt = GetFreqPointCount() - 1;
+  TSolverStatus wholeStatus, readStatus;
+  const std::vector<TComplex> whole = SweepAll(true, wholeStatus, true);
+  const int size = M().resultSize();
+  const std::vector<TComplex> left(M().result(), M().result() + size);
+  const std::vector<int> reads = {size - 1, 2, 0};
+  std::vector<TComplex> expected;
+  for (int i = 0; i < GetFreqPointCount(); ++i) {
+    for (int r : reads) expected.push_back(whole[static_cast<std::size_t>(i) * size + r]);
+  }
+  readsOnly = &reads;
+  EXPECT_TRUE(SameBits(SweepAll(true, readStatus, true), expected));
+  EXPECT_TRUE(SameBits(std::vector<TComplex>(M().result(), M().result() + size), left));
+  EXPECT_EQ(readStatus.firstSingularIndex, nanAt);
+  EXPECT_EQ(readStatus.singular, wholeStatus.singular);
+}
