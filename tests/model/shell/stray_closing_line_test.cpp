@@ -20,6 +20,7 @@
 #include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
@@ -49,13 +50,6 @@ std::string WrittenFile(const std::string& dir, const std::string& name, const s
   const std::string path = MakeTestDir(dir) + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-std::string Saved(TGenFilter& design) {
-  std::ostringstream out;
-  design.storeSets = true;
-  design.Save(out);
-  return out.str();
 }
 
 // `text` read as the default settings file of a fresh directory `dir`:
@@ -185,15 +179,12 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
       EXPECT_EQ(StoredSets(*read.designs[k]), c.sets[k]) << "design " << k + 1;
     }
     // Saved and read again, the file is what was read, without a word.
-    std::string saved;
-    for (auto& d : read.designs) saved += Saved(*d);
+    const std::string saved = SavedWithSets(read.designs);
     const std::string again = WrittenFile("stray_project", "again.kav", saved);
     RecordingContext second;
     ProjectReadResult reread = ReadProjectFile(again, second);
     EXPECT_TRUE(second.script().shown.empty());
-    std::string savedAgain;
-    for (auto& d : reread.designs) savedAgain += Saved(*d);
-    EXPECT_TRUE(savedAgain == saved);
+    EXPECT_TRUE(SavedWithSets(reread.designs) == saved);
   }
 }
 
