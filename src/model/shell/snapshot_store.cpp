@@ -383,12 +383,14 @@ SnapshotReadReport SnapshotStore::Load(std::istream& in) {
   }
   keys.NoteAll();
   // The file holds the store alone: lines after a closing line that ended
-  // it (its own, a group's or a stray one at the store's depth) are the
-  // rest of it.
+  // it (a group's or a stray one at the store's depth) are the rest of it;
+  // after its own, they stand after its end.
   unread.EndRun();
+  UnreadLines after = UnreadLines::Outside("after the store's end");
   while (ReadLine(in, line))
-    if (!TrimmedBlanks(line).empty()) unread.Skip(in, line);
+    if (!TrimmedBlanks(line).empty()) after.Skip(in, line);
   for (std::string& note : unread.Notes()) report.dropped.push_back(std::move(note));
+  for (std::string& note : after.Notes()) report.dropped.push_back(std::move(note));
   // Numbers the key readers did not take whole come first, then the ranges.
   std::vector<std::string> replaced = std::move(refused);
   const std::vector<std::string> ranges = ClampDisplaySettings(held);

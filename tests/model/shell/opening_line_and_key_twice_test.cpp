@@ -21,6 +21,7 @@
 #include "core/document/project_file.h"
 #include "core/support/random.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "shell/snapshot_store.h"
 #include "snapshot_fixtures.h"
@@ -47,18 +48,10 @@ std::string Written(const std::string& path, const std::string& text) {
 }
 
 Opened Open(const std::string& path) {
-  ResetGlobals();
-  ProgramRandom().Seed(1);
-  RecordingContext ctx;
-  ProjectReadResult read = ReadProjectFile(path, ctx);
+  ProjectReadBack read = ReadProjectFileBack(path);
   Opened opened;
-  for (const auto& s : ctx.script().shown) opened.shown += s.text + "\n";
-  for (auto& d : read.designs) {
-    std::ostringstream out;
-    d->storeSets = true;
-    d->Save(out);
-    opened.saved += out.str();
-  }
+  for (const std::string& s : read.shown) opened.shown += s + "\n";
+  opened.saved = std::move(read.saved);
   return opened;
 }
 
@@ -98,6 +91,10 @@ TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
        "  rot=2\n"},
       {"a part's header point", "shell/sets.kav", 32, "  pt[0]=20 12",
        "pt[0]=14 10 (line 31, given again at line 32, 20 12 is used)", "  pt[0]=20 12\n"},
+      // A part's values block given again: its values stand over the
+      // earlier block's.
+      {"a part's values block", "shell/sets.kav", 40, "  {\n   val=3\n  }",
+       "the part's values (line 37, given again at line 40, the later values are used)", "   val=3.000000000e+00\n"},
       {"a key of a record of the settings", "loudspeaker/sealed_woofer17.kav", 56, "   maxGd=20",
        "maxGd=1.000000000e+01 (line 55, given again at line 56, 20 is used)", "   maxGd=2.000000000e+01\n"},
       // A record given again: its values stand over the earlier record's.

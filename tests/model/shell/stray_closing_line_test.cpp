@@ -20,6 +20,7 @@
 #include "core/document/project_file.h"
 #include "core/settings/gen_settings.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
@@ -49,13 +50,6 @@ std::string WrittenFile(const std::string& dir, const std::string& name, const s
   const std::string path = MakeTestDir(dir) + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-std::string Saved(TGenFilter& design) {
-  std::ostringstream out;
-  design.storeSets = true;
-  design.Save(out);
-  return out.str();
 }
 
 // `text` read as the default settings file of a fresh directory `dir`:
@@ -139,6 +133,14 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {"line 32 was not read (\"  {\"): an opening line that opens no block"}, {1}, {2}},
       {"after a part's closing line", "shell/sets.kav", 42, " }",
        {"line 42 was not read (\" }\"): a closing line that closes no block"}, {1}, {2}},
+      // A line outside every block, with no closing line before it, stands
+      // outside: it ended nothing.
+      {"a line between designs", "shell/session3.kav", 25, "junk",
+       {"line 25 was not read (\"junk\"): not inside any design"}, {1, 0, 0}, {0, 0, 0}},
+      {"a line between a design's parts", "shell/sets.kav", 42, "   junk",
+       {"line 42 was not read (\"   junk\"): not inside any section"}, {1}, {2}},
+      {"a line between a group's parts", "shell/parts_in_groups_and_sets.kav", 57, "   junk",
+       {"line 57 was not read (\"   junk\"): not inside any part"}, {6}, {1}},
       {"inside a group", "shell/parts_in_groups_and_sets.kav", 54, " }",
        {"lines 55 to 57 were not read (from \"   val=8.000000000e+00\"): a closing line before them ended "
         "their block early"},
@@ -185,37 +187,50 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
       EXPECT_EQ(StoredSets(*read.designs[k]), c.sets[k]) << "design " << k + 1;
     }
     // Saved and read again, the file is what was read, without a word.
-    std::string saved;
-    for (auto& d : read.designs) saved += Saved(*d);
+    const std::string saved = SavedWithSets(read.designs);
     const std::string again = WrittenFile("stray_project", "again.kav", saved);
     RecordingContext second;
     ProjectReadResult reread = ReadProjectFile(again, second);
     EXPECT_TRUE(second.script().shown.empty());
-    std::string savedAgain;
-    for (auto& d : reread.designs) savedAgain += Saved(*d);
-    EXPECT_TRUE(savedAgain == saved);
+    EXPECT_TRUE(SavedWithSets(reread.designs) == saved);
   }
 }
 
 // A stray closing line in a unit file before its Re: the rest is named, not
 // taken silently for the defaults of a unit that shows its maker as loaded.
+// Lines after the unit's own closing line stand after its end.
 TEST(StrayClosingLine, AUnitFileNamesTheLinesItDidNotRead) {
-  RecordingContext ctx;
-  TGenFilter design{ctx, false};
-  auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
-  design.components.Append(driver);
-  design.components.Rebuild();
   const std::string text = FileBytes(TestDataPath("loudspeaker/woofer17.unt"));
-  const std::string path =
-      WrittenFile("stray_unit", "woofer17.unt", WithLine(text, 38, " }"));  // before Re.val
-  TTSSpeaker unit(driver);
-  EXPECT_TRUE(unit.LoadFromFile(path).unitRead);
-  ASSERT_EQ(ctx.script().shown.size(), 1u);
-  const std::string& shown = ctx.script().shown[0].text;
-  EXPECT_NE(shown.find("\"" + path + "\""), std::string::npos) << shown;
-  EXPECT_NE(shown.find("lines 39 to 231 were not read (from \"  Re.val=6.200000000e+00\")"), std::string::npos)
-      << shown;
-  EXPECT_EQ(unit.V(TTSSpeaker::kRe), 8.0);  // the default, said so
+  const long long lines = std::count(text.begin(), text.end(), '\n');
+  const struct Case {
+    std::string what;
+    std::string held;
+    std::string note;
+    double re;  // the Re read
+  } cases[] = {
+      {"before Re.val", WithLine(text, 38, " }"),
+       "lines 39 to 231 were not read (from \"  Re.val=6.200000000e+00\")", 8.0},  // the default, said so
+      {"after the unit's end", text + "junk\nmore junk\n",
+       "lines " + std::to_string(lines + 1) + " to " + std::to_string(lines + 2) +
+           " were not read (from \"junk\"): after the unit's end",
+       6.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingContext ctx;
+    TGenFilter design{ctx, false};
+    auto* driver = static_cast<TTSDriverComponent*>(CreateComponent(CT_TSDRIVER, &design));
+    design.components.Append(driver);
+    design.components.Rebuild();
+    const std::string path = WrittenFile("stray_unit", "woofer17.unt", c.held);
+    TTSSpeaker unit(driver);
+    EXPECT_TRUE(unit.LoadFromFile(path).unitRead);
+    ASSERT_EQ(ctx.script().shown.size(), 1u);
+    const std::string& shown = ctx.script().shown[0].text;
+    EXPECT_NE(shown.find("\"" + path + "\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.note), std::string::npos) << shown;
+    EXPECT_EQ(unit.V(TTSSpeaker::kRe), c.re);
+  }
 }
 
 // The snapshot store: a stray closing line after a group's item count. The

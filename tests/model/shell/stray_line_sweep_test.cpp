@@ -30,6 +30,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/support/random.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "loudspeaker/drivers/ts_driver_component.h"
 #include "loudspeaker/drivers/ts_speaker.h"
 #include "recording_context.h"
@@ -44,10 +45,8 @@
 
 namespace {
 
-struct Reading {
-  std::vector<std::string> shown;  // warnings and refusals
-  std::string saved;               // what a save of what was read writes
-};
+// Warnings and refusals, and what a save of what was read writes.
+using Reading = ProjectReadBack;
 using Reader = std::function<Reading(const std::string& text)>;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -164,31 +163,9 @@ std::string Described(const std::vector<Finding>& findings) {
 
 Reader ProjectReader(RecordingContext& ctx, const std::string& dir) {
   return [&ctx, dir](const std::string& text) {
-    ResetGlobals();
-    // A design the file gives no settings takes drawn colours.
-    ProgramRandom().Seed(1);
-    ctx.script().shown.clear();
-    ctx.missingFiles.clear();
-    ctx.missingFileReasons.clear();
-    Reading r;
-    std::string refusal;
-    std::vector<std::unique_ptr<TGenFilter>> designs;
-    {
-      // As ReadProjectFile reads a file.
-      const RefusedValuesScope scope(r.shown, dir + "/sweep.kav");
-      std::istringstream in(text);
-      designs = ReadProjectStream(in, ctx, dir, &refusal);
-    }
-    for (const auto& s : ctx.script().shown) r.shown.push_back(s.text);
-    if (!refusal.empty()) r.shown.push_back(refusal);
+    Reading r = ReadProjectTextBack(ctx, text, dir + "/sweep.kav");
     // A text that gives no design opens nothing, and says so.
-    if (designs.empty()) r.shown.push_back("no design");
-    for (auto& d : designs) {
-      d->storeSets = true;
-      std::ostringstream out;
-      d->Save(out);
-      r.saved += out.str();
-    }
+    if (r.saved.empty()) r.shown.push_back("no design");
     return r;
   };
 }
@@ -491,5 +468,5 @@ TEST(StrayLineSweepFiles, ASettingsRecordOfNoKnownKindIsPassedOverAndANameAloneI
   EXPECT_TRUE(imported("  LaterSettings\n  {\n   minGd=3\n  }\n").empty());
   EXPECT_EQ(imported("  Stray\n"),
             std::vector<std::string>{
-                "line 52 was not read (\"  Stray\"): a closing line before it ended its block early"});
+                "line 52 was not read (\"  Stray\"): a name with no block after it"});
 }

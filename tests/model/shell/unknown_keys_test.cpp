@@ -16,38 +16,16 @@
 #include "core/document/project_file.h"
 #include "core/support/random.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "recording_context.h"
 #include "schematic_fixture.h"
 
 namespace {
 
-struct Reading {
-  std::vector<std::string> shown;  // warnings and refusals
-  std::string saved;               // what a save of what was read writes
-};
+using Reading = ProjectReadBack;
 
 Reading ReadAndSave(const std::string& text, const std::string& dir) {
-  ResetGlobals();
-  ProgramRandom().Seed(1);
-  RecordingContext ctx;
-  Reading r;
-  std::string refusal;
-  std::vector<std::unique_ptr<TGenFilter>> designs;
-  {
-    const RefusedValuesScope scope(r.shown, dir + "/unknown_keys.kav");
-    std::istringstream in(text);
-    designs = ReadProjectStream(in, ctx, dir, &refusal);
-  }
-  for (const auto& s : ctx.script().shown) r.shown.push_back(s.text);
-  if (!refusal.empty()) r.shown.push_back(refusal);
-  for (auto& d : designs) {
-    d->storeSets = true;
-    std::ostringstream out;
-    d->Save(out);
-    r.saved += out.str();
-  }
-  ResetGlobals();
-  return r;
+  return ReadProjectTextBack(text, dir + "/unknown_keys.kav");
 }
 
 std::string Fixture(const std::string& name) { return FileBytes(TestDataPath(name)); }
@@ -130,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "  foo=bar"},
         UnknownLine{"a ground's header", "rc_lowpass.kav", " Component 4\n", "  num=1", "  optM=0",
                     "  futureFlag=1"},
+        // A point the kind lacks is one of another kind's.
+        UnknownLine{"a pin a resistor lacks", "rc_lowpass.kav", " Component 21\n", "  pt[2]=4 0", "  optM=0",
+                    "  pt[3]=1 1"},
+        UnknownLine{"a label a resistor lacks", "rc_lowpass.kav", " Component 21\n", "  pt[T1]=0 -5", "  optM=0",
+                    "  pt[T2]=1 1"},
         UnknownLine{"a passive part's body", "rc_lowpass.kav", " Component 21\n", "   val=8.000000000e+00",
                     "   tol.tdown=-1.000000000e-01", "   futureKey=3"},
         UnknownLine{"a ground's body", "rc_lowpass.kav", " Component 4\n", "  {", "  {", "   futureKey=3"},
@@ -245,6 +228,23 @@ TEST(UnknownKeysInTSDriver, TheRestOfItsFilterAfterAStrayClosingLineIsNamed) {
   const Reading again = ReadAndSave(read.saved, dir);
   EXPECT_TRUE(again.shown.empty()) << again.shown.front();
   EXPECT_EQ(again.saved, read.saved);
+}
+
+// A point line no kind has (past the last pin or label, or an index that
+// is no number) is named; the save is that of the file without it.
+TEST(UnknownKeys, APointNoKindHasIsNamed) {
+  const std::string text = Fixture("rc_lowpass.kav");
+  const std::string dir = FixtureDir("rc_lowpass.kav");
+  const Reading plain = ReadAndSave(text, dir);
+  for (const std::string point : {"pt[9]", "pt[12]", "pt[-1]", "pt[T3]", "pt[x]", "pt[]", "pt[1"}) {
+    SCOPED_TRACE(point);
+    const Reading read = ReadAndSave(InsertAfter(text, " Component 21\n", "  pt[2]=4 0", "  " + point + "=1 1"), dir);
+    ASSERT_EQ(read.shown.size(), 1u);
+    EXPECT_NE(read.shown.front().find(point + "=1 1 (the points run pt[0] to pt[8] and pt[T0] to pt[T2], no point is used)"),
+              std::string::npos)
+        << read.shown.front();
+    EXPECT_EQ(read.saved, plain.saved);
+  }
 }
 
 // A header's key among a part's values (two blanks in) is not kept there:

@@ -16,6 +16,7 @@
 #include "core/document/loaded_values.h"
 #include "core/document/project_file.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "recording_context.h"
 #include "test_environment.h"
 
@@ -39,13 +40,6 @@ std::string EmptyLists(int count) {
   std::string lists;
   for (int i = 0; i < count; ++i) lists += "   ComponentList\n   {\n   <##++--ENDOFCOMPONENTLIST--++##>\n   }\n";
   return lists;
-}
-
-std::string Saved(TGenFilter& design) {
-  std::ostringstream out;
-  design.storeSets = true;
-  design.Save(out);
-  return out.str();
 }
 
 // The set blocks of sets.kav with their set numbers as given.
@@ -142,14 +136,14 @@ TEST(WhatAReadKeeps, AGroupsValueSetsAreBounded) {
   EXPECT_EQ(outer->List(1).dText, "");
   EXPECT_EQ(outer->List(1).nickName, "");
 
-  const std::string saved = Saved(*read.designs[0]);
+  const std::string saved = SavedWithSets(*read.designs[0]);
   EXPECT_EQ(saved.find("Description"), std::string::npos);
   const std::string again = WrittenFile("again.kav", saved);
   RecordingContext second;
   ProjectReadResult reread = ReadProjectFile(again, second);
   EXPECT_TRUE(second.script().shown.empty());
   ASSERT_EQ(reread.designs.size(), 1u);
-  EXPECT_TRUE(Saved(*reread.designs[0]) == saved);
+  EXPECT_TRUE(SavedWithSets(*reread.designs[0]) == saved);
 }
 
 // A value set past the bound without its end marker ends at its group's

@@ -84,8 +84,8 @@ TComponentLList::LoadEnd TComponentLList::Load(std::istream& in) {
   std::string line;
   std::string text;
   // Lines of none of the list's kinds are the rest of a member a stray
-  // closing line ended.
-  UnreadLines unread(/*loneBracesHoldNothing=*/true);
+  // closing line ended, or stand outside every member.
+  UnreadLines unread = UnreadLines::Outside("not inside any part", /*loneBracesHoldNothing=*/true);
   GivenKeys keys;
   bool opened = false;
   LoadEnd end = LoadEnd::Stopped;

@@ -63,6 +63,23 @@ bool IsHeaderLine(std::string_view line) {
   return key.starts_with("pt[") || std::find(kKeys.begin(), kKeys.end(), TrimmedBlanks(key)) != kKeys.end();
 }
 
+// The key of a point line ("pt[3]", "pt[T0]"), or empty for another line.
+std::string_view PointKeyOf(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  const std::string_view key = TrimmedBlanks(line.substr(0, eq));
+  return key.starts_with("pt[") ? key : std::string_view();
+}
+
+// A point some kind has: a pin (0 the origin, up to the most pins a part
+// has) or a label T0 to T2, as the writer spells it.
+bool IsPointOfSomeKind(std::string_view key) {
+  if (!key.ends_with("]")) return false;
+  const std::string_view inner = key.substr(3, key.size() - 4);
+  if (inner.size() == 2 && inner[0] == 'T') return inner[1] >= '0' && inner[1] <= '2';
+  return inner.size() == 1 && inner[0] >= '0' && inner[0] - '0' <= TComponentBase::kMaxPins;
+}
+
 }  // namespace
 
 void TComponentBase::Save(std::ostream& out) { SaveHeader(out); }
@@ -161,8 +178,20 @@ void TComponentBase::ReportClampedPoints() {
 }
 
 void TComponentBase::ReadOrKeepHeaderLine(std::string& line, std::istream& in) {
-  // A pin or label the kind does not have is the header's key all the same.
-  if (!LoadHeaderLine(line, in) && !IsHeaderLine(line)) headerKept.Keep(in, line);
+  if (LoadHeaderLine(line, in)) return;
+  // A pin or label the kind does not have is one of another kind (files of
+  // the format give a label to parts that show none): kept and written
+  // back, as a newer release's key. A point no kind has is named.
+  if (const std::string_view key = PointKeyOf(line); !key.empty()) {
+    if (IsPointOfSomeKind(key)) {
+      headerKept.Keep(in, line);
+    } else {
+      clampedPoints_.push_back(RefusedLineNote(
+          line, "no point", "the points run pt[0] to pt[" + FmtInt(kMaxPins).str() + "] and pt[T0] to pt[T2]"));
+    }
+    return;
+  }
+  if (!IsHeaderLine(line)) headerKept.Keep(in, line);
 }
 
 bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {

@@ -7,6 +7,7 @@
 
 #include "core/document/app_context.h"
 #include "core/document/given_keys.h"
+#include "core/document/given_records.h"
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -18,6 +19,9 @@
 #include "core/document/number_text.h"
 
 namespace {
+
+// How a note names the part's values block ("  {" up to "  }").
+constexpr std::string_view kValuesBlock = "the part's values";
 
 // Values read from a file that the simulation cannot use, collected per
 // section and reported once.
@@ -107,11 +111,21 @@ void TPassiveComponent::Load(std::istream& in) {
   const bool bodyFollows = LoadHeader(in);
   UnreadLines unread;
   GivenKeys keys;
+  // A values block given again after the first one closed: its values
+  // stand over the earlier block's, which is named.
+  GivenRecords valueBlocks;
+  valueBlocks.See(kValuesBlock, LinesRead(in));
+  bool valuesOpen = true;
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
     // No block opens among a passive part's values.
     if (line.starts_with("   {") && OpensNothing(in, 3)) {
       unread.SkipStrayOpening(in, line);
       continue;
+    }
+    if (line.starts_with("  }")) valuesOpen = false;
+    if (line.starts_with("  {") && !valuesOpen) {
+      valueBlocks.See(kValuesBlock, LinesRead(in));
+      valuesOpen = true;
     }
     keys.See(in, line);
     std::string text;

@@ -49,8 +49,8 @@ bool LoadDefaultSettings(TGenSettings& settings, const AppPaths& paths, Prompter
     const RefusedValuesScope scope(refused);
     settings.Load(line, in, prompter);
     // The file holds the block alone: lines after its closing line are the
-    // rest of it, ended by a stray one.
-    NoteUnreadRest(in);
+    // rest of it, ended by a stray one, or lines after its end.
+    NoteUnreadRest(in, "after the settings' end");
   }
   if (refused.empty()) return true;
   // Saved as default, the file would lose the values it held: it is kept

@@ -102,7 +102,7 @@ bool TGenFilter::Load(std::istream& in) {
 
   int previousSlot = 0;
   keptLines.clear();
-  UnreadLines unread(/*loneBracesHoldNothing=*/true);
+  UnreadLines unread = UnreadLines::Outside("not inside any section", /*loneBracesHoldNothing=*/true);
   GivenKeys keys;
   bool storedSetRead = false;
   // The settings block and some kinds' sections leave their closing line
@@ -122,9 +122,10 @@ bool TGenFilter::Load(std::istream& in) {
       continue;
     }
     // The design's own lines stand one blank in: a deeper one is the rest of
-    // a section a stray closing line ended. Its stored sets come last, with
-    // only its set number after them: anything else there is the rest of a
-    // set a stray closing line ended.
+    // a section a stray closing line ended, or stands outside every section.
+    // Its stored sets come last, with only its set number after them:
+    // anything else there is the rest of a set a stray closing line ended,
+    // or stands outside too.
     if (IsDeeperLine(line, 1) ||
         (storedSetRead && line.find("GenFilter Set") == std::string::npos && !KeyMatches(line, " setNum"))) {
       unread.Skip(in, line);

@@ -175,12 +175,14 @@ void GivenKeys::See(std::istream& in, std::string_view line) {
   pending_ = true;
 }
 
+std::string GivenAgainText(long long earlier, long long later) {
+  return "line " + std::to_string(earlier) + ", given again at line " + std::to_string(later);
+}
+
 void GivenKeys::NoteAll() {
   CheckTaken();
   for (const Again& again : again_) {
-    NoteRefusal(RefusedLineNote(again.earlier.text, again.value,
-                                "line " + std::to_string(again.earlier.line) + ", given again at line " +
-                                    std::to_string(again.line)));
+    NoteRefusal(RefusedLineNote(again.earlier.text, again.value, GivenAgainText(again.earlier.line, again.line)));
   }
   again_.clear();
 }

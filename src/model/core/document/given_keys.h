@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// Where a key or a record given twice stands, as its note says it:
+// "line 12, given again at line 14".
+std::string GivenAgainText(long long earlier, long long later);
+
 // A key a block gives twice: the reader takes the later value, and the
 // earlier one is not used. The block's reader names it, in the innermost
 // RefusedValuesScope, with both lines, the text the earlier one held and

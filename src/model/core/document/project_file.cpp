@@ -61,7 +61,7 @@ ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const st
   PrompterBatch batch(context.prompter());
   std::string line;
   bool haveLine = ReadNextContentLine(in, line);
-  UnreadLines unread;
+  UnreadLines unread = UnreadLines::Outside("not inside any design");
   while (haveLine && IsDocumentHeader(line)) {
     unread.EndRun();
     if (static_cast<int>(build.designs.size()) == kMaxProjectDesigns) {
@@ -77,8 +77,9 @@ ProjectBuild BuildProjectDesigns(std::istream& in, AppContext& context, const st
     build.designs.push_back(std::move(design));
     if (!whole) break;
     haveLine = ReadNextContentLine(in, line);
-    // Lines after a design that start none are the rest of one a stray
-    // closing line ended: named, and the designs after them read.
+    // Lines after a design that start none (the rest of one a stray
+    // closing line ended, or lines between designs) are named, and the
+    // designs after them read.
     while (haveLine && !IsDocumentHeader(line)) {
       unread.Skip(in, line);
       haveLine = ReadNextContentLine(in, line);

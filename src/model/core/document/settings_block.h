@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "given_keys.h"
+#include "given_records.h"
 #include "kept_lines.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
@@ -90,20 +91,6 @@ inline bool IsSubBlockHeader(std::string_view line) {
          TrimmedBlanks(line) != "{" && TrimmedBlanks(line) != "}";
 }
 
-// A record read twice in one block: the later one's values stand over the
-// earlier's, which is said as a key given twice is.
-inline void NoteRecordGivenAgain(std::vector<std::pair<std::string, long long>>& taken, const std::string& header,
-                                 long long at) {
-  for (auto& [name, line] : taken) {
-    if (name != TrimmedBlanks(header)) continue;
-    NoteRefusal(std::string(TrimmedBlanks(header)) + " (line " + std::to_string(line) + ", given again at line " +
-                std::to_string(at) + ", the later values are used)");
-    line = at;
-    return;
-  }
-  taken.emplace_back(TrimmedBlanks(header), at);
-}
-
 template <typename Read>
 bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   UnreadLines unread;
@@ -111,7 +98,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   // with a sub-block after it closed nothing.
   long long closingAt = 0;
   std::string closing;
-  std::vector<std::pair<std::string, long long>> taken;  // the records read, with their header lines
+  GivenRecords taken;  // a record read twice: the later one's values stand
   bool more = false;
   bool lineHeld = false;  // the line after a header no reader took
   while ((lineHeld || (more = ReadLine(in, line))) && !BeginsWith(line, " }")) {
@@ -126,7 +113,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       const long long headerAt = LinesRead(in);
       read(line, in);
       if (line != header) {
-        NoteRecordGivenAgain(taken, header, headerAt);
+        taken.See(header, headerAt);
         continue;
       }
       // A sub-block not read here (of a later release, or not chosen) is
@@ -135,8 +122,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       if (TrimmedBlanks(line) == "{") {
         ReadSubBlockLines(line, in, [](std::string&) {});
       } else {
-        unread.Skip(headerAt, header);
-        unread.EndRun();
+        unread.SkipNameWithoutBlock(headerAt, header);
         lineHeld = true;
       }
     } else if (text == "}" && !unread.InRun()) {

@@ -12,6 +12,10 @@ constexpr std::string_view kEndedEarlyRun = " ended their block early";
 constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
 constexpr std::string_view kClosesNothing = ": a closing line that closes no block";
 constexpr std::string_view kOpensNothing = ": an opening line that opens no block";
+constexpr std::string_view kNoBlock = ": a name with no block after it";
+constexpr std::string_view kLineNotRead = " was not read (\"";
+constexpr std::string_view kLinesNotRead = " were not read (from \"";
+constexpr std::string_view kRunsNotRead = " more runs of lines were not read: ";
 
 // The sections the file being read on this thread ended inside, innermost
 // first; EndsEarlyNote takes them.
@@ -39,6 +43,7 @@ void UnreadLines::Skip(std::istream& in, const std::string& line) {
 }
 
 void UnreadLines::Add(long long number, const std::string& line) {
+  const bool closing = TrimmedBlanks(line) == "}";
   if (!open_) {
     open_ = true;
     // Past the runs named one by one, a run is only counted.
@@ -46,9 +51,22 @@ void UnreadLines::Add(long long number, const std::string& line) {
       runs_.push_back({number, number, line, {}});
     } else {
       ++runsNotNamed_;
+      ++outsideRunsNotNamed_;
+      lastCountedClosing_ = false;
     }
   }
-  if (runsNotNamed_ == 0) runs_.back().last = number;
+  if (runsNotNamed_ == 0) {
+    runs_.back().last = number;
+    runs_.back().holdsClosing |= closing;
+  } else if (closing && !lastCountedClosing_) {
+    lastCountedClosing_ = true;
+    --outsideRunsNotNamed_;
+  }
+}
+
+std::string_view UnreadLines::WhyRun(const Run& run) const {
+  if (!outside_.empty() && !run.holdsClosing) return outside_;
+  return {};
 }
 
 void UnreadLines::Add(std::istream& in, const std::string& line) {
@@ -72,6 +90,10 @@ void UnreadLines::SkipStrayOpening(std::istream& in, const std::string& line) {
   SkipStray(LinesRead(in), line, kOpensNothing);
 }
 
+void UnreadLines::SkipNameWithoutBlock(long long number, const std::string& line) {
+  SkipStray(number, line, kNoBlock);
+}
+
 void UnreadLines::SkipStray(long long number, const std::string& line, std::string_view why) {
   EndRun();
   const std::size_t named = runs_.size();
@@ -86,6 +108,12 @@ std::vector<std::string> UnreadLines::Notes() const {
     const std::string from = "\"" + ShownText(run.text) + "\"";
     if (!run.stray.empty()) {
       notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + ")" + std::string(run.stray));
+    } else if (const std::string_view why = WhyRun(run); !why.empty()) {
+      notes.push_back(run.first == run.last
+                          ? "line " + std::to_string(run.first) + std::string(kLineNotRead) + ShownText(run.text) +
+                                "\"): " + std::string(why)
+                          : "lines " + std::to_string(run.first) + " to " + std::to_string(run.last) +
+                                std::string(kLinesNotRead) + ShownText(run.text) + "\"): " + std::string(why));
     } else if (run.first == run.last) {
       notes.push_back("line " + std::to_string(run.first) + " was not read (" + from + "): a closing line before it" +
                       std::string(kEndedEarly));
@@ -94,15 +122,22 @@ std::vector<std::string> UnreadLines::Notes() const {
                       " were not read (from " + from + "): a closing line before them" + std::string(kEndedEarlyRun));
     }
   }
-  if (runsNotNamed_ > 0)
-    notes.push_back(std::to_string(runsNotNamed_) + " more runs of lines were not read: closing lines before them" +
-                    std::string(kEndedEarlyRun));
+  const long long outsideNotNamed = outside_.empty() ? 0 : outsideRunsNotNamed_;
+  if (runsNotNamed_ > outsideNotNamed)
+    notes.push_back(std::to_string(runsNotNamed_ - outsideNotNamed) +
+                    " more runs of lines were not read: closing lines before them" + std::string(kEndedEarlyRun));
+  if (outsideNotNamed > 0)
+    notes.push_back(std::to_string(outsideNotNamed) + std::string(kRunsNotRead) + std::string(outside_));
   return notes;
 }
 
 bool IsUnreadLinesNote(std::string_view note) {
-  return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.ends_with(kClosesNothing) ||
-         note.ends_with(kOpensNothing) ||
+  // A run outside every block is told by its form, whatever its why.
+  const bool outsideRun = (note.starts_with("line ") && note.find(kLineNotRead) != std::string_view::npos) ||
+                          (note.starts_with("lines ") && note.find(kLinesNotRead) != std::string_view::npos) ||
+                          note.find(kRunsNotRead) != std::string_view::npos;
+  return outsideRun || note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) ||
+         note.ends_with(kClosesNothing) || note.ends_with(kOpensNothing) || note.ends_with(kNoBlock) ||
          note.find(kMissingEnd) != std::string_view::npos;
 }
 
@@ -145,8 +180,8 @@ bool OpensNothing(std::istream& in, std::size_t indent) {
   return next[at] == '{' || next.find('=', at) != std::string::npos;
 }
 
-bool NoteUnreadRest(std::istream& in) {
-  UnreadLines unread;
+bool NoteUnreadRest(std::istream& in, std::string_view outside) {
+  UnreadLines unread = UnreadLines::Outside(outside);
   std::string line;
   while (ReadLine(in, line))
     if (!IsBlankLine(line)) unread.Skip(in, line);

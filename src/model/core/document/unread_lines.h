@@ -28,6 +28,16 @@ class UnreadLines {
   // readers stop at their last inner closing line and leave it to them; a
   // lone brace then starts no run.
   explicit UnreadLines(bool loneBracesHoldNothing = false) : loneBracesHoldNothing_(loneBracesHoldNothing) {}
+  // For a reader of blocks that stand one after another (the optimizer
+  // presets, a project's designs, a design's sections) or of a file holding
+  // one block: its runs stand outside every block, and `why` says so ("not
+  // inside any preset"). A run holding a closing line is the rest of a
+  // block a stray closing line ended early, and is named as such.
+  static UnreadLines Outside(std::string_view why, bool loneBracesHoldNothing = false) {
+    UnreadLines unread(loneBracesHoldNothing);
+    unread.outside_ = why;
+    return unread;
+  }
   // Adds the line ReadLine last read from `in`; a line opening a multi-line
   // text or data block takes the block's lines with it, so none of them is
   // read as a line of the reader's own.
@@ -44,6 +54,9 @@ class UnreadLines {
   // are its block's own): "line 9 was not read ("  {"): an opening line
   // that opens no block".
   void SkipStrayOpening(std::istream& in, const std::string& line);
+  // A record's name at line `number` with no block after it: "line 52 was
+  // not read ("  Stray"): a name with no block after it".
+  void SkipNameWithoutBlock(long long number, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   // Whether the line read last was added to a run.
@@ -53,7 +66,8 @@ class UnreadLines {
   static constexpr std::size_t kMostRunsNamed = 20;
   // One note per run: "lines 12 to 23 were not read (from "  {"): a
   // closing line before them ended their block early"; "line 9 was not
-  // read (" }"): a closing line that closes no block" for a stray one.
+  // read (" }"): a closing line that closes no block" for a stray one;
+  // "line 30 was not read ("junk"): not inside any preset" outside.
   std::vector<std::string> Notes() const;
   // Notes every run in the innermost RefusedValuesScope (loaded_values.h).
   void NoteAll() const;
@@ -64,7 +78,10 @@ class UnreadLines {
     long long last = 0;
     std::string text;
     std::string_view stray;  // why a stray line stands alone; empty for a run
+    bool holdsClosing = false;
   };
+  // Why a run of an Outside reader was not read.
+  std::string_view WhyRun(const Run& run) const;
   // A stray line named on its own, with why it is not read.
   void SkipStray(long long number, const std::string& line, std::string_view why);
   // Adds the line to the open run, or opens one with it.
@@ -73,7 +90,10 @@ class UnreadLines {
 
   std::vector<Run> runs_;
   long long runsNotNamed_ = 0;
+  long long outsideRunsNotNamed_ = 0;  // of runsNotNamed_, those holding no closing line
+  bool lastCountedClosing_ = false;    // the run counted last holds one
   bool open_ = false;
+  std::string_view outside_;
   bool loneBracesHoldNothing_;
 };
 
@@ -132,8 +152,9 @@ void NoteCutInside(std::string_view section);
 void ForgetCutTrail();
 
 // Reads what is left of `in` after the reader's block closed; its lines that
-// are not blank are noted as not read. True when there were any.
-bool NoteUnreadRest(std::istream& in);
+// are not blank are noted as not read, those after the block's own closing
+// line with `outside` ("after the unit's end"). True when there were any.
+bool NoteUnreadRest(std::istream& in, std::string_view outside);
 
 // Reads the lines that follow a block's closing line while they are deeper
 // than `ownIndent` (the rest of a block the closing line ended early, with

@@ -17,6 +17,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/given_keys.h"
+#include "core/document/given_records.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/project_paths.h"
@@ -102,6 +103,7 @@ int TTSSpeaker::ReadText(std::istream& in) {
   // Its keys and its table block's header and closing line stand two blanks in.
   SubBlockRest rest(2);
   GivenKeys keys;
+  GivenRecords tableBlocks;
   while (ReadLine(in, line)) {
     if (line.starts_with(" }")) {
       closed = true;
@@ -155,7 +157,12 @@ int TTSSpeaker::ReadText(std::istream& in) {
       continue;
     }
     if (ReadKeyChecked(line, "acDelay", acDelay, kAcDelayRange)) continue;
-    if (!nonLin->Load(line, in, loadProblems)) --unitLines;
+    // A table block given again stands over the earlier one.
+    if (const long long at = LinesRead(in); nonLin->Load(line, in, loadProblems)) {
+      tableBlocks.See("NonLinModel", at);
+    } else {
+      --unitLines;
+    }
   }
   rest.NoteAll();
   keys.NoteAll();
@@ -163,8 +170,8 @@ int TTSSpeaker::ReadText(std::istream& in) {
   // before the cut; the rest are defaults, which the load warning says.
   if (!closed && unitLines > 0) NoteRefusal(EndsEarlyNote(kEndsEarlyNote, LinesRead(in), ParamsNotRead(paramRead)));
   // A unit file holds the unit alone: lines after its closing line are the
-  // rest of it, ended by a stray one.
-  if (closed && unitLines > 0) NoteUnreadRest(in);
+  // rest of it, ended by a stray one, or lines after its end.
+  if (closed && unitLines > 0) NoteUnreadRest(in, "after the unit's end");
   return unitLines;
 }
 

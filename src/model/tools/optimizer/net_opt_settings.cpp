@@ -330,7 +330,7 @@ bool NetOptPresetList::removeCurrent() {
 
 std::vector<std::string> NetOptPresetList::Read(std::istream& in) {
   std::vector<std::string> flagged;
-  UnreadLines outside;
+  UnreadLines outside = UnreadLines::Outside("not inside any preset");
   std::string line;
   bool first = true;
   while (ReadLine(in, line)) {

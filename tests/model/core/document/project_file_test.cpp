@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "file_bytes.h"
+#include "project_read_back.h"
 #include "core/document/atomic_file.h"
 #include "core/components/component_base.h"
 #include "core/curves/data.h"
@@ -138,12 +139,7 @@ TEST(ProjectFile, WindowsSessionReadsTwoDesignsAndSavesAsExpected) {
   EXPECT_EQ(first.StoredSet(4), nullptr);
   EXPECT_EQ(designs[1]->nickName, "Second design");
 
-  std::ostringstream out;
-  for (auto& d : designs) {
-    d->storeSets = true;
-    d->Save(out);
-  }
-  EXPECT_EQ(out.str(), FileBytes(TestDataPath("windows_multi.expected.kav")));
+  EXPECT_EQ(SavedWithSets(designs), FileBytes(TestDataPath("windows_multi.expected.kav")));
 }
 
 TEST(ProjectFile, NewerReleaseAsksAndNoKeepsOnlyTheSettings) {
@@ -209,12 +205,7 @@ void LoadEveryTruncation(const char* name) {
   std::size_t cut = 0;
   for (std::size_t step = 0;; ++step) {
     if (SweepStepRuns(step, cut >= text.size())) {
-      auto designs = ReadText(text.substr(0, cut), ctx);
-      for (auto& d : designs) {
-        std::ostringstream out;
-        d->storeSets = true;
-        d->Save(out);
-      }
+      SavedWithSets(ReadText(text.substr(0, cut), ctx));
     }
     if (cut >= text.size()) break;
     const std::size_t next = text.find('\n', cut);

@@ -51,3 +51,37 @@ TEST(UnreadLines, RunsPastTheNamedOnesAreCounted) {
   EXPECT_EQ(notes.back(), "5 more runs of lines were not read: closing lines before them ended their block early");
   for (const std::string& note : notes) EXPECT_TRUE(IsUnreadLinesNote(note)) << note;
 }
+
+// A reader of blocks one after another names a run outside them by why; a
+// run holding a closing line is the rest of a block one before it ended.
+TEST(UnreadLines, RunsOutsideEveryBlockSayWhy) {
+  const auto outside = [](const std::string& text) {
+    std::istringstream in(text);
+    UnreadLines unread = UnreadLines::Outside("not inside any preset");
+    std::string line;
+    while (ReadLine(in, line)) {
+      if (line.starts_with("P")) {
+        unread.EndRun();
+      } else {
+        unread.Skip(in, line);
+      }
+    }
+    return unread.Notes();
+  };
+  EXPECT_EQ(outside("P\njunk\nP\n more\n}\nP\nlast\n"),
+            (std::vector<std::string>{
+                "line 2 was not read (\"junk\"): not inside any preset",
+                "lines 4 to 5 were not read (from \" more\"): a closing line before them ended their block early",
+                "line 7 was not read (\"last\"): not inside any preset"}));
+  // Past the runs named, each kind is counted.
+  std::string text;
+  for (std::size_t k = 0; k < UnreadLines::kMostRunsNamed; ++k) text += "P\nx\n";
+  text += "P\nx\nP\ny\n}\nP\nz\n";
+  const std::vector<std::string> notes = outside(text);
+  ASSERT_EQ(notes.size(), UnreadLines::kMostRunsNamed + 2);
+  EXPECT_EQ(notes[UnreadLines::kMostRunsNamed],
+            "1 more runs of lines were not read: closing lines before them ended their block early");
+  EXPECT_EQ(notes.back(), "2 more runs of lines were not read: not inside any preset");
+  // A part's reader hands each on to the file's warning.
+  for (const std::string& note : notes) EXPECT_TRUE(IsUnreadLinesNote(note)) << note;
+}

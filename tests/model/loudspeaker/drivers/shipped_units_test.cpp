@@ -95,6 +95,11 @@ TEST(ShippedUnits, AKeyGivenTwiceUsesTheLaterAndNamesTheEarlier) {
       {"a parameter's value", 39, "  Re.val=6.4", "Re.val=6.200000000e+00 (line 38, given again at line 39, 6.4 is used)",
        "  Re.val=6.400000000e+00\n"},
       {"a table's key", 27, "   enable=1", "enable=0 (line 26, given again at line 27, 1 is used)", "   enable=1\n"},
+      // A table block given again: its tables stand over the earlier ones.
+      {"a table block", 38,
+       "  NonLinModel\n  {\n   n_Bl_user=1\n   x_Bl_user[0]=0 6.5\n   n_Cms_user=1\n   x_Cms_user[0]=0 1.5e-3\n  }",
+       "NonLinModel (line 24, given again at line 38, the later values are used)",
+       "   n_Bl_user=1\n   x_Bl_user[0]=0.000000000e+00 6.500000000e+00\n"},
   };
   const std::string dir = MakeTestDir("unit_key_twice");
   const std::string text = FileText(TestDataPath("loudspeaker/woofer17.unt"));

@@ -139,10 +139,25 @@ TEST(NetOptPresetList, TwoBlocksGiveTwoPresetsWhateverLiesBetween) {
     EXPECT_EQ(list.count(), 2) << between;
     EXPECT_EQ(list.currentIndex(), 0);
     // A save writes the presets alone: a line between them is named.
-    const std::string junk = "line " + std::to_string(Lines(block) + 1) +
-                             " was not read (\"junk line\"): a closing line before it ended its block early";
+    const std::string junk =
+        "line " + std::to_string(Lines(block) + 1) + " was not read (\"junk line\"): not inside any preset";
     EXPECT_EQ(named, between == "junk line\n" ? std::vector<std::string>{junk} : std::vector<std::string>{});
   }
+}
+
+// A stray closing line ends its preset early: the preset's lines after it,
+// up to its own closing line, are named as the rest of it.
+TEST(NetOptPresetList, TheRestOfAPresetAStrayClosingLineEndedIsNamedSo) {
+  const std::string block = Saved(NetOptSettings{});
+  // After the header, the opening line and the release.
+  const std::size_t third = block.find('\n', block.find('\n', block.find('\n') + 1) + 1) + 1;
+  NetOptPresetList list;
+  std::istringstream in(block.substr(0, third) + "}\n" + block.substr(third) + block);
+  const std::vector<std::string> named = list.Read(in);
+  EXPECT_EQ(list.count(), 2);
+  const std::string rest = block.substr(third, block.find('\n', third) - third);
+  EXPECT_EQ(named, std::vector<std::string>{"lines 5 to " + std::to_string(Lines(block) + 1) + " were not read (from \"" +
+                                            rest + "\"): a closing line before them ended their block early"});
 }
 
 TEST(NetOptPresetList, DeleteClonesAndTheNextCurrent) {
