@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "    futureKey=22", "    EQ8\n"},
         UnknownLine{"a driver setup", "emu_twoway.kav", " Component 26\n", "    df->dType=0", "   }",
                     "    futureKey=23", "    enPhaseLag="},
+        UnknownLine{"a driver unit", "emu_twoway.kav", " Component 26\n", "    impAs1=1", "    enPhaseLag=1",
+                    "    futureKey=29"},
         UnknownLine{"a driver's filter", "emu_twoway.kav", " Component 26\n", "    useDS=0", "    N_CIRC=8192",
                     "    futureKey=24"},
         UnknownLine{"a T/S driver's block", "loudspeaker/sealed_woofer17.kav", " Component 80\n",

@@ -2,6 +2,7 @@
 // with their texts, and every member's own section.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component_array.h"
@@ -168,6 +169,9 @@ void TComponentGroup::Load(std::istream& in) {
     // A list without its end marker took the next list's first line.
     bool listBegun = false;
     GivenKeys keys;
+    int depth = 0;  // of blocks opened among the group's own lines
+    bool ownLinesEnded = false;
+    bool listClosingDue = false;  // a value set's closing line follows its end marker
     while (listBegun || ReadLine(in, line)) {
       // Case matters: "ComponentList" never matches the list's end marker.
       const bool listLine = listBegun || Holds(line, "ComponentList");
@@ -195,16 +199,30 @@ void TComponentGroup::Load(std::istream& in) {
         if (owner && owner->components.readPastCapacity) break;
         if (end == TComponentLList::LoadEnd::GroupEnd) break;
         listBegun = end == TComponentLList::LoadEnd::NextList;
+        listClosingDue = end == TComponentLList::LoadEnd::Marker;
         continue;
       }
       keys.See(in, line);
-      bodyKept.KeepUntaken(in, line, [&](std::string& l) {
+      const auto offer = [&](std::string& l) {
         ReadKeyInt(l, "index", readIndex);
         ReadKeyBool(l, "showNickName", showNickName);
         ReadKeyBool(l, "showdList", showdList);
         ReadKeyBool(l, "useAdvWizard", useAdvWizard);
         ReadKeyChoice(l, "wizardType", wizardType, ChoiceRange{0, kHighestWizardType});
-      });
+      };
+      // Only a line of the group's own is kept: one inside a block opened
+      // among them, or after a closing line that ended them, is not.
+      const std::string_view trimmed = TrimmedBlanks(line);
+      if (trimmed.empty()) continue;
+      if (std::exchange(listClosingDue, false) && trimmed == "}") continue;
+      if (trimmed == "{" || trimmed == "}") {
+        depth += trimmed == "{" ? 1 : -1;
+        ownLinesEnded = ownLinesEnded || depth < 0;
+      } else if (depth != 0 || ownLinesEnded) {
+        offer(line);
+      } else {
+        bodyKept.KeepUntaken(in, line, offer);
+      }
     }
     keys.NoteAll();
   }

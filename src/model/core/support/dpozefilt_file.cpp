@@ -10,6 +10,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
+#include "core/document/text_format.h"
 #include "dpozefilt.h"
 #include "helpers.h"
 
@@ -70,9 +71,18 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   int type = filterType;
   std::string line;
   GivenKeys keys;
-  kept.clear();
+  // Only a line of the block's own is kept: one shallower than its keys
+  // (four blanks in), inside a block opened among them, or after a closing
+  // line that ended them, is not.
+  kept = KeptLines(4);
+  int depth = -1;  // 0 once the block's own opening line is read
+  bool ownLinesEnded = false;
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     keys.See(in, line);
+    if (const std::string_view t = TrimmedBlanks(line); t == "{" || t == "}") {
+      depth += t == "{" ? 1 : -1;
+      ownLinesEnded = ownLinesEnded || (t == "}" && depth < 0);
+    }
     if (ReadKeyInt(line, "filterType", type) || ReadKeyBool(line, "active", active) ||
         ReadKeyChecked(line, kDelay, delay) || ReadKeyChecked(line, "scale", scale) ||
         ReadKeyBool(line, "protNet", protNet) || ReadKeyChecked(line, kProtNetFreq, prot_NetFreq) ||
@@ -87,7 +97,7 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
       continue;
     const bool a = KeyMatches(line, "aCoeff[");
     if (!a && !KeyMatches(line, "bCoeff[")) {
-      kept.Keep(in, line);
+      if (depth == 0 && !ownLinesEnded) kept.Keep(in, line);
       continue;
     }
     if (const std::optional<int> k = CoeffIndex(line)) {

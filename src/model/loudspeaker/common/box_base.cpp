@@ -186,11 +186,16 @@ void TBoxComponentBase::Save(std::ostream& out) {
 
 void TBoxComponentBase::Load(std::istream& in) {
   commonRead_ = false;
-  kindBlockKept.clear();
+  // The kind block's keys stand four blanks in: a shallower line written
+  // back first in a kind that writes no key of its own would make the
+  // block's opening line read as one that opens nothing.
+  kindBlockKept = KeptLines(4);
   if (!LoadHeader(in)) return;
   std::string line;
   UnreadLines unread;
   GivenKeys keys;
+  int depth = 0;  // of blocks opened among the body's own lines
+  bool ownLinesEnded = false;
   while (ReadLine(in, line)) {
     if (line.starts_with("   {")) {
       if (OpensNothing(in, 3)) {
@@ -209,7 +214,15 @@ void TBoxComponentBase::Load(std::istream& in) {
     }
     bool taken = false;
     for (int k = 0; k < paramCount && !taken && typeId != CT_TSDRIVER; ++k) taken = params[k]->Load(line);
-    if (!taken) bodyKept.Keep(in, line);
+    // Only a line of the body's own is kept: one inside a block opened
+    // among them, or after a closing line that ended them, is not.
+    const std::string_view trimmed = TrimmedBlanks(line);
+    if (trimmed == "{" || trimmed == "}") {
+      depth += trimmed == "{" ? 1 : -1;
+      ownLinesEnded = ownLinesEnded || depth < 0;
+    } else if (!taken && depth == 0 && !ownLinesEnded) {
+      bodyKept.Keep(in, line);
+    }
   }
   unread.NoteAll();
   keys.NoteAll();

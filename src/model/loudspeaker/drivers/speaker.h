@@ -109,6 +109,8 @@ class TSpeaker : public OffAxisOwner {
   bool enPhaseLag = true;
   // Kept for the driver editor; not saved, changes no result.
   bool minPhase = false;
+  // The unit's lines no key of this release took, written back at its end.
+  KeptLines kept;
 
  private:
   // The baffle the setup names, or null.

@@ -63,6 +63,7 @@ void TSpeaker::Save(std::ostream& out) const {
   out << kMarkerIndent << kEndOfString << " \n";
   WriteKeyPen(out, "    hCurveMag", curve.pen);
   WriteKeyInt(out, "    enPhaseLag", enPhaseLag ? 1 : 0);
+  kept.Write(out);
   out << "   }\n";
 }
 
@@ -71,6 +72,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   std::string line;
   std::string text;
   GivenKeys keys;
+  kept.clear();
   while (ReadLine(in, line) && !line.starts_with("   }")) {
     keys.See(in, line);
     struct DoubleKey {
@@ -111,6 +113,8 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
       tFuncData->fName = text;
     } else if (ReadPath(line, in, design, "offAxis->fName", text)) {
       offAxis.fName = text;
+    } else {
+      kept.Keep(in, line);
     }
   }
   keys.NoteAll();

@@ -79,6 +79,8 @@ void TTSDriverComponent::Load(std::istream& in) {
     // follows them (named, not read), else the block's own (kept).
     KeptLines afterFilter;
     bool filterRead = false;
+    int depth = 0;  // of blocks opened among the block's own lines
+    bool ownLinesEnded = false;
     int closingsAfterFilter = 0;
     long long firstAfterFilter = 0;
     long long firstClosing = 0;
@@ -132,7 +134,15 @@ void TTSDriverComponent::Load(std::istream& in) {
         return true;
       }
       if (!filterRead) {
-        keptBeforeFilter.Keep(in, line);
+        // Only a line of the block's own is kept: one inside a block opened
+        // among them, or after a closing line that ended them, is not.
+        const std::string_view trimmed = TrimmedBlanks(line);
+        if (trimmed == "{" || trimmed == "}") {
+          depth += trimmed == "{" ? 1 : -1;
+          ownLinesEnded = ownLinesEnded || depth < 0;
+        } else if (depth == 0 && !ownLinesEnded) {
+          keptBeforeFilter.Keep(in, line);
+        }
         return true;
       }
       if (line.starts_with("   }") && TrimmedBlanks(line) == "}") {
