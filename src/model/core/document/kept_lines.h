@@ -24,7 +24,7 @@ class KeptLines {
   // line without "=" is no key, and one whose value would open a text
   // ("key=" at its end) cannot be told from a key given empty without
   // reading on to an end marker: neither is kept, and the lines after it are
-  // read as the block's own.
+  // read as the block's own. A line not kept is named (NameUnkept).
   void Keep(std::istream& in, const std::string& line);
   // Hands the line ReadLine read last to `offer`, the block's key readers,
   // and keeps it when none took it: a token reader cuts the line it takes
@@ -43,6 +43,11 @@ class KeptLines {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // Names a line Keep does not keep, in the innermost RefusedValuesScope:
+  // one without a key, or a key shallower than `shallowest`; the save would
+  // otherwise lose it without a word.
+  static void NameUnkept(std::istream& in, const std::string& line);
+
   std::vector<std::string> lines_;
   std::size_t shallowest_ = 0;
 };

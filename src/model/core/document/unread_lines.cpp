@@ -12,6 +12,8 @@ constexpr std::string_view kEndedEarlyRun = " ended their block early";
 constexpr std::string_view kMissingEnd = " has no end marker: it ends at line ";
 constexpr std::string_view kClosesNothing = ": a closing line that closes no block";
 constexpr std::string_view kOpensNothing = ": an opening line that opens no block";
+constexpr std::string_view kHoldsNoKey = ": a line that holds no key";
+constexpr std::string_view kShallowKey = ": a key standing shallower than its block's keys";
 
 // The sections the file being read on this thread ended inside, innermost
 // first; EndsEarlyNote takes them.
@@ -72,6 +74,14 @@ void UnreadLines::SkipStrayOpening(std::istream& in, const std::string& line) {
   SkipStray(LinesRead(in), line, kOpensNothing);
 }
 
+void UnreadLines::SkipKeyless(std::istream& in, const std::string& line) {
+  SkipStray(LinesRead(in), line, kHoldsNoKey);
+}
+
+void UnreadLines::SkipShallowKey(std::istream& in, const std::string& line) {
+  SkipStray(LinesRead(in), line, kShallowKey);
+}
+
 void UnreadLines::SkipStray(long long number, const std::string& line, std::string_view why) {
   EndRun();
   const std::size_t named = runs_.size();
@@ -102,7 +112,7 @@ std::vector<std::string> UnreadLines::Notes() const {
 
 bool IsUnreadLinesNote(std::string_view note) {
   return note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) || note.ends_with(kClosesNothing) ||
-         note.ends_with(kOpensNothing) ||
+         note.ends_with(kOpensNothing) || note.ends_with(kHoldsNoKey) || note.ends_with(kShallowKey) ||
          note.find(kMissingEnd) != std::string_view::npos;
 }
 
