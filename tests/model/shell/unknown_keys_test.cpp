@@ -261,6 +261,79 @@ TEST(UnknownKeysInValues, AHeaderKeyAmongAPartsValuesIsNotKept) {
   EXPECT_EQ(again.saved, read.saved);
 }
 
+// A line no key of its block takes and the block cannot keep is named with
+// its line, and the save, which drops it, reads back the same: a line that
+// holds no key, and a key shallower than its block's keys.
+struct UnkeptLine {
+  const char* block;  // what holds it
+  const char* fixture;
+  const char* from;       // the text its part's section begins with
+  const char* readAfter;  // the line of the file it is put after
+  const char* line;
+  const char* why;
+};
+
+class UnkeptLines : public ::testing::TestWithParam<UnkeptLine> {};
+
+TEST_P(UnkeptLines, AreNamedAndTheSaveReadsBackTheSame) {
+  const UnkeptLine& c = GetParam();
+  const std::string text = Fixture(c.fixture);
+  const std::string dir = FixtureDir(c.fixture);
+  const Reading plain = ReadAndSave(text, dir);
+  const std::string damaged = InsertAfter(text, c.from, c.readAfter, c.line);
+  const std::string inserted = "\n" + std::string(c.readAfter) + "\n" + c.line + "\n";
+  const long long line = LineAt(damaged, damaged.find(inserted, text.find(c.from)) + 1) + 1;
+  const Reading read = ReadAndSave(damaged, dir);
+  ASSERT_EQ(read.shown.size(), 1u) << c.block;
+  EXPECT_NE(read.shown.front().find("line " + std::to_string(line) + " was not read (\"" + c.line + "\"): " + c.why),
+            std::string::npos)
+      << c.block << ": " << read.shown.front();
+  EXPECT_EQ(read.saved, plain.saved) << c.block;
+
+  const Reading again = ReadAndSave(read.saved, dir);
+  EXPECT_TRUE(again.shown.empty()) << c.block;
+  EXPECT_EQ(again.saved, read.saved) << c.block;
+}
+
+constexpr const char* kHoldsNoKey = "a line that holds no key";
+constexpr const char* kShallowKey = "a key standing shallower than its block's keys";
+constexpr const char* kBoxOwnBlock = "   Ql.tol.tdown=-1.000000000e-01\n   {\n    lockSumVolume";
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, UnkeptLines,
+    ::testing::Values(
+        UnkeptLine{"a passive part's header", "rc_lowpass.kav", " Component 21\n", "  pt[0]=36 12", "  d", kHoldsNoKey},
+        UnkeptLine{"a passive part's values", "rc_lowpass.kav", " Component 21\n", "   val=8.000000000e+00", "d",
+                   kHoldsNoKey},
+        UnkeptLine{"a header key among a part's values", "rc_lowpass.kav", " Component 21\n",
+                   "   val=8.000000000e+00", "  pt[0]=18 22", kShallowKey},
+        UnkeptLine{"an active part's values", "rc_lowpass.kav", " Component 40\n", "   showz=1", "   some text",
+                   kHoldsNoKey},
+        UnkeptLine{"a box's own block", "loudspeaker/e2e_baffle.kav", kBoxOwnBlock, "   {", "d", kHoldsNoKey},
+        UnkeptLine{"an empty key at the start of a box's own block", "loudspeaker/e2e_baffle.kav", kBoxOwnBlock,
+                   "    lockSumVolume=0", "=1", kShallowKey},
+        UnkeptLine{"a record of the settings", "rc_lowpass.kav", "  SplSettings\n", "   range=3.000000000e+01", "d",
+                   kHoldsNoKey}));
+
+// A KLIPPEL transducer model's own block holds no key of its own: an empty
+// key at the line's start kept there was written back as the block's first
+// line, and the next open read the block's opening line as a stray one and
+// the lines after it as the part's values. Named and dropped, the save reads
+// back the same.
+TEST(UnkeptLines, AKlippelModelsOwnBlockKeepsNoShallowKey) {
+  const std::string text = "GenFilter\n{\n Component 100\n {\n  {\n   {\nd\n=1\n }\n}\n";
+  const std::string dir = FixtureDir("rc_lowpass.kav");
+  const Reading read = ReadAndSave(text, dir);
+  EXPECT_EQ(read.shown, (std::vector<std::string>{
+                            "line 7 was not read (\"d\"): a line that holds no key",
+                            "line 8 was not read (\"=1\"): a key standing shallower than its block's keys"}));
+  EXPECT_EQ(read.saved.find("\n=1\n"), std::string::npos) << read.saved;
+
+  const Reading again = ReadAndSave(read.saved, dir);
+  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
+  EXPECT_EQ(again.saved, read.saved);
+}
+
 // A line "{" among a part's header lines where no block opens: named with
 // its line, and nothing else of the part is lost.
 TEST(StrayOpeningInHeader, IsNamedWithItsLine) {

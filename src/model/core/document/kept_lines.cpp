@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "braced_block.h"
+#include "text_format.h"
 #include "key_value.h"
 #include "line_reader.h"
 #include "loaded_values.h"
@@ -40,8 +41,10 @@ std::optional<std::vector<std::string>> ReadKeptText(std::istream& in) {
 }  // namespace
 
 void KeptLines::Keep(std::istream& in, const std::string& line) {
-  if (line.find('=') == std::string::npos) return;
-  if (line.find_first_not_of(' ') < shallowest_) return;
+  if (line.find('=') == std::string::npos || line.find_first_not_of(' ') < shallowest_) {
+    NameUnkept(in, line);
+    return;
+  }
   if (!StartsMultiLineValue(line)) {
     lines_.push_back(line);
     return;
@@ -57,6 +60,20 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
   }
   lines_.push_back(line);
   lines_.insert(lines_.end(), std::make_move_iterator(text->begin()), std::make_move_iterator(text->end()));
+}
+
+void KeptLines::NameUnkept(std::istream& in, const std::string& line) {
+  // A blank line holds nothing, a lone brace is the blocks' own (its reader
+  // reads or names it), and a text's opening key is left as it was.
+  const std::string_view held = TrimmedBlanks(line);
+  if (held.empty() || held == "{" || held == "}" || StartsMultiLineValue(line)) return;
+  UnreadLines unread;
+  if (line.find('=') == std::string::npos) {
+    unread.SkipKeyless(in, line);
+  } else {
+    unread.SkipShallowKey(in, line);
+  }
+  unread.NoteAll();
 }
 
 void KeptLines::Write(std::ostream& out) const {

@@ -27,7 +27,8 @@ class KeptLines {
   // opening or closing a block, another text's key line or another marker,
   // or the file's end); else it cannot be told from a key given empty: it is
   // named with its line, not kept, and the lines after it are read as the
-  // block's own.
+  // block's own. A line not kept for want of a key or depth is named
+  // (NameUnkept).
   void Keep(std::istream& in, const std::string& line);
   // Hands the line ReadLine read last to `offer`, the block's key readers,
   // and keeps it when none took it: a token reader cuts the line it takes
@@ -48,6 +49,11 @@ class KeptLines {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // Names a line Keep does not keep, in the innermost RefusedValuesScope:
+  // one without a key, or a key shallower than `shallowest`; the save would
+  // otherwise lose it without a word.
+  static void NameUnkept(std::istream& in, const std::string& line);
+
   std::vector<std::string> lines_;
   std::size_t shallowest_ = 0;
 };

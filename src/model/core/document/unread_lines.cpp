@@ -16,6 +16,8 @@ constexpr std::string_view kNoBlock = ": a name with no block after it";
 constexpr std::string_view kLineNotRead = " was not read (\"";
 constexpr std::string_view kLinesNotRead = " were not read (from \"";
 constexpr std::string_view kRunsNotRead = " more runs of lines were not read: ";
+constexpr std::string_view kHoldsNoKey = ": a line that holds no key";
+constexpr std::string_view kShallowKey = ": a key standing shallower than its block's keys";
 
 // The sections the file being read on this thread ended inside, innermost
 // first; EndsEarlyNote takes them.
@@ -94,6 +96,14 @@ void UnreadLines::SkipNameWithoutBlock(long long number, const std::string& line
   SkipStray(number, line, kNoBlock);
 }
 
+void UnreadLines::SkipKeyless(std::istream& in, const std::string& line) {
+  SkipStray(LinesRead(in), line, kHoldsNoKey);
+}
+
+void UnreadLines::SkipShallowKey(std::istream& in, const std::string& line) {
+  SkipStray(LinesRead(in), line, kShallowKey);
+}
+
 void UnreadLines::SkipStray(long long number, const std::string& line, std::string_view why) {
   EndRun();
   const std::size_t named = runs_.size();
@@ -138,6 +148,7 @@ bool IsUnreadLinesNote(std::string_view note) {
                           note.find(kRunsNotRead) != std::string_view::npos;
   return outsideRun || note.ends_with(kEndedEarly) || note.ends_with(kEndedEarlyRun) ||
          note.ends_with(kClosesNothing) || note.ends_with(kOpensNothing) || note.ends_with(kNoBlock) ||
+         note.ends_with(kHoldsNoKey) || note.ends_with(kShallowKey) ||
          note.find(kMissingEnd) != std::string_view::npos;
 }
 

@@ -57,6 +57,12 @@ class UnreadLines {
   // A record's name at line `number` with no block after it: "line 52 was
   // not read ("  Stray"): a name with no block after it".
   void SkipNameWithoutBlock(long long number, const std::string& line);
+  // A line no key of its block took and KeptLines could not keep: one
+  // holding no key ("line 7 was not read ("d"): a line that holds no key"),
+  // or a key standing shallower than its block's keys, which written back
+  // among them would change the blocks around it.
+  void SkipKeyless(std::istream& in, const std::string& line);
+  void SkipShallowKey(std::istream& in, const std::string& line);
   // A line the reader did read ends the run before it.
   void EndRun() { open_ = false; }
   // Whether the line read last was added to a run.

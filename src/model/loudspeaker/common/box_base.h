@@ -107,8 +107,10 @@ class TBoxComponentBase : public TComponentBase {
   // The text extent of the label block (pixels).
   GridRect textExtent;
 
-  // The kind block's lines no key took (ReadKindBlock).
-  KeptLines kindBlockKept;
+  // The kind block's lines no key took (ReadKindBlock). Its keys stand four
+  // blanks in: a shallower one, written back first in the block, would make
+  // the block's opening line read as a stray one on the next open.
+  KeptLines kindBlockKept{4};
 
  private:
   bool commonRead_ = true;
