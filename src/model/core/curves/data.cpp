@@ -134,7 +134,9 @@ void TData::TDataOffAxis::UpdateMagPhase(int count) {
 TData::TData(DataContext* context, TDataKind k)
     : mag(kPoints, 0.0), phase(kPoints, 0.0), data(kPoints, TComplex(1, 0)), kind(k),
       context_(context) {
-  Clear();
+  // The arrays and flags start as Clear leaves them (without filling the
+  // arrays twice); the lists get their 0° curve.
+  ResetOffAxis();
 }
 
 int TData::PointCount() const {

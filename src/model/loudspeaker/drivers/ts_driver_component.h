@@ -40,6 +40,8 @@ class TTSDriverComponent : public TBoxComponentBase, public RadiationSource {
   bool Edit(int x, int y) override;
   std::vector<std::string> Describe() override;
   void Save(std::ostream& out) override;
+  // Reads into the part as built: the default unit it holds takes the
+  // first unit read.
   void Load(std::istream& in) override;
   void Compute(const TComplex* s) override;
   void PostSolve(const TComplex* result, int freqIndex) override;

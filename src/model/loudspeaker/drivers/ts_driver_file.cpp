@@ -17,10 +17,23 @@
 
 namespace {
 
+// A default unit of the driver: one it was built with while there is one
+// (a part is read as built, so it holds the defaults still), else a new one.
+std::unique_ptr<TTSSpeaker> DefaultUnit(std::vector<std::unique_ptr<TTSSpeaker>>& built, TComponentBase* owner) {
+  if (built.empty()) return std::make_unique<TTSSpeaker>(owner);
+  std::unique_ptr<TTSSpeaker> unit = std::move(built.front());
+  built.erase(built.begin());
+  return unit;
+}
+
 // A unit that only names its file: a copy fills it (unit_copies.h).
-std::unique_ptr<TTSSpeaker> NamedUnit(TComponentBase* owner, const std::string& name) {
-  auto unit = std::make_unique<TTSSpeaker>(owner);
+std::unique_ptr<TTSSpeaker> NamedUnit(std::unique_ptr<TTSSpeaker> unit, const std::string& name) {
   unit->fileName = name;
+  return unit;
+}
+
+std::unique_ptr<TTSSpeaker> ReadUnit(std::unique_ptr<TTSSpeaker> unit, const std::string& name) {
+  unit->LoadFromFile(name);
   return unit;
 }
 
@@ -65,6 +78,9 @@ void TTSDriverComponent::Load(std::istream& in) {
   lastPinIndex = 8;
   TBoxComponentBase::Load(in);
   lastPinIndex = pins;
+  // The units read take the place of the ones the part was built with; the
+  // parameter list points into those until the current unit is selected.
+  std::vector<std::unique_ptr<TTSSpeaker>> built = std::move(units);
   units.clear();
   unitsUnread = UnitFilesUnread();
   loadProblems.clear();
@@ -124,8 +140,9 @@ void TTSDriverComponent::Load(std::istream& in) {
       if (ReadKeyString(line, in, "driver unit", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         if (text.find("*untitled 1*.unt") != std::string::npos) text = "*.unt";
-        if (!text.empty()) units.push_back(UnitFilesUnread() ? NamedUnit(this, text)
-                                                             : TTSSpeaker::CreateFromFile(this, text));
+        if (!text.empty())
+          units.push_back(UnitFilesUnread() ? NamedUnit(DefaultUnit(built, this), text)
+                                            : ReadUnit(DefaultUnit(built, this), text));
         return true;
       }
       if (line.find("DFilter") != std::string::npos) {
@@ -168,7 +185,7 @@ void TTSDriverComponent::Load(std::istream& in) {
     }
   }
   if (units.empty()) {
-    units.push_back(std::make_unique<TTSSpeaker>(this));
+    units.push_back(DefaultUnit(built, this));
     ++nextUnitNumber;
   }
   if (nUnits < 1 || nUnits > kMaxUnits) {

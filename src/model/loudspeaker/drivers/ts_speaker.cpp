@@ -96,7 +96,11 @@ void TTSSpeaker::InitParameters() {
   creepModel = 0;
   acDelay = 0;
   hf.data = MakeSplCurve(owner ? owner->owner : nullptr);
-  MarkSaved();
+  // A new unit holds the defaults, whose text (names as held, so whatever
+  // the design) is the same for every unit: written once, not per unit.
+  static const std::string defaults = StateText();
+  savedState_ = defaults;
+  savedFile_ = fileName;
 }
 
 void TTSSpeaker::CopyFrom(const TTSSpeaker& source) {

@@ -58,7 +58,6 @@ class TTSSpeaker {
 
   static std::unique_ptr<TTSSpeaker> CreateFromFile(TComponentBase* owner, const std::string& name);
 
-  void InitParameters();
   // Writes the text form atomically; false (with a warning, nothing else
   // changed) when the file cannot be written or is one of the program's own
   // files.
@@ -130,6 +129,8 @@ class TTSSpeaker {
   std::vector<std::string> loadProblems;
 
  private:
+  // The defaults of a new unit, and them as what its file holds.
+  void InitParameters();
   // Writes v into parameter i unless it is fixed; a value that is not a
   // positive number is kept and named in the pending message.
   void Set(int i, double v);

@@ -112,6 +112,16 @@ int TTSSpeaker::ReadText(std::istream& in) {
     if (rest.Skip(in, line)) continue;
     keys.See(in, line);
     ++unitLines;
+    // Most lines are a parameter's ("Re.val"), whose keys no other key of
+    // the unit begins with: they are offered to the parameters first.
+    bool taken = false;
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      if (params[k]->Load(line)) {
+        taken = paramRead[k] = true;
+        break;
+      }
+    }
+    if (taken) continue;
     std::string text;
     // Project and settings files carry the same stamp: it says nothing of a unit.
     if (ReadKeyInts(line, "release", release)) {
@@ -140,14 +150,6 @@ int TTSSpeaker::ReadText(std::istream& in) {
       hf.fName = std::move(text);
       continue;
     }
-    bool taken = false;
-    for (std::size_t k = 0; k < params.size(); ++k) {
-      if (params[k]->Load(line)) {
-        taken = paramRead[k] = true;
-        break;
-      }
-    }
-    if (taken) continue;
     if (ReadKeyBool(line, "autoCompute", autoCompute)) continue;
     if (ReadKeyInt(line, "creepModel", creepModel)) {
       if (creepModel < 0 || creepModel > 4) {

@@ -12,6 +12,28 @@
 
 namespace {
 
+// A new curve is what a cleared one is: flat, no file, each list its 0°
+// curve alone.
+TEST(tdata_new, ANewCurveIsLikeAClearedOne) {
+  GridDataContext ctx = LogGridContext();
+  TData loaded(&ctx, TDataKind::Spl);
+  ASSERT_TRUE(loaded.LoadFromFile(TestDataPath("loudspeaker/plain.frd")));
+  loaded.Clear();
+  const TData fresh(&ctx, TDataKind::Spl);
+  const TData& cleared = loaded;
+  for (const TData* d : {&fresh, &cleared}) {
+    EXPECT_EQ(d->mag, std::vector<double>(TData::kPoints, 0.0));
+    EXPECT_EQ(d->phase, std::vector<double>(TData::kPoints, 0.0));
+    EXPECT_EQ(d->data, std::vector<TComplex>(TData::kPoints, TComplex(1, 0)));
+    EXPECT_EQ(d->fName, "*.txt");
+    EXPECT_FALSE(d->valid || d->flat || d->hasOffAxis || d->hasH || d->hasV);
+    ASSERT_EQ(d->offAxisH.size(), 1u);
+    ASSERT_EQ(d->offAxisV.size(), 1u);
+    EXPECT_EQ(d->offAxisH[0].angle, 0);
+    EXPECT_EQ(d->offAxisV[0].angle, 0);
+  }
+}
+
 TEST(tdata_dialects, EveryDialectGivesThePlainBits) {
   GridDataContext ctx = LogGridContext();
   TData plain(&ctx, TDataKind::Spl);

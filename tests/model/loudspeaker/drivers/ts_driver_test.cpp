@@ -232,4 +232,46 @@ TEST_F(TSDriver, MakerAndModelStayClearOfTheParameterBlock) {
   }
 }
 
+// The units read take the place of the default one the part was built
+// with, and the parameter list points into the current one.
+TEST_F(TSDriver, UnitsReadReplaceTheBuiltOneAndTheParametersFollow) {
+  const std::string woofer = TestDataPath("loudspeaker/woofer17.unt");
+  driver->OpenUnit(woofer);
+  ASSERT_EQ(driver->units.size(), 2u);
+  driver->SetDriverIndex(1);
+  std::ostringstream out;
+  driver->Save(out);
+  const auto check = [](TTSDriverComponent& part, std::size_t units) {
+    ASSERT_EQ(part.units.size(), units);
+    ASSERT_EQ(part.paramCount, S::kParamCount);
+    for (int k = 0; k < S::kParamCount; ++k) EXPECT_EQ(part.params[k], &part.unit().P(k)) << k;
+  };
+  for (const std::string& unitLines : {std::string("keep"), std::string("drop")}) {
+    std::string text = out.str();
+    if (unitLines == "drop") {
+      // No unit named: the part keeps a default one.
+      for (std::size_t at; (at = text.find("    driver unit=\n")) != std::string::npos;)
+        text.erase(at, text.find("<##++--ENDOFSTRING--++##>", at) + 27 - at);
+    }
+    std::istringstream in(text);
+    std::string header;
+    ReadLine(in, header);
+    TTSDriverComponent copy(&design);
+    copy.Load(in);
+    if (unitLines == "keep") {
+      check(copy, 2);
+      EXPECT_EQ(copy.dIndex, 1);
+      EXPECT_EQ(copy.units[0]->fileName, "*.unt");
+      EXPECT_EQ(copy.units[0]->V(S::kRe), 8);
+      EXPECT_EQ(copy.unit().fileName, woofer);
+      EXPECT_EQ(copy.unit().V(S::kRe), 6.2);
+      EXPECT_FALSE(copy.unit().HasUnsavedEdits());
+    } else {
+      check(copy, 1);
+      EXPECT_EQ(copy.unit().fileName, "*.unt");
+      EXPECT_FALSE(copy.unit().HasUnsavedEdits());
+    }
+  }
+}
+
 }  // namespace
