@@ -8,9 +8,11 @@
 
 #include "given_keys.h"
 #include "kept_lines.h"
+#include "lent_buffer.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
 #include "loaded_values.h"
+#include "number_text.h"
 #include "text_format.h"
 #include "unread_lines.h"
 
@@ -52,6 +54,10 @@ inline constexpr std::string_view kKeyIndent = "   ";
 inline void WriteSubBlockOpen(std::ostream& out, std::string_view header) {
   out << kSubIndent << header << "\n  {\n";
 }
+// The same for a numbered sub-block, "<name><number>", written as it goes.
+inline void WriteSubBlockOpen(std::ostream& out, std::string_view name, int number) {
+  out << kSubIndent << name << FmtInt(number) << "\n  {\n";
+}
 inline void WriteSubBlockClose(std::ostream& out) { out << "  }\n"; }
 // The closing line after the record's lines kept.
 inline void WriteSubBlockClose(std::ostream& out, const KeptLines& kept) {
@@ -90,19 +96,33 @@ inline bool IsSubBlockHeader(std::string_view line) {
          TrimmedBlanks(line) != "{" && TrimmedBlanks(line) != "}";
 }
 
-// A record read twice in one block: the later one's values stand over the
-// earlier's, which is said as a key given twice is.
-inline void NoteRecordGivenAgain(std::vector<std::pair<std::string, long long>>& taken, const std::string& header,
-                                 long long at) {
-  for (auto& [name, line] : taken) {
-    if (name != TrimmedBlanks(header)) continue;
-    NoteRefusal(std::string(TrimmedBlanks(header)) + " (line " + std::to_string(line) + ", given again at line " +
-                std::to_string(at) + ", the later values are used)");
-    line = at;
-    return;
+// The records one block read, by name, with their header lines. A record
+// read twice: the later one's values stand over the earlier's, which is
+// said as a key given twice is. The names share one lent run of bytes
+// (Lent): a design reads dozens of blocks of records.
+class TakenRecords {
+ public:
+  void Take(std::string_view header, long long at) {
+    const std::string_view name = TrimmedBlanks(header);
+    for (Record& record : *records_) {
+      if (std::string_view(*names_).substr(record.at, record.size) != name) continue;
+      NoteRefusal(std::string(name) + " (line " + std::to_string(record.line) + ", given again at line " +
+                  std::to_string(at) + ", the later values are used)");
+      record.line = at;
+      return;
+    }
+    records_->push_back({names_->size(), name.size(), at});
+    names_->append(name);
   }
-  taken.emplace_back(TrimmedBlanks(header), at);
-}
+
+ private:
+  struct Record {
+    std::size_t at = 0, size = 0;
+    long long line = 0;
+  };
+  Lent<std::string> names_;
+  Lent<std::vector<Record>> records_;
+};
 
 template <typename Read>
 bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
@@ -111,7 +131,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
   // with a sub-block after it closed nothing.
   long long closingAt = 0;
   std::string closing;
-  std::vector<std::pair<std::string, long long>> taken;  // the records read, with their header lines
+  TakenRecords taken;
   bool more = false;
   bool lineHeld = false;  // the line after a header no reader took
   while ((lineHeld || (more = ReadLine(in, line))) && !BeginsWith(line, " }")) {
@@ -122,11 +142,12 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       unread.EndRun();
       if (closingAt > 0) unread.SkipStrayClosing(closingAt, closing);
       closingAt = 0;
-      const std::string header = line;
+      Lent<std::string> header;
+      header->assign(line);
       const long long headerAt = LinesRead(in);
       read(line, in);
-      if (line != header) {
-        NoteRecordGivenAgain(taken, header, headerAt);
+      if (line != *header) {
+        taken.Take(*header, headerAt);
         continue;
       }
       // A sub-block not read here (of a later release, or not chosen) is
@@ -135,7 +156,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       if (TrimmedBlanks(line) == "{") {
         ReadSubBlockLines(line, in, [](std::string&) {});
       } else {
-        unread.Skip(headerAt, header);
+        unread.Skip(headerAt, *header);
         unread.EndRun();
         lineHeld = true;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/lent_buffer.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -188,7 +189,8 @@ void TBoxComponentBase::Load(std::istream& in) {
   commonRead_ = false;
   kindBlockKept.clear();
   if (!LoadHeader(in)) return;
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   UnreadLines unread;
   GivenKeys keys;
   while (ReadLine(in, line)) {
