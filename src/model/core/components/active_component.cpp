@@ -7,6 +7,7 @@
 #include "active_shared.h"
 #include "core/circuit/complex_ops.h"
 #include "core/circuit/solver_access.h"
+#include "core/document/lent_buffer.h"
 #include "core/document/gen_filter.h"
 #include "core/support/helpers.h"
 #include "core/document/key_scalar_writers.h"
@@ -112,7 +113,8 @@ void TActiveComponent::Save(std::ostream& out) {
 }
 
 void TActiveComponent::Load(std::istream& in) {
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   kindKept.clear();
   const bool more = LoadHeader(in) && LoadActivePart(line, in);
   UpdateCurveNames();

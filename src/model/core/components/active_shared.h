@@ -7,6 +7,7 @@
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/kept_lines.h"
+#include "core/document/lent_buffer.h"
 
 // Small pieces shared by the signal blocks and the small schematic parts
 // (transformers, note, ground, connector).
@@ -18,7 +19,8 @@ inline bool IsSectionEnd(const std::string& line) { return line.starts_with(" }"
 // the file, handing every other line to offer.
 template <typename Offer>
 void ReadSectionKeys(std::istream& in, Offer offer) {
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   GivenKeys keys;
   while (ReadLine(in, line) && !IsSectionEnd(line)) {
     keys.See(in, line);
@@ -31,7 +33,8 @@ void ReadSectionKeys(std::istream& in, Offer offer) {
 // a key took the line, and a line none took is kept in `kept`.
 template <typename Offer>
 void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   GivenKeys keys;
   while (ReadLine(in, line) && !IsSectionEnd(line)) {
     keys.See(in, line);

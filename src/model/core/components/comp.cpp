@@ -7,6 +7,7 @@
 #include "component_base.h"
 #include "core/support/helpers.h"
 #include "core/document/key_value.h"
+#include "core/document/lent_buffer.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/text_format.h"
@@ -127,7 +128,17 @@ bool TComp::Load(std::string& line) {
   // before a key is put together (a reader offers each line to every value
   // in turn, and each text made costs a run a lot under the sanitizers).
   if (!StartsWithStem(line, name)) return false;
-  const std::string k = KeyStem();
+  // Each key is put together in one lent buffer (Lent), used by one
+  // reader call at a time.
+  Lent<std::string> stem;
+  stem->assign(name);
+  SpacesToUnderscores(*stem);  // KeyStem(), made in place
+  const std::size_t stemSize = stem->size();
+  const auto key = [&](std::string_view suffix) -> const std::string& {
+    stem->resize(stemSize);
+    stem->append(suffix);
+    return *stem;
+  };
   // The one check of every record's numbers: the readers of the parts
   // that hold records add none of their own.
   const ValueRange hard = HardRange();
@@ -136,17 +147,17 @@ bool TComp::Load(std::string& line) {
   // program saved a box's fill with maxVal=100, the fill being held to 1);
   // one past the other hard limit leaves no range and is refused.
   constexpr double kAny = std::numeric_limits<double>::max();
-  if (ReadKeyChecked(line, k + ".minVal", minVal, {-kAny, hardMax})) {
+  if (ReadKeyChecked(line, key(".minVal"), minVal, {-kAny, hardMax})) {
     minVal = std::max(minVal, hardMin);
     return true;
   }
-  if (ReadKeyChecked(line, k + ".maxVal", maxVal, {hardMin, kAny})) {
+  if (ReadKeyChecked(line, key(".maxVal"), maxVal, {hardMin, kAny})) {
     maxVal = std::min(maxVal, hardMax);
     return true;
   }
-  return ReadKeyChecked(line, k + ".val", val, hard, defaultVal) ||
-         ReadKeyBool(line, k + ".opt", opt) || ReadKeyBool(line, k + ".fixed", fixed) ||
-         ReadKeyBool(line, k + ".tol.enable", tol.enable) ||
-         ReadKeyChecked(line, k + ".tol.tup", tol.tup, tolLimits.up) ||
-         ReadKeyChecked(line, k + ".tol.tdown", tol.tdown, tolLimits.down);
+  return ReadKeyChecked(line, key(".val"), val, hard, defaultVal) ||
+         ReadKeyBool(line, key(".opt"), opt) || ReadKeyBool(line, key(".fixed"), fixed) ||
+         ReadKeyBool(line, key(".tol.enable"), tol.enable) ||
+         ReadKeyChecked(line, key(".tol.tup"), tol.tup, tolLimits.up) ||
+         ReadKeyChecked(line, key(".tol.tdown"), tol.tdown, tolLimits.down);
 }

@@ -75,8 +75,7 @@ std::string UnreadableComponentTypeText(std::string_view typeText, long long lin
 
 TComponentBase* CreateReadComponent(std::string_view headerLine, TGenFilter* owner, long long lineNumber) {
   if (!owner) return nullptr;
-  const auto tokens = SplitTokens(headerLine);
-  const std::string_view typeText = tokens.size() > 1 ? tokens[1] : std::string_view();
+  const std::string_view typeText = TokenAt(headerLine, 1);
   // The id is read whole: "23.9e9x" is no capacitor (23).
   const std::optional<int> typeId = readFileInteger(typeText);
   if (!typeId) {

@@ -7,6 +7,7 @@
 #include "core/document/key_scalar_writers.h"
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
+#include "core/document/lent_buffer.h"
 #include "core/document/loaded_values.h"
 #include "core/document/program_values.h"
 #include "core/document/prompter.h"
@@ -129,7 +130,8 @@ void TComponentBase::WriteBodyEnd(std::ostream& out) const {
 }
 
 bool TComponentBase::LoadHeader(std::istream& in) {
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   bool bodyFollows = false;
   // Every section has a body after its header: a closing line before it
   // closes nothing, and an opening line with a header line after it opens
@@ -196,10 +198,15 @@ void TComponentBase::ReadOrKeepHeaderLine(std::string& line, std::istream& in) {
 
 bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
   if (ReadKeyInts(line, "release", release)) return true;
-  for (int i = 0; i <= lastPinIndex; ++i)
-    if (ReadPoint(line, PinKey(i), pt[i], clampedPoints_)) return true;
-  for (int k = 0; k < labelCount && k < 3; ++k)
-    if (ReadPoint(line, LabelKey(k), pt[9 + k], clampedPoints_)) return true;
+  // Most header lines are points: only they begin "pt[", and they are
+  // offered only to the points.
+  if (const std::size_t at = line.find_first_not_of(" \t"); at != std::string::npos && line.compare(at, 3, "pt[") == 0) {
+    for (int i = 0; i <= lastPinIndex; ++i)
+      if (ReadPoint(line, PinKey(i), pt[i], clampedPoints_)) return true;
+    for (int k = 0; k < labelCount && k < 3; ++k)
+      if (ReadPoint(line, LabelKey(k), pt[9 + k], clampedPoints_)) return true;
+    return false;
+  }
   int value = 0;
   // A pasted or cloned copy keeps its fresh number; the one it copies
   // moves its references (see the reference pairs).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/lent_buffer.h"
 #include "core/document/app_context.h"
 #include "core/document/given_keys.h"
 #include "core/document/given_records.h"
@@ -107,7 +108,8 @@ void TPassiveComponent::Load(std::istream& in) {
   TCData& d = values[0];
   LoadProblems problems;
 
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   const bool bodyFollows = LoadHeader(in);
   UnreadLines unread;
   GivenKeys keys;

@@ -43,9 +43,10 @@ void GivenKeys::TakeMultiLine() {
     return;
   }
   if (const std::size_t found = Find(key, std::hash<std::string_view>{}(key)); found != kNone) {
-    Key& given = keys_[found];
-    given.lineAt = Hold(key + "=" + text);
-    given.lineSize = lines_.size() - given.lineAt;
+    Key& given = (*keys_)[found];
+    given.lineAt = Hold(key);
+    lines_->append("=").append(text);
+    given.lineSize = lines_->size() - given.lineAt;
     given.keyOffset = 0;
   }
   if (pending_) {
@@ -66,66 +67,66 @@ void GivenKeys::CheckTaken() {
 }
 
 std::size_t GivenKeys::Find(std::string_view key, std::size_t hash) const {
-  if (buckets_.empty()) {
-    for (std::size_t at = keys_.size(); at-- > innermost_;)
-      if (keys_[at].keySize != kMark && keys_[at].hash == hash && KeyOf(keys_[at]) == key) return at;
+  if (buckets_->empty()) {
+    for (std::size_t at = keys_->size(); at-- > innermost_;)
+      if ((*keys_)[at].keySize != kMark && (*keys_)[at].hash == hash && KeyOf((*keys_)[at]) == key) return at;
     return kNone;
   }
   // A chain runs from the newest entry to older ones: past the innermost
   // block's first entry it holds only the keys of blocks around it.
-  for (std::size_t at = buckets_[hash & (buckets_.size() - 1)]; at != kNone && at >= innermost_;
-       at = keys_[at].next) {
-    if (keys_[at].hash == hash && KeyOf(keys_[at]) == key) return at;
+  for (std::size_t at = (*buckets_)[hash & (buckets_->size() - 1)]; at != kNone && at >= innermost_;
+       at = (*keys_)[at].next) {
+    if ((*keys_)[at].hash == hash && KeyOf((*keys_)[at]) == key) return at;
   }
   return kNone;
 }
 
 std::size_t GivenKeys::Hold(std::string_view line) {
-  if (lines_.capacity() < kFirstLineBytes) lines_.reserve(kFirstLineBytes);
-  const std::size_t at = lines_.size();
-  lines_.append(line);
+  if (lines_->capacity() < kFirstLineBytes) lines_->reserve(kFirstLineBytes);
+  const std::size_t at = lines_->size();
+  lines_->append(line);
   return at;
 }
 
 void GivenKeys::Link(std::size_t entry) {
-  std::size_t& head = buckets_[keys_[entry].hash & (buckets_.size() - 1)];
-  keys_[entry].next = head;
+  std::size_t& head = (*buckets_)[(*keys_)[entry].hash & (buckets_->size() - 1)];
+  (*keys_)[entry].next = head;
   head = entry;
 }
 
 void GivenKeys::Rehash(std::size_t buckets) {
-  buckets_.assign(buckets, kNone);
+  buckets_->assign(buckets, kNone);
   // Oldest first, so that each chain again runs from the newest entry.
-  for (std::size_t k = 0; k < keys_.size(); ++k)
-    if (keys_[k].keySize != kMark) Link(k);
+  for (std::size_t k = 0; k < keys_->size(); ++k)
+    if ((*keys_)[k].keySize != kMark) Link(k);
 }
 
 void GivenKeys::MakeRoom() {
-  if (keys_.capacity() < kFirstKeys) keys_.reserve(kFirstKeys);
+  if (keys_->capacity() < kFirstKeys) keys_->reserve(kFirstKeys);
 }
 
 void GivenKeys::OpenBlock() {
   MakeRoom();
   Key mark;
-  mark.lineAt = lines_.size();
+  mark.lineAt = lines_->size();
   mark.keySize = kMark;
   mark.next = innermost_;
-  keys_.push_back(mark);
-  innermost_ = keys_.size();
+  keys_->push_back(mark);
+  innermost_ = keys_->size();
   ++opened_;
 }
 
 void GivenKeys::CloseBlock() {
   // The block's keys are the newest, each at the head of its chain.
-  while (keys_.size() > innermost_) {
-    const Key& last = keys_.back();
-    if (!buckets_.empty()) buckets_[last.hash & (buckets_.size() - 1)] = last.next;
-    keys_.pop_back();
+  while (keys_->size() > innermost_) {
+    const Key& last = keys_->back();
+    if (!buckets_->empty()) (*buckets_)[last.hash & (buckets_->size() - 1)] = last.next;
+    keys_->pop_back();
   }
-  const Key mark = keys_.back();
-  keys_.pop_back();
+  const Key mark = keys_->back();
+  keys_->pop_back();
   innermost_ = mark.next;
-  lines_.resize(mark.lineAt);
+  lines_->resize(mark.lineAt);
   --opened_;
 }
 
@@ -156,13 +157,13 @@ void GivenKeys::See(std::istream& in, std::string_view line) {
   const std::size_t found = Find(key, hash);
   if (found == kNone) {
     MakeRoom();
-    keys_.push_back({Hold(line), line.size(), keyOffset, key.size(), kNone, hash, at});
-    if (!buckets_.empty()) Link(keys_.size() - 1);
-    if (keys_.size() > std::max(buckets_.size(), kScannedKeys))
-      Rehash(std::max(buckets_.size() * 2, kFirstBuckets));
+    keys_->push_back({Hold(line), line.size(), keyOffset, key.size(), kNone, hash, at});
+    if (!buckets_->empty()) Link(keys_->size() - 1);
+    if (keys_->size() > std::max(buckets_->size(), kScannedKeys))
+      Rehash(std::max(buckets_->size() * 2, kFirstBuckets));
     return;
   }
-  Key& given = keys_[found];
+  Key& given = (*keys_)[found];
   again_.push_back({std::string(key), {given.lineNumber, std::string(LineOf(given))}, at,
                     multiLine ? std::string() : std::string(TrimmedBlanks(text.substr(eq + 1)))});
   // The later line stands for the key from now on; the earlier one's

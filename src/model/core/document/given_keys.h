@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lent_buffer.h"
+
 // Where a key or a record given twice stands, as its note says it:
 // "line 12, given again at line 14".
 std::string GivenAgainText(long long earlier, long long later);
@@ -65,7 +67,7 @@ class GivenKeys {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kMark = static_cast<std::size_t>(-1);
 
-  std::string_view LineOf(const Key& key) const { return {lines_.data() + key.lineAt, key.lineSize}; }
+  std::string_view LineOf(const Key& key) const { return {lines_->data() + key.lineAt, key.lineSize}; }
   std::string_view KeyOf(const Key& key) const { return LineOf(key).substr(key.keyOffset, key.keySize); }
   // The entry of `key` in the innermost block, or kNone.
   std::size_t Find(std::string_view key, std::size_t hash) const;
@@ -85,9 +87,10 @@ class GivenKeys {
   void CheckTaken();
 
   std::vector<std::string> listed_;
-  std::string lines_;
-  std::vector<Key> keys_;
-  std::vector<std::size_t> buckets_;  // size a power of two, or empty
+  // Lent: the room a block before made stands for this one.
+  Lent<std::string> lines_;
+  Lent<std::vector<Key>> keys_;
+  Lent<std::vector<std::size_t>> buckets_;  // size a power of two, or empty
   std::size_t innermost_ = 0;         // the first entry of the innermost block
   int opened_ = 0;                    // blocks open inside the outermost one
   std::vector<Again> again_;

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "given_keys.h"
+#include "lent_buffer.h"
 #include "loaded_values.h"
 #include "text_format.h"
 
@@ -17,22 +17,30 @@ inline std::string RecordGivenAgainNote(std::string_view name, long long earlier
   return std::string(name) + " (" + GivenAgainText(earlier, later) + ", the later values are used)";
 }
 
-// The records of one block by name, with the line each begins at.
+// The records of one block by name, with the line each begins at. The
+// names share one lent run of bytes (Lent): a design reads dozens of blocks
+// of records.
 class GivenRecords {
  public:
   // The record `name` begins at line `at`: one given before is noted in
   // the innermost RefusedValuesScope (loaded_values.h).
   void See(std::string_view name, long long at) {
     name = TrimmedBlanks(name);
-    for (auto& [given, line] : given_) {
-      if (given != name) continue;
-      NoteRefusal(RecordGivenAgainNote(name, line, at));
-      line = at;
+    for (Record& record : *records_) {
+      if (std::string_view(*names_).substr(record.at, record.size) != name) continue;
+      NoteRefusal(RecordGivenAgainNote(name, record.line, at));
+      record.line = at;
       return;
     }
-    given_.emplace_back(name, at);
+    records_->push_back({names_->size(), name.size(), at});
+    names_->append(name);
   }
 
  private:
-  std::vector<std::pair<std::string, long long>> given_;
+  struct Record {
+    std::size_t at = 0, size = 0;
+    long long line = 0;
+  };
+  Lent<std::string> names_;
+  Lent<std::vector<Record>> records_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lent_buffer.h"
 #include "unread_lines.h"
 
 // The lines of a known block that none of its keys took: keys a newer
@@ -35,10 +36,11 @@ class KeptLines {
   // (key_value.h), a text reader reads on past it.
   template <typename Offer>
   void KeepUntaken(std::istream& in, std::string& line, Offer offer) {
-    const std::string offered = line;
+    Lent<std::string> offered;
+    offered->assign(line);
     const long long at = LinesRead(in);
     offer(line);
-    if (line == offered && LinesRead(in) == at) Keep(in, line);
+    if (line == *offered && LinesRead(in) == at) Keep(in, line);
   }
   // Keeps the lines `other` kept after these.
   void Append(const KeptLines& other) { lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end()); }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "lent_buffer.h"
 #include "loaded_values.h"
 #include "number_text.h"
 #include "typed_number.h"
@@ -214,7 +215,8 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
                    std::string& out) {
   if (!KeyMatches(line, key)) return false;
   out.clear();
-  std::string text;
+  Lent<std::string> lent;
+  std::string& text = *lent;
   bool any = false;
   while (ReadLine(in, text)) {
     const std::size_t marker = text.find(kEndOfString);
@@ -231,16 +233,25 @@ bool ReadKeyString(const std::string& line, std::istream& in, std::string_view k
   }
   if (any) out.resize(out.size() - 2);
   // As the file holds it, its lines ending in LF.
-  std::string held = out;
-  std::erase(held, '\r');
-  RememberHeldText(key, held);
+  if (out.find('\r') == std::string::npos) {
+    RememberHeldText(key, out);
+    return true;
+  }
+  text.assign(out);
+  std::erase(text, '\r');
+  RememberHeldText(key, text);
   return true;
 }
 
 void WriteKeyString(std::ostream& out, std::string_view key, std::string_view text,
                     std::string_view markerIndent) {
   out << key << "=\n";
-  for (std::string_view line : TextFieldLines(text)) out << line << '\n';
+  // Most texts are one line (a name): written as they stand.
+  if (text.find_first_of("\r\n") == std::string_view::npos) {
+    out << text << '\n';
+  } else {
+    for (std::string_view line : TextFieldLines(text)) out << line << '\n';
+  }
   out << markerIndent << kEndOfString << " \n";
 }
 
@@ -287,16 +298,39 @@ void WriteKeyData(std::ostream& out, std::string_view key, std::span<const doubl
   out << markerIndent << kEndOfData << " \n";
 }
 
-std::vector<std::string_view> SplitTokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
+namespace {
+
+// Hands each token of the line to take(token) until it answers false.
+template <typename Take>
+void ForEachToken(std::string_view line, Take take) {
   std::size_t pos = 0;
   while (pos < line.size()) {
     while (pos < line.size() && IsDelimiter(line[pos])) ++pos;
     if (pos >= line.size()) break;
     std::size_t end = pos;
     while (end < line.size() && !IsDelimiter(line[end])) ++end;
-    tokens.push_back(line.substr(pos, end - pos));
+    if (!take(line.substr(pos, end - pos))) return;
     pos = end;
   }
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitTokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  ForEachToken(line, [&tokens](std::string_view token) {
+    tokens.push_back(token);
+    return true;
+  });
   return tokens;
+}
+
+std::string_view TokenAt(std::string_view line, std::size_t index) {
+  std::string_view found;
+  ForEachToken(line, [&](std::string_view token) {
+    if (index-- > 0) return true;
+    found = token;
+    return false;
+  });
+  return found;
 }

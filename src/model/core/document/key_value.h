@@ -112,3 +112,6 @@ void WriteKeyData(std::ostream& out, std::string_view key, std::span<const doubl
 // Splits the text after the first token into values (used by readers that
 // take a line apart themselves, such as the section headers).
 std::vector<std::string_view> SplitTokens(std::string_view line);
+// The token SplitTokens(line)[index] would give, or an empty view when the
+// line has no such token; nothing is made.
+std::string_view TokenAt(std::string_view line, std::size_t index);

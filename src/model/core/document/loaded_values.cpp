@@ -29,34 +29,52 @@ std::string NoteList(const std::vector<std::string>& notes) {
 }  // namespace
 
 std::size_t HeldKeyTexts::SlotOf(std::string_view key) const {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slots_->size() - 1;
   std::size_t slot = std::hash<std::string_view>{}(key) & mask;
-  while (slots_[slot] != 0 && entries_[slots_[slot] - 1].key != key) slot = (slot + 1) & mask;
+  while ((*slots_)[slot] != 0 && KeyOf((*entries_)[(*slots_)[slot] - 1]) != key) slot = (slot + 1) & mask;
   return slot;
 }
 
 void HeldKeyTexts::Set(std::string_view key, std::string_view text) {
   // At most half the slots taken: a probe ends within a few steps.
-  // A part's section reads a dozen keys or so: room for that is made at
-  // once, in two allocations.
-  if (2 * (entries_.size() + 1) > slots_.size()) {
-    if (slots_.empty()) entries_.reserve(16);
-    slots_.assign(std::max<std::size_t>(32, 2 * slots_.size()), 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) slots_[SlotOf(entries_[i].key)] = i + 1;
+  std::vector<Entry>& entries = *entries_;
+  std::vector<std::size_t>& slots = *slots_;
+  if (2 * (entries.size() + 1) > slots.size()) {
+    slots.assign(std::max<std::size_t>(32, 2 * slots.size()), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) slots[SlotOf(KeyOf(entries[i]))] = i + 1;
   }
+  std::string& bytes = *bytes_;
   const std::size_t slot = SlotOf(key);
-  if (slots_[slot] != 0) {
-    entries_[slots_[slot] - 1].text.assign(text);
+  if (slots[slot] != 0) {
+    // A text no longer than the one it replaces takes its place; a longer
+    // one goes after the rest.
+    Entry& entry = entries[slots[slot] - 1];
+    if (text.size() > entry.textSize) {
+      entry.textAt = bytes.size();
+      bytes.append(text);
+    } else {
+      bytes.replace(entry.textAt, text.size(), text);
+    }
+    entry.textSize = text.size();
     return;
   }
-  entries_.push_back({std::string(key), std::string(text)});
-  slots_[slot] = entries_.size();
+  Entry entry;
+  entry.keyAt = bytes.size();
+  entry.keySize = key.size();
+  bytes.append(key);
+  entry.textAt = bytes.size();
+  entry.textSize = text.size();
+  bytes.append(text);
+  entries.push_back(entry);
+  slots[slot] = entries.size();
 }
 
-const std::string* HeldKeyTexts::Find(std::string_view key) const {
-  if (slots_.empty()) return nullptr;
+std::optional<std::string_view> HeldKeyTexts::Find(std::string_view key) const {
+  if (slots_->empty()) return std::nullopt;
   const std::size_t slot = SlotOf(key);
-  return slots_[slot] != 0 ? &entries_[slots_[slot] - 1].text : nullptr;
+  if ((*slots_)[slot] == 0) return std::nullopt;
+  const Entry& entry = (*entries_)[(*slots_)[slot] - 1];
+  return std::string_view(*bytes_).substr(entry.textAt, entry.textSize);
 }
 
 RefusedValuesScope::RefusedValuesScope(std::vector<std::string>& into, std::string file)
@@ -107,7 +125,7 @@ void RememberHeldText(std::string_view key, std::string_view text) {
 
 std::string HeldTextOr(std::string_view key, std::string_view otherwise) {
   if (openScope) {
-    if (const std::string* found = openScope->held.Find(NamedKey(key))) return *found;
+    if (const std::optional<std::string_view> found = openScope->held.Find(NamedKey(key))) return std::string(*found);
   }
   return std::string(otherwise);
 }
@@ -151,7 +169,8 @@ bool ReadChecked(std::string& line, std::string_view key, double& field, ValueRa
   // at further.
   if (!KeyMatches(line, key)) return false;
   const bool noValue = HoldsEmptyValue(line, key);
-  std::string text;
+  Lent<std::string> lent;
+  std::string& text = *lent;
   if (!ReadKeyText(line, key, text)) return false;
   if (text.empty() && !noValue) return true;  // a line an earlier key took
   RememberHeldText(key, text);
@@ -177,7 +196,9 @@ bool ReadKeyChecked(std::string& line, std::string_view key, double& field, Valu
 }
 
 bool ReadKeyChoice(std::string& line, std::string_view key, int& field, ChoiceRange choices) {
-  std::string text;
+  if (!KeyMatches(line, key)) return false;
+  Lent<std::string> lent;
+  std::string& text = *lent;
   if (!ReadKeyText(line, key, text)) return false;
   if (text.empty()) return true;  // no value: the field keeps its own
   const std::optional<int> value = readFileInteger(text);

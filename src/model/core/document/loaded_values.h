@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lent_buffer.h"
+
 // Numbers read from a file that the program cannot use (not finite, or
 // outside the range the value can have) are refused: the field keeps what
 // it held, its default for a freshly made object, and the refusal is noted
@@ -25,22 +27,27 @@ struct ValueRange {
 
 // The value texts the key readers read, by key, the last one each. Every
 // key every reader reads is recorded, so a record makes no allocation of
-// its own: the entries sit in one array, found through a table of their
-// places by the key's hash (a map made a node per key: a tenth of a
-// design harness's run under the sanitizers).
+// its own: keys and texts sit in one run of bytes, their places in one
+// array, found through a table by the key's hash, all three lent
+// (Lent): a part's scope finds the room the one before it made (a node
+// per key, then two strings per key, were a tenth of a design harness's
+// run under the sanitizers).
 class HeldKeyTexts {
  public:
   void Set(std::string_view key, std::string_view text);
-  // The text last set for the key; null when none was.
-  const std::string* Find(std::string_view key) const;
+  // The text last set for the key; none when none was. It stands until
+  // the next Set.
+  std::optional<std::string_view> Find(std::string_view key) const;
 
  private:
   struct Entry {
-    std::string key, text;
+    std::size_t keyAt = 0, keySize = 0, textAt = 0, textSize = 0;
   };
+  std::string_view KeyOf(const Entry& entry) const { return std::string_view(*bytes_).substr(entry.keyAt, entry.keySize); }
   std::size_t SlotOf(std::string_view key) const;
-  std::vector<Entry> entries_;
-  std::vector<std::size_t> slots_;  // entry index + 1, 0 for a free slot; a power of two long
+  Lent<std::string> bytes_;
+  Lent<std::vector<Entry>> entries_;
+  Lent<std::vector<std::size_t>> slots_;  // entry index + 1, 0 for a free slot; a power of two long
 };
 
 // The refusals noted on this thread while the scope is the innermost one

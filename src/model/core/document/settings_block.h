@@ -9,9 +9,11 @@
 #include "given_keys.h"
 #include "given_records.h"
 #include "kept_lines.h"
+#include "lent_buffer.h"
 #include "key_scalar_writers.h"
 #include "key_value.h"
 #include "loaded_values.h"
+#include "number_text.h"
 #include "text_format.h"
 #include "unread_lines.h"
 
@@ -52,6 +54,10 @@ inline constexpr std::string_view kKeyIndent = "   ";
 // Header line, "  {"; and the closing "  }".
 inline void WriteSubBlockOpen(std::ostream& out, std::string_view header) {
   out << kSubIndent << header << "\n  {\n";
+}
+// The same for a numbered sub-block, "<name><number>", written as it goes.
+inline void WriteSubBlockOpen(std::ostream& out, std::string_view name, int number) {
+  out << kSubIndent << name << FmtInt(number) << "\n  {\n";
 }
 inline void WriteSubBlockClose(std::ostream& out) { out << "  }\n"; }
 // The closing line after the record's lines kept.
@@ -109,11 +115,12 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       unread.EndRun();
       if (closingAt > 0) unread.SkipStrayClosing(closingAt, closing);
       closingAt = 0;
-      const std::string header = line;
+      Lent<std::string> header;
+      header->assign(line);
       const long long headerAt = LinesRead(in);
       read(line, in);
-      if (line != header) {
-        taken.See(header, headerAt);
+      if (line != *header) {
+        taken.See(*header, headerAt);
         continue;
       }
       // A sub-block not read here (of a later release, or not chosen) is
@@ -122,7 +129,7 @@ bool ReadSubBlocks(std::string& line, std::istream& in, Read read) {
       if (TrimmedBlanks(line) == "{") {
         ReadSubBlockLines(line, in, [](std::string&) {});
       } else {
-        unread.SkipNameWithoutBlock(headerAt, header);
+        unread.SkipNameWithoutBlock(headerAt, *header);
         lineHeld = true;
       }
     } else if (text == "}" && !unread.InRun()) {

@@ -49,7 +49,7 @@ void OverlaySettings::EnsureArrays() {
 void OverlaySettings::UpdateLabel() { curve.SetName(OverlayLabel(phiX, phiY)); }
 
 void OverlaySettings::Save(std::ostream& out) const {
-  WriteSubBlockOpen(out, std::string("OverlaySettings") + FmtInt(index).str());
+  WriteSubBlockOpen(out, "OverlaySettings", index);
   WriteKeyE9(out, "   phiX", phiX);
   WriteKeyE9(out, "   phiY", phiY);
   WriteKeyE9(out, "   powerResponseWeight", powerResponseWeight);
@@ -89,7 +89,7 @@ void VoltageSettings::EnsureArrays() {
 void VoltageSettings::UpdateLabel() { curve.SetName(ProbeLabel(n1, n2)); }
 
 void VoltageSettings::Save(std::ostream& out) const {
-  WriteSubBlockOpen(out, std::string("VoltageSettings") + FmtInt(index).str());
+  WriteSubBlockOpen(out, "VoltageSettings", index);
   WriteKeyInt(out, "   n1", n1);
   WriteKeyInt(out, "   n2", n2);
   WriteKeyInt(out, "   show", show);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document/lent_buffer.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -191,7 +192,8 @@ void TBoxComponentBase::Load(std::istream& in) {
   // block's opening line read as one that opens nothing.
   kindBlockKept = KeptLines(4);
   if (!LoadHeader(in)) return;
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   UnreadLines unread;
   GivenKeys keys;
   int depth = 0;  // of blocks opened among the body's own lines

@@ -9,6 +9,7 @@
 #include "core/components/component_base.h"
 #include "core/document/given_keys.h"
 #include "core/document/kept_lines.h"
+#include "core/document/lent_buffer.h"
 
 class TCurve;
 
@@ -131,7 +132,8 @@ void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair
 
 template <class Take>
 void TBoxComponentBase::ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys) {
-  std::string line;
+  Lent<std::string> lent;
+  std::string& line = *lent;
   while (ReadLineForKind(in, line) && !line.starts_with(" }")) {
     keys.See(in, line);
     if (!take(line)) kept.Keep(in, line);
