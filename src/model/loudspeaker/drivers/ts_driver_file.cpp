@@ -86,14 +86,15 @@ void TTSDriverComponent::Load(std::istream& in) {
   loadProblems.clear();
   int storedIndex = 0;
   bool indSimRead = false;
-  keptBeforeFilter.clear();
+  // Its keys stand four blanks in: a shallower line is another section's.
+  keptBeforeFilter = KeptLines(4);
   if (commonBlockRead()) {
     // The block holds the driver filter's, written last in it: a stray
     // closing line there hands the filter's other lines back to this block,
     // followed by the filter's own closing line and then the block's. Lines
     // no key took after the filter are its rest when a second closing line
     // follows them (named, not read), else the block's own (kept).
-    KeptLines afterFilter;
+    KeptLines afterFilter(4);
     bool filterRead = false;
     int depth = 0;  // of blocks opened among the block's own lines
     bool ownLinesEnded = false;
@@ -167,6 +168,11 @@ void TTSDriverComponent::Load(std::istream& in) {
         return true;
       }
       if (closingsAfterFilter > 0 || TrimmedBlanks(line).empty()) return false;
+      if (const std::string_view t = TrimmedBlanks(line); t == "{" || t == "}") {
+        depth += t == "{" ? 1 : -1;
+        ownLinesEnded = ownLinesEnded || depth < 0;
+      }
+      if (depth != 0 || ownLinesEnded) return true;
       if (firstAfterFilter == 0) {
         firstAfterFilter = LinesRead(in);
         firstAfterFilterText = line;
