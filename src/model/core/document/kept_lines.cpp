@@ -64,9 +64,10 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
 
 void KeptLines::NameUnkept(std::istream& in, const std::string& line) {
   // A blank line holds nothing, a lone brace is the blocks' own (its reader
-  // reads or names it), and a text's opening key is left as it was.
+  // reads or names it), a lone end marker too (writers end some runs of
+  // keys with one), and a text's opening key is left as it was.
   const std::string_view held = TrimmedBlanks(line);
-  if (held.empty() || held == "{" || held == "}" || StartsMultiLineValue(line)) return;
+  if (held.empty() || held == "{" || held == "}" || EndsMultiLineValue(line) || StartsMultiLineValue(line)) return;
   UnreadLines unread;
   if (line.find('=') == std::string::npos) {
     unread.SkipKeyless(in, line);
