@@ -111,53 +111,64 @@ void TComp::Save(std::ostream& out, std::string_view indent) const {
 
 namespace {
 
-// Whether the line (after its indent) starts with the key stem of `name`
-// (blanks as "_") and ".", without making the stem.
-bool StartsWithStem(std::string_view line, std::string_view name) {
+// The keys of a parameter after its stem and ".", in the order a line is
+// offered to them. None starts another, so a line holds at most one.
+enum class ParamKey { MinVal, MaxVal, Val, Opt, Fixed, TolEnable, TolUp, TolDown, None };
+constexpr std::string_view kParamKeys[] = {"minVal", "maxVal", "val", "opt", "fixed", "tol.enable", "tol.tup",
+                                           "tol.tdown"};
+
+// Which key of `name` (its stem: blanks as "_") the line (after its indent)
+// starts with, found without putting a key together: a reader offers each
+// line to every value in turn, and each text made costs a run a lot under
+// the sanitizers.
+ParamKey KeyOfLine(std::string_view line, std::string_view name) {
   line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-  if (line.size() <= name.size() || line[name.size()] != '.') return false;
+  if (line.size() <= name.size() || line[name.size()] != '.') return ParamKey::None;
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (line[i] != (name[i] == ' ' ? '_' : name[i])) return false;
-  return true;
+    if (line[i] != (name[i] == ' ' ? '_' : name[i])) return ParamKey::None;
+  const std::string_view rest = line.substr(name.size() + 1);
+  for (std::size_t k = 0; k < std::size(kParamKeys); ++k)
+    if (rest.starts_with(kParamKeys[k])) return static_cast<ParamKey>(k);
+  return ParamKey::None;
 }
 
 }  // namespace
 
 bool TComp::Load(std::string& line) {
-  // Every key below starts "<stem>.": a line that does not is passed over
-  // before a key is put together (a reader offers each line to every value
-  // in turn, and each text made costs a run a lot under the sanitizers).
-  if (!StartsWithStem(line, name)) return false;
-  // Each key is put together in one lent buffer (Lent), used by one
-  // reader call at a time.
-  Lent<std::string> stem;
-  stem->assign(name);
-  SpacesToUnderscores(*stem);  // KeyStem(), made in place
-  const std::size_t stemSize = stem->size();
-  const auto key = [&](std::string_view suffix) -> const std::string& {
-    stem->resize(stemSize);
-    stem->append(suffix);
-    return *stem;
-  };
+  // Only the key the line starts with is put together and read.
+  const ParamKey which = KeyOfLine(line, name);
+  if (which == ParamKey::None) return false;
+  // The key is put together in one lent buffer (Lent), used by one reader
+  // call at a time.
+  Lent<std::string> lent;
+  std::string& key = *lent;
+  key.assign(name);
+  SpacesToUnderscores(key);  // KeyStem(), made in place
+  key += '.';
+  key.append(kParamKeys[static_cast<std::size_t>(which)]);
   // The one check of every record's numbers: the readers of the parts
-  // that hold records add none of their own.
-  const ValueRange hard = HardRange();
-  // An optimizer limit past the hard limit on its own side leaves the
-  // optimizer the same range and is taken as that limit (the earlier
-  // program saved a box's fill with maxVal=100, the fill being held to 1);
-  // one past the other hard limit leaves no range and is refused.
+  // that hold records add none of their own. An optimizer limit past the
+  // hard limit on its own side leaves the optimizer the same range and is
+  // taken as that limit (the earlier program saved a box's fill with
+  // maxVal=100, the fill being held to 1); one past the other hard limit
+  // leaves no range and is refused.
   constexpr double kAny = std::numeric_limits<double>::max();
-  if (ReadKeyChecked(line, key(".minVal"), minVal, {-kAny, hardMax})) {
-    minVal = std::max(minVal, hardMin);
-    return true;
+  switch (which) {
+    case ParamKey::MinVal:
+      if (!ReadKeyChecked(line, key, minVal, {-kAny, hardMax})) return false;
+      minVal = std::max(minVal, hardMin);
+      return true;
+    case ParamKey::MaxVal:
+      if (!ReadKeyChecked(line, key, maxVal, {hardMin, kAny})) return false;
+      maxVal = std::min(maxVal, hardMax);
+      return true;
+    case ParamKey::Val: return ReadKeyChecked(line, key, val, HardRange(), defaultVal);
+    case ParamKey::Opt: return ReadKeyBool(line, key, opt);
+    case ParamKey::Fixed: return ReadKeyBool(line, key, fixed);
+    case ParamKey::TolEnable: return ReadKeyBool(line, key, tol.enable);
+    case ParamKey::TolUp: return ReadKeyChecked(line, key, tol.tup, tolLimits.up);
+    case ParamKey::TolDown: return ReadKeyChecked(line, key, tol.tdown, tolLimits.down);
+    case ParamKey::None: break;
   }
-  if (ReadKeyChecked(line, key(".maxVal"), maxVal, {hardMin, kAny})) {
-    maxVal = std::min(maxVal, hardMax);
-    return true;
-  }
-  return ReadKeyChecked(line, key(".val"), val, hard, defaultVal) ||
-         ReadKeyBool(line, key(".opt"), opt) || ReadKeyBool(line, key(".fixed"), fixed) ||
-         ReadKeyBool(line, key(".tol.enable"), tol.enable) ||
-         ReadKeyChecked(line, key(".tol.tup"), tol.tup, tolLimits.up) ||
-         ReadKeyChecked(line, key(".tol.tdown"), tol.tdown, tolLimits.down);
+  return false;
 }

@@ -1,6 +1,7 @@
 #include "given_keys.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "braced_block.h"
@@ -177,7 +178,20 @@ void GivenKeys::See(std::istream& in, std::string_view line) {
 }
 
 std::string GivenAgainText(long long earlier, long long later) {
-  return "line " + std::to_string(earlier) + ", given again at line " + std::to_string(later);
+  // One string, no temporaries: a damaged file can give many keys twice.
+  constexpr std::string_view kLine = "line ";
+  constexpr std::string_view kAgain = ", given again at line ";
+  char digits[2][24];
+  const auto earlierEnd = std::to_chars(digits[0], digits[0] + sizeof digits[0], earlier).ptr;
+  const auto laterEnd = std::to_chars(digits[1], digits[1] + sizeof digits[1], later).ptr;
+  std::string text;
+  text.reserve(kLine.size() + kAgain.size() + static_cast<std::size_t>(earlierEnd - digits[0]) +
+               static_cast<std::size_t>(laterEnd - digits[1]));
+  text.append(kLine);
+  text.append(digits[0], earlierEnd);
+  text.append(kAgain);
+  text.append(digits[1], laterEnd);
+  return text;
 }
 
 void GivenKeys::NoteAll() {

@@ -92,26 +92,43 @@ std::string ReadingFile() {
 
 std::string RefusedTextNote(std::string_view key, std::string_view text, std::string_view used,
                             std::string_view details) {
-  std::string note = std::string(NamedKey(key)) + "=";
-  std::string said(details);
-  if (!said.empty()) said += ", ";
-  if (text.size() <= kLongestNamedText) {
+  // Made in one string: a load with many refused lines makes many notes,
+  // and each text put together on the way cost a run under the sanitizers.
+  const std::string_view named = NamedKey(key);
+  const bool whole = text.size() <= kLongestNamedText;
+  std::string note;
+  note.reserve(named.size() + std::min(text.size(), kLongestNamedText) + details.size() + used.size() + 48);
+  note.append(named);
+  note += '=';
+  if (whole) {
     note += SpelledOutText(text);
   } else {
     // Both ends: a long run of digits differs at its end ("0.000...0001").
     constexpr std::size_t kEnd = kLongestNamedText / 2 - 2;
-    note += SpelledOutText(text.substr(0, kEnd)) + "..." + SpelledOutText(text.substr(text.size() - kEnd));
-    said += FmtInt(static_cast<long long>(text.size())).str() + " characters, ";
+    note += SpelledOutText(text.substr(0, kEnd));
+    note += "...";
+    note += SpelledOutText(text.substr(text.size() - kEnd));
   }
-  return note + " (" + said + std::string(used) + " is used)";
+  note += " (";
+  note.append(details);
+  if (!details.empty()) note += ", ";
+  if (!whole) {
+    note += FmtInt(static_cast<long long>(text.size())).str();
+    note += " characters, ";
+  }
+  note.append(used);
+  note += " is used)";
+  return note;
 }
 
 std::string RefusedLineNote(std::string_view line, std::string_view used, std::string_view details) {
   const std::size_t eq = std::min(line.find('='), line.size());
-  std::string key(TrimmedBlanks(line.substr(0, eq)));
-  if (key.size() > kLongestNamedText) key = SpelledOutText(std::string_view(key).substr(0, kLongestNamedText)) + "...";
+  const std::string_view key = TrimmedBlanks(line.substr(0, eq));
   const std::string_view held = eq < line.size() ? TrimmedBlanks(line.substr(eq + 1)) : std::string_view();
-  return RefusedTextNote(key, held, used, details);
+  if (key.size() <= kLongestNamedText) return RefusedTextNote(key, held, used, details);
+  std::string cut = SpelledOutText(key.substr(0, kLongestNamedText));
+  cut += "...";
+  return RefusedTextNote(cut, held, used, details);
 }
 
 void NoteRefusedText(std::string_view key, std::string_view text, std::string_view used) {

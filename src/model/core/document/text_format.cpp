@@ -129,15 +129,27 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string DisplayText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() * 2);
+namespace {
+
+// DisplayText(bytes) added to `out`, without a text of its own.
+void AppendDisplayText(std::string& out, std::string_view bytes) {
+  if (IsValidUtf8(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  out.reserve(out.size() + bytes.size() * 2);
   for (char ch : bytes) {
     auto c = static_cast<unsigned char>(ch);
     if (c >= 0x80 && c <= 0x9F) AppendUtf8(out, kCp1252High[c - 0x80]);
     else AppendUtf8(out, c);
   }
+}
+
+}  // namespace
+
+std::string DisplayText(std::string_view bytes) {
+  std::string out;
+  AppendDisplayText(out, bytes);
   return out;
 }
 
@@ -149,10 +161,11 @@ bool IsControlByte(char c) {
 std::string SpelledOutText(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
+  shown.reserve(bytes.size());
   std::size_t from = 0;
   for (std::size_t i = 0; i <= bytes.size(); ++i) {
     if (i < bytes.size() && !IsControlByte(bytes[i])) continue;
-    shown += DisplayText(bytes.substr(from, i - from));
+    AppendDisplayText(shown, bytes.substr(from, i - from));
     from = i + 1;
     if (i == bytes.size()) break;
     const auto byte = static_cast<unsigned char>(bytes[i]);
