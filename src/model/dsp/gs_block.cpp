@@ -181,6 +181,10 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
       if (ReadKeyString(l, in, "gsType", text)) {
         TakeTextChoice("gsType", text, KindNames(), data[0].gsType);
         SelectKind();
+        // Lines kept before the kind was read were judged by the kind the
+        // block had then: written back after this kind's own keys, they
+        // would give its keys twice.
+        kindKept.clear();
         return;
       }
       if (ReadKeyBool(l, "bypass", data[0].bypass) || data[0].gain.Load(l)) return;
