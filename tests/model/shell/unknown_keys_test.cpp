@@ -28,6 +28,13 @@ Reading ReadAndSave(const std::string& text, const std::string& dir) {
   return ReadProjectTextBack(text, dir + "/unknown_keys.kav");
 }
 
+// What a read saved reads back naming nothing and saves the same.
+void ExpectSaveReadsBackTheSame(const Reading& read, const std::string& dir) {
+  const Reading again = ReadAndSave(read.saved, dir);
+  EXPECT_TRUE(again.shown.empty()) << (again.shown.empty() ? std::string() : again.shown.front());
+  EXPECT_EQ(again.saved, read.saved);
+}
+
 std::string Fixture(const std::string& name) { return FileBytes(TestDataPath(name)); }
 std::string FixtureDir(const std::string& name) {
   const std::string path = TestDataPath(name);
@@ -84,9 +91,10 @@ TEST_P(UnknownKeys, AreKeptInTheirBlockThroughOpenAndSave) {
   EXPECT_EQ(read.saved, InsertAfter(plain.saved, c.from, c.savedAfter, c.line, c.savedFrom)) << c.block;
 
   // A newer file keeps it however often it is opened and saved.
-  const Reading again = ReadAndSave(read.saved, dir);
-  EXPECT_TRUE(again.shown.empty()) << c.block;
-  EXPECT_EQ(again.saved, read.saved) << c.block;
+  {
+    SCOPED_TRACE(c.block);
+    ExpectSaveReadsBackTheSame(read, dir);
+  }
 }
 
 // rc_lowpass: the generator (an active part), then a ground and the
@@ -202,9 +210,10 @@ TEST(UnknownTextKeys, WithoutAnEndMarkerInTheirBlockAreNamedNotKept) {
               std::string::npos)
         << c.where << ": " << shown;
     EXPECT_EQ(read.saved.find("futureText"), std::string::npos) << c.where;
-    const Reading again = ReadAndSave(read.saved, dir);
-    EXPECT_TRUE(again.shown.empty()) << c.where;
-    EXPECT_EQ(again.saved, read.saved) << c.where;
+    {
+      SCOPED_TRACE(c.where);
+      ExpectSaveReadsBackTheSame(read, dir);
+    }
   }
 }
 
@@ -227,9 +236,7 @@ TEST(UnknownKeysInTSDriver, TheRestOfItsFilterAfterAStrayClosingLineIsNamed) {
             std::string::npos)
       << read.shown.front();
   EXPECT_EQ(read.saved.find("    N_CIRC=8192\n   }\n    N_CIRC"), std::string::npos);
-  const Reading again = ReadAndSave(read.saved, dir);
-  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
-  EXPECT_EQ(again.saved, read.saved);
+  ExpectSaveReadsBackTheSame(read, dir);
 }
 
 // A point line no kind has (past the last pin or label, or an index that
@@ -256,9 +263,7 @@ TEST(UnknownKeysInValues, AHeaderKeyAmongAPartsValuesIsNotKept) {
   const std::string dir = FixtureDir("rc_lowpass.kav");
   const std::string text = InsertAfter(Fixture("rc_lowpass.kav"), " Component 4\n", "  {", "  813\n  pt[0]=18 22");
   const Reading read = ReadAndSave(text, dir);
-  const Reading again = ReadAndSave(read.saved, dir);
-  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
-  EXPECT_EQ(again.saved, read.saved);
+  ExpectSaveReadsBackTheSame(read, dir);
 }
 
 // A line no key of its block takes and the block cannot keep is named with
@@ -290,9 +295,10 @@ TEST_P(UnkeptLines, AreNamedAndTheSaveReadsBackTheSame) {
       << c.block << ": " << read.shown.front();
   EXPECT_EQ(read.saved, plain.saved) << c.block;
 
-  const Reading again = ReadAndSave(read.saved, dir);
-  EXPECT_TRUE(again.shown.empty()) << c.block;
-  EXPECT_EQ(again.saved, read.saved) << c.block;
+  {
+    SCOPED_TRACE(c.block);
+    ExpectSaveReadsBackTheSame(read, dir);
+  }
 }
 
 constexpr const char* kHoldsNoKey = "a line that holds no key";
@@ -329,9 +335,7 @@ TEST(UnkeptLines, AKlippelModelsOwnBlockKeepsNoShallowKey) {
                             "line 8 was not read (\"=1\"): a key standing shallower than its block's keys"}));
   EXPECT_EQ(read.saved.find("\n=1\n"), std::string::npos) << read.saved;
 
-  const Reading again = ReadAndSave(read.saved, dir);
-  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
-  EXPECT_EQ(again.saved, read.saved);
+  ExpectSaveReadsBackTheSame(read, dir);
 }
 
 // A line "{" among a part's header lines where no block opens: named with
