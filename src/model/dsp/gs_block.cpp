@@ -4,6 +4,8 @@
 
 #include "core/components/active_shared.h"
 #include "core/document/gen_filter.h"
+#include "core/document/given_keys.h"
+#include "core/document/held_lines.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -174,23 +176,41 @@ void TGsComponent::Save(std::ostream& out) {
 void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   GsLoadNotes notes;
   const RefusedValuesScope refused(notes);  // numbers no parameter can hold
-  // A line a kind's reader took, whatever it answers, is no line to keep.
-  ReadSectionKeys(in, [&](std::string& line) {
-    kindKept.KeepUntaken(in, line, [&](std::string& l) {
+  GivenKeys keys;
+  const auto read = [&](std::istream& from, std::string& line) {
+    keys.See(from, line);
+    // A line a kind's reader took, whatever it answers, is no line to keep.
+    kindKept.KeepUntaken(from, line, [&](std::string& l) {
       std::string text;
-      if (ReadKeyString(l, in, "gsType", text)) {
+      if (ReadKeyString(l, from, "gsType", text)) {
         TakeTextChoice("gsType", text, KindNames(), data[0].gsType);
         SelectKind();
-        // Lines kept before the kind was read were judged by the kind the
-        // block had then: written back after this kind's own keys, they
-        // would give its keys twice.
-        kindKept.clear();
         return;
       }
       if (ReadKeyBool(l, "bypass", data[0].bypass) || data[0].gain.Load(l)) return;
-      kind->Load(l, in);
+      kind->Load(l, from);
     });
-  });
+  };
+  // The lines before the kind line wait for it: read by the kind the block
+  // had then, a key of its own kind would not be taken and one of that kind
+  // would be taken and never written. Read after the kind line, as if they
+  // came there, they are taken or kept by the block's own kind.
+  HeldLines beforeKind;
+  bool kindRead = false;
+  Lent<std::string> lent;
+  std::string& line = *lent;
+  while (ReadLine(in, line) && !IsSectionEnd(line)) {
+    if (!kindRead && !KeyMatches(line, "gsType")) {
+      beforeKind.Hold(in, line);
+      continue;
+    }
+    read(in, line);
+    if (!kindRead) beforeKind.Replay(read);
+    kindRead = true;
+  }
+  // Without a kind line the block has its default kind.
+  beforeKind.Replay(read);
+  keys.NoteAll();
   kind->Repair(notes);
   SelectKind();
   WarnRepairedValues(*this, notes);

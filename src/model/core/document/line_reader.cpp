@@ -137,6 +137,8 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 long long LinesRead(std::istream& in) { return in.iword(LinesReadSlot()); }
 
+void SetLinesRead(std::istream& in, long long linesRead) { in.iword(LinesReadSlot()) = static_cast<long>(linesRead); }
+
 StreamPlace::StreamPlace(std::istream& in) : in_(in) {
   if (!in) return;
   at_ = in.tellg();

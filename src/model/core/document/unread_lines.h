@@ -15,6 +15,10 @@
 // How many lines ReadLine (line_reader.h) has read from the stream: the
 // number of the line it read last.
 long long LinesRead(std::istream& in);
+// Makes ReadLine number the lines it reads from `in` on from `linesRead` + 1:
+// a stream of lines a reader held back (HeldLines) numbers them as the file
+// does.
+void SetLinesRead(std::istream& in, long long linesRead);
 
 // A reader's lines deeper than its own: a block reader whose lines start
 // with `ownIndent` blanks meets a line starting with more blanks only when
