@@ -6,6 +6,7 @@
 // theirs, and a file the program writes gives no key twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -168,6 +169,52 @@ TEST(KeyGivenTwice, TheEarlierLineIsNamedAndTheLaterValueUsed) {
     EXPECT_EQ(again, opened.shown.rfind(kGivenAgain)) << opened.shown;
     EXPECT_EQ(again == std::string::npos, std::string(c.note).find(kGivenAgain) == std::string::npos);
     EXPECT_NE(opened.saved.find(c.saved), std::string::npos);
+  }
+}
+
+// A part's values block given again after it closed: every kind whose
+// values are keys of their own block reads the later block's over the
+// earlier's, and names the two blocks through the one rule of a record
+// given twice.
+TEST(ValuesBlockGivenTwice, EveryKindNamesItAndUsesTheLaterValues) {
+  const struct Case {
+    const char* what;
+    const char* fixture;
+    const char* section;  // the part's section begins with this line
+    const char* put;      // the later block's lines
+    const char* saved;    // a line the save writes; empty: the block holds no key
+  } cases[] = {
+      {"a resistor", "rc_lowpass.kav", " Component 21", "   val=3", "   val=3.000000000e+00\n"},
+      {"a ground", "rc_lowpass.kav", " Component 3", "", ""},
+      {"a connector", "rc_lowpass.kav", " Component 4", "", ""},
+      {"a summing point", "dsp/gs_demo.kav", " Component 60", "", ""},
+      {"a transformer", "shell/transformer.kav", " Component 25", "   N2=3", "   N2=3.000000000e+00\n"},
+      {"a delay", "shell/delay_stored_set.kav", " Component 62", "   useGlobalFs=1", "   useGlobalFs=1\n"},
+      {"a note", "render_demo.kav", " Component 2", "   text=\nOther words\n   <##++--ENDOFSTRING--++##> ",
+       "   text=\nOther words\n"},
+      {"a baffle", "loudspeaker/e2e_baffle.kav", " Component 110", "   enableDiffract=0", "   enableDiffract=0\n"},
+  };
+  const std::string dir = MakeTestDir("values_given_twice");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = FileBytes(TestDataPath(c.fixture));
+    const std::size_t section = text.find(std::string("\n") + c.section + "\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t first = text.find("\n  {\n", section) + 1;
+    const std::size_t closed = text.find("\n  }\n", first) + 5;
+    const std::string block = std::string("  {\n") + (*c.put ? c.put + std::string("\n") : "") + "  }\n";
+    text.insert(closed, block);
+    const auto lineAt = [&](std::size_t pos) { return 1 + std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'); };
+    const Opened opened = Open(Written(dir + "/twice.kav", text));
+    const std::string note = "the part's values (line " + std::to_string(lineAt(first)) + ", given again at line " +
+                             std::to_string(lineAt(closed)) + ", the later values are used)";
+    EXPECT_NE(opened.shown.find(note), std::string::npos) << opened.shown;
+    EXPECT_EQ(opened.shown.find(kGivenAgain), opened.shown.rfind(kGivenAgain)) << opened.shown;
+    if (*c.saved) {
+      EXPECT_NE(opened.saved.find(c.saved), std::string::npos) << opened.saved;
+    }
+    // One values block is written, and it reads back without a word.
+    EXPECT_TRUE(Open(Written(dir + "/saved.kav", opened.saved)).shown.empty());
   }
 }
 

@@ -105,7 +105,7 @@ void TDelayComponent::Save(std::ostream& out) {
 void TDelayComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
   TCData& v = values[0];
-  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+  ReadPartValues(in, bodyKept, [&](std::string& line) {
     return ReadKeyChecked(line, kDelay, v.delay) || ReadKeyChecked(line, kRate, v.fs) ||
            ReadKeyBool(line, "useGlobalFs", v.useGlobalFs) || ReadKeyBool(line, "showDelay", showDelay);
   });

@@ -5,6 +5,7 @@
 #include "core/document/app_context.h"
 #include "component_base.h"
 #include "core/document/given_keys.h"
+#include "core/document/given_records.h"
 #include "core/document/key_value.h"
 #include "core/document/kept_lines.h"
 #include "core/document/lent_buffer.h"
@@ -41,6 +42,18 @@ void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
     if (!offer(line)) kept.Keep(in, line);
   }
   keys.NoteAll();
+}
+
+// The same for a part's values read after its header (LoadHeader): a
+// values block given again is read over the earlier one and named
+// (PartValuesBlocks).
+template <typename Offer>
+void ReadPartValues(std::istream& in, KeptLines& kept, Offer offer) {
+  PartValuesBlocks blocks(LinesRead(in));
+  ReadSectionKeys(in, kept, [&](std::string& line) {
+    blocks.See(in, line);
+    return offer(line);
+  });
 }
 
 // A simulate-mode click or right click: only on the design's current page

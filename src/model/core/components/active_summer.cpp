@@ -36,5 +36,5 @@ void TSumComponent::Save(std::ostream& out) {
 }
 
 void TSumComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
+  if (LoadHeader(in)) ReadPartValues(in, bodyKept, [](std::string&) { return false; });
 }

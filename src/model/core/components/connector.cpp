@@ -35,5 +35,5 @@ void TConnectorComponent::Save(std::ostream& out) {
 }
 
 void TConnectorComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
+  if (LoadHeader(in)) ReadPartValues(in, bodyKept, [](std::string&) { return false; });
 }

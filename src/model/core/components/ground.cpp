@@ -18,5 +18,5 @@ void TGNDComponent::Save(std::ostream& out) {
 }
 
 void TGNDComponent::Load(std::istream& in) {
-  if (LoadHeader(in)) ReadSectionKeys(in, bodyKept, [](std::string&) { return false; });
+  if (LoadHeader(in)) ReadPartValues(in, bodyKept, [](std::string&) { return false; });
 }

@@ -62,7 +62,7 @@ void TUserNoteComponent::Save(std::ostream& out) {
 // The text is read whole, however long its lines.
 void TUserNoteComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
-  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+  ReadPartValues(in, bodyKept, [&](std::string& line) {
     std::string joined;
     if (!ReadKeyString(line, in, "text", joined)) return false;
     SetText(joined);

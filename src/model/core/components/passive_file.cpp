@@ -21,9 +21,6 @@
 
 namespace {
 
-// How a note names the part's values block ("  {" up to "  }").
-constexpr std::string_view kValuesBlock = "the part's values";
-
 // Values read from a file that the simulation cannot use, collected per
 // section and reported once.
 class LoadProblems {
@@ -113,22 +110,14 @@ void TPassiveComponent::Load(std::istream& in) {
   const bool bodyFollows = LoadHeader(in);
   UnreadLines unread;
   GivenKeys keys;
-  // A values block given again after the first one closed: its values
-  // stand over the earlier block's, which is named.
-  GivenRecords valueBlocks;
-  valueBlocks.See(kValuesBlock, LinesRead(in));
-  bool valuesOpen = true;
+  PartValuesBlocks valueBlocks(LinesRead(in));
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
     // No block opens among a passive part's values.
     if (line.starts_with("   {") && OpensNothing(in, 3)) {
       unread.SkipStrayOpening(in, line);
       continue;
     }
-    if (line.starts_with("  }")) valuesOpen = false;
-    if (line.starts_with("  {") && !valuesOpen) {
-      valueBlocks.See(kValuesBlock, LinesRead(in));
-      valuesOpen = true;
-    }
+    valueBlocks.See(in, line);
     keys.See(in, line);
     std::string text;
     if (ReadKeyString(line, in, "nickName", text)) {

@@ -104,7 +104,7 @@ template <class Windings>
 void TWindingsComponent<Windings>::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
   TCData& v = values[0];
-  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+  ReadPartValues(in, bodyKept, [&](std::string& line) {
     if (ReadRatio(line, v.N1, v.N2)) return true;
     for (std::size_t k = 0; k < Windings::kTurns.size(); ++k)
       if (ReadKeyChecked(line, Windings::kTurnsValues[k], v.*Windings::kTurns[k])) return true;

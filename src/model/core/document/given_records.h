@@ -1,4 +1,5 @@
 #pragma once
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "lent_buffer.h"
 #include "loaded_values.h"
 #include "text_format.h"
+#include "unread_lines.h"
 
 // A record a block gives twice (a settings record, a unit's NonLinModel
 // block, a part's values block): read into the same values, the later
@@ -43,4 +45,29 @@ class GivenRecords {
   };
   Lent<std::string> names_;
   Lent<std::vector<Record>> records_;
+};
+
+// A part's values block ("  {" up to "  }" in its section), given again
+// after it closed: its reader reads the later block's values over the
+// earlier's, and this names it ("the part's values (line 37, given again at
+// line 40, the later values are used)").
+class PartValuesBlocks {
+ public:
+  // `at`: the line the first block opens at.
+  explicit PartValuesBlocks(long long at) { blocks_.See(kName, at); }
+  // Each line of the section after that one, as ReadLine read it last from
+  // `in`.
+  void See(std::istream& in, std::string_view line) {
+    if (line.starts_with("  }")) {
+      open_ = false;
+    } else if (line.starts_with("  {") && !open_) {
+      blocks_.See(kName, LinesRead(in));
+      open_ = true;
+    }
+  }
+
+ private:
+  static constexpr std::string_view kName = "the part's values";
+  GivenRecords blocks_;
+  bool open_ = true;
 };

@@ -105,7 +105,7 @@ void TBaffleComponent::Save(std::ostream& out) {
 
 void TBaffleComponent::Load(std::istream& in) {
   if (!LoadHeader(in)) return;
-  ReadSectionKeys(in, bodyKept, [&](std::string& line) {
+  ReadPartValues(in, bodyKept, [&](std::string& line) {
     std::string name;
     if (ReadKeyString(line, in, "nickName", name)) {
       SetNickName(name);
