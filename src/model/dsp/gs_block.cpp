@@ -179,6 +179,7 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   GivenKeys keys;
   const auto read = [&](std::istream& from, std::string& line) {
     keys.See(from, line);
+    if (ValuesGivenAgain(from, line)) return;
     // A line a kind's reader took, whatever it answers, is no line to keep.
     kindKept.KeepUntaken(from, line, [&](std::string& l) {
       std::string text;

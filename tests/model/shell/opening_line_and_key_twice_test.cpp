@@ -193,6 +193,13 @@ TEST(ValuesBlockGivenTwice, EveryKindNamesItAndUsesTheLaterValues) {
       {"a note", "render_demo.kav", " Component 2", "   text=\nOther words\n   <##++--ENDOFSTRING--++##> ",
        "   text=\nOther words\n"},
       {"a baffle", "loudspeaker/e2e_baffle.kav", " Component 110", "   enableDiffract=0", "   enableDiffract=0\n"},
+      // An active part's keys, then its own block's.
+      {"a G(s) block", "dsp/gs_demo.kav", " Component 42", "   showz=1\n   {\n    bypass=1\n   }",
+       "   showz=1\n"},
+      {"a G(s) block's own keys", "dsp/gs_demo.kav", " Component 42", "   {\n    lpHp.N=2\n   }", "    lpHp.N=2\n"},
+      {"a NAIM biquad", "dsp/processor_dialogs.kav", " Component 130", "   showi=1\n   {\n    bypass=1\n   }",
+       "    bypass=1\n"},
+      {"a gain without its own block", "render_demo.kav", " Component 63", "   showz=1", "   showz=1\n"},
   };
   const std::string dir = MakeTestDir("values_given_twice");
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "core/document/key_scalar_writers.h"
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
+#include "core/document/line_reader.h"
 #include "core/support/pool.h"
 #include "core/document/number_text.h"
 #include "core/document/unread_lines.h"
@@ -116,9 +117,28 @@ void TActiveComponent::Load(std::istream& in) {
   Lent<std::string> lent;
   std::string& line = *lent;
   kindKept.clear();
-  const bool more = LoadHeader(in) && LoadActivePart(line, in);
+  const bool bodyFollows = LoadHeader(in);
+  PartValuesBlocks valueBlocks(LinesRead(in));
+  valueBlocks_ = &valueBlocks;
+  const bool more = bodyFollows && LoadActivePart(line, in);
   UpdateCurveNames();
   if (more) ReadBlockLines(line, in);
+  valueBlocks_ = nullptr;
+}
+
+bool TActiveComponent::ValuesGivenAgain(std::istream& in, const std::string& line) {
+  if (!valueBlocks_ || !valueBlocks_->See(in, line)) return false;
+  GivenKeys keys;
+  Lent<std::string> lent;
+  std::string& next = *lent;
+  while (PeekLine(in, next) && !IsSectionEnd(next) && !next.starts_with("   {")) {
+    ReadLine(in, next);
+    keys.See(in, next);
+    if (!OfferActiveKey(next, in)) bodyKept.Keep(in, next);
+  }
+  keys.NoteAll();
+  UpdateCurveNames();
+  return true;
 }
 
 bool TActiveComponent::HasNoActivePart() const {
@@ -138,6 +158,8 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
       if (!OpensNothing(in, 3)) break;
       unread.SkipStrayOpening(in, line);
     } else {
+      // A block without its own lines reads a values block given again here.
+      if (valueBlocks_) valueBlocks_->See(in, line);
       keys.See(in, line);
       if (!OfferActiveKey(line, in)) bodyKept.Keep(in, line);
     }
@@ -170,5 +192,5 @@ bool TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
 }
 
 void TActiveComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  ReadSectionKeys(in, [](std::string&) {});
+  ReadSectionKeys(in, [&](std::string& l) { ValuesGivenAgain(in, l); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "component_base.h"
+#include "core/document/given_records.h"
 #include "core/document/response_phase.h"
 #include "core/plot/curve.h"
 
@@ -42,6 +43,12 @@ class TActiveComponent : public TComponentBase {
   // The block's own lines after the active part; `line` holds the line that
   // ended the active part. Reads up to the section's end.
   virtual void ReadBlockLines(std::string& line, std::istream& in);
+  // Offered each line ReadBlockLines reads, before the block's own keys:
+  // true when it opens the part's values again after they closed. The
+  // values given twice are named (PartValuesBlocks), and the later block's
+  // active part is read over the earlier's, up to the block's own opening
+  // line, which is left to ReadBlockLines with the lines after it.
+  bool ValuesGivenAgain(std::istream& in, const std::string& line);
 
  private:
   // Reads the active part; false when the section or the file ended first,
@@ -51,6 +58,9 @@ class TActiveComponent : public TComponentBase {
   bool OfferActiveKey(std::string& line, std::istream& in);
   // A gain block written by release 5.x or older has no active part.
   bool HasNoActivePart() const;
+
+  // The part's values blocks while its section is read.
+  PartValuesBlocks* valueBlocks_ = nullptr;
 
   // The impedance's phase (zPhase, PhaseDegreesNoOffset), made when first
   // read through its curve: a run nobody reads (the optimizer's, a

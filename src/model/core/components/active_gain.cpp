@@ -92,7 +92,9 @@ void TGainComponent::Save(std::ostream& out) {
 }
 
 void TGainComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  ReadSectionKeys(in, kindKept, [this](std::string& key) { return values[0].re.Load(key) || values[0].im.Load(key); });
+  ReadSectionKeys(in, kindKept, [&](std::string& key) {
+    return ValuesGivenAgain(in, key) || values[0].re.Load(key) || values[0].im.Load(key);
+  });
 }
 
 void TGainComponent::MoveOptimizerValues(OptimizerMoves& moves) {

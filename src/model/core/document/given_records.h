@@ -56,14 +56,16 @@ class PartValuesBlocks {
   // `at`: the line the first block opens at.
   explicit PartValuesBlocks(long long at) { blocks_.See(kName, at); }
   // Each line of the section after that one, as ReadLine read it last from
-  // `in`.
-  void See(std::istream& in, std::string_view line) {
+  // `in`; true when it opens the values again.
+  bool See(std::istream& in, std::string_view line) {
     if (line.starts_with("  }")) {
       open_ = false;
     } else if (line.starts_with("  {") && !open_) {
       blocks_.See(kName, LinesRead(in));
       open_ = true;
+      return true;
     }
+    return false;
   }
 
  private:
