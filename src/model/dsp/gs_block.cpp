@@ -192,25 +192,23 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
       kind->Load(l, from);
     });
   };
-  // The lines before the kind line wait for it: read by the kind the block
-  // had then, a key of its own kind would not be taken and one of that kind
-  // would be taken and never written. Read after the kind line, as if they
-  // came there, they are taken or kept by the block's own kind.
-  HeldLines beforeKind;
-  bool kindRead = false;
+  // The block's lines wait for its kind, which the last kind line gives
+  // (an earlier one is named as given again): read by a kind the block had
+  // before, a key of its own kind would not be taken and one of that kind
+  // would be taken or kept and written after its own kind's keys. Read
+  // after the kind is known, in the file's order, they are taken or kept by
+  // the block's own kind.
+  HeldLines held;
   Lent<std::string> lent;
   std::string& line = *lent;
   while (ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (!kindRead && !KeyMatches(line, "gsType")) {
-      beforeKind.Hold(in, line);
-      continue;
-    }
-    read(in, line);
-    if (!kindRead) beforeKind.Replay(read);
-    kindRead = true;
+    if (KeyMatches(line, "gsType"))
+      read(in, line);
+    else
+      held.Hold(in, line);
   }
   // Without a kind line the block has its default kind.
-  beforeKind.Replay(read);
+  held.Replay(read);
   keys.NoteAll();
   kind->Repair(notes);
   SelectKind();

@@ -88,3 +88,22 @@ TEST(GsLinesBeforeTheKind, AreReadAsTheKindsAsIfTheyCameAfterIt) {
     EXPECT_EQ(again.saved, read.saved);
   }
 }
+
+// With two kind lines the later is used (the earlier named): the lines
+// between them are read by the block's own kind too, so a key the earlier
+// kind did not know is taken, not kept and written after the kind's own.
+TEST(GsLinesBeforeTheKind, TheLastKindLineReadsTheLinesBetweenKindLines) {
+  const std::string dir = MakeTestDir("gs_lines_between_kinds");
+  const std::string path = dir + "/between.kav";
+  const ProjectReadBack read =
+      ReadProjectTextBack(DesignWith(Kind("Peak/Notch") + "    nBits=16\n" + Kind("Digital Bi-Quad")), path);
+  ASSERT_EQ(read.shown.size(), 1u);
+  EXPECT_NE(read.shown.front().find("gsType=Peak/Notch (line 11, given again at line 15, \"Digital Bi-Quad\" is used)"),
+            std::string::npos)
+      << read.shown.front();
+  EXPECT_EQ(Count(read.saved, "    nBits="), 1u) << read.saved;
+  EXPECT_EQ(Count(read.saved, "    nBits=16\n"), 1u) << read.saved;
+  const ProjectReadBack again = ReadProjectTextBack(read.saved, path);
+  EXPECT_TRUE(again.shown.empty()) << again.shown.front();
+  EXPECT_EQ(again.saved, read.saved);
+}
