@@ -25,6 +25,14 @@
 
 namespace {
 
+// The first "DFilter" section of a text, empty when there is none.
+std::string FilterSection(const std::string& text) {
+  const std::size_t from = text.find("   DFilter\n");
+  const std::size_t to = text.find("\n   }\n", from);
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return text.substr(from, to + 6 - from);
+}
+
 class DriverFilter : public testing::Test {
  protected:
   DriverFilter() {
@@ -49,12 +57,7 @@ class DriverFilter : public testing::Test {
     ReadLine(in, header);
     c.Load(in);
   }
-  static std::string Section(const std::string& text) {
-    const std::size_t from = text.find("   DFilter\n");
-    const std::size_t to = text.find("\n   }\n", from);
-    if (from == std::string::npos || to == std::string::npos) return {};
-    return text.substr(from, to + 6 - from);
-  }
+  static std::string Section(const std::string& text) { return FilterSection(text); }
 
   RecordingContext ctx;
   TGenFilter design{ctx, false};
@@ -263,7 +266,9 @@ TEST(FilterLentAgain, FileOpenedAfterAnotherSavesAsItDoesAlone) {
     const ProjectReadBack before = ReadProjectTextBack(ctx, first, path);
     ASSERT_NE(before.saved.find(c.instead), std::string::npos) << c.what;
     const ProjectReadBack after = ReadProjectTextBack(ctx, withoutFilter, path);
-    EXPECT_EQ(after.saved, alone.saved) << c.what;
+    // The driver's section first: where the two differ when they do.
+    EXPECT_EQ(FilterSection(after.saved), FilterSection(alone.saved)) << c.what;
+    EXPECT_TRUE(after.saved == alone.saved) << c.what;
     EXPECT_EQ(after.shown, alone.shown) << c.what;
   }
 }
