@@ -11,9 +11,8 @@
 
 namespace {
 
-void SetUpCurve(TCurve& curve, const double* data, TPen pen) {
+void SetUpCurve(TCurve& curve, const double* data) {
   curve.SetValues(data);
-  curve.pen = pen;
   curve.layer = 3;
 }
 
@@ -32,10 +31,11 @@ TDPoZeFilt::TDPoZeFilt(TComponentBase* ownerComponent, TComplex* a, TComplex* b,
       prevL_(kMaxBlock),
       prevR_(kMaxBlock) {
   SetDefaults();
-  SetUpCurve(curveTargetMag, targetMag.data(), {RandomColor(), PS_SOLID, 3});
-  SetUpCurve(curveAchievedMag, achievedMag.data(), {RandomColor(), PS_DOT, 1});
-  SetUpCurve(curveTargetPhase, targetPhase.data(), {COLOR_RED, PS_SOLID, 3});
-  SetUpCurve(curveAchievedPhase, achievedPhase.data(), {COLOR_BLUE, PS_DOT, 1});
+  SetUpCurve(curveTargetMag, targetMag.data());
+  SetUpCurve(curveAchievedMag, achievedMag.data());
+  SetUpCurve(curveTargetPhase, targetPhase.data());
+  SetUpCurve(curveAchievedPhase, achievedPhase.data());
+  TakeNewPens();
   if (pool_) {
     partitionSpectra = pool_->GetBigBuffer(&partitionSlot);
     inputSpectra = pool_->GetBigBuffer(&inputSlot);
@@ -72,6 +72,27 @@ void TDPoZeFilt::SetDefaults() {
   zeroCascade.count = 0;
   designedKind_ = -1;
   firSize_ = 0;
+}
+
+void TDPoZeFilt::RenewForNextOwner() {
+  SetDefaults();
+  Rres = Lind = Ccap = 0;
+  kept.clear();
+  TakeNewPens();
+  maxTargetMag = 1e-32;
+  maxTargetIndex = -1;
+  blockMismatch = false;
+  invalidSamples = false;
+  // The real-time state is cleared by the filter's first design, as a new
+  // one's is.
+}
+
+void TDPoZeFilt::TakeNewPens() {
+  // Random magnitude colours, the target's drawn first.
+  curveTargetMag.pen = {RandomColor(), PS_SOLID, 3};
+  curveAchievedMag.pen = {RandomColor(), PS_DOT, 1};
+  curveTargetPhase.pen = {COLOR_RED, PS_SOLID, 3};
+  curveAchievedPhase.pen = {COLOR_BLUE, PS_DOT, 1};
 }
 
 void TDPoZeFilt::SetCurveNames(const char* name) {

@@ -54,6 +54,12 @@ class TDPoZeFilt {
 
   // The settings' defaults; the filter plays silence until its next design.
   void SetDefaults();
+  // A filter the pool lends again becomes as a new one: the settings'
+  // defaults, no cable or protection values, no kept lines, new colours
+  // for its curves. Nothing a file or an edit gave its last driver reaches
+  // the next (whose file may have no "DFilter" section, and whose save
+  // would write the other's).
+  void RenewForNextOwner();
   // Titles the target curves "<name>, target" and the achieved ones
   // "<name>, achieved".
   void SetCurveNames(const char* name);
@@ -163,6 +169,9 @@ class TDPoZeFilt {
   void ProcessFir(const TFilterRuntime& rt, const double* inL, double* outL, const double* inR,
                   double* outR, int n, double gain);
   void ClampLoaded(std::vector<std::string>* problems);
+
+  // The curves' pens of a new filter.
+  void TakeNewPens();
 
   TDPoZeFiltList* pool_;
   std::vector<double> delayLineL_;

@@ -5,6 +5,7 @@
 
 void DriverFilter::Attach(TComponentBase* owner, TDPoZeFiltList* pool, TComplex* targetA,
                           TComplex* targetB) {
+  const int made = pool ? pool->filterCount() : 0;
   filter_ = pool ? pool->GetFilter(owner) : nullptr;
   lent_ = filter_ != nullptr;
   if (lent_) {
@@ -14,10 +15,15 @@ void DriverFilter::Attach(TComponentBase* owner, TDPoZeFiltList* pool, TComplex*
     own_ = std::make_unique<TDPoZeFilt>(owner, targetA, targetB, nullptr);
     filter_ = own_.get();
   }
-  // A lent filter comes as it was given back; the defaults leave the cable
-  // and protection values alone. Its state is cleared by its first design.
-  filter_->SetDefaults();
-  filter_->Rres = filter_->Lind = filter_->Ccap = 0;
+  // One the pool lent before comes as it was given back, with what its last
+  // driver's file or edits gave it: it starts again as a new one (drawing
+  // its colours as a new one does). A new one takes the settings' defaults
+  // (the pool leaves its channels unmapped).
+  if (lent_ && pool->filterCount() == made) {
+    filter_->RenewForNextOwner();
+  } else {
+    filter_->SetDefaults();
+  }
 }
 
 DriverFilter::~DriverFilter() {

@@ -102,6 +102,7 @@ void TTSDriverComponent::Load(std::istream& in) {
     long long firstAfterFilter = 0;
     long long firstClosing = 0;
     std::string firstAfterFilterText;
+    UnreadLines passedOver;
     ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
       std::array<bool, 3> flags{};
       std::string text;
@@ -172,7 +173,12 @@ void TTSDriverComponent::Load(std::istream& in) {
         depth += t == "{" ? 1 : -1;
         ownLinesEnded = ownLinesEnded || depth < 0;
       }
-      if (depth != 0 || ownLinesEnded) return true;
+      if (depth != 0 || ownLinesEnded) {
+        // A filter section ended early by a stray closing line hands its
+        // lines back here; inside a block they are read by no key.
+        passedOver.Skip(in, line);
+        return true;
+      }
       if (firstAfterFilter == 0) {
         firstAfterFilter = LinesRead(in);
         firstAfterFilterText = line;
@@ -180,6 +186,7 @@ void TTSDriverComponent::Load(std::istream& in) {
       afterFilter.Keep(in, line);
       return true;
     }, GivenKeys({"driver unit"}));
+    passedOver.NoteAll();
     if (firstAfterFilter > 0 && closingsAfterFilter > 1) {
       UnreadLines rest;
       rest.Skip(firstAfterFilter, firstAfterFilterText);

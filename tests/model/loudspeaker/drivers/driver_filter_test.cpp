@@ -1,6 +1,7 @@
 // The drivers' emulator filters: lent by the design's pool, found by the
 // emulator, and their "DFilter" sections written and read through the
-// driver (golden sections for an FIR and an IIR filter, and a damaged one).
+// driver (golden sections for an FIR and an IIR filter, and a damaged one);
+// a filter lent again takes nothing from its last driver's file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,8 +21,17 @@
 #include "loudspeaker/drivers/driver_component.h"
 #include "tools/emulator/emulator.h"
 #include "file_bytes.h"
+#include "project_read_back.h"
 
 namespace {
+
+// The first "DFilter" section of a text, empty when there is none.
+std::string FilterSection(const std::string& text) {
+  const std::size_t from = text.find("   DFilter\n");
+  const std::size_t to = text.find("\n   }\n", from);
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return text.substr(from, to + 6 - from);
+}
 
 class DriverFilter : public testing::Test {
  protected:
@@ -47,12 +57,7 @@ class DriverFilter : public testing::Test {
     ReadLine(in, header);
     c.Load(in);
   }
-  static std::string Section(const std::string& text) {
-    const std::size_t from = text.find("   DFilter\n");
-    const std::size_t to = text.find("\n   }\n", from);
-    if (from == std::string::npos || to == std::string::npos) return {};
-    return text.substr(from, to + 6 - from);
-  }
+  static std::string Section(const std::string& text) { return FilterSection(text); }
 
   RecordingContext ctx;
   TGenFilter design{ctx, false};
@@ -225,6 +230,46 @@ TEST_F(DriverFilter, DamagedSectionLoadsCheckedValues) {
     LoadInto(copy, cut);
     EXPECT_EQ(copy.EmulatorFilter()->N_CIRC, 8192);
     EXPECT_EQ(copy.EmulatorFilter()->designedKind(), -1);
+  }
+}
+
+// A file opened after another in one session reads and saves as it does
+// alone. Its driver, whose block has no "DFilter" section, is lent the
+// emulator filter a driver of the first file gave back; before, it kept
+// what the first file had put in it and the second file's save wrote it.
+TEST(FilterLentAgain, FileOpenedAfterAnotherSavesAsItDoesAlone) {
+  const std::string path = TestDataPath("loudspeaker/sealed_woofer17.kav");
+  const std::string woofer = FileBytes(path);
+  const std::size_t from = woofer.find("   DFilter\n");
+  const std::size_t to = woofer.find("\n   }\n", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string withoutFilter = woofer.substr(0, from) + woofer.substr(to + 6);
+  const ProjectReadBack alone = ReadProjectTextBack(withoutFilter, path);
+  ASSERT_TRUE(alone.shown.empty()) << alone.shown.front();
+
+  struct Case {
+    const char* what;
+    const char* line;  // of the first file's filter section
+    const char* instead;
+  };
+  const Case cases[] = {
+      {"a key this release does not know", "    N_CIRC=8192\n", "    N_CIRC=8192\n    futureKey=1\n"},
+      {"a cable value", "    Rres=0.000000000e+00\n", "    Rres=2.500000000e-01\n"},
+      {"a curve's pen", "   hG1_=13635584 0 3\n", "   hG1_=1193046 2 5\n"},
+  };
+  for (const Case& c : cases) {
+    std::string first = woofer;
+    const std::size_t at = first.find(c.line, from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    first.replace(at, std::string(c.line).size(), c.instead);
+    RecordingContext ctx;
+    const ProjectReadBack before = ReadProjectTextBack(ctx, first, path);
+    ASSERT_NE(before.saved.find(c.instead), std::string::npos) << c.what;
+    const ProjectReadBack after = ReadProjectTextBack(ctx, withoutFilter, path);
+    // The driver's section first: where the two differ when they do.
+    EXPECT_EQ(FilterSection(after.saved), FilterSection(alone.saved)) << c.what;
+    EXPECT_TRUE(after.saved == alone.saved) << c.what;
+    EXPECT_EQ(after.shown, alone.shown) << c.what;
   }
 }
 
