@@ -134,6 +134,8 @@ void TAdmittanceMatrix::PlanDiagonals() {
   }
   jitterRows_.clear();
   pairLoadRows_.clear();
+  jitterRows_.reserve(static_cast<std::size_t>(n_));
+  pairLoadRows_.reserve(static_cast<std::size_t>(n_));
   for (int r = 1; r <= n_; ++r) {
     if (first[r] < 0) jitterRows_.push_back(r);
     if (first[r] < 0 || laterRows_[r]) pairLoadRows_.push_back(r);
