@@ -19,16 +19,28 @@ bool IsNode(int node, int maxNode) { return node >= 1 && node <= maxNode; }
 // counted once each.
 void TAdmittanceMatrices::FindSubCircuits(const TComponentArray& components, int maxNode,
                                           std::vector<std::vector<int>>& lists) {
-  std::vector<std::vector<TComponentBase*>> onNode(maxNode + 1);
-  for (TComponentBase* c : components.list(CL_ALL)) {
-    if (!TakesPartInNetlist(*c)) continue;
-    for (int k = 1; k <= c->lastPinIndex; ++k) {
-      const int node = c->nodeOfPin[k];
-      if (IsNode(node, maxNode) && (onNode[node].empty() || onNode[node].back() != c)) {
-        onNode[node].push_back(c);
+  // The components on each node, in list order, each once per run of its
+  // pins there: node n's are onNode[begin[n] .. begin[n + 1]).
+  std::vector<int> begin(static_cast<std::size_t>(maxNode) + 2, 0);
+  std::vector<TComponentBase*> last(static_cast<std::size_t>(maxNode) + 1, nullptr);
+  const auto forEachOnNode = [&](auto visit) {
+    std::fill(last.begin(), last.end(), nullptr);
+    for (TComponentBase* c : components.list(CL_ALL)) {
+      if (!TakesPartInNetlist(*c)) continue;
+      for (int k = 1; k <= c->lastPinIndex; ++k) {
+        const int node = c->nodeOfPin[k];
+        if (IsNode(node, maxNode) && last[node] != c) {
+          last[node] = c;
+          visit(node, c);
+        }
       }
     }
-  }
+  };
+  forEachOnNode([&](int node, TComponentBase*) { ++begin[node + 1]; });
+  for (int n = 1; n <= maxNode + 1; ++n) begin[n] += begin[n - 1];
+  std::vector<TComponentBase*> onNode(static_cast<std::size_t>(begin[maxNode + 1]));
+  std::vector<int> cursor(begin.begin(), begin.end() - 1);
+  forEachOnNode([&](int node, TComponentBase* c) { onNode[cursor[node]++] = c; });
   std::vector<int> owner(maxNode + 1, -1);
   std::vector<int> queue;
   for (TComponentBase* gen : components.list(CL_GENERATORS)) {
@@ -42,7 +54,8 @@ void TAdmittanceMatrices::FindSubCircuits(const TComponentArray& components, int
     while (!queue.empty()) {
       const int node = queue.back();
       queue.pop_back();
-      for (TComponentBase* c : onNode[node]) {
+      for (int at = begin[node]; at < begin[node + 1]; ++at) {
+        const TComponentBase* c = onNode[at];
         for (int q = 1; q <= c->lastPinIndex; ++q) {
           const int next = c->nodeOfPin[q];
           if (!IsNode(next, maxNode) || owner[next] >= 0) continue;
@@ -71,8 +84,13 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     for (int node : lists[s]) subOf_[node] = s;
   }
 
-  std::unordered_map<const TComponentBase*, bool> drives;
-  for (const TDriverState& d : ClassifyDrivers(components)) drives[d.component] = d.drives;
+  // Each driver once, found by its component.
+  std::vector<std::pair<const TComponentBase*, bool>> drives;
+  for (const TDriverState& d : ClassifyDrivers(components)) drives.emplace_back(d.component, d.drives);
+  const auto byComponent = [](const auto& a, const auto& b) {
+    return std::less<const TComponentBase*>()(a.first, b.first);
+  };
+  std::sort(drives.begin(), drives.end(), byComponent);
 
   // Each stamped component goes to the sub-circuit of its nodes (a
   // component's nodes never lie in two); the others are bound as unsolved.
@@ -94,8 +112,9 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
       call.site.node[k] = IsNode(node, maxNode) ? node : 0;
       if (s < 0 && call.site.node[k] != 0) s = subOf_[node];
     }
-    const auto d = drives.find(c);
-    if (d != drives.end()) call.site.drives = d->second;
+    const auto d = std::lower_bound(drives.begin(), drives.end(), std::pair<const TComponentBase*, bool>(c, false),
+                                    byComponent);
+    if (d != drives.end() && d->first == c) call.site.drives = d->second;
     if (s < 0) {
       if (kind->bind) kind->bind(call.site);
       continue;

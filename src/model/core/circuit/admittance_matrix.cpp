@@ -25,6 +25,7 @@ TAdmittanceMatrix::TAdmittanceMatrix(std::vector<int> nodes, int extraCount, int
   laneResidual_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
   laneXSize_.assign(static_cast<std::size_t>(dim_) * kLanes, 0.0);
   laneSlots_.assign(values_.size() * 2 * kLanes, 0.0);
+  bufferTargets_.reserve(values_.size());
   for (std::size_t slot = 0; slot < values_.size(); ++slot) bufferTargets_.push_back(&laneSlots_[slot * 2 * kLanes]);
   entryTargets_ = bufferTargets_;
   laneRhs_.assign(static_cast<std::size_t>(dim_) * 2 * kLanes, 0.0);
@@ -133,6 +134,8 @@ void TAdmittanceMatrix::PlanDiagonals() {
   }
   jitterRows_.clear();
   pairLoadRows_.clear();
+  jitterRows_.reserve(static_cast<std::size_t>(n_));
+  pairLoadRows_.reserve(static_cast<std::size_t>(n_));
   for (int r = 1; r <= n_; ++r) {
     if (first[r] < 0) jitterRows_.push_back(r);
     if (first[r] < 0 || laterRows_[r]) pairLoadRows_.push_back(r);
@@ -166,7 +169,18 @@ void TAdmittanceMatrix::RecordPattern() {
     }
   }
 
+  // Each list below is made in the room it ends with: per row, the marked
+  // columns past 0 (rowColumns_) and column 0.
+  std::vector<int> rowMarks(dim, 0);
+  std::size_t marked = 0, markedInColumn0 = 0;
+  for (int r = 1; r < dim; ++r) {
+    for (int c = 1; c < dim; ++c) rowMarks[r] += marks_[r * dim + c] != 0;
+    marked += static_cast<std::size_t>(rowMarks[r]);
+    markedInColumn0 += marks_[r * dim] != 0;
+  }
   slotOf_.assign(static_cast<std::size_t>(dim) * dim, 0);
+  slotRow_.reserve(marked + markedInColumn0 + 1);
+  slotColumn_.reserve(marked + markedInColumn0 + 1);
   slotRow_.assign(1, 0);
   slotColumn_.assign(1, 0);
   for (int r = 1; r < dim; ++r) {
@@ -179,6 +193,7 @@ void TAdmittanceMatrix::RecordPattern() {
   }
   values_.assign(slotRow_.size(), TComplex());
   rhsRows_.clear();
+  rhsRows_.reserve(dim);
   for (int r = 1; r < dim; ++r) {
     if (rhsMarks[r]) rhsRows_.push_back(r);
   }
@@ -202,10 +217,14 @@ void TAdmittanceMatrix::RecordPattern() {
   completionBegin_[nodeRows + 1] = static_cast<int>(completion_.size());
 
   matrixSlots_.clear();
+  matrixSlots_.reserve(marked);
   rowColumns_.assign(dim, {});
+  for (int r = 1; r < dim; ++r) rowColumns_[r].reserve(static_cast<std::size_t>(rowMarks[r]));
   rowSlotBegin_.assign(dim + 1, 0);
   rowSlots_.clear();
+  rowSlots_.reserve(marked);
   rowSlotColumn_.clear();
+  rowSlotColumn_.reserve(marked);
   for (int s = 1; s < static_cast<int>(slotRow_.size()); ++s) {
     if (slotColumn_[s] == 0) continue;
     matrixSlots_.push_back(s);

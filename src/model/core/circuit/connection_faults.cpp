@@ -1,6 +1,7 @@
 #include "connection_faults.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
@@ -72,16 +73,20 @@ std::vector<TDriverState> ClassifyDrivers(const TComponentArray& components) {
       drivers.push_back(d);
     }
   }
-  std::unordered_map<int, TDriverState*> firstOnNode;
-  for (TDriverState& d : drivers) {
-    if (d.onGround) continue;
-    auto [it, fresh] = firstOnNode.try_emplace(d.node, &d);
-    if (fresh) {
-      d.drives = true;
-    } else {
-      d.shared = true;
-      it->second->shared = true;
-    }
+  // By node, in stamping order within a node: the first of each node
+  // drives it, and a node with two or more has them all shared.
+  std::vector<std::pair<int, std::size_t>> byNode;
+  byNode.reserve(drivers.size());
+  for (std::size_t k = 0; k < drivers.size(); ++k)
+    if (!drivers[k].onGround) byNode.emplace_back(drivers[k].node, k);
+  std::sort(byNode.begin(), byNode.end());
+  for (std::size_t at = 0; at < byNode.size();) {
+    std::size_t end = at + 1;
+    while (end < byNode.size() && byNode[end].first == byNode[at].first) ++end;
+    drivers[byNode[at].second].drives = true;
+    if (end - at > 1)
+      for (std::size_t k = at; k < end; ++k) drivers[byNode[k].second].shared = true;
+    at = end;
   }
   return drivers;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <span>
-#include <unordered_map>
 
 #include "core/components/component_array.h"
 #include "core/components/component_base.h"
@@ -21,6 +20,7 @@ TCompNode::~TCompNode() {
 void TCompNode::Clear() {
   while (next) next = std::move(next->next);
   points.reset();
+  lastPoint_ = nullptr;
   pointCount = 0;
   number = 0;
   maxNode_ = 0;
@@ -66,6 +66,7 @@ void TCompNode::NumberNodes() {
 class TCompNode::Builder {
  public:
   Builder(TCompNode& root, TComponentArray& components) : root_(root), tail_(&root) {
+    parts_.reserve(components.list(CL_ALL).size());
     for (TComponentBase* c : components.list(CL_ALL)) {
       if (!TakesPartInNetlist(*c)) continue;
       Part part;
@@ -74,7 +75,6 @@ class TCompNode::Builder {
       part.box = LeadBox(*c);
       for (int k = 1; k <= c->lastPinIndex; ++k) part.pinEnd[k] = c->GetPinPos(k);
       cells_.AddPart(part.box, std::span(part.pinEnd).subspan(1, static_cast<std::size_t>(std::max(c->lastPinIndex, 0))));
-      indexOf_[c] = static_cast<int>(parts_.size());
       parts_.push_back(part);
     }
   }
@@ -105,10 +105,10 @@ class TCompNode::Builder {
     int part;
     int pin;
   };
-  // One level of the depth-first walk from (part, pin).
+  // One level of the depth-first walk from (part, pin). The levels are
+  // kept between walks, with the room their sets took.
   struct Frame {
-    explicit Frame(Pin start) : from(start) {}
-    Pin from;
+    Pin from{};
     PartCells::PartSet near;  // the components that may touch it
     int q = 0;          // component being looked at
     int i = 1;          // its next pin to test
@@ -159,12 +159,12 @@ class TCompNode::Builder {
   void Append(TCompNode* node, int q, int pin, std::vector<Pin>& added) {
     auto point = std::make_unique<TSolderPoint>(parts_[q].c, pin);
     TSolderPoint* raw = point.get();
-    if (TSolderPoint* last = lastPoint_[node]) {
+    if (TSolderPoint* last = node->lastPoint_) {
       last->next = std::move(point);
     } else {
       node->points = std::move(point);
     }
-    lastPoint_[node] = raw;
+    node->lastPoint_ = raw;
     ++node->pointCount;
     parts_[q].node[pin] = node;
     added.push_back({q, pin});
@@ -190,32 +190,40 @@ class TCompNode::Builder {
 
   void StartNode(int q, int pin) {
     if (Held(q, pin)) return;
-    std::vector<Pin> added;
-    AppendWithPartners(NewNode(), q, pin, added);
-    for (const Pin& p : added) GrowFrom(p);
+    started_.clear();
+    AppendWithPartners(NewNode(), q, pin, started_);
+    for (const Pin& p : started_) GrowFrom(p);
   }
 
   // Adds to the node of `start` everything that touches it, and everything
   // that touches those.
   void GrowFrom(Pin start) {
-    std::vector<Frame> stack;
-    Push(stack, start);
-    while (!stack.empty()) {
-      Frame& f = stack.back();
+    std::size_t depth = 0;
+    Push(depth, start);
+    while (depth > 0) {
+      Frame& f = frames_[depth - 1];
       if (f.nextPending < f.pending.size()) {
-        Push(stack, f.pending[f.nextPending++]);  // f may move; it is not used again here
+        Push(depth, f.pending[f.nextPending++]);  // f may move; it is not used again here
         continue;
       }
       f.pending.clear();
       f.nextPending = 0;
-      if (!Step(f)) stack.pop_back();
+      if (!Step(f)) --depth;
     }
   }
 
-  void Push(std::vector<Frame>& stack, Pin from) {
-    stack.emplace_back(from);
+  // Opens the level `depth` of the walk, from `from`, and goes down to it.
+  void Push(std::size_t& depth, Pin from) {
+    if (depth == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth++];
+    f.from = from;
+    f.q = 0;
+    f.i = 1;
+    f.reverse = false;
+    f.pending.clear();
+    f.nextPending = 0;
     const Part& part = parts_[from.part];
-    cells_.Near(part.box, part.pinEnd[from.pin], stack.back().near);
+    cells_.Near(part.box, part.pinEnd[from.pin], f.near);
   }
 
   // Advances the frame to its next touching pin and queues what it added;
@@ -252,8 +260,8 @@ class TCompNode::Builder {
   bool headUsed_ = false;
   std::vector<Part> parts_;
   PartCells cells_;
-  std::unordered_map<const TComponentBase*, int> indexOf_;
-  std::unordered_map<const TCompNode*, TSolderPoint*> lastPoint_;
+  std::vector<Frame> frames_;  // the walk's levels, deepest last
+  std::vector<Pin> started_;   // a new node's first points
 };
 
 namespace {

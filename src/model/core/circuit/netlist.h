@@ -67,5 +67,6 @@ class TCompNode {
   void Clear();
 
   int maxNode_ = 0;
+  TSolderPoint* lastPoint_ = nullptr;  // the end of `points`, while a build appends
   std::vector<TConnectionFault> faults_;
 };

@@ -41,7 +41,12 @@ bool TComponentArray::Unlink(TComponentBase* component) {
 void TComponentArray::Rebuild() {
   listsStale = false;
   previous_.swap(lists_);
-  for (auto& list : lists_) list.clear();
+  // Room for what the last rebuild filed: a design rebuilt as it stands
+  // files without growing a list.
+  for (int k = 0; k < CL_COUNT; ++k) {
+    lists_[k].clear();
+    lists_[k].reserve(previous_[k].size());
+  }
   ForEachPart(head, [this](TComponentBase& c) { c.AddToArray(this); });
   if (lists_ != previous_) ++generation_;
 }

@@ -36,7 +36,7 @@ void GivenKeys::TakeMultiLine() {
   if (multiKey_.empty()) return;
   const std::string key = std::move(multiKey_);
   multiKey_.clear();
-  const std::string text = HeldTextOr(key, {});
+  const std::string_view text = HeldText(key).value_or(std::string_view());
   // A key no reader read keeps its line as the file holds it, and the
   // text held before.
   if (text == kNotYetRead) {
@@ -149,8 +149,8 @@ void GivenKeys::See(std::istream& in, std::string_view line) {
   const long long at = LinesRead(in);
   const bool multiLine = StartsMultiLineValue(line);
   if (multiLine) {
-    multiKey_ = key;
-    heldBefore_ = HeldTextOr(key, {});
+    multiKey_.assign(key);
+    heldBefore_.assign(HeldText(key).value_or(std::string_view()));
     RememberHeldText(key, kNotYetRead);
   }
   const std::size_t hash = std::hash<std::string_view>{}(key);

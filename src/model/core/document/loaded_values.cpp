@@ -140,11 +140,13 @@ void RememberHeldText(std::string_view key, std::string_view text) {
   openScope->held.Set(NamedKey(key), text);
 }
 
+std::optional<std::string_view> HeldText(std::string_view key) {
+  if (!openScope) return std::nullopt;
+  return openScope->held.Find(NamedKey(key));
+}
+
 std::string HeldTextOr(std::string_view key, std::string_view otherwise) {
-  if (openScope) {
-    if (const std::optional<std::string_view> found = openScope->held.Find(NamedKey(key))) return std::string(*found);
-  }
-  return std::string(otherwise);
+  return std::string(HeldText(key).value_or(otherwise));
 }
 
 std::string HeldValueNote(std::string_view key, std::string_view readText, std::string_view used) {

@@ -103,6 +103,9 @@ void NoteHeldValue(std::string_view key, double read, std::string_view used);
 std::string HeldValueNote(std::string_view key, std::string_view readText, std::string_view used);
 // The text the key held as read in the innermost scope, else `otherwise`.
 std::string HeldTextOr(std::string_view key, std::string_view otherwise);
+// The same without a copy, none when the scope holds none: valid until the
+// scope next records a text.
+std::optional<std::string_view> HeldText(std::string_view key);
 // Records the value text of a key read in the innermost scope (the key
 // readers do this themselves).
 void RememberHeldText(std::string_view key, std::string_view text);

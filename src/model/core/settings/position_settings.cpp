@@ -13,18 +13,24 @@ namespace gensettings {
 
 namespace {
 
-std::string AnglePad(double angle) {
-  std::string pad;
-  if (std::fabs(angle) < 10) pad += "  ";
-  if (angle < 0) pad += ' ';
-  return pad;
+void AppendAnglePad(std::string& text, double angle) {
+  if (std::fabs(angle) < 10) text += "  ";
+  if (angle < 0) text += ' ';
 }
 
 }  // namespace
 
+// Made in one buffer: every overlay of every design read names its curve.
 std::string OverlayLabel(double phiX, double phiY) {
-  return "X:" + AnglePad(phiX) + PrintfText("%+2.1f", phiX) + "\t Y:" + AnglePad(phiY) +
-         PrintfText("%+2.1f", phiY);
+  std::string label;
+  label.reserve(40);
+  label += "X:";
+  AppendAnglePad(label, phiX);
+  label += PrintfText("%+2.1f", phiX);
+  label += "\t Y:";
+  AppendAnglePad(label, phiY);
+  label += PrintfText("%+2.1f", phiY);
+  return label;
 }
 
 std::string ProbeLabel(int n1, int n2) {

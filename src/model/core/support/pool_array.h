@@ -44,6 +44,10 @@ class PoolArray {
   const T& operator[](std::size_t i) const { return data_[i]; }
   T* data() { return data_; }
   const T* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + kPoints; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + kPoints; }
   static constexpr std::size_t size() { return kPoints; }
   void fill(T value) { std::fill(data_, data_ + kPoints, value); }
 

@@ -43,6 +43,10 @@ TDriverComponent::TDriverComponent(TGenFilter* design, int scale) : TComponentBa
   maxDrag = 40;
   pt[1] = {-6, 0};
   pt[2] = {6, 0};
+  TDPoZeFiltList* pool = ArrayPool();
+  for (PoolArray<TComplex>* a : {&admittance, &heatDeltaZ, &heatFactor, &voltage, &protNetFactor, &response})
+    a->Borrow(pool);
+  for (PoolArray<double>* a : {&zMagArray, &splMag, &splPhase, &groupDelay, &voltMag, &voltPhase}) a->Borrow(pool);
   zMag = zMagArray.data();
   hMag = splMag.data();
   hPhase = splPhase.data();

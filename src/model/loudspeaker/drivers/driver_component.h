@@ -8,6 +8,7 @@
 #include "loudspeaker/radiation/baffle_component.h"
 #include "core/components/component_base.h"
 #include "core/plot/curve.h"
+#include "core/support/pool_array.h"
 #include "loudspeaker/radiation/diffraction.h"
 #include "driver_filter.h"
 #include "speaker.h"
@@ -21,6 +22,7 @@ class TDPoZeFilt;
 class TDriverComponent : public TComponentBase, public BaffleUser {
  public:
   static constexpr int kPoints = 1000;
+  static_assert(kPoints == PoolArray<double>::kPoints);
 
   explicit TDriverComponent(TGenFilter* owner, int gridScale = 6);
   ~TDriverComponent() override;
@@ -59,18 +61,20 @@ class TDriverComponent : public TComponentBase, public BaffleUser {
 
   // The emulator's filter, designed from voltage * protNetFactor.
   DriverFilter dFilt;
-  std::array<TComplex, kPoints> admittance{};
-  std::array<TComplex, kPoints> heatDeltaZ{};
-  std::array<TComplex, kPoints> heatFactor{};
-  std::array<TComplex, kPoints> voltage{};
-  std::array<TComplex, kPoints> protNetFactor{};
-  std::array<TComplex, kPoints> response{};  // positionResponse
-  std::array<double, kPoints> zMagArray{};
-  std::array<double, kPoints> splMag{};
-  std::array<double, kPoints> splPhase{};
-  std::array<double, kPoints> groupDelay{};
-  std::array<double, kPoints> voltMag{};
-  std::array<double, kPoints> voltPhase{};
+  // Lent by the array pool, as the T/S driver's: a part of 145 kB made
+  // fresh memory to clear for every driver read.
+  PoolArray<TComplex> admittance;
+  PoolArray<TComplex> heatDeltaZ;
+  PoolArray<TComplex> heatFactor;
+  PoolArray<TComplex> voltage;
+  PoolArray<TComplex> protNetFactor;
+  PoolArray<TComplex> response;  // positionResponse
+  PoolArray<double> zMagArray;
+  PoolArray<double> splMag;
+  PoolArray<double> splPhase;
+  PoolArray<double> groupDelay;
+  PoolArray<double> voltMag;
+  PoolArray<double> voltPhase;
   std::vector<std::unique_ptr<TDriver>> setups;
   std::unique_ptr<TDiffraction> diffraction;
   std::uint8_t dType = 0;  // 0 none, 1 "Add", 2 "Sub"

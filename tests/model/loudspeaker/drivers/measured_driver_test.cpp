@@ -67,6 +67,34 @@ TEST_F(MeasuredDriver, FlatUnitOnTheGenerator) {
   }
 }
 
+// The driver's per-point arrays are lent by the design's array pool: one
+// made on the blocks a simulated driver gave back starts as a driver of a
+// fresh design does, none of the old results left in it.
+TEST_F(MeasuredDriver, MadeOnBlocksASimulatedDriverLeftStartsAfresh) {
+  a.Generator(2.83);
+  TDriverComponent* first = Driver(1);
+  a.Simulate();
+  ASSERT_NE(first->splMag[0], 0);
+  bool confirmed = true;
+  ASSERT_TRUE(a.design.RemoveComponent(first, true, &confirmed));
+  const auto* again = a.b.Add<TDriverComponent>(CT_DRIVER);
+  AcousticDesign fresh{20, 20000, 100, true};
+  const auto* reference = fresh.b.Add<TDriverComponent>(CT_DRIVER);
+  const auto same = [](const auto& x, const auto& y) { return std::equal(x.begin(), x.end(), y.begin()); };
+  EXPECT_TRUE(same(again->admittance, reference->admittance));
+  EXPECT_TRUE(same(again->heatDeltaZ, reference->heatDeltaZ));
+  EXPECT_TRUE(same(again->heatFactor, reference->heatFactor));
+  EXPECT_TRUE(same(again->voltage, reference->voltage));
+  EXPECT_TRUE(same(again->protNetFactor, reference->protNetFactor));
+  EXPECT_TRUE(same(again->response, reference->response));
+  EXPECT_TRUE(same(again->zMagArray, reference->zMagArray));
+  EXPECT_TRUE(same(again->splMag, reference->splMag));
+  EXPECT_TRUE(same(again->splPhase, reference->splPhase));
+  EXPECT_TRUE(same(again->groupDelay, reference->groupDelay));
+  EXPECT_TRUE(same(again->voltMag, reference->voltMag));
+  EXPECT_TRUE(same(again->voltPhase, reference->voltPhase));
+}
+
 TEST_F(MeasuredDriver, BehindASeriesResistor) {
   a.Generator(2.83);
   TComponentBase* r = a.b.Add(CT_RESISTOR);
