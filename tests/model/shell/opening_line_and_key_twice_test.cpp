@@ -231,6 +231,7 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
     const char* fixture;
     int at;  // the stray line becomes this line
     const char* stray;
+    const char* after = "";  // lines that follow it (blank: they hold nothing)
   } cases[] = {
       {"among a part's header lines", "shell/sets.kav", 32, "  {"},
       {"before a part's first header line", "shell/sets.kav", 30, "  {"},
@@ -240,6 +241,10 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
       {"among a passive part's values", "shell/sets.kav", 38, "   {"},
       {"among a generator's values", "shell/delay_stored_set.kav", 16, "   {"},
       {"among a box's values", "loudspeaker/sealed_woofer17.kav", 916, "   {"},
+      // The line after the blank ones tells: a key of the values.
+      {"among a box's values, before blank lines", "loudspeaker/sealed_woofer17.kav", 924, "   {", "\n \t"},
+      {"among a passive part's values, before a blank line", "shell/sets.kav", 38, "   {", "\n"},
+      {"among a generator's values, before a blank line", "shell/delay_stored_set.kav", 16, "   {", "\n"},
   };
   const std::string dir = MakeTestDir("stray_opening");
   for (const Case& c : cases) {
@@ -252,7 +257,7 @@ TEST(StrayOpeningLine, APartsHeaderAndValuesReadOnAfterIt) {
     }
     const Opened plain = Open(Written(dir + "/plain.kav", text));
     ASSERT_TRUE(plain.shown.empty());
-    const std::string path = Written(dir + "/stray.kav", WithLine(text, c.at, c.stray));
+    const std::string path = Written(dir + "/stray.kav", WithLine(text, c.at, c.stray + std::string(c.after)));
     const Opened stray = Open(path);
     EXPECT_EQ(stray.shown, RefusedValuesInFileText(path, {"line " + std::to_string(c.at) + " was not read (\"" +
                                                           c.stray + "\"): an opening line that opens no block"}) +

@@ -184,10 +184,16 @@ bool SubBlockRest::Skip(std::istream& in, const std::string& line) {
 }
 
 bool OpensNothing(std::istream& in, std::size_t indent) {
+  // Blank lines hold nothing: the line that tells is the first after them.
+  StreamPlace place(in);
+  if (!place.CanReturn()) return false;
   std::string next;
-  if (!PeekLine(in, next)) return false;
+  bool read = ReadLine(in, next);
+  while (read && IsBlankLine(next)) read = ReadLine(in, next);
+  place.Return();
+  if (!read) return false;
   const std::size_t at = next.find_first_not_of(" \t");
-  if (at == std::string::npos || at > indent) return false;
+  if (at > indent) return false;
   return next[at] == '{' || next.find('=', at) != std::string::npos;
 }
 

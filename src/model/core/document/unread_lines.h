@@ -128,9 +128,10 @@ class SubBlockRest {
 };
 
 // Whether the opening line ReadLine read last, `indent` blanks in where a
-// block's inner block opens, opens nothing: the line after it is a line of
-// the block itself (a key line, or an opening line, no deeper than it).
-// The block's reader names it (SkipStrayOpening) and reads on.
+// block's inner block opens, opens nothing: the line after it, past blank
+// lines, is a line of the block itself (a key line, or an opening line, no
+// deeper than it). The block's reader names it (SkipStrayOpening) and reads
+// on.
 bool OpensNothing(std::istream& in, std::size_t indent);
 
 // A block read without its end marker, ended at line `number` (holding
