@@ -557,10 +557,12 @@ unsigned TAdmittanceMatrix::ReplayOpenLanes(int lanes, unsigned open) {
 // held are substituted and answered. The mask of the lanes that held.
 unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   entriesFresh_ = entriesFresh_ && live == 0;
-  const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data(), from) : 0;
-  if (held == 0) return 0;
-  // The substitution writes every lane: the answers it holds move out first.
+  if (live == 0) return 0;
+  // The replay runs the substitution's forward pass, which writes every
+  // lane: the answers the lanes hold move out first.
   TakeOutInPlace();
+  const unsigned held = sparse_.ReplayLanes(live, laneScale_.data(), from, laneRhs_.data());
+  if (held == 0) return 0;
   // The substitution checks the bound of SolutionSound, as for a lane
   // solved alone.
   const unsigned within = sparse_.SubstituteLanes(laneRhs_.data(), soundLimit_);
