@@ -132,7 +132,7 @@ void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const
 void CompleteLaneDiagonals(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(CompleteDiagonals(assembly)) }
 
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
-                   const TComplex* const* responses) {
+                   const TLaneResponse* responses) {
   QUENOR_LANE_DISPATCH(SumPlain(assembly, begin, end, responses))
 }
 

@@ -498,6 +498,9 @@ class SolverReplayCircuit : public CircuitTest {
     coil->admittance[infAt] = TComplex(std::numeric_limits<double>::infinity(), 0.0);
     // A tiny series admittance makes the rule pick other rows.
     for (int i = tinyFrom; i < tinyTo; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
+    // Spoiled tables are read as they stand, not worked out from the grid.
+    for (TPassiveComponent* part : {coil, series}) part->admittanceLaw = TAdmittanceLaw();
+    admittanceLawChanges.fetch_add(1);
     M().SetReplay(replay);
     M().SetExactPivots(exact);
     return SweepPoints(status, lanes);
