@@ -1,7 +1,9 @@
 // A loudspeaker design mixes plain admittances with the box, port, driver
-// and radiation parts in the first pass of its stamps. Solved in lanes,
-// every grid point must get the bits and the status it gets solved alone,
-// whatever the step between the lanes' points and with every kernel set.
+// and radiation parts in the first pass of its stamps; a crossover's coils
+// and capacitors are worked out in the lanes from the grid rather than
+// read. Solved in lanes, every grid point must get the bits and the status
+// it gets solved alone, whatever the step between the lanes' points and
+// with every kernel set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 #include "core/circuit/admittance_matrices.h"
 #include "core/circuit/sparse_lu_lanes.h"
 #include "core/components/component_base.h"
+#include "core/components/component_types.h"
+#include "core/components/passive_component.h"
 #include "core/document/gen_filter.h"
 #include "core/document/program_values.h"
 #include "core/document/project_file.h"
@@ -69,6 +73,41 @@ TEST(LanesAssembly, LoudspeakerPartsGiveTheBitsOfEachPointSolvedAlone) {
   }
   LimitLaneKernels(LaneKernels::kAvx512);
   ResetGlobals();
+}
+
+// Coils and capacitors with and without losses, and a capacitor so large
+// that its product overflows, where the lanes read its table instead.
+TEST(LanesAssembly, CrossoverPartsWorkedOutGiveTheBitsOfTheirTables) {
+  struct Case {
+    const char* file;
+    double capacitor;  // the first capacitor's value, 0 to keep it
+  };
+  for (const Case& c : {Case{"passive40.kav", 0.0}, Case{"passive_plain.kav", 0.0}, Case{"passive_plain.kav", 1e300}}) {
+    SCOPED_TRACE(std::string(c.file) + ", capacitor " + std::to_string(c.capacitor));
+    RecordingContext context;
+    ProjectReadResult read = ReadProjectFile(TestDataPath(std::string("../../bench/data/") + c.file), context);
+    ASSERT_FALSE(read.designs.empty());
+    TGenFilter& design = *read.designs.front();
+    design.editMode = false;
+    if (c.capacitor != 0.0) {
+      for (TComponentBase* part : design.components.list(CL_ALL)) {
+        if (part->typeId != CT_CAPACITOR) continue;
+        static_cast<TPassiveComponent*>(part)->current().val = c.capacitor;
+        break;
+      }
+    }
+    design.Simulate(true);
+    for (const LaneKernels kernels : AvailableLaneKernels()) {
+      LimitLaneKernels(kernels);
+      SCOPED_TRACE(LaneKernelsName(LaneKernelsInUse()));
+      const Sweep alone = SolveEvery(design, 1, false);
+      const Sweep lanes = SolveEvery(design, 1, true);
+      EXPECT_TRUE(SameBits(lanes.results, alone.results));
+      EXPECT_EQ(lanes.singular, alone.singular);
+    }
+    LimitLaneKernels(LaneKernels::kAvx512);
+    ResetGlobals();
+  }
 }
 
 }  // namespace

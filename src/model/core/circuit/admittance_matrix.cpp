@@ -75,21 +75,28 @@ void TAdmittanceMatrix::PlanPassOne() {
   // same two rows, each the same -y into both slots of the pair.
   pairSums_.clear();
   pairResponses_.clear();
+  pairLaws_.clear();
+  lawChangesSeen_ = 0;
   std::vector<char> setWhole(values_.size(), 0);
   for (int k = 1; k <= n_; ++k) setWhole[diagSlot_[k]] = 1;
   if (passOne_.size() == 1) {
-    std::map<std::pair<int, int>, std::vector<const TComplex*>> pairs;
-    for (const TLanePlain& plain : plain_) {
-      pairs[std::minmax(plain.slotA, plain.slotB)].push_back(plain.response);
+    // Every call is a plain admittance here, those of plain_ in its order.
+    std::map<std::pair<int, int>, std::vector<const TStampSite*>> pairs;
+    for (const TStampCall& call : calls_[kPassAdmittance]) {
+      if (call.slotA < 0 || !call.site.response) continue;
+      pairs[std::minmax(call.slotA, call.slotB)].push_back(&call.site);
     }
     // The pairs in rising slots: a node diagonal meets its pairs in the
     // order its completion lists them (ground, the rows before, the rows
     // after), and one whose slots stay empty subtracts 0, which changes
     // nothing.
     auto diagonalOf = [&](int row) { return row >= 1 && row <= nodeCount() ? diagSlot_[row] : -1; };
-    for (const auto& [slots, responses] : pairs) {
+    for (const auto& [slots, sites] : pairs) {
       const int begin = static_cast<int>(pairResponses_.size());
-      pairResponses_.insert(pairResponses_.end(), responses.begin(), responses.end());
+      for (const TStampSite* site : sites) {
+        pairResponses_.push_back({site->response, TAdmittanceLaw()});
+        pairLaws_.push_back(site->law);
+      }
       // slots.second is never the scrap slot: its row and column are the pair's rows.
       const int row = slotRow_[slots.second], column = slotColumn_[slots.second];
       pairSums_.push_back({slots.first, slots.second, begin, static_cast<int>(pairResponses_.size()),
@@ -308,6 +315,17 @@ bool TAdmittanceMatrix::AssemblesInEntries() {
   return entryTargetsValid_;
 }
 
+// The pairs' copies of their parts' laws, taken again after any part's
+// changed.
+void TAdmittanceMatrix::RefreshPairLaws() {
+  const std::uint64_t changes = admittanceLawChanges.load(std::memory_order_relaxed);
+  if (changes == lawChangesSeen_) return;
+  for (std::size_t k = 0; k < pairLaws_.size(); ++k) {
+    pairResponses_[k].law = pairLaws_[k] ? *pairLaws_[k] : TAdmittanceLaw();
+  }
+  lawChangesSeen_ = changes;
+}
+
 // Assembles the first `lanes` lanes side by side, each lane with the sums
 // Assemble gives its grid index, in their order. The lanes past `lanes`
 // take lane 0's index and are left alone afterwards.
@@ -351,6 +369,7 @@ void TAdmittanceMatrix::AssembleLanes(int lanes) {
   StartLaneAssembly(assembly);
   if (!pairSums_.empty()) {
     // The pair sums complete the diagonals as they go.
+    RefreshPairLaws();
     SumPlainLanes(assembly, pairSums_.data(), pairSums_.data() + pairSums_.size(), pairResponses_.data());
   } else {
     int plainBegin = 0;
@@ -576,10 +595,12 @@ unsigned TAdmittanceMatrix::ReplayOpenLanes(int lanes, unsigned open) {
 // held are substituted and answered. The mask of the lanes that held.
 unsigned TAdmittanceMatrix::ReplayLanes(unsigned live, int from) {
   entriesFresh_ = entriesFresh_ && live == 0;
-  const unsigned held = live != 0 ? sparse_.ReplayLanes(live, laneScale_.data(), from) : 0;
-  if (held == 0) return 0;
-  // The substitution writes every lane: the answers it holds move out first.
+  if (live == 0) return 0;
+  // The replay runs the substitution's forward pass, which writes every
+  // lane: the answers the lanes hold move out first.
   TakeOutInPlace();
+  const unsigned held = sparse_.ReplayLanes(live, laneScale_.data(), from, laneRhs_.data());
+  if (held == 0) return 0;
   // The substitution checks the bound of SolutionSound, as for a lane
   // solved alone.
   const unsigned within = sparse_.SubstituteLanes(laneRhs_.data(), soundLimit_);

@@ -143,6 +143,7 @@ class TAdmittanceMatrix {
   void DrawJitter(TRandom& rng, double* draws) const;
   void Assemble(int freqIndex);
   void AssembleLanes(int lanes);
+  void RefreshPairLaws();
   bool AssemblesInEntries();
   void PlanPassOne();
   void PlanDiagonals();
@@ -254,7 +255,9 @@ class TAdmittanceMatrix {
   // Where pass 1 is plain admittances alone, each pair of rows' sum is
   // taken in one go: responses pairResponses_[pair.begin .. pair.end).
   std::vector<TLanePairSum> pairSums_;
-  std::vector<const TComplex*> pairResponses_;
+  std::vector<TLaneResponse> pairResponses_;
+  std::vector<const TAdmittanceLaw*> pairLaws_;  // per response, its part's law (or null)
+  std::uint64_t lawChangesSeen_ = 0;              // admittanceLawChanges when they were copied
   std::vector<char> laterRows_;    // per row: a stamp after pass 1 writes it
   std::vector<int> jitterRows_;    // the diagonals StartLaneAssembly sets
   std::vector<int> pairLoadRows_;  // the rows the pairs do not load

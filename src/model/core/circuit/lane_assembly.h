@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "admittance_law.h"
 #include "complex.h"
 #include "sparse_lu_lanes.h"
 
@@ -15,6 +16,14 @@ struct TLanePlain {
   const TComplex* response;
   int slotA;
   int slotB;
+};
+
+// One response of a pair's sum: its table, and how it follows from the
+// grid, which the lanes work out rather than read where it is known (a
+// copy of its part's: the parts lie far apart).
+struct TLaneResponse {
+  const TComplex* values;
+  TAdmittanceLaw law;
 };
 
 // The plain admittances between one pair of rows, where no other kind
@@ -102,6 +111,6 @@ void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const
 // Each pair's sum into its two slots, and subtracted from its diagonals:
 // the node diagonals are complete afterwards.
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
-                   const TComplex* const* responses);
+                   const TLaneResponse* responses);
 // The node diagonals completed from what pass 1 wrote.
 void CompleteLaneDiagonals(const TLaneAssembly& assembly);

@@ -586,8 +586,9 @@ int TSparseLU::LaneRule(const TLaneSweep& s, const double* scale, int k, int lan
 // Replay's steps on every lane at once (sparse_lu_lanes.h). A lane whose
 // multiplier is exactly zero leaves its row alone, as Replay does, while
 // the others take the products.
-unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
-  live = ReplayLaneSweep(Sweep(), live, scale, from);
+unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from, const double* rhs) {
+  laneForward_ = from == 1 ? rhs : nullptr;
+  live = ReplayLaneSweep(Sweep(), live, scale, from, laneForward_);
   replays_ += std::popcount(live);
   return live;
 }
@@ -595,7 +596,9 @@ unsigned TSparseLU::ReplayLanes(unsigned live, const double* scale, int from) {
 // Substitute's steps on every lane at once; a zero factor is skipped per
 // lane, as Substitute skips it.
 unsigned TSparseLU::SubstituteLanes(const double* rhs, double limit) {
-  return SubstituteLaneSweep(Sweep(), rhs, limit);
+  const bool forwardDone = rhs == laneForward_;
+  laneForward_ = nullptr;
+  return SubstituteLaneSweep(Sweep(), forwardDone ? nullptr : rhs, limit);
 }
 
 // The plan follows the pattern, not the values: column k's candidates are

@@ -114,7 +114,11 @@ class TSparseLU {
   // is finite.
   // From column `from` (> 1: the lanes hold the elimination of the
   // columns before, which the plan shares; others are left alone).
-  unsigned ReplayLanes(unsigned live, const double* scale, int from = 1);
+  // With rhs (as SubstituteLanes takes it; from column 1 only), the
+  // forward pass of its substitution runs along, where the entries are in
+  // the cache: SubstituteLanes for the same rhs then runs the rest. The
+  // lanes' solutions are overwritten (LaneSolution).
+  unsigned ReplayLanes(unsigned live, const double* scale, int from = 1, const double* rhs = nullptr);
   // Solves every lane for its right-hand side (row r's, 1..n by original
   // row, at rhs[r·2·kLanes]: kLanes real parts, then kLanes imaginary; a
   // lane that did not hold gives nothing of use); LaneSolution reads
@@ -296,6 +300,9 @@ class TSparseLU {
   CacheLineVector<double> laneX_;        // per unknown, kLanes real then imaginary
   std::vector<int> laneFresh_;       // dim·dim, scratch of ListLaneOps
   int laneOpMark_ = 0;
+  // The right-hand sides whose forward pass the last replay ran (null:
+  // none; a substitution takes it over).
+  const double* laneForward_ = nullptr;
   std::array<int, kLanes> laneFailColumn_{};  // per lane, as TLaneSweep has it
   std::array<int, kLanes> laneFailPivot_{};
   std::vector<int> swappedOrder_;               // scratch, dim

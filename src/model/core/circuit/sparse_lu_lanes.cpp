@@ -112,8 +112,9 @@ const char* LaneKernelsName(LaneKernels kernels) {
 
 unsigned LoadLaneSweep(const TLaneLoad& load) { QUENOR_LANE_DISPATCH(Load(load)) }
 
-unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from) {
-  QUENOR_LANE_DISPATCH(Replay(sweep, live, scale, from))
+unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from,
+                         const double* rhs) {
+  QUENOR_LANE_DISPATCH(Replay(sweep, live, scale, from, rhs))
 }
 
 unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs, double limit) {
@@ -131,7 +132,7 @@ void AddPlainLanes(const TLaneAssembly& assembly, const TLanePlain* begin, const
 void CompleteLaneDiagonals(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(CompleteDiagonals(assembly)) }
 
 void SumPlainLanes(const TLaneAssembly& assembly, const TLanePairSum* begin, const TLanePairSum* end,
-                   const TComplex* const* responses) {
+                   const TLaneResponse* responses) {
   QUENOR_LANE_DISPATCH(SumPlain(assembly, begin, end, responses))
 }
 

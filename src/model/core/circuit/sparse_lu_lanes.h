@@ -118,11 +118,15 @@ unsigned LoadLaneSweep(const TLaneLoad& load);
 
 // The replay of the plan from column `from` on the lanes in `live`
 // (scale[r·kLaneCount + lane]); the mask of the lanes that held. A lane
-// outside `live`, or dropped on the way, keeps its entries. Substitution
-// of the lanes for their right-hand sides (as TLaneLoad reads them): the
-// mask of the lanes whose every unknown has both parts below `limit` in
-// magnitude (with an infinite limit: is finite).
-unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from);
+// outside `live`, or dropped on the way, keeps its entries. With rhs
+// (from column 1 only), the forward pass of the substitution for those
+// right-hand sides runs along, into sweep.x. Substitution of the lanes
+// for their right-hand sides (as TLaneLoad reads them; null where the
+// replay ran the forward pass): the mask of the lanes whose every unknown
+// has both parts below `limit` in magnitude (with an infinite limit: is
+// finite).
+unsigned ReplayLaneSweep(const TLaneSweep& sweep, unsigned live, const double* scale, int from,
+                         const double* rhs = nullptr);
 unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs, double limit);
 
 // The kernel sets, widest last. The widest the processor has runs, unless

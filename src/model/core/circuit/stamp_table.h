@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "admittance_law.h"
 #include "complex.h"
 #include "core/components/component_base.h"
 
@@ -27,6 +28,7 @@ struct TStampSite {
   int firstIndex = 0;   // global result index of row u
   bool drives = true;   // false: a faulted output; only the input ties are stamped
   const TComplex* response = nullptr;  // per-point data a kind caches at rebuild
+  const TAdmittanceLaw* law = nullptr;  // how response follows from the grid, where it is known
 };
 
 // Writes into one sub-circuit's system. In recording mode only the

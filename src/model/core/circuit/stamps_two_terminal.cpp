@@ -9,7 +9,9 @@ namespace {
 
 // 5, 21, 22, 23: the admittance the part computed for the grid.
 void BindAdmittance(TStampSite& s) {
-  s.response = static_cast<const TPassiveComponent*>(s.component)->admittance;
+  const auto* part = static_cast<const TPassiveComponent*>(s.component);
+  s.response = part->admittance;
+  s.law = &part->admittanceLaw;
 }
 
 void StampAdmittance(TStampWriter& a, const TStampSite& s, int i) {

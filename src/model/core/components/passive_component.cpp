@@ -29,7 +29,8 @@ KindGeometry GeometryOf(int typeId) {
 }
 
 // 1 / z without the overhead of the general complex division (Smith's
-// method keeps it safe for large and small parts).
+// method keeps it safe for large and small parts). The solver's lanes
+// repeat it where they work a coil or a capacitor out (TAdmittanceLaw).
 inline TComplex Reciprocal(TComplex z) {
   const double a = z.real(), b = z.imag();
   if (std::fabs(a) >= std::fabs(b)) {
@@ -218,6 +219,8 @@ void TPassiveComponent::ComputeUnlessCurrent(const TComplex* s, std::uint64_t gr
 void TPassiveComponent::Compute(const TComplex* s) {
   // A computation from elsewhere may see another grid under the same version.
   computed_ = false;
+  admittanceLaw = TAdmittanceLaw();
+  admittanceLawChanges.fetch_add(1, std::memory_order_relaxed);
   if (!s) s = GridS();
   if (!s || !workArray || !admittance || typeId == CT_COMPLEXZ) return;
   const TCData& d = values[0];
@@ -231,6 +234,8 @@ void TPassiveComponent::Compute(const TComplex* s) {
       workArray[i] = z;
       admittance[i] = y;
     }
+    admittanceLaw.kind = TAdmittanceLawKind::kConstant;
+    admittanceLaw.constant = y;
   };
   switch (typeId) {
     case CT_SWITCH:
@@ -249,6 +254,7 @@ void TPassiveComponent::Compute(const TComplex* s) {
         workArray[i] = z;
         admittance[i] = Reciprocal(z);
       }
+      admittanceLaw = {TAdmittanceLawKind::kCoil, s, TComplex(), v, r, 0.0};
       break;
     }
     case CT_CAPACITOR: {
@@ -256,6 +262,7 @@ void TPassiveComponent::Compute(const TComplex* s) {
       // 1/(sC) + esr + loss % of the reactance, and stays finite (0) where
       // sC is 0, at f = 0 or C = 0.
       const TComplex jLoss(0.0, 0.01 * d.loss);
+      admittanceLaw = CapacitorLaw(s, v, d.esr, jLoss.imag());
       for (int i = 0; i < count; i += step) {
         const TComplex sc = s[i] * v;
         admittance[i] = sc * Reciprocal(1.0 + sc * d.esr + jLoss);

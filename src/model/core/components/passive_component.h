@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comp.h"
+#include "core/circuit/admittance_law.h"
 #include "core/circuit/complex.h"
 #include "component_base.h"
 #include "impedance_curve.h"
@@ -147,6 +148,7 @@ class TPassiveComponent : public TComponentBase {
   double currentSquareSum = 0.0;  // inductor: weighted mean square current (A^2)
   std::array<TCData, 2> values;   // [0] current, [1] stored copy
   TComplex* admittance = nullptr;  // per grid point, from the pool
+  TAdmittanceLaw admittanceLaw;    // how Compute filled admittance
   int gridRow = 0;  // this part's row in the group grid, from FillGrid
 
  private:

@@ -206,6 +206,9 @@ TEST_F(SimRoadCircuit, SingularFromAGridIndexOn) {
   }
   design.ComputeComponents();
   load->admittance[300] = std::numeric_limits<double>::quiet_NaN();
+  // The spoiled table is read as it stands, not worked out from the grid.
+  load->admittanceLaw = TAdmittanceLaw();
+  admittanceLawChanges.fetch_add(1);
 
   SimulationStatus status = design.SolveNetwork(0);
   EXPECT_TRUE(status.singular);

@@ -98,8 +98,10 @@ SweepRun SolveSweep(const Sweep& s, bool replay, double tolerance = 1.0) {
 // full method alone and records; the lanes after it replay that plan
 // together. Two more sweeps over the same points follow: the second keeps
 // the plans it records, the third takes them up. With keepFirst, the first
-// sweep keeps its plans too, once its first point has one.
-SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false, double tolerance = 1.0) {
+// sweep keeps its plans too, once its first point has one. With
+// forwardInReplay, each replay runs the substitution's forward pass along.
+SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false, double tolerance = 1.0,
+                           bool forwardInReplay = false) {
   constexpr int L = TSparseLU::kLanes;
   TSparseLU lu;
   const std::vector<std::vector<int>> pattern = PatternOf(s);
@@ -154,7 +156,8 @@ SweepRun SolveSweepInLanes(const Sweep& s, bool keepFirst = false, double tolera
       };
       unsigned pending = (1u << lanes) - 1;
       auto replay = [&](int from) {
-        const unsigned held = lu.ReplayLanes(pending, laneScale.data(), from);
+        const unsigned held =
+            lu.ReplayLanes(pending, laneScale.data(), from, forwardInReplay ? laneRhs.data() : nullptr);
         lu.SubstituteLanes(laneRhs.data());
         for (int lane = 0; lane < lanes; ++lane) {
           if (!((held >> lane) & 1u)) continue;
@@ -363,13 +366,17 @@ TEST(SolverReplay, LanesGiveTheSameBitsAsTheFullMethod) {
     for (const Expectation& e : Cases()) {
       SCOPED_TRACE(e.sweep.name + " (" + LaneKernelsName(LaneKernelsInUse()) + ")");
       const SweepRun full = SolveSweep(e.sweep, false);
-      const SweepRun lanes = SolveSweepInLanes(e.sweep);
-      EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
-      EXPECT_TRUE(SameBits(lanes.again, Twice(full.solutions)));
-      EXPECT_EQ(lanes.decompositions + lanes.replays, 3 * e.sweep.points);
-      EXPECT_GT(lanes.replays, 0);
-      swaps += lanes.swaps;
-      reused += lanes.reused;
+      // The substitution alone, and its forward pass run by the replay.
+      for (const bool forwardInReplay : {false, true}) {
+        SCOPED_TRACE(forwardInReplay ? "forward pass in the replay" : "substitution alone");
+        const SweepRun lanes = SolveSweepInLanes(e.sweep, false, 1.0, forwardInReplay);
+        EXPECT_TRUE(SameBits(lanes.solutions, full.solutions));
+        EXPECT_TRUE(SameBits(lanes.again, Twice(full.solutions)));
+        EXPECT_EQ(lanes.decompositions + lanes.replays, 3 * e.sweep.points);
+        EXPECT_GT(lanes.replays, 0);
+        swaps += lanes.swaps;
+        reused += lanes.reused;
+      }
     }
     // The pivot changes of the table were met by swapped plans as well,
     // and the third sweeps took up kept ones.
@@ -491,6 +498,9 @@ class SolverReplayCircuit : public CircuitTest {
     coil->admittance[infAt] = TComplex(std::numeric_limits<double>::infinity(), 0.0);
     // A tiny series admittance makes the rule pick other rows.
     for (int i = tinyFrom; i < tinyTo; ++i) series->admittance[i] = TComplex(1e-9, 0.0);
+    // Spoiled tables are read as they stand, not worked out from the grid.
+    for (TPassiveComponent* part : {coil, series}) part->admittanceLaw = TAdmittanceLaw();
+    admittanceLawChanges.fetch_add(1);
     M().SetReplay(replay);
     M().SetExactPivots(exact);
     return SweepPoints(status, lanes);
