@@ -200,6 +200,8 @@ TEST(ValuesBlockGivenTwice, EveryKindNamesItAndUsesTheLaterValues) {
       {"a NAIM biquad", "dsp/processor_dialogs.kav", " Component 130", "   showi=1\n   {\n    bypass=1\n   }",
        "    bypass=1\n"},
       {"a gain without its own block", "render_demo.kav", " Component 63", "   showz=1", "   showz=1\n"},
+      {"a generator", "shell/delay_stored_set.kav", " Component 40", "   showi=1\n   {\n    val=2\n   }",
+       "    val=2.000000000e+00\n"},
       // A processor reads its channel's keys and its bands again.
       {"a DCX2496", "dsp/processor_dialogs.kav", " Component 43",
        "   showi=1\n   {\n    EQ1\n    {\n     freq_=500\n    }\n   }", "     freq_=5.000000000e+02\n"},
