@@ -202,6 +202,7 @@ TEST(ValuesBlockGivenTwice, EveryKindNamesItAndUsesTheLaterValues) {
       {"a gain without its own block", "render_demo.kav", " Component 63", "   showz=1", "   showz=1\n"},
       {"a generator", "shell/delay_stored_set.kav", " Component 40", "   showi=1\n   {\n    val=2\n   }",
        "    val=2.000000000e+00\n"},
+      {"a driver", "emu_twoway.kav", " Component 26", "   vcHeatEnable=1", "   vcHeatEnable=1\n"},
       // A box-family part reads its common lines, then its kind block's.
       {"a Thiele/Small driver", "loudspeaker/sealed_woofer17.kav", " Component 80",
        "   showParam=1\n   {\n    showz=1\n   }", "    showz=1\n"},
