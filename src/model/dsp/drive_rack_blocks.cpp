@@ -188,7 +188,7 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
     if (rest.Skip(in, line)) continue;
     keys.See(in, line);
-    if (OfferCommonKey(line)) continue;
+    if (ValuesGivenAgain(in, line) || OfferCommonKey(line)) continue;
     if (LineNames(line, lpFilter.name)) open = lpFilter.Load(in, notes);
     else if (LineNames(line, hpFilter.name)) open = hpFilter.Load(in, notes);
     else kindKept.Keep(in, line);
@@ -345,7 +345,7 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
     keys.See(in, line);
     // Every model places its graphic bands after the parametric ones and
     // no band kind of its own (ApplyModel): those are the only choices.
-    if (OfferCommonKey(line) || ReadKeyChoice(line, "eqPrePost", d.eqPrePost, ChoiceRange{1, 1}) ||
+    if (ValuesGivenAgain(in, line) || OfferCommonKey(line) || ReadKeyChoice(line, "eqPrePost", d.eqPrePost, ChoiceRange{1, 1}) ||
         ReadKeyChoice(line, "eqType", d.eqType, ChoiceRange{0, 0}) || ReadKeyByte(line, "eqMode480", d.eqMode480) ||
         ReadKeyByte(line, "eqMode240Lo", d.eqMode240Lo) || ReadKeyByte(line, "eqMode240Hi", d.eqMode240Hi) ||
         ReadKeyByte(line, "eqMode260", d.eqMode260))

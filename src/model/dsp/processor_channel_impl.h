@@ -348,7 +348,7 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
     if (rest.Skip(in, line)) continue;
     keys.See(in, line);
-    if (OfferChannelKey(line)) continue;
+    if (ValuesGivenAgain(in, line) || OfferChannelKey(line)) continue;
     if (LineNames(line, lpFilter.name)) {
       open = lpFilter.Load(in, notes);
     } else if (LineNames(line, hpFilter.name)) {

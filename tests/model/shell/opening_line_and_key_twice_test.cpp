@@ -200,6 +200,25 @@ TEST(ValuesBlockGivenTwice, EveryKindNamesItAndUsesTheLaterValues) {
       {"a NAIM biquad", "dsp/processor_dialogs.kav", " Component 130", "   showi=1\n   {\n    bypass=1\n   }",
        "    bypass=1\n"},
       {"a gain without its own block", "render_demo.kav", " Component 63", "   showz=1", "   showz=1\n"},
+      {"a generator", "shell/delay_stored_set.kav", " Component 40", "   showi=1\n   {\n    val=2\n   }",
+       "    val=2.000000000e+00\n"},
+      {"a driver", "emu_twoway.kav", " Component 26", "   vcHeatEnable=1", "   vcHeatEnable=1\n"},
+      // A box-family part reads its common lines, then its kind block's.
+      {"a Thiele/Small driver", "loudspeaker/sealed_woofer17.kav", " Component 80",
+       "   showParam=1\n   {\n    showz=1\n   }", "    showz=1\n"},
+      {"a radiation part", "loudspeaker/sealed_woofer17.kav", " Component 82",
+       "   showParam=1\n   {\n    showRef=1\n   }", "    showRef=1\n"},
+      {"a box", "loudspeaker/sealed_woofer17.kav", " Component 83", "   V.val=3.000000000e-02\n   {\n   }",
+       "   V.val=3.000000000e-02\n"},
+      // A processor reads its channel's keys and its bands again.
+      {"a DCX2496", "dsp/processor_dialogs.kav", " Component 43",
+       "   showi=1\n   {\n    EQ1\n    {\n     freq_=500\n    }\n   }", "     freq_=5.000000000e+02\n"},
+      {"an XTA", "dsp/processor_dialogs.kav", " Component 46",
+       "   showi=1\n   {\n    EQ1\n    {\n     freq_=500\n    }\n   }", "     freq_=5.000000000e+02\n"},
+      {"a DriveRack XO", "dsp/processor_dialogs.kav", " Component 44", "   showz=1\n   {\n    gain_=3\n   }",
+       "    gain_=3.000000000e+00\n"},
+      {"a DriveRack EQ", "dsp/processor_dialogs.kav", " Component 45", "   showz=1\n   {\n    gain_=3\n   }",
+       "    gain_=3.000000000e+00\n"},
   };
   const std::string dir = MakeTestDir("values_given_twice");
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/document/lent_buffer.h"
+#include "core/document/line_reader.h"
 #include "core/document/app_context.h"
 #include "core/document/gen_filter.h"
 #include "core/settings/gen_settings.h"
@@ -192,13 +193,24 @@ void TBoxComponentBase::Load(std::istream& in) {
   // block's opening line read as one that opens nothing.
   kindBlockKept = KeptLines(4);
   if (!LoadHeader(in)) return;
+  valuesAt_ = LinesRead(in);
+  ReadCommonLines(in, false);
+}
+
+void TBoxComponentBase::ReadCommonLines(std::istream& in, bool again) {
   Lent<std::string> lent;
   std::string& line = *lent;
   UnreadLines unread;
   GivenKeys keys;
   int depth = 0;  // of blocks opened among the body's own lines
   bool ownLinesEnded = false;
-  while (ReadLine(in, line)) {
+  // Values given again leave the section's closing line to the kind
+  // block's reader, whose loop ends there.
+  const auto next = [&] {
+    if (again && (!PeekLine(in, line) || line.starts_with(" }"))) return false;
+    return ReadLine(in, line);
+  };
+  while (next()) {
     if (line.starts_with("   {")) {
       if (OpensNothing(in, 3)) {
         unread.SkipStrayOpening(in, line);

@@ -8,6 +8,7 @@
 #include "core/components/comp.h"
 #include "core/components/component_base.h"
 #include "core/document/given_keys.h"
+#include "core/document/given_records.h"
 #include "core/document/kept_lines.h"
 #include "core/document/lent_buffer.h"
 
@@ -99,9 +100,16 @@ class TBoxComponentBase : public TComponentBase {
   void WriteClosing(std::ostream& out) const;
   // Reads key lines to the line that begins with " }" (or the end),
   // handing each to take, which answers whether a key took it; a line none
-  // took is kept in `kept`; `keys` names a key given twice.
+  // took is kept in `kept`; `keys` names a key given twice. A values block
+  // given again is named (PartValuesBlocks) and its common lines read over
+  // the earlier ones; its kind block's lines then come to take as before,
+  // after `again` is called (a kind whose reader holds state of its block).
+  template <class Take, class Again>
+  void ReadKindBlock(std::istream& in, KeptLines& kept, Take take, Again again, GivenKeys keys);
   template <class Take>
-  static void ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys = GivenKeys());
+  void ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys = GivenKeys()) {
+    ReadKindBlock(in, kept, take, [] {}, std::move(keys));
+  }
   // The reference line of the box load, port, radiator and radiation
   // element (simulate mode, showRef only).
   void DrawReferenceLine(Canvas& canvas, bool editMode, bool showRef);
@@ -114,7 +122,13 @@ class TBoxComponentBase : public TComponentBase {
   KeptLines kindBlockKept{4};
 
  private:
+  // The common lines of the values block (showParam, the name, the
+  // parameters) up to the kind block's opening line, read; `again`: of a
+  // values block given again, read no further than the section's end.
+  void ReadCommonLines(std::istream& in, bool again);
+
   bool commonRead_ = true;
+  long long valuesAt_ = 0;  // the line the values block opens at
 };
 
 bool ReadLineForKind(std::istream& in, std::string& line);
@@ -130,12 +144,18 @@ void AppendReferencePair(const TComponentBase& c, std::vector<TRefPair>& pairs);
 void TakeReferencePair(TComponentBase& c, int* count, const std::vector<TRefPair>& pairs);
 
 
-template <class Take>
-void TBoxComponentBase::ReadKindBlock(std::istream& in, KeptLines& kept, Take take, GivenKeys keys) {
+template <class Take, class Again>
+void TBoxComponentBase::ReadKindBlock(std::istream& in, KeptLines& kept, Take take, Again again, GivenKeys keys) {
   Lent<std::string> lent;
   std::string& line = *lent;
+  PartValuesBlocks blocks(valuesAt_);
   while (ReadLineForKind(in, line) && !line.starts_with(" }")) {
     keys.See(in, line);
+    if (blocks.See(in, line)) {
+      ReadCommonLines(in, true);
+      again();
+      continue;
+    }
     if (!take(line)) kept.Keep(in, line);
   }
   keys.NoteAll();

@@ -10,6 +10,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/given_keys.h"
+#include "core/document/given_records.h"
 #include "core/document/key_value.h"
 #include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
@@ -68,10 +69,23 @@ void TDriverComponent::Load(std::istream& in) {
   // Its keys, its setups' and its filter's headers stand three blanks in.
   SubBlockRest rest(3);
   GivenKeys keys;
+  // A values block given again is read over the earlier one: its first
+  // setup over the first, and its setups stand for the earlier ones.
+  PartValuesBlocks blocks(LinesRead(in));
+  bool setupsAgain = false;
   while (ReadLine(in, line) && !line.starts_with(" }")) {
     if (rest.Skip(in, line)) continue;
     keys.See(in, line);
+    if (blocks.See(in, line)) {
+      setupsAgain = true;
+      continue;
+    }
     if (IsSetupStart(line)) {
+      if (setupsAgain) {
+        setups.resize(1);
+        read = 0;
+        setupsAgain = false;
+      }
       if (read > 0) setups.push_back(std::make_unique<TDriver>(this));
       setups.back()->Load(in, loadProblems);
       ++read;

@@ -103,6 +103,7 @@ void TTSDriverComponent::Load(std::istream& in) {
     long long firstClosing = 0;
     std::string firstAfterFilterText;
     UnreadLines passedOver;
+    bool unitsAgain = false;  // the later block's first unit replaces the earlier's
     ReadKindBlock(in, kindBlockKept, [&](std::string& line) {
       std::array<bool, 3> flags{};
       std::string text;
@@ -142,6 +143,8 @@ void TTSDriverComponent::Load(std::istream& in) {
       if (ReadKeyString(line, in, "driver unit", text)) {
         if (owner) owner->MakeAbsolutePath(text);
         if (text.find("*untitled 1*.unt") != std::string::npos) text = "*.unt";
+        if (unitsAgain) units.clear();
+        unitsAgain = false;
         if (!text.empty())
           units.push_back(UnitFilesUnread() ? NamedUnit(DefaultUnit(built, this), text)
                                             : ReadUnit(DefaultUnit(built, this), text));
@@ -185,6 +188,15 @@ void TTSDriverComponent::Load(std::istream& in) {
       }
       afterFilter.Keep(in, line);
       return true;
+    }, [&] {
+      // A values block given again: its units, filter and own lines as
+      // the earlier block's were read.
+      unitsAgain = true;
+      filterRead = false;
+      depth = 0;
+      ownLinesEnded = false;
+      closingsAfterFilter = 0;
+      firstAfterFilter = 0;
     }, GivenKeys({"driver unit"}));
     passedOver.NoteAll();
     if (firstAfterFilter > 0 && closingsAfterFilter > 1) {
