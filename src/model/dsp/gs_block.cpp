@@ -190,6 +190,10 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
       }
       if (ReadKeyBool(l, "bypass", data[0].bypass) || data[0].gain.Load(l)) return;
       kind->Load(l, from);
+      // A text key the block's end cut short is its kind's still: its reader
+      // met the end of the held lines, which leaves the line and the count
+      // of lines read as they were.
+      if (from.fail()) l.clear();
     });
   };
   // The block's lines wait for its kind, which the last kind line gives

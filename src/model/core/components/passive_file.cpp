@@ -112,8 +112,11 @@ void TPassiveComponent::Load(std::istream& in) {
   GivenKeys keys;
   PartValuesBlocks valueBlocks(LinesRead(in));
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
-    // No block opens among a passive part's values.
-    if (line.starts_with("   {") && OpensNothing(in, 3)) {
+    // No block opens among a passive part's values. A line holding more
+    // than the brace ("   {=0") is a key line, read or kept as one
+    // whatever follows it, so that its save reads back the same.
+    const bool opening = line.starts_with("   {") && line.find_first_not_of(" \t", 4) == std::string::npos;
+    if (opening && OpensNothing(in, 3)) {
       unread.SkipStrayOpening(in, line);
       continue;
     }
