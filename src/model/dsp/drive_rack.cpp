@@ -190,7 +190,9 @@ void TDriveRack::SnapGain() {
   const bool negative = g.val < 0;
   const double magnitude = std::fabs(std::clamp(g.val, g.minVal, g.maxVal));
   const double snapped = std::trunc(magnitude / g.step + 0.5) * g.step;
-  g.val = negative ? -snapped : snapped;
+  // A gain that snaps to 0 is +0: "-0" read back is not below 0, so it
+  // would save as "0" the next time.
+  g.val = negative && snapped != 0 ? -snapped : snapped;
 }
 
 void TDriveRack::StepFreq(bool up, double s) {
