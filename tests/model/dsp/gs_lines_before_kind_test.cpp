@@ -107,3 +107,18 @@ TEST(GsLinesBeforeTheKind, TheLastKindLineReadsTheLinesBetweenKindLines) {
   EXPECT_TRUE(again.shown.empty()) << again.shown.front();
   EXPECT_EQ(again.saved, read.saved);
 }
+
+// A stray closing line among the block's lines closes nothing: named, and
+// every key around it read or kept as without it.
+TEST(GsLinesBeforeTheKind, AStrayClosingLineIsNamedAndTheKeysAroundItRead) {
+  const std::string dir = MakeTestDir("gs_stray_closing");
+  const std::string path = dir + "/stray.kav";
+  const std::string peak = Kind("Peak/Notch");
+  const ProjectReadBack read = ReadProjectTextBack(DesignWith(peak + "    futureKey=5\n   }\n    Q.val=3\n"), path);
+  const ProjectReadBack plain = ReadProjectTextBack(DesignWith(peak + "    futureKey=5\n    Q.val=3\n"), path);
+  ASSERT_EQ(read.shown.size(), 1u);
+  EXPECT_NE(read.shown.front().find("was not read (\"   }\"): a closing line that closes no block"), std::string::npos)
+      << read.shown.front();
+  EXPECT_TRUE(plain.shown.empty()) << plain.shown.front();
+  EXPECT_EQ(read.saved, plain.saved);
+}
