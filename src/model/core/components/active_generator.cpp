@@ -17,7 +17,7 @@ TGeneratorComponent::TGeneratorComponent(TGenFilter* design)
   labelCount = 2;
   minDrag = 4;
   maxDrag = 40;
-  rot = 1;  // its one picture stands upright
+  rot = kUprightRot;  // its one picture stands upright
   showz = true;
   combineZ = true;
   nickName = "Generator " + FmtInt(num).str();

@@ -191,6 +191,9 @@ class TComponentBase {
   // Offers one header line to the common keys; true when one matched.
   // Points past the drawing range are clamped and kept for the warning.
   bool LoadHeaderLine(std::string& line, std::istream& in);
+  // Names a header key the kind does not keep (a ground's number, a
+  // group's rotation) and takes nothing of it; true when the line held one.
+  bool RefusesKeyItsKindLacks(std::string& line, std::istream& in);
   // The same, keeping a line that holds no key of the header (a newer
   // release's) in headerKept.
   void ReadOrKeepHeaderLine(std::string& line, std::istream& in);
@@ -238,6 +241,8 @@ class TComponentBase {
   std::array<GridPoint, 12> pt{};  // 0 origin, 1..8 pins, 9..11 labels T0..T2
   int page = 0;
   int rot = 0;
+  // A ground's and a generator's rotation as made: their pin above.
+  static constexpr int kUprightRot = 1;
   int num = 0;
   bool optM = false;
   bool optToImpedance = false;

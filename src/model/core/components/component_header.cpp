@@ -81,6 +81,32 @@ bool IsPointOfSomeKind(std::string_view key) {
   return inner.size() == 1 && inner[0] >= '0' && inner[0] - '0' <= TComponentBase::kMaxPins;
 }
 
+// The header keys, beyond the release, the points and the page, that a
+// kind keeps: a ground and a generator no number, role name or optimizer
+// mark, and their rotation only where a file turned them from upright; a
+// group no number, role name, rotation or optimizer targets. The writer
+// writes these and no others, and the reader names any other it meets: a
+// value taken but not written would be lost by the next save.
+struct HeaderKeys {
+  enum class Rotation { Always, WhereTurned, Never };
+  bool number = true;
+  bool roleName = true;
+  Rotation rotation = Rotation::Always;
+  bool mark = true;
+  bool targets = true;
+};
+
+HeaderKeys HeaderKeysOf(int typeId) {
+  using Rotation = HeaderKeys::Rotation;
+  if (typeId == CT_GROUP) return {false, false, Rotation::Never, true, false};
+  if (typeId == CT_GND || typeId == CT_GENERATOR) return {false, false, Rotation::WhereTurned, false, false};
+  return {};
+}
+
+bool IsTargetKey(std::string_view key) {
+  return key == "optToTransferFunction" || key == "optToImpedance" || key == "optToRadiator";
+}
+
 }  // namespace
 
 void TComponentBase::Save(std::ostream& out) { SaveHeader(out); }
@@ -103,20 +129,15 @@ void TComponentBase::WriteHeaderKeys(std::ostream& out) const {
   for (int i = 0; i <= lastPinIndex; ++i) WritePoint(out, PinKey(i), pt[i]);
   for (int k = 0; k < labelCount && k < 3; ++k) WritePoint(out, LabelKey(k), pt[9 + k]);
 
-  if (typeId == CT_GROUP) {
-    WriteKeyInt(out, "  page", page);
-    WriteKeyInt(out, "  optM", optM);
-    return;
-  }
-  if (typeId == CT_GND || typeId == CT_GENERATOR) {
-    WriteKeyInt(out, "  page", page);
-    return;
-  }
-  WriteKeyInt(out, "  num", num);
-  WriteKeyString(out, " gname", gname, " ");
+  const HeaderKeys keeps = HeaderKeysOf(typeId);
+  using Rotation = HeaderKeys::Rotation;
+  if (keeps.number) WriteKeyInt(out, "  num", num);
+  if (keeps.roleName) WriteKeyString(out, " gname", gname, " ");
   WriteKeyInt(out, "  page", page);
-  WriteKeyInt(out, "  rot", rot);
-  WriteKeyInt(out, "  optM", optM);
+  if (keeps.rotation == Rotation::Always || (keeps.rotation == Rotation::WhereTurned && rot != kUprightRot))
+    WriteKeyInt(out, "  rot", rot);
+  if (keeps.mark) WriteKeyInt(out, "  optM", optM);
+  if (!keeps.targets) return;
   if (optToTransferFunction) WriteKeyInt(out, "  optToTransferFunction", 1);
   if (optToImpedance) WriteKeyInt(out, "  optToImpedance", 1);
   if (std::find(optToRadiator.begin(), optToRadiator.end(), true) != optToRadiator.end()) {
@@ -207,6 +228,7 @@ bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
       if (ReadPoint(line, LabelKey(k), pt[9 + k], clampedPoints_)) return true;
     return false;
   }
+  if (RefusesKeyItsKindLacks(line, in)) return true;
   int value = 0;
   // A pasted or cloned copy keeps its fresh number; the one it copies
   // moves its references (see the reference pairs).
@@ -231,4 +253,26 @@ bool TComponentBase::LoadHeaderLine(std::string& line, std::istream& in) {
   if (ReadKeyBool(line, "optToImpedance", optToImpedance)) return true;
   if (ReadKeyBools(line, "optToRadiator", optToRadiator)) return true;
   return false;
+}
+
+bool TComponentBase::RefusesKeyItsKindLacks(std::string& line, std::istream& in) {
+  const HeaderKeys keeps = HeaderKeysOf(typeId);
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string_view key = TrimmedBlanks(std::string_view(line).substr(0, eq));
+  constexpr std::string_view kDetails = "a key this kind of part does not keep";
+  if (key == "gname" && !keeps.roleName) {
+    std::string text;
+    ReadKeyString(line, in, "gname", text);
+    clampedPoints_.push_back(RefusedTextNote(key, text, "\"" + gname + "\"", kDetails));
+    return true;
+  }
+  std::string used;
+  if (key == kPartNumber.key && !keeps.number) used = FmtInt(num).str();
+  if (key == "rot" && keeps.rotation == HeaderKeys::Rotation::Never) used = FmtInt(rot).str();
+  if (key == "optM" && !keeps.mark) used = "0";
+  if (IsTargetKey(key) && !keeps.targets) used = "no target";
+  if (used.empty()) return false;
+  clampedPoints_.push_back(RefusedLineNote(line, used, kDetails));
+  return true;
 }

@@ -7,7 +7,7 @@ TGNDComponent::TGNDComponent(TGenFilter* design) : TComponentBase(CT_GND, 1, 6, 
   labelCount = 0;
   minDrag = 2;
   maxDrag = 40;
-  rot = 1;  // the pin lies above the symbol
+  rot = kUprightRot;  // the pin lies above the symbol
   UpdateGeometry();
 }
 

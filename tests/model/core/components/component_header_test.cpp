@@ -114,7 +114,7 @@ TEST_F(ComponentHeaderTest, GroupsGroundsAndGeneratorsWriteTheShortForm) {
 
   for (int type : {CT_GND, CT_GENERATOR}) {
     auto c = Make(type, 1);
-    c->rot = 2;
+    c->rot = TComponentBase::kUprightRot;
     const std::string text = Saved(*c);
     EXPECT_TRUE(text.ends_with("  pt[T0]=0 -4\n  page=0\n")) << text;
     EXPECT_EQ(text.find("num="), std::string::npos);
@@ -168,6 +168,54 @@ TEST_F(ComponentHeaderTest, CarriageReturnsAreAcceptedOnRead) {
   EXPECT_EQ(c->gname, "R1");
   EXPECT_EQ(c->num, 7);
   EXPECT_TRUE(c->optToRadiator[45]);
+}
+
+// A ground, a generator and a group keep fewer header keys than other
+// parts. Each key the kind's writer leaves out is named when read and
+// changes nothing, so the next save loses nothing read; a ground or
+// generator turned from upright (the pin then lies elsewhere and the
+// drawing connects otherwise) keeps its rotation through a save.
+TEST_F(ComponentHeaderTest, KeysAKindDoesNotKeepAreNamedAndATurnedGroundKeepsItsRotation) {
+  struct Case {
+    int type;
+    const char* line;
+    const char* note;  // empty: taken
+  };
+  const Case cases[] = {
+      {CT_GND, "  num=7\n", "num=7 (a key this kind of part does not keep, 1 is used)"},
+      {CT_GENERATOR, "  optM=1\n", "optM=1 (a key this kind of part does not keep, 0 is used)"},
+      {CT_GND, " gname=\nWoofer\n <##++--ENDOFSTRING--++##> \n",
+       "gname=Woofer (a key this kind of part does not keep, \"\" is used)"},
+      {CT_GROUP, "  rot=3\n", "rot=3 (a key this kind of part does not keep, 0 is used)"},
+      {CT_GROUP, "  optToImpedance=1\n", "optToImpedance=1 (a key this kind of part does not keep, no target is used)"},
+      {CT_GROUP, "  optM=1\n", ""},
+      {CT_GND, "  rot=2\n", ""},
+      {CT_GENERATOR, "  rot=0\n", ""},
+  };
+  for (const Case& c : cases) {
+    auto part = Make(c.type, 1);
+    part->rot = c.type == CT_GROUP ? 0 : TComponentBase::kUprightRot;
+    const std::string before = Saved(*part);
+    std::vector<std::string> notes;
+    {
+      const RefusedValuesScope scope(notes);
+      Read(*part, " Component 1\n {\n" + std::string(c.line) + "  {\n");
+    }
+    if (*c.note) {
+      ASSERT_EQ(notes.size(), 1u) << c.line;
+      EXPECT_EQ(notes[0], c.note);
+      EXPECT_EQ(Saved(*part), before) << c.line;
+      continue;
+    }
+    EXPECT_TRUE(notes.empty()) << c.line << (notes.empty() ? "" : notes.front());
+    // What was taken is written, and reads back to the same text.
+    const std::string saved = Saved(*part);
+    EXPECT_NE(saved.find(c.line), std::string::npos) << saved;
+    auto again = Make(c.type, 1);
+    again->rot = c.type == CT_GROUP ? 0 : TComponentBase::kUprightRot;
+    Read(*again, saved + "  {\n");
+    EXPECT_EQ(Saved(*again), saved);
+  }
 }
 
 // Points past the drawing range are moved to its edge with one warning per
