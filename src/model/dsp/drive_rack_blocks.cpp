@@ -184,9 +184,10 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  LoneBraces braces(kInOwnBlock);
   GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (rest.Skip(in, line)) continue;
+    if (rest.Skip(in, line) || braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (ValuesGivenAgain(in, line) || OfferCommonKey(line)) continue;
     if (LineNames(line, lpFilter.name)) open = lpFilter.Load(in, notes);
@@ -194,6 +195,7 @@ void TDriveRackXOComponent::ReadBlockLines(std::string&, std::istream& in) {
     else kindKept.Keep(in, line);
   }
   rest.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   ClampCommon(data[0], notes);
   WarnRepairedValues(*this, notes);
@@ -339,9 +341,10 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  LoneBraces braces(kInOwnBlock);
   GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (rest.Skip(in, line)) continue;
+    if (rest.Skip(in, line) || braces.Stray(in, line)) continue;
     keys.See(in, line);
     // Every model places its graphic bands after the parametric ones and
     // no band kind of its own (ApplyModel): those are the only choices.
@@ -360,6 +363,7 @@ void TDriveRackEQComponent::ReadBlockLines(std::string&, std::istream& in) {
     if (!band) kindKept.Keep(in, line);
   }
   rest.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   ClampCommon(d, notes);
   ClampLoaded(d.eqMode480, 0, 3, "eqMode480", notes);

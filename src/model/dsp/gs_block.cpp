@@ -6,8 +6,7 @@
 #include "core/document/gen_filter.h"
 #include "core/document/given_keys.h"
 #include "core/document/held_lines.h"
-#include "core/document/text_format.h"
-#include "core/document/unread_lines.h"
+#include "core/document/lone_braces.h"
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
@@ -179,29 +178,11 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   GsLoadNotes notes;
   const RefusedValuesScope refused(notes);  // numbers no parameter can hold
   GivenKeys keys;
-  // The block's lines end with its own closing line ("   }") and the
-  // values' ("  }"), both open as they begin; a closing line with nothing
-  // open at its depth closes no block and is named.
-  bool ownOpen = true, valuesOpen = true;
-  UnreadLines strayClosings;
-  const auto closesNothing = [&](std::istream& from, const std::string& line) {
-    const std::string_view held = TrimmedBlanks(line);
-    if (held != "{" && held != "}") return false;
-    const std::size_t depth = line.find_first_not_of(' ');
-    bool* open = depth == 2 ? &valuesOpen : depth == 3 ? &ownOpen : nullptr;
-    if (held == "{") {
-      if (open) *open = true;
-      return false;
-    }
-    if (!open || !*open) {
-      strayClosings.SkipStrayClosing(from, line);
-      return true;
-    }
-    *open = false;
-    return false;
-  };
+  // A lone brace that opens or closes nothing among the block's lines is
+  // named and not read.
+  LoneBraces braces(kInOwnBlock);
   const auto read = [&](std::istream& from, std::string& line) {
-    if (closesNothing(from, line)) return;
+    if (braces.Stray(from, line)) return;
     keys.See(from, line);
     if (ValuesGivenAgain(from, line)) return;
     // A line a kind's reader took, whatever it answers, is no line to keep.
@@ -237,7 +218,7 @@ void TGsComponent::ReadBlockLines(std::string&, std::istream& in) {
   }
   // Without a kind line the block has its default kind.
   held.Replay(read);
-  strayClosings.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   kind->Repair(notes);
   SelectKind();

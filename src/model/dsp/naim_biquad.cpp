@@ -242,7 +242,7 @@ void TNaimDSPBiQuadComponent::Save(std::ostream& out) {
 }
 
 void TNaimDSPBiQuadComponent::ReadBlockLines(std::string&, std::istream& in) {
-  ReadSectionKeys(in, kindKept, [&](std::string& line) {
+  ReadSectionKeys(in, kInOwnBlock, kindKept, [&](std::string& line) {
     if (ValuesGivenAgain(in, line)) return true;
     if (ReadKeyBool(line, "bypass", bypass) || ReadKeyInt(line, "biQuadType", biQuadType) ||
         ReadKeyInt(line, "Nf", Nf) || ReadKeyChecked(line, kSampleRate, sampleRate) ||

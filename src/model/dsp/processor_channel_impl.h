@@ -344,9 +344,10 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
   std::string line;
   bool open = true;
   SubBlockRest rest(kChannelIndent);
+  LoneBraces braces(kInOwnBlock);
   GivenKeys keys;
   while (open && ReadLine(in, line) && !IsSectionEnd(line)) {
-    if (rest.Skip(in, line)) continue;
+    if (rest.Skip(in, line) || braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (ValuesGivenAgain(in, line) || OfferChannelKey(line)) continue;
     if (LineNames(line, lpFilter.name)) {
@@ -365,6 +366,7 @@ void ProcessorChannel<Traits>::ReadBlockLines(std::string&, std::istream& in) {
     }
   }
   rest.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   WarnRepairedValues(*this, notes);
 }

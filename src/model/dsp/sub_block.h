@@ -23,16 +23,21 @@ inline bool LineNames(const std::string& line, std::string_view name) {
 // Hands every line after the name line to offer, up to the block's closing
 // line. False when the section's end (consumed) or the end of the file came
 // first, so that the section's reader stops too; the values read so far stay.
+// The sub-block stands in its channel's block: a lone brace that opens or
+// closes nothing among its lines is named and not read.
 template <typename Offer>
 bool ReadSubBlock(std::istream& in, Offer offer) {
   std::string line;
+  LoneBraces braces(kInOwnBlock);
   GivenKeys keys;
   bool closed = false;
   while (ReadLine(in, line)) {
+    if (braces.Stray(in, line)) continue;
     if ((closed = line.starts_with("    }")) || IsSectionEnd(line)) break;
     keys.See(in, line);
     offer(line);
   }
+  braces.NoteAll();
   keys.NoteAll();
   return closed;
 }

@@ -151,10 +151,10 @@ TEST(StrayClosingLine, AProjectNamesTheLinesItDidNotRead) {
        {17}, {0}},
       {"between records of the settings", "loudspeaker/sealed_woofer17.kav", 65, "  }",
        {"line 65 was not read (\"  }\"): a closing line that closes no block"}, {17}, {0}},
+      // A line of the filter after it: it closes nothing, and the filter
+      // reads on.
       {"inside a DCX2496's filter", "dsp/processor_chain.kav", 599, "    }",
-       {"lines 600 to 602 were not read (from \"     optFreq=0\"): a closing line before them ended their block "
-        "early"},
-       {22}, {0}},
+       {"LPFilter line 599 was not read (\"    }\"): a closing line that closes no block"}, {22}, {0}},
       {"after the driver sets' closing line", "loudspeaker/sealed_woofer17.kav", 999, " }",
        {"line 999 was not read (\" }\"): a closing line that closes no block"}, {17}, {0}},
       {"after a stored set's closing line", "shell/sets.kav", 43, " }",

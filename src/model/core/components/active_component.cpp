@@ -151,13 +151,14 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
   if (!ReadLine(in, line) || IsSectionEnd(line)) return false;
   if (HasNoActivePart()) return true;  // its first line is passed over
   UnreadLines unread;
+  LoneBraces braces(kInPartValues);
   GivenKeys keys;
   bool more = true;
   while (more) {
     if (line.starts_with("   {")) {
       if (!OpensNothing(in, 3)) break;
       unread.SkipStrayOpening(in, line);
-    } else {
+    } else if (!braces.Stray(in, line)) {
       // A block without its own lines reads a values block given again here.
       if (valueBlocks_) valueBlocks_->See(in, line);
       keys.See(in, line);
@@ -166,6 +167,7 @@ bool TActiveComponent::LoadActivePart(std::string& line, std::istream& in) {
     more = ReadLine(in, line) && !IsSectionEnd(line);
   }
   unread.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   return more;
 }
@@ -192,5 +194,5 @@ bool TActiveComponent::OfferActiveKey(std::string& line, std::istream& in) {
 }
 
 void TActiveComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  ReadSectionKeys(in, [&](std::string& l) { ValuesGivenAgain(in, l); });
+  ReadSectionKeys(in, kInOwnBlock, [&](std::string& l) { ValuesGivenAgain(in, l); });
 }

@@ -92,7 +92,7 @@ void TGainComponent::Save(std::ostream& out) {
 }
 
 void TGainComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  ReadSectionKeys(in, kindKept, [&](std::string& key) {
+  ReadSectionKeys(in, kInOwnBlock, kindKept, [&](std::string& key) {
     return ValuesGivenAgain(in, key) || values[0].re.Load(key) || values[0].im.Load(key);
   });
 }

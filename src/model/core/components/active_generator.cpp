@@ -57,37 +57,12 @@ void TGeneratorComponent::Save(std::ostream& out) {
   out << "   {\n    val=" << FmtE9(val) << "\n   }\n  }\n }\n";
 }
 
-// Whether the lines after the generator's own block close its values and
-// open them again ("  }", then "  {"): its values block given twice. Read
-// ahead and gone back from, so that any other lines are the document
-// reader's as before.
-static bool ValuesOpenAgain(std::istream& in) {
-  StreamPlace place(in);
-  if (!place.CanReturn()) return false;
-  Lent<std::string> lent;
-  std::string& line = *lent;
-  const bool again = ReadLine(in, line) && line.starts_with("  }") && ReadLine(in, line) && line.starts_with("  {");
-  place.Return();
-  return again;
-}
-
-// The generator stops at the first line holding " }" (its "   }"); the
-// section's last two lines are left to the document reader, unless a values
-// block given again follows: its active part and own block are read over
-// the earlier ones (ValuesGivenAgain names it).
-void TGeneratorComponent::ReadBlockLines(std::string& line, std::istream& in) {
-  while (true) {
-    GivenKeys keys;
-    while (ReadLine(in, line) && line.find(" }") == std::string::npos) {
-      keys.See(in, line);
-      ReadKeyChecked(line, kGain, val);
-    }
-    keys.NoteAll();
-    if (!line.starts_with("   }") || !ValuesOpenAgain(in)) return;
-    // The earlier block's closing line, then the later one's opening line.
-    for (int i = 0; i < 2; ++i) {
-      ReadLine(in, line);
-      ValuesGivenAgain(in, line);
-    }
-  }
+// The generator's own block holds its gain, read up to the section's end
+// as every active part's block: a values block given again after it is read
+// over the earlier one (ValuesGivenAgain names it), its active part, then
+// its own block's gain.
+void TGeneratorComponent::ReadBlockLines(std::string&, std::istream& in) {
+  ReadSectionKeys(in, kInOwnBlock, [&](std::string& line) {
+    if (!ValuesGivenAgain(in, line)) ReadKeyChecked(line, kGain, val);
+  });
 }

@@ -9,6 +9,7 @@
 #include "core/document/key_value.h"
 #include "core/document/kept_lines.h"
 #include "core/document/lent_buffer.h"
+#include "core/document/lone_braces.h"
 
 // Small pieces shared by the signal blocks and the small schematic parts
 // (transformers, note, ground, connector).
@@ -17,31 +18,31 @@
 inline bool IsSectionEnd(const std::string& line) { return line.starts_with(" }"); }
 
 // Reads key lines until one that begins with " }" (consumed) or the end of
-// the file, handing every other line to offer.
+// the file, handing every other line to offer; `innermost`: the block the
+// lines begin in (kInPartValues, kInOwnBlock), whose lone braces that open
+// or close nothing are named and passed over (LoneBraces).
 template <typename Offer>
-void ReadSectionKeys(std::istream& in, Offer offer) {
+void ReadSectionKeys(std::istream& in, std::size_t innermost, Offer offer) {
   Lent<std::string> lent;
   std::string& line = *lent;
+  LoneBraces braces(innermost);
   GivenKeys keys;
   while (ReadLine(in, line) && !IsSectionEnd(line)) {
+    if (braces.Stray(in, line)) continue;
     keys.See(in, line);
     offer(line);
   }
+  braces.NoteAll();
   keys.NoteAll();
 }
 
 // The same for a body whose lines are all its own: `offer` answers whether
 // a key took the line, and a line none took is kept in `kept`.
 template <typename Offer>
-void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
-  Lent<std::string> lent;
-  std::string& line = *lent;
-  GivenKeys keys;
-  while (ReadLine(in, line) && !IsSectionEnd(line)) {
-    keys.See(in, line);
+void ReadSectionKeys(std::istream& in, std::size_t innermost, KeptLines& kept, Offer offer) {
+  ReadSectionKeys(in, innermost, [&](std::string& line) {
     if (!offer(line)) kept.Keep(in, line);
-  }
-  keys.NoteAll();
+  });
 }
 
 // The same for a part's values read after its header (LoadHeader): a
@@ -50,7 +51,7 @@ void ReadSectionKeys(std::istream& in, KeptLines& kept, Offer offer) {
 template <typename Offer>
 void ReadPartValues(std::istream& in, KeptLines& kept, Offer offer) {
   PartValuesBlocks blocks(LinesRead(in));
-  ReadSectionKeys(in, kept, [&](std::string& line) {
+  ReadSectionKeys(in, kInPartValues, kept, [&](std::string& line) {
     blocks.See(in, line);
     return offer(line);
   });

@@ -14,7 +14,7 @@
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
 #include "core/document/typed_number.h"
-#include "core/document/unread_lines.h"
+#include "core/document/lone_braces.h"
 #include "passive_component.h"
 #include "core/document/prompter.h"
 #include "core/document/number_text.h"
@@ -108,18 +108,15 @@ void TPassiveComponent::Load(std::istream& in) {
   Lent<std::string> lent;
   std::string& line = *lent;
   const bool bodyFollows = LoadHeader(in);
-  UnreadLines unread;
+  LoneBraces braces(kInPartValues);
   GivenKeys keys;
   PartValuesBlocks valueBlocks(LinesRead(in));
   while (bodyFollows && ReadLine(in, line) && !line.starts_with(" }")) {
-    // No block opens among a passive part's values. A line holding more
-    // than the brace ("   {=0") is a key line, read or kept as one
-    // whatever follows it, so that its save reads back the same.
-    const bool opening = line.starts_with("   {") && line.find_first_not_of(" \t", 4) == std::string::npos;
-    if (opening && OpensNothing(in, 3)) {
-      unread.SkipStrayOpening(in, line);
-      continue;
-    }
+    // No block opens among a passive part's values: a lone brace there is
+    // named. A line holding more than the brace ("   {=0") is a key line,
+    // read or kept as one whatever follows it, so that its save reads back
+    // the same.
+    if (braces.Stray(in, line)) continue;
     valueBlocks.See(in, line);
     keys.See(in, line);
     std::string text;
@@ -164,7 +161,7 @@ void TPassiveComponent::Load(std::istream& in) {
     }
     bodyKept.Keep(in, line);
   }
-  unread.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   problems.Report(*this);
 

@@ -89,8 +89,10 @@ void UnreadLines::SkipStrayClosing(std::istream& in, const std::string& line) {
 void UnreadLines::SkipStrayClosing(long long number, const std::string& line) { SkipStray(number, line, kClosesNothing); }
 
 void UnreadLines::SkipStrayOpening(std::istream& in, const std::string& line) {
-  SkipStray(LinesRead(in), line, kOpensNothing);
+  SkipStrayOpening(LinesRead(in), line);
 }
+
+void UnreadLines::SkipStrayOpening(long long number, const std::string& line) { SkipStray(number, line, kOpensNothing); }
 
 void UnreadLines::SkipNameWithoutBlock(long long number, const std::string& line) {
   SkipStray(number, line, kNoBlock);
@@ -194,7 +196,9 @@ bool OpensNothing(std::istream& in, std::size_t indent) {
   if (!read) return false;
   const std::size_t at = next.find_first_not_of(" \t");
   if (at > indent) return false;
-  return next[at] == '{' || next.find('=', at) != std::string::npos;
+  // A shallower opening line tells nothing: it opens nothing either.
+  if (next[at] == '{') return at == indent;
+  return next.find('=', at) != std::string::npos;
 }
 
 bool NoteUnreadRest(std::istream& in, std::string_view outside) {

@@ -58,6 +58,8 @@ class UnreadLines {
   // are its block's own): "line 9 was not read ("  {"): an opening line
   // that opens no block".
   void SkipStrayOpening(std::istream& in, const std::string& line);
+  // The same for one read before, at line `number`.
+  void SkipStrayOpening(long long number, const std::string& line);
   // A record's name at line `number` with no block after it: "line 52 was
   // not read ("  Stray"): a name with no block after it".
   void SkipNameWithoutBlock(long long number, const std::string& line);
@@ -129,8 +131,8 @@ class SubBlockRest {
 
 // Whether the opening line ReadLine read last, `indent` blanks in where a
 // block's inner block opens, opens nothing: the line after it, past blank
-// lines, is a line of the block itself (a key line, or an opening line, no
-// deeper than it). The block's reader names it (SkipStrayOpening) and reads
+// lines, is a line of the block itself (a key line no deeper than it, or an
+// opening line as deep). The block's reader names it (SkipStrayOpening) and reads
 // on.
 bool OpensNothing(std::istream& in, std::size_t indent);
 

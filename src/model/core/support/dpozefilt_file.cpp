@@ -8,7 +8,9 @@
 #include "core/document/key_scalar_writers.h"
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
+#include "core/document/line_reader.h"
 #include "core/document/loaded_values.h"
+#include "core/document/lone_braces.h"
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
 #include "dpozefilt.h"
@@ -77,7 +79,13 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
   kept = KeptLines(4);
   int depth = -1;  // 0 once the block's own opening line is read
   bool ownLinesEnded = false;
-  while (ReadLine(in, line) && !line.starts_with("   }")) {
+  // A lone brace that opens or closes nothing is named and not read: a
+  // closing line before the block's opening line, when that follows it,
+  // too. Its own closing line ends it whatever follows (a driver's kept
+  // lines may).
+  LoneBraces braces(kInPartValues);
+  while (ReadLine(in, line) && !braces.Ends(in, line, 3)) {
+    if (braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (const std::string_view t = TrimmedBlanks(line); t == "{" || t == "}") {
       depth += t == "{" ? 1 : -1;
@@ -111,6 +119,7 @@ void TDPoZeFilt::Load(const std::string& first, std::istream& in, std::vector<st
           RefusedLineNote(line, "no coefficient", "the indexes run 0 to " + FmtInt(kMaxCoeffs - 1).str()));
     }
   }
+  braces.NoteAll();
   keys.NoteAll();
   if (type != 0 && type != 1) {
     if (problems) problems->push_back(HeldValueNote("filterType", FmtInt(type).str(), "1"));

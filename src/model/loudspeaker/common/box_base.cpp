@@ -16,6 +16,7 @@
 #include "core/document/prompter.h"
 #include "core/document/program_values.h"
 #include "core/document/number_text.h"
+#include "core/document/lone_braces.h"
 #include "core/document/unread_lines.h"
 #include "core/components/kind_roles.h"
 #include "core/components/param_text.h"
@@ -201,6 +202,7 @@ void TBoxComponentBase::ReadCommonLines(std::istream& in, bool again) {
   Lent<std::string> lent;
   std::string& line = *lent;
   UnreadLines unread;
+  LoneBraces braces(kInPartValues);
   GivenKeys keys;
   int depth = 0;  // of blocks opened among the body's own lines
   bool ownLinesEnded = false;
@@ -219,6 +221,7 @@ void TBoxComponentBase::ReadCommonLines(std::istream& in, bool again) {
       commonRead_ = true;
       break;
     }
+    if (braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (ReadKeyBool(line, "showParam", showParam)) continue;
     std::string text;
@@ -239,6 +242,7 @@ void TBoxComponentBase::ReadCommonLines(std::istream& in, bool again) {
     }
   }
   unread.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
 }
 

@@ -10,6 +10,7 @@
 #include "core/document/given_keys.h"
 #include "core/document/given_records.h"
 #include "core/document/kept_lines.h"
+#include "core/document/lone_braces.h"
 #include "core/document/lent_buffer.h"
 
 class TCurve;
@@ -149,15 +150,19 @@ void TBoxComponentBase::ReadKindBlock(std::istream& in, KeptLines& kept, Take ta
   Lent<std::string> lent;
   std::string& line = *lent;
   PartValuesBlocks blocks(valuesAt_);
+  LoneBraces braces(kInOwnBlock);
   while (ReadLineForKind(in, line) && !line.starts_with(" }")) {
+    if (braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (blocks.See(in, line)) {
       ReadCommonLines(in, true);
+      braces.Reopen(kInOwnBlock);
       again();
       continue;
     }
     if (!take(line)) kept.Keep(in, line);
   }
+  braces.NoteAll();
   keys.NoteAll();
 }
 

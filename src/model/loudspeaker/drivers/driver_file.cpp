@@ -12,6 +12,7 @@
 #include "core/document/given_keys.h"
 #include "core/document/given_records.h"
 #include "core/document/key_value.h"
+#include "core/document/lone_braces.h"
 #include "core/document/unread_lines.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
@@ -68,13 +69,14 @@ void TDriverComponent::Load(std::istream& in) {
   std::string line;
   // Its keys, its setups' and its filter's headers stand three blanks in.
   SubBlockRest rest(3);
+  LoneBraces braces(kInPartValues);
   GivenKeys keys;
   // A values block given again is read over the earlier one: its first
   // setup over the first, and its setups stand for the earlier ones.
   PartValuesBlocks blocks(LinesRead(in));
   bool setupsAgain = false;
   while (ReadLine(in, line) && !line.starts_with(" }")) {
-    if (rest.Skip(in, line)) continue;
+    if (rest.Skip(in, line) || braces.Stray(in, line)) continue;
     keys.See(in, line);
     if (blocks.See(in, line)) {
       setupsAgain = true;
@@ -116,6 +118,7 @@ void TDriverComponent::Load(std::istream& in) {
     bodyKept.Keep(in, line);
   }
   rest.NoteAll();
+  braces.NoteAll();
   keys.NoteAll();
   // The count always equals the setups held, one when none was read.
   dCount = static_cast<int>(setups.size());

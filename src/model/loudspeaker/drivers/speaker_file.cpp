@@ -7,6 +7,7 @@
 #include "core/document/given_keys.h"
 #include "core/document/key_value.h"
 #include "core/document/loaded_values.h"
+#include "core/document/lone_braces.h"
 #include "core/document/text_format.h"
 #include "core/document/number_text.h"
 #include "driver_component.h"
@@ -72,8 +73,11 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
   std::string line;
   std::string text;
   GivenKeys keys;
+  // A lone brace that opens or closes nothing among its lines is named.
+  LoneBraces braces(kInPartValues);
   kept.clear();
-  while (ReadLine(in, line) && !line.starts_with("   }")) {
+  while (ReadLine(in, line) && !braces.Ends(in, line, 3)) {
+    if (braces.Stray(in, line)) continue;
     keys.See(in, line);
     struct DoubleKey {
       const ValueDescription& description;
@@ -117,6 +121,7 @@ void TSpeaker::Load(std::istream& in, std::vector<std::string>& problems) {
       kept.Keep(in, line);
     }
   }
+  braces.NoteAll();
   keys.NoteAll();
   if (splData->valid) splData->LoadFromFile("");
   if (impData->valid) impData->LoadFromFile("");
@@ -156,8 +161,10 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
   std::string text;
   int v = 0;
   GivenKeys keys;
+  LoneBraces braces(kInPartValues);
   kept.clear();
-  while (ReadLine(in, line) && !line.starts_with("   }")) {
+  while (ReadLine(in, line) && !braces.Ends(in, line, 3)) {
+    if (braces.Stray(in, line)) continue;
     const std::size_t unitAt = line.find("driver[");
     if (unitAt != std::string::npos) {
       const int k = ParseInt(std::string_view(line).substr(unitAt + 7));
@@ -203,5 +210,6 @@ void TDriver::Load(std::istream& in, std::vector<std::string>& problems) {
       kept.Keep(in, line);
     }
   }
+  braces.NoteAll();
   keys.NoteAll();
 }

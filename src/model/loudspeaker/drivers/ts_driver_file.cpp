@@ -6,6 +6,7 @@
 #include "core/settings/gen_settings.h"
 #include "core/document/key_scalar_writers.h"
 #include "core/document/key_value.h"
+#include "core/document/line_reader.h"
 #include "core/document/loaded_values.h"
 #include "core/document/number_text.h"
 #include "core/document/text_format.h"
@@ -168,7 +169,17 @@ void TTSDriverComponent::Load(std::istream& in) {
         return true;
       }
       if (line.starts_with("   }") && TrimmedBlanks(line) == "}") {
-        if (closingsAfterFilter++ == 0) firstClosing = LinesRead(in);
+        if (closingsAfterFilter++ == 0) {
+          firstClosing = LinesRead(in);
+          // After the filter's rest, the closing line right after this one
+          // is the block's own: read here, it closes the block as it would
+          // have without the stray line.
+          std::string next;
+          if (firstAfterFilter > 0 && PeekLine(in, next) && next.starts_with("   }") && TrimmedBlanks(next) == "}") {
+            ReadLine(in, next);
+            ++closingsAfterFilter;
+          }
+        }
         return true;
       }
       if (closingsAfterFilter > 0 || TrimmedBlanks(line).empty()) return false;

@@ -435,10 +435,12 @@ TEST_F(ActiveBlocks, Release5GainHasNoActivePart) {
   EXPECT_TRUE(newer->showz);
 }
 
-TEST_F(ActiveBlocks, GeneratorLeavesTheClosingLinesToTheDocument) {
+// As every active part, up to the section's closing line: a stray line
+// after its own block is its reader's to name.
+TEST_F(ActiveBlocks, GeneratorReadsItsSectionToItsEnd) {
   auto* gen = Add<TGeneratorComponent>(CT_GENERATOR);
   const std::string rest = RestAfterLoad(*gen, SectionOf(*gen) + " Component 3\n");
-  EXPECT_EQ(rest, "  }\n }\n Component 3\n");
+  EXPECT_EQ(rest, " Component 3\n");
 }
 
 TEST_F(ActiveBlocks, DamagedActivePartStopsAtTheSectionEnd) {
