@@ -202,10 +202,11 @@ void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   // (The lanes past `lanes` draw what lane 0 draws, unused.)
   std::array<std::uint32_t, kLanes> laneState;
   TRandom laneStart = rng_;
+  const TRandom::Jump pointDraws = TRandom::JumpOf(static_cast<std::uint64_t>(drawsPerPoint));
   for (int lane = 0; lane < kLanes; ++lane) {
     if (lane < lanes) laneIndex_[lane] = first + lane * step;
     laneState[lane] = lane < lanes ? laneStart.State() : laneState[0];
-    laneStart.Skip(drawsPerPoint);
+    laneStart.Take(pointDraws);
   }
   for (int s = 0; s < count(); ++s) {
     if (node == 0 || s == only) matrices_[s]->DrawLanes(lanes, laneIndex_.data(), laneState.data());
