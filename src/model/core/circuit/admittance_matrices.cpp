@@ -156,6 +156,8 @@ TAdmittanceMatrices::TAdmittanceMatrices(const TCompNode& nodes, TComponentArray
     for (int k = 1; k <= matrices_[s]->nUnknowns(); ++k) unknownOf_[matrices_[s]->ResultIndex(k)] = {s, k};
   }
   pendingLane_.assign(built, -1);
+  // Each result index at most once: SetLaneReads allocates nothing.
+  laneReads_.reserve(result_.size());
 }
 
 int TAdmittanceMatrices::SubCircuitOf(int node) const {
@@ -200,10 +202,11 @@ void TAdmittanceMatrices::SolveLanes(int first, int step, int lanes, int node) {
   // (The lanes past `lanes` draw what lane 0 draws, unused.)
   std::array<std::uint32_t, kLanes> laneState;
   TRandom laneStart = rng_;
+  const TRandom::Jump pointDraws = TRandom::JumpOf(static_cast<std::uint64_t>(drawsPerPoint));
   for (int lane = 0; lane < kLanes; ++lane) {
     if (lane < lanes) laneIndex_[lane] = first + lane * step;
     laneState[lane] = lane < lanes ? laneStart.State() : laneState[0];
-    laneStart.Skip(drawsPerPoint);
+    laneStart.Take(pointDraws);
   }
   for (int s = 0; s < count(); ++s) {
     if (node == 0 || s == only) matrices_[s]->DrawLanes(lanes, laneIndex_.data(), laneState.data());
@@ -232,7 +235,23 @@ bool TAdmittanceMatrices::CommitLane(int lane, int node) {
   return singular;
 }
 
-bool TAdmittanceMatrices::CommitLaneReads(int lane, int node, const int* reads, int readCount) {
+void TAdmittanceMatrices::SetLaneReads(int node, const int* reads, int readCount) {
+  laneReads_.clear();
+  laneReadsNode_ = node;
+  const int only = node != 0 ? SubCircuitOf(node) : -1;
+  for (int r = 0; r < readCount; ++r) {
+    const int index = reads[r];
+    if (index < 0 || index >= resultSize()) continue;
+    const auto [s, k] = unknownOf_[index];
+    if (s < 0 || (node != 0 && s != only)) continue;
+    const bool named = std::any_of(laneReads_.begin(), laneReads_.end(),
+                                   [index](const TLaneRead& read) { return read.index == index; });
+    if (!named) laneReads_.push_back({index, s, k});
+  }
+}
+
+bool TAdmittanceMatrices::CommitLaneReads(int lane) {
+  const int node = laneReadsNode_;
   const int only = node != 0 ? SubCircuitOf(node) : -1;
   if (node != 0 && only < 0) return false;
   bool singular = false;
@@ -244,12 +263,9 @@ bool TAdmittanceMatrices::CommitLaneReads(int lane, int node, const int* reads, 
       pendingLane_[s] = lane;
     }
   }
-  for (int r = 0; r < readCount; ++r) {
-    const int index = reads[r];
-    if (index < 0 || index >= resultSize()) continue;
-    const auto [s, k] = unknownOf_[index];
-    if (s >= 0 && (node == 0 || s == only) && pendingLane_[s] == lane) {
-      result_[index] = matrices_[s]->LaneUnknown(lane, k);
+  for (const TLaneRead& read : laneReads_) {
+    if (pendingLane_[read.subCircuit] == lane) {
+      result_[read.index] = matrices_[read.subCircuit]->LaneUnknown(lane, read.unknown);
     }
   }
   if (singular) {

@@ -78,11 +78,13 @@ class TAdmittanceMatrices {
   void SolveLanes(int first, int step, int lanes, int node = 0);
   bool CommitLane(int lane, int node = 0);
   // CommitLane for a reader of the result indices reads[0 .. readCount)
-  // alone (others, and ground, are passed over): only they are copied out
-  // for this lane. Each sub-circuit's last lane answered is copied out
-  // whole before the lanes are solved again or at FinishLanes, so the
-  // result vector then holds what CommitLane would have left in it.
-  bool CommitLaneReads(int lane, int node, const int* reads, int readCount);
+  // alone (others, and ground, are passed over): SetLaneReads names them
+  // once per sweep, and CommitLaneReads copies only them out for each
+  // lane. Each sub-circuit's last lane answered is copied out whole
+  // before the lanes are solved again or at FinishLanes, so the result
+  // vector then holds what CommitLane would have left in it.
+  void SetLaneReads(int node, const int* reads, int readCount);
+  bool CommitLaneReads(int lane);
   void FinishLanes();
 
   // The shared result vector; see above.
@@ -134,6 +136,16 @@ class TAdmittanceMatrices {
   std::vector<std::pair<int, int>> unknownOf_;
   // Per sub-circuit, the lane CommitLaneReads answered last (-1: none).
   std::vector<int> pendingLane_;
+  // The reads SetLaneReads named, each with the sub-circuit and unknown
+  // that answer it (ground, duplicates and indices outside the node's
+  // sub-circuit left out), and the node it was asked for.
+  struct TLaneRead {
+    int index;
+    int subCircuit;
+    int unknown;
+  };
+  std::vector<TLaneRead> laneReads_;
+  int laneReadsNode_ = 0;
   std::uint32_t seed_ = kJitterSeed;
   TRandom rng_{kJitterSeed};
   TSolverStatus status_;

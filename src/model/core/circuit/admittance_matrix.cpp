@@ -681,11 +681,6 @@ bool TAdmittanceMatrix::CommitLane(int lane, TComplex* result) const {
   return false;
 }
 
-TComplex TAdmittanceMatrix::LaneUnknown(int lane, int k) const {
-  if ((inPlace_ >> lane) & 1u) return sparse_.LaneSolution(lane, k);
-  return laneB_[static_cast<std::size_t>(lane) * dim_ + k];
-}
-
 // LoadScaled for the first `lanes` lanes at once, into the lanes of the
 // sparse system; the mask of the lanes loaded (finite and without an
 // all-zero row).

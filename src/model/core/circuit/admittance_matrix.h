@@ -79,7 +79,10 @@ class TAdmittanceMatrix {
   // few: whether the lane is singular (CommitLane copies nothing then),
   // and unknown k (1..n) as CommitLane copies it to result[ResultIndex(k)].
   bool LaneSingular(int lane) const { return laneSingular_[lane]; }
-  TComplex LaneUnknown(int lane, int k) const;
+  TComplex LaneUnknown(int lane, int k) const {
+    if ((inPlace_ >> lane) & 1u) return sparse_.LaneSolution(lane, k);
+    return laneB_[static_cast<std::size_t>(lane) * dim_ + k];
+  }
   int ResultIndex(int k) const { return k <= nodeCount() ? nodes_[k - 1] : firstExtra_ + k - nodeCount() - 1; }
 
   // The node is one of the sub-circuit's (ground is not).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "complex_ops.h"
+#include "lane_reciprocals.h"
 #include "core/document/app_context.h"
 #include "core/components/component_base.h"
 #include "core/components/kind_roles.h"
@@ -282,12 +283,22 @@ void TGenFilter::ComputeTotalImpedance() {
   for (TComponentBase* c : components.list(CL_IMPEDANCE)) {
     // Measured-data drivers never count, whatever their flag.
     if (!c->combineZ || c->roles().outsideTotalImpedance || !c->workArray) continue;
-    for (int i = 0; i < count; i += step) impedanceSum[i] += cplx::Quotient(1.0, c->workArray[i]);
+    if (step == 1) {
+      AddReciprocalsOver(c->workArray, impedanceSum.data(), count);
+    } else {
+      for (int i = 0; i < count; i += step) impedanceSum[i] += cplx::Quotient(1.0, c->workArray[i]);
+    }
   }
-  for (int i = 0; i < count; i += step) {
-    impedanceSum[i] = cplx::Quotient(1.0, impedanceSum[i]);
-    zMag[i] = cplx::Abs(impedanceSum[i]);
-    if (!toleranceRun) zPhase.Follow(i, impedanceSum[i]);
+  if (step == 1) {
+    InvertWithModulusOver(impedanceSum.data(), zMag.data(), count);
+  } else {
+    for (int i = 0; i < count; i += step) {
+      impedanceSum[i] = cplx::Quotient(1.0, impedanceSum[i]);
+      zMag[i] = cplx::Abs(impedanceSum[i]);
+    }
+  }
+  if (!toleranceRun) {
+    for (int i = 0; i < count; i += step) zPhase.Follow(i, impedanceSum[i]);
   }
 }
 

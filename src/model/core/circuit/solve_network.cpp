@@ -193,6 +193,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
       for (const auto& probe : st.voltageSettings) {
         if (probe.valid && probe.show) reads.insert(reads.end(), {probe.n1, probe.n2});
       }
+      SetLaneReadsAt(matrices.get(), node, reads);
     }
     for (int i = 0; i < count; i += step) {
       const int lane = (i / step) % group;
@@ -200,7 +201,7 @@ SimulationStatus TGenFilter::SolveNetwork(int node) {
         SolveLanesAt(matrices.get(), i, step, std::min(group, (count - i + step - 1) / step), node);
       }
       const bool failed = group == 1 ? SolveAt(matrices.get(), i, node)
-                          : fewReads ? CommitLaneReadsAt(matrices.get(), lane, node, reads)
+                          : fewReads ? CommitLaneReadsAt(matrices.get(), lane)
                                      : CommitLaneAt(matrices.get(), lane, node);
       if (failed && !singular) simStatus.firstSingularIndex = i;
       singular = singular || failed;

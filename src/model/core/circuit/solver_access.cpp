@@ -31,9 +31,11 @@ bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node) {
   return matrices && matrices->CommitLane(lane, node);
 }
 
-bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane, int node, const std::vector<int>& reads) {
-  return matrices && matrices->CommitLaneReads(lane, node, reads.data(), static_cast<int>(reads.size()));
+void SetLaneReadsAt(TAdmittanceMatrices* matrices, int node, const std::vector<int>& reads) {
+  if (matrices) matrices->SetLaneReads(node, reads.data(), static_cast<int>(reads.size()));
 }
+
+bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane) { return matrices && matrices->CommitLaneReads(lane); }
 
 void FinishLanesAt(TAdmittanceMatrices* matrices) {
   if (matrices) matrices->FinishLanes();

@@ -22,9 +22,11 @@ bool SolveAt(TAdmittanceMatrices* matrices, int index, int node);
 inline constexpr int kSolveLanes = 8;
 void SolveLanesAt(TAdmittanceMatrices* matrices, int first, int step, int lanes, int node);
 bool CommitLaneAt(TAdmittanceMatrices* matrices, int lane, int node);
-// The same for a reader of the result indices `reads` alone: the others
-// are filled in before the lanes are solved again or at FinishLanesAt.
-bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane, int node, const std::vector<int>& reads);
+// The same for a reader of the result indices `reads` alone, named once
+// per sweep: the others are filled in before the lanes are solved again or
+// at FinishLanesAt.
+void SetLaneReadsAt(TAdmittanceMatrices* matrices, int node, const std::vector<int>& reads);
+bool CommitLaneReadsAt(TAdmittanceMatrices* matrices, int lane);
 void FinishLanesAt(TAdmittanceMatrices* matrices);
 // The shared result vector: ground, the nodes, then the extra unknowns.
 const TComplex* ResultVector(const TAdmittanceMatrices* matrices);

@@ -1,6 +1,8 @@
 #include "sparse_lu_lanes.h"
 
+#include "complex_ops.h"
 #include "lane_assembly.h"
+#include "lane_reciprocals.h"
 #include "lane_residual.h"
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <immintrin.h>
 #define QUENOR_LANES_X86 1
 #define QUENOR_BASELINE_BITS(m) _mm_movemask_pd((__m128d)(m))
+#define QUENOR_BASELINE_SQRT(v) ((Vec)_mm_sqrt_pd((__m128d)(v)))
 #else
 #define QUENOR_BASELINE_BITS(m) (((m)[0] ? 1 : 0) | ((m)[1] ? 2 : 0))
+#define QUENOR_BASELINE_SQRT(v) (Vec{std::sqrt((v)[0]), std::sqrt((v)[1])})
 #endif
 
 namespace {
@@ -20,12 +24,15 @@ namespace baseline {
 #define LANE_TARGET
 #define LANE_WIDTH 2
 #define LANE_BITS(m) QUENOR_BASELINE_BITS(m)
+#define LANE_SQRT(v) QUENOR_BASELINE_SQRT(v)
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
 #include "lane_residual.inc"
+#include "lane_reciprocals.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
+#undef LANE_SQRT
 }  // namespace baseline
 
 #if QUENOR_LANES_X86
@@ -33,12 +40,15 @@ namespace avx2 {
 #define LANE_TARGET __attribute__((target("avx2")))
 #define LANE_WIDTH 4
 #define LANE_BITS(m) _mm256_movemask_pd((__m256d)(m))
+#define LANE_SQRT(v) ((Vec)_mm256_sqrt_pd((__m256d)(v)))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
 #include "lane_residual.inc"
+#include "lane_reciprocals.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
+#undef LANE_SQRT
 }  // namespace avx2
 
 namespace avx512 {
@@ -49,13 +59,18 @@ namespace avx512 {
 #define LANE_UNUSUAL(lr, li)                                                                  \
   (_mm512_fpclass_pd_mask((__m512d)(lr), 0x99) | _mm512_fpclass_pd_mask((__m512d)(li), 0x99) | \
    (_mm512_fpclass_pd_mask((__m512d)(lr), 0x06) & _mm512_fpclass_pd_mask((__m512d)(li), 0x06)))
+// (The masked form: the plain one starts from an undefined vector, which
+// GCC names as used uninitialized.)
+#define LANE_SQRT(v) ((Vec)_mm512_maskz_sqrt_pd((__mmask8)0xFF, (__m512d)(v)))
 #include "sparse_lu_lanes.inc"
 #include "lane_assembly.inc"
 #include "lane_residual.inc"
+#include "lane_reciprocals.inc"
 #undef LANE_TARGET
 #undef LANE_WIDTH
 #undef LANE_BITS
 #undef LANE_UNUSUAL
+#undef LANE_SQRT
 }  // namespace avx512
 #endif
 
@@ -122,6 +137,14 @@ unsigned SubstituteLaneSweep(const TLaneSweep& sweep, const double* rhs, double 
 }
 
 unsigned LaneResidualSweep(const TLaneResidual& r) { QUENOR_LANE_DISPATCH(Residual(r)) }
+
+void AddReciprocalsOver(const TComplex* z, TComplex* sum, int count) {
+  QUENOR_LANE_DISPATCH(AddReciprocals(z, sum, count))
+}
+
+void InvertWithModulusOver(TComplex* z, double* modulus, int count) {
+  QUENOR_LANE_DISPATCH(InvertWithModulus(z, modulus, count))
+}
 
 void StartLaneAssembly(const TLaneAssembly& assembly) { QUENOR_LANE_DISPATCH(StartAssembly(assembly)) }
 

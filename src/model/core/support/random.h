@@ -19,18 +19,27 @@ class TRandom {
     return static_cast<int>((state_ >> 16) & kMax);
   }
 
-  // The generator as `steps` calls of Next would leave it, in a number of
-  // multiplications that grows with log2(steps): k steps of s·a + c are
-  // one step of s·a^k + c·(a^(k-1) + … + 1).
-  void Skip(std::uint64_t steps) {
+  // `steps` calls of Next as one step of its own, s -> multiplier·s +
+  // increment, worked out in a number of multiplications that grows with
+  // log2(steps): k steps of s·a + c are one step of s·a^k + c·(a^(k-1) +
+  // … + 1). Taking it leaves the generator as those calls would.
+  struct Jump {
+    std::uint32_t multiplier = 1;
+    std::uint32_t increment = 0;
+  };
+  static constexpr Jump JumpOf(std::uint64_t steps) {
+    Jump jump;
     std::uint32_t multiplier = kMultiplier;
     std::uint32_t increment = kIncrement;
     for (; steps != 0; steps >>= 1) {
-      if (steps & 1u) state_ = state_ * multiplier + increment;
+      if (steps & 1u) jump = {jump.multiplier * multiplier, jump.increment * multiplier + increment};
       increment = increment * multiplier + increment;
       multiplier *= multiplier;
     }
+    return jump;
   }
+  void Take(const Jump& jump) { state_ = state_ * jump.multiplier + jump.increment; }
+  void Skip(std::uint64_t steps) { Take(JumpOf(steps)); }
 
   // take(k, value) for the values of `count` calls of Next in turn. The
   // states are worked out four apart (a jump of four steps is one step of

@@ -509,12 +509,12 @@ class SolverReplayCircuit : public CircuitTest {
   std::vector<TComplex> SweepPoints(TSolverStatus& status, bool lanes) {
     std::vector<TComplex> all;
     const int count = GetFreqPointCount();
+    if (readsOnly) M().SetLaneReads(0, readsOnly->data(), static_cast<int>(readsOnly->size()));
     for (int i = 0; i < count; ++i) {
       const int lane = lanes ? i % TAdmittanceMatrices::kLanes : 0;
       if (lanes && lane == 0) M().SolveLanes(i, 1, std::min(TAdmittanceMatrices::kLanes, count - i));
       const bool singular = !lanes     ? M().Solve(i)
-                            : readsOnly ? M().CommitLaneReads(lane, 0, readsOnly->data(),
-                                                              static_cast<int>(readsOnly->size()))
+                            : readsOnly ? M().CommitLaneReads(lane)
                                         : M().CommitLane(lane);
       EXPECT_EQ(singular, i == nanAt || i == infAt) << i;
       if (readsOnly) {

@@ -121,6 +121,13 @@ TEST(Helpers, RandomDrawsInBulkFollowTheSequence) {
     for (std::uint64_t k = 0; k < steps; ++k) stepped.Next();
     skipped.Skip(steps);
     EXPECT_EQ(skipped.Next(), stepped.Next()) << steps;
+    // A jump worked out once and taken again steps as far again.
+    const TRandom::Jump jump = TRandom::JumpOf(steps);
+    TRandom jumped(5), twice(5);
+    jumped.Take(jump);
+    jumped.Take(jump);
+    for (std::uint64_t k = 0; k < 2 * steps; ++k) twice.Next();
+    EXPECT_EQ(jumped.State(), twice.State()) << steps;
   }
 }
 
