@@ -19,10 +19,15 @@ bool IsDelimiter(char c) {
   return false;
 }
 
+// The readers below walk a line through its bytes' pointers rather than
+// the view's calls (size, [], substr), which the sanitizers' builds keep as
+// calls: each key offered a line passes here.
 std::size_t SkipBlanks(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  return i;
+  const char* begin = s.data();
+  const char* end = begin + s.size();
+  const char* at = begin;
+  while (at < end && (*at == ' ' || *at == '\t')) ++at;
+  return static_cast<std::size_t>(at - begin);
 }
 
 // "<key>=<v0> <v1> ...", each value as text(v).
@@ -40,22 +45,22 @@ void WriteKeyValues(std::ostream& out, std::string_view key, std::span<const T> 
 // line after its first token, as an in-place split leaves it.
 template <typename Take>
 void SplitValues(std::string& line, Take take) {
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n && IsDelimiter(line[i])) ++i;
-  std::size_t keyEnd = i;
-  while (keyEnd < n && !IsDelimiter(line[keyEnd])) ++keyEnd;
-  std::size_t pos = keyEnd;
+  const char* const begin = line.data();
+  const char* const last = begin + line.size();
+  const char* keyEnd = begin;
+  while (keyEnd < last && IsDelimiter(*keyEnd)) ++keyEnd;
+  while (keyEnd < last && !IsDelimiter(*keyEnd)) ++keyEnd;
+  const char* pos = keyEnd;
   std::size_t index = 0;
-  while (pos < n) {
-    while (pos < n && IsDelimiter(line[pos])) ++pos;
-    if (pos >= n) break;
-    std::size_t end = pos;
-    while (end < n && !IsDelimiter(line[end])) ++end;
-    if (!take(index++, std::string_view(line).substr(pos, end - pos))) break;
+  while (pos < last) {
+    while (pos < last && IsDelimiter(*pos)) ++pos;
+    if (pos >= last) break;
+    const char* end = pos;
+    while (end < last && !IsDelimiter(*end)) ++end;
+    if (!take(index++, std::string_view(pos, static_cast<std::size_t>(end - pos)))) break;
     pos = end;
   }
-  line.resize(keyEnd);
+  line.resize(static_cast<std::size_t>(keyEnd - begin));
 }
 
 // Each value token the reader takes whole fills its entry; one it does not
@@ -63,51 +68,63 @@ void SplitValues(std::string& line, Take take) {
 // The text after the key and its "=" as the file holds it, without the
 // blanks around it.
 std::string_view ValueText(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && IsDelimiter(line[i])) ++i;
-  while (i < line.size() && !IsDelimiter(line[i])) ++i;
-  while (i < line.size() && IsDelimiter(line[i])) ++i;
-  std::size_t end = line.size();
-  while (end > i && IsDelimiter(line[end - 1])) --end;
-  return line.substr(i, end - i);
+  const char* at = line.data();
+  const char* end = at + line.size();
+  while (at < end && IsDelimiter(*at)) ++at;
+  while (at < end && !IsDelimiter(*at)) ++at;
+  while (at < end && IsDelimiter(*at)) ++at;
+  while (end > at && IsDelimiter(end[-1])) --end;
+  return {at, static_cast<std::size_t>(end - at)};
 }
 
 }  // namespace
 
 bool HoldsEmptyValue(std::string_view line, std::string_view key) {
-  key.remove_prefix(SkipBlanks(key));
-  while (!key.empty() && (key.back() == '=' || key.back() == ' ')) key.remove_suffix(1);
-  line.remove_prefix(SkipBlanks(line));
-  if (!line.starts_with(key)) return false;
-  line.remove_prefix(key.size());
-  // The "=" is what tells "key=" from a line an earlier key cut to its key.
-  if (line.find('=') == std::string_view::npos) return false;
-  for (char c : line)
-    if (!IsDelimiter(c)) return false;
-  return true;
+  const char* k = key.data() + SkipBlanks(key);
+  const char* keyEnd = key.data() + key.size();
+  while (keyEnd > k && (keyEnd[-1] == '=' || keyEnd[-1] == ' ')) --keyEnd;
+  const char* at = line.data() + SkipBlanks(line);
+  const char* const end = line.data() + line.size();
+  if (end - at < keyEnd - k) return false;
+  for (; k < keyEnd; ++k, ++at)
+    if (*at != *k) return false;
+  // Nothing but delimiters after the key, and the "=" among them: it is
+  // what tells "key=" from a line an earlier key cut to its key.
+  bool equals = false;
+  for (; at < end; ++at) {
+    if (*at == '=') {
+      equals = true;
+    } else if (!IsDelimiter(*at)) {
+      return false;
+    }
+  }
+  return equals;
 }
 
 namespace {
 
 // A key of one value whose line holds more ("val=8 ohm") is not read: the
 // value is not what the line says.
-bool OneValueWithMore(std::string_view line, std::size_t values) {
+// valueText: the line's ValueText.
+bool OneValueWithMore(std::string_view valueText, std::size_t values) {
   if (values != 1) return false;
-  const std::string_view text = ValueText(line);
-  return text.find_first_of(kDelimiters) != std::string_view::npos;
+  for (const char c : valueText)
+    if (IsDelimiter(c)) return true;
+  return false;
 }
 
 template <typename T, typename Convert, typename Kept>
 bool ReadTokens(std::string& line, std::string_view key, std::span<T> out, Convert convert, Kept kept) {
   if (!KeyMatches(line, key)) return false;
-  RememberHeldText(key, ValueText(line));
+  const std::string_view valueText = ValueText(line);
+  RememberHeldText(key, valueText);
   if (!out.empty() && HoldsEmptyValue(line, key)) {
     NoteRefusedText(key, "", kept(out[0]));
     SplitValues(line, [](std::size_t, std::string_view) { return false; });
     return true;
   }
-  if (OneValueWithMore(line, out.size())) {
-    NoteRefusedText(key, ValueText(line), kept(out[0]));
+  if (OneValueWithMore(valueText, out.size())) {
+    NoteRefusedText(key, valueText, kept(out[0]));
     SplitValues(line, [](std::size_t, std::string_view) { return false; });
     return true;
   }
@@ -129,17 +146,20 @@ std::string KeptInteger(long long v) { return FmtInt(v).str(); }
 }  // namespace
 
 bool KeyMatches(std::string_view line, std::string_view key) {
-  line.remove_prefix(SkipBlanks(line));
-  key.remove_prefix(SkipBlanks(key));
-  if (line.empty() || key.empty() || line.size() < key.size()) return false;
+  const char* at = line.data();
+  const char* const lineEnd = at + line.size();
+  const char* k = key.data();
+  const char* const keyEnd = k + key.size();
+  while (at < lineEnd && (*at == ' ' || *at == '\t')) ++at;
+  while (k < keyEnd && (*k == ' ' || *k == '\t')) ++k;
+  if (at == lineEnd || k == keyEnd || lineEnd - at < keyEnd - k) return false;
   // Every reader offers each line to all its keys in turn, and many keys
-  // share a stem ("P_SPL.legend", "P_PHASE.legend"): most offers end within
-  // the first letters, without a call to compare the rest.
-  constexpr std::size_t kInline = 8;
-  std::size_t i = 0;
-  for (; i < key.size() && i < kInline; ++i)
-    if (line[i] != key[i]) return false;
-  return line.compare(i, key.size() - i, key.substr(i)) == 0;
+  // share a stem ("P_SPL.legend", "P_PHASE.legend"): compared byte by byte,
+  // most offers end within the first letters, and none calls a library
+  // compare (under the sanitizers an intercepted, checked call each).
+  for (; k < keyEnd; ++k, ++at)
+    if (*at != *k) return false;
+  return true;
 }
 
 bool ReadKeyDoubles(std::string& line, std::string_view key, std::span<double> out) {

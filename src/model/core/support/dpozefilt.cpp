@@ -25,11 +25,7 @@ TDPoZeFilt::TDPoZeFilt(TComponentBase* ownerComponent, TComplex* a, TComplex* b,
     : owner(ownerComponent),
       targetA(a),
       targetB(b),
-      pool_(lender),
-      delayLineL_(kDelayLine),
-      delayLineR_(kDelayLine),
-      prevL_(kMaxBlock),
-      prevR_(kMaxBlock) {
+      pool_(lender) {
   SetDefaults();
   SetUpCurve(curveTargetMag, targetMag.data());
   SetUpCurve(curveAchievedMag, achievedMag.data());
@@ -117,13 +113,25 @@ void TDPoZeFilt::AddPhaseCurves(TCurve** curves, int& count) {
   count += 2;
 }
 
+void TDPoZeFilt::MakePlayable(int kind) {
+  // Made with the first design, before the audio side may read them: a
+  // filter not designed yet (an FIR filter read from a file, until the
+  // emulator designs it) holds no real-time state.
+  if (delayLineL_.empty()) ClearBuffers();
+  designedKind_ = kind;
+}
+
+void TDPoZeFilt::ClearBuffers() {
+  delayLineL_.assign(kDelayLine, 0.0);
+  delayLineR_.assign(kDelayLine, 0.0);
+  prevL_.assign(kMaxBlock, 0.0);
+  prevR_.assign(kMaxBlock, 0.0);
+}
+
 void TDPoZeFilt::ResetState() {
   poleCascade.Reset();
   zeroCascade.Reset();
-  std::fill(delayLineL_.begin(), delayLineL_.end(), 0.0);
-  std::fill(delayLineR_.begin(), delayLineR_.end(), 0.0);
-  std::fill(prevL_.begin(), prevL_.end(), 0.0);
-  std::fill(prevR_.begin(), prevR_.end(), 0.0);
+  ClearBuffers();
   if (inputSpectra) std::fill(inputSpectra, inputSpectra + kSpectraPoints, TComplex{});
   ringPos = 0;
 }
@@ -206,7 +214,8 @@ void TDPoZeFilt::ProcessFir(const TFilterRuntime& rt, const double* inL, double*
 
 void TDPoZeFilt::DelayOutput(double* outL, double* outR, int d, int n) {
   d = std::clamp(d, 0, kDelayLine - n);
-  if (d <= 0 || n <= 0) return;
+  // A filter never reset nor designed holds no delay lines yet.
+  if (d <= 0 || n <= 0 || delayLineL_.empty()) return;
   auto delayOne = [d, n](std::vector<double>& line, double* out) {
     double* dl = line.data();
     for (int i = 0; i < d; ++i) dl[i] = dl[i + n];
@@ -224,7 +233,7 @@ void TDPoZeFilt::CommitFir(const TComplex* staged, int p) {
   N_IIR = p;
   firSize_ = p;
   firTaps_ = N_CIRC;
-  designedKind_ = 1;
+  MakePlayable(1);
   if (newSize) ResetState();
 }
 
@@ -232,7 +241,7 @@ bool TDPoZeFilt::FinishIir(bool mapDs) {
   const int n = std::clamp(N_IIR, 1, kMaxCoeffs);
   std::array<TComplex, kMaxCoeffs> poles{};
   std::array<TComplex, kMaxCoeffs> zeros{};
-  designedKind_ = 0;
+  MakePlayable(0);
   if (!poly_roots::FindRoots(aCoeff.data(), n, poles.data()) ||
       !poly_roots::FindRoots(bCoeff.data(), n, zeros.data())) {
     scale = 0;

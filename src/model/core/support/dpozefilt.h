@@ -95,7 +95,7 @@ class TDPoZeFilt {
   // Commits a designed IIR filter or its FIR partitions (staged, K P
   // values at P); the caller holds the lock.
   void CommitFir(const TComplex* staged, int p);
-  void MarkIirPlayable() { designedKind_ = 0; }
+  void MarkIirPlayable() { MakePlayable(0); }
 
   bool isFree = false;  // given back to the pool; may be lent again
   TComponentBase* owner = nullptr;
@@ -169,11 +169,18 @@ class TDPoZeFilt {
   void ProcessFir(const TFilterRuntime& rt, const double* inL, double* outL, const double* inR,
                   double* outR, int n, double gain);
   void ClampLoaded(std::vector<std::string>* problems);
+  // Sets what Process runs (designedKind), first making the real-time
+  // buffers of a filter that has not played yet.
+  void MakePlayable(int kind);
+  // The delay lines and previous input blocks, made if need be, all zero.
+  void ClearBuffers();
 
   // The curves' pens of a new filter.
   void TakeNewPens();
 
   TDPoZeFiltList* pool_;
+  // The real-time state, empty until the filter is first reset or made
+  // playable.
   std::vector<double> delayLineL_;
   std::vector<double> delayLineR_;
   std::vector<double> prevL_;
