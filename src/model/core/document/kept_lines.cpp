@@ -46,7 +46,7 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
     return;
   }
   if (!StartsMultiLineValue(line)) {
-    lines_.push_back(line);
+    KeepOnce(line);
     return;
   }
   const long long at = LinesRead(in);
@@ -60,6 +60,27 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
   }
   lines_.push_back(line);
   lines_.insert(lines_.end(), std::make_move_iterator(text->begin()), std::make_move_iterator(text->end()));
+}
+
+void KeptLines::KeepOnce(const std::string& line) {
+  // The key with its blanks and "=": a line of another depth is another
+  // block's key.
+  const std::string_view key(line.data(), line.find('=') + 1);
+  bool inText = false;
+  for (std::string& kept : lines_) {
+    if (inText) {
+      inText = !EndsMultiLineValue(kept);
+    } else if (StartsMultiLineValue(kept)) {
+      inText = true;
+    } else if (kept.starts_with(key)) {
+      // Given again: the later value is the one kept, and the block's
+      // GivenKeys names the earlier line as it names a key a reader took.
+      kept = line;
+      RememberHeldText(TrimmedBlanks(key.substr(0, key.size() - 1)), TrimmedBlanks(std::string_view(line).substr(key.size())));
+      return;
+    }
+  }
+  lines_.push_back(line);
 }
 
 void KeptLines::NameUnkept(std::istream& in, const std::string& line) {

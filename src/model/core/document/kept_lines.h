@@ -51,6 +51,10 @@ class KeptLines {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // Keeps a key line that opens no text; one whose key (at the same depth)
+  // was kept before stands for the earlier one, as a key given twice
+  // does.
+  void KeepOnce(const std::string& line);
   // Names a line Keep does not keep, in the innermost RefusedValuesScope:
   // one without a key, or a key shallower than `shallowest`; the save would
   // otherwise lose it without a word.
