@@ -59,9 +59,10 @@ TEST(GsLinesBeforeTheKind, AreReadAsTheKindsAsIfTheyCameAfterIt) {
        "Q.val=3 (line 11, given again at line 15, 4 is used)", "    Q.val=4.000000000e+00\n"},
       {"a key given twice before the kind", peak, "    Q.val=3\n    Q.val=5\n", "",
        "Q.val=3 (line 11, given again at line 12, 5 is used)", "    Q.val=5.000000000e+00\n"},
-      // Unknown to the kind both times: kept both times, as anywhere.
-      {"an unknown key given before and after the kind", peak, "    futureKey=5\n", "    futureKey=6\n", "",
-       "    futureKey=5\n    futureKey=6\n"},
+      // Unknown to the kind both times: the later value is kept, as a
+      // known key's later value is used, and the earlier line is named.
+      {"an unknown key given before and after the kind", peak, "    futureKey=5\n", "    futureKey=6\n",
+       "futureKey=5 (line 11, given again at line 15, 6 is used)", "    futureKey=6\n"},
       {"a line that holds no key", peak, "    junk\n", "",
        "line 11 was not read (\"    junk\"): a line that holds no key", peak},
       // Without a kind line the block has its default kind.

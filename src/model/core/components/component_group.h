@@ -208,6 +208,12 @@ class TComponentGroup : public TComponentBase {
   TComponentBase* FindMember(const std::string& name, Matches matches, bool last) const;
   TComponentBase* Reported(TComponentBase* found, const std::string& name) const;
   int CountFiled(const TComponentLList* list) const;
+  // Reads one values block (its own lines and its value sets,
+  // component_group_file.cpp) up to the group's end marker, or up to its
+  // closing line or the section's where the marker is missing.
+  struct ValuesRead;
+  enum class ValuesEnd { Marker, ValuesClosed, SectionClosed, Stopped };
+  ValuesEnd ReadValues(std::istream& in, ValuesRead& read);
 
   std::vector<std::unique_ptr<TComponentLList>> lists_;
   TComponentLList* current_ = nullptr;

@@ -166,10 +166,18 @@ bool TComponentBase::LoadHeader(std::istream& in) {
   bodyKept.clear();
   while (ReadLine(in, line)) {
     if (line.starts_with("  {")) {
-      if (std::string next; PeekLine(in, next) && IsHeaderLine(next)) {
+      std::string next;
+      // An opening line shallower than the body's after it (the section's
+      // own once read) opens nothing: the body opens here.
+      const auto shallowerOpening = [&] {
+        const std::string_view held = TrimmedBlanks(next);
+        return held == "{" && next.find_first_not_of(" \t") < (sectionOpened ? 2U : 1U);
+      };
+      if (PeekLine(in, next) && IsHeaderLine(next) && !shallowerOpening()) {
         unread.SkipStrayOpening(in, line);
         continue;
       }
+      while (PeekLine(in, next) && shallowerOpening() && ReadLine(in, next)) unread.SkipStrayOpening(in, next);
       bodyFollows = true;
       break;
     }

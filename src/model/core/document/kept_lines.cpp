@@ -46,7 +46,7 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
     return;
   }
   if (!StartsMultiLineValue(line)) {
-    lines_.push_back(line);
+    KeepOnce(line);
     return;
   }
   const long long at = LinesRead(in);
@@ -60,6 +60,34 @@ void KeptLines::Keep(std::istream& in, const std::string& line) {
   }
   lines_.push_back(line);
   lines_.insert(lines_.end(), std::make_move_iterator(text->begin()), std::make_move_iterator(text->end()));
+}
+
+void KeptLines::KeepOnce(const std::string& line) {
+  // The key with its blanks and "=": a line of another depth is another
+  // block's key.
+  const std::size_t keySize = line.find('=') + 1;
+  if (keyAt_.empty() && !lines_.empty()) {
+    bool inText = false;
+    for (std::size_t at = 0; at < lines_.size(); ++at) {
+      if (inText) {
+        inText = !EndsMultiLineValue(lines_[at]);
+      } else if (StartsMultiLineValue(lines_[at])) {
+        inText = true;
+      } else {
+        keyAt_.try_emplace(lines_[at].substr(0, lines_[at].find('=') + 1), at);
+      }
+    }
+  }
+  const auto [found, added] = keyAt_.try_emplace(line.substr(0, keySize), lines_.size());
+  if (added) {
+    lines_.push_back(line);
+    return;
+  }
+  // Given again: the later value is the one kept, and the block's
+  // GivenKeys names the earlier line as it names a key a reader took.
+  lines_[found->second] = line;
+  const std::string_view text(line);
+  RememberHeldText(TrimmedBlanks(text.substr(0, keySize - 1)), TrimmedBlanks(text.substr(keySize)));
 }
 
 void KeptLines::NameUnkept(std::istream& in, const std::string& line) {

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lent_buffer.h"
@@ -43,19 +44,32 @@ class KeptLines {
     if (line == *offered && LinesRead(in) == at) Keep(in, line);
   }
   // Keeps the lines `other` kept after these.
-  void Append(const KeptLines& other) { lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end()); }
+  void Append(const KeptLines& other) {
+    lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+    keyAt_.clear();
+  }
   // Writes the lines kept, each on its own line.
   void Write(std::ostream& out) const;
-  void clear() { lines_.clear(); }
+  void clear() {
+    lines_.clear();
+    keyAt_.clear();
+  }
   bool empty() const { return lines_.empty(); }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // Keeps a key line that opens no text; one whose key (at the same depth)
+  // was kept before stands for the earlier one, as a key given twice
+  // does.
+  void KeepOnce(const std::string& line);
   // Names a line Keep does not keep, in the innermost RefusedValuesScope:
   // one without a key, or a key shallower than `shallowest`; the save would
   // otherwise lose it without a word.
   static void NameUnkept(std::istream& in, const std::string& line);
 
   std::vector<std::string> lines_;
+  // Where each key line kept stands in lines_, by its key with its blanks
+  // and "=" (filled when a line is kept after others were appended).
+  std::unordered_map<std::string, std::size_t> keyAt_;
   std::size_t shallowest_ = 0;
 };

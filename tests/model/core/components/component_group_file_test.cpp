@@ -100,15 +100,16 @@ TEST_F(GroupFile, groups_SaveWritesTheFrameTheListsAndTheMarkers) {
             "  <##++--ENDOFCOMPONENTGROUP--++##>", "  }", " }"});
   EXPECT_EQ(Saved(group), expected);
 
-  // Read back and written again, nothing changes; the reader stops at the
-  // group's end marker and leaves the two closing lines to the document.
+  // Read back and written again, nothing changes; the reader reads the
+  // values' closing line after the group's end marker (a values block given
+  // again may follow it) and leaves the section's to the document.
   std::istringstream in(expected + " Component 3\n");
   auto again = Read(in);
   ASSERT_NE(dynamic_cast<TComponentGroup*>(again.get()), nullptr);
   EXPECT_EQ(Saved(*again), expected);
   std::string line;
   ASSERT_TRUE(ReadLine(in, line));
-  EXPECT_EQ(line, "  }");
+  EXPECT_EQ(line, " }");
   auto* read = static_cast<TComponentGroup*>(again.get());
   ASSERT_EQ(read->ListCount(), 2);
   EXPECT_EQ(read->List(1).dText, "Line one\r\nLine two");
