@@ -279,6 +279,17 @@ TComponentGroup::ValuesEnd TComponentGroup::ReadValues(std::istream& in, ValuesR
   GivenKeys keys;
   bool listClosingDue = false;  // a value set's closing line follows its end marker
   ValuesEnd ended = ValuesEnd::Stopped;
+  // Where a value set's reader stopped: the group's end ends the values
+  // (true); else the next set has begun, or its closing line is due.
+  const auto followListEnd = [&](TComponentLList::LoadEnd end) {
+    if (end == TComponentLList::LoadEnd::GroupEnd) {
+      ended = ValuesEnd::Marker;
+      return true;
+    }
+    listBegun = end == TComponentLList::LoadEnd::NextList;
+    listClosingDue = end == TComponentLList::LoadEnd::Marker;
+    return false;
+  };
   while (listBegun || ReadLine(in, line)) {
     // Case matters: "ComponentList" never matches the list's end marker.
     const bool listLine = listBegun || Holds(line, "ComponentList");
@@ -298,24 +309,14 @@ TComponentGroup::ValuesEnd TComponentGroup::ReadValues(std::istream& in, ValuesR
                                          end == TComponentLList::LoadEnd::NextList ? "where the next value set begins"
                                                                                    : "the group's end"));
       }
-      if (end == TComponentLList::LoadEnd::GroupEnd) {
-        ended = ValuesEnd::Marker;
-        break;
-      }
-      listBegun = end == TComponentLList::LoadEnd::NextList;
-      listClosingDue = end == TComponentLList::LoadEnd::Marker;
+      if (followListEnd(end)) break;
       continue;
     }
     if (listLine) {
       lists_.push_back(std::make_unique<TComponentLList>(this));
       const TComponentLList::LoadEnd end = lists_.back()->Load(in);
       if (owner && owner->components.readPastCapacity) break;
-      if (end == TComponentLList::LoadEnd::GroupEnd) {
-        ended = ValuesEnd::Marker;
-        break;
-      }
-      listBegun = end == TComponentLList::LoadEnd::NextList;
-      listClosingDue = end == TComponentLList::LoadEnd::Marker;
+      if (followListEnd(end)) break;
       continue;
     }
     const std::string_view trimmed = TrimmedBlanks(line);
